@@ -7,7 +7,6 @@
 #include "scratch_directory.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -58,6 +57,16 @@ private:
 
 std::string narrow(const char16_t* text) { return utf16ToUtf8(text); }
 
+// The stem, one to four upper-case hexadecimal digits, and ".tmp".
+bool isTempName(const std::string& name, const std::string& stem)
+{
+    if (name.compare(0, stem.size(), stem) != 0 || name.size() < stem.size() + 5 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    const std::string hex = name.substr(stem.size(), name.size() - stem.size() - 4);
+    return hex.size() <= 4 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
 } // namespace
 
 TEST(PathName, TempPathEndsWithASeparatorAndKeepsTheBufferRule)
@@ -99,7 +108,7 @@ TEST(PathName, TempFileNamesTakeThreePrefixCharactersAndHexadecimalNumbers)
         const UINT number = GetTempFileNameW(dir.wide().c_str(), u"VXO", 0, buf);
         ASSERT_NE(number, 0u);
         const std::string name = narrow(buf);
-        EXPECT_TRUE(std::regex_match(name, std::regex(".*/VXO[0-9A-F]{1,4}\\.tmp"))) << name;
+        EXPECT_TRUE(isTempName(name, dir.path() + "/VXO")) << name;
         EXPECT_TRUE(dir.exists(name.substr(dir.path().size() + 1)));
         names.insert(name);
     }
