@@ -68,6 +68,58 @@ int openFlags(DWORD access, DWORD disposition, DWORD flags)
 
 std::shared_ptr<FileObject> fileOf(HANDLE handle) { return findKernelObject<FileObject>(handle); }
 
+// The status of an open file; false (last error set) for a bad handle.
+bool statOf(HANDLE file, struct stat& st)
+{
+    const std::shared_ptr<FileObject> f = fileOf(file);
+    if (!f)
+        return false;
+    if (fstat(f->fd(), &st) != 0) {
+        SetLastError(osErrorFromErrno(errno));
+        return false;
+    }
+    return true;
+}
+
+// Reads or writes count bytes, or as many as there are before the end of
+// the file; a write that stops short fails.  done (may be null) receives
+// the bytes moved, also after a failure.
+BOOL transfer(HANDLE file, char* data, DWORD count, LPDWORD done, LPOVERLAPPED overlapped, bool writing)
+{
+    if (done)
+        *done = 0;
+    if (overlapped || (!data && count)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::shared_ptr<FileObject> f = fileOf(file);
+    if (!f)
+        return FALSE;
+    if (!(writing ? f->writable() : f->readable())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD total = 0;
+    BOOL result = TRUE;
+    while (total < count) {
+        const ssize_t n = writing ? ::write(f->fd(), data + total, count - total)
+                                  : ::read(f->fd(), data + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n == 0 && writing)) {
+            SetLastError(n < 0 ? osErrorFromErrno(errno) : ERROR_WRITE_FAULT);
+            result = FALSE;
+            break;
+        }
+        if (n == 0) // the end of the file
+            break;
+        total += static_cast<DWORD>(n);
+    }
+    if (done)
+        *done = total;
+    return result;
+}
+
 } // namespace
 
 FileObject::FileObject(int fd, dev_t device, ino_t inode, DWORD access, DWORD share, std::string deleteOnClose)
@@ -199,70 +251,12 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
 {
-    if (read)
-        *read = 0;
-    if (overlapped || (!buffer && toRead)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const std::shared_ptr<FileObject> f = fileOf(file);
-    if (!f)
-        return FALSE;
-    if (!f->readable()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    DWORD total = 0;
-    while (total < toRead) {
-        const ssize_t n = ::read(f->fd(), static_cast<char*>(buffer) + total, toRead - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetLastError(osErrorFromErrno(errno));
-            if (read)
-                *read = total;
-            return FALSE;
-        }
-        if (n == 0)
-            break;
-        total += static_cast<DWORD>(n);
-    }
-    if (read)
-        *read = total;
-    return TRUE;
+    return transfer(file, static_cast<char*>(buffer), toRead, read, overlapped, false);
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (written)
-        *written = 0;
-    if (overlapped || (!buffer && toWrite)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const std::shared_ptr<FileObject> f = fileOf(file);
-    if (!f)
-        return FALSE;
-    if (!f->writable()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    DWORD total = 0;
-    while (total < toWrite) {
-        const ssize_t n = ::write(f->fd(), static_cast<const char*>(buffer) + total, toWrite - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            SetLastError(n < 0 ? osErrorFromErrno(errno) : ERROR_WRITE_FAULT);
-            if (written)
-                *written = total;
-            return FALSE;
-        }
-        total += static_cast<DWORD>(n);
-    }
-    if (written)
-        *written = total;
-    return TRUE;
+    return transfer(file, static_cast<char*>(const_cast<void*>(buffer)), toWrite, written, overlapped, true);
 }
 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method)
@@ -307,7 +301,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
             struct stat st {};
             base = fstat(f->fd(), &st) == 0 ? st.st_size : 0;
         }
-        if (base + distance > static_cast<off_t>(std::numeric_limits<uint32_t>::max()) - 1) {
+        if (base + distance > static_cast<off_t>(std::numeric_limits<uint32_t>::max())) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_SET_FILE_POINTER;
         }
@@ -323,14 +317,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
 
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
 {
-    const std::shared_ptr<FileObject> f = fileOf(file);
-    if (!f)
-        return FALSE;
     struct stat st {};
-    if (fstat(f->fd(), &st) != 0) {
-        SetLastError(osErrorFromErrno(errno));
+    if (!statOf(file, st))
         return FALSE;
-    }
     if (size)
         size->QuadPart = st.st_size;
     return TRUE;
@@ -378,14 +367,9 @@ BOOL FlushFileBuffers(HANDLE file)
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite)
 {
-    const std::shared_ptr<FileObject> f = fileOf(file);
-    if (!f)
-        return FALSE;
     struct stat st {};
-    if (fstat(f->fd(), &st) != 0) {
-        SetLastError(osErrorFromErrno(errno));
+    if (!statOf(file, st))
         return FALSE;
-    }
     // POSIX keeps no creation time: the last change of the contents stands in.
     if (creation)
         *creation = fileTimeFromTimespec(st.st_mtim);

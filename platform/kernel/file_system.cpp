@@ -22,6 +22,21 @@ BOOL fail(DWORD code)
     return FALSE;
 }
 
+// The error of a failed call that needs a directory: ERROR_DIRECTORY for a
+// name that exists but is none, ERROR_DIR_NOT_EMPTY for a directory that
+// holds entries.
+BOOL directoryCallFailed(const std::string& path)
+{
+    const int err = errno;
+    struct stat st {};
+    if (err == ENOTDIR && stat(path.c_str(), &st) == 0)
+        return fail(ERROR_DIRECTORY);
+    if (err == EEXIST || err == ENOTEMPTY)
+        return fail(ERROR_DIR_NOT_EMPTY);
+    SetLastError(fileErrorFromErrno(err, path));
+    return FALSE;
+}
+
 // Copies the contents of one file into a new or emptied one.
 bool copyContents(const std::string& from, const std::string& to, bool failIfExists)
 {
@@ -86,9 +101,7 @@ bool copyContents(const std::string& from, const std::string& to, bool failIfExi
 BOOL moveFile(LPCWSTR fromName, LPCWSTR toName, DWORD flags)
 {
     const std::optional<std::string> from = nativePath(fromName);
-    if (!from)
-        return FALSE;
-    const std::optional<std::string> to = nativePath(toName);
+    const std::optional<std::string> to = from ? nativePath(toName) : std::nullopt;
     if (!to)
         return FALSE;
     struct stat source {};
@@ -177,9 +190,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) { return moveFile(from, 
 BOOL CopyFileW(LPCWSTR fromName, LPCWSTR toName, BOOL failIfExists)
 {
     const std::optional<std::string> from = nativePath(fromName);
-    if (!from)
-        return FALSE;
-    const std::optional<std::string> to = nativePath(toName);
+    const std::optional<std::string> to = from ? nativePath(toName) : std::nullopt;
     if (!to)
         return FALSE;
     struct stat target {};
@@ -248,17 +259,7 @@ BOOL RemoveDirectoryW(LPCWSTR name)
     const std::optional<std::string> path = nativePath(name);
     if (!path)
         return FALSE;
-    if (rmdir(path->c_str()) != 0) {
-        const int err = errno;
-        struct stat st {};
-        if (err == ENOTDIR && stat(path->c_str(), &st) == 0)
-            return fail(ERROR_DIRECTORY);
-        if (err == EEXIST || err == ENOTEMPTY)
-            return fail(ERROR_DIR_NOT_EMPTY);
-        SetLastError(fileErrorFromErrno(err, *path));
-        return FALSE;
-    }
-    return TRUE;
+    return rmdir(path->c_str()) == 0 ? TRUE : directoryCallFailed(*path);
 }
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
@@ -274,13 +275,5 @@ BOOL SetCurrentDirectoryW(LPCWSTR name)
     const std::optional<std::string> path = nativePath(name);
     if (!path)
         return FALSE;
-    if (chdir(path->c_str()) != 0) {
-        const int err = errno;
-        struct stat st {};
-        if (err == ENOTDIR && stat(path->c_str(), &st) == 0)
-            return fail(ERROR_DIRECTORY);
-        SetLastError(fileErrorFromErrno(err, *path));
-        return FALSE;
-    }
-    return TRUE;
+    return chdir(path->c_str()) == 0 ? TRUE : directoryCallFailed(*path);
 }

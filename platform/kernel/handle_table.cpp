@@ -19,6 +19,22 @@ HandleTable& table()
     return *t;
 }
 
+// The object of a handle, taken out of the table when asked to.
+std::shared_ptr<KernelObject> lookUp(HANDLE handle, bool remove)
+{
+    HandleTable& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == t.objects.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    std::shared_ptr<KernelObject> object = it->second;
+    if (remove)
+        t.objects.erase(it);
+    return object;
+}
+
 } // namespace
 
 DWORD KernelObject::wait(DWORD)
@@ -38,31 +54,9 @@ HANDLE addKernelHandle(std::shared_ptr<KernelObject> object)
     return reinterpret_cast<HANDLE>(t.last);
 }
 
-std::shared_ptr<KernelObject> findKernelHandle(HANDLE handle)
-{
-    HandleTable& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == t.objects.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second;
-}
+std::shared_ptr<KernelObject> findKernelHandle(HANDLE handle) { return lookUp(handle, false); }
 
-std::shared_ptr<KernelObject> removeKernelHandle(HANDLE handle)
-{
-    HandleTable& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == t.objects.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    std::shared_ptr<KernelObject> object = std::move(it->second);
-    t.objects.erase(it);
-    return object;
-}
+std::shared_ptr<KernelObject> removeKernelHandle(HANDLE handle) { return lookUp(handle, true); }
 
 BOOL CloseHandle(HANDLE handle)
 {

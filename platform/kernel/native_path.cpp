@@ -84,3 +84,18 @@ std::optional<std::string> currentDirectory()
     dir.resize(dir.find('\0'));
     return dir;
 }
+
+std::vector<std::string> splitPathList(const std::string& list, char separator)
+{
+    std::vector<std::string> entries;
+    std::string::size_type start = 0;
+    while (start <= list.size()) {
+        std::string::size_type end = list.find(separator, start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            entries.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
+}

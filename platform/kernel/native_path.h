@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The UTF-8 form of a path name with every backslash made a slash; nothing
 // (and the last error set) for a null name (ERROR_INVALID_PARAMETER), an
@@ -30,6 +31,9 @@ void setFileError(const std::string& path);
 // leaves the buffer alone and returns the size it needs, terminator
 // included.
 DWORD copyToCallerBuffer(std::u16string_view text, DWORD size, LPWSTR buffer);
+
+// The non-empty entries of a list of paths.
+std::vector<std::string> splitPathList(const std::string& list, char separator);
 
 // The process's current directory, without a trailing slash except for "/".
 std::optional<std::string> currentDirectory();

@@ -95,16 +95,8 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size,
         candidates.push_back(*name);
     } else if (path) {
         const std::optional<std::string> list = nativePath(path);
-        std::string::size_type start = 0;
-        while (list && start <= list->size()) {
-            std::string::size_type end = list->find(';', start);
-            if (end == std::string::npos)
-                end = list->size();
-            const std::string dir = list->substr(start, end - start);
-            if (!dir.empty())
-                candidates.push_back(dir + (dir.back() == '/' ? "" : "/") + *name);
-            start = end + 1;
-        }
+        for (const std::string& dir : list ? splitPathList(*list, ';') : std::vector<std::string>())
+            candidates.push_back(dir + (dir.back() == '/' ? "" : "/") + *name);
     }
     for (const std::string& candidate : candidates) {
         struct stat st {};

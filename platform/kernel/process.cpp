@@ -161,18 +161,11 @@ std::optional<std::string> findProgram(const std::string& name)
     }
     const char* path = std::getenv("PATH");
     const std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::string::size_type start = 0;
-    while (start <= list.size()) {
-        std::string::size_type end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string dir = list.substr(start, end - start);
-        if (!dir.empty() && dir[0] == '/') // relative entries would mean the current directory
+    for (const std::string& dir : splitPathList(list, ':'))
+        if (dir[0] == '/') // relative entries would mean the current directory
             for (const std::string& n : names)
                 if (isProgram(dir + "/" + n))
                     return dir + "/" + n;
-        start = end + 1;
-    }
     return std::nullopt;
 }
 

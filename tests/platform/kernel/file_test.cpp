@@ -4,6 +4,7 @@
 #include "platform/kernel/handle_table.h"
 #include "scratch_directory.h"
 
+#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,12 @@ TEST(File, ReadsWritesAndMovesThePointer)
     ASSERT_TRUE(SetFilePointerEx(h, move, &at, FILE_END));
     EXPECT_EQ(at.QuadPart, 0x10000000FLL);
     EXPECT_TRUE(FlushFileBuffers(h));
+
+    FILETIME written {};
+    ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+    const uint64_t ticks = (uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+    const auto seconds = static_cast<int64_t>(ticks / 10000000u) - 11644473600LL; // since 1970
+    EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(time(nullptr)), 120.0);
     EXPECT_TRUE(CloseHandle(h));
 }
 
