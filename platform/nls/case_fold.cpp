@@ -1,21 +1,10 @@
 #include "platform/nls/case_fold.h"
 
-#include <clocale>
 #include <cwctype>
-#include <locale.h>
+
+#include "platform/nls/unicode_ctype.h"
 
 namespace vx::nls {
-namespace {
-
-// The C.UTF-8 locale carries the full Unicode case tables; the process locale
-// may be plain "C", which knows only ASCII.
-locale_t unicodeLocale()
-{
-    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return loc;
-}
-
-}  // namespace
 
 char16_t upperCase(char16_t c)
 {
@@ -23,10 +12,7 @@ char16_t upperCase(char16_t c)
         return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
     if (c >= 0xD800 && c <= 0xDFFF)
         return c;
-    locale_t loc = unicodeLocale();
-    if (!loc)
-        return c;
-    wint_t up = towupper_l(static_cast<wint_t>(c), loc);
+    wint_t up = towupper_l(static_cast<wint_t>(c), unicodeCtype());
     return up <= 0xFFFF ? static_cast<char16_t>(up) : c;
 }
 

@@ -1,25 +1,17 @@
 #include "platform/nls/string_type.h"
 
 #include <cwctype>
-#include <locale.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/nls/unicode_ctype.h"
 
 namespace {
-
-// The C.UTF-8 locale carries the Unicode class tables whatever the process
-// locale is.
-locale_t unicodeLocale()
-{
-    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return loc ? loc : LC_GLOBAL_LOCALE;
-}
 
 WORD classOf(char16_t unit)
 {
     if (unit >= 0xD800 && unit <= 0xDFFF)
         return 0;  // half of a pair: no class of its own
-    const locale_t loc = unicodeLocale();
+    const locale_t loc = vx::nls::unicodeCtype();
     const auto c = static_cast<wint_t>(unit);
     const bool noBreakSpace = c == 0xA0;
     WORD bits = 0;

@@ -118,30 +118,32 @@ size_t IniFile::findKey(size_t header, std::u16string_view key) const
     return npos;
 }
 
+std::vector<const IniFile::Line*> IniFile::keyLines(std::u16string_view section) const
+{
+    std::vector<const Line*> keys;
+    size_t header = findSection(section);
+    if (header == npos)
+        return keys;
+    for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
+        if (lines_[i].kind == Kind::Key)
+            keys.push_back(&lines_[i]);
+    }
+    return keys;
+}
+
 std::vector<std::u16string> IniFile::keyNames(std::u16string_view section) const
 {
     std::vector<std::u16string> names;
-    size_t header = findSection(section);
-    if (header == npos)
-        return names;
-    for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
-        if (lines_[i].kind == Kind::Key)
-            names.push_back(lines_[i].name);
-    }
+    for (const Line* line : keyLines(section))
+        names.push_back(line->name);
     return names;
 }
 
 std::vector<std::u16string> IniFile::sectionLines(std::u16string_view section) const
 {
     std::vector<std::u16string> out;
-    size_t header = findSection(section);
-    if (header == npos)
-        return out;
-    for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
-        const Line& line = lines_[i];
-        if (line.kind == Kind::Key)
-            out.push_back(line.hasValue ? line.name + u"=" + line.value : line.name);
-    }
+    for (const Line* line : keyLines(section))
+        out.push_back(line->hasValue ? line->name + u"=" + line->value : line->name);
     return out;
 }
 

@@ -54,6 +54,8 @@ private:
     // Index one past the last line of the section that starts at `header`.
     size_t sectionEnd(size_t header) const;
     size_t findKey(size_t header, std::u16string_view key) const;
+    // The key lines of the first section of that name, in file order.
+    std::vector<const Line*> keyLines(std::u16string_view section) const;
 
     static Line classify(std::u16string raw);
 

@@ -35,14 +35,15 @@ std::string winIniPath()
     return vx::settings::configDirectory() + "/win.ini";
 }
 
-bool isWinIni(LPCWSTR file) { return file == nullptr; }
+// A null name and the bare name "win.ini" mean WIN.INI.
+bool isWinIni(LPCWSTR file) { return !file || vx::nls::equalNoCase(file, u"win.ini"); }
 
 // The host path of an ini file; a bare name lives in the configuration
 // directory.
 std::string iniPath(LPCWSTR file, bool& inConfigDir)
 {
     inConfigDir = false;
-    if (!file)
+    if (isWinIni(file))
         return winIniPath();
     std::string path = vx::settings::hostPath(file);
     if (path.find('/') == std::string::npos) {
@@ -276,7 +277,7 @@ BOOL write(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR file)
         SetLastError(ERROR_SUCCESS);
         return TRUE;
     }
-    if (inConfigDir || (!file && !std::getenv("VX_WININI"))) {
+    if (inConfigDir || (isWinIni(file) && !std::getenv("VX_WININI"))) {
         std::string dir = path.substr(0, path.rfind('/'));
         if (DWORD made = vx::settings::makeDirectories(dir); made != ERROR_SUCCESS) {
             SetLastError(made);

@@ -185,6 +185,20 @@ Target target(Registry& reg, HKEY handle, REGSAM needed)
     return t;
 }
 
+// Runs `body` under the registry's lock, after reading a changed file, on
+// the key behind the handle when the handle grants `needed`.
+template <typename Body>
+LSTATUS withKey(HKEY handle, REGSAM needed, Body body)
+{
+    Registry& reg = registry();
+    std::lock_guard guard(reg.lock);
+    reg.refresh();
+    Target t = target(reg, handle, needed);
+    if (t.status != ERROR_SUCCESS)
+        return t.status;
+    return body(reg, t);
+}
+
 // Splits a sub-key path at "\"; a trailing "\" is allowed, a leading or
 // doubled one is not.
 bool splitPath(LPCWSTR text, std::vector<std::u16string>& parts)
@@ -255,35 +269,31 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
     (void)ulOptions;
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, 0);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    std::vector<std::u16string> parts;
-    if (!splitPath(lpSubKey, parts))
-        return ERROR_BAD_PATHNAME;
-    if (parts.empty() && predefinedRoot(hKey) >= 0) {
-        *phkResult = hKey;
+    return withKey(hKey, 0, [&](Registry& reg, Target& t) -> LSTATUS {
+        std::vector<std::u16string> parts;
+        if (!splitPath(lpSubKey, parts))
+            return ERROR_BAD_PATHNAME;
+        if (parts.empty() && predefinedRoot(hKey) >= 0) {
+            *phkResult = hKey;
+            return ERROR_SUCCESS;
+        }
+        OpenKey key = t.key;
+        key.rights = rightsOf(samDesired);
+        key.path.insert(key.path.end(), parts.begin(), parts.end());
+        RegistryKey* node = reg.resolve(key);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        // Names keep the case they were created with.
+        key.path.resize(t.key.path.size());
+        RegistryKey* walk = t.node;
+        for (const auto& part : parts) {
+            auto it = walk->children.find(part);
+            key.path.push_back(it->first);
+            walk = it->second.get();
+        }
+        *phkResult = newHandle(reg, std::move(key));
         return ERROR_SUCCESS;
-    }
-    OpenKey key = t.key;
-    key.rights = rightsOf(samDesired);
-    key.path.insert(key.path.end(), parts.begin(), parts.end());
-    RegistryKey* node = reg.resolve(key);
-    if (!node)
-        return ERROR_FILE_NOT_FOUND;
-    // Names keep the case they were created with.
-    key.path.resize(t.key.path.size());
-    RegistryKey* walk = t.node;
-    for (const auto& part : parts) {
-        auto it = walk->children.find(part);
-        key.path.push_back(it->first);
-        walk = it->second.get();
-    }
-    *phkResult = newHandle(reg, std::move(key));
-    return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
@@ -294,43 +304,39 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCl
     (void)lpSecurityAttributes;
     if (!phkResult || Reserved != 0 || (dwOptions & ~REG_OPTION_VOLATILE))
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, 0);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    std::vector<std::u16string> parts;
-    if (!splitPath(lpSubKey, parts))
-        return ERROR_BAD_PATHNAME;
-    const bool isVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
-    RegistryKey* node = t.node;
-    OpenKey key = t.key;
-    key.rights = rightsOf(samDesired);
-    bool created = false;
-    for (const auto& part : parts) {
-        auto it = node->children.find(part);
-        if (it == node->children.end()) {
-            if (!(t.key.rights & KEY_CREATE_SUB_KEY))
-                return ERROR_ACCESS_DENIED;
-            if (node->isVolatile && !isVolatile)
-                return ERROR_CHILD_MUST_BE_VOLATILE;
-            auto child = std::make_unique<RegistryKey>();
-            child->isVolatile = isVolatile;
-            it = node->children.emplace(part, std::move(child)).first;
-            created = true;
+    return withKey(hKey, 0, [&](Registry& reg, Target& t) -> LSTATUS {
+        std::vector<std::u16string> parts;
+        if (!splitPath(lpSubKey, parts))
+            return ERROR_BAD_PATHNAME;
+        const bool isVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
+        RegistryKey* node = t.node;
+        OpenKey key = t.key;
+        key.rights = rightsOf(samDesired);
+        bool created = false;
+        for (const auto& part : parts) {
+            auto it = node->children.find(part);
+            if (it == node->children.end()) {
+                if (!(t.key.rights & KEY_CREATE_SUB_KEY))
+                    return ERROR_ACCESS_DENIED;
+                if (node->isVolatile && !isVolatile)
+                    return ERROR_CHILD_MUST_BE_VOLATILE;
+                auto child = std::make_unique<RegistryKey>();
+                child->isVolatile = isVolatile;
+                it = node->children.emplace(part, std::move(child)).first;
+                created = true;
+            }
+            key.path.push_back(it->first);
+            node = it->second.get();
         }
-        key.path.push_back(it->first);
-        node = it->second.get();
-    }
-    if (created && !isVolatile) {
-        if (LSTATUS saved = reg.save(); saved != ERROR_SUCCESS)
-            return saved;
-    }
-    if (lpdwDisposition)
-        *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *phkResult = parts.empty() && predefinedRoot(hKey) >= 0 ? hKey : newHandle(reg, std::move(key));
-    return ERROR_SUCCESS;
+        if (created && !isVolatile) {
+            if (LSTATUS saved = reg.save(); saved != ERROR_SUCCESS)
+                return saved;
+        }
+        if (lpdwDisposition)
+            *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *phkResult = parts.empty() && predefinedRoot(hKey) >= 0 ? hKey : newHandle(reg, std::move(key));
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
@@ -338,16 +344,12 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPD
 {
     if (lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, KEY_QUERY_VALUE);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    RegistryValue* value = t.node->findValue(nameOf(lpValueName));
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
-    return copyData(*value, lpType, lpData, lpcbData);
+    return withKey(hKey, KEY_QUERY_VALUE, [&](Registry&, Target& t) -> LSTATUS {
+        RegistryValue* value = t.node->findValue(nameOf(lpValueName));
+        if (!value)
+            return ERROR_FILE_NOT_FOUND;
+        return copyData(*value, lpType, lpData, lpcbData);
+    });
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
@@ -355,64 +357,52 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwT
 {
     if (Reserved != 0 || (!lpData && cbData))
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, KEY_SET_VALUE);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    RegistryValue* value = t.node->findValue(nameOf(lpValueName));
-    if (!value) {
-        t.node->values.push_back({std::u16string(nameOf(lpValueName)), 0, {}});
-        value = &t.node->values.back();
-    }
-    value->type = dwType;
-    value->data.assign(lpData, lpData + cbData);
-    return t.node->isVolatile ? ERROR_SUCCESS : reg.save();
+    return withKey(hKey, KEY_SET_VALUE, [&](Registry& reg, Target& t) -> LSTATUS {
+        RegistryValue* value = t.node->findValue(nameOf(lpValueName));
+        if (!value) {
+            t.node->values.push_back({std::u16string(nameOf(lpValueName)), 0, {}});
+            value = &t.node->values.back();
+        }
+        value->type = dwType;
+        value->data.assign(lpData, lpData + cbData);
+        return t.node->isVolatile ? ERROR_SUCCESS : reg.save();
+    });
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, KEY_SET_VALUE);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    RegistryValue* value = t.node->findValue(nameOf(lpValueName));
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
-    t.node->values.erase(t.node->values.begin() + (value - t.node->values.data()));
-    return t.node->isVolatile ? ERROR_SUCCESS : reg.save();
+    return withKey(hKey, KEY_SET_VALUE, [&](Registry& reg, Target& t) -> LSTATUS {
+        RegistryValue* value = t.node->findValue(nameOf(lpValueName));
+        if (!value)
+            return ERROR_FILE_NOT_FOUND;
+        t.node->values.erase(t.node->values.begin() + (value - t.node->values.data()));
+        return t.node->isVolatile ? ERROR_SUCCESS : reg.save();
+    });
 }
 
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 {
     if (!lpSubKey)
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, 0);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    std::vector<std::u16string> parts;
-    if (!splitPath(lpSubKey, parts))
-        return ERROR_BAD_PATHNAME;
-    OpenKey key = t.key;
-    key.path.insert(key.path.end(), parts.begin(), parts.end());
-    if (key.path.empty())
-        return ERROR_ACCESS_DENIED;  // a root is never deleted
-    RegistryKey* node = reg.resolve(key);
-    if (!node)
-        return ERROR_FILE_NOT_FOUND;
-    if (!node->children.empty())
-        return ERROR_ACCESS_DENIED;
-    const bool wasVolatile = node->isVolatile;
-    std::u16string name = key.path.back();
-    key.path.pop_back();
-    reg.resolve(key)->children.erase(name);
-    return wasVolatile ? ERROR_SUCCESS : reg.save();
+    return withKey(hKey, 0, [&](Registry& reg, Target& t) -> LSTATUS {
+        std::vector<std::u16string> parts;
+        if (!splitPath(lpSubKey, parts))
+            return ERROR_BAD_PATHNAME;
+        OpenKey key = t.key;
+        key.path.insert(key.path.end(), parts.begin(), parts.end());
+        if (key.path.empty())
+            return ERROR_ACCESS_DENIED;  // a root is never deleted
+        RegistryKey* node = reg.resolve(key);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        if (!node->children.empty())
+            return ERROR_ACCESS_DENIED;
+        const bool wasVolatile = node->isVolatile;
+        std::u16string name = key.path.back();
+        key.path.pop_back();
+        reg.resolve(key)->children.erase(name);
+        return wasVolatile ? ERROR_SUCCESS : reg.save();
+    });
 }
 
 LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
@@ -421,23 +411,19 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName
     (void)lpftLastWriteTime;
     if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, KEY_ENUMERATE_SUB_KEYS);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    if (dwIndex >= t.node->children.size())
-        return ERROR_NO_MORE_ITEMS;
-    auto it = t.node->children.begin();
-    std::advance(it, dwIndex);
-    if (LSTATUS copied = copyName(it->first, lpName, lpcchName); copied != ERROR_SUCCESS)
-        return copied;
-    if (lpClass && *lpcchClass > 0) {
-        lpClass[0] = 0;
-        *lpcchClass = 0;
-    }
-    return ERROR_SUCCESS;
+    return withKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](Registry&, Target& t) -> LSTATUS {
+        if (dwIndex >= t.node->children.size())
+            return ERROR_NO_MORE_ITEMS;
+        auto it = t.node->children.begin();
+        std::advance(it, dwIndex);
+        if (LSTATUS copied = copyName(it->first, lpName, lpcchName); copied != ERROR_SUCCESS)
+            return copied;
+        if (lpClass && *lpcchClass > 0) {
+            lpClass[0] = 0;
+            *lpcchClass = 0;
+        }
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
@@ -445,18 +431,14 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcc
 {
     if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, KEY_QUERY_VALUE);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    if (dwIndex >= t.node->values.size())
-        return ERROR_NO_MORE_ITEMS;
-    const RegistryValue& value = t.node->values[dwIndex];
-    if (LSTATUS copied = copyName(value.name, lpValueName, lpcchValueName); copied != ERROR_SUCCESS)
-        return copied;
-    return copyData(value, lpType, lpData, lpcbData);
+    return withKey(hKey, KEY_QUERY_VALUE, [&](Registry&, Target& t) -> LSTATUS {
+        if (dwIndex >= t.node->values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const RegistryValue& value = t.node->values[dwIndex];
+        if (LSTATUS copied = copyName(value.name, lpValueName, lpcchValueName); copied != ERROR_SUCCESS)
+            return copied;
+        return copyData(value, lpType, lpData, lpcbData);
+    });
 }
 
 LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
@@ -466,48 +448,40 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
     (void)lpftLastWriteTime;
     if (lpReserved || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, KEY_QUERY_VALUE);
-    if (t.status != ERROR_SUCCESS)
-        return t.status;
-    DWORD maxKey = 0, maxName = 0, maxData = 0;
-    for (const auto& [name, child] : t.node->children)
-        maxKey = std::max(maxKey, static_cast<DWORD>(name.size()));
-    for (const RegistryValue& value : t.node->values) {
-        maxName = std::max(maxName, static_cast<DWORD>(value.name.size()));
-        maxData = std::max(maxData, static_cast<DWORD>(value.data.size()));
-    }
-    if (lpClass && *lpcchClass > 0)
-        lpClass[0] = 0;
-    if (lpcchClass)
-        *lpcchClass = 0;
-    if (lpcSubKeys)
-        *lpcSubKeys = static_cast<DWORD>(t.node->children.size());
-    if (lpcbMaxSubKeyLen)
-        *lpcbMaxSubKeyLen = maxKey;
-    if (lpcbMaxClassLen)
-        *lpcbMaxClassLen = 0;
-    if (lpcValues)
-        *lpcValues = static_cast<DWORD>(t.node->values.size());
-    if (lpcbMaxValueNameLen)
-        *lpcbMaxValueNameLen = maxName;
-    if (lpcbMaxValueLen)
-        *lpcbMaxValueLen = maxData;
-    if (lpcbSecurityDescriptor)
-        *lpcbSecurityDescriptor = 0;
-    return ERROR_SUCCESS;
+    return withKey(hKey, KEY_QUERY_VALUE, [&](Registry&, Target& t) -> LSTATUS {
+        DWORD maxKey = 0, maxName = 0, maxData = 0;
+        for (const auto& [name, child] : t.node->children)
+            maxKey = std::max(maxKey, static_cast<DWORD>(name.size()));
+        for (const RegistryValue& value : t.node->values) {
+            maxName = std::max(maxName, static_cast<DWORD>(value.name.size()));
+            maxData = std::max(maxData, static_cast<DWORD>(value.data.size()));
+        }
+        if (lpClass && *lpcchClass > 0)
+            lpClass[0] = 0;
+        if (lpcchClass)
+            *lpcchClass = 0;
+        if (lpcSubKeys)
+            *lpcSubKeys = static_cast<DWORD>(t.node->children.size());
+        if (lpcbMaxSubKeyLen)
+            *lpcbMaxSubKeyLen = maxKey;
+        if (lpcbMaxClassLen)
+            *lpcbMaxClassLen = 0;
+        if (lpcValues)
+            *lpcValues = static_cast<DWORD>(t.node->values.size());
+        if (lpcbMaxValueNameLen)
+            *lpcbMaxValueNameLen = maxName;
+        if (lpcbMaxValueLen)
+            *lpcbMaxValueLen = maxData;
+        if (lpcbSecurityDescriptor)
+            *lpcbSecurityDescriptor = 0;
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegFlushKey(HKEY hKey)
 {
-    Registry& reg = registry();
-    std::lock_guard guard(reg.lock);
-    reg.refresh();
-    Target t = target(reg, hKey, 0);
     // Every change is already in the file.
-    return t.status;
+    return withKey(hKey, 0, [](Registry&, Target&) -> LSTATUS { return ERROR_SUCCESS; });
 }
 
 LSTATUS RegCloseKey(HKEY hKey)

@@ -216,6 +216,7 @@ TEST_F(Profile, WinIniAndItsIntlDefaultsFollowTheUserLocale)
     ASSERT_TRUE(WriteProfileStringW(u"Reportflow", u"InitPath", u"/opt/rf"));
     EXPECT_EQ(readFile("win.ini"), "[Reportflow]\nInitPath=/opt/rf\n");
     EXPECT_EQ(GetProfileStringW(u"reportflow", u"initpath", u"", buffer, 40), 7u);
+    EXPECT_EQ(GetPrivateProfileStringW(u"Reportflow", u"InitPath", u"", buffer, 40, u"WIN.INI"), 7u);
 
     const struct {
         const char16_t* key;
