@@ -54,12 +54,17 @@ public:
             return;
         tree_.clear();
         damaged_ = false;
+        // A file that cannot be read or parsed reads as empty and is moved
+        // aside before the first write, never overwritten.
         std::string bytes;
-        if (vx::settings::readWholeFile(path, bytes) == ERROR_SUCCESS) {
+        DWORD read = vx::settings::readWholeFile(path, bytes);
+        if (read == ERROR_SUCCESS) {
             if (std::optional<RegistryTree> parsed = RegistryTree::parse(bytes))
                 tree_ = std::move(*parsed);
             else
                 damaged_ = true;
+        } else if (read != ERROR_FILE_NOT_FOUND && read != ERROR_PATH_NOT_FOUND) {
+            damaged_ = true;
         }
         path_ = path;
         stamp_ = stamp;
@@ -279,17 +284,13 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
         }
         OpenKey key = t.key;
         key.rights = rightsOf(samDesired);
-        key.path.insert(key.path.end(), parts.begin(), parts.end());
-        RegistryKey* node = reg.resolve(key);
-        if (!node)
-            return ERROR_FILE_NOT_FOUND;
-        // Names keep the case they were created with.
-        key.path.resize(t.key.path.size());
-        RegistryKey* walk = t.node;
+        RegistryKey* node = t.node;
         for (const auto& part : parts) {
-            auto it = walk->children.find(part);
-            key.path.push_back(it->first);
-            walk = it->second.get();
+            auto it = node->children.find(part);
+            if (it == node->children.end())
+                return ERROR_FILE_NOT_FOUND;
+            key.path.push_back(it->first);  // the name as it was created
+            node = it->second.get();
         }
         *phkResult = newHandle(reg, std::move(key));
         return ERROR_SUCCESS;
