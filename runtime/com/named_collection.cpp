@@ -7,7 +7,7 @@
 
 #include "runtime/com/interface_list.h"
 #include "runtime/com/unk_enum.h"
-#include "runtime/strings/char_case.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ private:
         return std::u16string(digits.begin(), digits.end());
     }
 
-    WCHAR fold(WCHAR c) const { return m_caseSensitive ? c : osCharLower(c); }
+    WCHAR fold(WCHAR c) const { return m_caseSensitive ? c : CharLowerW(c); }
 
     // Names hash by the sum of at most ten characters from the middle on.
     uint32_t bucketOf(const Key& key) const

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "runtime/com/sh_binary.h"
-#include "runtime/strings/char_case.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ public:
         return adopt(units, static_cast<uint32_t>(head.size() + tail.size()), out);
     }
 
-    HRESULT ToUpper(IShString** out) override { return mapped(osCharUpper, out); }
-    HRESULT ToLower(IShString** out) override { return mapped(osCharLower, out); }
+    HRESULT ToUpper(IShString** out) override { return mapped(CharUpperW, out); }
+    HRESULT ToLower(IShString** out) override { return mapped(CharLowerW, out); }
 
     HRESULT Trim(WCHAR c, int32_t mode, IShString** out) override
     {
@@ -165,8 +165,8 @@ private:
         const WCHAR* a = m_text != nullptr ? m_text : u"";
         const WCHAR* b = otherText != nullptr ? otherText : u"";
         for (;; ++a, ++b) {
-            const WCHAR ca = noCase ? osCharLower(*a) : *a;
-            const WCHAR cb = noCase ? osCharLower(*b) : *b;
+            const WCHAR ca = noCase ? CharLowerW(*a) : *a;
+            const WCHAR cb = noCase ? CharLowerW(*b) : *b;
             if (ca != cb) {
                 *result = ca < cb ? -1 : 1;
                 return S_OK;
