@@ -1,9 +1,9 @@
 #include "runtime/com/interface_list.h"
 
-#include <atomic>
 #include <new>
 #include <vector>
 
+#include "runtime/com/com_object.h"
 #include "runtime/com/unk_enum.h"
 
 namespace {
@@ -14,27 +14,11 @@ struct Node {
     IUnknown* item;
 };
 
-class ShInterfaceList final : public IShInterfaceList {
+class ShInterfaceList final : public ComObject<ShInterfaceList, IShInterfaceList> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
+    void* interfaceFor(REFIID riid)
     {
-        if (object == nullptr)
-            return E_INVALIDARG;
-        if (riid == IID_IUnknown || riid == IID_IShInterfaceList) {
-            *object = static_cast<IShInterfaceList*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
+        return riid == IID_IUnknown || riid == IID_IShInterfaceList ? static_cast<IShInterfaceList*>(this) : nullptr;
     }
 
     HRESULT AddHead(IUnknown* item) override { return link(item, nullptr, m_first); }
@@ -97,20 +81,8 @@ public:
         return shCreateUnkEnum(items.data(), m_count, 0, out);
     }
 
-    HRESULT GetCount(uint32_t* count) override
-    {
-        if (count == nullptr)
-            return E_INVALIDARG;
-        *count = m_count;
-        return S_OK;
-    }
-    HRESULT IsEmpty(int32_t* empty) override
-    {
-        if (empty == nullptr)
-            return E_INVALIDARG;
-        *empty = m_count == 0 ? 1 : 0;
-        return S_OK;
-    }
+    HRESULT GetCount(uint32_t* count) override { return comAnswer(count, m_count); }
+    HRESULT IsEmpty(int32_t* empty) override { return comAnswer(empty, m_count == 0 ? 1 : 0); }
 
     HRESULT RemoveAll() override
     {
@@ -138,6 +110,7 @@ public:
     }
 
 private:
+    friend ComObject;
     ~ShInterfaceList() { RemoveAll(); }
 
     Node* find(IUnknown* item) const
@@ -186,7 +159,6 @@ private:
 
     Node* m_first = nullptr;
     Node* m_last = nullptr;
-    std::atomic<ULONG> m_refs{1};
     uint32_t m_count = 0;
 };
 

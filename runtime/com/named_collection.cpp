@@ -1,13 +1,13 @@
 #include "runtime/com/named_collection.h"
 
-#include <atomic>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/base/wide_string.h"
+#include "runtime/com/com_object.h"
 #include "runtime/com/interface_list.h"
 #include "runtime/com/unk_enum.h"
-#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const WCHAR* textOf(IShString* name)
 
 constexpr uint32_t kDefaultSize = 101;
 
-class ShNamedCollection final : public IShNumberedItems, public IShNamedItems {
+class ShNamedCollection final : public ComObject<ShNamedCollection, IShNumberedItems, IShNamedItems> {
 public:
     ShNamedCollection(Node** buckets, uint32_t bucketCount, uint32_t options)
         : m_buckets(buckets), m_bucketCount(bucketCount), m_options(options),
@@ -69,28 +69,13 @@ public:
         return S_OK;
     }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
+    void* interfaceFor(REFIID riid)
     {
-        if (object == nullptr)
-            return E_INVALIDARG;
         if (riid == IID_IUnknown || riid == IID_IShNamedItems)
-            *object = static_cast<IShNamedItems*>(this);
-        else if (riid == IID_IShNumberedItems)
-            *object = static_cast<IShNumberedItems*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
+            return static_cast<IShNamedItems*>(this);
+        if (riid == IID_IShNumberedItems)
+            return static_cast<IShNumberedItems*>(this);
+        return nullptr;
     }
 
     // By number.
@@ -176,20 +161,8 @@ public:
         return shCreateUnkEnum(items.data(), static_cast<uint32_t>(items.size()), 0, out);
     }
 
-    HRESULT GetCount(uint32_t* count) override
-    {
-        if (count == nullptr)
-            return E_INVALIDARG;
-        *count = m_count;
-        return S_OK;
-    }
-    HRESULT IsEmpty(int32_t* empty) override
-    {
-        if (empty == nullptr)
-            return E_INVALIDARG;
-        *empty = m_count == 0 ? 1 : 0;
-        return S_OK;
-    }
+    HRESULT GetCount(uint32_t* count) override { return comAnswer(count, m_count); }
+    HRESULT IsEmpty(int32_t* empty) override { return comAnswer(empty, m_count == 0 ? 1 : 0); }
 
     HRESULT RemoveAll() override
     {
@@ -199,30 +172,13 @@ public:
         return S_OK;
     }
 
-    HRESULT Clone(IShNumberedItems** out) override
-    {
-        if (out == nullptr)
-            return E_INVALIDARG;
-        ShNamedCollection* clone = nullptr;
-        const HRESULT hr = cloneInto(&clone);
-        if (SUCCEEDED(hr))
-            *out = static_cast<IShNumberedItems*>(clone);
-        return hr;
-    }
-    HRESULT Clone(IShNamedItems** out) override
-    {
-        if (out == nullptr)
-            return E_INVALIDARG;
-        ShNamedCollection* clone = nullptr;
-        const HRESULT hr = cloneInto(&clone);
-        if (SUCCEEDED(hr))
-            *out = static_cast<IShNamedItems*>(clone);
-        return hr;
-    }
+    HRESULT Clone(IShNumberedItems** out) override { return cloneAs(out); }
+    HRESULT Clone(IShNamedItems** out) override { return cloneAs(out); }
 
     HRESULT HasOption(uint32_t bits) override { return (m_options & bits) != 0 ? S_OK : E_FAIL; }
 
 private:
+    friend ComObject;
     ~ShNamedCollection()
     {
         RemoveAll();
@@ -362,8 +318,11 @@ private:
         return hr;
     }
 
-    HRESULT cloneInto(ShNamedCollection** out)
+    template <class Interface>
+    HRESULT cloneAs(Interface** out)
     {
+        if (out == nullptr)
+            return E_INVALIDARG;
         ShNamedCollection* clone = nullptr;
         HRESULT hr = create(m_bucketCount, m_options, &clone);
         if (FAILED(hr))
@@ -383,55 +342,42 @@ private:
     Node** m_buckets;
     uint32_t m_bucketCount;
     uint32_t m_options;
-    std::atomic<ULONG> m_refs{1};
     uint32_t m_count = 0;
     bool m_caseSensitive;
 };
 
-HRESULT createCollection(uint32_t size, uint32_t options, ShNamedCollection** out)
+// A new collection for size entries, handed out through one of its interfaces.
+template <class Interface>
+HRESULT createAs(uint32_t size, uint32_t options, Interface** out)
 {
+    if (out == nullptr)
+        return E_INVALIDARG;
     uint32_t buckets = 0;
-    const HRESULT hr = ShNamedCollection::bucketsFor(size, &buckets);
-    return FAILED(hr) ? hr : ShNamedCollection::create(buckets, options, out);
+    HRESULT hr = ShNamedCollection::bucketsFor(size, &buckets);
+    ShNamedCollection* collection = nullptr;
+    if (SUCCEEDED(hr))
+        hr = ShNamedCollection::create(buckets, options, &collection);
+    if (SUCCEEDED(hr))
+        *out = collection;
+    return hr;
 }
 
 }  // namespace
 
 HRESULT shCreateNamedCollectionEx(uint32_t size, uint32_t options, IShNamedItems** out)
 {
-    if (out == nullptr)
-        return E_INVALIDARG;
-    ShNamedCollection* collection = nullptr;
-    const HRESULT hr = createCollection(size, options, &collection);
-    if (SUCCEEDED(hr))
-        *out = static_cast<IShNamedItems*>(collection);
-    return hr;
+    return createAs(size, options, out);
 }
 
-HRESULT shCreateNamedCollectionSized(uint32_t size, IShNamedItems** out)
-{
-    return shCreateNamedCollectionEx(size, 0, out);
-}
+HRESULT shCreateNamedCollectionSized(uint32_t size, IShNamedItems** out) { return createAs(size, 0, out); }
 
-HRESULT shCreateNamedCollection(IShNamedItems** out) { return shCreateNamedCollectionEx(kDefaultSize, 0, out); }
+HRESULT shCreateNamedCollection(IShNamedItems** out) { return createAs(kDefaultSize, 0, out); }
 
 HRESULT shCreateNumberedCollectionEx(uint32_t size, uint32_t options, IShNumberedItems** out)
 {
-    if (out == nullptr)
-        return E_INVALIDARG;
-    ShNamedCollection* collection = nullptr;
-    const HRESULT hr = createCollection(size, options, &collection);
-    if (SUCCEEDED(hr))
-        *out = static_cast<IShNumberedItems*>(collection);
-    return hr;
+    return createAs(size, options, out);
 }
 
-HRESULT shCreateNumberedCollectionSized(uint32_t size, IShNumberedItems** out)
-{
-    return shCreateNumberedCollectionEx(size, 0, out);
-}
+HRESULT shCreateNumberedCollectionSized(uint32_t size, IShNumberedItems** out) { return createAs(size, 0, out); }
 
-HRESULT shCreateNumberedCollection(IShNumberedItems** out)
-{
-    return shCreateNumberedCollectionEx(kDefaultSize, 0, out);
-}
+HRESULT shCreateNumberedCollection(IShNumberedItems** out) { return createAs(kDefaultSize, 0, out); }

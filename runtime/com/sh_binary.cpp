@@ -1,57 +1,30 @@
 #include "runtime/com/sh_binary.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "runtime/com/com_object.h"
 #include "runtime/com/sh_string.h"
 
 namespace {
 
-class ShBinaryObject final : public IShBinary, public IShBinaryText {
+class ShBinaryObject final : public ComObject<ShBinaryObject, IShBinary, IShBinaryText> {
 public:
     // Takes ownership of data (new[]; null when length is 0).
     ShBinaryObject(BYTE* data, uint32_t length) : m_data(data), m_length(length) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
+    void* interfaceFor(REFIID riid)
     {
-        if (object == nullptr)
-            return E_INVALIDARG;
         if (riid == IID_IUnknown || riid == IID_IShBinary)
-            *object = static_cast<IShBinary*>(this);
-        else if (riid == IID_IShBinaryText)
-            *object = static_cast<IShBinaryText*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
+            return static_cast<IShBinary*>(this);
+        if (riid == IID_IShBinaryText)
+            return static_cast<IShBinaryText*>(this);
+        return nullptr;
     }
 
-    HRESULT GetLength(uint32_t* length) override
-    {
-        if (length == nullptr)
-            return E_INVALIDARG;
-        *length = m_length;
-        return S_OK;
-    }
-    HRESULT GetData(BYTE** data) override
-    {
-        if (data == nullptr)
-            return E_INVALIDARG;
-        *data = m_data;
-        return S_OK;
-    }
+    HRESULT GetLength(uint32_t* length) override { return comAnswer(length, m_length); }
+    HRESULT GetData(BYTE** data) override { return comAnswer(data, m_data); }
 
     HRESULT SubRange(uint32_t start, uint32_t count, IShBinary** out) override
     {
@@ -132,6 +105,7 @@ public:
     }
 
 private:
+    friend ComObject;
     ~ShBinaryObject() { delete[] m_data; }
 
     static void copy(BYTE* to, const BYTE* from, uint32_t n)
@@ -141,7 +115,6 @@ private:
     }
 
     BYTE* m_data;
-    std::atomic<ULONG> m_refs{1};
     uint32_t m_length;
 };
 

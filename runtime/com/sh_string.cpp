@@ -1,61 +1,34 @@
 #include "runtime/com/sh_string.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <string_view>
 
-#include "runtime/com/sh_binary.h"
 #include "platform/base/wide_string.h"
+#include "runtime/com/com_object.h"
+#include "runtime/com/sh_binary.h"
 
 namespace {
 
-class ShString final : public IShString, public IShStringBytes {
+class ShString final : public ComObject<ShString, IShString, IShStringBytes> {
 public:
     // Takes ownership of text (new[]), which holds length - 1 units and a terminator.
     ShString(WCHAR* text, uint32_t length) : m_text(text), m_length(length) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
+    void* interfaceFor(REFIID riid)
     {
-        if (object == nullptr)
-            return E_INVALIDARG;
         if (riid == IID_IUnknown || riid == IID_IShString)
-            *object = static_cast<IShString*>(this);
-        else if (riid == IID_IShStringBytes)
-            *object = static_cast<IShStringBytes*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
+            return static_cast<IShString*>(this);
+        if (riid == IID_IShStringBytes)
+            return static_cast<IShStringBytes*>(this);
+        return nullptr;
     }
 
     HRESULT Compare(IShString* other, int32_t* result) override { return compare(other, result, false); }
     HRESULT CompareNoCase(IShString* other, int32_t* result) override { return compare(other, result, true); }
 
-    HRESULT GetText(const WCHAR** text) override
-    {
-        if (text == nullptr)
-            return E_INVALIDARG;
-        *text = m_text;
-        return S_OK;
-    }
-    HRESULT GetLength(uint32_t* length) override
-    {
-        if (length == nullptr)
-            return E_INVALIDARG;
-        *length = m_length;
-        return S_OK;
-    }
+    HRESULT GetText(const WCHAR** text) override { return comAnswer(text, m_text); }
+    HRESULT GetLength(uint32_t* length) override { return comAnswer(length, m_length); }
     HRESULT GetChar(uint32_t index, WCHAR* c) override
     {
         if (c == nullptr || index >= m_length)
@@ -149,6 +122,7 @@ public:
     }
 
 private:
+    friend ComObject;
     ~ShString() { delete[] m_text; }
 
     std::u16string_view view() const
@@ -193,7 +167,6 @@ private:
     }
 
     WCHAR* m_text;
-    std::atomic<ULONG> m_refs{1};
     uint32_t m_length;
 };
 

@@ -1,34 +1,19 @@
 #include "runtime/com/unk_enum.h"
 
-#include <atomic>
 #include <new>
+
+#include "runtime/com/com_object.h"
 
 namespace {
 
-class ShUnkEnum final : public IEnumUnknown {
+class ShUnkEnum final : public ComObject<ShUnkEnum, IEnumUnknown> {
 public:
     // Takes ownership of items (new[]), whose references it already holds.
     ShUnkEnum(IUnknown** items, uint32_t count) : m_items(items), m_count(count) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
+    void* interfaceFor(REFIID riid)
     {
-        if (object == nullptr)
-            return E_INVALIDARG;
-        if (riid == IID_IUnknown || riid == IID_IEnumUnknown) {
-            *object = static_cast<IEnumUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
+        return riid == IID_IUnknown || riid == IID_IEnumUnknown ? static_cast<IEnumUnknown*>(this) : nullptr;
     }
 
     HRESULT Next(ULONG count, IUnknown** items, ULONG* fetched) override
@@ -78,6 +63,7 @@ public:
     }
 
 private:
+    friend ComObject;
     ~ShUnkEnum()
     {
         for (uint32_t i = 0; i < m_count; ++i)
@@ -87,7 +73,6 @@ private:
     }
 
     IUnknown** m_items;
-    std::atomic<ULONG> m_refs{1};
     uint32_t m_position = 0;
     uint32_t m_count;
 };
