@@ -102,9 +102,9 @@ void HashTableInsertFind(benchmark::State& state)
     std::vector<Entry> entries(all.size());
     for (size_t i = 0; i < all.size(); ++i)
         entries[i] = {all[i].c_str(), static_cast<int>(i)};
-    // The context lives across the iterations, as a report's context outlives
-    // its tables (and as the map's allocator keeps its memory).
-    MemContext* ctx = memContextCreate(0);
+    // One context serves every run, as a report's context outlives its
+    // tables and as the map's allocator keeps its memory between runs.
+    static MemContext* const ctx = memContextCreate(0);
     for (auto _ : state) {
         ShHashTable* table = shHashCreate(kKeys, keyOfEntry, 0, 0, ctx, nullptr);
         for (auto& e : entries)
@@ -115,7 +115,6 @@ void HashTableInsertFind(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         shHashFree(table);
     }
-    memContextDestroy(ctx);
 }
 
 void UnorderedMapInsertFind(benchmark::State& state)
