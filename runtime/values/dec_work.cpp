@@ -405,7 +405,10 @@ void decDivide(ShDecWork& v, const ShDecWork& divisor)
     // Round once, at the digit that decStore keeps last: when it drops
     // digits of the quotient those decide alone (the remainder is below one
     // unit of the last of them); otherwise the remainder decides.
-    const int drop = digitsToDrop(v.scale, decDigitCount(v), kMaxDigits);
+    const int digits = decDigitCount(v);
+    if (v.scale - digits >= kMaxDigits)
+        return;  // nothing within 30 fraction places: decStore reports the underflow
+    const int drop = digitsToDrop(v.scale, digits, kMaxDigits);
     if (drop > 0) {
         decDivPow10(v, drop, true);
         v.scale = static_cast<int16_t>(v.scale - drop);
