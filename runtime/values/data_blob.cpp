@@ -1,6 +1,8 @@
 #include "runtime/values/data_blob.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,19 +21,18 @@ shmi_DataBlob* shmi_DataBlob::create()
     auto* blob = new (std::nothrow) shmi_DataBlob;
     if (!blob)
         return nullptr;
-    blob->buffer_ = static_cast<uint8_t*>(::operator new(kInitialCapacity, std::nothrow));
+    blob->buffer_ = static_cast<uint8_t*>(std::malloc(kInitialCapacity));
     if (!blob->buffer_) {
         delete blob;
         return nullptr;
     }
-    std::memset(blob->buffer_, 0, kInitialCapacity);
     blob->capacity_ = kInitialCapacity;
     blob->addBytes(kHeader, SHMI_HEADER_SIZE);
     blob->refs_ = 1;
     return blob;
 }
 
-shmi_DataBlob::~shmi_DataBlob() { ::operator delete(buffer_); }
+shmi_DataBlob::~shmi_DataBlob() { std::free(buffer_); }
 
 HRESULT shmi_DataBlob::QueryInterface(REFIID, void** object)
 {
@@ -55,21 +56,24 @@ HRESULT shmi_DataBlob::Reserve(uint32_t n)
     if (end > UINT32_MAX)
         return E_OUTOFMEMORY;
     if (end > capacity_) {
-        const uint64_t steps = (end - capacity_ + kGrowStep - 1) / kGrowStep;
-        const uint64_t grown = capacity_ + steps * kGrowStep;
-        if (grown > UINT32_MAX)
-            return E_OUTOFMEMORY;
-        auto* bigger = static_cast<uint8_t*>(::operator new(grown, std::nothrow));
+        // Whole 8192-byte steps, at least doubling the capacity so that
+        // growing a large blob stays linear; the buffer grows in place where
+        // the allocator can.
+        const uint64_t needed = (end - capacity_ + kGrowStep - 1) / kGrowStep;
+        const uint64_t steps = std::max<uint64_t>(needed, capacity_ / kGrowStep);
+        const uint64_t grown = std::min<uint64_t>(capacity_ + steps * kGrowStep, UINT32_MAX);
+        auto* bigger = static_cast<uint8_t*>(std::realloc(buffer_, grown));
         if (!bigger)
             return E_OUTOFMEMORY;
-        std::memcpy(bigger, buffer_, capacity_);
-        std::memset(bigger + capacity_, 0, grown - capacity_);
-        ::operator delete(buffer_);
         buffer_ = bigger;
         capacity_ = static_cast<uint32_t>(grown);
     }
-    if (end > size_)
+    // Bytes reserved but not yet written read as zero; bytes beyond the size
+    // are never read, so they are cleared only when the size reaches them.
+    if (end > size_) {
+        std::memset(buffer_ + size_, 0, end - size_);
         size_ = static_cast<uint32_t>(end);
+    }
     return S_OK;
 }
 

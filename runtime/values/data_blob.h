@@ -46,8 +46,10 @@ public:
     virtual HRESULT Advance(uint32_t n) = 0;
 };
 
-// The writer.  Reserve fails with E_OUTOFMEMORY when the buffer cannot grow
-// (or would pass 4 GB); an append that cannot reserve its bytes writes nothing.
+// The writer.  Its buffer comes from the C heap (malloc, grown by realloc),
+// 4096 bytes at first.  Reserve fails with E_OUTOFMEMORY when the buffer
+// cannot grow (or would pass 4 GB); an append that cannot reserve its bytes
+// writes nothing.
 class shmi_DataBlob final : public shmi_Blob {
 public:
     static shmi_DataBlob* create();
