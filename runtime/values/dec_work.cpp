@@ -89,9 +89,21 @@ inline int digitsToDrop(int scale, int digits, int limit)
     return scale > limit ? scale - limit : 0;
 }
 
+// Whether the magnitude ends in 0: even, and divisible by 5, which its
+// word sum tells since 2^32 = 1 (mod 5).
+inline bool endsInZero(const uint32_t* a)
+{
+    if (a[0] & 1)
+        return false;
+    uint64_t sum = 0;
+    for (int i = 0; i < DEC_WORDS; ++i)
+        sum += a[i];
+    return sum % 5 == 0;
+}
+
 void stripTrailingZeros(ShDecWork& v)
 {
-    while (v.scale > 0) {
+    while (v.scale > 0 && endsInZero(v.w)) {
         uint32_t low = lastNineDigits(v.w);
         if (low == 0 && v.scale >= 9) {
             decDivSmallPow10(v.w, 9);

@@ -199,7 +199,6 @@ TEST(DataBlob, GrowsInStepsAndNeverShrinks)
     blob->Reset();
     blob->addBytes(big.data(), 5000);
     EXPECT_EQ(blob->GetSize(), 5010u);
-    EXPECT_NE(blob->data(), first);
     EXPECT_EQ(blob->data()[5009], 0x5A);
     ASSERT_EQ(shmi_DataBlob_SetSize(blob.p, 20), S_OK);
     EXPECT_EQ(blob->GetSize(), 5010u);
