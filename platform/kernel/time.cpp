@@ -75,6 +75,21 @@ int64_t localOffsetAt(int64_t unixSeconds)
     return tm.tm_gmtoff;
 }
 
+// out = in moved by offsetSeconds(the Unix seconds of in), not below 0.
+template <typename Offset>
+BOOL shiftFileTime(const FILETIME* in, FILETIME* out, Offset offsetSeconds)
+{
+    if (!in || !out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const uint64_t ticks = toTicks(*in);
+    const int64_t unixSeconds = static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsTo1970;
+    const int64_t shifted = static_cast<int64_t>(ticks) + offsetSeconds(unixSeconds) * kTicksPerSecond;
+    fromTicks(static_cast<uint64_t>(shifted < 0 ? 0 : shifted), *out);
+    return TRUE;
+}
+
 uint64_t monotonicMilliseconds()
 {
     struct timespec ts {};
@@ -146,29 +161,14 @@ BOOL FileTimeToSystemTime(const FILETIME* ft, SYSTEMTIME* st)
 
 BOOL FileTimeToLocalFileTime(const FILETIME* ft, FILETIME* local)
 {
-    if (!ft || !local) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const uint64_t ticks = toTicks(*ft);
-    const int64_t unixSeconds = static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsTo1970;
-    const int64_t shifted = static_cast<int64_t>(ticks) + localOffsetAt(unixSeconds) * kTicksPerSecond;
-    fromTicks(static_cast<uint64_t>(shifted < 0 ? 0 : shifted), *local);
-    return TRUE;
+    return shiftFileTime(ft, local, [](int64_t seconds) { return localOffsetAt(seconds); });
 }
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* ft)
 {
-    if (!local || !ft) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const uint64_t ticks = toTicks(*local);
-    const int64_t wallSeconds = static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsTo1970;
     // The offset at the wall time itself, then at the instant it names, so that
     // a time on the other side of a daylight-saving change gets its own offset.
-    const int64_t guess = wallSeconds - localOffsetAt(wallSeconds);
-    const int64_t shifted = static_cast<int64_t>(ticks) - localOffsetAt(guess) * kTicksPerSecond;
-    fromTicks(static_cast<uint64_t>(shifted < 0 ? 0 : shifted), *ft);
-    return TRUE;
+    return shiftFileTime(local, ft, [](int64_t wallSeconds) {
+        return -localOffsetAt(wallSeconds - localOffsetAt(wallSeconds));
+    });
 }

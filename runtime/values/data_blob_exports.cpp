@@ -31,83 +31,37 @@ void shmi_DataBlob_DoingBlockWrite(shmi_DataBlob* blob)
         blob->DoingBlockWrite();
 }
 
-void shmi_DataBlob_addByte(shmi_DataBlob* blob, uint8_t value)
-{
-    if (blob)
-        blob->addByte(value);
-}
+// The appends: nothing for a null blob (or a null value record).
+#define VX_DATA_BLOB_ADD(Name, Type, Call)                      \
+    void shmi_DataBlob_##Name(shmi_DataBlob* blob, Type value)  \
+    {                                                           \
+        if (blob)                                               \
+            blob->Call;                                         \
+    }
 
-void shmi_DataBlob_addBool(shmi_DataBlob* blob, BOOL value)
-{
-    if (blob)
-        blob->addBool(value);
-}
+VX_DATA_BLOB_ADD(addByte, uint8_t, addByte(value))
+VX_DATA_BLOB_ADD(addBool, BOOL, addBool(value))
+VX_DATA_BLOB_ADD(addShort, int16_t, addShort(static_cast<uint16_t>(value)))
+VX_DATA_BLOB_ADD(addUShort, uint16_t, addShort(value))
+VX_DATA_BLOB_ADD(addChar, WCHAR, addShort(value))
+VX_DATA_BLOB_ADD(addLong, int32_t, addLong(static_cast<uint32_t>(value)))
+VX_DATA_BLOB_ADD(addULong, uint32_t, addLong(value))
+VX_DATA_BLOB_ADD(addFloat, float, addFloat(value))
+VX_DATA_BLOB_ADD(addDouble, double, addDouble(value))
+VX_DATA_BLOB_ADD(addString, const WCHAR*, addString(value))
+#undef VX_DATA_BLOB_ADD
 
-void shmi_DataBlob_addShort(shmi_DataBlob* blob, int16_t value)
-{
-    if (blob)
-        blob->addShort(static_cast<uint16_t>(value));
-}
+#define VX_DATA_BLOB_ADD_RECORD(Name, Type)                           \
+    void shmi_DataBlob_##Name(shmi_DataBlob* blob, const Type* value) \
+    {                                                                 \
+        if (blob && value)                                            \
+            blob->Name(*value);                                       \
+    }
 
-void shmi_DataBlob_addUShort(shmi_DataBlob* blob, uint16_t value)
-{
-    if (blob)
-        blob->addShort(value);
-}
-
-void shmi_DataBlob_addChar(shmi_DataBlob* blob, WCHAR value)
-{
-    if (blob)
-        blob->addShort(value);
-}
-
-void shmi_DataBlob_addLong(shmi_DataBlob* blob, int32_t value)
-{
-    if (blob)
-        blob->addLong(static_cast<uint32_t>(value));
-}
-
-void shmi_DataBlob_addULong(shmi_DataBlob* blob, uint32_t value)
-{
-    if (blob)
-        blob->addLong(value);
-}
-
-void shmi_DataBlob_addFloat(shmi_DataBlob* blob, float value)
-{
-    if (blob)
-        blob->addFloat(value);
-}
-
-void shmi_DataBlob_addDouble(shmi_DataBlob* blob, double value)
-{
-    if (blob)
-        blob->addDouble(value);
-}
-
-void shmi_DataBlob_addString(shmi_DataBlob* blob, const WCHAR* text)
-{
-    if (blob)
-        blob->addString(text);
-}
-
-void shmi_DataBlob_addDecimal(shmi_DataBlob* blob, const ShDecimal* value)
-{
-    if (blob && value)
-        blob->addDecimal(*value);
-}
-
-void shmi_DataBlob_addShBlob(shmi_DataBlob* blob, const ShBlob* value)
-{
-    if (blob && value)
-        blob->addShBlob(*value);
-}
-
-void shmi_DataBlob_addDateTime(shmi_DataBlob* blob, const ShDateTime* value)
-{
-    if (blob && value)
-        blob->addDateTime(*value);
-}
+VX_DATA_BLOB_ADD_RECORD(addDecimal, ShDecimal)
+VX_DATA_BLOB_ADD_RECORD(addShBlob, ShBlob)
+VX_DATA_BLOB_ADD_RECORD(addDateTime, ShDateTime)
+#undef VX_DATA_BLOB_ADD_RECORD
 
 ULONG shmi_DataIter_AddRef(shmi_DataIter* iter) { return iter ? iter->AddRef() : 0; }
 ULONG shmi_DataIter_Release(shmi_DataIter* iter) { return iter ? iter->Release() : 0; }

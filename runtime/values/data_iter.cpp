@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 shmi_DataIter::shmi_DataIter(shmi_DataBlob* blob, BOOL charFlag) : blob_(blob), charFlag_(charFlag)
 {
@@ -66,86 +67,38 @@ bool shmi_DataIter::take(int bytes, uint64_t& value)
     return true;
 }
 
-namespace {
-
 template <typename T>
-HRESULT readInto(bool ok, uint64_t v, T* out)
+HRESULT shmi_DataIter::read(T* out)
 {
-    if (!ok)
+    uint64_t v = 0;
+    if (!take(sizeof(T), v))
         return SHMI_E_PASTEND;
-    *out = static_cast<T>(v);
+    if constexpr (std::is_same_v<T, float>)
+        *out = std::bit_cast<float>(static_cast<uint32_t>(v));
+    else if constexpr (std::is_same_v<T, double>)
+        *out = std::bit_cast<double>(v);
+    else
+        *out = static_cast<T>(v);
     return S_OK;
 }
 
-}  // namespace
+HRESULT shmi_DataIter::GetByte(uint8_t* out) { return read(out); }
+HRESULT shmi_DataIter::GetShort(int16_t* out) { return read(out); }
+HRESULT shmi_DataIter::GetUShort(uint16_t* out) { return read(out); }
+HRESULT shmi_DataIter::GetLong(int32_t* out) { return read(out); }
+HRESULT shmi_DataIter::GetULong(uint32_t* out) { return read(out); }
+HRESULT shmi_DataIter::GetFloat(float* out) { return read(out); }
+HRESULT shmi_DataIter::GetDouble(double* out) { return read(out); }
 
-HRESULT shmi_DataIter::GetByte(uint8_t* out)
-{
-    uint64_t v = 0;
-    const bool ok = take(1, v);
-    return readInto(ok, v, out);
-}
+HRESULT shmi_DataIter::GetChar(WCHAR* out) { return charFlag_ ? read(out) : SHMI_E_NOCHARS; }
 
 HRESULT shmi_DataIter::GetBool(BOOL* out)
 {
-    uint64_t v = 0;
-    const bool ok = take(1, v);
-    return readInto(ok, v == 1 ? 1 : 0, out);
-}
-
-HRESULT shmi_DataIter::GetShort(int16_t* out)
-{
-    uint64_t v = 0;
-    const bool ok = take(2, v);
-    return readInto(ok, v, out);
-}
-
-HRESULT shmi_DataIter::GetUShort(uint16_t* out)
-{
-    uint64_t v = 0;
-    const bool ok = take(2, v);
-    return readInto(ok, v, out);
-}
-
-HRESULT shmi_DataIter::GetChar(WCHAR* out)
-{
-    if (!charFlag_)
-        return SHMI_E_NOCHARS;
-    uint64_t v = 0;
-    const bool ok = take(2, v);
-    return readInto(ok, v, out);
-}
-
-HRESULT shmi_DataIter::GetLong(int32_t* out)
-{
-    uint64_t v = 0;
-    const bool ok = take(4, v);
-    return readInto(ok, v, out);
-}
-
-HRESULT shmi_DataIter::GetULong(uint32_t* out)
-{
-    uint64_t v = 0;
-    const bool ok = take(4, v);
-    return readInto(ok, v, out);
-}
-
-HRESULT shmi_DataIter::GetFloat(float* out)
-{
-    uint64_t v = 0;
-    if (!take(4, v))
-        return SHMI_E_PASTEND;
-    *out = std::bit_cast<float>(static_cast<uint32_t>(v));
-    return S_OK;
-}
-
-HRESULT shmi_DataIter::GetDouble(double* out)
-{
-    uint64_t v = 0;
-    if (!take(8, v))
-        return SHMI_E_PASTEND;
-    *out = std::bit_cast<double>(v);
-    return S_OK;
+    uint8_t byte = 0;
+    const HRESULT hr = read(&byte);
+    if (SUCCEEDED(hr))
+        *out = byte == 1;
+    return hr;
 }
 
 HRESULT shmi_DataIter::GetDecimal(ShDecimal* out)

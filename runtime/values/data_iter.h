@@ -61,6 +61,9 @@ private:
     uint32_t remaining() const { return blob_->GetSize() - position_; }
     // Reads `bytes` bytes big-endian; false when fewer are left.
     bool take(int bytes, uint64_t& value);
+    // Reads sizeof(T) bytes big-endian into an integer or floating-point value.
+    template <typename T>
+    HRESULT read(T* out);
 
     int32_t refs_ = 0;
     shmi_DataBlob* blob_;  // counted

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -39,17 +40,24 @@ inline int usedWords(const uint32_t* a)
     return n;
 }
 
-// Division by a constant lets the compiler multiply instead of divide.
-template <uint32_t D>
-uint32_t divConst(uint32_t* a)
+// a /= d over the used words, answering the remainder.  With a constant
+// divisor (std::integral_constant) the compiler multiplies instead of divides.
+template <typename Divisor>
+inline uint32_t divideWords(uint32_t* a, Divisor d)
 {
     uint64_t rem = 0;
     for (int i = usedWords(a) - 1; i >= 0; --i) {
         const uint64_t cur = (rem << 32) | a[i];
-        a[i] = static_cast<uint32_t>(cur / D);
-        rem = cur % D;
+        a[i] = static_cast<uint32_t>(cur / d);
+        rem = cur % d;
     }
     return static_cast<uint32_t>(rem);
+}
+
+template <uint32_t D>
+uint32_t divConst(uint32_t* a)
+{
+    return divideWords(a, std::integral_constant<uint64_t, D>{});
 }
 
 struct WordMods {
@@ -208,16 +216,7 @@ uint32_t decMulSmall(uint32_t* a, uint32_t m)
     return static_cast<uint32_t>(carry);
 }
 
-uint32_t decDivSmall(uint32_t* a, uint32_t d)
-{
-    uint64_t rem = 0;
-    for (int i = usedWords(a) - 1; i >= 0; --i) {
-        const uint64_t cur = (rem << 32) | a[i];
-        a[i] = static_cast<uint32_t>(cur / d);
-        rem = cur % d;
-    }
-    return static_cast<uint32_t>(rem);
-}
+uint32_t decDivSmall(uint32_t* a, uint32_t d) { return divideWords(a, uint64_t{d}); }
 
 void decAddSmall(uint32_t* a, uint32_t v)
 {

@@ -90,6 +90,31 @@ int64_t roundedInt64(const ShDecimal& a)
 
 bool isExactlyOne(const ShDecimal& a) { return (a.scale & 0x1F) == 0 && roundedInt64(a) == 1; }
 
+// Brings the operand of the smaller scale to the larger one.
+void alignScales(ShDecWork& x, ShDecWork& y)
+{
+    if (x.scale < y.scale) {
+        decMulPow10(x, y.scale - x.scale);
+        x.scale = y.scale;
+    } else if (y.scale < x.scale) {
+        decMulPow10(y, x.scale - y.scale);
+        y.scale = x.scale;
+    }
+}
+
+// Division and remainder with a zero operand: zero, marked division by zero
+// (b zero) or indeterminate (both zero).  False when neither is zero.
+bool zeroOperand(ShDecimal* out, const ShDecimal& a, const ShDecimal& b)
+{
+    const bool aZero = decMagIsZero(a);
+    const bool bZero = decMagIsZero(b);
+    if (!aZero && !bZero)
+        return false;
+    std::memset(out, 0, sizeof *out);
+    out->flags = aZero ? (bZero ? SHDEC_INDETERMINATE : 0) : SHDEC_DIVBYZERO;
+    return true;
+}
+
 }  // namespace
 
 ShDecimal* shAbsDec(ShDecimal* out, const ShDecimal* a)
@@ -126,13 +151,7 @@ ShDecimal* shAddDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
     }
     ShDecWork x = decLoad(*a);
     ShDecWork y = decLoad(*b);
-    if (x.scale < y.scale) {
-        decMulPow10(x, y.scale - x.scale);
-        x.scale = y.scale;
-    } else if (y.scale < x.scale) {
-        decMulPow10(y, x.scale - y.scale);
-        y.scale = x.scale;
-    }
+    alignScales(x, y);
     if (x.sign == y.sign) {
         decAddMag(x.w, y.w);
     } else {
@@ -178,13 +197,8 @@ ShDecimal* shDivDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
 {
     if (!out || !a || !b)
         return nullptr;
-    const bool aZero = decMagIsZero(*a);
-    const bool bZero = decMagIsZero(*b);
-    if (aZero || bZero) {
-        std::memset(out, 0, sizeof *out);
-        out->flags = aZero ? (bZero ? SHDEC_INDETERMINATE : 0) : SHDEC_DIVBYZERO;
+    if (zeroOperand(out, *a, *b))
         return out;
-    }
     ShDecWork x = decLoad(*a);
     decDivide(x, decLoad(*b));
     decStore(x, out, false);
@@ -197,22 +211,11 @@ ShDecimal* shModDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
 {
     if (!out || !a || !b)
         return nullptr;
-    const bool aZero = decMagIsZero(*a);
-    const bool bZero = decMagIsZero(*b);
-    if (aZero || bZero) {
-        std::memset(out, 0, sizeof *out);
-        out->flags = aZero ? (bZero ? SHDEC_INDETERMINATE : 0) : SHDEC_DIVBYZERO;
+    if (zeroOperand(out, *a, *b))
         return out;
-    }
     ShDecWork x = decLoad(*a);
     ShDecWork y = decLoad(*b);
-    if (x.scale < y.scale) {
-        decMulPow10(x, y.scale - x.scale);
-        x.scale = y.scale;
-    } else if (y.scale < x.scale) {
-        decMulPow10(y, x.scale - y.scale);
-        y.scale = x.scale;
-    }
+    alignScales(x, y);
     uint32_t q[DEC_WORDS];
     decLongDiv(x.w, y.w, q, x.w);
     decStore(x, out, false);
