@@ -152,19 +152,19 @@ uint32_t decDivSmallPow10(uint32_t* a, int k)
 
 bool decMagIsZero(const ShDecimal& a)
 {
-    for (uint16_t word : a.magnitude)
-        if (word)
-            return false;
-    return true;
+    const uint16_t* m = a.magnitude;
+    return (m[0] | m[1] | m[2] | m[3] | m[4] | m[5] | m[6]) == 0;
 }
 
 ShDecWork decLoad(const ShDecimal& a)
 {
-    ShDecWork v{};
-    v.w[0] = a.magnitude[0] | (static_cast<uint32_t>(a.magnitude[1]) << 16);
-    v.w[1] = a.magnitude[2] | (static_cast<uint32_t>(a.magnitude[3]) << 16);
-    v.w[2] = a.magnitude[4] | (static_cast<uint32_t>(a.magnitude[5]) << 16);
-    v.w[3] = a.magnitude[6];
+    const uint16_t* m = a.magnitude;
+    ShDecWork v;
+    v.w[0] = m[0] | (static_cast<uint32_t>(m[1]) << 16);
+    v.w[1] = m[2] | (static_cast<uint32_t>(m[3]) << 16);
+    v.w[2] = m[4] | (static_cast<uint32_t>(m[5]) << 16);
+    v.w[3] = m[6];
+    v.w[4] = v.w[5] = v.w[6] = 0;
     v.scale = static_cast<int16_t>(a.scale & 0x1F);
     v.sign = a.flags & SHDEC_NEGATIVE;
     return v;
@@ -182,8 +182,9 @@ int decCompareMag(const uint32_t* a, const uint32_t* b)
 
 void decAddMag(uint32_t* a, const uint32_t* b)
 {
+    const int n = std::min(DEC_WORDS, std::max(usedWords(a), usedWords(b)) + 1);
     uint64_t carry = 0;
-    for (int i = 0; i < DEC_WORDS; ++i) {
+    for (int i = 0; i < n; ++i) {
         const uint64_t v = static_cast<uint64_t>(a[i]) + b[i] + carry;
         a[i] = static_cast<uint32_t>(v);
         carry = v >> 32;
@@ -192,8 +193,9 @@ void decAddMag(uint32_t* a, const uint32_t* b)
 
 void decSubMag(uint32_t* a, const uint32_t* b)
 {
+    const int n = usedWords(a);  // b is not larger
     uint64_t borrow = 0;
-    for (int i = 0; i < DEC_WORDS; ++i) {
+    for (int i = 0; i < n; ++i) {
         const uint64_t v = static_cast<uint64_t>(a[i]) - b[i] - borrow;
         a[i] = static_cast<uint32_t>(v);
         borrow = (v >> 32) & 1;
@@ -230,9 +232,24 @@ void decAddSmall(uint32_t* a, uint32_t v)
 
 void decMulMag(uint32_t* out, const uint32_t* a, const uint32_t* b)
 {
-    uint32_t t[DEC_WORDS] = {};
     const int na = usedWords(a);
     const int nb = usedWords(b);
+    if (na <= 4 && nb <= 4) {
+        // Two stored magnitudes (112 bits each): a fixed 4 x 4 product.
+        uint32_t t[8] = {};
+        for (int i = 0; i < 4; ++i) {
+            uint64_t carry = 0;
+            for (int j = 0; j < 4; ++j) {
+                const uint64_t v = static_cast<uint64_t>(a[i]) * b[j] + t[i + j] + carry;
+                t[i + j] = static_cast<uint32_t>(v);
+                carry = v >> 32;
+            }
+            t[i + 4] = static_cast<uint32_t>(carry);
+        }
+        std::memcpy(out, t, DEC_WORDS * sizeof(uint32_t));
+        return;
+    }
+    uint32_t t[DEC_WORDS] = {};
     for (int i = 0; i < na; ++i) {
         uint64_t carry = 0;
         int j = 0;
@@ -325,13 +342,24 @@ int decDigitCount(const ShDecWork& v)
     if (n == 0)
         return 0;
     const int bits = 32 * (n - 1) + (32 - std::countl_zero(v.w[n - 1]));
-    // 2^(bits-1) <= m < 2^bits, so the count is within one of this estimate.
-    int d = ((bits - 1) * 78913 >> 18) + 1;
-    while (d > 1 && decCompareMag(v.w, kPow10Wide.p[d - 1]) < 0)
-        --d;
-    while (d < kPowers && decCompareMag(v.w, kPow10Wide.p[d]) >= 0)
-        ++d;
-    return d;
+    // 2^(bits-1) <= m < 2^bits: the digit count is that of one of the two
+    // bounds.  log10(2) in 32-bit fixed point is exact enough for 224 bits.
+    constexpr uint64_t kLog10Of2 = 1292913986;
+    const int low = static_cast<int>((bits - 1) * kLog10Of2 >> 32) + 1;
+    const int high = static_cast<int>(bits * kLog10Of2 >> 32) + 1;
+    if (low >= kPowers)
+        return kPowers;
+    if (low == high)
+        return low;
+    // m >= 10^low? Compared from the top word of the two.
+    const uint32_t* p = kPow10Wide.p[low];
+    for (int i = DEC_WORDS - 1; i >= n; --i)
+        if (p[i])
+            return low;
+    for (int i = n - 1; i >= 0; --i)
+        if (v.w[i] != p[i])
+            return v.w[i] > p[i] ? std::min(high, kPowers) : low;
+    return std::min(high, kPowers);
 }
 
 void decMulPow10(ShDecWork& v, int k)
@@ -428,12 +456,15 @@ void decStore(ShDecWork& v, ShDecimal* out, bool exact)
             }
         }
     }
-    bool nonZero = false;
-    for (int i = 0; i < 7; ++i) {
-        const uint32_t word = v.w[i / 2];
-        out->magnitude[i] = static_cast<uint16_t>(i % 2 ? word >> 16 : word);
-        nonZero |= out->magnitude[i] != 0;
-    }
+    uint16_t* m = out->magnitude;
+    m[0] = static_cast<uint16_t>(v.w[0]);
+    m[1] = static_cast<uint16_t>(v.w[0] >> 16);
+    m[2] = static_cast<uint16_t>(v.w[1]);
+    m[3] = static_cast<uint16_t>(v.w[1] >> 16);
+    m[4] = static_cast<uint16_t>(v.w[2]);
+    m[5] = static_cast<uint16_t>(v.w[2] >> 16);
+    m[6] = static_cast<uint16_t>(v.w[3]);
+    const bool nonZero = (v.w[0] | v.w[1] | v.w[2] | (v.w[3] & 0xFFFF)) != 0;
     if (v.scale >= 0 && v.scale <= kMaxDigits)
         out->scale = static_cast<uint8_t>(v.scale);
     // The other flag bits stay as the caller's record had them.
