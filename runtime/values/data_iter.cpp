@@ -154,7 +154,7 @@ HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** o
         hr = SHMI_E_BADDATA;
     else if (uint64_t{remaining()} < 2 * uint64_t(count))
         hr = SHMI_E_PASTEND;
-    else if (blob_->data()[position_ + 2 * (count - 1)] != 0 || blob_->data()[position_ + 2 * count - 1] != 0)
+    else if (const uint8_t* last = blob_->data() + position_ + 2 * (size_t(count) - 1); last[0] || last[1])
         hr = SHMI_E_BADDATA;
     if (FAILED(hr)) {
         position_ = start;
