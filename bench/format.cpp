@@ -1,0 +1,105 @@
+// Formatting a million values through a compiled format, against the C
+// library producing the same texts.  Each format is compiled once, before
+// the timed loop.
+
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
+#include "runtime/locale/intl_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kValues = 1000000;
+
+const std::vector<double>& doubles()
+{
+    static const std::vector<double> values = [] {
+        std::mt19937_64 random(42);
+        std::uniform_real_distribution<double> spread(-1e7, 1e7);
+        std::vector<double> v(kValues);
+        for (double& x : v)
+            x = spread(random);
+        return v;
+    }();
+    return values;
+}
+
+// "%.2f" with a thousands separator after every third integer digit: the
+// text "#,##0.00" gives.
+int groupedFixed(char* out, double x)
+{
+    char plain[64];
+    const int n = std::snprintf(plain, sizeof plain, "%.2f", x);
+    const char* digits = plain;
+    char* o = out;
+    if (*digits == '-')
+        *o++ = *digits++;
+    const int integer = static_cast<int>(std::strchr(digits, '.') - digits);
+    for (int k = 0; k < integer; ++k) {
+        *o++ = digits[k];
+        const int right = integer - 1 - k;
+        if (right > 0 && right % 3 == 0)
+            *o++ = ',';
+    }
+    std::strcpy(o, digits + integer);
+    return n;
+}
+
+void checkSameText(const char* expected, const WCHAR* got, benchmark::State& state)
+{
+    std::string narrow;
+    for (const WCHAR* p = got; *p != 0; ++p)
+        narrow += static_cast<char>(*p);
+    if (narrow != expected)
+        state.SkipWithError(("texts differ: " + narrow + " / " + expected).c_str());
+}
+
+void BM_FormatDouble(benchmark::State& state)
+{
+    intlReadSettings();
+    WCHAR compiled[64];
+    fmtCompileNumber(compiled, u"#,##0.00", 64);  // once, outside the loop
+    WCHAR out[64];
+    char expected[64];
+    for (size_t k = 0; k < 1000; ++k) {
+        fmtFormatDouble(out, 63, compiled, doubles()[k], FMT_KIND_VALUE);
+        groupedFixed(expected, doubles()[k]);
+        checkSameText(expected, out, state);
+    }
+    for (auto _ : state) {
+        for (double x : doubles()) {
+            fmtFormatDouble(out, 63, compiled, x, FMT_KIND_VALUE);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValues));
+    state.SetLabel("\"#,##0.00\" compiled once");
+}
+
+void BM_SnprintfDouble(benchmark::State& state)
+{
+    char out[64];
+    for (auto _ : state) {
+        for (double x : doubles()) {
+            groupedFixed(out, x);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValues));
+    state.SetLabel("snprintf \"%.2f\" with grouping");
+}
+
+BENCHMARK(BM_FormatDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnprintfDouble)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
