@@ -5,6 +5,7 @@
 #include "runtime/locale/intl_settings.h"
 
 #include "platform/settings/profile.h"
+#include "platform/settings/registry.h"
 
 using namespace vx::format_detail;
 
@@ -28,6 +29,25 @@ const WCHAR* defaultOf(const WCHAR* name)
         if (std::u16string_view(d.name) == name)
             return d.value;
     return u"";
+}
+
+// The value of `name` under the user's international settings, or an empty
+// text when the key or the value is missing.  The key is opened for reading
+// only: compiling a format never creates it nor writes the user's settings.
+std::u16string registryValue(const WCHAR* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, KEY_READ, &key) != 0)
+        return {};
+    WCHAR buffer[100] = {};
+    DWORD type = 0;
+    DWORD bytes = sizeof(buffer) - sizeof(WCHAR);
+    std::u16string value;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) == 0 &&
+        type == REG_SZ)
+        value.assign(buffer, std::char_traits<char16_t>::length(buffer));
+    RegCloseKey(key);
+    return value;
 }
 
 // Compiles `picture` and copies its body (every unit but the value marker
@@ -75,6 +95,9 @@ std::u16string currencyDigits()
 
 std::u16string intlProfileValue(const WCHAR* name)
 {
+    std::u16string value = registryValue(name);
+    if (!value.empty())
+        return value;
     WCHAR buffer[100];
     GetProfileStringW(u"intl", name, defaultOf(name), buffer, 100);
     return buffer;

@@ -2,6 +2,8 @@
 #include "runtime/locale/intl_settings.h"
 #include "tests/runtime/locale/intl_fixture.h"
 
+#include "platform/settings/registry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -236,6 +238,36 @@ TEST(FormatKeywords, CaseInsensitiveBinarySearch)
     EXPECT_EQ(fmtKeywordLookup(fmtColorTable, fmtColorCount, u"Black"), 0);
     EXPECT_EQ(fmtKeywordLookup(fmtColorTable, fmtColorCount, u"YELLOW"), 0x00FFFF);
     EXPECT_EQ(fmtKeywordLookup(fmtColorTable, fmtColorCount, u"PINK"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's international settings in the registry come first; compiling
+// only reads them and never creates the key or writes a value back.
+TEST_F(FormatCompiler, LocalePicturesReadTheRegistryOnly)
+{
+    std::u16string picture = intlProfileValue(u"sShortDate");
+    EXPECT_EQ(picture, u"M/d/yyyy");
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, KEY_READ, &key), 0);
+
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              0);
+    const std::u16string value = u"yyyy-MM-dd";
+    ASSERT_EQ(RegSetValueExW(key, u"sShortDate", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR))),
+              0);
+    EXPECT_EQ(intlProfileValue(u"sShortDate"), value);
+    EXPECT_EQ(compileWith(fmtCompileDateTime, u"[SHORTDATE]").units,
+              (Units{29, 10, u'-', 2, u'-', 6, 28}));
+    // An empty value there is taken from WIN.INI and not written back.
+    EXPECT_EQ(intlProfileValue(u"sLongDate"), u"dddd, MMMM dd, yyyy");
+    DWORD bytes = 0;
+    EXPECT_NE(RegQueryValueExW(key, u"sLongDate", nullptr, nullptr, nullptr, &bytes), 0);
+    RegCloseKey(key);
 }
 
 }  // namespace
