@@ -204,3 +204,20 @@ TEST_F(NumberFormatter, Decimals)
 }
 
 }  // namespace
+
+namespace {
+
+// The German locale's [intl] values: "," decimal, "." thousands, the euro
+// after the amount, and a country other than 1.
+TEST_F(NumberFormatter, GermanLocale)
+{
+    setLocale(0x0407);
+    EXPECT_EQ(intlSettings().decimal, u',');
+    EXPECT_EQ(intlSettings().thousand, u'.');
+    EXPECT_EQ(formatDouble(u"#,##0.00", -1234.5).text, u"-1.234,50");
+    EXPECT_EQ(formatDouble(u"[CURRENCY]", 1234.5).text, u"1.234,50 \u20AC");
+    EXPECT_EQ(formatDouble(u"0.00 kg", 2.5).text, u"2,50 kg");
+    EXPECT_EQ(intlCheckNumberText(u"1.234,5"), 1);
+}
+
+}  // namespace
