@@ -49,6 +49,24 @@ enum : WCHAR {
     FMT_NUM_PICTURE_RUN = 23,   // z, h: z + h - 2 digit positions of a text picture
 };
 
+// The number of parameter units after a number body opcode.
+inline int fmtNumberParameterCount(WCHAR unit)
+{
+    switch (unit) {
+    case FMT_NUM_INT_GROUPED:
+    case FMT_NUM_INT:
+    case FMT_NUM_FRACTION:
+    case FMT_NUM_MANT_GROUPED:
+    case FMT_NUM_MANT:
+    case FMT_NUM_MANT_FRACTION:
+    case FMT_NUM_EXP_DIGITS:
+    case FMT_NUM_PICTURE_RUN:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 // Date-time sections: marker, body, FMT_DT_END.
 enum : WCHAR {
     FMT_DT_MONTH = 1, FMT_DT_MONTH2 = 2, FMT_DT_MONTH_ABBR = 3, FMT_DT_MONTH_NAME = 4,

@@ -51,10 +51,7 @@ public:
 private:
     void startSection()
     {
-        if (sections_ == 3)
-            fail(FMT_ERR_SECTIONS);
-        sink_.put(static_cast<WCHAR>(FMT_SECTION_VALUE + sections_));
-        ++sections_;
+        vx::format_detail::startSection(sink_, sections_, 3, FMT_SECTION_VALUE);
     }
 
     size_t runLength(WCHAR letter) const
@@ -228,21 +225,9 @@ private:
 
     void bracket()
     {
-        Bracket b = readBracket(text_, i_);
-        int32_t color = -1;
-        if (b.colorDigits) {
-            sink_.put(FMT_DT_COLOR);
-            for (WCHAR d : b.content)
-                sink_.put(d);
-            sink_.put(FMT_DT_COLOR_END);
+        const Bracket b = readBracket(text_, i_);
+        if (writeColor(sink_, b, FMT_DT_COLOR, FMT_DT_COLOR_END))
             return;
-        }
-        if ((color = colorValue(b.content)) >= 0) {
-            sink_.put(FMT_DT_COLOR);
-            sink_.putNumber(static_cast<uint32_t>(color));
-            sink_.put(FMT_DT_COLOR_END);
-            return;
-        }
         const int32_t key = fmtKeywordLookup(kDateKeywords, 5, b.content.c_str());
         if (key == KEY_CURRENT) {
             sink_.put(FMT_DT_CURRENT);

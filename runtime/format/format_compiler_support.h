@@ -60,8 +60,14 @@ struct Bracket {
 // lets the bracket run to the end of the text.
 Bracket readBracket(std::u16string_view text, size_t& i, bool openAtEnd = false);
 
-// The value of a colour name, or -1.
-int32_t colorValue(const std::u16string& name);
+// Writes a colour bracket ("[" digits "]" or a colour name) as `open`, the
+// value's decimal digits and `close`; false (nothing written) for any other
+// name.
+bool writeColor(UnitSink& sink, const Bracket& bracket, WCHAR open, WCHAR close);
+
+// Writes the marker of the next section, `first` + the sections so far;
+// more than `most` sections give FMT_ERR_SECTIONS.
+void startSection(UnitSink& sink, int& sections, int most, WCHAR first);
 
 // Every function's compile entry: runs `body`, answering its failure code.
 template <typename Body>

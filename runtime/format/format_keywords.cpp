@@ -68,9 +68,30 @@ Bracket readBracket(std::u16string_view text, size_t& i, bool openAtEnd)
     return b;
 }
 
-int32_t colorValue(const std::u16string& name)
+bool writeColor(UnitSink& sink, const Bracket& bracket, WCHAR open, WCHAR close)
 {
-    return fmtKeywordLookup(fmtColorTable, fmtColorCount, name.c_str());
+    if (bracket.colorDigits) {
+        sink.put(open);
+        for (WCHAR d : bracket.content)
+            sink.put(d);
+        sink.put(close);
+        return true;
+    }
+    const int32_t color = fmtKeywordLookup(fmtColorTable, fmtColorCount, bracket.content.c_str());
+    if (color < 0)
+        return false;
+    sink.put(open);
+    sink.putNumber(static_cast<uint32_t>(color));
+    sink.put(close);
+    return true;
+}
+
+void startSection(UnitSink& sink, int& sections, int most, WCHAR first)
+{
+    if (sections == most)
+        fail(FMT_ERR_SECTIONS);
+    sink.put(static_cast<WCHAR>(first + sections));
+    ++sections;
 }
 
 }  // namespace vx::format_detail

@@ -38,24 +38,6 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-// Number of parameter units that follow a number opcode.
-int parameterCount(WCHAR unit)
-{
-    switch (unit) {
-    case FMT_NUM_INT_GROUPED:
-    case FMT_NUM_INT:
-    case FMT_NUM_FRACTION:
-    case FMT_NUM_MANT_GROUPED:
-    case FMT_NUM_MANT:
-    case FMT_NUM_MANT_FRACTION:
-    case FMT_NUM_EXP_DIGITS:
-    case FMT_NUM_PICTURE_RUN:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 class NumberCompiler {
 public:
     NumberCompiler(WCHAR* out, const WCHAR* format, int capacity)
@@ -96,10 +78,7 @@ public:
 private:
     void startSection()
     {
-        if (sections_ == 5)
-            fail(FMT_ERR_SECTIONS);
-        sink_.put(static_cast<WCHAR>(FMT_SECTION_POSITIVE + sections_));
-        ++sections_;
+        vx::format_detail::startSection(sink_, sections_, 5, FMT_SECTION_POSITIVE);
         kindPos_ = sink_.pos;
         sink_.put(FMT_NUM_KIND_PLAIN);
         countPos_ = sink_.pos;
@@ -347,24 +326,16 @@ private:
                 unit = FMT_NUM_MANT;
             else if (unit == FMT_NUM_FRACTION)
                 unit = FMT_NUM_MANT_FRACTION;
-            p += unit < 32 ? 1 + parameterCount(unit) : 1;
+            p += unit < 32 ? 1 + fmtNumberParameterCount(unit) : 1;
         }
         exponent_ = true;
     }
 
     void bracket()
     {
-        Bracket b = readBracket(text_, i_);
-        if (b.colorDigits) {
-            writeColor(b.content);
+        const Bracket b = readBracket(text_, i_);
+        if (writeColor(sink_, b, FMT_NUM_COLOR, FMT_NUM_COLOR_END))
             return;
-        }
-        if (int32_t color = colorValue(b.content); color >= 0) {
-            sink_.put(FMT_NUM_COLOR);
-            sink_.putNumber(static_cast<uint32_t>(color));
-            sink_.put(FMT_NUM_COLOR_END);
-            return;
-        }
         switch (fmtKeywordLookup(kNumberKeywords, 3, b.content.c_str())) {
         case 1:
             insertCurrencyPicture();
@@ -378,14 +349,6 @@ private:
         default:
             fail(FMT_ERR_KEYWORD);
         }
-    }
-
-    void writeColor(const std::u16string& digits)
-    {
-        sink_.put(FMT_NUM_COLOR);
-        for (WCHAR d : digits)
-            sink_.put(d);
-        sink_.put(FMT_NUM_COLOR_END);
     }
 
     // "[CURRENCY]": the positive picture in the first and third section, the

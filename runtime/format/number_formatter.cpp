@@ -15,23 +15,6 @@ using namespace vx::format_detail;
 
 namespace {
 
-int parameterCount(WCHAR unit)
-{
-    switch (unit) {
-    case FMT_NUM_INT_GROUPED:
-    case FMT_NUM_INT:
-    case FMT_NUM_FRACTION:
-    case FMT_NUM_MANT_GROUPED:
-    case FMT_NUM_MANT:
-    case FMT_NUM_MANT_FRACTION:
-    case FMT_NUM_EXP_DIGITS:
-    case FMT_NUM_PICTURE_RUN:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 // The unit after the body unit at p (an opcode with its parameters, a colour
 // with its digits, or one literal).
 const WCHAR* nextUnit(const WCHAR* p)
@@ -42,7 +25,7 @@ const WCHAR* nextUnit(const WCHAR* p)
             ++p;
         return *p != 0 ? p + 1 : p;
     }
-    const int params = *p < 32 ? parameterCount(*p) : 0;
+    const int params = *p < 32 ? fmtNumberParameterCount(*p) : 0;
     ++p;
     for (int k = 0; k < params && *p != 0; ++k)
         ++p;

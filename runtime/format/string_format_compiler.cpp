@@ -19,13 +19,7 @@ void compileString(UnitSink& sink, std::u16string_view text)
         return;
     }
     int sections = 0;
-    auto startSection = [&] {
-        if (sections == 3)
-            fail(FMT_ERR_SECTIONS);
-        sink.put(static_cast<WCHAR>(FMT_SECTION_VALUE + sections));
-        ++sections;
-    };
-    startSection();
+    startSection(sink, sections, 3, FMT_SECTION_VALUE);
     for (size_t i = 0; i < text.size();) {
         const WCHAR c = text[i];
         switch (c) {
@@ -46,27 +40,17 @@ void compileString(UnitSink& sink, std::u16string_view text)
             i += 2;
             break;
         case u'[': {
-            Bracket b = readBracket(text, i, true);
-            int32_t color = -1;
-            if (b.colorDigits) {
-                sink.put(FMT_STR_COLOR);
-                for (WCHAR d : b.content)
-                    sink.put(d);
-                sink.put(FMT_STR_COLOR_END);
-            } else if ((color = colorValue(b.content)) >= 0) {
-                sink.put(FMT_STR_COLOR);
-                sink.putNumber(static_cast<uint32_t>(color));
-                sink.put(FMT_STR_COLOR_END);
-            } else if (fmtKeywordLookup(kStringKeywords, 1, b.content.c_str()) == 1) {
-                sink.put(FMT_STR_GENERAL);
-            } else {
+            const Bracket b = readBracket(text, i, true);
+            if (writeColor(sink, b, FMT_STR_COLOR, FMT_STR_COLOR_END))
+                break;
+            if (fmtKeywordLookup(kStringKeywords, 1, b.content.c_str()) != 1)
                 fail(FMT_ERR_KEYWORD);
-            }
+            sink.put(FMT_STR_GENERAL);
             break;
         }
         case u';':
             sink.put(FMT_STR_END);
-            startSection();
+            startSection(sink, sections, 3, FMT_SECTION_VALUE);
             ++i;
             break;
         default:
