@@ -39,13 +39,43 @@ inline int usedWords(const uint32_t* a)
     return n;
 }
 
-// The magnitude modulo 10, from 2^32 = 6 (mod 10) and 6^n = 6 (mod 10).
-inline uint32_t lastDigit(const uint32_t* a)
+// Division by a constant lets the compiler multiply instead of divide.
+template <uint32_t D>
+uint32_t divConst(uint32_t* a)
 {
-    uint64_t high = 0;
+    uint64_t rem = 0;
+    for (int i = usedWords(a) - 1; i >= 0; --i) {
+        const uint64_t cur = (rem << 32) | a[i];
+        a[i] = static_cast<uint32_t>(cur / D);
+        rem = cur % D;
+    }
+    return static_cast<uint32_t>(rem);
+}
+
+struct WordMods {
+    uint64_t m[DEC_WORDS];
+};
+
+constexpr WordMods makeWordMods()
+{
+    WordMods t{};
+    t.m[0] = 1;
     for (int i = 1; i < DEC_WORDS; ++i)
-        high += a[i] % 10;
-    return static_cast<uint32_t>((a[0] % 10 + 6 * high) % 10);
+        t.m[i] = (t.m[i - 1] << 32) % 1000000000;
+    return t;
+}
+
+// 2^(32 i) modulo 10^9 for each word.
+constexpr WordMods kWordMod1e9 = makeWordMods();
+
+// The magnitude modulo 10^9 (its last nine digits) without a division chain.
+inline uint32_t lastNineDigits(const uint32_t* a)
+{
+    uint64_t sum = a[0];
+    for (int i = 1; i < DEC_WORDS; ++i)
+        if (a[i])
+            sum += a[i] * kWordMod1e9.m[i] % 1000000000;
+    return static_cast<uint32_t>(sum % 1000000000);
 }
 
 // The number of digits to drop so that at most `limit` significant digits
@@ -62,29 +92,43 @@ inline int digitsToDrop(int scale, int digits, int limit)
 void stripTrailingZeros(ShDecWork& v)
 {
     while (v.scale > 0) {
-        if (lastDigit(v.w) != 0)
-            return;
-        const int group = std::min<int>(9, v.scale);
-        uint32_t q[DEC_WORDS];
-        std::memcpy(q, v.w, sizeof q);
-        uint32_t rem = decDivSmall(q, kDecPow10[group]);
-        if (rem == 0) {
-            std::memcpy(v.w, q, sizeof q);
-            v.scale = static_cast<int16_t>(v.scale - group);
+        uint32_t low = lastNineDigits(v.w);
+        if (low == 0 && v.scale >= 9) {
+            decDivSmallPow10(v.w, 9);
+            v.scale = static_cast<int16_t>(v.scale - 9);
             continue;
         }
-        int zeros = 0;
-        while (rem % 10 == 0) {
-            rem /= 10;
-            ++zeros;
+        int zeros = 9;
+        if (low != 0)
+            for (zeros = 0; low % 10 == 0; low /= 10)
+                ++zeros;
+        zeros = std::min<int>(zeros, v.scale);
+        if (zeros > 0) {
+            decDivSmallPow10(v.w, zeros);
+            v.scale = static_cast<int16_t>(v.scale - zeros);
         }
-        decDivSmall(v.w, kDecPow10[zeros]);
-        v.scale = static_cast<int16_t>(v.scale - zeros);
         return;
     }
 }
 
 }  // namespace
+
+uint32_t decDivSmallPow10(uint32_t* a, int k)
+{
+    switch (k) {
+    case 1: return divConst<10>(a);
+    case 2: return divConst<100>(a);
+    case 3: return divConst<1000>(a);
+    case 4: return divConst<10000>(a);
+    case 5: return divConst<100000>(a);
+    case 6: return divConst<1000000>(a);
+    case 7: return divConst<10000000>(a);
+    case 8: return divConst<100000000>(a);
+    case 9: return divConst<1000000000>(a);
+    default: return 0;
+    }
+}
+
 
 bool decMagIsZero(const ShDecimal& a)
 {
@@ -302,10 +346,10 @@ void decDivPow10(ShDecWork& v, int k, bool round)
     if (k == 0)
         return;
     while (k > 9) {
-        decDivSmall(v.w, kDecPow10[9]);
+        decDivSmallPow10(v.w, 9);
         k -= 9;
     }
-    const uint32_t rem = decDivSmall(v.w, kDecPow10[k]);
+    const uint32_t rem = decDivSmallPow10(v.w, k);
     // Only the last remainder holds the highest dropped digits; the lower
     // ones cannot change a half-up decision on a power of ten.
     if (round && 2ULL * rem >= kDecPow10[k])
@@ -336,11 +380,14 @@ void decNormalize(ShDecWork& v, int limit)
 void decStore(ShDecWork& v, ShDecimal* out, bool exact)
 {
     if (!exact) {
+        // decNormalize (0), the range checks, then decNormalize (30), with
+        // the digit count taken once unless rounding changed it.
         std::memset(out, 0, sizeof *out);
-        decNormalize(v, 0);
-        int digits = decDigitCount(v);
-        if (digits == 0)
+        if (decIsZero(v))
             return;
+        if (v.scale > 0)
+            stripTrailingZeros(v);
+        int digits = decDigitCount(v);
         if (v.scale < 0) {  // an integer with trailing zeros beyond its digits
             if (digits - v.scale > kMaxDigits) {
                 out->flags = SHDEC_NULL;
@@ -358,11 +405,16 @@ void decStore(ShDecWork& v, ShDecimal* out, bool exact)
             out->flags = SHDEC_NULL;
             return;
         }
-        decNormalize(v, kMaxDigits);
-        // Rounding up thirty nines gives one more integer digit.
-        if (decDigitCount(v) - v.scale > kMaxDigits) {
-            out->flags = SHDEC_NULL;
-            return;
+        const int drop = digitsToDrop(v.scale, digits, kMaxDigits);
+        if (drop > 0) {
+            decDivPow10(v, drop, true);
+            v.scale = static_cast<int16_t>(v.scale - drop);
+            stripTrailingZeros(v);
+            // Rounding up thirty nines gives one more integer digit.
+            if (decDigitCount(v) - v.scale > kMaxDigits) {
+                out->flags = SHDEC_NULL;
+                return;
+            }
         }
     }
     bool nonZero = false;

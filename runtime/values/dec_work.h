@@ -29,6 +29,7 @@ void decAddMag(uint32_t* a, const uint32_t* b);       // a += b
 void decSubMag(uint32_t* a, const uint32_t* b);       // a -= b, b not larger
 uint32_t decMulSmall(uint32_t* a, uint32_t m);        // a *= m, answers the carry out
 uint32_t decDivSmall(uint32_t* a, uint32_t d);        // a /= d, answers the remainder
+uint32_t decDivSmallPow10(uint32_t* a, int k);       // a /= 10^k (k 0 to 9), answers the remainder
 void decAddSmall(uint32_t* a, uint32_t v);
 void decMulMag(uint32_t* out, const uint32_t* a, const uint32_t* b);  // kept to 224 bits
 void decLongDiv(const uint32_t* a, const uint32_t* b, uint32_t* q, uint32_t* r);

@@ -230,7 +230,7 @@ WCHAR* shDecToAscii(WCHAR* buffer, const ShDecimal* a)
     char reversed[64];
     int count = 0;
     while (!decIsZero(v)) {
-        uint32_t group = decDivSmall(v.w, kDecPow10[9]);
+        uint32_t group = decDivSmallPow10(v.w, 9);
         const bool last = decIsZero(v);
         for (int i = 0; i < 9 && (!last || group); ++i) {
             reversed[count++] = static_cast<char>('0' + group % 10);
