@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct ShDecimal;
+struct ShDateTime;
 
 // The forms of value the number engine accepts.
 enum : int {
@@ -38,3 +39,10 @@ int32_t fmtFormatDecimal(WCHAR* out, int room, const CompiledFormat* format, con
                          int kind);
 int32_t fmtFormatString(WCHAR* out, int room, const CompiledFormat* format, const WCHAR* value,
                         int kind);
+
+int32_t fmtFormatDateTime(WCHAR* out, int room, const CompiledFormat* format,
+                          const ShDateTime* value, int kind);
+
+// Copies the long name of weekday `index` (0 = Sunday) to out: 1, or 0 for
+// an index outside 0 to 6 or a null out.
+int dtDayName(int index, WCHAR* out);

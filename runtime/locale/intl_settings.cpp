@@ -2,6 +2,8 @@
 
 #include "runtime/locale/intl_settings.h"
 
+#include "runtime/values/date_profile.h"
+
 #include "platform/settings/profile.h"
 #include "resources/string_tables.h"
 
@@ -57,6 +59,11 @@ bool isDigit(WCHAR c)
     return c >= u'0' && c <= u'9';
 }
 
+int dateOrder()
+{
+    return static_cast<int>(GetProfileIntW(kSection, u"iDate", 0));
+}
+
 }  // namespace
 
 const IntlSettings& intlSettings()
@@ -67,6 +74,8 @@ const IntlSettings& intlSettings()
 void intlReadSettings()
 {
     std::call_once(g_namesLoaded, loadNames);
+    // The date functions read [intl] "iDate" through the profile from now on.
+    dtSetDateOrderSource(dateOrder);
     IntlSettings s;
     s.decimal = firstCharacter(u"sDecimal", u".");
     s.thousand = firstCharacter(u"sThousand", u",");

@@ -1,5 +1,6 @@
 #include "runtime/locale/intl_settings.h"
 #include "tests/runtime/locale/intl_fixture.h"
+#include "runtime/values/date_time.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,21 @@ TEST_F(IntlSettingsTest, NameTables)
         }
     }
     EXPECT_EQ(mays, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IntlSettingsTest, DateOrderOfTheProfile)
+{
+    ShDateTime v{};
+    ASSERT_EQ(dtParse(&v, u"1/3/2004", DT_KIND_DATE), 0);
+    EXPECT_EQ(v.month, 0);
+    setIntl(u"iDate", u"1");
+    ASSERT_EQ(dtParse(&v, u"1/3/2004", DT_KIND_DATE), 0);
+    EXPECT_EQ(v.month, 2);
+    EXPECT_EQ(v.day, 1);
 }
 
 }  // namespace
