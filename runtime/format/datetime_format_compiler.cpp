@@ -144,16 +144,13 @@ private:
         }
         switch (c) {
         case u'\'':
-            quoted(u'\'', true);
+            quotedLiteral(sink_, text_, i_, u'\'', true);
             return;
         case u'"':
-            quoted(u'"', false);
+            quotedLiteral(sink_, text_, i_, u'"', false);
             return;
         case u'\\':
-            if (i_ + 1 >= text_.size())
-                fail(FMT_ERR_END);
-            sink_.put(text_[i_ + 1]);
-            i_ += 2;
+            escapedLiteral(sink_, text_, i_);
             return;
         case u'[':
             bracket();
@@ -202,25 +199,6 @@ private:
             }
         }
         fail(FMT_ERR_AMPM);
-    }
-
-    void quoted(WCHAR quote, bool doubling)
-    {
-        ++i_;
-        for (;;) {
-            if (i_ >= text_.size())
-                fail(FMT_ERR_END);
-            const WCHAR c = text_[i_++];
-            if (c == quote) {
-                if (doubling && i_ < text_.size() && text_[i_] == quote) {
-                    sink_.put(quote);
-                    ++i_;
-                    continue;
-                }
-                return;
-            }
-            sink_.put(c);
-        }
     }
 
     void bracket()

@@ -60,6 +60,14 @@ struct Bracket {
 // lets the bracket run to the end of the text.
 Bracket readBracket(std::u16string_view text, size_t& i, bool openAtEnd = false);
 
+// Copies the character after the backslash at text[i] as a literal; a
+// backslash that ends the text gives FMT_ERR_END.
+void escapedLiteral(UnitSink& sink, std::u16string_view text, size_t& i);
+
+// Copies the text quoted by `quote` at text[i] as literals (with `doubling`,
+// two quotes inside stand for one); an open quote gives FMT_ERR_END.
+void quotedLiteral(UnitSink& sink, std::u16string_view text, size_t& i, WCHAR quote, bool doubling);
+
 // Writes a colour bracket ("[" digits "]" or a colour name) as `open`, the
 // value's decimal digits and `close`; false (nothing written) for any other
 // name.

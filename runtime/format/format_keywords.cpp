@@ -86,6 +86,33 @@ bool writeColor(UnitSink& sink, const Bracket& bracket, WCHAR open, WCHAR close)
     return true;
 }
 
+void escapedLiteral(UnitSink& sink, std::u16string_view text, size_t& i)
+{
+    if (i + 1 >= text.size())
+        fail(FMT_ERR_END);
+    sink.put(text[i + 1]);
+    i += 2;
+}
+
+void quotedLiteral(UnitSink& sink, std::u16string_view text, size_t& i, WCHAR quote, bool doubling)
+{
+    ++i;
+    for (;;) {
+        if (i >= text.size())
+            fail(FMT_ERR_END);
+        const WCHAR c = text[i++];
+        if (c == quote) {
+            if (doubling && i < text.size() && text[i] == quote) {
+                sink.put(quote);
+                ++i;
+                continue;
+            }
+            return;
+        }
+        sink.put(c);
+    }
+}
+
 void startSection(UnitSink& sink, int& sections, int most, WCHAR first)
 {
     if (sections == most)

@@ -190,9 +190,8 @@ private:
             sink_.put(FMT_NUM_POINT);
             break;
         case u'\\':
-            if (i_ >= text_.size())
-                fail(FMT_ERR_END);
-            sink_.put(text_[i_++]);
+            --i_;
+            escapedLiteral(sink_, text_, i_);
             break;
         case u';':
             finishSection();
@@ -238,13 +237,10 @@ private:
             bracket();
             return;
         case u'\'':
-            quoted();
+            quotedLiteral(sink_, text_, i_, u'\'', false);
             return;
         case u'\\':
-            if (i_ + 1 >= text_.size())
-                fail(FMT_ERR_END);
-            sink_.put(text_[i_ + 1]);
-            i_ += 2;
+            escapedLiteral(sink_, text_, i_);
             return;
         case u';':
             ++i_;
@@ -364,19 +360,6 @@ private:
         else
             fail(FMT_ERR_KEYWORD);
         text_.insert(i_, picture);
-    }
-
-    void quoted()
-    {
-        ++i_;
-        for (;; ++i_) {
-            if (i_ >= text_.size())
-                fail(FMT_ERR_END);
-            if (text_[i_] == u'\'')
-                break;
-            sink_.put(text_[i_]);
-        }
-        ++i_;
     }
 
     UnitSink sink_;

@@ -174,6 +174,7 @@ TEST_F(FormatCompiler, Errors)
         {fmtCompileNumber, u"0%E+0", 4},       {fmtCompileNumber, u"0;", 7},
         {fmtCompileNumber, u"0'abc", 7},       {fmtCompileNumber, u"0[RED", 7},
         {fmtCompileNumber, u"0\\", 7},         {fmtCompileNumber, u"[FOO]", 5},
+        {fmtCompileNumber, u"###x\\", 7},
         {fmtCompileNumber, u"[ABCDEFGHIJKLMNOPQRST]0", 5},
         {fmtCompileDateTime, u"", 7},          {fmtCompileDateTime, u"yyy", 11},
         {fmtCompileDateTime, u"fffffff", 16},  {fmtCompileDateTime, u"Am/Pm", 15},
