@@ -12,7 +12,7 @@ using namespace heapdetail;
 
 namespace {
 
-const VxTypeRecord kDefaultRecord = {"void*", "alloc", "free", "svxheap", 0};
+const VxTypeRecord kDefaultRecord = {"void*", "alloc", "free", nullptr, 0};
 
 // The heap and slot a thread used last, so that the slot scan runs only
 // when the thread lost its slot.
