@@ -52,6 +52,8 @@ inline constexpr int kMaxClasses = 64;
 inline constexpr int kMaxSmallClasses = 31;
 inline constexpr int kMaxSlots = 32;
 inline constexpr int kChildLocks = 16;
+// Committed bytes of freed pools' buffers kept for reuse.
+inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 
 }  // namespace heapdetail
 
@@ -264,6 +266,12 @@ private:
     std::atomic<uint64_t> serial_{0x12345678};
 
     SpinLock childLocks_[heapdetail::kChildLocks];
+
+    // Buffers of freed pools kept committed for the next pools, by class:
+    // faulting their pages in again costs more than the whole allocation.
+    SpinLock bufferCacheLock_;
+    PoolBuffer* cachedBuffers_[heapdetail::kMaxClasses] = {};
+    size_t cachedBufferBytes_ = 0;
 
     // Diagnostics.
     SpinLock logLock_;
