@@ -262,8 +262,17 @@ TEST(HeapPools, SmallRequestsComeFromBuffersAboveTheThreshold)
     }
     size_t committed = h->committedBytes();
     h->freePool(pool);
-    EXPECT_LT(h->committedBytes(), committed);
     EXPECT_EQ(headerOf(ordinary.front()), heapdetail::kFreedMark);
+
+    // The buffers stay committed and serve the next pool.
+    EXPECT_EQ(h->committedBytes(), committed);
+    MemoryPool* next = h->allocPool(nullptr);
+    while (next->byteCount < 4096)
+        h->allocFromPool(100, nullptr, next);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_NE(h->allocFromPool(8 + i % 3000, nullptr, next), nullptr);
+    EXPECT_LT(h->committedBytes(), committed + committed / 4);
+    h->freePool(next);
 }
 
 TEST(HeapPools, NullPoolsAreReported)
