@@ -86,17 +86,14 @@ void VxHeap::heapLogf(const char* format, ...)
     heapLog(line);
 }
 
-void VxHeap::heapException(const char* format, ...)
+void VxHeap::heapReport(const char* title, const char* format, va_list args)
 {
     char message[kMessageChars + 1];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     logLock_.lock();
     if (log_) {
         std::fputs(kSeparator, log_);
-        std::fputs("VX Heap Manager Exception:\n", log_);
+        std::fputs(title, log_);
         std::fputs(message, log_);
         std::fputc('\n', log_);
         std::fflush(log_);
@@ -104,22 +101,20 @@ void VxHeap::heapException(const char* format, ...)
     logLock_.unlock();
 }
 
-void VxHeap::heapError(const void* block, const char* format, ...)
+void VxHeap::heapException(const char* format, ...)
 {
-    char message[kMessageChars + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    heapReport("VX Heap Manager Exception:\n", format, args);
     va_end(args);
-    logLock_.lock();
-    if (log_) {
-        std::fputs(kSeparator, log_);
-        std::fputs("VX Heap Manager Error:\n", log_);
-        std::fputs(message, log_);
-        std::fputc('\n', log_);
-        std::fflush(log_);
-    }
-    logLock_.unlock();
+}
+
+void VxHeap::heapError(const void* block, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    heapReport("VX Heap Manager Error:\n", format, args);
+    va_end(args);
     heapDumpBlock(reinterpret_cast<uintptr_t>(block));
 }
 

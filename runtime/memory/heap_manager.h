@@ -19,6 +19,7 @@
 // low half of its serial number.
 
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +203,7 @@ private:
     void heapException(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void heapError(const void* block, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
+    void heapReport(const char* title, const char* format, va_list args);
     void heapDumpBlock(uintptr_t u);
     bool check(uintptr_t u);
     void checkAllBlocks();
