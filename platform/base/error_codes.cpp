@@ -33,6 +33,8 @@ DWORD osErrorFromErrno(int err)
     case EDQUOT: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
     case EILSEQ: return ERROR_NO_UNICODE_TRANSLATION;
     case EIO: return ERROR_READ_FAULT;
     default: return ERROR_INVALID_FUNCTION;

@@ -81,6 +81,12 @@ union ULARGE_INTEGER {
     ULONGLONG QuadPart;
 };
 
+// A time as 100-nanosecond intervals since 1601-01-01 UTC.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 struct RECT {
     LONG left, top, right, bottom;
 };
