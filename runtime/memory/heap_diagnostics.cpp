@@ -2,7 +2,6 @@
 // the summary of all size classes, the low-memory warning and the checks of
 // debug blocks.  Addresses are written as 16 upper-case hexadecimal digits.
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/module.h"
 #include "platform/kernel/system_info.h"
 #include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
@@ -31,24 +31,20 @@ const char* text(uintptr_t p, const char* fallback)
 }
 
 // Looks for `symbol` in a module only when the process has loaded it.
-void* loadedSymbol(const char* module, const char* symbol)
+FARPROC loadedSymbol(LPCWSTR module, LPCSTR symbol)
 {
-    void* handle = dlopen(module, RTLD_LAZY | RTLD_NOLOAD);
-    if (!handle)
-        return nullptr;
-    void* entry = dlsym(handle, symbol);
-    dlclose(handle);
-    return entry;
+    HMODULE handle = GetModuleHandleW(module);
+    return handle ? GetProcAddress(handle, symbol) : nullptr;
 }
 
 }  // namespace
 
 void VxHeap::lookUpDumpHook()
 {
-    void* entry = loadedSymbol("libzrt.so", "KelHeap_dump");
+    FARPROC entry = loadedSymbol(u"libzrt.dll", "KelHeap_dump");
     if (!entry)
-        entry = loadedSymbol("libzrtutil.so", "KelHeap_dump");
-    dumpHook_ = reinterpret_cast<int (*)(int)>(entry);
+        entry = loadedSymbol(u"libzrtutil.dll", "KelHeap_dump");
+    dumpHook_ = reinterpret_cast<int (*)(int)>(reinterpret_cast<void (*)()>(entry));
 }
 
 bool VxHeap::setLogFile(const char* path)
