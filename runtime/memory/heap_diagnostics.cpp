@@ -413,9 +413,10 @@ void VxHeap::heapSummary(int option)
     if (smallFreeBytes + smallUsedBytes != carvedBytes_)
         heapLogf("*** discrepancy: free + in use = %lu, should be %lu",
                  ul(smallFreeBytes + smallUsedBytes), ul(carvedBytes_));
+    // Nothing is allocated permanently: no caller asks for such blocks.
     heapLogf("in large blocks: %lu (in use)",
-             ul(committedBytes_ - permanentBytes_ - carvedBytes_ - unusedArenaBytes_));
-    heapLogf("permanent bytes: %lu", ul(permanentBytes_));
+             ul(committedBytes_ - carvedBytes_ - unusedArenaBytes_));
+    heapLogf("permanent bytes: %lu", 0ul);
     heapLog(kSeparator);
     unlockAll(taken);
 }

@@ -140,7 +140,6 @@ public:
     size_t wasteBytes();
     // Sizes of the blocks in the buddy free list of a class, front first.
     std::vector<size_t> freeBuddyBlocks(int sizeClass);
-    uint32_t flags() const { return flags_; }
 
 private:
     struct alignas(64) ClassSlot {
@@ -260,7 +259,6 @@ private:
     SpinLock vmLock_;
     size_t reservedBytes_ = 0;
     size_t committedBytes_ = 0;
-    size_t permanentBytes_ = 0;
 
     // Debug blocks.
     SpinLock debugLock_;
