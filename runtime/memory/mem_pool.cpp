@@ -130,7 +130,9 @@ uint32_t poolSetBlockSize(MEM_POOL* pool, uint32_t size)
 
 int64_t poolSetLimit(MEM_POOL* pool, uint32_t limit)
 {
-    return pool ? exchangeSetting(pool, &MEM_POOL::limit, limit) : -1;
+    if (!pool)
+        return -1;
+    return exchangeSetting(pool, &MEM_POOL::limit, limit);
 }
 
 uint16_t poolSetSmallBlockSize(MEM_POOL* pool, uint16_t size)

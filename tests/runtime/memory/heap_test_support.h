@@ -1,6 +1,7 @@
 #pragma once
 // A heap of its own for a test, logging to a file the test can read.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
