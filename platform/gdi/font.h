@@ -4,11 +4,14 @@
 // face's own tables the way the Windows metrics are defined.  Realised faces
 // are shared by every font object of the same request.
 
+// The platform types come first: glib's TRUE and FALSE macros must not meet
+// their declarations.
+#include "platform/gdi/gdi_object.h"
+
 #include <pango/pangocairo.h>
 
 #include <string>
-
-#include "platform/gdi/gdi_object.h"
+#include <vector>
 
 namespace vx::gdi {
 
@@ -16,6 +19,8 @@ struct FontFace {
     PangoFontDescription* description = nullptr;
     PangoAttrList* attributes = nullptr;  // underline, strike-out, no kerning or ligatures
     PangoLayout* layout = nullptr;        // the face's layout for measuring and drawing
+    PangoLayout* block = nullptr;         // the face's layout for DrawText (lines, tabs, wrapping)
+    std::string layoutText;               // what layout holds now
     TEXTMETRICW metrics{};
     int pangoBaseline = 0;                // baseline of a one-line layout, from its top
     int underlinePosition = 0;            // below the baseline, pixels
@@ -47,9 +52,9 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
 // and returns it; the width of the text in pixels.
 PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr);
 
-// The x positions (pixels from the line start) of every UTF-16 index of the
-// text of a one-line layout, count + 1 entries.
-void caretPositions(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& x);
+// The width of the first i UTF-16 units of the text of a one-line layout, for
+// i from 0 to count (byteOf as made by toUtf8 for the same text).
+void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
 
 // The shared pango context with the layer's fixed font options.
 PangoContext* textContext();
