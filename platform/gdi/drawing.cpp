@@ -9,6 +9,7 @@
 #include "platform/gdi/pen_brush.h"
 #include "platform/gdi/raster_op.h"
 #include "platform/gdi/region.h"
+#include "platform/window/system_metrics.h"
 
 using namespace vx::gdi;
 
@@ -301,6 +302,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     DeviceContext* d = findDc(dc);
     if (!d || !rect) return FALSE;
+    // A system colour index plus one stands for that colour's brush.
+    auto value = reinterpret_cast<uintptr_t>(brush);
+    if (value >= 1 && value <= COLOR_MENUBAR + 1) brush = GetSysColorBrush(static_cast<int>(value) - 1);
     if (!findBrush(brush)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

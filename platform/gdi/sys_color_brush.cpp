@@ -5,13 +5,11 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/gdi_object.h"
-
-// The window manager's colour scheme.
-DWORD GetSysColor(int index);
+#include "platform/window/system_metrics.h"
 
 HBRUSH GetSysColorBrush(int index)
 {
-    constexpr int kColors = 31;  // COLOR_SCROLLBAR .. COLOR_MENUBAR
+    constexpr int kColors = COLOR_MENUBAR + 1;
     static std::mutex lock;
     static HBRUSH brushes[kColors] = {};
     if (index < 0 || index >= kColors) {

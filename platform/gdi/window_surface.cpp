@@ -10,21 +10,11 @@
 #include "platform/base/error_codes.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/png_output.h"
-
-// The window manager's calls this file uses.
-BOOL IsWindow(HWND hwnd);
-BOOL IsWindowVisible(HWND hwnd);
-HWND GetParent(HWND hwnd);
-HWND GetAncestor(HWND hwnd, UINT relation);
-BOOL GetClientRect(HWND hwnd, RECT* rect);
-BOOL GetWindowRect(HWND hwnd, RECT* rect);
-BOOL ClientToScreen(HWND hwnd, POINT* point);
+#include "platform/window/window.h"
 
 namespace vx::gdi {
 
 namespace {
-
-constexpr UINT kAncestorRoot = 2;  // GA_ROOT
 
 struct Surfaces {
     std::mutex lock;
@@ -114,7 +104,7 @@ HDC windowDc(HWND hwnd, bool whole)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    HWND root = GetAncestor(hwnd, kAncestorRoot);
+    HWND root = GetAncestor(hwnd, GA_ROOT);
     if (!root) root = hwnd;
     RECT rootRect{};
     GetWindowRect(root, &rootRect);
@@ -173,7 +163,7 @@ BOOL WriteWindowPng(HWND window, const char* path)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    HWND root = GetAncestor(window, kAncestorRoot);
+    HWND root = GetAncestor(window, GA_ROOT);
     if (!root) root = window;
     RECT rootRect{}, wr{};
     GetWindowRect(root, &rootRect);
