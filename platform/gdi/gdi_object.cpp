@@ -19,7 +19,9 @@ namespace {
 struct Table {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::unique_ptr<Object>> objects;
-    uintptr_t next = 1;
+    // Handles start well above the small numbers that stand for system
+    // colour brushes ((HBRUSH)(COLOR_* + 1)).
+    uintptr_t next = 0x100;
 };
 
 Table& table()
