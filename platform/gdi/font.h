@@ -21,6 +21,7 @@ struct FontFace {
     PangoLayout* layout = nullptr;        // the face's layout for measuring and drawing
     PangoLayout* block = nullptr;         // the face's layout for DrawText (lines, tabs, wrapping)
     std::string layoutText;               // what layout holds now
+    int blockTab = 0;                     // tab width set on block (0: none)
     TEXTMETRICW metrics{};
     int pangoBaseline = 0;                // baseline of a one-line layout, from its top
     int underlinePosition = 0;            // below the baseline, pixels
@@ -31,6 +32,9 @@ struct FontFace {
 struct Font : Object {
     Font() : Object(OBJ_FONT) {}
     LOGFONTW logfont{};
+    // The face last realised for this font, and the scale it was for.
+    FontFace* face = nullptr;
+    double faceScale = 0;
 };
 
 inline Font* findFont(const void* h) { return find<Font>(h, OBJ_FONT); }
