@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 using namespace vx::window;
@@ -59,9 +61,43 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
         return 0;
+    }
+    case WM_ERASEBKGND: {
+        HBRUSH brush = w->cls->background;
+        if (!brush || !wParam)
+            return 0;
+        // A class brush may be a system colour number + 1.
+        auto value = reinterpret_cast<uintptr_t>(brush);
+        if (value >= 1 && value <= static_cast<uintptr_t>(COLOR_MENUBAR) + 1)
+            brush = GetSysColorBrush(static_cast<int>(value) - 1);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        return 1;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        auto dc = reinterpret_cast<HDC>(wParam);
+        bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+        if (msg == WM_CTLCOLORSCROLLBAR) {
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+        }
+        SetTextColor(dc, GetSysColor(window ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_3DFACE));
+    }
     case WM_SETREDRAW:
         if (wParam)
             w->style |= WS_VISIBLE;

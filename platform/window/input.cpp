@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/window/caret.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -138,6 +139,7 @@ void dropInputState(HWND hwnd)
         s.active = nullptr;
     if (s.tracked == hwnd)
         s.tracked = nullptr;
+    dropCaret(hwnd);
 }
 
 }  // namespace vx::window

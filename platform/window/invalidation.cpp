@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
 #include "platform/window/window_manager.h"
 
@@ -107,13 +108,20 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
 {
     WindowPtr w = findOrFail(hwnd);
     if (!w)
         return FALSE;
     if (rect)
         *rect = w->updatePending ? w->update : RECT{};
+    if (erase && w->updatePending && w->eraseNeeded) {
+        w->eraseNeeded = false;
+        HDC dc = GetDC(hwnd);
+        IntersectClipRect(dc, w->update.left, w->update.top, w->update.right, w->update.bottom);
+        SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(hwnd, dc);
+    }
     return w->updatePending ? TRUE : FALSE;
 }
 

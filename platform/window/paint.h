@@ -17,6 +17,15 @@ inline constexpr UINT RDW_ERASENOW = 0x0200;
 inline constexpr UINT RDW_FRAME = 0x0400;
 inline constexpr UINT RDW_NOFRAME = 0x0800;
 
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+
 // Adds the rectangle (client coordinates; null for the whole client area) to
 // what needs painting; children are included unless the window clips them.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
@@ -26,3 +35,13 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // Sends WM_PAINT at once to the window and its children that need it.
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+// As the rectangle calls, with the region's bounding box; a region that is
+// not a rectangle validates nothing (what needs painting is never lost).
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
+
+// Takes what needs painting: the window's DC clipped to it, WM_ERASEBKGND
+// first when it was asked for; the caret hides until EndPaint.
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
