@@ -291,6 +291,35 @@ TEST_F(Text, DrawTextLineBreaksTabsAndEllipsis)
     DeleteObject(f);
 }
 
+TEST_F(Text, ScaledMappingModeMeasuresInLogicalUnits)
+{
+    HFONT f = makeFont(u"Arial", -20);
+    SelectObject(dc, f);
+    SIZE plain;
+    GetTextExtentPoint32W(dc, u"Scaled text", 11, &plain);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    // Two device pixels per logical unit: the font is realised at twice the
+    // size and everything answers in logical units again.
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, 2, 2, nullptr);
+    SIZE scaled;
+    GetTextExtentPoint32W(dc, u"Scaled text", 11, &scaled);
+    EXPECT_NEAR(scaled.cx, plain.cx, 2);
+    TEXTMETRICW stm{};
+    GetTextMetricsW(dc, &stm);
+    EXPECT_NEAR(stm.tmHeight, tm.tmHeight, 1);
+    TextOutW(dc, 10, 10, u"Scaled text", 11);
+    SetMapMode(dc, MM_TEXT);
+    RECT box = ink({0, 0, 400, 300});
+    EXPECT_GE(box.left, 20);
+    EXPECT_LE(box.right, 20 + 2 * scaled.cx + 2);
+    EXPECT_GT(box.right - box.left, 2 * plain.cx * 8 / 10);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST_F(Text, BadArgumentsAreRefused)
 {
     SIZE size;
