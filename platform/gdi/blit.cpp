@@ -102,8 +102,7 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         } else {
             cairo_set_source_rgb(cr, code == kWhiteness, code == kWhiteness, code == kWhiteness);
         }
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr);
+        cairo_fill(cr);  // over: a transparent hatch leaves its gaps
     } else {
         cairo_new_path(cr);
         cairo_surface_t* src = usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : nullptr;
