@@ -223,6 +223,12 @@ PangoFontMap* fontMap()
     return map;
 }
 
+std::recursive_mutex& textLock()
+{
+    static std::recursive_mutex* lock = new std::recursive_mutex;
+    return *lock;
+}
+
 PangoContext* textContext()
 {
     static PangoContext* ctx = [] {
