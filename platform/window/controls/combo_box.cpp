@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/controls/item_list.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -41,6 +44,30 @@ void chooseByUser(HWND hwnd, ComboBoxState& s, int index)
         return;
     select(hwnd, s, index);
     notifyParent(hwnd, CBN_SELCHANGE);
+}
+
+// The text field and the drop-down button (the list itself is not drawn).
+void paint(HWND hwnd, const ComboBoxState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLOREDIT));
+    HFONT old = selectControlFont(dc, s.font);
+    int button = GetSystemMetrics(SM_CXVSCROLL);
+    RECT text{c.left + 2, c.top, c.right - button, c.bottom};
+    drawLine(dc, s.text, text, DT_LEFT | DT_NOPREFIX);
+    RECT arrow{c.right - button, c.top, c.right, c.bottom};
+    fillColor(dc, arrow, COLOR_BTNFACE);
+    drawFrame3d(dc, arrow, s.dropped);
+    int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2 - 1;
+    for (int row = 0; row < 4; ++row)
+        fillColor(dc, RECT{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, COLOR_BTNTEXT);
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
@@ -180,6 +207,11 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT:
+        paint(hwnd, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_SETFOCUS:
         notifyParent(hwnd, CBN_SETFOCUS);
         return 0;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/clipboard.h"
 #include "platform/window/caret.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -295,6 +297,77 @@ void typeChar(HWND hwnd, Window& w, EditState& e, WCHAR ch)
         MessageBeep(0);
 }
 
+RECT formatRect(HWND hwnd, const EditState& e)
+{
+    if (e.formatSet)
+        return e.format;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    r.left += e.leftMargin + 1;
+    r.right -= e.rightMargin + 1;
+    return r;
+}
+
+int extent(HDC dc, std::u16string_view text)
+{
+    SIZE size{};
+    if (!text.empty())
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// Draws the lines from the first visible one, the selection highlighted
+// while the edit has the focus (or keeps it shown), and places the caret.
+void paint(HWND hwnd, const Window& w, const EditState& e)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    bool grey = (w.style & (ES_READONLY | WS_DISABLED)) != 0;
+    FillRect(dc, &c, controlColors(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT));
+    if (w.style & WS_DISABLED)
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    COLORREF textColor = GetTextColor(dc);
+    HFONT old = selectControlFont(dc, e.font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    int lineHeight = std::max<int>(tm.tmHeight, 1);
+    RECT f = formatRect(hwnd, e);
+    std::u16string shown = e.passwordChar ? std::u16string(e.text.size(), e.passwordChar) : e.text;
+    std::vector<size_t> starts = multiLine(w) ? lineStarts(shown) : std::vector<size_t>{0};
+    bool showSelection = GetFocus() == hwnd || (w.style & ES_NOHIDESEL);
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t line = static_cast<size_t>(e.firstLine); line < starts.size(); ++line) {
+        int y = f.top + static_cast<int>(line - static_cast<size_t>(e.firstLine)) * lineHeight;
+        if (y >= f.bottom)
+            break;
+        size_t start = starts[line];
+        size_t length = multiLine(w) ? lineLength(shown, line) : shown.size();
+        std::u16string_view text = std::u16string_view(shown).substr(start, length);
+        int width = extent(dc, text);
+        int x = (w.style & ES_CENTER) ? (f.left + f.right - width) / 2 : (w.style & ES_RIGHT) ? f.right - width : f.left;
+        TextOutW(dc, x, y, text.data(), static_cast<int>(text.size()));
+        size_t a = std::max(e.selStart(), start), b = std::min(e.selEnd(), start + length);
+        if (showSelection && a < b) {
+            int xa = x + extent(dc, text.substr(0, a - start));
+            int xb = x + extent(dc, text.substr(0, b - start));
+            RECT band{xa, y, xb, y + lineHeight};
+            fillColor(dc, band, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            std::u16string_view part = text.substr(a - start, b - a);
+            TextOutW(dc, xa, y, part.data(), static_cast<int>(part.size()));
+            SetTextColor(dc, textColor);
+        }
+        if (caret().owner == hwnd && e.caret >= start && e.caret <= start + length)
+            SetCaretPos(x + extent(dc, text.substr(0, e.caret - start)), y);
+    }
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
 LRESULT packSel(size_t a, size_t b)
 {
     if (a > 0xFFFF || b > 0xFFFF)
@@ -347,6 +420,11 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(e->text.size());
+    case WM_PAINT:
+        paint(hwnd, *w, *e);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_SETFONT:
         e->font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(static_cast<DWORD_PTR>(lParam)))

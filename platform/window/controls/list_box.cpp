@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/controls/item_list.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -41,6 +44,35 @@ int itemAt(HWND hwnd, const ListBoxState& s, LPARAM lParam)
         return -1;
     int i = s.top + y / s.itemHeight;
     return s.items.valid(i) ? i : -1;
+}
+
+void paint(HWND hwnd, const Window& w, const ListBoxState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORLISTBOX));
+    COLORREF textColor = GetTextColor(dc);
+    HFONT old = selectControlFont(dc, s.font);
+    for (int i = std::max(s.top, 0); i < s.items.count(); ++i) {
+        RECT r{0, (i - s.top) * s.itemHeight, c.right, (i - s.top + 1) * s.itemHeight};
+        if (r.top >= c.bottom)
+            break;
+        bool selected = multiple(w) ? s.items.at(i).selected : i == s.current;
+        if (selected) {
+            fillColor(dc, r, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        RECT text = r;
+        text.left += 2;
+        drawLine(dc, s.items.at(i).text, text, DT_LEFT | DT_NOPREFIX);
+        SetTextColor(dc, textColor);
+    }
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
@@ -206,6 +238,11 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT:
+        paint(hwnd, *w, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_SETFOCUS:
         notify(hwnd, *w, LBN_SETFOCUS);
         return 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/ui/dialog.h"
 #include "platform/window/system_metrics.h"
 
 namespace {
@@ -100,6 +101,40 @@ TEST(Painting, EraseAndPaintGoThroughTheQueueIntoTheWindowPicture)
     EXPECT_EQ(magic[1], 'P');
     std::remove(path.c_str());
     DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Painting, ADialogDrawsItsControls)
+{
+    HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr,
+                                  [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                                      if (msg == WM_INITDIALOG)
+                                          SendDlgItemMessageW(d, 100, LB_ADDSTRING, 0,
+                                                              reinterpret_cast<LPARAM>(u"Laser"));
+                                      return FALSE;
+                                  },
+                                  0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    pump();
+    HWND ok = GetDlgItem(dlg, IDOK);
+    HWND list = GetDlgItem(dlg, 100);
+    ASSERT_TRUE(ok && list);
+    EXPECT_NE(SendMessageW(ok, WM_GETFONT, 0, 0), 0) << "the template's font";
+    RECT r;
+    GetClientRect(ok, &r);
+    EXPECT_EQ(at(ok, 3, r.bottom - 4), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(at(ok, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the default button's frame";
+    GetClientRect(list, &r);
+    EXPECT_EQ(at(list, r.right - 2, r.bottom - 2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(at(dlg, 1, 1), GetSysColor(COLOR_BTNFACE)) << "the dialog's background";
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    UpdateWindow(list);
+    EXPECT_EQ(at(list, r.right - 2, 2), GetSysColor(COLOR_HIGHLIGHT));
+    DestroyWindow(dlg);
 }
 
 }  // namespace
