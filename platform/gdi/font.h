@@ -21,6 +21,7 @@ struct FontFace {
     PangoLayout* layout = nullptr;        // the face's layout for measuring and drawing
     PangoLayout* block = nullptr;         // the face's layout for DrawText (lines, tabs, wrapping)
     std::string layoutText;               // what layout holds now
+    int blockTab = 0;                     // tab width set on block (0: none)
     TEXTMETRICW metrics{};
     int pangoBaseline = 0;                // baseline of a one-line layout, from its top
     int underlinePosition = 0;            // below the baseline, pixels
@@ -31,6 +32,9 @@ struct FontFace {
 struct Font : Object {
     Font() : Object(OBJ_FONT) {}
     LOGFONTW logfont{};
+    // The face last realised for this font, and the scale it was for.
+    FontFace* face = nullptr;
+    double faceScale = 0;
 };
 
 inline Font* findFont(const void* h) { return find<Font>(h, OBJ_FONT); }
@@ -48,6 +52,9 @@ std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily);
 // one past the end) the byte offset in the UTF-8 text.
 void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>* byteOf = nullptr);
 
+// UTF-8 (null: empty) to UTF-16.
+std::u16string fromUtf8(const char* s);
+
 // Sets the face's layout to the text (control characters shown as blanks)
 // and returns it; the width of the text in pixels.
 PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr);
@@ -55,6 +62,9 @@ PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* wi
 // The width of the first i UTF-16 units of the text of a one-line layout, for
 // i from 0 to count (byteOf as made by toUtf8 for the same text).
 void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
+
+// The layer's font map: fontconfig with fixed rendering settings.
+PangoFontMap* fontMap();
 
 // The shared pango context with the layer's fixed font options.
 PangoContext* textContext();

@@ -19,7 +19,17 @@ const LOGFONTW& dcLogFont(const DeviceContext& d)
     return findFont(defaultFont())->logfont;
 }
 
-FontFace* dcFace(const DeviceContext& d) { return realize(dcLogFont(d), scaleY(d.state)); }
+FontFace* dcFace(const DeviceContext& d)
+{
+    Font* f = findFont(d.state.font);
+    if (!f) f = findFont(defaultFont());
+    double scale = scaleY(d.state);
+    if (!f->face || f->faceScale != scale) {
+        f->face = realize(f->logfont, scale);
+        f->faceScale = scale;
+    }
+    return f->face;
+}
 
 std::vector<int> textExtras(const DeviceContext& d, const WCHAR* text, size_t count)
 {
