@@ -138,3 +138,45 @@ TEST(Painting, ADialogDrawsItsControls)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Painting, ScrollWindowMovesThePixelsAndTheChildren)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"VxScrolled";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"VxScrolled", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr,
+                             nullptr, nullptr);
+    HWND inner = CreateWindowExW(0, u"VxScrolled", nullptr, WS_CHILD, 70, 20, 10, 10, w, nullptr, nullptr, nullptr);
+    pump();
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT top{0, 0, 100, 30}, bottom{0, 30, 100, 60};
+    FillRect(dc, &top, red);
+    FillRect(dc, &bottom, blue);
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    DeleteObject(blue);
+
+    ASSERT_TRUE(ScrollWindow(w, 0, -10, nullptr, nullptr));
+    EXPECT_EQ(at(w, 5, 15), RGB(255, 0, 0));
+    EXPECT_EQ(at(w, 5, 25), RGB(0, 0, 255)) << "blue moved up by 10";
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    RECT uncovered{0, 50, 100, 60};
+    EXPECT_TRUE(EqualRect(&update, &uncovered));
+    RECT r;
+    GetWindowRect(inner, &r);
+    EXPECT_EQ(r.top, 10) << "the child moves along";
+
+    // A rectangle scrolls alone; the children stay.
+    RECT part{0, 0, 50, 60};
+    ScrollWindow(w, 5, 0, &part, &part);
+    GetWindowRect(inner, &r);
+    EXPECT_EQ(r.top, 10);
+    DestroyWindow(w);
+}
+
+}  // namespace
