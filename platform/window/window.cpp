@@ -573,6 +573,7 @@ BOOL ShowWindow(HWND hwnd, int command)
             resized = true;
         }
     }
+    w->framePending = true;
     if (!wasVisible) {
         SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!find(hwnd))
@@ -622,6 +623,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (redraw && (moved || sized))
         invalidateUnder(*w);
     w->rect = after;
+    if (moved || sized)
+        w->framePending = true;
     if (!(flags & SWP_NOZORDER))
         placeInZOrder(*w, pos.hwndInsertAfter);
     if (flags & SWP_SHOWWINDOW)

@@ -68,6 +68,7 @@ struct Window {
     // Painting: the bounding rectangle of what needs painting, in client coordinates.
     bool updatePending = false;
     bool eraseNeeded = false;
+    bool framePending = false;  // the frame is drawn again at the next BeginPaint
     RECT update{};
     ScrollState hscroll;
     ScrollState vscroll;
@@ -120,6 +121,8 @@ void dropPosted(HWND hwnd);
 void dropInputState(HWND hwnd);
 // Marks the part of the parent's client area under the window for painting.
 void invalidateUnder(const Window& w);
+// Draws the frame (border, caption, scroll bars) at once when it is seen.
+void redrawFrame(HWND hwnd);
 
 // Sends WM_COMMAND with a notification code from a control to its parent.
 void notifyParent(HWND control, WORD code);

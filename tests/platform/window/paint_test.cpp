@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
+#include "platform/window/scroll_bar.h"
 #include "platform/window/system_metrics.h"
 
 namespace {
@@ -176,6 +177,36 @@ TEST(Painting, ScrollWindowMovesThePixelsAndTheChildren)
     ScrollWindow(w, 5, 0, &part, &part);
     GetWindowRect(inner, &r);
     EXPECT_EQ(r.top, 10);
+    DestroyWindow(w);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"VxFramed";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"VxFramed", u"Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    pump();
+    HDC dc = GetWindowDC(w);
+    RECT client;
+    GetClientRect(w, &client);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    RECT wr;
+    GetWindowRect(w, &wr);
+    int x = origin.x - wr.left + client.right, y = origin.y - wr.top;
+    EXPECT_EQ(GetPixel(dc, x + 3, y + 3), GetSysColor(COLOR_BTNFACE)) << "the up arrow's face";
+    EXPECT_EQ(GetPixel(dc, x + 8, y + 40), GetSysColor(COLOR_SCROLLBAR)) << "the track";
+    EXPECT_EQ(GetPixel(dc, 100, 10), GetSysColor(COLOR_INACTIVECAPTION));
+    ReleaseDC(w, dc);
     DestroyWindow(w);
 }
 
