@@ -65,15 +65,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCPAINT:
         paintFrame(hwnd, *w);
         return 0;
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
-        w->text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return copyText(w->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE:

@@ -35,7 +35,14 @@ struct WindowClass {
 // Private state of a system control, kept by its window.
 struct ControlState {
     virtual ~ControlState() = default;
+    HFONT font = nullptr;  // WM_SETFONT; null for the default GUI font
 };
+
+// Answers WM_SETFONT and WM_GETFONT for a control; false for other messages.
+bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Answers WM_GETTEXT from the text: copies what fits the buffer of `size`
+// characters with a terminator, and answers the count copied.
+LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer);
 
 struct ScrollState {
     int min = 0;

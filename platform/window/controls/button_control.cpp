@@ -17,7 +17,6 @@ struct ButtonState : ControlState {
     WPARAM check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;
-    HFONT font = nullptr;
 };
 
 DWORD kind(const Window& w) { return w.style & BS_TYPEMASK; }
@@ -129,6 +128,8 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<ButtonState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     DWORD k = kind(*w);
     switch (msg) {
     case BM_GETCHECK:
@@ -154,11 +155,6 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!(w->style & WS_DISABLED) && k != BS_GROUPBOX)
             click(hwnd, *w, *s);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         if (k == BS_GROUPBOX)
             return DLGC_STATIC;

@@ -2,6 +2,7 @@
 // of its edit part (for a drop-down list, the selected item's text).
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
@@ -25,7 +26,6 @@ struct ComboBoxState : ControlState {
     size_t limit = 0;  // 0: none
     bool dropped = false;
     int itemHeight = 16;
-    HFONT font = nullptr;
 };
 
 bool listOnly(const Window& w) { return (w.style & 0x3) == CBS_DROPDOWNLIST; }
@@ -44,6 +44,23 @@ void chooseByUser(HWND hwnd, ComboBoxState& s, int index)
         return;
     select(hwnd, s, index);
     notifyParent(hwnd, CBN_SELCHANGE);
+}
+
+std::optional<ItemOp> itemOp(UINT msg)
+{
+    switch (msg) {
+    case CB_ADDSTRING: return ItemOp::Add;
+    case CB_INSERTSTRING: return ItemOp::Insert;
+    case CB_DELETESTRING: return ItemOp::Delete;
+    case CB_GETCOUNT: return ItemOp::Count;
+    case CB_GETLBTEXT: return ItemOp::GetText;
+    case CB_GETLBTEXTLEN: return ItemOp::GetTextLength;
+    case CB_GETITEMDATA: return ItemOp::GetData;
+    case CB_SETITEMDATA: return ItemOp::SetData;
+    case CB_FINDSTRING: return ItemOp::Find;
+    case CB_FINDSTRINGEXACT: return ItemOp::FindExact;
+    default: return std::nullopt;
+    }
 }
 
 // The text field and the drop-down button (the list itself is not drawn).
@@ -84,32 +101,19 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<ComboBoxState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     ItemList& items = s->items;
+    if (auto op = itemOp(msg)) {
+        int before = s->current;
+        LRESULT r = itemMessage(items, s->current, *op, wParam, lParam);
+        if (*op == ItemOp::Delete && r >= 0 && before == static_cast<int>(wParam))
+            select(hwnd, *s, -1);
+        return r;
+    }
     auto index = static_cast<int>(wParam);
     auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
     switch (msg) {
-    case CB_ADDSTRING: {
-        int i = items.add(text());
-        if (s->current >= i)
-            ++s->current;
-        return i;
-    }
-    case CB_INSERTSTRING: {
-        int i = items.insert(index, text());
-        if (i >= 0 && s->current >= i)
-            ++s->current;
-        return i < 0 ? CB_ERR : i;
-    }
-    case CB_DELETESTRING: {
-        int left = items.remove(index);
-        if (left < 0)
-            return CB_ERR;
-        if (s->current == index)
-            select(hwnd, *s, -1);
-        else if (s->current > index)
-            --s->current;
-        return left;
-    }
     case CB_RESETCONTENT:
         items.clear();
         s->current = -1;
@@ -117,27 +121,11 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->text.clear();
         InvalidateRect(hwnd, nullptr, TRUE);
         return CB_OKAY;
-    case CB_GETCOUNT:
-        return items.count();
-    case CB_GETLBTEXT:
-        return copyItemText(items, index, lParam, CB_ERR);
-    case CB_GETLBTEXTLEN:
-        return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : CB_ERR;
-    case CB_GETITEMDATA:
-        return items.valid(index) ? items.at(index).data : CB_ERR;
-    case CB_SETITEMDATA:
-        if (!items.valid(index))
-            return CB_ERR;
-        items.at(index).data = lParam;
-        return CB_OKAY;
     case CB_SETCURSEL:
         select(hwnd, *s, index);
         return items.valid(index) ? index : CB_ERR;
     case CB_GETCURSEL:
         return s->current;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT) : CB_ERR;
     case CB_SELECTSTRING: {
         int i = lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), false) : -1;
         if (i < 0)
@@ -189,22 +177,10 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        size_t n = std::min(s->text.size(), static_cast<size_t>(wParam - 1));
-        s->text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return copyText(s->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s->text.size());
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:

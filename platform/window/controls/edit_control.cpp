@@ -32,7 +32,6 @@ struct EditState : ControlState {
     bool canUndo = false;
     WCHAR passwordChar = 0;
     WORD leftMargin = 0, rightMargin = 0;
-    HFONT font = nullptr;
     int firstLine = 0;
     RECT format{};
     bool formatSet = false;
@@ -395,6 +394,8 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     EditPtr e = std::dynamic_pointer_cast<EditState>(w->control);
     if (!e)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *e, msg, wParam, lParam, &r))
+        return r;
     switch (msg) {
     case WM_SETTEXT:
         e->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
@@ -409,15 +410,8 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 notifyParent(hwnd, EN_CHANGE);
         }
         return TRUE;
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        size_t n = std::min(e->text.size(), static_cast<size_t>(wParam - 1));
-        e->text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return copyText(e->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(e->text.size());
     case WM_PAINT:
@@ -425,13 +419,6 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_SETFONT:
-        e->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(static_cast<DWORD_PTR>(lParam)))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(e->font);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiLine(*w) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:

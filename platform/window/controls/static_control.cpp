@@ -13,7 +13,6 @@ namespace {
 
 struct StaticState : ControlState {
     HANDLE image = nullptr;
-    HFONT font = nullptr;
 };
 
 void paint(HWND hwnd, const Window& w, const StaticState& s)
@@ -70,6 +69,8 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<StaticState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     switch (msg) {
     case WM_SETTEXT:
         DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -85,11 +86,6 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case STM_GETICON:
     case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(s->image);
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_PAINT:
