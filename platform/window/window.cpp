@@ -1,10 +1,9 @@
-// Creating, destroying, relating, placing and showing windows; window bytes,
-// text and properties.
+// Creating, destroying, relating, placing and showing windows; window bytes
+// and text.
 
 #include <algorithm>
 
 #include "platform/ui/menu.h"
-#include "platform/window/atoms.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/system_metrics.h"
@@ -108,15 +107,6 @@ bool writeExtra(Window& w, int index, const void* in, size_t size)
     }
     std::copy_n(static_cast<const BYTE*>(in), size, w.extra.data() + index);
     return true;
-}
-
-ATOM propertyAtom(LPCWSTR name, bool add)
-{
-    if (!name)
-        return 0;
-    if (IS_INTRESOURCE(name))
-        return static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
-    return add ? registerName(name) : GlobalFindAtomW(name);
 }
 
 }  // namespace
@@ -683,46 +673,4 @@ int GetWindowTextLengthW(HWND hwnd)
     if (!findOrFail(hwnd))
         return 0;
     return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
-}
-
-BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
-{
-    WindowPtr w = findOrFail(hwnd);
-    ATOM atom = w ? propertyAtom(name, true) : 0;
-    if (!atom)
-        return FALSE;
-    for (auto& [key, value] : w->props)
-        if (key == atom) {
-            value = data;
-            return TRUE;
-        }
-    w->props.emplace_back(atom, data);
-    return TRUE;
-}
-
-HANDLE GetPropW(HWND hwnd, LPCWSTR name)
-{
-    WindowPtr w = find(hwnd);
-    ATOM atom = w ? propertyAtom(name, false) : 0;
-    if (!atom)
-        return nullptr;
-    for (auto& [key, value] : w->props)
-        if (key == atom)
-            return value;
-    return nullptr;
-}
-
-HANDLE RemovePropW(HWND hwnd, LPCWSTR name)
-{
-    WindowPtr w = find(hwnd);
-    ATOM atom = w ? propertyAtom(name, false) : 0;
-    if (!atom)
-        return nullptr;
-    for (auto it = w->props.begin(); it != w->props.end(); ++it)
-        if (it->first == atom) {
-            HANDLE data = it->second;
-            w->props.erase(it);
-            return data;
-        }
-    return nullptr;
 }
