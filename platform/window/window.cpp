@@ -199,6 +199,10 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->destroying)
         return TRUE;
     w->destroying = true;
+    // The focus leaves first, so the window hears WM_KILLFOCUS while it is whole.
+    HWND focus = GetFocus();
+    if (focus == hwnd || IsChild(hwnd, focus))
+        SetFocus(nullptr);
     if (w->style & WS_VISIBLE) {
         invalidateUnder(*w);
         w->style &= ~WS_VISIBLE;

@@ -264,6 +264,18 @@ TEST_F(Windows, EnumerationSurvivesACallbackThatDestroysWindows)
     EXPECT_EQ(seen, std::vector<HWND>{child}) << "a window destroyed on the way is skipped";
 }
 
+TEST_F(Windows, TheFocusLeavesBeforeTheWindowIsTakenApart)
+{
+    SetFocus(child);
+    journal.clear();
+    DestroyWindow(parent);
+    auto got = messagesOf(child);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), WM_KILLFOCUS);
+    EXPECT_EQ(got.back(), WM_NCDESTROY) << "nothing after WM_NCDESTROY";
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST_F(Windows, DestroyingAgainFromWmDestroyIsHarmless)
 {
     destroyOnMessage = child;
