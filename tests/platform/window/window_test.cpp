@@ -221,6 +221,61 @@ TEST_F(Windows, AHandlerMayDestroyItsWindowDuringASend)
     destroyMessage = 0;
 }
 
+LRESULT CALLBACK selfDestroyingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CREATE) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(Windows, AWindowDestroyedWhileBeingCreatedIsNotAnswered)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = selfDestroyingProc;
+    wc.lpszClassName = u"VxSelfDestroying";
+    RegisterClassW(&wc);
+    EXPECT_EQ(CreateWindowExW(0, u"VxSelfDestroying", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
+                              nullptr),
+              nullptr);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), child) << "nothing left behind";
+    EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr);
+}
+
+TEST_F(Windows, EnumerationSurvivesACallbackThatDestroysWindows)
+{
+    HWND second = CreateWindowExW(0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
+                                  nullptr);
+    std::vector<HWND> seen;
+    struct Context {
+        std::vector<HWND>* seen;
+        HWND destroy;
+    } context{&seen, second};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Context*>(lp);
+            c->seen->push_back(h);
+            DestroyWindow(c->destroy);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&context));
+    EXPECT_EQ(seen, std::vector<HWND>{child}) << "a window destroyed on the way is skipped";
+}
+
+TEST_F(Windows, TheFocusLeavesBeforeTheWindowIsTakenApart)
+{
+    SetFocus(child);
+    journal.clear();
+    DestroyWindow(parent);
+    auto got = messagesOf(child);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), WM_KILLFOCUS);
+    EXPECT_EQ(got.back(), WM_NCDESTROY) << "nothing after WM_NCDESTROY";
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST_F(Windows, DestroyingAgainFromWmDestroyIsHarmless)
 {
     destroyOnMessage = child;
