@@ -186,6 +186,14 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
         if (y < 0) continue;
         const BYTE* row = bits + offset;
         auto* out = reinterpret_cast<uint32_t*>(data + y * sstride);
+        if (h.biBitCount == 32 && h.biCompression == BI_RGB) {  // the common case, word for word
+            for (int x = 0; x < width; ++x) {
+                uint32_t v;
+                std::memcpy(&v, row + x * 4, 4);
+                out[x] = 0xFF000000u | v;
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             uint32_t px = 0;
             switch (h.biBitCount) {
@@ -238,6 +246,13 @@ void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* 
         auto* in = reinterpret_cast<const uint32_t*>(data + y * sstride);
         uint32_t lastPx = 0xFFFFFFFFu;
         size_t lastIndex = 0;
+        if (h.biBitCount == 32 && h.biCompression == BI_RGB) {
+            for (int x = 0; x < width; ++x) {
+                uint32_t v = in[x] & 0xFFFFFF;
+                std::memcpy(row + x * 4, &v, 4);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             uint32_t px = in[x] & 0xFFFFFF;
             BYTE r = static_cast<BYTE>(px >> 16), g = static_cast<BYTE>(px >> 8), b = static_cast<BYTE>(px);
