@@ -62,6 +62,7 @@ int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
 
 int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !rect || (!text && count != 0) || count < -1) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -10,6 +10,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* wi
 // The width of the first i UTF-16 units of the text of a one-line layout, for
 // i from 0 to count (byteOf as made by toUtf8 for the same text).
 void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
+
+// Held by every text call: pango's objects serve one thread at a time.
+std::recursive_mutex& textLock();
 
 // The layer's font map: fontconfig with fixed rendering settings.
 PangoFontMap* fontMap();

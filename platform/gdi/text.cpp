@@ -144,6 +144,7 @@ int GetTextCharacterExtra(HDC dc)
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !tm) return FALSE;
     *tm = dcFace(*d)->metrics;
@@ -159,6 +160,7 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 
 int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || count < 0) return 0;
     // A Windows face that maps to an installed one keeps its name; otherwise
@@ -179,6 +181,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !size || count < 0 || (!text && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -198,6 +201,7 @@ BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size)
 
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit, INT* dx, SIZE* size)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !size || count < 0 || (!text && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -227,6 +231,7 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* 
 
 BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !widths || last < first || last > 0xFFFF) return FALSE;
     FontFace* face = dcFace(*d);
@@ -241,6 +246,7 @@ BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || (!text && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
