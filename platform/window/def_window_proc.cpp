@@ -149,6 +149,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                          MAKELPARAM(static_cast<WORD>(w->rect.left + c.left), static_cast<WORD>(w->rect.top + c.top)));
         return 0;
     }
+    case WM_ACTIVATE:
+        if ((w->style & WS_CAPTION) == WS_CAPTION)
+            redrawFrame(hwnd);
+        // An activated window takes the focus unless it (or a child) has it.
+        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
+            HWND focus = GetFocus();
+            if (focus != hwnd && !IsChild(hwnd, focus))
+                SetFocus(hwnd);
+        }
+        return 0;
     case WM_GETMINMAXINFO:
         return 0;
     case WM_QUERYENDSESSION:

@@ -212,7 +212,12 @@ BOOL DestroyWindow(HWND hwnd)
         if (owned && owned->owner == hwnd && !owned->destroying)
             DestroyWindow(o);
     }
+    bool wasActive = GetActiveWindow() == hwnd;
+    HWND owner = (w->style & WS_CHILD) ? nullptr : w->owner;
     destroyTree(w);
+    // The owner of an active window that goes becomes the active one.
+    if (wasActive && owner && IsWindow(owner) && IsWindowVisible(owner))
+        SetActiveWindow(owner);
     return TRUE;
 }
 
@@ -578,6 +583,11 @@ BOOL ShowWindow(HWND hwnd, int command)
         sendSizeAndMove(hwnd, *w);
     if (find(hwnd) && (resized || !wasVisible))
         InvalidateRect(hwnd, nullptr, TRUE);
+    // A top-level window that is shown becomes the active one.
+    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+                    command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
+    if (find(hwnd) && !(w->style & WS_CHILD) && activate)
+        SetActiveWindow(hwnd);
     return wasVisible;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
+#include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/system_metrics.h"
 
@@ -205,7 +206,9 @@ TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
     int x = origin.x - wr.left + client.right, y = origin.y - wr.top;
     EXPECT_EQ(GetPixel(dc, x + 3, y + 3), GetSysColor(COLOR_BTNFACE)) << "the up arrow's face";
     EXPECT_EQ(GetPixel(dc, x + 8, y + 40), GetSysColor(COLOR_SCROLLBAR)) << "the track";
-    EXPECT_EQ(GetPixel(dc, 100, 10), GetSysColor(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(GetPixel(dc, 100, 10), GetSysColor(COLOR_ACTIVECAPTION)) << "shown, so active";
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
     ReleaseDC(w, dc);
     DestroyWindow(w);
 }

@@ -361,6 +361,27 @@ TEST_F(Windows, FocusCaptureAndInjectedKeys)
     vx::window::injectInput(parent, WM_LBUTTONUP, 0, MAKELPARAM(50, 60));
 }
 
+TEST_F(Windows, TrackedMouseLeavingIsReported)
+{
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, child, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    vx::window::injectInput(child, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    vx::window::injectInput(parent, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    std::vector<std::pair<HWND, UINT>> got;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_MOUSELEAVE)
+            got.emplace_back(msg.hwnd, msg.message);
+    std::vector<std::pair<HWND, UINT>> expected{{child, WM_MOUSEMOVE}, {child, WM_MOUSELEAVE}, {parent, WM_MOUSEMOVE}};
+    EXPECT_EQ(got, expected);
+    POINT p;
+    GetCursorPos(&p);
+    POINT client{300, 200};
+    ClientToScreen(parent, &client);
+    EXPECT_EQ(p.x, client.x);
+    EXPECT_EQ(p.y, client.y);
+}
+
 TEST_F(Windows, InvalidatedWindowsGetPaintAfterPostedMessages)
 {
     ShowWindow(parent, SW_SHOW);
