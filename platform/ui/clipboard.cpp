@@ -4,19 +4,10 @@
 #include <cstring>
 #include <map>
 
+#include "platform/kernel/global_memory.h"
 #include "platform/window/atoms.h"
 
-// The kernel layer's global memory blocks; weak, so that the clipboard can
-// trade blocks with its callers when that layer is linked in.
-HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) __attribute__((weak));
-LPVOID GlobalLock(HGLOBAL memory) __attribute__((weak));
-BOOL GlobalUnlock(HGLOBAL memory) __attribute__((weak));
-HGLOBAL GlobalFree(HGLOBAL memory) __attribute__((weak));
-SIZE_T GlobalSize(HGLOBAL memory) __attribute__((weak));
-
 namespace {
-
-constexpr UINT kGmemMoveable = 0x0002;
 
 struct Entry {
     HANDLE handle = nullptr;            // given by a caller, or made from the text
@@ -36,11 +27,9 @@ Clipboard& board()
     return c;
 }
 
-bool haveGlobalMemory() { return GlobalAlloc && GlobalLock && GlobalUnlock && GlobalFree && GlobalSize; }
-
 void release(Entry& e)
 {
-    if (e.handle && GlobalFree)
+    if (e.handle)
         GlobalFree(e.handle);
     e = Entry{};
 }
@@ -54,9 +43,7 @@ void releaseAll()
 
 HANDLE blockOf(std::u16string_view text)
 {
-    if (!haveGlobalMemory())
-        return nullptr;
-    HGLOBAL block = GlobalAlloc(kGmemMoveable, (text.size() + 1) * sizeof(char16_t));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
     auto* p = block ? static_cast<char16_t*>(GlobalLock(block)) : nullptr;
     if (!p) {
         if (block)
@@ -71,7 +58,7 @@ HANDLE blockOf(std::u16string_view text)
 
 std::optional<std::u16string> textOf(HANDLE block)
 {
-    if (!block || !haveGlobalMemory())
+    if (!block)
         return std::nullopt;
     SIZE_T units = GlobalSize(block) / sizeof(char16_t);
     auto* p = static_cast<const char16_t*>(GlobalLock(block));
