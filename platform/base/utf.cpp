@@ -1,6 +1,5 @@
 #include "platform/base/utf.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -74,40 +73,89 @@ std::optional<std::string> utf16ToUtf8Exact(std::u16string_view text)
     return out;
 }
 
+bool utf8ToUtf16(std::string_view in, std::u16string& out, bool strict)
+{
+    out.reserve(out.size() + in.size());
+    size_t i = 0;
+    const size_t n = in.size();
+    while (i < n) {
+        auto b0 = static_cast<unsigned char>(in[i]);
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        int need;
+        char32_t cp;
+        // The allowed range of the second byte narrows for E0, ED, F0 and F4
+        // so that overlong forms, surrogates and values past U+10FFFF are
+        // rejected at the earliest byte (maximal subpart).
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            need = 1;
+            cp = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2;
+            cp = b0 & 0x0F;
+            if (b0 == 0xE0)
+                lo = 0xA0;
+            else if (b0 == 0xED)
+                hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3;
+            cp = b0 & 0x07;
+            if (b0 == 0xF0)
+                lo = 0x90;
+            else if (b0 == 0xF4)
+                hi = 0x8F;
+        } else {
+            if (strict)
+                return false;
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        bool ok = true;
+        for (int k = 0; k < need; ++k, ++j) {
+            if (j >= n) {
+                ok = false;
+                break;
+            }
+            auto b = static_cast<unsigned char>(in[j]);
+            if (b < lo || b > hi) {
+                ok = false;
+                break;
+            }
+            lo = 0x80;
+            hi = 0xBF;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!ok) {
+            if (strict)
+                return false;
+            out.push_back(kReplacement);
+            i = j;
+            continue;
+        }
+        appendUtf16(out, cp);
+        i = j;
+    }
+    return true;
+}
+
 std::u16string utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        size_t length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        }
-        size_t used = 1;
-        bool good = length != 0;
-        for (; good && used < length; ++used) {
-            if (i + used >= text.size() || (static_cast<uint8_t>(text[i + used]) & 0xC0) != 0x80) {
-                good = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<uint8_t>(text[i + used]) & 0x3F);
-        }
-        if (good && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            good = false;
-        appendUtf16(out, good ? cp : kReplacement);
-        i += good ? length : std::max<size_t>(used, 1);
-    }
+    utf8ToUtf16(text, out);
     return out;
+}
+
+bool utf16ToUtf8(std::u16string_view in, std::string& out, bool strict)
+{
+    std::string converted;
+    if (!encode(in, converted) && strict)
+        return false;
+    out += converted;
+    return true;
 }

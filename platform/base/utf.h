@@ -12,6 +12,14 @@
 std::string utf16ToUtf8(std::u16string_view text);
 std::u16string utf8ToUtf16(std::string_view text);
 
+// Appending forms.  Ill-formed UTF-8 (overlong forms, encoded surrogates,
+// values above U+10FFFF, cut sequences) becomes one U+FFFD per maximal
+// ill-formed subpart; with `strict` the conversion answers false instead,
+// `out` holding what was converted before the fault.  A lone surrogate in
+// UTF-16 becomes U+FFFD, or with `strict` fails without appending.
+bool utf8ToUtf16(std::string_view in, std::u16string& out, bool strict = false);
+bool utf16ToUtf8(std::u16string_view in, std::string& out, bool strict = false);
+
 // As utf16ToUtf8, but nothing for text holding a lone surrogate: a name
 // that cannot be written exactly must not reach the file system changed.
 std::optional<std::string> utf16ToUtf8Exact(std::u16string_view text);

@@ -5,7 +5,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/nls/code_page_table.h"
-#include "platform/nls/utf8.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     if (cp == CP_UTF8) {
         if (dwFlags & ~MB_ERR_INVALID_CHARS)
             return fail(ERROR_INVALID_FLAGS);
-        if (!vx::nls::utf8ToUtf16(in, out, strict))
+        if (!::utf8ToUtf16(in, out, strict))
             return fail(ERROR_NO_UNICODE_TRANSLATION);
     } else {
         const CodePageTable* table = CodePageTable::get(cp);
@@ -135,7 +135,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
             return fail(ERROR_INVALID_PARAMETER);
         if (dwFlags & ~WC_ERR_INVALID_CHARS)
             return fail(ERROR_INVALID_FLAGS);
-        if (!vx::nls::utf16ToUtf8(in, out, (dwFlags & WC_ERR_INVALID_CHARS) != 0))
+        if (!::utf16ToUtf8(in, out, (dwFlags & WC_ERR_INVALID_CHARS) != 0))
             return fail(ERROR_NO_UNICODE_TRANSLATION);
         return deliver(out, lpMultiByteStr, cbMultiByte);
     }

@@ -11,7 +11,7 @@
 #include "platform/nls/case_fold.h"
 #include "platform/nls/code_pages.h"
 #include "platform/nls/locale_info.h"
-#include "platform/nls/utf8.h"
+#include "platform/base/utf.h"
 #include "platform/settings/config_directory.h"
 #include "platform/settings/ini_file.h"
 
@@ -70,7 +70,7 @@ std::u16string decode(const std::string& bytes, Encoding& encoding)
         body.remove_prefix(3);
     }
     std::u16string text;
-    if (vx::nls::utf8ToUtf16(body, text, true))
+    if (::utf8ToUtf16(body, text, true))
         return text;
     encoding = Encoding::Ansi;
     text.clear();
@@ -106,7 +106,7 @@ std::string encode(const std::u16string& text, Encoding encoding)
     }
     if (encoding == Encoding::Utf8Bom)
         bytes = "\xEF\xBB\xBF";
-    vx::nls::utf16ToUtf8(text, bytes);
+    ::utf16ToUtf8(text, bytes);
     return bytes;
 }
 

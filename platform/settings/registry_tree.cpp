@@ -1,7 +1,7 @@
 #include "platform/settings/registry_tree.h"
 
 #include "platform/base/utf.h"
-#include "platform/nls/utf8.h"
+#include "platform/base/utf.h"
 
 namespace vx::settings {
 namespace {
@@ -61,7 +61,7 @@ std::optional<std::u16string> decodeName(std::string_view text)
         i += 2;
     }
     std::u16string name;
-    if (!nls::utf8ToUtf16(utf8, name, true))
+    if (!::utf8ToUtf16(utf8, name, true))
         return std::nullopt;
     return name;
 }
@@ -73,7 +73,7 @@ std::string quote(std::u16string_view text)
         char16_t c = text[i];
         bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
         if (pair) {
-            nls::utf16ToUtf8(text.substr(i, 2), out);
+            ::utf16ToUtf8(text.substr(i, 2), out);
             ++i;
         } else if (c == u'\\' || c == u'"') {
             out.push_back('\\');
@@ -90,7 +90,7 @@ std::string quote(std::u16string_view text)
             out += "\\u";
             appendHex(out, c, 4);
         } else {
-            nls::utf16ToUtf8(text.substr(i, 1), out);
+            ::utf16ToUtf8(text.substr(i, 1), out);
         }
     }
     out.push_back('"');
@@ -105,7 +105,7 @@ std::optional<std::u16string> unquote(std::string_view line, size_t& pos)
     std::u16string out;
     std::string run;
     auto flush = [&] {
-        bool ok = nls::utf8ToUtf16(run, out, true);
+        bool ok = ::utf8ToUtf16(run, out, true);
         run.clear();
         return ok;
     };

@@ -158,5 +158,5 @@ TEST(Utf, ConvertsSurrogatePairsAndReplacesMalformedInput)
     // Overlong form, a cut sequence, an encoded surrogate.
     EXPECT_EQ(utf8ToUtf16("\xC0\xAF" "x"), u"\uFFFD\uFFFDx");
     EXPECT_EQ(utf8ToUtf16("x\xE2\x82"), u"x\uFFFD");
-    EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");
+    EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // one per maximal ill-formed part
 }

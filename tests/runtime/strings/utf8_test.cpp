@@ -35,7 +35,7 @@ TEST(Utf8, DecodesToSurrogatePairsAndReplacesBadInput)
         {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
         {"\xC3\xA9x", u"\u00e9x"},
         {"\xC0\xAF", u"\xFFFD\xFFFD"},            // overlong
-        {"\xED\xA0\xBD", u"\xFFFD"},             // an encoded surrogate
+        {"\xED\xA0\xBD", u"\xFFFD\xFFFD\xFFFD"}, // an encoded surrogate: one per ill-formed byte
         {"\xE3\x81", u"\xFFFD"},                  // cut short
         {"\xF8\x88\x80\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD"},
     };
