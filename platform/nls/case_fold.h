@@ -1,0 +1,30 @@
+#pragma once
+// Case-insensitive comparison of wide text, as the platform compares the
+// names of ini sections, ini keys and registry keys (Unicode simple case
+// mapping of the BMP, independent of the process locale).
+
+#include <string_view>
+
+namespace vx::nls {
+
+// The upper-case form of one UTF-16 unit (surrogates stay as they are).
+char16_t upperCase(char16_t c);
+
+// <0, 0 or >0 comparing both texts unit by unit after upper-casing.
+int compareNoCase(std::u16string_view a, std::u16string_view b);
+
+inline bool equalNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && compareNoCase(a, b) == 0;
+}
+
+// Ordering functor for maps keyed by case-insensitive names.
+struct LessNoCase {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const
+    {
+        return compareNoCase(a, b) < 0;
+    }
+};
+
+}  // namespace vx::nls
