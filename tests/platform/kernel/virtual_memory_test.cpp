@@ -1,0 +1,61 @@
+#include "platform/kernel/virtual_memory.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/error_codes.h"
+
+namespace {
+
+TEST(VirtualMemory, ReservedPagesAreCommittedDecommittedAndReleased)
+{
+    auto* base = static_cast<char*>(VirtualAlloc(nullptr, 5 * 4096, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % 4096, 0u);
+
+    // Committing rounds out to whole pages and yields zeroed memory.
+    EXPECT_EQ(VirtualAlloc(base + 4096 + 10, 100, MEM_COMMIT, PAGE_READWRITE), base + 4096);
+    EXPECT_EQ(base[4096], 0);
+    std::memset(base + 4096, 7, 4096);
+    // Committing again keeps the contents.
+    ASSERT_NE(VirtualAlloc(base + 4096, 8192, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(base[4096 + 4095], 7);
+    EXPECT_EQ(base[8192], 0);
+
+    EXPECT_EQ(VirtualFree(base + 4096, 4096, MEM_DECOMMIT), TRUE);
+    ASSERT_NE(VirtualAlloc(base + 4096, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(base[4096], 0);  // the old contents are gone
+
+    EXPECT_EQ(VirtualFree(base, 4096, MEM_RELEASE), FALSE);  // release takes size 0
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(VirtualFree(base + 4096, 0, MEM_RELEASE), FALSE);  // only the base
+    EXPECT_EQ(VirtualFree(base, 0, MEM_RELEASE), TRUE);
+    EXPECT_EQ(VirtualAlloc(base, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_ADDRESS);
+}
+
+TEST(VirtualMemory, ReserveAndCommitAtOnce)
+{
+    auto* p = static_cast<char*>(VirtualAlloc(nullptr, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(p, nullptr);
+    p[4095] = 1;
+    EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), TRUE);
+    EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_RESERVE, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(VirtualAlloc(nullptr, 4096, 0, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(VirtualAlloc(nullptr, 4096, MEM_RESERVE, 0x1234), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(VirtualMemory, UncommittedPagesFault)
+{
+    auto* base = static_cast<volatile char*>(VirtualAlloc(nullptr, 8192, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(base, nullptr);
+    EXPECT_DEATH(base[10] = 1, "");
+    VirtualAlloc(const_cast<char*>(base), 8192, MEM_COMMIT, PAGE_READWRITE);
+    VirtualFree(const_cast<char*>(base) + 4096, 4096, MEM_DECOMMIT);
+    EXPECT_DEATH(base[4096 + 10] = 1, "");
+    VirtualFree(const_cast<char*>(base), 0, MEM_RELEASE);
+}
+
+}  // namespace
