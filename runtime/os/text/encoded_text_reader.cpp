@@ -1,6 +1,8 @@
 #include "runtime/os/text/text_encoding.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/kernel/file.h"
 #include "platform/nls/code_pages.h"
@@ -113,13 +115,15 @@ struct Scratch {
     ~Scratch() { textFree(context, block); }
 };
 
-int32_t readAnsi(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR* target, int32_t capacity,
+int32_t readAnsi(HANDLE file, WCHAR* target, int32_t capacity,
                  int nulToSpace)
 {
-    Scratch bytes {context, textAlloc(context, subPool, static_cast<size_t>(capacity))};
-    if (!bytes.block)
+    // The bytes of a chunk are transient: a plain block keeps the heap's
+    // pools out of the way of large files.
+    const std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<size_t>(capacity)]);
+    if (!bytes)
         return -1;
-    auto* s = static_cast<char*>(bytes.block);
+    char* s = bytes.get();
     const int64_t got = readUpTo(file, s, static_cast<size_t>(capacity));
     if (got <= 0)
         return static_cast<int32_t>(got);
@@ -138,16 +142,16 @@ int32_t readAnsi(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR* t
     return n > 0 ? n : -1;
 }
 
-int32_t readUtf8(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR* target, int32_t capacity)
+int32_t readUtf8(HANDLE file, WCHAR* target, int32_t capacity)
 {
-    Scratch bytes {context, textAlloc(context, subPool, static_cast<size_t>(capacity))};
-    if (!bytes.block)
+    const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+    if (!bytes)
         return -1;
-    const int64_t got = readUpTo(file, bytes.block, static_cast<size_t>(capacity));
+    const int64_t got = readUpTo(file, bytes.get(), static_cast<size_t>(capacity));
     if (got <= 0)
         return static_cast<int32_t>(got);
     // Every byte gives at most one unit, so the text fits the buffer.
-    const Utf8DecodeResult r = utf8DecodeInto(static_cast<const uint8_t*>(bytes.block), static_cast<size_t>(got), target);
+    const Utf8DecodeResult r = utf8DecodeInto(bytes.get(), static_cast<size_t>(got), target);
     const auto left = static_cast<int64_t>(static_cast<size_t>(got) - r.consumed);
     // A sequence cut by the chunk is read whole by the next call; bad bytes
     // are met again by the next call, which then reports them.
@@ -283,9 +287,9 @@ int32_t osReadEncodedText(MemContext* context, MemSubPool* subPool, HANDLE file,
     const uint32_t f = *flags;
     int32_t n;
     if (f & TE_ANSI)
-        n = readAnsi(context, subPool, file, *buffer, capacity, nulToSpace);
+        n = readAnsi(file, *buffer, capacity, nulToSpace);
     else if (f & TE_UTF8_ANY)
-        n = readUtf8(context, subPool, file, *buffer, capacity);
+        n = readUtf8(file, *buffer, capacity);
     else if (f & TE_SIG_HA)
         n = readHex(context, subPool, file, buffer, capacity);
     else

@@ -46,6 +46,62 @@ bool writeMark(HANDLE file, uint32_t flags)
     return writeAll(file, (flags & TE_BIG_ENDIAN) ? "\xFE\xFF" : "\xFF\xFE", 2);
 }
 
+// Text is encoded piece by piece into a buffer on the stack, so that large
+// texts need no block of the worst-case size.
+constexpr size_t kPieceUnits = 8192;
+
+bool isHighSurrogate(WCHAR u) { return u >= 0xD800 && u <= 0xDBFF; }
+
+// Whether the text has a UTF-8 form in these files: no U+FFFE, U+FFFF or
+// lone surrogate.
+bool utf8Encodable(const WCHAR* text, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const WCHAR u = text[i];
+        if (u < 0xD800)
+            continue;
+        if (isHighSurrogate(u) && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (u <= 0xDFFF || u >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
+bool writeUtf8(HANDLE file, const WCHAR* text, size_t n, uint32_t& amount)
+{
+    if (!utf8Encodable(text, n))
+        return false;
+    uint8_t piece[kPieceUnits * 3];
+    size_t total = 0;
+    for (size_t at = 0; at < n;) {
+        size_t m = n - at < kPieceUnits ? n - at : kPieceUnits;
+        if (at + m < n && isHighSurrogate(text[at + m - 1]))
+            --m;
+        const int64_t bytes = utf8EncodeInto(text + at, m, piece);
+        if (bytes < 0 || !writeAll(file, piece, static_cast<size_t>(bytes)))
+            return false;
+        total += static_cast<size_t>(bytes);
+        at += m;
+    }
+    amount = static_cast<uint32_t>(total);
+    return true;
+}
+
+bool writeSwapped(HANDLE file, const WCHAR* text, size_t n)
+{
+    WCHAR piece[kPieceUnits];
+    for (size_t at = 0; at < n;) {
+        const size_t m = n - at < kPieceUnits ? n - at : kPieceUnits;
+        for (size_t i = 0; i < m; ++i)
+            piece[i] = static_cast<WCHAR>((text[at + i] >> 8) | (text[at + i] << 8));
+        if (!writeAll(file, piece, m * sizeof(WCHAR)))
+            return false;
+        at += m;
+    }
+    return true;
+}
+
 // A block freed in the context when the writer leaves.
 struct Scratch {
     MemContext* context;
@@ -90,10 +146,8 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
     size_t size = 0;
     uint32_t amount = 0;
     if (flags & TE_UTF8_ANY) {
-        encoded.block = shUtf16ToUtf8N(text, n, context, &size);
-        if (!encoded.block)
+        if (!writeUtf8(file, text, n, amount))
             return 0;
-        amount = static_cast<uint32_t>(size);
     } else if (flags & TE_SIG_HA) {
         encoded.block = osHexEscapeText(text, count, &size, context);
         if (!encoded.block)
@@ -111,19 +165,15 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
         size = static_cast<size_t>(bytes);
         amount = static_cast<uint32_t>(size);
     } else if (flags & TE_BIG_ENDIAN) {
-        auto* swapped = static_cast<WCHAR*>(textAlloc(context, nullptr, n * sizeof(WCHAR)));
-        if (!swapped)
+        if (!writeSwapped(file, text, n))
             return 0;
-        encoded.block = swapped;
-        for (size_t i = 0; i < n; ++i)
-            swapped[i] = static_cast<WCHAR>((text[i] >> 8) | (text[i] << 8));
-        size = n * sizeof(WCHAR);
         amount = static_cast<uint32_t>(n);
     } else {
-        size = n * sizeof(WCHAR);
+        if (!writeAll(file, text, n * sizeof(WCHAR)))
+            return 0;
         amount = static_cast<uint32_t>(n);
     }
-    if (!writeAll(file, encoded.block ? encoded.block : text, size))
+    if (encoded.block && !writeAll(file, encoded.block, size))
         return 0;
     if (written)
         *written = amount;
