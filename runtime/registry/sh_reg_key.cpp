@@ -169,32 +169,19 @@ public:
     {
         if (!text)
             return E_POINTER;
-        std::vector<BYTE> bytes(kStringBytes);
-        DWORD type = 0;
-        DWORD size = kStringBytes;
-        const LSTATUS status = RegQueryValueExW(m_key, nameText(name), nullptr, &type, bytes.data(), &size);
-        if (status != ERROR_SUCCESS)
-            return shRegResult(status);
-        if (type != REG_SZ && type != REG_EXPAND_SZ)
-            return SHREG_E_WRONGTYPE;
-        bytes.resize(size);
-        return newString(stringOf(bytes).c_str(), text);
+        std::u16string value;
+        const HRESULT hr = readText(name, kStringBytes, value);
+        return FAILED(hr) ? hr : newString(value.c_str(), text);
     }
 
     HRESULT GetNumber(IShString* name, int32_t* value) override
     {
         if (!value)
             return E_POINTER;
-        std::vector<BYTE> bytes(kNumberBytes);
-        DWORD type = 0;
-        DWORD size = kNumberBytes;
-        const LSTATUS status = RegQueryValueExW(m_key, nameText(name), nullptr, &type, bytes.data(), &size);
-        if (status != ERROR_SUCCESS)
-            return shRegResult(status);
-        if (type != REG_SZ && type != REG_EXPAND_SZ)
-            return SHREG_E_WRONGTYPE;
-        bytes.resize(size);
-        const std::u16string text = stringOf(bytes);
+        std::u16string text;
+        const HRESULT hr = readText(name, kNumberBytes, text);
+        if (FAILED(hr))
+            return hr;
         WCHAR* end = nullptr;
         const int32_t number = crt::wcstol(text.c_str(), &end, 10);
         if (text.empty() || *end != 0)
@@ -219,6 +206,22 @@ private:
             return E_OUTOFMEMORY;
         }
         *out = object;
+        return S_OK;
+    }
+
+    // The text of a string value of at most maxBytes bytes.
+    HRESULT readText(IShString* name, DWORD maxBytes, std::u16string& text)
+    {
+        std::vector<BYTE> bytes(maxBytes);
+        DWORD type = 0;
+        DWORD size = maxBytes;
+        const LSTATUS status = RegQueryValueExW(m_key, nameText(name), nullptr, &type, bytes.data(), &size);
+        if (status != ERROR_SUCCESS)
+            return shRegResult(status);
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            return SHREG_E_WRONGTYPE;
+        bytes.resize(size);
+        text = stringOf(bytes);
         return S_OK;
     }
 

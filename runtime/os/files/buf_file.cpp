@@ -89,6 +89,18 @@ void release(OsBufFile* f)
     f->buffer = nullptr;
 }
 
+// Flushes a written file with flushOut when asked, then closes and frees;
+// the flush switch, or 0 when the flush failed.
+template <class Flush>
+int closeWith(OsBufFile* f, int flush, Flush flushOut)
+{
+    if (!f)
+        return 0;
+    const bool ok = !(flush && isOpen(f) && !f->readFlag) || flushOut();
+    release(f);
+    return ok ? flush : 0;
+}
+
 } // namespace
 
 int osBufFileOpenRead(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name, uint32_t bufferSize)
@@ -153,13 +165,7 @@ uint32_t osBufFileSize(OsBufFile* f)
 
 int osBufFileClose(OsBufFile* f, int flush)
 {
-    if (!f)
-        return 0;
-    bool ok = true;
-    if (flush && isOpen(f) && !f->readFlag)
-        ok = flushBytes(f);
-    release(f);
-    return ok ? flush : 0;
+    return closeWith(f, flush, [f] { return flushBytes(f); });
 }
 
 int osTextFileCreate(MemContext* context, MemSubPool* subPool, OsBufFile* f, const WCHAR* name, uint32_t bufferSize)
@@ -196,11 +202,5 @@ uint32_t osTextFileWrite(OsBufFile* f, const WCHAR* text, uint32_t byteCount, ui
 
 int osTextFileClose(OsBufFile* f, int flush, uint32_t flags)
 {
-    if (!f)
-        return 0;
-    bool ok = true;
-    if (flush && isOpen(f) && !f->readFlag)
-        ok = flushText(f, flags, true);
-    release(f);
-    return ok ? flush : 0;
+    return closeWith(f, flush, [f, flags] { return flushText(f, flags, true); });
 }
