@@ -124,8 +124,10 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
         return 0;
     if (mode == TE_WRITE_MARK_ONLY || mode > TE_WRITE_NOTHING)
         return 1;
-    if (!text || count <= 0)
+    if (count <= 0)
         return 1;
+    if (!text)
+        return 0;
 
     Scratch noCr {context};
     if (mode == TE_WRITE_NO_CR) {

@@ -126,7 +126,9 @@ TEST_F(ShRegKeyTest, StringsAndNumbers)
 
     // The default value has no name.
     EXPECT_EQ(key->SetString(nullptr, Str(u"default")), S_OK);
-    EXPECT_EQ(key->GetString(nullptr, text.out()), S_OK);
+    Str byDefault;
+    EXPECT_EQ(key->GetString(nullptr, byDefault.out()), S_OK);
+    EXPECT_EQ(byDefault.text(), u"default");
 
     EXPECT_EQ(key->DeleteValue(Str(u"Name")), S_OK);
     EXPECT_EQ(key->GetString(Str(u"Name"), none.out()), SHREG_E_NOTFOUND);
