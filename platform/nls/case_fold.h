@@ -1,14 +1,12 @@
 #pragma once
 // Case-insensitive comparison of wide text, as the platform compares the
-// names of ini sections, ini keys and registry keys (Unicode simple case
-// mapping of the BMP, independent of the process locale).
+// names of ini sections, ini keys and registry keys: unit by unit after
+// CharUpperW (Unicode simple case mapping, independent of the process
+// locale).
 
 #include <string_view>
 
 namespace vx::nls {
-
-// The upper-case form of one UTF-16 unit (surrogates stay as they are).
-char16_t upperCase(char16_t c);
 
 // <0, 0 or >0 comparing both texts unit by unit after upper-casing.
 int compareNoCase(std::u16string_view a, std::u16string_view b);

@@ -1,5 +1,7 @@
 #include "platform/nls/utf8.h"
 
+#include "platform/base/utf.h"
+
 namespace vx::nls {
 namespace {
 
@@ -91,33 +93,14 @@ bool utf8ToUtf16(std::string_view in, std::u16string& out, bool strict)
 
 bool utf16ToUtf8(std::u16string_view in, std::string& out, bool strict)
 {
-    out.reserve(out.size() + in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        char32_t cp = in[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            if (strict)
-                return false;
-            cp = kReplacement;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+    if (!strict) {
+        out += ::utf16ToUtf8(in);
+        return true;
     }
+    std::optional<std::string> exact = utf16ToUtf8Exact(in);
+    if (!exact)
+        return false;
+    out += *exact;
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "platform/base/error_codes.h"
-#include "platform/nls/utf8.h"
 
 namespace vx::settings {
 
@@ -21,16 +20,6 @@ std::string configDirectory()
     if (home && *home)
         return std::string(home) + "/.config/reportflow";
     return ".reportflow";
-}
-
-std::string hostPath(std::u16string_view path)
-{
-    std::string out = nls::toUtf8(path);
-    for (char& c : out) {
-        if (c == '\\')
-            c = '/';
-    }
-    return out;
 }
 
 DWORD makeDirectories(const std::string& dir)

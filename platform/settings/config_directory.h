@@ -14,9 +14,6 @@ namespace vx::settings {
 // ./.reportflow when neither is set).
 std::string configDirectory();
 
-// A host path for a wide path text: UTF-8, with "\" taken as "/".
-std::string hostPath(std::u16string_view path);
-
 // Creates the directory and its missing parents; 0 or a system error code.
 DWORD makeDirectories(const std::string& dir);
 

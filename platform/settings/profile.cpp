@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/kernel/native_path.h"
 #include "platform/nls/case_fold.h"
 #include "platform/nls/code_pages.h"
 #include "platform/nls/locale_info.h"
@@ -39,16 +40,16 @@ std::string winIniPath()
 bool isWinIni(LPCWSTR file) { return !file || vx::nls::equalNoCase(file, u"win.ini"); }
 
 // The host path of an ini file; a bare name lives in the configuration
-// directory.
-std::string iniPath(LPCWSTR file, bool& inConfigDir)
+// directory.  None (with the last error set) for a name no file can have.
+std::optional<std::string> iniPath(LPCWSTR file, bool& inConfigDir)
 {
     inConfigDir = false;
     if (isWinIni(file))
         return winIniPath();
-    std::string path = vx::settings::hostPath(file);
-    if (path.find('/') == std::string::npos) {
+    std::optional<std::string> path = nativePath(file);
+    if (path && path->find('/') == std::string::npos) {
         inConfigDir = true;
-        return vx::settings::configDirectory() + "/" + path;
+        return vx::settings::configDirectory() + "/" + *path;
     }
     return path;
 }
@@ -125,7 +126,8 @@ IniFile load(LPCWSTR file)
     bool inConfigDir;
     Encoding encoding;
     DWORD error;
-    return load(iniPath(file, inConfigDir), encoding, error);
+    std::optional<std::string> path = iniPath(file, inConfigDir);
+    return path ? load(*path, encoding, error) : IniFile::parse(u"");
 }
 
 // Copies one text by the profile buffer rules: cut to nSize - 1 and
@@ -258,10 +260,12 @@ BOOL write(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR file)
     }
     std::lock_guard guard(g_writeLock);
     bool inConfigDir;
-    std::string path = iniPath(file, inConfigDir);
+    std::optional<std::string> path = iniPath(file, inConfigDir);
+    if (!path)
+        return FALSE;
     Encoding encoding;
     DWORD error;
-    IniFile ini = load(path, encoding, error);
+    IniFile ini = load(*path, encoding, error);
     if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) {
         SetLastError(error);
         return FALSE;
@@ -278,13 +282,13 @@ BOOL write(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR file)
         return TRUE;
     }
     if (inConfigDir || (isWinIni(file) && !std::getenv("VX_WININI"))) {
-        std::string dir = path.substr(0, path.rfind('/'));
+        std::string dir = path->substr(0, path->rfind('/'));
         if (DWORD made = vx::settings::makeDirectories(dir); made != ERROR_SUCCESS) {
             SetLastError(made);
             return FALSE;
         }
     }
-    DWORD written = vx::settings::replaceFileAtomically(path, encode(ini.text(), encoding));
+    DWORD written = vx::settings::replaceFileAtomically(*path, encode(ini.text(), encoding));
     SetLastError(written);
     return written == ERROR_SUCCESS ? TRUE : FALSE;
 }

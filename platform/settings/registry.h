@@ -10,13 +10,11 @@
 // Key classes, security and last-write times are not kept.
 
 #include "platform/base/types.h"
+#include "platform/kernel/file.h"
 
 using LSTATUS = LONG;
 using REGSAM = DWORD;
 using PHKEY = HKEY*;
-struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-struct FILETIME;
 using PFILETIME = FILETIME*;
 
 inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(static_cast<intptr_t>(static_cast<LONG>(0x80000000u)));

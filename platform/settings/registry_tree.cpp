@@ -1,5 +1,6 @@
 #include "platform/settings/registry_tree.h"
 
+#include "platform/base/utf.h"
 #include "platform/nls/utf8.h"
 
 namespace vx::settings {
@@ -30,7 +31,7 @@ void appendHex(std::string& out, unsigned value, int digits)
 // Key names: "%" and characters below 0x20 as %XX, the rest as UTF-8.
 std::string encodeName(std::u16string_view name)
 {
-    std::string utf8 = nls::toUtf8(name);
+    std::string utf8 = utf16ToUtf8(name);
     std::string out;
     for (char c : utf8) {
         auto b = static_cast<unsigned char>(c);

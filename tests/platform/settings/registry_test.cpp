@@ -198,6 +198,18 @@ TEST_F(Registry, DamagedFileReadsEmptyAndIsKept)
     EXPECT_EQ(readFile("registry.txt"), "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\B]\n");
 }
 
+TEST_F(Registry, ReadsChangesOtherProcessesMadeToTheFile)
+{
+    HKEY key = create(HKEY_CURRENT_USER, u"Shared");
+    ASSERT_EQ(setString(key, u"v", u"mine"), ERROR_SUCCESS);
+    writeFile("registry.txt.new", "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\Shared]\n\"v\"=str(1):\"theirs\"\n");
+    std::filesystem::rename(path("registry.txt.new"), path("registry.txt"));
+    EXPECT_EQ(getString(key, u"v"), u"theirs");
+    std::filesystem::remove(path("registry.txt"));
+    EXPECT_EQ(setString(key, u"v", u"x"), ERROR_KEY_DELETED);
+    RegCloseKey(key);
+}
+
 TEST_F(Registry, DefaultFileLivesInTheConfigurationDirectory)
 {
     unsetenv("VX_REGISTRY_FILE");
