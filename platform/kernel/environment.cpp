@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -29,72 +30,6 @@ std::optional<std::string> readVariable(const char* name)
     if (!v)
         return std::nullopt;
     return std::string(v);
-}
-
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string toUtf8(LPCWSTR text)
-{
-    std::string out;
-    for (const WCHAR* p = text; *p; ++p) {
-        char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// UTF-8 to UTF-16; malformed sequences become U+FFFD.
-std::u16string toUtf16(const std::string& text)
-{
-    std::u16string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        unsigned char b = s[i];
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                  : (b & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool good = extra >= 0 && i + static_cast<size_t>(extra) < n;
-        for (int k = 1; good && k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                good = false;
-            else
-                c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        if (!good || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
 }
 
 // Copies value into a buffer of `size` units under the buffer-size rules.
@@ -129,7 +64,7 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size)
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size)
 {
-    std::string narrow = name ? toUtf8(name) : std::string();
+    std::string narrow = name ? utf16ToUtf8(name) : std::string();
     if (!validName(narrow.c_str())) {
         SetLastError(ERROR_ENVVAR_NOT_FOUND);
         return 0;
@@ -139,7 +74,7 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size)
         SetLastError(ERROR_ENVVAR_NOT_FOUND);
         return 0;
     }
-    return answer(toUtf16(*value), buffer, buffer ? size : 0);
+    return answer(utf8ToUtf16(*value), buffer, buffer ? size : 0);
 }
 
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value)
@@ -163,6 +98,6 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string narrowValue = value ? toUtf8(value) : std::string();
-    return SetEnvironmentVariableA(toUtf8(name).c_str(), value ? narrowValue.c_str() : nullptr);
+    std::string narrowValue = value ? utf16ToUtf8(value) : std::string();
+    return SetEnvironmentVariableA(utf16ToUtf8(name).c_str(), value ? narrowValue.c_str() : nullptr);
 }

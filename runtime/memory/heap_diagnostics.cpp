@@ -2,7 +2,6 @@
 // the summary of all size classes, the low-memory warning and the checks of
 // debug blocks.  Addresses are written as 16 upper-case hexadecimal digits.
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/module.h"
 #include "platform/kernel/system_info.h"
 #include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
@@ -31,24 +31,20 @@ const char* text(uintptr_t p, const char* fallback)
 }
 
 // Looks for `symbol` in a module only when the process has loaded it.
-void* loadedSymbol(const char* module, const char* symbol)
+FARPROC loadedSymbol(LPCWSTR module, LPCSTR symbol)
 {
-    void* handle = dlopen(module, RTLD_LAZY | RTLD_NOLOAD);
-    if (!handle)
-        return nullptr;
-    void* entry = dlsym(handle, symbol);
-    dlclose(handle);
-    return entry;
+    HMODULE handle = GetModuleHandleW(module);
+    return handle ? GetProcAddress(handle, symbol) : nullptr;
 }
 
 }  // namespace
 
 void VxHeap::lookUpDumpHook()
 {
-    void* entry = loadedSymbol("libzrt.so", "KelHeap_dump");
+    FARPROC entry = loadedSymbol(u"libzrt.dll", "KelHeap_dump");
     if (!entry)
-        entry = loadedSymbol("libzrtutil.so", "KelHeap_dump");
-    dumpHook_ = reinterpret_cast<int (*)(int)>(entry);
+        entry = loadedSymbol(u"libzrtutil.dll", "KelHeap_dump");
+    dumpHook_ = reinterpret_cast<int (*)(int)>(reinterpret_cast<void (*)()>(entry));
 }
 
 bool VxHeap::setLogFile(const char* path)
@@ -86,17 +82,14 @@ void VxHeap::heapLogf(const char* format, ...)
     heapLog(line);
 }
 
-void VxHeap::heapException(const char* format, ...)
+void VxHeap::heapReport(const char* title, const char* format, va_list args)
 {
     char message[kMessageChars + 1];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     logLock_.lock();
     if (log_) {
         std::fputs(kSeparator, log_);
-        std::fputs("VX Heap Manager Exception:\n", log_);
+        std::fputs(title, log_);
         std::fputs(message, log_);
         std::fputc('\n', log_);
         std::fflush(log_);
@@ -104,22 +97,20 @@ void VxHeap::heapException(const char* format, ...)
     logLock_.unlock();
 }
 
-void VxHeap::heapError(const void* block, const char* format, ...)
+void VxHeap::heapException(const char* format, ...)
 {
-    char message[kMessageChars + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    heapReport("VX Heap Manager Exception:\n", format, args);
     va_end(args);
-    logLock_.lock();
-    if (log_) {
-        std::fputs(kSeparator, log_);
-        std::fputs("VX Heap Manager Error:\n", log_);
-        std::fputs(message, log_);
-        std::fputc('\n', log_);
-        std::fflush(log_);
-    }
-    logLock_.unlock();
+}
+
+void VxHeap::heapError(const void* block, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    heapReport("VX Heap Manager Error:\n", format, args);
+    va_end(args);
     heapDumpBlock(reinterpret_cast<uintptr_t>(block));
 }
 
@@ -422,9 +413,10 @@ void VxHeap::heapSummary(int option)
     if (smallFreeBytes + smallUsedBytes != carvedBytes_)
         heapLogf("*** discrepancy: free + in use = %lu, should be %lu",
                  ul(smallFreeBytes + smallUsedBytes), ul(carvedBytes_));
+    // Nothing is allocated permanently: no caller asks for such blocks.
     heapLogf("in large blocks: %lu (in use)",
-             ul(committedBytes_ - permanentBytes_ - carvedBytes_ - unusedArenaBytes_));
-    heapLogf("permanent bytes: %lu", ul(permanentBytes_));
+             ul(committedBytes_ - carvedBytes_ - unusedArenaBytes_));
+    heapLogf("permanent bytes: %lu", 0ul);
     heapLog(kSeparator);
     unlockAll(taken);
 }

@@ -113,11 +113,14 @@ int VxHeap::classOf(size_t n) const
 {
     if (n > maximumSize() - kLargeOverhead)
         return -1;
-    if (n + kLargeOverhead < 2 * pageSize_ && n / 4 < std::size(smallClassIndex_) - 1)
-        return smallClassIndex_[(n + 3) / 4];
-    size_t gross = n + kLargeOverhead;
-    if (gross < 2 * pageSize_)
-        gross = n;
+    // Below 2P the request alone decides (the table covers 2P = 8192 bytes
+    // for pages of 4096; larger pages search like large requests).
+    if (n + kLargeOverhead < 2 * pageSize_) {
+        if ((n + 3) / 4 < std::size(smallClassIndex_))
+            return smallClassIndex_[(n + 3) / 4];
+        return classAtLeast(n);
+    }
+    const size_t gross = n + kLargeOverhead;
     for (int i = firstBuddy_; i < classCount_; ++i)
         if (classes_[i] >= gross)
             return i;

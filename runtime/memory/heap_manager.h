@@ -19,6 +19,7 @@
 // low half of its serial number.
 
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,8 @@ inline constexpr int kMaxClasses = 64;
 inline constexpr int kMaxSmallClasses = 31;
 inline constexpr int kMaxSlots = 32;
 inline constexpr int kChildLocks = 16;
+// Committed bytes of freed pools' buffers kept for reuse.
+inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 
 }  // namespace heapdetail
 
@@ -137,7 +140,6 @@ public:
     size_t wasteBytes();
     // Sizes of the blocks in the buddy free list of a class, front first.
     std::vector<size_t> freeBuddyBlocks(int sizeClass);
-    uint32_t flags() const { return flags_; }
 
 private:
     struct alignas(64) ClassSlot {
@@ -200,6 +202,7 @@ private:
     void heapException(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void heapError(const void* block, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
+    void heapReport(const char* title, const char* format, va_list args);
     void heapDumpBlock(uintptr_t u);
     bool check(uintptr_t u);
     void checkAllBlocks();
@@ -256,7 +259,6 @@ private:
     SpinLock vmLock_;
     size_t reservedBytes_ = 0;
     size_t committedBytes_ = 0;
-    size_t permanentBytes_ = 0;
 
     // Debug blocks.
     SpinLock debugLock_;
@@ -264,6 +266,12 @@ private:
     std::atomic<uint64_t> serial_{0x12345678};
 
     SpinLock childLocks_[heapdetail::kChildLocks];
+
+    // Buffers of freed pools kept committed for the next pools, by class:
+    // faulting their pages in again costs more than the whole allocation.
+    SpinLock bufferCacheLock_;
+    PoolBuffer* cachedBuffers_[heapdetail::kMaxClasses] = {};
+    size_t cachedBufferBytes_ = 0;
 
     // Diagnostics.
     SpinLock logLock_;

@@ -52,6 +52,24 @@ MemoryPool* VxHeap::poolOf(const void* block)
 PoolBuffer* VxHeap::newPoolBuffer(MemoryPool* pool, size_t chunk)
 {
     int bufferClass = std::max(classAtLeast(10 * chunk), firstBuddy_);
+    // A kept buffer of the class or of the next two serves, as a whole block
+    // of the buddy system would.
+    PoolBuffer* cached = nullptr;
+    bufferCacheLock_.lock();
+    for (int k = bufferClass; k < std::min(bufferClass + 3, classCount_) && !cached; ++k) {
+        cached = cachedBuffers_[k];
+        if (cached) {
+            cachedBuffers_[k] = cached->next;
+            cachedBufferBytes_ -= cached->committed;
+        }
+    }
+    bufferCacheLock_.unlock();
+    if (cached) {
+        cached->used = 0;
+        cached->next = nullptr;
+        pool->byteCount += cached->size;
+        return cached;
+    }
     BuddyBlock* block = allocBuddyBlock(bufferClass, true);
     if (!block)
         return nullptr;
@@ -154,8 +172,18 @@ void VxHeap::freePoolBuffers(PoolBuffer* buffer)
 {
     while (buffer) {
         PoolBuffer* next = buffer->next;
-        freeBuddyBlock(buffer->block);
-        free(buffer);
+        bufferCacheLock_.lock();
+        bool keep = cachedBufferBytes_ + buffer->committed <= kCachedBufferLimit;
+        if (keep) {
+            cachedBufferBytes_ += buffer->committed;
+            buffer->next = cachedBuffers_[buffer->block->sizeClass];
+            cachedBuffers_[buffer->block->sizeClass] = buffer;
+        }
+        bufferCacheLock_.unlock();
+        if (!keep) {
+            freeBuddyBlock(buffer->block);
+            free(buffer);
+        }
         buffer = next;
     }
 }

@@ -174,6 +174,9 @@ void failWithoutAddressSpace(TestHeap& h)
 
 TEST(HeapLog, AllocationFailureIsAnExceptionWithTheSummary)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
     TestHeap h;
     h.settings().heapSize = 0;
     EXPECT_EXIT(failWithoutAddressSpace(h), ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,7 @@
 #include "runtime/memory/heap_manager.h"
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -262,8 +263,17 @@ TEST(HeapPools, SmallRequestsComeFromBuffersAboveTheThreshold)
     }
     size_t committed = h->committedBytes();
     h->freePool(pool);
-    EXPECT_LT(h->committedBytes(), committed);
     EXPECT_EQ(headerOf(ordinary.front()), heapdetail::kFreedMark);
+
+    // The buffers stay committed and serve the next pool.
+    EXPECT_EQ(h->committedBytes(), committed);
+    MemoryPool* next = h->allocPool(nullptr);
+    while (next->byteCount < 4096)
+        h->allocFromPool(100, nullptr, next);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_NE(h->allocFromPool(8 + i % 3000, nullptr, next), nullptr);
+    EXPECT_LT(h->committedBytes(), committed + committed / 4);
+    h->freePool(next);
 }
 
 TEST(HeapPools, NullPoolsAreReported)
@@ -300,6 +310,44 @@ TEST(HeapMisuse, DoubleFreeIsReportedAndRefusedByDefault)
     h->free(b);
     h->free(c);
     h->free(d);
+}
+
+TEST(HeapMisuse, MisusedEntryPointsAreReportedAndRefused)
+{
+    TestHeap h;
+    void* live = h->alloc(40, nullptr, nullptr);
+    void* freed = h->alloc(40, nullptr, nullptr);
+    h->free(freed);
+    auto* header = reinterpret_cast<uintptr_t*>(static_cast<char*>(live) - 16);
+    const uintptr_t saved = *header;
+
+    const struct {
+        std::function<void()> misuse;
+        const char* text;
+    } cases[] = {
+        {[&] { h->adopt(nullptr, live); }, "adopt: child is NULL"},
+        {[&] { h->adopt(live, nullptr); }, "adopt: parent is NULL"},
+        {[&] { h->adopt(freed, live); }, "adopt: child block was previously freed"},
+        {[&] { h->adopt(live, freed); }, "adopt: parent block was previously freed"},
+        {[&] { EXPECT_EQ(h->alloc(8, nullptr, freed), nullptr); }, "alloc: parent was already freed"},
+        {[&] { size_t c, mn, mx; EXPECT_FALSE(h->size(freed, &c, &mn, &mx)); },
+         "size: block was previously freed"},
+        {[&] {
+             *header = saved & 0xFF00;  // no child header and no pool as parent
+             h->free(live);
+             *header = saved;
+         },
+         "free: block has no child header, parent is not memory pool"},
+    };
+    for (const auto& c : cases) {
+        c.misuse();
+        EXPECT_NE(h.log().find(std::string("VX Heap Manager Error:\n") + c.text + "\n"),
+                  std::string::npos)
+            << c.text;
+    }
+    EXPECT_EQ(h->parent(live), nullptr);  // nothing was changed
+    h->free(live);
+    EXPECT_EQ(*header, heapdetail::kFreedMark);
 }
 
 TEST(HeapMisuse, SecondFreeOfALargeBlockIsRecognised)

@@ -1,6 +1,10 @@
 #include "runtime/memory/mem_pool.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -147,6 +151,19 @@ TEST(DefaultPool, IsMadeOnce)
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool, poolDefault());
     EXPECT_EQ(pool->flags, 0u);
+}
+
+TEST(PoolLogFile, ReplacesTheHeapLog)
+{
+    std::string path = ::testing::TempDir() + "pool_log_" + std::to_string(getpid()) + ".log";
+    EXPECT_EQ(poolSetLogFile("/nonexistent-directory/heap.log"), 0);
+    ASSERT_EQ(poolSetLogFile(path.c_str()), 1);
+    EXPECT_EQ(VxHeap_alloc(SIZE_MAX / 2, nullptr, nullptr), nullptr);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("VX Heap Manager Exception:\nalloc("), std::string::npos) << text.str();
+    unlink(path.c_str());
 }
 
 TEST(PoolLock, IsTakenOverFromAThreadThatEnded)
