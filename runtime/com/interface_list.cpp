@@ -1,7 +1,6 @@
 #include "runtime/com/interface_list.h"
 
 #include <new>
-#include <vector>
 
 #include "runtime/com/com_object.h"
 #include "runtime/com/unk_enum.h"
@@ -68,17 +67,13 @@ public:
 
     HRESULT Enumerate(IEnumUnknown** out) override
     {
-        if (out == nullptr)
-            return E_INVALIDARG;
-        std::vector<IUnknown*> items;
-        try {
-            items.reserve(m_count);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-        for (Node* node = m_first; node != nullptr; node = node->next)
-            items.push_back(node->item);
-        return shCreateUnkEnum(items.data(), m_count, 0, out);
+        return shEnumerateItems(
+            m_count,
+            [this](auto add) {
+                for (Node* node = m_first; node != nullptr; node = node->next)
+                    add(node->item);
+            },
+            out);
     }
 
     HRESULT GetCount(uint32_t* count) override { return comAnswer(count, m_count); }

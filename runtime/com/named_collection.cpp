@@ -147,18 +147,14 @@ public:
 
     HRESULT GetItems(IEnumUnknown** out) override
     {
-        if (out == nullptr)
-            return E_INVALIDARG;
-        std::vector<IUnknown*> items;
-        try {
-            items.reserve(m_count);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-        for (uint32_t b = 0; b < m_bucketCount; ++b)
-            for (Node* node = m_buckets[b]; node != nullptr; node = node->next)
-                items.push_back(node->item);
-        return shCreateUnkEnum(items.data(), static_cast<uint32_t>(items.size()), 0, out);
+        return shEnumerateItems(
+            m_count,
+            [this](auto add) {
+                for (uint32_t b = 0; b < m_bucketCount; ++b)
+                    for (Node* node = m_buckets[b]; node != nullptr; node = node->next)
+                        add(node->item);
+            },
+            out);
     }
 
     HRESULT GetCount(uint32_t* count) override { return comAnswer(count, m_count); }

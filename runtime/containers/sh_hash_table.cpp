@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -44,10 +43,17 @@ uint32_t bucketOf(const ShHashTable* table, const void* key)
     return h % table->bucketCount;
 }
 
+bool textsEqual(const WCHAR* a, const WCHAR* b)
+{
+    while (*a == *b && *a != 0)
+        ++a, ++b;
+    return *a == *b;
+}
+
 bool keysEqual(const ShHashTable* table, const void* a, const void* b)
 {
     if (!table->listKeys)
-        return crt::wcscmp(static_cast<const WCHAR*>(a), static_cast<const WCHAR*>(b)) == 0;
+        return textsEqual(static_cast<const WCHAR*>(a), static_cast<const WCHAR*>(b));
     const auto* la = static_cast<const ShList*>(a);
     const auto* lb = static_cast<const ShList*>(b);
     if (la->count != lb->count)
@@ -55,17 +61,24 @@ bool keysEqual(const ShHashTable* table, const void* a, const void* b)
     const ShListNode* na = la->head;
     const ShListNode* nb = lb->head;
     for (uint32_t i = 0; i < la->count; ++i, na = na->next, nb = nb->next)
-        if (crt::wcscmp(static_cast<const WCHAR*>(na->data), static_cast<const WCHAR*>(nb->data)) != 0)
+        if (!textsEqual(static_cast<const WCHAR*>(na->data), static_cast<const WCHAR*>(nb->data)))
             return false;
     return true;
 }
 
-// From the bucket list's current position on, the first entry of the key.
-void* matchFromCurrent(ShHashTable* table, ShList* list, const void* key)
+// From node on to the bucket list's tail, the first entry of the key; the
+// list's position moves to it, or is cleared when there is none.
+void* matchFrom(ShHashTable* table, ShList* list, ShListNode* node, const void* key)
 {
-    for (void* data = shListCurrent(list); data != nullptr; data = shListNext(list))
-        if (keysEqual(table, keyOf(table, data), key))
-            return data;
+    if (list == nullptr)
+        return nullptr;
+    for (; node != nullptr; node = node == list->tail ? nullptr : node->next) {
+        if (keysEqual(table, keyOf(table, node->data), key)) {
+            list->current = node;
+            return node->data;
+        }
+    }
+    list->current = nullptr;
     return nullptr;
 }
 
@@ -126,8 +139,7 @@ int shHashInsert(ShHashTable* table, void* data)
     const void* key = keyOf(table, data);
     const uint32_t b = bucketOf(table, key);
     if (table->unique && table->buckets[b] != nullptr) {
-        shListFirst(table->buckets[b]);
-        if (matchFromCurrent(table, table->buckets[b], key) != nullptr) {
+        if (matchFrom(table, table->buckets[b], table->buckets[b]->head, key) != nullptr) {
             table->currentBucket = b;
             return 2;
         }
@@ -151,8 +163,7 @@ void* shHashFind(ShHashTable* table, const void* key)
     const uint32_t b = bucketOf(table, key);
     table->currentBucket = b;
     ShList* list = table->buckets[b];
-    shListFirst(list);
-    return matchFromCurrent(table, list, key);
+    return matchFrom(table, list, list != nullptr ? list->head : nullptr, key);
 }
 
 void* shHashFindNext(ShHashTable* table, const void* key)
@@ -160,10 +171,9 @@ void* shHashFindNext(ShHashTable* table, const void* key)
     if (table == nullptr || key == nullptr || table->unique)
         return nullptr;
     ShList* list = currentList(table);
-    if (shListCurrent(list) == nullptr)
+    if (list == nullptr || list->current == nullptr || list->current == list->tail)
         return nullptr;
-    shListNext(list);
-    return matchFromCurrent(table, list, key);
+    return matchFrom(table, list, list->current->next, key);
 }
 
 void* shHashRemoveCurrent(ShHashTable* table)

@@ -248,7 +248,9 @@ TEST(UnkEnum, NextSkipResetClone)
 
 TEST(SequenceCounter, CountsUpOnceForEveryCallAcrossThreads)
 {
+    // CTest runs each test in its own process: this is the first call.
     const uint32_t first = shNextSequenceNumber();
+    EXPECT_EQ(first, 1u);
     EXPECT_EQ(shNextSequenceNumber(), first + 1);
     std::vector<std::thread> threads;
     std::atomic<uint64_t> sum{0};
