@@ -22,18 +22,24 @@ namespace {
 constexpr size_t kFileBytes = 100u << 20;
 constexpr int32_t kChunk = 64000;
 
-// Mostly Latin text with accented letters, a few CJK characters and line ends.
-const std::u16string& text()
+// Mostly Latin text with accented letters, a few CJK characters and line
+// ends, long enough for a file of 100 MB in the encoding.
+std::u16string makeText(bool utf8)
 {
-    static const std::u16string t = [] {
-        const std::u16string line = u"Caf\u00e9 au lait, cr\u00e8me br\u00fbl\u00e9e and 12.50 \u20ac "
-                                    u"for the report of the year \u5e74, row 4711.\r\n";
-        std::u16string s;
-        while (s.size() * 2 < kFileBytes)
-            s += line;
-        return s;
-    }();
-    return t;
+    const std::u16string line = u"Caf\u00e9 au lait, cr\u00e8me br\u00fbl\u00e9e and 12.50 \u20ac "
+                                u"for the report of the year \u5e74, row 4711.\r\n";
+    const size_t lineBytes = utf8 ? utf16ToUtf8(line).size() : line.size() * 2;
+    std::u16string s;
+    for (size_t bytes = 0; bytes < kFileBytes; bytes += lineBytes)
+        s += line;
+    return s;
+}
+
+const std::u16string& text(bool utf8)
+{
+    static const std::u16string forUtf8 = makeText(true);
+    static const std::u16string forUtf16 = makeText(false);
+    return utf8 ? forUtf8 : forUtf16;
 }
 
 std::string filePath(const char* name)
@@ -56,7 +62,7 @@ HANDLE openFile(const std::string& path)
 
 void writeEncoded(benchmark::State& state, uint32_t flags, const char* name)
 {
-    const std::u16string& t = text();
+    const std::u16string& t = text(flags & TE_UTF8);
     MemContext* ctx = memContextCreate(0);
     const std::string path = filePath(name);
     size_t bytes = 0;
@@ -88,7 +94,7 @@ void readEncoded(benchmark::State& state, uint32_t flags, const char* name)
         size_t chars = 0;
         while ((n = osReadEncodedText(ctx, nullptr, file, &buffer, kChunk, 0, &detected, 0)) > 0)
             chars += static_cast<size_t>(n);
-        if (n < 0 || chars != text().size() || !(detected & flags))
+        if (n < 0 || chars != text(flags & TE_UTF8).size() || !(detected & flags))
             state.SkipWithError("read failed");
         bytes += GetFileSize(file, nullptr);
         memFree(ctx, buffer);
@@ -101,7 +107,7 @@ void readEncoded(benchmark::State& state, uint32_t flags, const char* name)
 // iconv from UTF-16LE to the encoding, written in the same chunks.
 void iconvWrite(benchmark::State& state, const char* to, const char* name)
 {
-    const std::u16string& t = text();
+    const std::u16string& t = text(std::strcmp(to, "UTF-8") == 0);
     const std::string path = filePath(name);
     iconv_t cd = iconv_open(to, "UTF-16LE");
     std::string out(kChunk * 3, '\0');
