@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/values/dec_wide.h"
 #include "runtime/values/dec_work.h"
 
 namespace {
@@ -149,21 +150,25 @@ ShDecimal* shAddDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
         *out = *a;
         return out;
     }
-    ShDecWork x = decLoad(*a);
-    ShDecWork y = decLoad(*b);
-    alignScales(x, y);
-    if (x.sign == y.sign) {
-        decAddMag(x.w, y.w);
+    // The operand of the smaller scale is brought to the larger one.
+    const int sa = a->scale & 0x1F;
+    const int sb = b->scale & 0x1F;
+    DecWide x{}, y{};
+    decWideScale(x.l, decLoadMag(*a), sa < sb ? sb - sa : 0);
+    decWideScale(y.l, decLoadMag(*b), sb < sa ? sa - sb : 0);
+    x.scale = sa < sb ? sb : sa;
+    x.sign = a->flags & SHDEC_NEGATIVE;
+    const unsigned ySign = b->flags & SHDEC_NEGATIVE;
+    if (x.sign == ySign) {
+        wideAdd(x.l, y.l);
+    } else if (wideCompare(x.l, y.l) >= 0) {
+        wideSub(x.l, y.l);
     } else {
-        const int c = decCompareMag(x.w, y.w);
-        if (c >= 0) {
-            decSubMag(x.w, y.w);
-        } else {
-            decSubMag(y.w, x.w);
-            x = y;
-        }
+        wideSub(y.l, x.l);
+        std::memcpy(x.l, y.l, sizeof x.l);
+        x.sign = ySign;
     }
-    decStore(x, out, false);
+    decWideStore(x, out);
     return out;
 }
 
@@ -184,12 +189,11 @@ ShDecimal* shMultDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
         std::memset(out, 0, sizeof *out);
         return out;
     }
-    ShDecWork x = decLoad(*a);
-    const ShDecWork y = decLoad(*b);
-    decMulMag(x.w, x.w, y.w);
-    x.scale = static_cast<int16_t>(x.scale + y.scale);
-    x.sign = static_cast<uint16_t>(x.sign ^ y.sign);
-    decStore(x, out, false);
+    DecWide x{};
+    decWideMul(x.l, decLoadMag(*a), decLoadMag(*b));
+    x.scale = (a->scale & 0x1F) + (b->scale & 0x1F);
+    x.sign = (a->flags ^ b->flags) & SHDEC_NEGATIVE;
+    decWideStore(x, out);
     return out;
 }
 

@@ -89,6 +89,14 @@ TEST(DecimalOracle, AgreesWithPythonDecimal)
     cases.push_back({"div", "1", "0.000000000000000000000000000003"});
     cases.push_back({"mul", "0.5", "0.000000000000000000000000000001"});
     cases.push_back({"round", "0.999999999999999999999999999999", "29"});
+    // Rounding a wide product or sum by more than 19 digits, ties included.
+    cases.push_back({"mul", "199999999999999999999999999999", "1.50000000000000000000000000000"});
+    cases.push_back({"mul", "999999999999999999999999999999", "0.0000000000000000000000005"});
+    cases.push_back({"mul", "999999999999999.999999999999999", "999999999999999.999999999999999"});
+    cases.push_back({"mul", "999999999999999999999999999999", "1.00000000000000000000000000001"});
+    cases.push_back({"add", "999999999999999999999999999999", "0.5"});
+    cases.push_back({"sub", "100000000000000000000", "0.000000000000000000000000000001"});
+    cases.push_back({"sub", "-1", "-0.000000000000000000000000000001"});
 
     char dir[] = "/tmp/vx_decimal_oracle_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

@@ -1,0 +1,304 @@
+#include "runtime/values/dec_wide.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxDigits = 30;
+constexpr int kWidePowers = 78;  // 10^77 is the largest power below 2^256
+
+struct WidePow10Table {
+    uint64_t p[kWidePowers][4];
+};
+
+constexpr WidePow10Table makeWidePow10Table()
+{
+    WidePow10Table t{};
+    t.p[0][0] = 1;
+    for (int i = 1; i < kWidePowers; ++i) {
+        uint64_t carry = 0;
+        for (int j = 0; j < 4; ++j) {
+            const DecU128 v = static_cast<DecU128>(t.p[i - 1][j]) * 10 + carry;
+            t.p[i][j] = static_cast<uint64_t>(v);
+            carry = static_cast<uint64_t>(v >> 64);
+        }
+    }
+    return t;
+}
+
+// 10^0 to 10^77 as 256-bit values.
+constexpr WidePow10Table kWidePow10 = makeWidePow10Table();
+
+// Division of a two-limb number by a constant 10^k with a precomputed
+// reciprocal (one multiplication and a correction instead of a divide).
+struct Pow10Divisor {
+    uint64_t d;      // 10^k shifted left until its top bit is set
+    int shift;
+    uint64_t recip;  // floor((2^128 - 1) / d) - 2^64
+};
+
+struct Pow10Divisors {
+    Pow10Divisor by[20];  // 10^1 to 10^19 (entry 0 unused)
+};
+
+constexpr Pow10Divisors makePow10Divisors()
+{
+    Pow10Divisors t{};
+    uint64_t p = 1;
+    for (int k = 1; k < 20; ++k) {
+        p *= 10;
+        const int shift = std::countl_zero(p);
+        const uint64_t d = p << shift;
+        t.by[k] = {d, shift, static_cast<uint64_t>(~DecU128{0} / d - (DecU128{1} << 64))};
+    }
+    return t;
+}
+
+constexpr Pow10Divisors kDivisors = makePow10Divisors();
+
+// <hi, lo> / d for a normalised d and hi < d: answers the quotient, and the
+// remainder in rem.
+inline uint64_t divStep(uint64_t hi, uint64_t lo, const Pow10Divisor& c, uint64_t& rem)
+{
+    DecU128 q = static_cast<DecU128>(c.recip) * hi;
+    q += (static_cast<DecU128>(hi) << 64) | lo;
+    uint64_t q1 = static_cast<uint64_t>(q >> 64) + 1;
+    const uint64_t q0 = static_cast<uint64_t>(q);
+    uint64_t r = lo - q1 * c.d;
+    if (r > q0) {
+        --q1;
+        r += c.d;
+    }
+    if (r >= c.d) [[unlikely]] {
+        ++q1;
+        r -= c.d;
+    }
+    rem = r;
+    return q1;
+}
+
+inline int usedLimbs(const uint64_t* a)
+{
+    int n = 4;
+    while (n > 0 && a[n - 1] == 0)
+        --n;
+    return n;
+}
+
+// a /= 10^k (k 1 to 19) over the used limbs, answering the remainder.
+uint64_t divLimbsPow10(uint64_t* a, int k)
+{
+    const Pow10Divisor& c = kDivisors.by[k];
+    const int n = usedLimbs(a);
+    if (n == 0)
+        return 0;
+    const int sh = c.shift;
+    uint64_t r = sh ? a[n - 1] >> (64 - sh) : 0;
+    for (int i = n - 1; i >= 0; --i) {
+        uint64_t lo = a[i] << sh;
+        if (sh && i > 0)
+            lo |= a[i - 1] >> (64 - sh);
+        a[i] = divStep(r, lo, c, r);
+    }
+    return r >> sh;
+}
+
+int wideDigitCount(const uint64_t* a)
+{
+    const int n = usedLimbs(a);
+    if (n == 0)
+        return 0;
+    const int bits = 64 * (n - 1) + (64 - std::countl_zero(a[n - 1]));
+    // 2^(bits-1) <= m < 2^bits: the digit count is that of one of the two
+    // bounds.  log10(2) in 32-bit fixed point is exact enough for 256 bits.
+    constexpr uint64_t kLog10Of2 = 1292913986;
+    const int low = static_cast<int>((bits - 1) * kLog10Of2 >> 32) + 1;
+    const int high = static_cast<int>(bits * kLog10Of2 >> 32) + 1;
+    if (low == high || low >= kWidePowers)
+        return low;
+    // m >= 10^low?
+    const uint64_t* p = kWidePow10.p[low];
+    for (int i = 3; i >= 0; --i)
+        if (a[i] != p[i])
+            return a[i] > p[i] ? high : low;
+    return high;
+}
+
+// The value divided by 10^k (k at least 1), rounded half up; the caller
+// knows the quotient fits in 128 bits.
+DecU128 divPow10Rounded(const uint64_t* value, int k)
+{
+    uint64_t a[4];
+    std::memcpy(a, value, sizeof a);
+    while (k > 19) {
+        divLimbsPow10(a, 19);
+        k -= 19;
+    }
+    // The last remainder holds the highest dropped digits: they alone decide.
+    const uint64_t rem = divLimbsPow10(a, k);
+    DecU128 q = (static_cast<DecU128>(a[1]) << 64) | a[0];
+    if (rem >= kWidePow10.p[k][0] / 2)
+        ++q;
+    return q;
+}
+
+inline DecU128 pow10U128(int k) { return (static_cast<DecU128>(kWidePow10.p[k][1]) << 64) | kWidePow10.p[k][0]; }
+
+constexpr DecU128 inverseMod2to128(DecU128 a)
+{
+    DecU128 x = a;  // correct to 3 bits for an odd a; each step doubles them
+    for (int i = 0; i < 6; ++i)
+        x *= 2 - a * x;
+    return x;
+}
+
+struct ZeroStripStep {
+    int k;
+    DecU128 inverse5k;  // 5^-k modulo 2^128
+    DecU128 limit;      // the largest multiple of 5^k divided by 5^k
+};
+
+constexpr ZeroStripStep makeStep(int k)
+{
+    DecU128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 5;
+    return {k, inverseMod2to128(p), ~DecU128{0} / p};
+}
+
+// 10^16, 10^8, 10^4, 10^2, 10^1: up to 31 zeros in five tests.
+constexpr ZeroStripStep kStripSteps[5] = {makeStep(16), makeStep(8), makeStep(4), makeStep(2),
+                                          makeStep(1)};
+
+// Removes trailing zero digits, at most `scale` of them, and lowers the
+// scale by their count.  m is divisible by 10^k when its low k bits are
+// zero and m / 2^k times 5^-k (mod 2^128) is no larger than 2^128 / 5^k;
+// that product is then the quotient.
+void stripTrailingZeros(DecU128& m, int& scale)
+{
+    if (static_cast<uint64_t>(m) & 1)
+        return;
+    for (const ZeroStripStep& step : kStripSteps) {
+        if (step.k > scale)
+            continue;
+        const uint64_t lo = static_cast<uint64_t>(m);
+        const int twos = lo ? std::countr_zero(lo) : 64;
+        if (twos < step.k)
+            continue;
+        const DecU128 q = (m >> step.k) * step.inverse5k;
+        if (q > step.limit)
+            continue;
+        m = q;
+        scale -= step.k;
+    }
+}
+
+// Writes all 16 bytes at once: magnitude, flags and scale.
+inline void writeRecord(ShDecimal* out, DecU128 m, unsigned flags, int scale)
+{
+    const uint64_t lo = static_cast<uint64_t>(m);
+    const uint64_t hi = static_cast<uint64_t>(m >> 64) | static_cast<uint64_t>(flags) << 48 |
+                        static_cast<uint64_t>(scale) << 56;
+    std::memcpy(out, &lo, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(out) + 8, &hi, 8);
+}
+
+}  // namespace
+
+void decWideScale(uint64_t* out, DecU128 m, int k)
+{
+    if (k == 0) {
+        out[0] = static_cast<uint64_t>(m);
+        out[1] = static_cast<uint64_t>(m >> 64);
+        out[2] = out[3] = 0;
+        return;
+    }
+    decWideMul(out, m, pow10U128(k));
+}
+
+void decWideMul(uint64_t* out, DecU128 a, DecU128 b)
+{
+    const uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
+    const uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
+    const DecU128 p00 = static_cast<DecU128>(a0) * b0;
+    const DecU128 p01 = static_cast<DecU128>(a0) * b1;
+    const DecU128 p10 = static_cast<DecU128>(a1) * b0;
+    const DecU128 p11 = static_cast<DecU128>(a1) * b1;
+    const DecU128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
+    const DecU128 high = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
+    out[0] = static_cast<uint64_t>(p00);
+    out[1] = static_cast<uint64_t>(mid);
+    out[2] = static_cast<uint64_t>(high);
+    out[3] = static_cast<uint64_t>(high >> 64);
+}
+
+void wideAdd(uint64_t* a, const uint64_t* b)
+{
+    unsigned char carry = 0;
+    for (int i = 0; i < 4; ++i) {
+        const DecU128 s = static_cast<DecU128>(a[i]) + b[i] + carry;
+        a[i] = static_cast<uint64_t>(s);
+        carry = static_cast<unsigned char>(s >> 64);
+    }
+}
+
+void wideSub(uint64_t* a, const uint64_t* b)
+{
+    uint64_t borrow = 0;
+    for (int i = 0; i < 4; ++i) {
+        const DecU128 d = static_cast<DecU128>(a[i]) - b[i] - borrow;
+        a[i] = static_cast<uint64_t>(d);
+        borrow = static_cast<uint64_t>(d >> 64) & 1;
+    }
+}
+
+int wideCompare(const uint64_t* a, const uint64_t* b)
+{
+    for (int i = 3; i >= 0; --i)
+        if (a[i] != b[i])
+            return a[i] > b[i] ? 1 : -1;
+    return 0;
+}
+
+void decWideStore(const DecWide& v, ShDecimal* out)
+{
+    const int digits = wideDigitCount(v.l);
+    if (digits == 0) {
+        writeRecord(out, 0, 0, 0);
+        return;
+    }
+    int scale = v.scale;
+    if (scale - digits >= kMaxDigits) {  // the first digit lies beyond 30 fraction places
+        writeRecord(out, 0, SHDEC_UNDERFLOW, 0);
+        return;
+    }
+    if (digits - scale > kMaxDigits) {  // more than 30 integer digits
+        writeRecord(out, 0, SHDEC_NULL, 0);
+        return;
+    }
+    // Fraction digits beyond 30 significant ones are rounded away.  Trailing
+    // zeros are stripped afterwards: dropping them first would drop the same
+    // digits in total and round the same way.
+    int drop = 0;
+    if (scale > 0)
+        drop = scale < digits ? (digits > kMaxDigits ? std::min(scale, digits - kMaxDigits) : 0)
+                              : (scale > kMaxDigits ? scale - kMaxDigits : 0);
+    DecU128 m;
+    if (drop > 0) {
+        m = divPow10Rounded(v.l, drop);
+        scale -= drop;
+    } else {
+        m = (static_cast<DecU128>(v.l[1]) << 64) | v.l[0];  // at most 30 digits
+    }
+    if (scale > 0)
+        stripTrailingZeros(m, scale);
+    // Rounding up thirty nines gives a 31st integer digit.  Below 10^31, only
+    // an integer can have too many.
+    if (scale == 0 && m >= pow10U128(kMaxDigits)) {
+        writeRecord(out, 0, SHDEC_NULL, 0);
+        return;
+    }
+    writeRecord(out, m, v.sign & 1, scale);
+}
