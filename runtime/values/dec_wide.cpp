@@ -2,9 +2,28 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
+
+__extension__ typedef unsigned __int128 DecU128;  // GCC and Clang both have it
+
+struct DecWide {
+    uint64_t l[4];  // limb 0 least significant
+    int scale;      // 0 to 62
+    unsigned sign;  // 0 or 1
+};
+
+// The 112-bit magnitude of a stored decimal (words 0 to 6, least
+// significant first, in the machine's little-endian order).
+inline DecU128 loadMagnitude(const ShDecimal& a)
+{
+    uint64_t lo, hi;
+    std::memcpy(&lo, &a, 8);
+    std::memcpy(&hi, reinterpret_cast<const unsigned char*>(&a) + 8, 8);  // with flags and scale
+    return (static_cast<DecU128>(hi & 0xFFFFFFFFFFFFu) << 64) | lo;
+}
 
 constexpr int kMaxDigits = 30;
 constexpr int kWidePowers = 78;  // 10^77 is the largest power below 2^256
@@ -57,6 +76,42 @@ constexpr Pow10Divisors makePow10Divisors()
 }
 
 constexpr Pow10Divisors kDivisors = makePow10Divisors();
+
+// floor(n / 10^k) = (n * m) >> shift for every n below 2^112 (a stored
+// magnitude), with m = floor(2^shift / 10^k) + 1 and shift = 112 + the bit
+// length of 10^k: the product is exact and needs no correction.
+struct Pow10Reciprocal {
+    DecU128 m;
+    int shift;
+};
+
+struct Pow10Reciprocals {
+    Pow10Reciprocal by[20];  // 10^1 to 10^19 (entry 0 unused)
+};
+
+constexpr Pow10Reciprocals makePow10Reciprocals()
+{
+    Pow10Reciprocals t{};
+    uint64_t p = 1;
+    for (int k = 1; k < 20; ++k) {
+        p *= 10;
+        const int shift = 112 + 64 - std::countl_zero(p);
+        // 2^shift / p, limb by limb from the top (2^shift has three limbs).
+        uint64_t num[3] = {};
+        num[shift / 64] = uint64_t{1} << (shift % 64);
+        DecU128 q = 0;
+        DecU128 rem = 0;
+        for (int i = 2; i >= 0; --i) {
+            const DecU128 cur = (rem << 64) | num[i];
+            q = (q << 64) | (cur / p);
+            rem = cur % p;
+        }
+        t.by[k] = {q + 1, shift};
+    }
+    return t;
+}
+
+constexpr Pow10Reciprocals kReciprocals = makePow10Reciprocals();
 
 // <hi, lo> / d for a normalised d and hi < d: answers the quotient, and the
 // remainder in rem.
@@ -205,20 +260,8 @@ inline void writeRecord(ShDecimal* out, DecU128 m, unsigned flags, int scale)
     std::memcpy(reinterpret_cast<unsigned char*>(out) + 8, &hi, 8);
 }
 
-}  // namespace
-
-void decWideScale(uint64_t* out, DecU128 m, int k)
-{
-    if (k == 0) {
-        out[0] = static_cast<uint64_t>(m);
-        out[1] = static_cast<uint64_t>(m >> 64);
-        out[2] = out[3] = 0;
-        return;
-    }
-    decWideMul(out, m, pow10U128(k));
-}
-
-void decWideMul(uint64_t* out, DecU128 a, DecU128 b)
+// The full 256-bit product.
+void wideMultiply(uint64_t* out, DecU128 a, DecU128 b)
 {
     const uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
     const uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
@@ -234,6 +277,40 @@ void decWideMul(uint64_t* out, DecU128 a, DecU128 b)
     out[3] = static_cast<uint64_t>(high >> 64);
 }
 
+// n / 10^k (k 1 to 19) for n below 2^112, answering the remainder.
+DecU128 divideStoredByPow10(DecU128 n, int k, uint64_t& rem)
+{
+    const Pow10Reciprocal& r = kReciprocals.by[k];
+    uint64_t p[4];
+    wideMultiply(p, n, r.m);
+    const int word = r.shift / 64;
+    const int bits = r.shift % 64;
+    // The shift lies between 116 and 176: the quotient starts in limb 1 or 2.
+    uint64_t lo = p[word] >> bits;
+    uint64_t hi = p[word + 1] >> bits;
+    if (bits) {
+        lo |= p[word + 1] << (64 - bits);
+        if (word == 1)
+            hi |= p[3] << (64 - bits);
+    }
+    const DecU128 q = (static_cast<DecU128>(hi) << 64) | lo;
+    rem = static_cast<uint64_t>(n) - static_cast<uint64_t>(q) * kWidePow10.p[k][0];
+    return q;
+}
+
+// out = m x 10^k for k from 0 to 31.
+void wideScale(uint64_t* out, DecU128 m, int k)
+{
+    if (k == 0) {
+        out[0] = static_cast<uint64_t>(m);
+        out[1] = static_cast<uint64_t>(m >> 64);
+        out[2] = out[3] = 0;
+        return;
+    }
+    wideMultiply(out, m, pow10U128(k));
+}
+
+// a += b (the sum fits).
 void wideAdd(uint64_t* a, const uint64_t* b)
 {
     unsigned char carry = 0;
@@ -244,6 +321,7 @@ void wideAdd(uint64_t* a, const uint64_t* b)
     }
 }
 
+// a -= b (b not larger).
 void wideSub(uint64_t* a, const uint64_t* b)
 {
     uint64_t borrow = 0;
@@ -254,6 +332,7 @@ void wideSub(uint64_t* a, const uint64_t* b)
     }
 }
 
+// 1, 0 or -1.
 int wideCompare(const uint64_t* a, const uint64_t* b)
 {
     for (int i = 3; i >= 0; --i)
@@ -262,36 +341,38 @@ int wideCompare(const uint64_t* a, const uint64_t* b)
     return 0;
 }
 
-void decWideStore(const DecWide& v, ShDecimal* out)
+// The number of fraction digits to round away so that at most 30
+// significant digits stay; -1 when out is already written: zero, underflow
+// (the first digit lies beyond 30 fraction places) or overflow (more than
+// 30 integer digits).  Trailing zeros are stripped after rounding: dropping
+// them first would drop the same digits in total and round the same way.
+int digitsToDrop(const DecWide& v, ShDecimal* out)
 {
     const int digits = wideDigitCount(v.l);
+    const int scale = v.scale;
     if (digits == 0) {
         writeRecord(out, 0, 0, 0);
-        return;
+        return -1;
     }
-    int scale = v.scale;
-    if (scale - digits >= kMaxDigits) {  // the first digit lies beyond 30 fraction places
+    if (scale - digits >= kMaxDigits) {
         writeRecord(out, 0, SHDEC_UNDERFLOW, 0);
-        return;
+        return -1;
     }
-    if (digits - scale > kMaxDigits) {  // more than 30 integer digits
+    if (digits - scale > kMaxDigits) {
         writeRecord(out, 0, SHDEC_NULL, 0);
-        return;
+        return -1;
     }
-    // Fraction digits beyond 30 significant ones are rounded away.  Trailing
-    // zeros are stripped afterwards: dropping them first would drop the same
-    // digits in total and round the same way.
-    int drop = 0;
-    if (scale > 0)
-        drop = scale < digits ? (digits > kMaxDigits ? std::min(scale, digits - kMaxDigits) : 0)
-                              : (scale > kMaxDigits ? scale - kMaxDigits : 0);
-    DecU128 m;
-    if (drop > 0) {
-        m = divPow10Rounded(v.l, drop);
-        scale -= drop;
-    } else {
-        m = (static_cast<DecU128>(v.l[1]) << 64) | v.l[0];  // at most 30 digits
-    }
+    if (scale <= 0)
+        return 0;
+    if (scale < digits)
+        return digits > kMaxDigits ? std::min(scale, digits - kMaxDigits) : 0;
+    return scale > kMaxDigits ? scale - kMaxDigits : 0;
+}
+
+// Writes a value of at most 31 digits that needs no more rounding, with its
+// trailing fraction zeros stripped.
+void finish(DecU128 m, int scale, unsigned sign, ShDecimal* out)
+{
     if (scale > 0)
         stripTrailingZeros(m, scale);
     // Rounding up thirty nines gives a 31st integer digit.  Below 10^31, only
@@ -300,5 +381,94 @@ void decWideStore(const DecWide& v, ShDecimal* out)
         writeRecord(out, 0, SHDEC_NULL, 0);
         return;
     }
-    writeRecord(out, m, v.sign & 1, scale);
+    writeRecord(out, m, sign & 1, scale);
+}
+
+// Brings the value back into out: trailing fraction zeros stripped, at most
+// 30 significant digits (rounded half up), overflow and underflow flagged.
+void store(const DecWide& v, ShDecimal* out)
+{
+    const int drop = digitsToDrop(v, out);
+    if (drop < 0)
+        return;
+    if (drop == 0)  // at most 30 digits
+        finish((static_cast<DecU128>(v.l[1]) << 64) | v.l[0], v.scale, v.sign, out);
+    else
+        finish(divPow10Rounded(v.l, drop), v.scale - drop, v.sign, out);
+}
+
+}  // namespace
+
+void decWideAdd(ShDecimal* out, const ShDecimal& a, const ShDecimal& b)
+{
+    // x has the smaller scale and is brought to the scale of y.
+    const bool aFirst = (a.scale & 0x1F) <= (b.scale & 0x1F);
+    const ShDecimal& xr = aFirst ? a : b;
+    const ShDecimal& yr = aFirst ? b : a;
+    const int shift = (yr.scale & 0x1F) - (xr.scale & 0x1F);
+    const DecU128 x = loadMagnitude(xr);
+    const DecU128 y = loadMagnitude(yr);
+    DecWide v{};
+    wideScale(v.l, x, shift);
+    const uint64_t yl[4] = {static_cast<uint64_t>(y), static_cast<uint64_t>(y >> 64), 0, 0};
+    v.scale = yr.scale & 0x1F;
+    const unsigned xSign = xr.flags & SHDEC_NEGATIVE;
+    const unsigned ySign = yr.flags & SHDEC_NEGATIVE;
+    // How the sum is formed: x + y, x - y or y - x.
+    enum { Sum, XMinusY, YMinusX } form = Sum;
+    v.sign = xSign;
+    if (xSign == ySign) {
+        wideAdd(v.l, yl);
+    } else if (wideCompare(v.l, yl) >= 0) {
+        wideSub(v.l, yl);
+        form = XMinusY;
+    } else {
+        uint64_t d[4];
+        std::memcpy(d, yl, sizeof d);
+        wideSub(d, v.l);
+        std::memcpy(v.l, d, sizeof d);
+        v.sign = ySign;
+        form = YMinusX;
+    }
+    const int drop = digitsToDrop(v, out);
+    if (drop < 0)
+        return;
+    if (drop == 0) {
+        finish((static_cast<DecU128>(v.l[1]) << 64) | v.l[0], v.scale, v.sign, out);
+        return;
+    }
+    if (drop > shift || drop > 19) {
+        finish(divPow10Rounded(v.l, drop), v.scale - drop, v.sign, out);
+        return;
+    }
+    // x 10^shift is a multiple of 10^drop: only y needs dividing, and on
+    // two limbs instead of the four of the sum.
+    uint64_t ry;
+    const DecU128 qy = divideStoredByPow10(y, drop, ry);
+    const DecU128 qx = x * pow10U128(shift - drop);
+    const uint64_t unit = kWidePow10.p[drop][0];
+    DecU128 q;
+    uint64_t rem = ry;
+    if (form == Sum) {
+        q = qx + qy;
+    } else if (form == YMinusX) {
+        q = qy - qx;
+    } else if (ry == 0) {
+        q = qx - qy;
+    } else {  // borrow one unit from the quotient
+        q = qx - qy - 1;
+        rem = unit - ry;
+    }
+    if (rem >= unit / 2)
+        ++q;
+    finish(q, v.scale - drop, v.sign, out);
+}
+
+void decWideMultiply(ShDecimal* out, const ShDecimal& a, const ShDecimal& b)
+{
+    DecWide x{};
+    wideMultiply(x.l, loadMagnitude(a), loadMagnitude(b));
+    x.scale = (a.scale & 0x1F) + (b.scale & 0x1F);
+    x.sign = (a.flags ^ b.flags) & SHDEC_NEGATIVE;
+    store(x, out);
 }

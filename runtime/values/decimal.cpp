@@ -150,25 +150,7 @@ ShDecimal* shAddDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
         *out = *a;
         return out;
     }
-    // The operand of the smaller scale is brought to the larger one.
-    const int sa = a->scale & 0x1F;
-    const int sb = b->scale & 0x1F;
-    DecWide x{}, y{};
-    decWideScale(x.l, decLoadMag(*a), sa < sb ? sb - sa : 0);
-    decWideScale(y.l, decLoadMag(*b), sb < sa ? sa - sb : 0);
-    x.scale = sa < sb ? sb : sa;
-    x.sign = a->flags & SHDEC_NEGATIVE;
-    const unsigned ySign = b->flags & SHDEC_NEGATIVE;
-    if (x.sign == ySign) {
-        wideAdd(x.l, y.l);
-    } else if (wideCompare(x.l, y.l) >= 0) {
-        wideSub(x.l, y.l);
-    } else {
-        wideSub(y.l, x.l);
-        std::memcpy(x.l, y.l, sizeof x.l);
-        x.sign = ySign;
-    }
-    decWideStore(x, out);
+    decWideAdd(out, *a, *b);
     return out;
 }
 
@@ -189,11 +171,7 @@ ShDecimal* shMultDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
         std::memset(out, 0, sizeof *out);
         return out;
     }
-    DecWide x{};
-    decWideMul(x.l, decLoadMag(*a), decLoadMag(*b));
-    x.scale = (a->scale & 0x1F) + (b->scale & 0x1F);
-    x.sign = (a->flags ^ b->flags) & SHDEC_NEGATIVE;
-    decWideStore(x, out);
+    decWideMultiply(out, *a, *b);
     return out;
 }
 
