@@ -160,7 +160,7 @@ uint64_t divLimbsPow10(uint64_t* a, int k)
     return r >> sh;
 }
 
-int wideDigitCount(const uint64_t* a)
+inline int wideDigitCount(const uint64_t* a)
 {
     const int n = usedLimbs(a);
     if (n == 0)
@@ -227,14 +227,21 @@ constexpr ZeroStripStep makeStep(int k)
 constexpr ZeroStripStep kStripSteps[5] = {makeStep(16), makeStep(8), makeStep(4), makeStep(2),
                                           makeStep(1)};
 
+// Whether m ends in a zero digit: even, and divisible by 5, which the sum of
+// its two limbs tells since 2^64 = 1 (mod 5).
+inline bool endsInZero(DecU128 m)
+{
+    const uint64_t lo = static_cast<uint64_t>(m);
+    const uint64_t hi = static_cast<uint64_t>(m >> 64);
+    return !(lo & 1) && (lo % 5 + hi % 5) % 5 == 0;
+}
+
 // Removes trailing zero digits, at most `scale` of them, and lowers the
 // scale by their count.  m is divisible by 10^k when its low k bits are
 // zero and m / 2^k times 5^-k (mod 2^128) is no larger than 2^128 / 5^k;
 // that product is then the quotient.
 void stripTrailingZeros(DecU128& m, int& scale)
 {
-    if (static_cast<uint64_t>(m) & 1)
-        return;
     for (const ZeroStripStep& step : kStripSteps) {
         if (step.k > scale)
             continue;
@@ -261,7 +268,7 @@ inline void writeRecord(ShDecimal* out, DecU128 m, unsigned flags, int scale)
 }
 
 // The full 256-bit product.
-void wideMultiply(uint64_t* out, DecU128 a, DecU128 b)
+inline void wideMultiply(uint64_t* out, DecU128 a, DecU128 b)
 {
     const uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
     const uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
@@ -346,7 +353,7 @@ int wideCompare(const uint64_t* a, const uint64_t* b)
 // (the first digit lies beyond 30 fraction places) or overflow (more than
 // 30 integer digits).  Trailing zeros are stripped after rounding: dropping
 // them first would drop the same digits in total and round the same way.
-int digitsToDrop(const DecWide& v, ShDecimal* out)
+inline int digitsToDrop(const DecWide& v, ShDecimal* out)
 {
     const int digits = wideDigitCount(v.l);
     const int scale = v.scale;
@@ -371,9 +378,9 @@ int digitsToDrop(const DecWide& v, ShDecimal* out)
 
 // Writes a value of at most 31 digits that needs no more rounding, with its
 // trailing fraction zeros stripped.
-void finish(DecU128 m, int scale, unsigned sign, ShDecimal* out)
+inline void finish(DecU128 m, int scale, unsigned sign, ShDecimal* out)
 {
-    if (scale > 0)
+    if (scale > 0 && endsInZero(m))
         stripTrailingZeros(m, scale);
     // Rounding up thirty nines gives a 31st integer digit.  Below 10^31, only
     // an integer can have too many.
