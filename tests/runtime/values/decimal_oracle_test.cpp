@@ -97,6 +97,10 @@ TEST(DecimalOracle, AgreesWithPythonDecimal)
     cases.push_back({"add", "999999999999999999999999999999", "0.5"});
     cases.push_back({"sub", "100000000000000000000", "0.000000000000000000000000000001"});
     cases.push_back({"sub", "-1", "-0.000000000000000000000000000001"});
+    cases.push_back({"sub", "1000000000000000", "0.0000000000000000000000000005"});
+    cases.push_back({"add", "100000000000000", "0.00000000000000050"});
+    cases.push_back({"sub", "100000000000000", "0.00000000000000050"});
+    cases.push_back({"sub", "0.00000000000000050", "100000000000000"});
 
     char dir[] = "/tmp/vx_decimal_oracle_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
