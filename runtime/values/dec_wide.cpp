@@ -50,12 +50,20 @@ constexpr WidePow10Table makeWidePow10Table()
 // 10^0 to 10^77 as 256-bit values.
 constexpr WidePow10Table kWidePow10 = makeWidePow10Table();
 
-// Division of a two-limb number by a constant 10^k with a precomputed
-// reciprocal (one multiplication and a correction instead of a divide).
+// The constants that divide by 10^k without a divide instruction:
+// - d, shift, recip: one step of long division, <hi, lo> by a one-limb
+//   divisor, with a precomputed reciprocal (a multiplication and a
+//   correction);
+// - m, mShift: floor(n / 10^k) = (n * m) >> mShift for every n below 2^112
+//   (a stored magnitude), with m = floor(2^mShift / 10^k) + 1 and mShift =
+//   112 + the bit length of 10^k: the product is exact and needs no
+//   correction.
 struct Pow10Divisor {
     uint64_t d;      // 10^k shifted left until its top bit is set
     int shift;
     uint64_t recip;  // floor((2^128 - 1) / d) - 2^64
+    DecU128 m;
+    int mShift;
 };
 
 struct Pow10Divisors {
@@ -68,37 +76,14 @@ constexpr Pow10Divisors makePow10Divisors()
     uint64_t p = 1;
     for (int k = 1; k < 20; ++k) {
         p *= 10;
-        const int shift = std::countl_zero(p);
-        const uint64_t d = p << shift;
-        t.by[k] = {d, shift, static_cast<uint64_t>(~DecU128{0} / d - (DecU128{1} << 64))};
-    }
-    return t;
-}
-
-constexpr Pow10Divisors kDivisors = makePow10Divisors();
-
-// floor(n / 10^k) = (n * m) >> shift for every n below 2^112 (a stored
-// magnitude), with m = floor(2^shift / 10^k) + 1 and shift = 112 + the bit
-// length of 10^k: the product is exact and needs no correction.
-struct Pow10Reciprocal {
-    DecU128 m;
-    int shift;
-};
-
-struct Pow10Reciprocals {
-    Pow10Reciprocal by[20];  // 10^1 to 10^19 (entry 0 unused)
-};
-
-constexpr Pow10Reciprocals makePow10Reciprocals()
-{
-    Pow10Reciprocals t{};
-    uint64_t p = 1;
-    for (int k = 1; k < 20; ++k) {
-        p *= 10;
-        const int shift = 112 + 64 - std::countl_zero(p);
-        // 2^shift / p, limb by limb from the top (2^shift has three limbs).
+        Pow10Divisor& c = t.by[k];
+        c.shift = std::countl_zero(p);
+        c.d = p << c.shift;
+        c.recip = static_cast<uint64_t>(~DecU128{0} / c.d - (DecU128{1} << 64));
+        c.mShift = 112 + 64 - c.shift;
+        // 2^mShift / p, limb by limb from the top (2^mShift has three limbs).
         uint64_t num[3] = {};
-        num[shift / 64] = uint64_t{1} << (shift % 64);
+        num[c.mShift / 64] = uint64_t{1} << (c.mShift % 64);
         DecU128 q = 0;
         DecU128 rem = 0;
         for (int i = 2; i >= 0; --i) {
@@ -106,12 +91,12 @@ constexpr Pow10Reciprocals makePow10Reciprocals()
             q = (q << 64) | (cur / p);
             rem = cur % p;
         }
-        t.by[k] = {q + 1, shift};
+        c.m = q + 1;
     }
     return t;
 }
 
-constexpr Pow10Reciprocals kReciprocals = makePow10Reciprocals();
+constexpr Pow10Divisors kDivisors = makePow10Divisors();
 
 // <hi, lo> / d for a normalised d and hi < d: answers the quotient, and the
 // remainder in rem.
@@ -287,11 +272,11 @@ inline void wideMultiply(uint64_t* out, DecU128 a, DecU128 b)
 // n / 10^k (k 1 to 19) for n below 2^112, answering the remainder.
 DecU128 divideStoredByPow10(DecU128 n, int k, uint64_t& rem)
 {
-    const Pow10Reciprocal& r = kReciprocals.by[k];
+    const Pow10Divisor& c = kDivisors.by[k];
     uint64_t p[4];
-    wideMultiply(p, n, r.m);
-    const int word = r.shift / 64;
-    const int bits = r.shift % 64;
+    wideMultiply(p, n, c.m);
+    const int word = c.mShift / 64;
+    const int bits = c.mShift % 64;
     // The shift lies between 116 and 176: the quotient starts in limb 1 or 2.
     uint64_t lo = p[word] >> bits;
     uint64_t hi = p[word + 1] >> bits;
