@@ -150,12 +150,6 @@ uint32_t decDivSmallPow10(uint32_t* a, int k)
 }
 
 
-bool decMagIsZero(const ShDecimal& a)
-{
-    const uint16_t* m = a.magnitude;
-    return (m[0] | m[1] | m[2] | m[3] | m[4] | m[5] | m[6]) == 0;
-}
-
 ShDecWork decLoad(const ShDecimal& a)
 {
     const uint16_t* m = a.magnitude;

@@ -4,6 +4,7 @@
 // multiplied by 10^31.  Never stored.
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/values/decimal.h"
 
@@ -19,7 +20,13 @@ inline constexpr int DEC_WORDS = 7;
 inline constexpr uint32_t kDecPow10[10] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
 
-bool decMagIsZero(const ShDecimal& a);
+inline bool decMagIsZero(const ShDecimal& a)
+{
+    uint64_t lo, hi;  // the 112 magnitude bits in two loads
+    std::memcpy(&lo, &a, 8);
+    std::memcpy(&hi, reinterpret_cast<const unsigned char*>(&a) + 8, 8);
+    return (lo | (hi & 0xFFFFFFFFFFFFu)) == 0;
+}
 ShDecWork decLoad(const ShDecimal& a);
 bool decIsZero(const ShDecWork& v);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/values/dec_wide.h"
 #include "runtime/values/dec_work.h"
 
 namespace {
@@ -149,21 +150,7 @@ ShDecimal* shAddDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
         *out = *a;
         return out;
     }
-    ShDecWork x = decLoad(*a);
-    ShDecWork y = decLoad(*b);
-    alignScales(x, y);
-    if (x.sign == y.sign) {
-        decAddMag(x.w, y.w);
-    } else {
-        const int c = decCompareMag(x.w, y.w);
-        if (c >= 0) {
-            decSubMag(x.w, y.w);
-        } else {
-            decSubMag(y.w, x.w);
-            x = y;
-        }
-    }
-    decStore(x, out, false);
+    decWideAdd(out, *a, *b);
     return out;
 }
 
@@ -184,12 +171,7 @@ ShDecimal* shMultDec(ShDecimal* out, const ShDecimal* a, const ShDecimal* b)
         std::memset(out, 0, sizeof *out);
         return out;
     }
-    ShDecWork x = decLoad(*a);
-    const ShDecWork y = decLoad(*b);
-    decMulMag(x.w, x.w, y.w);
-    x.scale = static_cast<int16_t>(x.scale + y.scale);
-    x.sign = static_cast<uint16_t>(x.sign ^ y.sign);
-    decStore(x, out, false);
+    decWideMultiply(out, *a, *b);
     return out;
 }
 
