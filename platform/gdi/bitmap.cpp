@@ -1,0 +1,536 @@
+// Bitmaps: device-dependent bitmaps over RGB24 surfaces, DIB sections, and
+// the conversion between DIB formats (1, 4, 8, 16, 24 and 32 bits, bottom-up
+// and top-down) and the surfaces.
+
+#include "platform/gdi/bitmap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/error_codes.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/raster_op.h"
+
+namespace vx::gdi {
+
+namespace {
+
+constexpr int kMaxSide = 32767;          // cairo's largest image side
+constexpr int64_t kMaxPixels = 1 << 28;  // 1 GiB of pixels at most
+
+bool sizeOk(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
+
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+};
+
+Channel channelOf(DWORD mask)
+{
+    Channel c;
+    if (!mask) return c;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        c.shift++;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        c.bits++;
+    }
+    return c;
+}
+
+BYTE expand(DWORD v, const Channel& c)
+{
+    if (c.bits == 0) return 0;
+    DWORD x = (v >> c.shift) & ((1u << c.bits) - 1);
+    if (c.bits >= 8) return static_cast<BYTE>(x >> (c.bits - 8));
+    // Replicate the high bits into the low ones: 5 bits 31 gives 255.
+    DWORD out = 0;
+    int filled = 0;
+    while (filled < 8) {
+        out = (out << c.bits) | x;
+        filled += c.bits;
+    }
+    return static_cast<BYTE>(out >> (filled - 8));
+}
+
+DWORD compress(BYTE v, const Channel& c)
+{
+    if (c.bits == 0) return 0;
+    DWORD x = c.bits >= 8 ? static_cast<DWORD>(v) << (c.bits - 8) : static_cast<DWORD>(v) >> (8 - c.bits);
+    return x << c.shift;
+}
+
+void masksOf(const BITMAPINFOHEADER& h, const DWORD* given, Channel out[3])
+{
+    DWORD m[3];
+    if (h.biCompression == BI_BITFIELDS && given) {
+        std::memcpy(m, given, sizeof m);
+    } else if (h.biBitCount == 16) {
+        m[0] = 0x7C00;
+        m[1] = 0x03E0;
+        m[2] = 0x001F;
+    } else {
+        m[0] = 0xFF0000;
+        m[1] = 0x00FF00;
+        m[2] = 0x0000FF;
+    }
+    for (int i = 0; i < 3; ++i) out[i] = channelOf(m[i]);
+}
+
+size_t nearestIndex(const RGBQUAD* colors, size_t count, uint32_t px)
+{
+    int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+    size_t best = 0;
+    int bestDistance = INT32_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        int dr = colors[i].rgbRed - r, dg = colors[i].rgbGreen - g, db = colors[i].rgbBlue - b;
+        int dist = dr * dr + dg * dg + db * db;
+        if (dist < bestDistance) {
+            bestDistance = dist;
+            best = i;
+            if (dist == 0) break;
+        }
+    }
+    return best;
+}
+
+// The masks that follow a BI_BITFIELDS header.
+const DWORD* bitfieldsOf(const BITMAPINFOHEADER& h)
+{
+    if (h.biCompression != BI_BITFIELDS) return nullptr;
+    return reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(&h) + h.biSize);
+}
+
+}  // namespace
+
+size_t dibStride(LONG width, int bitCount)
+{
+    return ((static_cast<size_t>(std::abs(width)) * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+}
+
+bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount)
+{
+    if (h.biSize < sizeof(BITMAPINFOHEADER)) return false;
+    if (!sizeOk(h.biWidth, std::abs(static_cast<int64_t>(h.biHeight)))) return false;
+    if (h.biPlanes != 1) return false;
+    switch (h.biBitCount) {
+    case 1:
+    case 4:
+    case 8:
+        if (h.biCompression != BI_RGB) return false;
+        *colorCount = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
+        if (*colorCount > (1u << h.biBitCount)) return false;
+        return true;
+    case 16:
+    case 32:
+        if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
+        *colorCount = 0;
+        return true;
+    case 24:
+        if (h.biCompression != BI_RGB) return false;
+        *colorCount = 0;
+        return true;
+    default: return false;
+    }
+}
+
+void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits, size_t bitsSize,
+                  cairo_surface_t* s, int start, int lines)
+{
+    size_t colorCount = 0;
+    if (!validDibHeader(h, &colorCount)) return;
+    int width = std::min<int>(h.biWidth, cairo_image_surface_get_width(s));
+    int height = std::abs(h.biHeight);
+    int surfaceHeight = cairo_image_surface_get_height(s);
+    size_t stride = dibStride(h.biWidth, h.biBitCount);
+    Channel ch[3];
+    masksOf(h, bitfieldsOf(h), ch);
+    cairo_surface_flush(s);
+    BYTE* data = cairo_image_surface_get_data(s);
+    int sstride = cairo_image_surface_get_stride(s);
+    for (int k = 0; k < lines; ++k) {
+        int scan = start + k;
+        if (scan < 0 || scan >= height) continue;
+        size_t offset = static_cast<size_t>(k) * stride;
+        if (offset + stride > bitsSize) break;  // short data: stop at what is there
+        const BYTE* row = bits + offset;
+        int y = h.biHeight > 0 ? height - 1 - scan : scan;
+        if (y >= surfaceHeight) continue;
+        auto* out = reinterpret_cast<uint32_t*>(data + y * sstride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t px = 0;
+            switch (h.biBitCount) {
+            case 1:
+            case 4:
+            case 8: {
+                int bpp = h.biBitCount;
+                size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bpp);
+                int shift = 8 - bpp - static_cast<int>(bit % 8);
+                size_t index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+                if (index < colorCount) {
+                    const RGBQUAD& q = colors[index];
+                    px = (static_cast<uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
+                }
+                break;
+            }
+            case 16: {
+                DWORD v = row[x * 2] | (row[x * 2 + 1] << 8);
+                px = (expand(v, ch[0]) << 16) | (expand(v, ch[1]) << 8) | expand(v, ch[2]);
+                break;
+            }
+            case 24: px = (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3]; break;
+            default: {
+                DWORD v;
+                std::memcpy(&v, row + x * 4, 4);
+                px = (expand(v, ch[0]) << 16) | (expand(v, ch[1]) << 8) | expand(v, ch[2]);
+                break;
+            }
+            }
+            out[x] = 0xFF000000u | px;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+}
+
+void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* colors, BYTE* bits, int start,
+                  int lines)
+{
+    size_t colorCount = 0;
+    if (!validDibHeader(h, &colorCount)) return;
+    int width = std::min<int>(h.biWidth, cairo_image_surface_get_width(s));
+    int height = std::abs(h.biHeight);
+    int surfaceHeight = cairo_image_surface_get_height(s);
+    size_t stride = dibStride(h.biWidth, h.biBitCount);
+    Channel ch[3];
+    masksOf(h, bitfieldsOf(h), ch);
+    cairo_surface_flush(s);
+    const BYTE* data = cairo_image_surface_get_data(s);
+    int sstride = cairo_image_surface_get_stride(s);
+    for (int k = 0; k < lines; ++k) {
+        int scan = start + k;
+        if (scan < 0 || scan >= height) continue;
+        BYTE* row = bits + static_cast<size_t>(k) * stride;
+        int y = h.biHeight > 0 ? height - 1 - scan : scan;
+        if (y >= surfaceHeight) continue;
+        auto* in = reinterpret_cast<const uint32_t*>(data + y * sstride);
+        uint32_t lastPx = 0xFFFFFFFFu;
+        size_t lastIndex = 0;
+        for (int x = 0; x < width; ++x) {
+            uint32_t px = in[x] & 0xFFFFFF;
+            BYTE r = static_cast<BYTE>(px >> 16), g = static_cast<BYTE>(px >> 8), b = static_cast<BYTE>(px);
+            switch (h.biBitCount) {
+            case 1:
+            case 4:
+            case 8: {
+                if (px != lastPx) {
+                    lastIndex = nearestIndex(colors, colorCount, px);
+                    lastPx = px;
+                }
+                int bpp = h.biBitCount;
+                size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bpp);
+                int shift = 8 - bpp - static_cast<int>(bit % 8);
+                BYTE mask = static_cast<BYTE>(((1u << bpp) - 1) << shift);
+                row[bit / 8] = static_cast<BYTE>((row[bit / 8] & ~mask) | ((lastIndex << shift) & mask));
+                break;
+            }
+            case 16: {
+                DWORD v = compress(r, ch[0]) | compress(g, ch[1]) | compress(b, ch[2]);
+                row[x * 2] = static_cast<BYTE>(v);
+                row[x * 2 + 1] = static_cast<BYTE>(v >> 8);
+                break;
+            }
+            case 24:
+                row[x * 3] = b;
+                row[x * 3 + 1] = g;
+                row[x * 3 + 2] = r;
+                break;
+            default: {
+                DWORD v = compress(r, ch[0]) | compress(g, ch[1]) | compress(b, ch[2]);
+                std::memcpy(row + x * 4, &v, 4);
+                break;
+            }
+            }
+        }
+    }
+}
+
+Bitmap::~Bitmap()
+{
+    if (surface) cairo_surface_destroy(surface);
+    std::free(bits);
+}
+
+void Bitmap::loadFromDib()
+{
+    dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
+}
+
+void Bitmap::storeToDib() { surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight)); }
+
+HBITMAP newBitmap(int width, int height, int bitsPixel)
+{
+    if (!sizeOk(width, height)) {
+        SetLastError(width <= 0 || height <= 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto b = std::make_unique<Bitmap>();
+    b->width = width;
+    b->height = height;
+    b->bitsPixel = bitsPixel == 1 ? 1 : 32;
+    b->surface = s;  // a new image surface is cleared to black
+    return handleOf<HBITMAP>(addObject(std::move(b)));
+}
+
+}  // namespace vx::gdi
+
+using namespace vx::gdi;
+
+namespace {
+
+bool isMonoDc(HDC dc)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || d->kind != DcKind::Memory) return false;
+    Bitmap* b = findBitmap(d->bitmap);
+    return b && b->bitsPixel == 1;
+}
+
+// The colour table of a BITMAPINFO as RGB values (palette indexes resolved
+// through the DC's palette for DIB_PAL_COLORS).
+std::vector<RGBQUAD> colorTable(HDC dc, const BITMAPINFO* info, size_t count, UINT usage)
+{
+    std::vector<RGBQUAD> colors(count);
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize;
+    if (usage == DIB_PAL_COLORS) {
+        DeviceContext* d = findDc(dc);
+        DcState plain;
+        const DcState& s = d ? d->state : plain;
+        for (size_t i = 0; i < count; ++i) {
+            WORD index;
+            std::memcpy(&index, table + i * 2, 2);
+            COLORREF c = resolveColor(s, PALETTEINDEX(index));
+            colors[i] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
+        }
+    } else if (count) {
+        std::memcpy(colors.data(), table, count * sizeof(RGBQUAD));
+    }
+    return colors;
+}
+
+}  // namespace
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    if (!findDc(dc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (width == 0 || height == 0) return newBitmap(1, 1, 1);
+    return newBitmap(width, height, isMonoDc(dc) ? 1 : 32);
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
+{
+    if (planes != 1 || bitsPerPixel > 32) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (width == 0 || height == 0) return newBitmap(1, 1, 1);
+    HBITMAP h = newBitmap(width, height, bitsPerPixel == 1 ? 1 : 32);
+    if (h && bits) SetBitmapBits(h, 0xFFFFFFFFu, bits);
+    return h;
+}
+
+HBITMAP CreateBitmapIndirect(const BITMAP* bm)
+{
+    if (!bm) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateBitmap(bm->bmWidth, bm->bmHeight, bm->bmPlanes, bm->bmBitsPixel, bm->bmBits);
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage)
+{
+    if (!header) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HBITMAP h = newBitmap(header->biWidth, std::abs(header->biHeight), isMonoDc(dc) ? 1 : 32);
+    if (h && (init & CBM_INIT) && bits && info) SetDIBits(dc, h, 0, static_cast<UINT>(std::abs(header->biHeight)), bits, info, usage);
+    return h;
+}
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bitsOut, HANDLE section, DWORD)
+{
+    size_t count = 0;
+    if (!info || !validDibHeader(info->bmiHeader, &count) || section) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    int width = h.biWidth, height = std::abs(h.biHeight);
+    HBITMAP handle = newBitmap(width, height, h.biBitCount == 1 ? 1 : 32);
+    if (!handle) return nullptr;
+    Bitmap* b = findBitmap(handle);
+    b->dib = true;
+    b->header = h;
+    b->header.biSize = sizeof(BITMAPINFOHEADER);
+    b->header.biSizeImage = static_cast<DWORD>(dibStride(width, h.biBitCount) * static_cast<size_t>(height));
+    if (h.biCompression == BI_BITFIELDS) std::memcpy(b->masks, bitfieldsOf(h), sizeof b->masks);
+    if (count) b->colors = colorTable(dc, info, count, usage);
+    b->bitsSize = b->header.biSizeImage;
+    size_t stride = dibStride(width, h.biBitCount);
+    if (h.biBitCount == 32 && h.biCompression == BI_RGB && h.biHeight < 0 &&
+        stride == static_cast<size_t>(cairo_image_surface_get_stride(b->surface))) {
+        // Top-down 32-bit: the caller's bits are the surface's pixels.
+        b->shared = true;
+        b->bits = nullptr;
+        if (bitsOut) *bitsOut = cairo_image_surface_get_data(b->surface);
+        return handle;
+    }
+    b->bits = static_cast<BYTE*>(std::calloc(b->bitsSize, 1));
+    if (!b->bits) {
+        DeleteObject(handle);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    b->loadFromDib();
+    if (bitsOut) *bitsOut = b->bits;
+    return handle;
+}
+
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
+{
+    Bitmap* b = findBitmap(bitmap);
+    if (!b || !info || !findDc(dc)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+    if (b->dib && !b->shared) b->loadFromDib();
+    if (!bits) {
+        // Describe the bitmap: its size and, when not asked for a depth, its own.
+        h.biWidth = b->width;
+        h.biHeight = b->height;
+        h.biPlanes = 1;
+        if (h.biBitCount == 0) {
+            h.biBitCount = static_cast<WORD>(b->dib ? b->header.biBitCount : b->bitsPixel);
+            h.biCompression = BI_RGB;
+        }
+        h.biSizeImage = static_cast<DWORD>(dibStride(h.biWidth, h.biBitCount) * static_cast<size_t>(b->height));
+        return b->height;
+    }
+    size_t count = 0;
+    if (!validDibHeader(h, &count)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (count) {
+        // A table for the asked depth: the DIB's own, black and white, or grey levels.
+        if (b->dib && b->header.biBitCount == h.biBitCount && b->colors.size() == count) {
+            std::memcpy(info->bmiColors, b->colors.data(), count * sizeof(RGBQUAD));
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                BYTE v = static_cast<BYTE>(count == 1 ? 0 : i * 255 / (count - 1));
+                info->bmiColors[i] = {v, v, v, 0};
+            }
+        }
+    }
+    std::vector<RGBQUAD> colors(info->bmiColors, info->bmiColors + count);
+    int height = std::abs(h.biHeight);
+    if (start >= static_cast<UINT>(height)) return 0;
+    UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
+    (void)usage;
+    surfaceToDib(b->surface, h, colors.data(), static_cast<BYTE*>(bits), static_cast<int>(start), static_cast<int>(n));
+    return static_cast<int>(n);
+}
+
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    Bitmap* b = findBitmap(bitmap);
+    size_t count = 0;
+    if (!b || !bits || !info || !validDibHeader(info->bmiHeader, &count)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int height = std::abs(info->bmiHeader.biHeight);
+    if (start >= static_cast<UINT>(height)) return 0;
+    UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
+    std::vector<RGBQUAD> colors = colorTable(dc, info, count, usage);
+    if (b->dib && !b->shared) b->loadFromDib();
+    dibToSurface(info->bmiHeader, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, b->surface,
+                 static_cast<int>(start), static_cast<int>(n));
+    if (b->dib && !b->shared) b->storeToDib();
+    return static_cast<int>(n);
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
+{
+    Bitmap* b = findBitmap(bitmap);
+    if (!b || size < 0) return 0;
+    if (b->dib && !b->shared) b->loadFromDib();
+    // Device rows are aligned to 16 bits: 32-bit BGRX pixels or 1-bit rows.
+    size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
+    size_t total = rowBytes * static_cast<size_t>(b->height);
+    if (!bits) return static_cast<LONG>(total);
+    size_t limit = std::min(total, static_cast<size_t>(size));
+    cairo_surface_flush(b->surface);
+    const BYTE* data = cairo_image_surface_get_data(b->surface);
+    int stride = cairo_image_surface_get_stride(b->surface);
+    auto* out = static_cast<BYTE*>(bits);
+    std::memset(out, 0, limit);
+    for (int y = 0; y < b->height && static_cast<size_t>(y) * rowBytes < limit; ++y) {
+        auto* in = reinterpret_cast<const uint32_t*>(data + y * stride);
+        BYTE* row = out + static_cast<size_t>(y) * rowBytes;
+        size_t room = std::min(rowBytes, limit - static_cast<size_t>(y) * rowBytes);
+        if (b->bitsPixel == 1) {
+            for (int x = 0; x < b->width && static_cast<size_t>(x / 8) < room; ++x)
+                if (in[x] & 0xFFFFFF) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        } else {
+            std::memcpy(row, in, room);
+        }
+    }
+    return static_cast<LONG>(limit);
+}
+
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
+{
+    Bitmap* b = findBitmap(bitmap);
+    if (!b || !bits) return 0;
+    size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
+    size_t total = std::min(rowBytes * static_cast<size_t>(b->height), static_cast<size_t>(size));
+    cairo_surface_flush(b->surface);
+    BYTE* data = cairo_image_surface_get_data(b->surface);
+    int stride = cairo_image_surface_get_stride(b->surface);
+    const auto* in = static_cast<const BYTE*>(bits);
+    for (int y = 0; y < b->height && static_cast<size_t>(y + 1) * rowBytes <= total; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(data + y * stride);
+        const BYTE* row = in + static_cast<size_t>(y) * rowBytes;
+        if (b->bitsPixel == 1) {
+            for (int x = 0; x < b->width; ++x) out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
+        } else {
+            for (int x = 0; x < b->width; ++x) {
+                uint32_t v;
+                std::memcpy(&v, row + x * 4, 4);
+                out[x] = 0xFF000000u | (v & 0xFFFFFF);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(b->surface);
+    if (b->dib && !b->shared) b->storeToDib();
+    return static_cast<LONG>(total);
+}
+
+BOOL GdiFlush() { return TRUE; }

@@ -1,0 +1,57 @@
+#pragma once
+// Bitmaps: every bitmap keeps its pixels in a cairo RGB24 image surface.  A
+// device-independent bitmap (DIB section) also has the caller-visible bits in
+// its own format; they are copied to the surface before the surface is used
+// and back after it was drawn on, except for 32-bit top-down DIBs, whose bits
+// are the surface's own memory.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "platform/gdi/gdi_object.h"
+
+namespace vx::gdi {
+
+struct Bitmap : Object {
+    Bitmap() : Object(OBJ_BITMAP) {}
+    ~Bitmap() override;
+
+    int width = 0;
+    int height = 0;
+    int bitsPixel = 32;  // 1 for monochrome bitmaps
+    cairo_surface_t* surface = nullptr;
+    HDC selectedInto = nullptr;
+
+    // DIB sections.
+    bool dib = false;
+    bool shared = false;  // bits are the surface memory
+    BITMAPINFOHEADER header{};
+    std::vector<RGBQUAD> colors;
+    DWORD masks[3] = {0, 0, 0};
+    BYTE* bits = nullptr;
+    size_t bitsSize = 0;
+
+    void loadFromDib();  // DIB bits -> surface
+    void storeToDib();   // surface -> DIB bits
+};
+
+inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
+
+// Makes a bitmap of the given size and depth filled with black (depth 1:
+// with black too, as a cleared monochrome bitmap is).
+HBITMAP newBitmap(int width, int height, int bitsPixel);
+
+// Bytes per row of a DIB of the given width and depth (rows are 4-byte aligned).
+size_t dibStride(LONG width, int bitCount);
+// Checks a BITMAPINFO for a supported format; fills the colour table count.
+bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount);
+// Copies DIB rows (in the header's format) into an RGB24 surface region.
+// lines rows starting at scan line start (counted from the bottom for
+// bottom-up DIBs).
+void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits, size_t bitsSize,
+                  cairo_surface_t* s, int start, int lines);
+void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* colors, BYTE* bits,
+                  int start, int lines);
+
+}  // namespace vx::gdi

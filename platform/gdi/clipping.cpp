@@ -1,0 +1,156 @@
+// The clipping region of a device context (device coordinates).
+
+#include "platform/base/error_codes.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/region.h"
+
+using namespace vx::gdi;
+
+namespace {
+
+// The whole drawing surface of the DC, device coordinates.
+cairo_region_t* deviceArea(const DeviceContext& d)
+{
+    SIZE sz = d.deviceSize();
+    cairo_rectangle_int_t rc{0, 0, sz.cx, sz.cy};
+    return cairo_region_create_rectangle(&rc);
+}
+
+int resultKind(DeviceContext& d)
+{
+    d.clipChanged();
+    cairo_region_t* r = d.effectiveClip();
+    int kind = regionKind(r);
+    cairo_region_destroy(r);
+    return kind;
+}
+
+cairo_region_t* logicalRectRegion(const DeviceContext& d, int left, int top, int right, int bottom)
+{
+    RECT r = toDeviceRect(d.state, {left, top, right, bottom});
+    cairo_rectangle_int_t rc = normalRect(r.left, r.top, r.right, r.bottom);
+    return cairo_region_create_rectangle(&rc);
+}
+
+}  // namespace
+
+int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || mode < RGN_AND || mode > RGN_COPY) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return ERROR;
+    }
+    Region* r = findRegion(region);
+    DcState& s = d->state;
+    if (!r) {
+        if (region || mode != RGN_COPY) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return ERROR;
+        }
+        if (s.clip) cairo_region_destroy(s.clip);
+        s.clip = nullptr;
+        return resultKind(*d);
+    }
+    cairo_region_t* current = s.clip ? s.clip : deviceArea(*d);
+    cairo_region_t* next = cairo_region_copy(mode == RGN_COPY ? r->region : current);
+    switch (mode) {
+    case RGN_AND: cairo_region_intersect(next, r->region); break;
+    case RGN_OR: cairo_region_union(next, r->region); break;
+    case RGN_XOR: cairo_region_xor(next, r->region); break;
+    case RGN_DIFF: cairo_region_subtract(next, r->region); break;
+    default: break;
+    }
+    cairo_region_destroy(current);
+    s.clip = next;
+    return resultKind(*d);
+}
+
+int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
+
+int GetClipRgn(HDC dc, HRGN region)
+{
+    DeviceContext* d = findDc(dc);
+    Region* r = findRegion(region);
+    if (!d || !r) return -1;
+    if (!d->state.clip) return 0;
+    cairo_region_destroy(r->region);
+    r->region = cairo_region_copy(d->state.clip);
+    return 1;
+}
+
+int GetClipBox(HDC dc, RECT* box)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || !box) return ERROR;
+    cairo_region_t* r = d->effectiveClip();
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(r, &e);
+    int kind = regionKind(r);
+    cairo_region_destroy(r);
+    POINT a = toLogical(d->state, {e.x, e.y});
+    POINT b = toLogical(d->state, {e.x + e.width, e.y + e.height});
+    cairo_rectangle_int_t n = normalRect(a.x, a.y, b.x, b.y);
+    *box = {n.x, n.y, n.x + n.width, n.y + n.height};
+    return kind;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d) return ERROR;
+    cairo_region_t* rect = logicalRectRegion(*d, left, top, right, bottom);
+    if (d->state.clip) {
+        cairo_region_intersect(d->state.clip, rect);
+        cairo_region_destroy(rect);
+    } else {
+        d->state.clip = rect;
+    }
+    return resultKind(*d);
+}
+
+int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d) return ERROR;
+    cairo_region_t* rect = logicalRectRegion(*d, left, top, right, bottom);
+    if (!d->state.clip) d->state.clip = deviceArea(*d);
+    cairo_region_subtract(d->state.clip, rect);
+    cairo_region_destroy(rect);
+    return resultKind(*d);
+}
+
+int OffsetClipRgn(HDC dc, int dx, int dy)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d) return ERROR;
+    if (d->state.clip) {
+        POINT o = toDevice(d->state, {0, 0});
+        POINT p = toDevice(d->state, {dx, dy});
+        cairo_region_translate(d->state.clip, p.x - o.x, p.y - o.y);
+    }
+    return resultKind(*d);
+}
+
+BOOL PtVisible(HDC dc, int x, int y)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d) return FALSE;
+    POINT p = toDevice(d->state, {x, y});
+    cairo_region_t* r = d->effectiveClip();
+    BOOL in = cairo_region_contains_point(r, p.x, p.y) ? TRUE : FALSE;
+    cairo_region_destroy(r);
+    return in;
+}
+
+BOOL RectVisible(HDC dc, const RECT* rect)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || !rect) return FALSE;
+    RECT dr = toDeviceRect(d->state, *rect);
+    cairo_rectangle_int_t rc = normalRect(dr.left, dr.top, dr.right, dr.bottom);
+    cairo_region_t* r = d->effectiveClip();
+    BOOL in = cairo_region_contains_rectangle(r, &rc) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
+    cairo_region_destroy(r);
+    return in;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The device context: where drawing goes (a bitmap, a window's part of its
+// top-level surface, or nowhere for the screen), the selected objects and the
+// drawing attributes, and the cairo context that draws into the target.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "platform/gdi/gdi_object.h"
+
+namespace vx::gdi {
+
+struct Bitmap;
+
+// Attributes that SaveDC keeps and RestoreDC brings back.
+struct DcState {
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HFONT font = nullptr;
+    HPALETTE palette = nullptr;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    COLORREF dcBrushColor = 0xFFFFFF;
+    COLORREF dcPenColor = 0;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    int stretchMode = BLACKONWHITE;
+    UINT textAlign = 0;
+    int charExtra = 0;
+    int breakExtra = 0;
+    int breakCount = 0;
+    int mapMode = MM_TEXT;
+    POINT windowOrg{0, 0};
+    SIZE windowExt{1, 1};
+    POINT viewportOrg{0, 0};
+    SIZE viewportExt{1, 1};
+    POINT position{0, 0};
+    POINT brushOrg{0, 0};
+    cairo_region_t* clip = nullptr;  // device coordinates; null: no clipping region
+};
+
+enum class DcKind { Memory, Window, Screen };
+
+struct DeviceContext : Object {
+    DeviceContext(DcKind k) : Object(k == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(k) {}
+    ~DeviceContext() override;
+
+    DcKind kind;
+    DcState state;
+    std::vector<DcState> saved;
+    HBITMAP bitmap = nullptr;  // memory DCs: the selected bitmap
+    HWND window = nullptr;     // window DCs
+    bool wholeWindow = false;  // GetWindowDC: the origin is the window's corner
+
+    // The target surface and the part of it that belongs to this DC, in
+    // surface pixels.  The DC's device point (0, 0) is at origin.
+    cairo_surface_t* surface = nullptr;
+    POINT origin{0, 0};
+    RECT visible{0, 0, 0, 0};
+    SIZE areaSize{0, 0};  // window DCs: the size of the window's area
+
+    // Drawing state of the cairo context, rebuilt when the target or the
+    // clipping changes.
+    cairo_t* cr = nullptr;
+    bool clipValid = false;
+    bool empty = false;  // nothing visible: drawing is skipped
+
+    // Points the target at a surface (null: nowhere).
+    void setTarget(cairo_surface_t* s, POINT org, const RECT& vis);
+    // The cairo context clipped to what may be drawn, with device coordinates
+    // of this DC; null when nothing can be drawn.
+    cairo_t* begin();
+    // Called after drawing: writes back device-independent bitmaps.
+    void end();
+    // The clip region changed.
+    void clipChanged() { clipValid = false; }
+    // The effective clip in device coordinates: visible part and clip region.
+    cairo_region_t* effectiveClip() const;
+    // Device size (the selected bitmap's or the window part's size).
+    SIZE deviceSize() const;
+};
+
+DeviceContext* findDc(HDC dc);
+// A new DC with the default objects selected.
+std::unique_ptr<DeviceContext> newDc(DcKind kind);
+inline HDC dcHandle(HGDIOBJ h) { return reinterpret_cast<HDC>(h); }
+
+// Logical to device coordinates by the DC's mapping mode.
+POINT toDevice(const DcState& s, POINT p);
+double scaleX(const DcState& s);
+double scaleY(const DcState& s);
+POINT toLogical(const DcState& s, POINT p);
+RECT toDeviceRect(const DcState& s, const RECT& r);
+
+// Colour helpers: a COLORREF as cairo source, palette references resolved.
+COLORREF resolveColor(const DcState& s, COLORREF c);
+void setSourceColor(cairo_t* cr, COLORREF c);
+
+// Stock objects selected into a new DC.
+HPEN stockPen(int index);
+HBRUSH stockBrush(int index);
+HFONT defaultFont();
+HBITMAP defaultBitmap();
+
+}  // namespace vx::gdi

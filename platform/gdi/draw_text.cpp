@@ -1,0 +1,203 @@
+// DrawTextW and DrawTextExW: text in a rectangle with line breaks, word
+// wrapping, alignment, tabs, mnemonic prefixes and end ellipsis.  The lines
+// are laid out by pango with the DC's font; their widths are those of the
+// laid-out glyphs, so DT_CALCRECT gives exactly what drawing covers.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/base/error_codes.h"
+#include "platform/gdi/text.h"
+
+using namespace vx::gdi;
+
+namespace {
+
+struct Prepared {
+    std::u16string text;  // what is shown
+    int underline = -1;   // unit to underline (mnemonic prefix), or -1
+};
+
+// Takes out the mnemonic prefixes: "&x" shows x underlined, "&&" shows "&".
+Prepared prepare(const WCHAR* text, size_t count, UINT format)
+{
+    Prepared p;
+    p.text.reserve(count);
+    bool prefixes = !(format & DT_NOPREFIX);
+    for (size_t i = 0; i < count; ++i) {
+        WCHAR c = text[i];
+        if (prefixes && c == u'&' && i + 1 < count) {
+            ++i;
+            if (text[i] != u'&' && !(format & DT_HIDEPREFIX)) p.underline = static_cast<int>(p.text.size());
+            p.text += text[i];
+            continue;
+        }
+        if (prefixes && c == u'&') continue;  // a lone prefix at the end
+        p.text += c;
+    }
+    if (format & DT_SINGLELINE)
+        for (char16_t& c : p.text)
+            if (c == u'\r' || c == u'\n') c = u' ';
+    if (!(format & DT_EXPANDTABS))
+        for (char16_t& c : p.text)
+            if (c == u'\t') c = u' ';
+    return p;
+}
+
+// The width of a laid-out line without its trailing blanks.
+int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
+{
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    int end = line->start_index + line->length;
+    int trimmed = end;
+    while (trimmed > line->start_index && (utf8[static_cast<size_t>(trimmed - 1)] == ' ')) --trimmed;
+    if (trimmed == end || line->resolved_dir == PANGO_DIRECTION_RTL) return PANGO_PIXELS(logical.width);
+    int x = 0;
+    pango_layout_line_index_to_x(line, trimmed, FALSE, &x);
+    return PANGO_PIXELS(x);
+}
+
+}  // namespace
+
+int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || !rect || (!text && count != 0) || count < -1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    size_t n = 0;
+    if (count == -1)
+        while (text[n]) ++n;
+    else
+        n = static_cast<size_t>(count);
+    int tabChars = 8;
+    if ((format & DT_TABSTOP) && !params) {
+        // Without parameters the tab length rides in bits 8..15.
+        tabChars = static_cast<int>((format >> 8) & 0xFF);
+        format &= ~0xFF00u;  // those bits carried the tab length, not flags
+    }
+    int leftMargin = 0, rightMargin = 0;
+    if (params) {
+        if (params->cbSize < sizeof(DRAWTEXTPARAMS)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        if (params->iTabLength > 0) tabChars = params->iTabLength;
+        leftMargin = params->iLeftMargin;
+        rightMargin = params->iRightMargin;
+        params->uiLengthDrawn = static_cast<UINT>(n);
+    }
+    const DcState& s = d->state;
+    FontFace* face = dcFace(*d);
+    const TEXTMETRICW& tm = face->metrics;
+    int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+
+    RECT box = toDeviceRect(s, *rect);
+    int ml = static_cast<int>(std::lround(leftMargin * std::fabs(scaleX(s))));
+    int mr = static_cast<int>(std::lround(rightMargin * std::fabs(scaleX(s))));
+    int left = box.left + ml, right = box.right - mr;
+    int width = std::max(0, right - left);
+
+    Prepared prepared = prepare(text, n, format);
+    std::string utf8;
+    std::vector<int> byteOf;
+    toUtf8(prepared.text.data(), prepared.text.size(), utf8, &byteOf);
+    for (char& c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') c = ' ';
+
+    PangoLayout* layout = face->block;
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    bool singleLine = format & DT_SINGLELINE;
+    bool wrap = (format & DT_WORDBREAK) && !singleLine;
+    bool ellipsis = (format & DT_END_ELLIPSIS) && !wrap;
+    pango_layout_set_width(layout, (wrap || ellipsis) ? width * PANGO_SCALE : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    if (format & DT_EXPANDTABS) {
+        int tab = std::max(1, tabChars * tm.tmAveCharWidth);
+        PangoTabArray* tabs = pango_tab_array_new_with_positions(2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab);
+        pango_layout_set_tabs(layout, tabs);
+        pango_tab_array_free(tabs);
+    } else {
+        pango_layout_set_tabs(layout, nullptr);
+    }
+
+    int lines = pango_layout_get_line_count(layout);
+    if (utf8.empty()) lines = 1;  // an empty text still takes one line
+    std::vector<int> widths(static_cast<size_t>(lines), 0);
+    int widest = 0;
+    for (int i = 0; i < lines && !utf8.empty(); ++i) {
+        widths[static_cast<size_t>(i)] = visibleWidth(pango_layout_get_line_readonly(layout, i), utf8);
+        widest = std::max(widest, widths[static_cast<size_t>(i)]);
+    }
+    int height = lines * lineHeight;
+    int top = box.top;
+    if (singleLine && (format & DT_VCENTER)) top = box.top + (box.bottom - box.top - lineHeight) / 2;
+    if (singleLine && (format & DT_BOTTOM)) top = box.bottom - lineHeight;
+    int result = (singleLine && (format & (DT_VCENTER | DT_BOTTOM))) ? top + height - box.top : height;
+    auto logicalResult = [&] { return static_cast<int>(std::lround(result / std::fabs(scaleY(s)))); };
+    if (utf8.empty() && !(format & DT_CALCRECT)) return logicalResult();
+
+    if (format & DT_CALCRECT) {
+        // Wider text than the rectangle makes it wider (a long word with word
+        // wrapping, any line without); the height is always that of the lines.
+        int newRight = (wrap && widest <= width) ? box.right : box.left + ml + widest + mr;
+        POINT br = toLogical(s, {newRight, top + height});
+        rect->right = br.x;
+        rect->bottom = br.y;
+        return logicalResult();
+    }
+
+    cairo_t* cr = d->begin();
+    if (!cr) return logicalResult();
+    cairo_save(cr);
+    if (!(format & DT_NOCLIP)) {
+        cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+        cairo_clip(cr);
+    }
+    for (int i = 0; i < lines; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        int w = widths[static_cast<size_t>(i)];
+        int x = left;
+        if (format & DT_CENTER)
+            x = left + (width - w) / 2;
+        else if (format & DT_RIGHT)
+            x = right - w;
+        int y = top + i * lineHeight;
+        if (s.bkMode == OPAQUE && w > 0) {
+            setSourceColor(cr, resolveColor(s, s.bkColor));
+            cairo_rectangle(cr, x, y, w, lineHeight);
+            cairo_fill(cr);
+        }
+        setSourceColor(cr, resolveColor(s, s.textColor));
+        if (!(format & DT_PREFIXONLY)) {
+            cairo_move_to(cr, x, y + tm.tmAscent);
+            pango_cairo_show_layout_line(cr, line);
+        }
+        int u = prepared.underline;
+        if (u >= 0 && !(format & DT_HIDEPREFIX)) {
+            int b = byteOf[static_cast<size_t>(u)], e = byteOf[static_cast<size_t>(u) + 1];
+            if (b >= line->start_index && b < line->start_index + line->length) {
+                int x0 = 0, x1 = 0;
+                pango_layout_line_index_to_x(line, b, FALSE, &x0);
+                pango_layout_line_index_to_x(line, e, FALSE, &x1);
+                if (x1 < x0) std::swap(x0, x1);
+                cairo_rectangle(cr, x + PANGO_PIXELS(x0), y + tm.tmAscent + face->underlinePosition,
+                                PANGO_PIXELS(x1) - PANGO_PIXELS(x0), face->underlineThickness);
+                cairo_fill(cr);
+            }
+        }
+    }
+    cairo_restore(cr);
+    d->end();
+    return logicalResult();
+}
+
+int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
+{
+    // The text is only read: the copy-back of DT_MODIFYSTRING is not done.
+    return DrawTextExW(dc, const_cast<LPWSTR>(text), count, rect, format & ~DT_MODIFYSTRING, nullptr);
+}

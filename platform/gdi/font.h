@@ -1,0 +1,62 @@
+#pragma once
+// Fonts: a LOGFONTW is realised as a pango font description of a
+// metric-compatible free face at a pixel size, with metrics read from the
+// face's own tables the way the Windows metrics are defined.  Realised faces
+// are shared by every font object of the same request.
+
+// The platform types come first: glib's TRUE and FALSE macros must not meet
+// their declarations.
+#include "platform/gdi/gdi_object.h"
+
+#include <pango/pangocairo.h>
+
+#include <string>
+#include <vector>
+
+namespace vx::gdi {
+
+struct FontFace {
+    PangoFontDescription* description = nullptr;
+    PangoAttrList* attributes = nullptr;  // underline, strike-out, no kerning or ligatures
+    PangoLayout* layout = nullptr;        // the face's layout for measuring and drawing
+    PangoLayout* block = nullptr;         // the face's layout for DrawText (lines, tabs, wrapping)
+    std::string layoutText;               // what layout holds now
+    TEXTMETRICW metrics{};
+    int pangoBaseline = 0;                // baseline of a one-line layout, from its top
+    int underlinePosition = 0;            // below the baseline, pixels
+    int underlineThickness = 1;
+    std::u16string faceName;              // the family actually used
+};
+
+struct Font : Object {
+    Font() : Object(OBJ_FONT) {}
+    LOGFONTW logfont{};
+};
+
+inline Font* findFont(const void* h) { return find<Font>(h, OBJ_FONT); }
+
+// The realised face of a font for a device whose logical units are scaled by
+// the given factor (1 in MM_TEXT).
+FontFace* realize(const LOGFONTW& lf, double scale = 1.0);
+
+// The fontconfig family for a Windows face name (and pitch and family bits
+// when the name is empty): metric-compatible free faces for the common
+// Windows faces, the name itself otherwise.
+std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily);
+
+// UTF-16 to UTF-8; byteOf (when given) receives for every UTF-16 index (and
+// one past the end) the byte offset in the UTF-8 text.
+void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>* byteOf = nullptr);
+
+// Sets the face's layout to the text (control characters shown as blanks)
+// and returns it; the width of the text in pixels.
+PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr);
+
+// The width of the first i UTF-16 units of the text of a one-line layout, for
+// i from 0 to count (byteOf as made by toUtf8 for the same text).
+void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
+
+// The shared pango context with the layer's fixed font options.
+PangoContext* textContext();
+
+}  // namespace vx::gdi

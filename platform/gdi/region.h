@@ -1,0 +1,22 @@
+#pragma once
+// Region helpers shared by clipping and drawing.
+
+#include <cairo.h>
+
+#include "platform/gdi/gdi_object.h"
+
+namespace vx::gdi {
+
+// NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int regionKind(const cairo_region_t* r);
+// A rectangle with its corners put in order.
+cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom);
+// A region object owning r.
+HRGN newRegion(cairo_region_t* r);
+// The pixels of polygons filled with ALTERNATE or WINDING: a pixel is inside
+// when its centre is.
+cairo_region_t* polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode);
+// The pixels of the ellipse inscribed in a rectangle.
+cairo_region_t* ellipseRegion(int left, int top, int right, int bottom);
+
+}  // namespace vx::gdi

@@ -1,0 +1,46 @@
+#include "platform/ui/resource_module.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+
+namespace vx::ui {
+namespace {
+
+// The file of the loaded object whose handle (its link map) is the
+// instance, else of the object that holds the address.
+const char* objectFile(HINSTANCE instance)
+{
+    void* program = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
+    link_map* map = nullptr;
+    if (program && dlinfo(program, RTLD_DI_LINKMAP, &map) == 0) {
+        while (map && map->l_prev)
+            map = map->l_prev;
+        for (; map; map = map->l_next)
+            if (static_cast<void*>(map) == static_cast<void*>(instance))
+                return map->l_name;
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(instance), &info))
+        return info.dli_fname;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string moduleOfInstance(HINSTANCE instance)
+{
+    const char* file = instance ? objectFile(instance) : nullptr;
+    if (!file)
+        return {};
+    std::string_view name = file;
+    if (auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    auto so = name.find(".so");
+    if (!name.starts_with("lib") || so == std::string_view::npos)
+        return {};
+    return std::string(name.substr(3, so - 3));
+}
+
+}  // namespace vx::ui

@@ -1,0 +1,90 @@
+#pragma once
+// The responder: what stands in for the person in front of the screen.  The
+// host or a test installs one; message boxes, modal dialogs and popup menus
+// show themselves to it and take its answer.  Everything shown is also
+// recorded, so a test can assert the texts.  Without a responder a message
+// box answers its default button, a dialog is cancelled and a menu closes
+// without a command.
+
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace vx::ui {
+
+struct MessageBoxShown {
+    std::u16string text;
+    std::u16string caption;
+    UINT style = 0;
+};
+
+struct ControlShown {
+    std::u16string className;
+    int id = 0;
+    std::u16string text;
+    DWORD style = 0;
+    bool visible = true;
+    int checked = 0;                   // BST_* of a check box or radio button
+    std::vector<std::u16string> items; // of a list box or combo box
+    int selected = -1;                 // the selected item, -1 for none
+};
+
+struct DialogShown {
+    uint32_t templateId = 0;           // 0 when the template is named
+    std::u16string templateName;
+    std::u16string caption;
+    std::vector<ControlShown> controls;
+};
+
+struct MenuItemShown {
+    UINT id = 0;
+    std::u16string text;
+    UINT flags = 0;                    // MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_CHECKED ...
+    std::vector<MenuItemShown> items;  // of a popup
+};
+
+struct MenuShown {
+    std::vector<MenuItemShown> items;
+};
+
+// What the person does in a dialog: types values into its controls (the
+// text of an edit; "1" or "0" for a check box or radio button; the item text
+// to select in a list or combo box), then presses a button.
+struct DialogAnswer {
+    struct Value {
+        int id;
+        std::u16string text;
+    };
+    std::vector<Value> values;
+    int button = 2;  // IDCANCEL
+};
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    // A button id of the box; 0 (or an id the box does not have) takes the default button.
+    virtual int messageBox(const MessageBoxShown&) { return 0; }
+    virtual DialogAnswer dialog(const DialogShown&) { return {}; }
+    // A command id of the menu; 0 closes it without a command.
+    virtual UINT menu(const MenuShown&) { return 0; }
+};
+
+// Installs the responder (null: none); the caller keeps it alive.
+void setResponder(Responder* responder);
+Responder* responder();
+
+struct Shown {
+    enum class Kind { MessageBox, Dialog, Menu };
+    Kind kind;
+    MessageBoxShown box;
+    DialogShown dialog;
+    MenuShown menu;
+};
+
+// What was shown, oldest first (the last 256 showings).
+const std::vector<Shown>& shownLog();
+void clearShownLog();
+void record(Shown shown);
+
+}  // namespace vx::ui

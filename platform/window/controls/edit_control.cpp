@@ -1,0 +1,543 @@
+// The "edit" control: text with a selection and a caret, typing, keyboard
+// movement, undo, the clipboard and the EM_* messages.  Lines of a
+// multi-line edit are the text's hard lines, split at "\r\n".
+
+#include <algorithm>
+
+#include "platform/ui/clipboard.h"
+#include "platform/window/caret.h"
+#include "platform/window/controls.h"
+#include "platform/window/controls/control_procs.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
+#include "platform/window/window_manager.h"
+
+namespace vx::window {
+namespace {
+
+constexpr size_t kDefaultLimit = 30000;
+constexpr size_t kNoLimit = 0x7FFFFFFE;
+
+struct EditState : ControlState {
+    std::u16string text;
+    size_t anchor = 0;  // the fixed end of the selection
+    size_t caret = 0;   // the moving end, where the caret is
+    size_t limit = kDefaultLimit;
+    bool modified = false;
+    std::u16string undoText;
+    size_t undoAnchor = 0, undoCaret = 0;
+    bool canUndo = false;
+    WCHAR passwordChar = 0;
+    WORD leftMargin = 0, rightMargin = 0;
+    HFONT font = nullptr;
+    int firstLine = 0;
+    RECT format{};
+    bool formatSet = false;
+
+    size_t selStart() const { return std::min(anchor, caret); }
+    size_t selEnd() const { return std::max(anchor, caret); }
+};
+
+using EditPtr = std::shared_ptr<EditState>;
+
+bool multiLine(const Window& w) { return (w.style & ES_MULTILINE) != 0; }
+
+std::vector<size_t> lineStarts(const std::u16string& text)
+{
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'\r' && text[i + 1] == u'\n')
+            starts.push_back(i + 2);
+    return starts;
+}
+
+size_t lineOf(const std::u16string& text, size_t index)
+{
+    auto starts = lineStarts(text);
+    return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
+}
+
+size_t lineLength(const std::u16string& text, size_t line)
+{
+    auto starts = lineStarts(text);
+    if (line >= starts.size())
+        return 0;
+    size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();
+    return end - starts[line];
+}
+
+void setSelection(EditState& e, size_t anchor, size_t caret)
+{
+    e.anchor = std::min(anchor, e.text.size());
+    e.caret = std::min(caret, e.text.size());
+}
+
+void remember(EditState& e)
+{
+    e.undoText = e.text;
+    e.undoAnchor = e.anchor;
+    e.undoCaret = e.caret;
+    e.canUndo = true;
+}
+
+void changed(HWND hwnd, EditState& e)
+{
+    e.modified = true;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    notifyParent(hwnd, EN_UPDATE);
+    if (find(hwnd))
+        notifyParent(hwnd, EN_CHANGE);
+}
+
+// Puts the text in place of the selection, cut to the limit; false when
+// nothing of it fits.
+bool replaceSelection(HWND hwnd, EditState& e, std::u16string_view insert, bool undoable, bool notify)
+{
+    size_t start = e.selStart(), end = e.selEnd();
+    size_t room = e.limit - std::min(e.limit, e.text.size() - (end - start));
+    bool cut = insert.size() > room;
+    if (cut)
+        insert = insert.substr(0, room);
+    if (undoable)
+        remember(e);
+    e.text.replace(start, end - start, insert);
+    e.anchor = e.caret = start + insert.size();
+    if (cut)
+        notifyParent(hwnd, EN_MAXTEXT);
+    if (notify && find(hwnd))
+        changed(hwnd, e);
+    return !cut || !insert.empty();
+}
+
+void copySelection(HWND hwnd, const EditState& e)
+{
+    if (e.selStart() == e.selEnd() || e.passwordChar)
+        return;
+    vx::ui::setClipboardText(hwnd, std::u16string_view(e.text).substr(e.selStart(), e.selEnd() - e.selStart()));
+}
+
+bool readOnly(const Window& w) { return (w.style & ES_READONLY) != 0; }
+
+void paste(HWND hwnd, const Window& w, EditState& e)
+{
+    if (readOnly(w))
+        return;
+    auto text = vx::ui::clipboardText();
+    if (!text)
+        return;
+    if (!multiLine(w)) {
+        // A single line takes the clipboard text up to its first line break.
+        auto stop = text->find_first_of(u"\r\n");
+        if (stop != std::u16string::npos)
+            text->resize(stop);
+    }
+    if (!replaceSelection(hwnd, e, *text, true, true))
+        MessageBeep(0);
+}
+
+bool isWordChar(char16_t c) { return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n'; }
+
+size_t wordLeft(const std::u16string& t, size_t i)
+{
+    while (i > 0 && !isWordChar(t[i - 1]))
+        --i;
+    while (i > 0 && isWordChar(t[i - 1]))
+        --i;
+    return i;
+}
+
+size_t wordRight(const std::u16string& t, size_t i)
+{
+    while (i < t.size() && isWordChar(t[i]))
+        ++i;
+    while (i < t.size() && !isWordChar(t[i]))
+        ++i;
+    return i;
+}
+
+// A caret step that does not land inside "\r\n".
+size_t stepLeft(const std::u16string& t, size_t i)
+{
+    if (i >= 2 && t[i - 1] == u'\n' && t[i - 2] == u'\r')
+        return i - 2;
+    return i ? i - 1 : 0;
+}
+
+size_t stepRight(const std::u16string& t, size_t i)
+{
+    if (i + 1 < t.size() && t[i] == u'\r' && t[i + 1] == u'\n')
+        return i + 2;
+    return std::min(i + 1, t.size());
+}
+
+void keyDown(HWND hwnd, Window& w, EditState& e, int vk)
+{
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    const std::u16string& t = e.text;
+    size_t to = e.caret;
+    auto starts = lineStarts(t);
+    size_t line = lineOf(t, e.caret);
+    size_t column = e.caret - starts[line];
+    switch (vk) {
+    case VK_LEFT:
+        if (!shift && e.anchor != e.caret)
+            to = e.selStart();
+        else
+            to = control ? wordLeft(t, e.caret) : stepLeft(t, e.caret);
+        break;
+    case VK_RIGHT:
+        if (!shift && e.anchor != e.caret)
+            to = e.selEnd();
+        else
+            to = control ? wordRight(t, e.caret) : stepRight(t, e.caret);
+        break;
+    case VK_HOME:
+        to = control ? 0 : starts[line];
+        break;
+    case VK_END:
+        to = control ? t.size() : starts[line] + lineLength(t, line);
+        break;
+    case VK_UP:
+    case VK_DOWN: {
+        if (!multiLine(w))
+            return;
+        if ((vk == VK_UP && line == 0) || (vk == VK_DOWN && line + 1 >= starts.size()))
+            return;
+        size_t next = vk == VK_UP ? line - 1 : line + 1;
+        to = starts[next] + std::min(column, lineLength(t, next));
+        break;
+    }
+    case VK_DELETE:
+        if (readOnly(w))
+            return;
+        if (shift) {
+            copySelection(hwnd, e);
+        } else if (e.anchor == e.caret) {
+            if (e.caret >= t.size())
+                return;
+            e.anchor = stepRight(t, e.caret);
+        }
+        replaceSelection(hwnd, e, u"", true, true);
+        return;
+    case VK_INSERT:
+        if (control)
+            copySelection(hwnd, e);
+        else if (shift)
+            paste(hwnd, w, e);
+        return;
+    default:
+        return;
+    }
+    e.caret = to;
+    if (!shift)
+        e.anchor = to;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void typeChar(HWND hwnd, Window& w, EditState& e, WCHAR ch)
+{
+    switch (ch) {
+    case 3:  // Ctrl+C
+        copySelection(hwnd, e);
+        return;
+    case 0x16:  // Ctrl+V
+        paste(hwnd, w, e);
+        return;
+    case 0x18:  // Ctrl+X
+        if (!readOnly(w)) {
+            copySelection(hwnd, e);
+            replaceSelection(hwnd, e, u"", true, true);
+        }
+        return;
+    case 0x1A:  // Ctrl+Z
+        SendMessageW(hwnd, EM_UNDO, 0, 0);
+        return;
+    default:
+        break;
+    }
+    if (readOnly(w)) {
+        MessageBeep(0);
+        return;
+    }
+    if (ch == 8) {
+        if (e.anchor == e.caret) {
+            if (e.caret == 0)
+                return;
+            e.anchor = stepLeft(e.text, e.caret);
+        }
+        replaceSelection(hwnd, e, u"", true, true);
+        return;
+    }
+    std::u16string insert(1, ch);
+    if (ch == u'\r') {
+        if (!multiLine(w))
+            return;
+        insert = u"\r\n";
+    } else if (ch == u'\t') {
+        if (!multiLine(w))
+            return;
+    } else if (ch < 0x20) {
+        return;
+    }
+    if ((w.style & ES_NUMBER) && (ch < u'0' || ch > u'9')) {
+        MessageBeep(0);
+        return;
+    }
+    if (w.style & ES_UPPERCASE)
+        for (auto& c : insert)
+            c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    if (w.style & ES_LOWERCASE)
+        for (auto& c : insert)
+            c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    if (!replaceSelection(hwnd, e, insert, true, true))
+        MessageBeep(0);
+}
+
+LRESULT packSel(size_t a, size_t b)
+{
+    if (a > 0xFFFF || b > 0xFFFF)
+        return -1;
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(a), static_cast<WORD>(b)));
+}
+
+}  // namespace
+
+LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WindowPtr w = find(hwnd);
+    if (!w)
+        return 0;
+    if (msg == WM_NCCREATE) {
+        auto e = std::make_shared<EditState>();
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            e->text = cs->lpszName;
+        if (w->style & ES_PASSWORD)
+            e->passwordChar = u'*';
+        w->control = e;
+        return TRUE;
+    }
+    EditPtr e = std::dynamic_pointer_cast<EditState>(w->control);
+    if (!e)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_SETTEXT:
+        e->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        e->anchor = e->caret = 0;
+        e->modified = false;
+        e->canUndo = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        // A single-line edit reports the new text as a change.
+        if (!multiLine(*w)) {
+            notifyParent(hwnd, EN_UPDATE);
+            if (find(hwnd))
+                notifyParent(hwnd, EN_CHANGE);
+        }
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        if (!out || wParam == 0)
+            return 0;
+        size_t n = std::min(e->text.size(), static_cast<size_t>(wParam - 1));
+        e->text.copy(out, n);
+        out[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(e->text.size());
+    case WM_SETFONT:
+        e->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(static_cast<DWORD_PTR>(lParam)))
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(e->font);
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiLine(*w) ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+        CreateCaret(hwnd, nullptr, 1, 16);
+        ShowCaret(hwnd);
+        notifyParent(hwnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        if (caret().owner == hwnd)
+            DestroyCaret();
+        notifyParent(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        return 0;
+    case WM_CHAR:
+        typeChar(hwnd, *w, *e, static_cast<WCHAR>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        keyDown(hwnd, *w, *e, static_cast<int>(wParam));
+        return 0;
+    case WM_CUT:
+        if (!readOnly(*w)) {
+            copySelection(hwnd, *e);
+            replaceSelection(hwnd, *e, u"", true, true);
+        }
+        return 0;
+    case WM_COPY:
+        copySelection(hwnd, *e);
+        return 0;
+    case WM_PASTE:
+        paste(hwnd, *w, *e);
+        return 0;
+    case WM_CLEAR:
+        if (!readOnly(*w))
+            replaceSelection(hwnd, *e, u"", true, true);
+        return 0;
+    case EM_GETSEL:
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(e->selStart());
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(e->selEnd());
+        return packSel(e->selStart(), e->selEnd());
+    case EM_SETSEL: {
+        auto start = static_cast<intptr_t>(static_cast<int>(wParam));
+        auto end = static_cast<intptr_t>(static_cast<int>(lParam));
+        if (start < 0) {
+            e->anchor = e->caret;  // no selection; the caret stays
+        } else {
+            size_t len = e->text.size();
+            size_t a = std::min(static_cast<size_t>(start), len);
+            size_t b = end < 0 ? len : std::min(static_cast<size_t>(end), len);
+            setSelection(*e, a, b);
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        replaceSelection(hwnd, *e, text ? std::u16string_view(text) : std::u16string_view(), wParam != 0, true);
+        return 0;
+    }
+    case EM_LIMITTEXT:
+        e->limit = wParam ? static_cast<size_t>(wParam) : kNoLimit;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(e->limit);
+    case EM_GETMODIFY:
+        return e->modified;
+    case EM_SETMODIFY:
+        e->modified = wParam != 0;
+        return 0;
+    case EM_CANUNDO:
+        return e->canUndo;
+    case EM_UNDO:
+    case WM_UNDO: {
+        if (!e->canUndo)
+            return FALSE;
+        // Undo swaps the text with the remembered one, so it can be undone too.
+        std::swap(e->text, e->undoText);
+        std::swap(e->anchor, e->undoAnchor);
+        std::swap(e->caret, e->undoCaret);
+        changed(hwnd, *e);
+        return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER:
+        e->canUndo = false;
+        e->undoText.clear();
+        return 0;
+    case EM_SETREADONLY:
+        w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    case EM_SETPASSWORDCHAR:
+        e->passwordChar = static_cast<WCHAR>(wParam);
+        w->style = wParam ? (w->style | ES_PASSWORD) : (w->style & ~ES_PASSWORD);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case EM_GETPASSWORDCHAR:
+        return e->passwordChar;
+    case EM_SETMARGINS:
+        if (wParam & EC_LEFTMARGIN)
+            e->leftMargin = LOWORD(static_cast<DWORD_PTR>(lParam));
+        if (wParam & EC_RIGHTMARGIN)
+            e->rightMargin = HIWORD(static_cast<DWORD_PTR>(lParam));
+        return 0;
+    case EM_GETMARGINS:
+        return static_cast<LRESULT>(MAKELONG(e->leftMargin, e->rightMargin));
+    case EM_GETRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r)
+            return 0;
+        if (e->formatSet) {
+            *r = e->format;
+        } else {
+            GetClientRect(hwnd, r);
+            r->left += e->leftMargin;
+            r->right -= e->rightMargin;
+        }
+        return 0;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        if (auto* r = reinterpret_cast<const RECT*>(lParam)) {
+            e->format = *r;
+            e->formatSet = true;
+        } else {
+            e->formatSet = false;
+        }
+        return 0;
+    case EM_GETLINECOUNT:
+        return multiLine(*w) ? static_cast<LRESULT>(lineStarts(e->text).size()) : 1;
+    case EM_LINEINDEX: {
+        auto starts = lineStarts(e->text);
+        auto line = static_cast<int>(wParam);
+        size_t l = line < 0 ? lineOf(e->text, e->caret) : static_cast<size_t>(line);
+        return l < starts.size() ? static_cast<LRESULT>(starts[l]) : -1;
+    }
+    case EM_LINEFROMCHAR: {
+        auto index = static_cast<int>(wParam);
+        size_t at = index < 0 ? e->selStart() : std::min(static_cast<size_t>(index), e->text.size());
+        return static_cast<LRESULT>(lineOf(e->text, at));
+    }
+    case EM_LINELENGTH: {
+        auto index = static_cast<int>(wParam);
+        if (index < 0) {
+            // The characters of the selected lines that are not selected.
+            size_t first = lineOf(e->text, e->selStart()), last = lineOf(e->text, e->selEnd());
+            auto starts = lineStarts(e->text);
+            size_t before = e->selStart() - starts[first];
+            size_t after = starts[last] + lineLength(e->text, last) - e->selEnd();
+            return static_cast<LRESULT>(e->anchor == e->caret ? lineLength(e->text, first) : before + after);
+        }
+        size_t at = std::min(static_cast<size_t>(index), e->text.size());
+        return static_cast<LRESULT>(lineLength(e->text, lineOf(e->text, at)));
+    }
+    case EM_GETLINE: {
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        if (!out)
+            return 0;
+        size_t room = *reinterpret_cast<const WORD*>(out);
+        auto starts = lineStarts(e->text);
+        size_t line = multiLine(*w) ? static_cast<size_t>(wParam) : 0;
+        if (line >= starts.size())
+            return 0;
+        size_t n = std::min(room, lineLength(e->text, line));
+        e->text.copy(out, n, starts[line]);
+        return static_cast<LRESULT>(n);
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        return e->firstLine;
+    case EM_LINESCROLL:
+        if (multiLine(*w)) {
+            auto lines = static_cast<int>(lineStarts(e->text).size());
+            e->firstLine = std::clamp(e->firstLine + static_cast<int>(lParam), 0, std::max(lines - 1, 0));
+        }
+        return TRUE;
+    case EM_SCROLLCARET:
+        if (multiLine(*w))
+            e->firstLine = std::min(e->firstLine, static_cast<int>(lineOf(e->text, e->caret)));
+        return TRUE;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace vx::window

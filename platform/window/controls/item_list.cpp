@@ -1,0 +1,85 @@
+#include "platform/window/controls/item_list.h"
+
+#include <algorithm>
+
+#include "platform/window/window_manager.h"
+
+namespace vx::window {
+namespace {
+
+char16_t fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+bool lessNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char16_t x, char16_t y) { return fold(x) < fold(y); });
+}
+
+}  // namespace
+
+int ItemList::add(std::u16string text)
+{
+    auto at = items_.end();
+    if (sorted_)
+        at = std::upper_bound(items_.begin(), items_.end(), text,
+                              [](const std::u16string& t, const ListItem& i) { return lessNoCase(t, i.text); });
+    auto added = items_.insert(at, ListItem{std::move(text)});
+    return static_cast<int>(added - items_.begin());
+}
+
+int ItemList::insert(int index, std::u16string text)
+{
+    if (index == -1)
+        index = count();
+    if (index < 0 || index > count())
+        return -1;
+    items_.insert(items_.begin() + index, ListItem{std::move(text)});
+    return index;
+}
+
+int ItemList::remove(int index)
+{
+    if (!valid(index))
+        return -1;
+    items_.erase(items_.begin() + index);
+    return count();
+}
+
+void ItemList::clear() { items_.clear(); }
+
+int ItemList::find(int after, std::u16string_view text, bool exact) const
+{
+    int n = count();
+    int start = (after < -1 || after >= n) ? -1 : after;
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k) % n;
+        std::u16string_view item = items_[static_cast<size_t>(i)].text;
+        if (exact ? item.size() != text.size() : item.size() < text.size())
+            continue;
+        if (sameName(item.substr(0, text.size()), text))
+            return i;
+    }
+    return -1;
+}
+
+std::vector<std::u16string> ItemList::texts() const
+{
+    std::vector<std::u16string> out;
+    for (const ListItem& i : items_)
+        out.push_back(i.text);
+    return out;
+}
+
+LRESULT copyItemText(const ItemList& list, int index, LPARAM buffer, LRESULT err)
+{
+    if (!list.valid(index))
+        return err;
+    const std::u16string& t = list.at(index).text;
+    if (auto* out = reinterpret_cast<LPWSTR>(buffer)) {
+        t.copy(out, t.size());
+        out[t.size()] = 0;
+    }
+    return static_cast<LRESULT>(t.size());
+}
+
+}  // namespace vx::window

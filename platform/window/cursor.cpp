@@ -1,0 +1,43 @@
+#include "platform/window/cursor.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr uint16_t kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                                       32644, 32645, 32646, 32648, 32649, 32650, 32651};
+
+// One distinct address for each system cursor serves as its handle.
+char handles[std::size(kSystemCursors)];
+
+HCURSOR current = nullptr;
+int showCount = 0;
+
+}  // namespace
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
+{
+    if (!instance && IS_INTRESOURCE(name)) {
+        auto id = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+        for (size_t i = 0; i < std::size(kSystemCursors); ++i)
+            if (kSystemCursors[i] == id)
+                return reinterpret_cast<HCURSOR>(&handles[i]);
+    }
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    HCURSOR old = current;
+    current = cursor;
+    return old;
+}
+
+HCURSOR GetCursor() { return current; }
+
+int ShowCursor(BOOL show)
+{
+    showCount += show ? 1 : -1;
+    return showCount;
+}

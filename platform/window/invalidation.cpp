@@ -1,0 +1,148 @@
+// What needs painting: update rectangles, their children, and UpdateWindow.
+
+#include <algorithm>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/paint.h"
+#include "platform/window/window_manager.h"
+
+using namespace vx::window;
+
+namespace {
+
+RECT clientBounds(const Window& w)
+{
+    RECT c = clientArea(w);
+    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+void addUpdate(const WindowPtr& w, const RECT& r, bool erase, bool children)
+{
+    RECT bounds = clientBounds(*w);
+    RECT part;
+    if (!IntersectRect(&part, &r, &bounds))
+        return;
+    if (w->updatePending)
+        UnionRect(&w->update, &w->update, &part);
+    else
+        w->update = part;
+    w->updatePending = true;
+    if (erase)
+        w->eraseNeeded = true;
+    if (!children || (w->style & WS_CLIPCHILDREN))
+        return;
+    for (HWND c : w->children) {
+        WindowPtr cw = find(c);
+        if (!cw || !(cw->style & WS_VISIBLE))
+            continue;
+        RECT inChild = part;
+        RECT cc = clientArea(*cw);
+        OffsetRect(&inChild, -(cw->rect.left + cc.left), -(cw->rect.top + cc.top));
+        addUpdate(cw, inChild, erase, true);
+    }
+}
+
+void removeUpdate(Window& w, const RECT* r)
+{
+    if (!w.updatePending)
+        return;
+    RECT left;
+    // The update is kept as one rectangle: it shrinks only by whole sides.
+    if (!r || !SubtractRect(&left, &w.update, r)) {
+        w.updatePending = false;
+        w.eraseNeeded = false;
+        w.update = RECT{};
+        return;
+    }
+    w.update = left;
+}
+
+void updateNow(HWND h)
+{
+    WindowPtr w = find(h);
+    if (!w || !IsWindowVisible(h))
+        return;
+    if (w->updatePending)
+        SendMessageW(h, WM_PAINT, 0, 0);
+    if (!find(h))
+        return;
+    for (HWND c : std::vector<HWND>(w->children))
+        updateNow(c);
+}
+
+}  // namespace
+
+namespace vx::window {
+
+void invalidateUnder(const Window& w)
+{
+    if (!(w.style & WS_CHILD))
+        return;
+    if (WindowPtr p = find(w.parent))
+        addUpdate(p, w.rect, true, true);
+}
+
+}  // namespace vx::window
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (!hwnd) {
+        for (HWND h : allWindows())
+            if (WindowPtr w = find(h))
+                addUpdate(w, clientBounds(*w), erase, false);
+        return TRUE;
+    }
+    WindowPtr w = findOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    addUpdate(w, rect ? *rect : clientBounds(*w), erase, true);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    WindowPtr w = findOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    removeUpdate(*w, rect);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
+{
+    WindowPtr w = findOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = w->updatePending ? w->update : RECT{};
+    if (erase && w->updatePending && w->eraseNeeded) {
+        w->eraseNeeded = false;
+        HDC dc = GetDC(hwnd);
+        IntersectClipRect(dc, w->update.left, w->update.top, w->update.right, w->update.bottom);
+        SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(hwnd, dc);
+    }
+    return w->updatePending ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!findOrFail(hwnd))
+        return FALSE;
+    updateNow(hwnd);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
+{
+    WindowPtr w = findOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    if (flags & RDW_INVALIDATE)
+        addUpdate(w, rect ? *rect : clientBounds(*w), (flags & RDW_ERASE) != 0, !(flags & RDW_NOCHILDREN));
+    if (flags & RDW_VALIDATE)
+        removeUpdate(*w, rect);
+    if (flags & RDW_UPDATENOW)
+        updateNow(hwnd);
+    return TRUE;
+}

@@ -1,0 +1,25 @@
+#include "platform/window/system_classes.h"
+
+#include "platform/ui/dialog.h"
+#include "platform/window/controls/control_procs.h"
+#include "platform/window/system_metrics.h"
+#include "platform/window/window_manager.h"
+
+namespace vx::window {
+
+void registerSystemClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerSystemClass(u"edit", CS_DBLCLKS | CS_PARENTDC, editProc, 0, 0);
+    registerSystemClass(u"STATIC", CS_DBLCLKS | CS_PARENTDC, staticProc, 0, 0);
+    registerSystemClass(u"BUTTON", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, buttonProc, 0, 0);
+    registerSystemClass(u"LISTBOX", CS_DBLCLKS | CS_PARENTDC, listBoxProc, 0, 0);
+    registerSystemClass(u"COMBOBOX", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, comboBoxProc, 0, 0);
+    registerSystemClass(u"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, scrollBarProc, 0, 0);
+    registerSystemClass(u"#32770", CS_SAVEBITS | CS_DBLCLKS, DefDlgProcW, DLGWINDOWEXTRA, COLOR_BTNFACE);
+}
+
+}  // namespace vx::window

@@ -1,0 +1,168 @@
+#include "platform/window/window_manager.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/window/system_metrics.h"
+
+namespace vx::window {
+namespace {
+
+struct Table {
+    std::unordered_map<uintptr_t, WindowPtr> windows;
+    std::vector<HWND> topLevel;
+    uintptr_t next = 0x10010;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
+}
+
+char16_t fold(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+}  // namespace
+
+std::recursive_mutex& tableLock()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+WindowPtr find(HWND hwnd)
+{
+    std::lock_guard guard(tableLock());
+    auto it = table().windows.find(reinterpret_cast<uintptr_t>(hwnd));
+    return it == table().windows.end() ? nullptr : it->second;
+}
+
+WindowPtr findOrFail(HWND hwnd)
+{
+    WindowPtr w = find(hwnd);
+    if (!w)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+HWND enter(const WindowPtr& window)
+{
+    std::lock_guard guard(tableLock());
+    uintptr_t value = table().next;
+    table().next += 4;
+    window->handle = reinterpret_cast<HWND>(value);
+    table().windows.emplace(value, window);
+    return window->handle;
+}
+
+void remove(HWND hwnd)
+{
+    std::lock_guard guard(tableLock());
+    table().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+    auto& top = table().topLevel;
+    top.erase(std::remove(top.begin(), top.end(), hwnd), top.end());
+}
+
+std::vector<HWND>& topLevel() { return table().topLevel; }
+
+std::vector<HWND> allWindows()
+{
+    std::vector<HWND> out;
+    auto walk = [&](auto& self, HWND h) -> void {
+        WindowPtr w = find(h);
+        if (!w)
+            return;
+        out.push_back(h);
+        for (HWND c : std::vector<HWND>(w->children))
+            self(self, c);
+    };
+    for (HWND h : std::vector<HWND>(topLevel()))
+        walk(walk, h);
+    return out;
+}
+
+RECT frameInsets(DWORD style, DWORD exStyle)
+{
+    int edge = 0;
+    if (style & WS_THICKFRAME)
+        edge = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        edge = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        edge = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE)
+        edge += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE)
+        edge += GetSystemMetrics(SM_CXBORDER);
+    RECT r{edge, edge, edge, edge};
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    if (style & WS_VSCROLL) {
+        if (exStyle & WS_EX_LEFTSCROLLBAR)
+            r.left += GetSystemMetrics(SM_CXVSCROLL);
+        else
+            r.right += GetSystemMetrics(SM_CXVSCROLL);
+    }
+    if (style & WS_HSCROLL)
+        r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    return r;
+}
+
+RECT clientArea(const Window& w)
+{
+    RECT in = frameInsets(w.style, w.exStyle);
+    LONG width = w.rect.right - w.rect.left;
+    LONG height = w.rect.bottom - w.rect.top;
+    RECT r{in.left, in.top, width - in.right, height - in.bottom};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+RECT screenRect(const Window& w)
+{
+    RECT r = w.rect;
+    if (WindowPtr p = (w.style & WS_CHILD) ? find(w.parent) : nullptr) {
+        POINT o = clientOriginOnScreen(*p);
+        OffsetRect(&r, o.x, o.y);
+    }
+    return r;
+}
+
+POINT clientOriginOnScreen(const Window& w)
+{
+    RECT s = screenRect(w);
+    RECT c = clientArea(w);
+    return {s.left + c.left, s.top + c.top};
+}
+
+void notifyParent(HWND control, WORD code)
+{
+    WindowPtr w = find(control);
+    if (!w || !(w->style & WS_CHILD) || !w->parent)
+        return;
+    SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
+std::u16string toText(LPCWSTR text)
+{
+    return text ? std::u16string(text) : std::u16string();
+}
+
+}  // namespace vx::window

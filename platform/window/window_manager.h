@@ -1,0 +1,131 @@
+#pragma once
+// Internal records of the window manager: classes, windows and the table
+// that maps window handles to them.  A window record is shared: every call
+// that runs a window procedure holds a reference, so a handler may destroy
+// the window without freeing the record under the caller's feet.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace vx::window {
+
+struct WindowClass {
+    ATOM atom = 0;
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSmall = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCWSTR menuName = nullptr;  // a number, or points into menuNameText
+    std::u16string menuNameText;
+    std::vector<BYTE> extra;
+    bool system = false;
+    int windows = 0;  // live windows of the class
+};
+
+// Private state of a system control, kept by its window.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+struct ScrollState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabledArrows = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::u16string text;
+    HWND parent = nullptr;        // of a child window
+    HWND owner = nullptr;         // of a top-level window
+    std::vector<HWND> children;   // the top of the z-order first
+    RECT rect{};                  // in the parent's client coordinates, or on the screen
+    RECT restoreRect{};           // before maximize or minimize
+    HINSTANCE instance = nullptr;
+    LONG_PTR id = 0;              // control id of a child, menu of a top-level window
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extra;
+    std::vector<std::pair<ATOM, HANDLE>> props;
+    DWORD thread = 0;
+    bool destroying = false;
+    // Painting: the bounding rectangle of what needs painting, in client coordinates.
+    bool updatePending = false;
+    bool eraseNeeded = false;
+    RECT update{};
+    ScrollState hscroll;
+    ScrollState vscroll;
+    std::shared_ptr<ControlState> control;
+    HMENU systemMenu = nullptr;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+// Guards the tables of the window manager against posts from other threads.
+std::recursive_mutex& tableLock();
+
+// The live window of a handle, or null (sets no error).
+WindowPtr find(HWND hwnd);
+// As find, but sets ERROR_INVALID_WINDOW_HANDLE when there is none.
+WindowPtr findOrFail(HWND hwnd);
+// A new handle for the record, entered in the table.
+HWND enter(const WindowPtr& window);
+// Takes the window out of the table; its handle is never used again.
+void remove(HWND hwnd);
+// Top-level windows, the top of the z-order first.
+std::vector<HWND>& topLevel();
+// Every live window, parents before children.
+std::vector<HWND> allWindows();
+
+// The frame widths that the styles give: left, top, right, bottom.
+RECT frameInsets(DWORD style, DWORD exStyle);
+// The client area in window coordinates.
+RECT clientArea(const Window& w);
+// The window's rectangle and client origin on the screen.
+RECT screenRect(const Window& w);
+POINT clientOriginOnScreen(const Window& w);
+
+// The state of a system control, of the wanted kind, or null.
+template <class T>
+std::shared_ptr<T> controlOf(HWND hwnd)
+{
+    WindowPtr w = find(hwnd);
+    return w ? std::dynamic_pointer_cast<T>(w->control) : nullptr;
+}
+
+// The class of a name or atom; the system classes are registered on first use.
+std::shared_ptr<WindowClass> findClass(LPCWSTR name);
+// Registers a system class (a global class that is never unregistered).
+void registerSystemClass(const char16_t* name, UINT style, WNDPROC proc, int windowExtra, int background);
+
+// What each part of the window manager forgets of a destroyed window.
+void dropTimers(HWND hwnd);
+void dropPosted(HWND hwnd);
+void dropInputState(HWND hwnd);
+// Marks the part of the parent's client area under the window for painting.
+void invalidateUnder(const Window& w);
+
+// Sends WM_COMMAND with a notification code from a control to its parent.
+void notifyParent(HWND control, WORD code);
+
+// Case-insensitive comparison of names (class names, atom names).
+bool sameName(std::u16string_view a, std::u16string_view b);
+std::u16string toText(LPCWSTR text);
+
+}  // namespace vx::window
