@@ -38,20 +38,6 @@ constexpr const char* kFixedRendering = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-PangoFontMap* fontMap()
-{
-    static PangoFontMap* map = [] {
-        PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
-        FcConfigDestroy(config);
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m), 96);
-        return m;
-    }();
-    return map;
-}
-
 int readU16(hb_blob_t* blob, unsigned offset)
 {
     unsigned length = 0;
@@ -148,17 +134,6 @@ PangoAttrList* attributesOf(const LOGFONTW& lf)
     return list;
 }
 
-std::u16string fromUtf8(const char* s)
-{
-    std::u16string out;
-    if (!s) return out;
-    glong n = 0;
-    gunichar2* w = g_utf8_to_utf16(s, -1, nullptr, &n, nullptr);
-    if (w) out.assign(reinterpret_cast<const char16_t*>(w), static_cast<size_t>(n));
-    g_free(w);
-    return out;
-}
-
 std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
 {
     std::u16string faceName(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
@@ -234,6 +209,20 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
 
 }  // namespace
 
+PangoFontMap* fontMap()
+{
+    static PangoFontMap* map = [] {
+        PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
+        FcConfigDestroy(config);
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m), 96);
+        return m;
+    }();
+    return map;
+}
+
 PangoContext* textContext()
 {
     static PangoContext* ctx = [] {
@@ -282,6 +271,17 @@ std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily)
     std::string out;
     toUtf8(face.data(), face.size(), out);
     return out;  // fontconfig finds it or its best match
+}
+
+std::u16string fromUtf8(const char* s)
+{
+    std::u16string out;
+    if (!s) return out;
+    glong n = 0;
+    gunichar2* w = g_utf8_to_utf16(s, -1, nullptr, &n, nullptr);
+    if (w) out.assign(reinterpret_cast<const char16_t*>(w), static_cast<size_t>(n));
+    g_free(w);
+    return out;
 }
 
 void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>* byteOf)

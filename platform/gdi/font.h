@@ -48,6 +48,9 @@ std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily);
 // one past the end) the byte offset in the UTF-8 text.
 void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>* byteOf = nullptr);
 
+// UTF-8 (null: empty) to UTF-16.
+std::u16string fromUtf8(const char* s);
+
 // Sets the face's layout to the text (control characters shown as blanks)
 // and returns it; the width of the text in pixels.
 PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr);
@@ -55,6 +58,9 @@ PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* wi
 // The width of the first i UTF-16 units of the text of a one-line layout, for
 // i from 0 to count (byteOf as made by toUtf8 for the same text).
 void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
+
+// The layer's font map: fontconfig with fixed rendering settings.
+PangoFontMap* fontMap();
 
 // The shared pango context with the layer's fixed font options.
 PangoContext* textContext();

@@ -94,7 +94,6 @@ Brush::~Brush()
 
 Icon::~Icon()
 {
-    if (image) cairo_surface_destroy(image);
     if (mask) cairo_surface_destroy(mask);
     if (color) cairo_surface_destroy(color);
 }

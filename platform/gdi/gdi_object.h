@@ -60,9 +60,8 @@ struct Icon : Object {
     bool isIcon = true;
     DWORD xHotspot = 0, yHotspot = 0;
     int width = 0, height = 0;
-    cairo_surface_t* image = nullptr;  // ARGB: colour with the mask as alpha
-    cairo_surface_t* mask = nullptr;   // RGB24 copy of the AND mask
-    cairo_surface_t* color = nullptr;  // RGB24 copy of the colour image, or null
+    cairo_surface_t* mask = nullptr;   // RGB24 AND mask (over the XOR image when there is no colour)
+    cairo_surface_t* color = nullptr;  // RGB24 colour (XOR) image, or null
 };
 
 // Adds an object to the table and returns its handle.

@@ -1,0 +1,286 @@
+// BitBlt, StretchBlt, PatBlt, StretchDIBits and SetDIBitsToDevice.
+
+#include "platform/gdi/blit.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/error_codes.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/pen_brush.h"
+#include "platform/gdi/raster_op.h"
+
+namespace vx::gdi {
+
+namespace {
+
+constexpr BYTE kSrcCopy = 0xCC;
+constexpr BYTE kPatCopy = 0xF0;
+constexpr BYTE kBlackness = 0x00;
+constexpr BYTE kWhiteness = 0xFF;
+
+// The source scaled to w x h pixels (the destination's size) in RGB24, with
+// the colour conversions of monochrome transfers applied.
+cairo_surface_t* scaledSource(const DeviceContext& d, const BlitSource& s, int w, int h, bool flipX, bool flipY,
+                              COLORREF fore, COLORREF back)
+{
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(out);
+    double sw = std::fabs(s.width), sh = std::fabs(s.height);
+    double sx = s.width < 0 ? s.x + s.width : s.x;
+    double sy = s.height < 0 ? s.y + s.height : s.y;
+    cairo_translate(cr, flipX ? w : 0, flipY ? h : 0);
+    cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
+    cairo_set_source_surface(cr, s.surface, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    bool destMono = drawsMono(d);
+    if (s.mono != destMono) {
+        cairo_surface_flush(out);
+        BYTE* data = cairo_image_surface_get_data(out);
+        int stride = cairo_image_surface_get_stride(out);
+        uint32_t f = pixelOf(fore), b = pixelOf(back), key = pixelOf(s.background) & 0xFFFFFF;
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = row[x] & 0xFFFFFF;
+                if (s.mono)
+                    row[x] = p ? b : f;  // white bits take the background colour
+                else
+                    row[x] = p == key ? 0xFFFFFFFFu : 0xFF000000u;
+            }
+        }
+        cairo_surface_mark_dirty(out);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool drawsMono(const DeviceContext& d)
+{
+    if (d.kind != DcKind::Memory) return false;
+    const Bitmap* b = findBitmap(d.bitmap);
+    return b && b->bitsPixel == 1;
+}
+
+BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSource& s, DWORD rop, const COLORREF* fore,
+          const COLORREF* back)
+{
+    BYTE code = rop3Code(rop);
+    bool usesSource = rop3UsesSource(code);
+    if (usesSource && !s.surface) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (width == 0 || height == 0 || (usesSource && (s.width == 0 || s.height == 0))) return TRUE;
+    cairo_t* cr = d.begin();
+    if (!cr) return TRUE;
+    bool flipX = (width < 0) != (usesSource && s.width < 0);
+    bool flipY = (height < 0) != (usesSource && s.height < 0);
+    int l = width < 0 ? x + width : x, t = height < 0 ? y + height : y;
+    int w = std::abs(width), h = std::abs(height);
+    COLORREF f = fore ? *fore : resolveColor(d.state, d.state.textColor);
+    COLORREF b = back ? *back : resolveColor(d.state, d.state.bkColor);
+
+    cairo_save(cr);
+    cairo_rectangle(cr, l, t, w, h);
+    if (code == kSrcCopy) {
+        cairo_surface_t* src = scaledSource(d, s, w, h, flipX, flipY, f, b);
+        cairo_set_source_surface(cr, src, l, t);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+        cairo_surface_destroy(src);
+    } else if (code == kPatCopy || code == kBlackness || code == kWhiteness) {
+        if (code == kPatCopy) {
+            if (!setBrushSource(cr, d, d.state.brush)) cairo_new_path(cr);
+        } else {
+            cairo_set_source_rgb(cr, code == kWhiteness, code == kWhiteness, code == kWhiteness);
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+    } else {
+        cairo_new_path(cr);
+        cairo_surface_t* src = usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : nullptr;
+        cairo_surface_t* pat = nullptr;
+        if (rop3UsesPattern(code)) {
+            pat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            cairo_t* pcr = cairo_create(pat);
+            cairo_translate(pcr, -l, -t);
+            if (setBrushSource(pcr, d, d.state.brush)) cairo_paint(pcr);
+            cairo_destroy(pcr);
+            cairo_surface_flush(pat);
+        }
+        if (src) cairo_surface_flush(src);
+        auto at = [&](cairo_surface_t* img, int px, int py) {
+            return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
+                                                     (py - t) * cairo_image_surface_get_stride(img))[px - l];
+        };
+        forEachVisiblePixel(d, {l, t, l + w, t + h}, [&](int px, int py, uint32_t& dst) {
+            uint32_t pv = pat ? at(pat, px, py) : 0;
+            uint32_t sv = src ? at(src, px, py) : 0;
+            dst = applyRop3(code, pv, sv, dst);
+        });
+        if (src) cairo_surface_destroy(src);
+        if (pat) cairo_surface_destroy(pat);
+    }
+    cairo_restore(cr);
+    d.end();
+    return TRUE;
+}
+
+}  // namespace vx::gdi
+
+using namespace vx::gdi;
+
+namespace {
+
+// The source of a transfer from a DC: its surface and the logical rectangle
+// in surface pixels.
+bool sourceOf(HDC dc, int x, int y, int width, int height, BlitSource& s)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || !d->surface) return false;
+    if (Bitmap* b = findBitmap(d->bitmap); b && b->dib && !b->shared) b->loadFromDib();
+    POINT a = toDevice(d->state, {x, y});
+    POINT c = toDevice(d->state, {x + width, y + height});
+    s.surface = d->surface;
+    s.x = a.x + d->origin.x;
+    s.y = a.y + d->origin.y;
+    s.width = c.x - a.x;
+    s.height = c.y - a.y;
+    s.mono = drawsMono(*d);
+    s.background = resolveColor(d->state, d->state.bkColor);
+    return true;
+}
+
+BOOL transfer(HDC dest, int x, int y, int width, int height, const BlitSource& s, DWORD rop)
+{
+    DeviceContext* d = findDc(dest);
+    if (!d) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    POINT a = toDevice(d->state, {x, y});
+    POINT c = toDevice(d->state, {x + width, y + height});
+    // Copying a DC onto itself reads from a snapshot of the source.
+    BlitSource src = s;
+    cairo_surface_t* snapshot = nullptr;
+    if (s.surface && s.surface == d->surface) {
+        cairo_surface_flush(s.surface);
+        snapshot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s.surface),
+                                              cairo_image_surface_get_height(s.surface));
+        cairo_t* cr = cairo_create(snapshot);
+        cairo_set_source_surface(cr, s.surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        src.surface = snapshot;
+    }
+    BOOL ok = blit(*d, a.x, a.y, c.x - a.x, c.y - a.y, src, rop);
+    if (snapshot) cairo_surface_destroy(snapshot);
+    return ok;
+}
+
+// A surface with the pixels of a DIB, and the DIB's height.
+cairo_surface_t* dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
+{
+    size_t count = 0;
+    if (!info || !bits || !validDibHeader(info->bmiHeader, &count)) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    std::vector<RGBQUAD> colors(count);
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize;
+    DeviceContext* d = findDc(dc);
+    for (size_t i = 0; i < count; ++i) {
+        if (usage == DIB_PAL_COLORS && d) {
+            WORD index;
+            std::memcpy(&index, table + i * 2, 2);
+            COLORREF c = resolveColor(d->state, PALETTEINDEX(index));
+            colors[i] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
+        } else {
+            std::memcpy(&colors[i], table + i * 4, 4);
+        }
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, h.biWidth, std::abs(h.biHeight));
+    dibToSurface(h, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, s, static_cast<int>(start),
+                 static_cast<int>(lines));
+    return s;
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    if (rop3UsesSource(rop3Code(rop))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return transfer(dc, x, y, width, height, {}, rop);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop)
+{
+    return StretchBlt(dest, x, y, width, height, source, xSource, ySource, width, height, rop);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource,
+                int widthSource, int heightSource, DWORD rop)
+{
+    BlitSource s;
+    if (rop3UsesSource(rop3Code(rop)) && !sourceOf(source, xSource, ySource, widthSource, heightSource, s)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return transfer(dest, x, y, width, height, s, rop);
+}
+
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int ySource, int widthSource,
+                  int heightSource, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    if (!findDc(dc)) return 0;
+    BlitSource s;
+    cairo_surface_t* surface = nullptr;
+    if (rop3UsesSource(rop3Code(rop))) {
+        if (!info) return 0;
+        int h = std::abs(info->bmiHeader.biHeight);
+        surface = dibSurface(dc, info, bits, usage, 0, static_cast<UINT>(h));
+        if (!surface) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        // Source rows of a bottom-up DIB count from its bottom edge.
+        s.surface = surface;
+        s.x = xSource;
+        s.y = info->bmiHeader.biHeight > 0 ? h - ySource - heightSource : ySource;
+        s.width = widthSource;
+        s.height = heightSource;  // a DIB's colours come from its table: never monochrome
+    }
+    BOOL ok = transfer(dc, x, y, width, height, s, rop);
+    if (surface) cairo_surface_destroy(surface);
+    return ok ? std::abs(heightSource) : 0;
+}
+
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSource, int ySource, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    if (!findDc(dc) || !info) return 0;
+    int h = std::abs(info->bmiHeader.biHeight);
+    cairo_surface_t* surface = dibSurface(dc, info, bits, usage, startScan, lines);
+    if (!surface) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    BlitSource s;
+    s.surface = surface;
+    s.x = xSource;
+    s.y = info->bmiHeader.biHeight > 0 ? h - ySource - static_cast<int>(height) : ySource;
+    s.width = width;
+    s.height = height;
+    BOOL ok = transfer(dc, x, y, static_cast<int>(width), static_cast<int>(height), s, SRCCOPY);
+    cairo_surface_destroy(surface);
+    return ok ? static_cast<int>(lines) : 0;
+}

@@ -1,0 +1,128 @@
+// Icons and cursors: an AND mask and a colour (XOR) image drawn with
+// DrawIconEx as the platform does: the mask ANDed, then the image XORed.
+
+#include "platform/gdi/icon.h"
+
+#include "platform/base/error_codes.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/blit.h"
+#include "platform/window/system_metrics.h"
+
+namespace vx::gdi {
+
+namespace {
+
+cairo_surface_t* copyOf(Bitmap* b)
+{
+    if (b->dib && !b->shared) b->loadFromDib();
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b->width, b->height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, b->surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+HBITMAP bitmapOf(cairo_surface_t* s, int bitsPixel)
+{
+    HBITMAP h = newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
+    if (!h) return nullptr;
+    cairo_t* cr = cairo_create(findBitmap(h)->surface);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return h;
+}
+
+}  // namespace
+
+HICON newIcon(cairo_surface_t* mask, cairo_surface_t* color, bool isIcon, DWORD xHotspot, DWORD yHotspot)
+{
+    auto icon = std::make_unique<Icon>();
+    icon->mask = mask;
+    icon->color = color;
+    icon->isIcon = isIcon;
+    icon->width = cairo_image_surface_get_width(mask);
+    icon->height = color ? cairo_image_surface_get_height(color) : cairo_image_surface_get_height(mask) / 2;
+    icon->xHotspot = isIcon ? static_cast<DWORD>(icon->width / 2) : xHotspot;
+    icon->yHotspot = isIcon ? static_cast<DWORD>(icon->height / 2) : yHotspot;
+    return reinterpret_cast<HICON>(addObject(std::move(icon)));
+}
+
+}  // namespace vx::gdi
+
+using namespace vx::gdi;
+
+HICON CreateIconIndirect(ICONINFO* info)
+{
+    Bitmap* mask = info ? findBitmap(info->hbmMask) : nullptr;
+    Bitmap* color = info ? findBitmap(info->hbmColor) : nullptr;
+    if (!mask || (info->hbmColor && !color) || (!color && mask->height < 2)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return newIcon(copyOf(mask), color ? copyOf(color) : nullptr, info->fIcon != 0, info->xHotspot, info->yHotspot);
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info)
+{
+    Icon* i = findIcon(icon);
+    if (!i || !info) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    info->fIcon = i->isIcon ? TRUE : FALSE;
+    info->xHotspot = i->xHotspot;
+    info->yHotspot = i->yHotspot;
+    info->hbmMask = bitmapOf(i->mask, 1);
+    info->hbmColor = i->color ? bitmapOf(i->color, 32) : nullptr;
+    return TRUE;
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    if (!findIcon(icon)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    destroyObject(icon);
+    return TRUE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags)
+{
+    DeviceContext* d = findDc(dc);
+    Icon* i = findIcon(icon);
+    if (!d || !i) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if ((flags & DI_NORMAL) == 0) flags |= DI_NORMAL;
+    if (width == 0) width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : i->width;
+    if (height == 0) height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : i->height;
+    POINT a = toDevice(d->state, {x, y});
+    POINT b = toDevice(d->state, {x + width, y + height});
+    const COLORREF black = 0, white = 0xFFFFFF;
+    BlitSource mask;
+    mask.surface = i->mask;
+    mask.width = i->width;
+    mask.height = i->height;
+    mask.mono = true;
+    BOOL ok = TRUE;
+    if (flags & DI_MASK) ok = blit(*d, a.x, a.y, b.x - a.x, b.y - a.y, mask, (flags & DI_IMAGE) ? SRCAND : SRCCOPY, &black, &white);
+    if (ok && (flags & DI_IMAGE)) {
+        BlitSource image = mask;
+        if (i->color) {
+            image.surface = i->color;
+            image.mono = false;
+        } else {
+            image.y = i->height;  // the XOR half under the AND half
+        }
+        ok = blit(*d, a.x, a.y, b.x - a.x, b.y - a.y, image, (flags & DI_MASK) ? SRCINVERT : SRCCOPY, &black, &white);
+    }
+    return ok;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }

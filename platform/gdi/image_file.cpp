@@ -1,0 +1,266 @@
+// LoadImageW from files: Windows bitmaps (.bmp) and icons or cursors (.ico,
+// .cur, whose images are DIBs with an AND mask, or PNG).  Every length and
+// offset in the file is checked before it is used.
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/base/error_codes.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/icon.h"
+#include "platform/window/system_metrics.h"
+
+using namespace vx::gdi;
+
+namespace {
+
+constexpr size_t kMaxFile = 64u << 20;
+
+uint16_t u16(const std::vector<BYTE>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint32_t u32(const std::vector<BYTE>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+bool readFile(LPCWSTR name, std::vector<BYTE>& out)
+{
+    size_t n = 0;
+    while (name[n]) ++n;
+    std::string path;
+    toUtf8(name, n, path);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    auto size = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));
+    if (size > kMaxFile) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    in.seekg(0);
+    out.resize(size);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    return static_cast<size_t>(in.gcount()) == size;
+}
+
+// A DIB (header, colour table, pixels) at offset within data, its pixels at
+// bitsOffset; rows is the number of rows to take (the header's height may
+// count the mask too).  Null when the lengths do not fit.
+struct Dib {
+    BITMAPINFOHEADER header{};
+    std::vector<RGBQUAD> colors;
+    DWORD masks[3] = {0, 0, 0};
+    const BYTE* bits = nullptr;
+    size_t bitsSize = 0;
+};
+
+bool parseDib(const std::vector<BYTE>& data, size_t offset, size_t bitsOffset, LONG rows, Dib& dib)
+{
+    if (offset + sizeof(BITMAPINFOHEADER) > data.size()) return false;
+    BITMAPINFOHEADER& h = dib.header;
+    h.biSize = u32(data, offset);
+    h.biWidth = static_cast<LONG>(u32(data, offset + 4));
+    h.biHeight = static_cast<LONG>(u32(data, offset + 8));
+    h.biPlanes = u16(data, offset + 12);
+    h.biBitCount = u16(data, offset + 14);
+    h.biCompression = u32(data, offset + 16);
+    h.biClrUsed = u32(data, offset + 32);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > data.size() - offset) return false;
+    if (rows) h.biHeight = rows;
+    size_t colors = 0;
+    BITMAPINFOHEADER check = h;
+    check.biSize = sizeof(BITMAPINFOHEADER);
+    check.biCompression = h.biCompression == BI_BITFIELDS ? BI_RGB : h.biCompression;
+    if (!validDibHeader(check, &colors)) return false;
+    size_t table = offset + h.biSize;
+    if (h.biCompression == BI_BITFIELDS) {
+        if (table + 12 > data.size()) return false;
+        for (int i = 0; i < 3; ++i) dib.masks[i] = u32(data, table + 4 * i);
+        table += 12;
+    }
+    if (table + colors * 4 > data.size()) return false;
+    dib.colors.resize(colors);
+    std::memcpy(dib.colors.data(), data.data() + table, colors * 4);
+    if (bitsOffset == 0) bitsOffset = table + colors * 4;
+    size_t need = dibStride(h.biWidth, h.biBitCount) * static_cast<size_t>(std::abs(h.biHeight));
+    if (bitsOffset > data.size() || need > data.size() - bitsOffset) return false;
+    dib.bits = data.data() + bitsOffset;
+    dib.bitsSize = need;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    return true;
+}
+
+// A BITMAPINFO in memory for a parsed DIB.
+std::vector<BYTE> infoOf(const Dib& dib)
+{
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 12 + dib.colors.size() * 4);
+    std::memcpy(info.data(), &dib.header, sizeof(BITMAPINFOHEADER));
+    size_t at = sizeof(BITMAPINFOHEADER);
+    if (dib.header.biCompression == BI_BITFIELDS) {
+        std::memcpy(info.data() + at, dib.masks, 12);
+        at += 12;
+    }
+    std::memcpy(info.data() + at, dib.colors.data(), dib.colors.size() * 4);
+    return info;
+}
+
+cairo_surface_t* surfaceOf(const Dib& dib)
+{
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, dib.header.biWidth, std::abs(dib.header.biHeight));
+    std::vector<BYTE> info = infoOf(dib);
+    dibToSurface(*reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), dib.colors.data(), dib.bits, dib.bitsSize,
+                 s, 0, std::abs(dib.header.biHeight));
+    return s;
+}
+
+HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
+{
+    if (data.size() < 14 || data[0] != 'B' || data[1] != 'M') return nullptr;
+    Dib dib;
+    if (!parseDib(data, 14, u32(data, 10), 0, dib)) return nullptr;
+    std::vector<BYTE> info = infoOf(dib);
+    const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    if (flags & LR_CREATEDIBSECTION) {
+        void* bits = nullptr;
+        HBITMAP h = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!h) return nullptr;
+        SetDIBits(nullptr, h, 0, static_cast<UINT>(std::abs(dib.header.biHeight)), dib.bits, bi, DIB_RGB_COLORS);
+        return h;
+    }
+    HBITMAP h = newBitmap(dib.header.biWidth, std::abs(dib.header.biHeight), (flags & LR_MONOCHROME) ? 1 : 32);
+    if (!h) return nullptr;
+    cairo_surface_t* s = surfaceOf(dib);
+    cairo_t* cr = cairo_create(findBitmap(h)->surface);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return h;
+}
+
+struct PngReader {
+    const BYTE* data;
+    size_t size;
+    size_t at = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length)
+{
+    auto* r = static_cast<PngReader*>(closure);
+    if (length > r->size - r->at) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, r->data + r->at, length);
+    r->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// An icon image stored as PNG: the colour image and a mask from its alpha.
+HICON iconFromPng(const BYTE* data, size_t size, bool isIcon, DWORD hx, DWORD hy)
+{
+    PngReader reader{data, size};
+    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    cairo_surface_t* color = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(png);
+    const BYTE* in = cairo_image_surface_get_data(png);
+    BYTE* cout = cairo_image_surface_get_data(color);
+    BYTE* mout = cairo_image_surface_get_data(mask);
+    int is = cairo_image_surface_get_stride(png), cs = cairo_image_surface_get_stride(color);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = reinterpret_cast<const uint32_t*>(in + y * is)[x];
+            bool opaque = (p >> 24) >= 0x80;
+            reinterpret_cast<uint32_t*>(cout + y * cs)[x] = opaque ? (0xFF000000u | p) : 0xFF000000u;
+            reinterpret_cast<uint32_t*>(mout + y * cs)[x] = opaque ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    cairo_surface_mark_dirty(color);
+    cairo_surface_mark_dirty(mask);
+    cairo_surface_destroy(png);
+    return newIcon(mask, color, isIcon, hx, hy);
+}
+
+HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT flags)
+{
+    if (data.size() < 6 || u16(data, 0) != 0) return nullptr;
+    uint16_t kind = u16(data, 2), count = u16(data, 4);
+    if ((kind != 1 && kind != 2) || count == 0 || 6 + static_cast<size_t>(count) * 16 > data.size()) return nullptr;
+    if (cx == 0 && (flags & LR_DEFAULTSIZE)) cx = GetSystemMetrics(type == IMAGE_CURSOR ? SM_CXCURSOR : SM_CXICON);
+    if (cy == 0 && (flags & LR_DEFAULTSIZE)) cy = GetSystemMetrics(type == IMAGE_CURSOR ? SM_CYCURSOR : SM_CYICON);
+    // The entry nearest the wanted size (the first one when no size is asked).
+    size_t best = 0;
+    int bestScore = INT32_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        size_t e = 6 + i * 16;
+        int w = data[e] ? data[e] : 256, h = data[e + 1] ? data[e + 1] : 256;
+        int score = (cx || cy) ? std::abs(w - cx) + std::abs(h - cy) : static_cast<int>(i);
+        if (score < bestScore) {
+            bestScore = score;
+            best = e;
+        }
+    }
+    DWORD hx = kind == 2 ? u16(data, best + 4) : 0, hy = kind == 2 ? u16(data, best + 6) : 0;
+    size_t size = u32(data, best + 8), offset = u32(data, best + 12);
+    if (offset > data.size() || size > data.size() - offset || size < 8) return nullptr;
+    bool isIcon = kind == 1;
+    if (std::memcmp(data.data() + offset, "\x89PNG", 4) == 0) return iconFromPng(data.data() + offset, size, isIcon, hx, hy);
+    // A DIB twice the icon's height: the colour rows, then the AND mask.
+    Dib image;
+    std::vector<BYTE> entry(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                            data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    if (entry.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+    LONG full = static_cast<LONG>(u32(entry, 8));
+    LONG rows = full / 2;
+    if (rows <= 0 || !parseDib(entry, 0, 0, rows, image)) return nullptr;
+    Dib mask;
+    mask.header = image.header;
+    mask.header.biBitCount = 1;
+    mask.header.biClrUsed = 0;
+    mask.colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    size_t maskOffset = static_cast<size_t>(image.bits - entry.data()) + image.bitsSize;
+    size_t maskSize = dibStride(mask.header.biWidth, 1) * static_cast<size_t>(rows);
+    if (maskOffset > entry.size() || maskSize > entry.size() - maskOffset) return nullptr;
+    mask.bits = entry.data() + maskOffset;
+    mask.bitsSize = maskSize;
+    cairo_surface_t* colorSurface = surfaceOf(image);
+    cairo_surface_t* maskSurface = surfaceOf(mask);
+    return newIcon(maskSurface, colorSurface, isIcon, hx, hy);
+}
+
+}  // namespace
+
+HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    if (!name || reinterpret_cast<uintptr_t>(name) < 0x10000) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(flags & LR_LOADFROMFILE)) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);  // module resources hold no images
+        return nullptr;
+    }
+    std::vector<BYTE> data;
+    if (!readFile(name, data)) return nullptr;
+    HANDLE h = nullptr;
+    switch (type) {
+    case IMAGE_BITMAP: h = loadBitmap(data, flags); break;
+    case IMAGE_ICON:
+    case IMAGE_CURSOR: h = loadIcon(data, type, cx, cy, flags); break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    }
+    if (!h) SetLastError(ERROR_INVALID_DATA);
+    return h;
+}
