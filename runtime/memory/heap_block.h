@@ -1,0 +1,45 @@
+#pragma once
+// Access to the words around a block's user address (see heap_manager.h).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace heapdetail {
+
+inline uintptr_t& word(uintptr_t u, size_t below)
+{
+    return *reinterpret_cast<uintptr_t*>(u - below);
+}
+
+inline uintptr_t& parentWord(uintptr_t u) { return word(u, 8); }
+inline uintptr_t& headerWord(uintptr_t u) { return word(u, 16); }
+inline uintptr_t& nextSibling(uintptr_t u) { return word(u, 24); }
+inline uintptr_t& prevSibling(uintptr_t u) { return word(u, 32); }
+inline uintptr_t& capacityWord(uintptr_t u) { return word(u, 48); }
+inline uintptr_t& currentWord(uintptr_t u) { return word(u, 56); }
+inline uintptr_t& descriptorWord(uintptr_t u) { return word(u, 64); }
+inline uintptr_t& debugNext(uintptr_t u) { return word(u, 72); }
+inline uintptr_t& debugPrev(uintptr_t u) { return word(u, 80); }
+inline uintptr_t& lineWord(uintptr_t u) { return word(u, 88); }
+inline uintptr_t& sourceWord(uintptr_t u) { return word(u, 96); }
+inline uintptr_t& freeNameWord(uintptr_t u) { return word(u, 104); }
+inline uintptr_t& allocNameWord(uintptr_t u) { return word(u, 112); }
+inline uintptr_t& typeNameWord(uintptr_t u) { return word(u, 120); }
+inline uintptr_t& serialWord(uintptr_t u) { return word(u, 128); }
+
+// The header word of the block whose header address is h (its u-16).
+inline uintptr_t headerAt(uintptr_t h) { return *reinterpret_cast<uintptr_t*>(h); }
+inline uintptr_t userOfHeader(uintptr_t h) { return h + 16; }
+inline uintptr_t headerOfUser(uintptr_t u) { return u - 16; }
+// Sibling and debug links point to the block's u-32 and u-128.
+inline uintptr_t siblingBase(uintptr_t u) { return u - 32; }
+inline uintptr_t userOfSibling(uintptr_t s) { return s + 32; }
+inline uintptr_t debugBase(uintptr_t u) { return u - 128; }
+inline uintptr_t userOfDebug(uintptr_t d) { return d + 128; }
+
+inline int classOfHeader(uintptr_t h) { return static_cast<int>((h >> 8) & 0xFF); }
+inline int slotOfHeader(uintptr_t h) { return static_cast<int>(h & 0xFF); }
+
+inline constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) & ~(to - 1); }
+
+}  // namespace heapdetail

@@ -1,0 +1,279 @@
+#pragma once
+// The heap manager: small blocks from per-class free lists split by thread
+// slots and carved from arenas; large blocks from a Fibonacci buddy system
+// over reserved address space, committing only the pages a block needs;
+// pools that own their blocks; debug blocks with guard words.
+//
+// Layout of the words below a block's user address u (8 bytes each):
+//   u-8   parent: header address (u-16) of the owning block, or 0; in a free
+//         small block, the next free block
+//   u-16  header word: bits 0-7 thread slot, 8-15 size class, 28 child
+//         header, 29 large header, 30 debug block, 31 pool; 0xFFBBFFBB freed
+//   u-24  next sibling (in a block without parent: head of its children)
+//   u-32  previous sibling          (sibling links point to the sibling's u-32)
+//   u-40  reserved, u-48 capacity, u-56 current size, u-64 buddy descriptor
+//   u-72  next and u-80 previous debug block (links point to u-128),
+//   u-88  line, u-96 source file, u-104 free function, u-112 allocation
+//   function, u-120 type name, u-128 serial number
+// A debug block has two 32-bit guard words after its user bytes, both the
+// low half of its serial number.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "runtime/memory/heap.h"
+#include "runtime/memory/heap_settings.h"
+#include "runtime/memory/spin_lock.h"
+
+struct MEM_POOL;
+
+namespace heapdetail {
+
+inline constexpr uintptr_t kFreedMark = 0xFFBBFFBB;
+inline constexpr uintptr_t kHasChild = 0x10000000;
+inline constexpr uintptr_t kHasLarge = 0x20000000;
+inline constexpr uintptr_t kIsDebug = 0x40000000;
+inline constexpr uintptr_t kIsPool = 0x80000000;
+
+inline constexpr size_t kChildPrefix = 32;  // user bytes of an ordinary block
+inline constexpr size_t kLargePrefix = 64;  // of a large block
+inline constexpr size_t kDebugPrefix = 128; // of a debug block
+inline constexpr size_t kPoolPrefix = 16;   // of a pool-buffer block
+inline constexpr size_t kGuardBytes = 8;
+// Overhead a large block carries inside its buddy block (room for the debug
+// header and the guard words).
+inline constexpr size_t kLargeOverhead = kDebugPrefix + kGuardBytes;
+
+inline constexpr int kMaxClasses = 64;
+inline constexpr int kMaxSmallClasses = 31;
+inline constexpr int kMaxSlots = 32;
+inline constexpr int kChildLocks = 16;
+
+}  // namespace heapdetail
+
+// One block of the buddy system (kept outside the heap's own memory).
+struct BuddyBlock {
+    bool inUse;
+    size_t size;
+    size_t committed;
+    int sizeClass;
+    uintptr_t address;
+    BuddyBlock* buddy;
+    BuddyBlock* parent;
+    BuddyBlock* lower;
+    BuddyBlock* upper;
+    BuddyBlock* prev;
+    BuddyBlock* next;
+    bool linked;          // in the free list of its class
+    uintptr_t userBlock;  // user address while handed out as a large block
+};
+
+struct PoolBuffer {
+    BuddyBlock* block;
+    uintptr_t base;
+    size_t used;
+    size_t size;
+    size_t committed;
+    PoolBuffer* next;
+};
+
+// A pool is itself a heap block (header bit 31) owning child blocks; once it
+// holds enough bytes it serves small blocks from its own buffers.
+struct MemoryPool {
+    std::atomic<size_t> byteCount;
+    MEM_POOL* owner;
+    std::atomic<PoolBuffer*> retired;
+    PoolBuffer* current[heapdetail::kMaxSmallClasses];
+    uintptr_t freeList[heapdetail::kMaxSmallClasses];
+    SpinLock locks[heapdetail::kMaxSmallClasses];
+};
+
+class VxHeap {
+public:
+    explicit VxHeap(const HeapSettings& settings);
+    // Gives every region back to the system (the process heap is never
+    // destroyed; other instances serve tools and tests).
+    ~VxHeap();
+    VxHeap(const VxHeap&) = delete;
+    VxHeap& operator=(const VxHeap&) = delete;
+
+    void* alloc(size_t size, const VxTypeRecord* record, void* parent);
+    void free(void* block);
+    // False (and zeros) for a null or freed block.
+    bool size(const void* block, size_t* current, size_t* min, size_t* max);
+    size_t usableSize(const void* block);
+    void* resize(void* block, size_t current, size_t newSize, size_t min, size_t max);
+    void* parent(const void* block);
+    void adopt(void* child, void* parent);
+    void* realloc(void* block, size_t size, const VxTypeRecord* record);
+
+    MemoryPool* allocPool(MEM_POOL* owner);
+    void* allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool* pool);
+    void freePool(MemoryPool* pool);
+    MEM_POOL* poolSize(MemoryPool* pool);
+    // The pool that owns a block (through its parent), or null.
+    MemoryPool* poolOf(const void* block);
+
+    // Diagnostics.
+    void heapSummary(int option);
+    void checkAll();
+    bool setLogFile(const char* path);
+    void hexDump(const void* address, size_t length);
+
+    // Figures.
+    int classCount() const { return classCount_; }
+    size_t classSize(int index) const { return classes_[index]; }
+    int classOf(size_t size) const;
+    // The smallest class of at least `bytes` bytes, or -1.
+    int classAtLeast(size_t bytes) const;
+    int lastSmallClass() const { return lastSmall_; }
+    size_t maximumSize() const { return classes_[classCount_ - 1]; }
+    size_t reservedBytes();
+    size_t committedBytes();
+    size_t wasteBytes();
+    // Sizes of the blocks in the buddy free list of a class, front first.
+    std::vector<size_t> freeBuddyBlocks(int sizeClass);
+    uint32_t flags() const { return flags_; }
+
+private:
+    struct alignas(64) ClassSlot {
+        SpinLock lock;
+        uintptr_t freeList = 0;
+        uintptr_t debugFreeList = 0;
+        size_t freeCount = 0;
+        size_t inUse = 0;
+        size_t debugFreeCount = 0;
+        size_t debugInUse = 0;
+    };
+    struct alignas(64) SlotOwner {
+        std::atomic<uint32_t> thread{0};
+        std::atomic<int32_t> stamp{0};
+    };
+    struct Region {
+        uintptr_t base;
+        size_t size;
+        std::vector<BuddyBlock*> tops;
+    };
+    enum class BlockState { Ordinary, LiveLarge, Freed };
+
+    // Start-up and size classes.
+    void buildClassTable();
+    int slotFor(int sizeClass);
+    size_t smallChunk(int sizeClass, bool debug) const;
+    size_t poolChunk(int sizeClass) const;
+
+    // Address space and buddy system.
+    uintptr_t allocVM(size_t size);
+    bool commitVM(uintptr_t address, size_t size);
+    void decommitVM(uintptr_t address, size_t size);
+    void initBuddySystem(uintptr_t region, size_t size);
+    BuddyBlock* newBuddyBlock(uintptr_t address, int sizeClass);
+    BuddyBlock* allocBuddyBlock(int sizeClass, bool acceptWhole);
+    void freeBuddyBlock(BuddyBlock* block);
+    void releaseBuddyBlock(BuddyBlock* block);
+    void unlinkFree(BuddyBlock* block);
+    void pushFree(BuddyBlock* block);
+    BlockState blockState(const void* block);
+    bool reportIfFreed(const void* block, const char* message);
+    void deleteTree(BuddyBlock* block);
+    uintptr_t allocSmallChunk(size_t n);
+
+    // Blocks.
+    void freeChildren(uintptr_t u);
+    uintptr_t takeFirstChild(uintptr_t u);
+    void unlinkFromParent(uintptr_t u);
+    void linkChild(uintptr_t u, uintptr_t parentUser);
+    SpinLock& childLock(uintptr_t parentHeader);
+    void unlinkDebug(uintptr_t u);
+    size_t currentSize(uintptr_t u) const;
+    PoolBuffer* newPoolBuffer(MemoryPool* pool, size_t chunk);
+    void freePoolBuffers(PoolBuffer* buffer);
+    void failedAllocation(const VxTypeRecord* record, size_t size);
+
+    // Diagnostics (heap_diagnostics.cpp).
+    void heapLog(const char* line);
+    void heapLogf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void heapException(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void heapError(const void* block, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+    void heapDumpBlock(uintptr_t u);
+    bool check(uintptr_t u);
+    void checkAllBlocks();
+    void periodicCheck();
+    void logBlock(uintptr_t u, const char* label);
+    void heapLowMemoryCheck();
+    void lockAll(std::vector<SpinLock*>& taken);
+    void unlockAll(const std::vector<SpinLock*>& taken);
+    void lookUpDumpHook();
+    bool tracing() const { return (flags_ & kHeapTrace) != 0; }
+
+    // Settings.
+    uint32_t flags_;
+    size_t poolThreshold_;
+    size_t memLowThreshold_;
+    long allocInit_;
+    long freeFill_;
+    long checkInterval_;
+    bool fatalStops_;
+
+    // Size classes.
+    size_t pageSize_ = 4096;
+    size_t classes_[heapdetail::kMaxClasses] = {};
+    int classCount_ = 0;
+    int lastSmall_ = 0;
+    int firstBuddy_ = 0;
+    int slotClassLimit_ = 0;
+    uint8_t smallClassIndex_[2049] = {};  // request (rounded to 4) -> class
+
+    // Small blocks and thread slots.
+    ClassSlot slots_[heapdetail::kMaxClasses][heapdetail::kMaxSlots];
+    SlotOwner owners_[heapdetail::kMaxSlots];
+    std::atomic<int32_t> stampCounter_{0};
+    int maxSlot_ = 0;
+
+    // Arena of small chunks.
+    SpinLock arenaLock_;
+    uintptr_t arena_ = 0;
+    size_t arenaUsed_ = 0;
+    size_t arenaSize_ = 0;
+    int arenaClass_ = 0;
+    size_t arenaCount_ = 0;
+    size_t unusedArenaBytes_ = 0;
+    size_t carvedBytes_ = 0;
+
+    // Buddy system.
+    SpinLock buddyLock_;
+    BuddyBlock* buddyFree_[heapdetail::kMaxClasses] = {};
+    std::map<uintptr_t, Region> regions_;
+    size_t wasteBytes_ = 0;
+    size_t wasteCount_ = 0;
+
+    // Address space counters.
+    SpinLock vmLock_;
+    size_t reservedBytes_ = 0;
+    size_t committedBytes_ = 0;
+    size_t permanentBytes_ = 0;
+
+    // Debug blocks.
+    SpinLock debugLock_;
+    uintptr_t debugHead_ = 0;  // u-128 of the newest debug block
+    std::atomic<uint64_t> serial_{0x12345678};
+
+    SpinLock childLocks_[heapdetail::kChildLocks];
+
+    // Diagnostics.
+    SpinLock logLock_;
+    FILE* log_ = nullptr;
+    long checkCounter_ = 0;
+    uintptr_t fatalBlock_ = 0;
+    bool reportRunning_ = false;
+    size_t lastLowMemoryLevel_ = 0;
+    int (*dumpHook_)(int) = nullptr;
+};
+
+// The process heap, started on first use.
+VxHeap& processHeap();
