@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// An entry point that other programs call by name.
+#define VX_EXPORT extern "C" __attribute__((visibility("default")))
+
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;

@@ -1,0 +1,277 @@
+// Pattern compiler and matcher.
+
+#include "runtime/format/pattern.h"
+
+#include <cstring>
+
+namespace {
+
+// Reads one class "[...]" starting after the "[" at `p`; writes the class
+// item at out[pos...].  Answers the compile result and leaves `p` after "]".
+int compileClass(const WCHAR*& p, WCHAR* out, int& pos, int capacity)
+{
+    const int start = pos;
+    WCHAR opcode = PAT_CLASS;
+    if (*p == u'^') {
+        opcode = PAT_NOTCLASS;
+        ++p;
+    }
+    // Opcode and count are written once the members are known; members are
+    // gathered in place after room for both.
+    int at = start + 2;
+    int lastSingle = -1;  // index of the last member that is a single character
+    auto put = [&](WCHAR unit) {
+        if (at < capacity)
+            out[at] = unit;
+        ++at;
+    };
+    for (;;) {
+        WCHAR c = *p;
+        if (c == 0)
+            return PAT_ERR_OPEN_CLASS;
+        ++p;
+        if (c == u']')
+            break;
+        if (c == u'\\') {
+            c = *p;
+            if (c == 0)
+                return PAT_ERR_OPEN_CLASS;
+            ++p;
+            lastSingle = at;
+            put(c);
+            continue;
+        }
+        if (c == u'-' && lastSingle >= 0 && *p != 0 && *p != u']') {
+            // A range from the member before to the member after.
+            WCHAR last = *p++;
+            if (last == u'\\') {
+                last = *p;
+                if (last == 0)
+                    return PAT_ERR_OPEN_CLASS;
+                ++p;
+            }
+            WCHAR first = lastSingle < capacity ? out[lastSingle] : 0;
+            at = lastSingle;
+            put(PAT_RANGE);
+            put(first);
+            put(last);
+            lastSingle = -1;
+            continue;
+        }
+        lastSingle = at;
+        put(c);
+    }
+    const int count = at - (start + 2) + 1;
+    if (count >= 256)
+        return PAT_ERR_CLASS_SIZE;
+    if (at > capacity)
+        return PAT_ERR_TOO_LONG;
+    if (start + 1 < capacity) {
+        out[start] = opcode;
+        out[start + 1] = static_cast<WCHAR>(count);
+    }
+    pos = at;
+    return PAT_OK;
+}
+
+// The unit just after the item that begins at `item`.
+const WCHAR* itemEnd(const WCHAR* item)
+{
+    switch (*item) {
+    case PAT_LITERAL:
+        return item + 2;
+    case PAT_CLASS:
+    case PAT_NOTCLASS:
+        return item + 1 + item[1];
+    case PAT_STAR:
+    case PAT_PLUS:
+    case PAT_QUESTION: {
+        const WCHAR* p = item + 1;
+        while (*p != PAT_CLOSE && *p != 0)
+            p = itemEnd(p);
+        return *p == PAT_CLOSE ? p + 1 : p;
+    }
+    default:
+        return item + 1;
+    }
+}
+
+bool classHas(const WCHAR* item, WCHAR c)
+{
+    const WCHAR* p = item + 2;
+    const WCHAR* end = item + 1 + item[1];
+    while (p < end) {
+        if (*p == PAT_RANGE) {
+            if (c >= p[1] && c <= p[2])
+                return true;
+            p += 3;
+        } else {
+            if (*p == c)
+                return true;
+            ++p;
+        }
+    }
+    return false;
+}
+
+const WCHAR* matchSequence(const WCHAR* textStart, const WCHAR* pos, const WCHAR* item)
+{
+    for (;;) {
+        switch (*item) {
+        case 0:
+        case PAT_CLOSE:
+            return pos;
+        case PAT_LITERAL:
+            if (*pos == 0 || *pos != item[1])
+                return nullptr;
+            ++pos;
+            break;
+        case PAT_ANY:
+            if (*pos == 0)
+                return nullptr;
+            ++pos;
+            break;
+        case PAT_CLASS:
+        case PAT_NOTCLASS:
+            if (*pos == 0 || classHas(item, *pos) != (*item == PAT_CLASS))
+                return nullptr;
+            ++pos;
+            break;
+        case PAT_START:
+            if (pos != textStart)
+                return nullptr;
+            break;
+        case PAT_END:
+            if (*pos != 0)
+                return nullptr;
+            break;
+        case PAT_STAR:
+        case PAT_PLUS:
+        case PAT_QUESTION: {
+            const WCHAR* inner = item + 1;
+            const WCHAR* rest = itemEnd(item);
+            if (*item == PAT_PLUS) {
+                const WCHAR* r = matchSequence(textStart, pos, inner);
+                if (r == nullptr)
+                    return nullptr;
+                pos = r;
+            }
+            const WCHAR* begin = pos;
+            const WCHAR* furthest = pos;
+            if (*item == PAT_QUESTION) {
+                if (*furthest != 0)
+                    if (const WCHAR* r = matchSequence(textStart, furthest, inner))
+                        furthest = r;
+            } else {
+                while (*furthest != 0) {
+                    const WCHAR* r = matchSequence(textStart, furthest, inner);
+                    if (r == nullptr || r == furthest)
+                        break;
+                    furthest = r;
+                }
+            }
+            for (const WCHAR* at = furthest;; --at) {
+                if (const WCHAR* r = matchSequence(textStart, at, rest))
+                    return r;
+                if (at == begin)
+                    return nullptr;
+            }
+        }
+        default:
+            return nullptr;  // not a compiled pattern
+        }
+        item = itemEnd(item);
+    }
+}
+
+}  // namespace
+
+int shPatternCompile(WCHAR* out, const WCHAR* pattern, int capacity)
+{
+    int pos = 0;
+    int lastItem = -1;  // start of the item a repeat may wrap
+    auto fits = [&](int units) { return pos + units <= capacity; };
+    for (const WCHAR* p = pattern; *p != 0;) {
+        const WCHAR c = *p++;
+        switch (c) {
+        case u'*':
+        case u'+':
+        case u'?': {
+            if (lastItem < 0)
+                return PAT_ERR_BAD_REPEAT;
+            if (!fits(2))
+                return PAT_ERR_TOO_LONG;
+            std::memmove(out + lastItem + 1, out + lastItem, (pos - lastItem) * sizeof(WCHAR));
+            out[lastItem] = c == u'*' ? PAT_STAR : c == u'+' ? PAT_PLUS : PAT_QUESTION;
+            out[pos + 1] = PAT_CLOSE;
+            pos += 2;
+            lastItem = -1;
+            break;
+        }
+        case u'^':
+        case u'$':
+            if (!fits(1))
+                return PAT_ERR_TOO_LONG;
+            out[pos++] = c == u'^' ? PAT_START : PAT_END;
+            lastItem = -1;
+            break;
+        case u'.':
+            if (!fits(1))
+                return PAT_ERR_TOO_LONG;
+            lastItem = pos;
+            out[pos++] = PAT_ANY;
+            break;
+        case u'[': {
+            const int start = pos;
+            if (int rc = compileClass(p, out, pos, capacity); rc != PAT_OK)
+                return rc;
+            lastItem = start;
+            break;
+        }
+        default: {
+            WCHAR literal = c;
+            // A backslash makes the next character literal; one that ends the
+            // pattern stands for itself.
+            if (c == u'\\' && *p != 0)
+                literal = *p++;
+            if (!fits(2))
+                return PAT_ERR_TOO_LONG;
+            lastItem = pos;
+            out[pos++] = PAT_LITERAL;
+            out[pos++] = literal;
+            break;
+        }
+        }
+    }
+    if (!fits(2))
+        return PAT_ERR_TOO_LONG;
+    out[pos++] = PAT_CLOSE;
+    out[pos] = 0;
+    return PAT_OK;
+}
+
+const WCHAR* shPatternMatch(const WCHAR* textStart, const WCHAR* position, const WCHAR* compiled)
+{
+    if (textStart == nullptr || position == nullptr || compiled == nullptr)
+        return nullptr;
+    return matchSequence(textStart, position, compiled);
+}
+
+int shPatternCountMatches(const WCHAR* text, const WCHAR* compiled)
+{
+    if (text == nullptr || compiled == nullptr)
+        return 0;
+    int count = 0;
+    for (const WCHAR* p = text; *p != 0;) {
+        const WCHAR* r = matchSequence(text, p, compiled);
+        if (r == nullptr) {
+            ++p;
+            continue;
+        }
+        ++count;
+        if (r == p)
+            break;
+        p = r;
+    }
+    return count;
+}

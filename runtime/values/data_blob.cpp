@@ -1,0 +1,184 @@
+#include "runtime/values/data_blob.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "runtime/values/data_iter.h"
+
+namespace {
+
+constexpr uint32_t kInitialCapacity = 4096;
+constexpr uint32_t kGrowStep = 8192;
+constexpr uint8_t kHeader[SHMI_HEADER_SIZE] = {0x00, 0x0A, 'M', 'I', 'B', 'L', 'O', 'B', 0x00, 0x01};
+
+}  // namespace
+
+shmi_DataBlob* shmi_DataBlob::create()
+{
+    auto* blob = new (std::nothrow) shmi_DataBlob;
+    if (!blob)
+        return nullptr;
+    blob->buffer_ = static_cast<uint8_t*>(::operator new(kInitialCapacity, std::nothrow));
+    if (!blob->buffer_) {
+        delete blob;
+        return nullptr;
+    }
+    std::memset(blob->buffer_, 0, kInitialCapacity);
+    blob->capacity_ = kInitialCapacity;
+    blob->addBytes(kHeader, SHMI_HEADER_SIZE);
+    blob->refs_ = 1;
+    return blob;
+}
+
+shmi_DataBlob::~shmi_DataBlob() { ::operator delete(buffer_); }
+
+HRESULT shmi_DataBlob::QueryInterface(REFIID, void** object)
+{
+    if (object)
+        *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG shmi_DataBlob::AddRef() { return static_cast<ULONG>(refs_.fetch_add(1) + 1); }
+
+ULONG shmi_DataBlob::Release()
+{
+    if (refs_.fetch_sub(1) == 1)
+        delete this;
+    return 0;
+}
+
+HRESULT shmi_DataBlob::Reserve(uint32_t n)
+{
+    const uint64_t end = uint64_t{position_} + n;
+    if (end > UINT32_MAX)
+        return E_OUTOFMEMORY;
+    if (end > capacity_) {
+        const uint64_t steps = (end - capacity_ + kGrowStep - 1) / kGrowStep;
+        const uint64_t grown = capacity_ + steps * kGrowStep;
+        if (grown > UINT32_MAX)
+            return E_OUTOFMEMORY;
+        auto* bigger = static_cast<uint8_t*>(::operator new(grown, std::nothrow));
+        if (!bigger)
+            return E_OUTOFMEMORY;
+        std::memcpy(bigger, buffer_, capacity_);
+        std::memset(bigger + capacity_, 0, grown - capacity_);
+        ::operator delete(buffer_);
+        buffer_ = bigger;
+        capacity_ = static_cast<uint32_t>(grown);
+    }
+    if (end > size_)
+        size_ = static_cast<uint32_t>(end);
+    return S_OK;
+}
+
+HRESULT shmi_DataBlob::SetSize(uint32_t n)
+{
+    Reset();
+    return Reserve(n);
+}
+
+void shmi_DataBlob::DoingBlockWrite()
+{
+    blockWrite_ = TRUE;
+    position_ = 0;
+}
+
+uint8_t* shmi_DataBlob::GetBlockPointer(uint32_t n)
+{
+    if (n != 0 && FAILED(Reserve(n)))
+        return nullptr;
+    return buffer_ + position_;
+}
+
+HRESULT shmi_DataBlob::Advance(uint32_t n)
+{
+    const HRESULT hr = Reserve(n);
+    if (FAILED(hr))
+        return hr;
+    position_ += n;
+    return S_OK;
+}
+
+shmi_BlobIter* shmi_DataBlob::GetBlobIterator() { return shmi_DataIter::create(this, GetCharFlag(), 0); }
+
+shmi_DataIter* shmi_DataBlob::GetDataIterator()
+{
+    headerByte8_ = buffer_[8];
+    charFlag_ = buffer_[9];
+    return shmi_DataIter::create(this, GetCharFlag(), SHMI_HEADER_SIZE);
+}
+
+void shmi_DataBlob::put(uint64_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        buffer_[position_++] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void shmi_DataBlob::addBigEndian(uint64_t v, int bytes)
+{
+    if (SUCCEEDED(Reserve(static_cast<uint32_t>(bytes))))
+        put(v, bytes);
+}
+
+void shmi_DataBlob::addFloat(float v) { addBigEndian(std::bit_cast<uint32_t>(v), 4); }
+
+void shmi_DataBlob::addDouble(double v) { addBigEndian(std::bit_cast<uint64_t>(v), 8); }
+
+void shmi_DataBlob::addString(const WCHAR* text)
+{
+    if (!text) {
+        addBigEndian(0xFFFFFFFFu, 4);
+        return;
+    }
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    const uint64_t count = uint64_t{length} + 1;
+    if (count > INT32_MAX || 4 + 2 * count > UINT32_MAX || FAILED(Reserve(static_cast<uint32_t>(4 + 2 * count))))
+        return;
+    put(count, 4);
+    for (uint64_t i = 0; i < count; ++i)
+        put(text[i], 2);
+}
+
+void shmi_DataBlob::addDecimal(const ShDecimal& v)
+{
+    if (FAILED(Reserve(16)))
+        return;
+    for (uint16_t word : v.magnitude)
+        put(word, 2);
+    put(v.scale, 1);
+    put(v.flags, 1);
+}
+
+void shmi_DataBlob::addShBlob(const ShBlob& v)
+{
+    if (uint64_t{4} + v.length > UINT32_MAX || FAILED(Reserve(4 + v.length)))
+        return;
+    put(v.length, 4);
+    std::memcpy(buffer_ + position_, shBlobBytes(&v), v.length);
+    position_ += v.length;
+}
+
+void shmi_DataBlob::addDateTime(const ShDateTime& v)
+{
+    if (FAILED(Reserve(11)))
+        return;
+    put(v.microseconds, 4);
+    put(static_cast<uint16_t>(v.year), 2);
+    put(v.month, 1);
+    put(v.day, 1);
+    put(v.hour, 1);
+    put(v.minute, 1);
+    put(v.second, 1);
+}
+
+void shmi_DataBlob::addBytes(const void* bytes, uint32_t n)
+{
+    if (!bytes || n == 0 || FAILED(Reserve(n)))
+        return;
+    std::memcpy(buffer_ + position_, bytes, n);
+    position_ += n;
+}

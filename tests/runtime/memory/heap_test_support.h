@@ -1,0 +1,60 @@
+#pragma once
+// A heap of its own for a test, logging to a file the test can read.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/memory/heap_manager.h"
+
+class TestHeap {
+public:
+    explicit TestHeap(uint32_t flags = kHeapGuardCheck, size_t heapSize = 0x1F8000)
+    {
+        static std::atomic<int> counter{0};
+        logPath_ = ::testing::TempDir() + "heap_" + std::to_string(getpid()) + "_" +
+                   std::to_string(counter++) + ".log";
+        settings_.logFileName = logPath_;
+        settings_.flags = flags;
+        settings_.heapSize = heapSize;
+    }
+    ~TestHeap()
+    {
+        heap_.reset();
+        unlink(logPath_.c_str());
+    }
+
+    HeapSettings& settings() { return settings_; }
+    VxHeap& heap()
+    {
+        if (!heap_)
+            heap_ = std::make_unique<VxHeap>(settings_);
+        return *heap_;
+    }
+    VxHeap* operator->() { return &heap(); }
+
+    std::string log() const
+    {
+        std::ifstream in(logPath_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    const std::string& logPath() const { return logPath_; }
+
+private:
+    HeapSettings settings_;
+    std::string logPath_;
+    std::unique_ptr<VxHeap> heap_;
+};
+
+inline uintptr_t headerOf(const void* block)
+{
+    return *reinterpret_cast<const uintptr_t*>(static_cast<const char*>(block) - 16);
+}
