@@ -16,11 +16,6 @@ struct SYSTEMTIME {
     WORD wMilliseconds;
 };
 
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-
 void GetSystemTime(SYSTEMTIME* time);
 void GetLocalTime(SYSTEMTIME* time);
 
