@@ -75,6 +75,19 @@ HDC screenCompatibleDc()
     return dc;
 }
 
+// Selects a new strip into its memory DC (made on first use), deleting the
+// strip it replaces.
+void installStrip(HDC& dc, HGDIOBJ& original, HBITMAP& current, HBITMAP strip)
+{
+    if (!dc) {
+        dc = screenCompatibleDc();
+        original = SelectObject(dc, strip);
+    } else {
+        DeleteObject(SelectObject(dc, strip));
+    }
+    current = strip;
+}
+
 // New strips for `images` images holding the old strips' images.
 bool resize(ShImageList* l, int images)
 {
@@ -102,22 +115,9 @@ bool resize(ShImageList* l, int images)
     }
     DeleteDC(dc);
 
-    if (!l->imageDc) {
-        l->imageDc = screenCompatibleDc();
-        l->oldImage = SelectObject(l->imageDc, image);
-    } else {
-        DeleteObject(SelectObject(l->imageDc, image));
-    }
-    l->image = image;
-    if (mask) {
-        if (!l->maskDc) {
-            l->maskDc = screenCompatibleDc();
-            l->oldMask = SelectObject(l->maskDc, mask);
-        } else {
-            DeleteObject(SelectObject(l->maskDc, mask));
-        }
-        l->mask = mask;
-    }
+    installStrip(l->imageDc, l->oldImage, l->image, image);
+    if (mask)
+        installStrip(l->maskDc, l->oldMask, l->mask, mask);
     l->allocated = images;
     return true;
 }
