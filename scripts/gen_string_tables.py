@@ -46,6 +46,12 @@ def literal(text):
     return 'u"' + "".join(parts) + '"'
 
 
+def write_if_changed(output, text):
+    """Writes the file only when its text changes, so nothing rebuilds for nothing."""
+    if not output.exists() or output.read_text() != text:
+        output.write_text(text)
+
+
 def main():
     root, output = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     modules = {}
@@ -77,9 +83,7 @@ def main():
               "std::span<const StringTable> stringTables()", "{",
               f"    return {{kTables, {len(modules)}u}};", "}", "",
               "}  // namespace vx::resources", ""]
-    text = "\n".join(lines)
-    if not output.exists() or output.read_text() != text:
-        output.write_text(text)
+    write_if_changed(output, "\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from gen_string_tables import literal, unescape  # noqa: E402
+from gen_string_tables import literal, unescape, write_if_changed  # noqa: E402
 
 STYLES = {
     "WS_POPUP": 0x80000000, "WS_CHILD": 0x40000000, "WS_VISIBLE": 0x10000000,
@@ -246,9 +246,7 @@ def main():
               "std::span<const MenuResource> menuResources()", "{",
               f"    return {{kMenus, {len(menus)}u}};", "}", "",
               "}  // namespace vx::resources", ""]
-    text = "\n".join(lines)
-    if not output.exists() or output.read_text() != text:
-        output.write_text(text)
+    write_if_changed(output, "\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/error_codes.h"
+#include "platform/gdi/blit.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/raster_op.h"
 
@@ -104,6 +105,21 @@ const DWORD* bitfieldsOf(const BITMAPINFOHEADER& h)
     return reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(&h) + h.biSize);
 }
 
+// What both directions of a DIB conversion need to know about its rows.
+struct DibRows {
+    size_t colorCount = 0;
+    int width = 0, height = 0, surfaceHeight = 0;
+    size_t stride = 0;
+    Channel channels[3];
+    // The surface row of a DIB scan line, or -1 when it is outside either.
+    int rowOf(const BITMAPINFOHEADER& h, int scan) const
+    {
+        if (scan < 0 || scan >= height) return -1;
+        int y = h.biHeight > 0 ? height - 1 - scan : scan;
+        return y < surfaceHeight ? y : -1;
+    }
+};
+
 }  // namespace
 
 size_t dibStride(LONG width, int bitCount)
@@ -137,29 +153,47 @@ bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount)
     }
 }
 
+namespace {
+
+bool rowsOf(const BITMAPINFOHEADER& h, cairo_surface_t* s, DibRows& r)
+{
+    if (!validDibHeader(h, &r.colorCount)) return false;
+    r.width = std::min<int>(h.biWidth, cairo_image_surface_get_width(s));
+    r.height = std::abs(h.biHeight);
+    r.surfaceHeight = cairo_image_surface_get_height(s);
+    r.stride = dibStride(h.biWidth, h.biBitCount);
+    masksOf(h, bitfieldsOf(h), r.channels);
+    cairo_surface_flush(s);
+    return true;
+}
+
+}  // namespace
+
 void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits, size_t bitsSize,
                   cairo_surface_t* s, int start, int lines)
 {
-    size_t colorCount = 0;
-    if (!validDibHeader(h, &colorCount)) return;
-    int width = std::min<int>(h.biWidth, cairo_image_surface_get_width(s));
-    int height = std::abs(h.biHeight);
-    int surfaceHeight = cairo_image_surface_get_height(s);
-    size_t stride = dibStride(h.biWidth, h.biBitCount);
-    Channel ch[3];
-    masksOf(h, bitfieldsOf(h), ch);
-    cairo_surface_flush(s);
+    DibRows r;
+    if (!rowsOf(h, s, r)) return;
+    const size_t colorCount = r.colorCount, stride = r.stride;
+    const int width = r.width;
+    const Channel* ch = r.channels;
     BYTE* data = cairo_image_surface_get_data(s);
     int sstride = cairo_image_surface_get_stride(s);
     for (int k = 0; k < lines; ++k) {
-        int scan = start + k;
-        if (scan < 0 || scan >= height) continue;
         size_t offset = static_cast<size_t>(k) * stride;
         if (offset + stride > bitsSize) break;  // short data: stop at what is there
+        int y = r.rowOf(h, start + k);
+        if (y < 0) continue;
         const BYTE* row = bits + offset;
-        int y = h.biHeight > 0 ? height - 1 - scan : scan;
-        if (y >= surfaceHeight) continue;
         auto* out = reinterpret_cast<uint32_t*>(data + y * sstride);
+        if (h.biBitCount == 32 && h.biCompression == BI_RGB) {  // the common case, word for word
+            for (int x = 0; x < width; ++x) {
+                uint32_t v;
+                std::memcpy(&v, row + x * 4, 4);
+                out[x] = 0xFF000000u | v;
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             uint32_t px = 0;
             switch (h.biBitCount) {
@@ -198,26 +232,27 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
 void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* colors, BYTE* bits, int start,
                   int lines)
 {
-    size_t colorCount = 0;
-    if (!validDibHeader(h, &colorCount)) return;
-    int width = std::min<int>(h.biWidth, cairo_image_surface_get_width(s));
-    int height = std::abs(h.biHeight);
-    int surfaceHeight = cairo_image_surface_get_height(s);
-    size_t stride = dibStride(h.biWidth, h.biBitCount);
-    Channel ch[3];
-    masksOf(h, bitfieldsOf(h), ch);
-    cairo_surface_flush(s);
+    DibRows r;
+    if (!rowsOf(h, s, r)) return;
+    const size_t colorCount = r.colorCount, stride = r.stride;
+    const int width = r.width;
+    const Channel* ch = r.channels;
     const BYTE* data = cairo_image_surface_get_data(s);
     int sstride = cairo_image_surface_get_stride(s);
     for (int k = 0; k < lines; ++k) {
-        int scan = start + k;
-        if (scan < 0 || scan >= height) continue;
+        int y = r.rowOf(h, start + k);
+        if (y < 0) continue;
         BYTE* row = bits + static_cast<size_t>(k) * stride;
-        int y = h.biHeight > 0 ? height - 1 - scan : scan;
-        if (y >= surfaceHeight) continue;
         auto* in = reinterpret_cast<const uint32_t*>(data + y * sstride);
         uint32_t lastPx = 0xFFFFFFFFu;
         size_t lastIndex = 0;
+        if (h.biBitCount == 32 && h.biCompression == BI_RGB) {
+            for (int x = 0; x < width; ++x) {
+                uint32_t v = in[x] & 0xFFFFFF;
+                std::memcpy(row + x * 4, &v, 4);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             uint32_t px = in[x] & 0xFFFFFF;
             BYTE r = static_cast<BYTE>(px >> 16), g = static_cast<BYTE>(px >> 8), b = static_cast<BYTE>(px);
@@ -299,14 +334,12 @@ namespace {
 bool isMonoDc(HDC dc)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || d->kind != DcKind::Memory) return false;
-    Bitmap* b = findBitmap(d->bitmap);
-    return b && b->bitsPixel == 1;
+    return d && drawsMono(*d);
 }
 
-// The colour table of a BITMAPINFO as RGB values (palette indexes resolved
-// through the DC's palette for DIB_PAL_COLORS).
-std::vector<RGBQUAD> colorTable(HDC dc, const BITMAPINFO* info, size_t count, UINT usage)
+}  // namespace
+
+std::vector<RGBQUAD> vx::gdi::dibColorTable(HDC dc, const BITMAPINFO* info, size_t count, UINT usage)
 {
     std::vector<RGBQUAD> colors(count);
     const BYTE* table = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize;
@@ -325,8 +358,6 @@ std::vector<RGBQUAD> colorTable(HDC dc, const BITMAPINFO* info, size_t count, UI
     }
     return colors;
 }
-
-}  // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
@@ -388,7 +419,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     b->header.biSize = sizeof(BITMAPINFOHEADER);
     b->header.biSizeImage = static_cast<DWORD>(dibStride(width, h.biBitCount) * static_cast<size_t>(height));
     if (h.biCompression == BI_BITFIELDS) std::memcpy(b->masks, bitfieldsOf(h), sizeof b->masks);
-    if (count) b->colors = colorTable(dc, info, count, usage);
+    if (count) b->colors = dibColorTable(dc, info, count, usage);
     b->bitsSize = b->header.biSizeImage;
     size_t stride = dibStride(width, h.biBitCount);
     if (h.biBitCount == 32 && h.biCompression == BI_RGB && h.biHeight < 0 &&
@@ -468,7 +499,7 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
     int height = std::abs(info->bmiHeader.biHeight);
     if (start >= static_cast<UINT>(height)) return 0;
     UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
-    std::vector<RGBQUAD> colors = colorTable(dc, info, count, usage);
+    std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
     if (b->dib && !b->shared) b->loadFromDib();
     dibToSurface(info->bmiHeader, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, b->surface,
                  static_cast<int>(start), static_cast<int>(n));

@@ -46,6 +46,9 @@ HBITMAP newBitmap(int width, int height, int bitsPixel);
 size_t dibStride(LONG width, int bitCount);
 // Checks a BITMAPINFO for a supported format; fills the colour table count.
 bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount);
+// The colour table of a BITMAPINFO as RGB values (palette indexes resolved
+// through the DC's palette for DIB_PAL_COLORS).
+std::vector<RGBQUAD> dibColorTable(HDC dc, const BITMAPINFO* info, size_t count, UINT usage);
 // Copies DIB rows (in the header's format) into an RGB24 surface region.
 // lines rows starting at scan line start (counted from the bottom for
 // bottom-up DIBs).

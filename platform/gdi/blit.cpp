@@ -102,8 +102,7 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         } else {
             cairo_set_source_rgb(cr, code == kWhiteness, code == kWhiteness, code == kWhiteness);
         }
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr);
+        cairo_fill(cr);  // over: a transparent hatch leaves its gaps
     } else {
         cairo_new_path(cr);
         cairo_surface_t* src = usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : nullptr;
@@ -192,19 +191,7 @@ cairo_surface_t* dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UI
     size_t count = 0;
     if (!info || !bits || !validDibHeader(info->bmiHeader, &count)) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    std::vector<RGBQUAD> colors(count);
-    const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize;
-    DeviceContext* d = findDc(dc);
-    for (size_t i = 0; i < count; ++i) {
-        if (usage == DIB_PAL_COLORS && d) {
-            WORD index;
-            std::memcpy(&index, table + i * 2, 2);
-            COLORREF c = resolveColor(d->state, PALETTEINDEX(index));
-            colors[i] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
-        } else {
-            std::memcpy(&colors[i], table + i * 4, 4);
-        }
-    }
+    std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, h.biWidth, std::abs(h.biHeight));
     dibToSurface(h, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, s, static_cast<int>(start),
                  static_cast<int>(lines));

@@ -20,10 +20,10 @@ struct Prepared {
 };
 
 // Takes out the mnemonic prefixes: "&x" shows x underlined, "&&" shows "&".
-Prepared prepare(const WCHAR* text, size_t count, UINT format)
+void prepare(const WCHAR* text, size_t count, UINT format, Prepared& p)
 {
-    Prepared p;
-    p.text.reserve(count);
+    p.text.clear();
+    p.underline = -1;
     bool prefixes = !(format & DT_NOPREFIX);
     for (size_t i = 0; i < count; ++i) {
         WCHAR c = text[i];
@@ -42,7 +42,6 @@ Prepared prepare(const WCHAR* text, size_t count, UINT format)
     if (!(format & DT_EXPANDTABS))
         for (char16_t& c : p.text)
             if (c == u'\t') c = u' ';
-    return p;
 }
 
 // The width of a laid-out line without its trailing blanks.
@@ -63,6 +62,7 @@ int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
 
 int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !rect || (!text && count != 0) || count < -1) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -101,10 +101,11 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     int left = box.left + ml, right = box.right - mr;
     int width = std::max(0, right - left);
 
-    Prepared prepared = prepare(text, n, format);
-    std::string utf8;
-    std::vector<int> byteOf;
-    toUtf8(prepared.text.data(), prepared.text.size(), utf8, &byteOf);
+    thread_local Prepared prepared;
+    thread_local std::string utf8;
+    thread_local std::vector<int> byteOf;
+    prepare(text, n, format, prepared);
+    toUtf8(prepared.text.data(), prepared.text.size(), utf8, prepared.underline >= 0 ? &byteOf : nullptr);
     for (char& c : utf8)
         if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') c = ' ';
 
@@ -116,13 +117,13 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     pango_layout_set_width(layout, (wrap || ellipsis) ? width * PANGO_SCALE : -1);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-    if (format & DT_EXPANDTABS) {
-        int tab = std::max(1, tabChars * tm.tmAveCharWidth);
-        PangoTabArray* tabs = pango_tab_array_new_with_positions(2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab);
+    int tab = (format & DT_EXPANDTABS) ? std::max(1, tabChars * tm.tmAveCharWidth) : 0;
+    if (tab != face->blockTab) {
+        PangoTabArray* tabs =
+            tab ? pango_tab_array_new_with_positions(2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab) : nullptr;
         pango_layout_set_tabs(layout, tabs);
-        pango_tab_array_free(tabs);
-    } else {
-        pango_layout_set_tabs(layout, nullptr);
+        if (tabs) pango_tab_array_free(tabs);
+        face->blockTab = tab;
     }
 
     int lines = pango_layout_get_line_count(layout);

@@ -314,8 +314,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     RECT r = toDeviceRect(d->state, *rect);
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
     cairo_save(cr);
-    if (setBrushSource(cr, *d, brush)) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (setBrushSource(cr, *d, brush)) {  // over: a transparent hatch leaves its gaps
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(cr);
     }

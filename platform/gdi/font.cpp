@@ -223,6 +223,12 @@ PangoFontMap* fontMap()
     return map;
 }
 
+std::recursive_mutex& textLock()
+{
+    static std::recursive_mutex* lock = new std::recursive_mutex;
+    return *lock;
+}
+
 PangoContext* textContext()
 {
     static PangoContext* ctx = [] {
@@ -359,10 +365,26 @@ void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t c
     }
 }
 
+namespace {
+
+struct Faces {
+    std::mutex lock;
+    std::map<std::string, std::unique_ptr<FontFace>> byRequest;
+};
+
+Faces& faceRegistry()
+{
+    static Faces* f = new Faces;
+    return *f;
+}
+
+}  // namespace
+
 FontFace* realize(const LOGFONTW& lf, double scale)
 {
-    static std::mutex lock;
-    static std::map<std::string, std::unique_ptr<FontFace>> faces;
+    Faces& registry = faceRegistry();
+    auto& lock = registry.lock;
+    auto& faces = registry.byRequest;
     int height = lf.lfHeight;
     if (scale != 1.0) height = static_cast<int>(std::lround(height * std::fabs(scale)));
     if (lf.lfHeight != 0 && height == 0) height = lf.lfHeight < 0 ? -1 : 1;
@@ -419,3 +441,12 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
         for (int i = 0; i < LF_FACESIZE - 1 && faceName[i]; ++i) lf.lfFaceName[i] = faceName[i];
     return CreateFontIndirectW(&lf);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its patterns through offsets that a leak checker cannot
+// follow, so what pango's font map holds for the whole process looks lost.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

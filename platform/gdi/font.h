@@ -10,6 +10,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct FontFace {
     PangoLayout* layout = nullptr;        // the face's layout for measuring and drawing
     PangoLayout* block = nullptr;         // the face's layout for DrawText (lines, tabs, wrapping)
     std::string layoutText;               // what layout holds now
+    int blockTab = 0;                     // tab width set on block (0: none)
     TEXTMETRICW metrics{};
     int pangoBaseline = 0;                // baseline of a one-line layout, from its top
     int underlinePosition = 0;            // below the baseline, pixels
@@ -31,6 +33,9 @@ struct FontFace {
 struct Font : Object {
     Font() : Object(OBJ_FONT) {}
     LOGFONTW logfont{};
+    // The face last realised for this font, and the scale it was for.
+    FontFace* face = nullptr;
+    double faceScale = 0;
 };
 
 inline Font* findFont(const void* h) { return find<Font>(h, OBJ_FONT); }
@@ -58,6 +63,9 @@ PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* wi
 // The width of the first i UTF-16 units of the text of a one-line layout, for
 // i from 0 to count (byteOf as made by toUtf8 for the same text).
 void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
+
+// Held by every text call: pango's objects serve one thread at a time.
+std::recursive_mutex& textLock();
 
 // The layer's font map: fontconfig with fixed rendering settings.
 PangoFontMap* fontMap();

@@ -91,6 +91,7 @@ std::vector<Style> stylesOf(const std::string& family)
 
 int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW procedure, LPARAM data, DWORD)
 {
+    std::lock_guard textGuard(textLock());
     if (!font || !procedure) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

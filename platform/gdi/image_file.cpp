@@ -89,7 +89,7 @@ bool parseDib(const std::vector<BYTE>& data, size_t offset, size_t bitsOffset, L
     }
     if (table + colors * 4 > data.size()) return false;
     dib.colors.resize(colors);
-    std::memcpy(dib.colors.data(), data.data() + table, colors * 4);
+    if (colors) std::memcpy(dib.colors.data(), data.data() + table, colors * 4);
     if (bitsOffset == 0) bitsOffset = table + colors * 4;
     size_t need = dibStride(h.biWidth, h.biBitCount) * static_cast<size_t>(std::abs(h.biHeight));
     if (bitsOffset > data.size() || need > data.size() - bitsOffset) return false;
@@ -109,7 +109,7 @@ std::vector<BYTE> infoOf(const Dib& dib)
         std::memcpy(info.data() + at, dib.masks, 12);
         at += 12;
     }
-    std::memcpy(info.data() + at, dib.colors.data(), dib.colors.size() * 4);
+    if (!dib.colors.empty()) std::memcpy(info.data() + at, dib.colors.data(), dib.colors.size() * 4);
     return info;
 }
 

@@ -19,7 +19,17 @@ const LOGFONTW& dcLogFont(const DeviceContext& d)
     return findFont(defaultFont())->logfont;
 }
 
-FontFace* dcFace(const DeviceContext& d) { return realize(dcLogFont(d), scaleY(d.state)); }
+FontFace* dcFace(const DeviceContext& d)
+{
+    Font* f = findFont(d.state.font);
+    if (!f) f = findFont(defaultFont());
+    double scale = scaleY(d.state);
+    if (!f->face || f->faceScale != scale) {
+        f->face = realize(f->logfont, scale);
+        f->faceScale = scale;
+    }
+    return f->face;
+}
 
 std::vector<int> textExtras(const DeviceContext& d, const WCHAR* text, size_t count)
 {
@@ -134,6 +144,7 @@ int GetTextCharacterExtra(HDC dc)
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !tm) return FALSE;
     *tm = dcFace(*d)->metrics;
@@ -149,6 +160,7 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 
 int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || count < 0) return 0;
     // A Windows face that maps to an installed one keeps its name; otherwise
@@ -169,6 +181,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !size || count < 0 || (!text && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -188,6 +201,7 @@ BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size)
 
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit, INT* dx, SIZE* size)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !size || count < 0 || (!text && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -217,6 +231,7 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* 
 
 BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || !widths || last < first || last > 0xFFFF) return FALSE;
     FontFace* face = dcFace(*d);
@@ -231,6 +246,7 @@ BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx)
 {
+    std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
     if (!d || (!text && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/resource_module.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
@@ -25,6 +26,7 @@ struct DialogRun {
     INT_PTR result = 0;
     uint32_t templateId = 0;
     std::u16string templateName;
+    HFONT font = nullptr;  // made from the template, deleted with the dialog
 };
 
 std::map<HWND, DialogRun>& runs()
@@ -82,6 +84,12 @@ HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LP
     DialogRun& run = runs()[dlg];
     run.templateId = res->name ? 0 : res->id;
     run.templateName = res->name ? res->name : u"";
+    if ((res->style & DS_SETFONT) && res->fontFace) {
+        // Points at 96 pixels per inch, as a character height.
+        run.font = CreateFontW(-(res->fontSize * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, 0, 0, 0, 0, res->fontFace);
+        SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(run.font), FALSE);
+    }
     for (size_t i = 0; i < res->count; ++i) {
         const auto& item = res->items[i];
         RECT r = dialogUnits(item.x, item.y, item.cx, item.cy);
@@ -92,6 +100,8 @@ HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LP
             DestroyWindow(dlg);
             return nullptr;
         }
+        if (c && runs()[dlg].font)
+            SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(runs()[dlg].font), FALSE);
     }
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     if (SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dlg) && first &&
@@ -236,9 +246,9 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     if (!ended(dlg))
         EndDialog(dlg, IDCANCEL);
     INT_PTR result = runs()[dlg].result;
-    runs().erase(dlg);
     if (IsWindow(dlg))
         DestroyWindow(dlg);
+    runs().erase(dlg);
     if (reenable && IsWindow(owner))
         EnableWindow(owner, TRUE);
     return result;
@@ -270,8 +280,12 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     WindowPtr keep = find(hwnd);
     if (!keep)
         return 0;
-    if (msg == WM_NCDESTROY)
+    if (msg == WM_NCDESTROY) {
+        auto it = runs().find(hwnd);
+        if (it != runs().end() && it->second.font)
+            DeleteObject(it->second.font);
         runs().erase(hwnd);
+    }
     auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(hwnd, DWLP_DLGPROC));
     INT_PTR handled = proc ? proc(hwnd, msg, wParam, lParam) : 0;
     if (!IsWindow(hwnd))

@@ -7,9 +7,10 @@
 
 namespace vx::ui {
 
-// The module name ("nprfe110" for libnprfe110.so) of the shared object that
-// holds the address the handle points at; empty (every module) for a null
-// handle or one that lies in no shared object.
+// The module name ("nprfe110" for libnprfe110.so) of the loaded shared
+// object whose handle (as LoadLibraryW and GetModuleHandleW give it) the
+// instance is, or else that holds the address it points at; empty (every
+// module) for a null handle, the program, or an unknown one.
 std::string moduleOfInstance(HINSTANCE instance);
 
 }  // namespace vx::ui

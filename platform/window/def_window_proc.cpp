@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/frame_paint.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/system_metrics.h"
@@ -32,6 +33,18 @@ LRESULT hitTest(const Window& w, POINT screen)
 
 }  // namespace
 
+namespace vx::window {
+
+void redrawFrame(HWND hwnd)
+{
+    if (IsWindowVisible(hwnd))
+        SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+    else if (WindowPtr w = find(hwnd))
+        w->framePending = true;
+}
+
+}  // namespace vx::window
+
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WindowPtr w = find(hwnd);
@@ -46,16 +59,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT:
         w->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        if ((w->style & WS_CAPTION) == WS_CAPTION)
+            redrawFrame(hwnd);
         return TRUE;
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
-        w->text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_NCPAINT:
+        paintFrame(hwnd, *w);
+        return 0;
+    case WM_GETTEXT:
+        return copyText(w->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE:
@@ -138,6 +149,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                          MAKELPARAM(static_cast<WORD>(w->rect.left + c.left), static_cast<WORD>(w->rect.top + c.top)));
         return 0;
     }
+    case WM_ACTIVATE:
+        if ((w->style & WS_CAPTION) == WS_CAPTION)
+            redrawFrame(hwnd);
+        // An activated window takes the focus unless it (or a child) has it.
+        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
+            HWND focus = GetFocus();
+            if (focus != hwnd && !IsChild(hwnd, focus))
+                SetFocus(hwnd);
+        }
+        return 0;
     case WM_GETMINMAXINFO:
         return 0;
     case WM_QUERYENDSESSION:

@@ -129,10 +129,8 @@ WCHAR characterOfKey(int vk)
 void dropInputState(HWND hwnd)
 {
     InputState& s = state();
-    if (s.focus == hwnd) {
+    if (s.focus == hwnd)
         s.focus = nullptr;
-        SendMessageW(hwnd, WM_KILLFOCUS, 0, 0);
-    }
     if (s.capture == hwnd)
         s.capture = nullptr;
     if (s.active == hwnd)

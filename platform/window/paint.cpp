@@ -42,6 +42,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     if (!w || !paint)
         return nullptr;
     HideCaret(hwnd);
+    if (w->framePending) {
+        w->framePending = false;
+        SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+        if (!find(hwnd))
+            return nullptr;
+    }
     RECT area = w->updatePending ? w->update : RECT{};
     bool erase = w->updatePending && w->eraseNeeded;
     w->updatePending = false;

@@ -35,8 +35,12 @@ bool needsScrolling(const ScrollState& s)
 
 void redrawBar(HWND hwnd, int bar, BOOL redraw)
 {
-    if (redraw && bar == SB_CTL)
+    if (!redraw)
+        return;
+    if (bar == SB_CTL)
         InvalidateRect(hwnd, nullptr, TRUE);
+    else
+        redrawFrame(hwnd);
 }
 
 }  // namespace

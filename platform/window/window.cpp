@@ -1,10 +1,9 @@
-// Creating, destroying, relating, placing and showing windows; window bytes,
-// text and properties.
+// Creating, destroying, relating, placing and showing windows; window bytes
+// and text.
 
 #include <algorithm>
 
 #include "platform/ui/menu.h"
-#include "platform/window/atoms.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/system_metrics.h"
@@ -110,15 +109,6 @@ bool writeExtra(Window& w, int index, const void* in, size_t size)
     return true;
 }
 
-ATOM propertyAtom(LPCWSTR name, bool add)
-{
-    if (!name)
-        return 0;
-    if (IS_INTRESOURCE(name))
-        return static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
-    return add ? registerName(name) : GlobalFindAtomW(name);
-}
-
 }  // namespace
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
@@ -209,6 +199,10 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->destroying)
         return TRUE;
     w->destroying = true;
+    // The focus leaves first, so the window hears WM_KILLFOCUS while it is whole.
+    HWND focus = GetFocus();
+    if (focus == hwnd || IsChild(hwnd, focus))
+        SetFocus(nullptr);
     if (w->style & WS_VISIBLE) {
         invalidateUnder(*w);
         w->style &= ~WS_VISIBLE;
@@ -218,7 +212,12 @@ BOOL DestroyWindow(HWND hwnd)
         if (owned && owned->owner == hwnd && !owned->destroying)
             DestroyWindow(o);
     }
+    bool wasActive = GetActiveWindow() == hwnd;
+    HWND owner = (w->style & WS_CHILD) ? nullptr : w->owner;
     destroyTree(w);
+    // The owner of an active window that goes becomes the active one.
+    if (wasActive && owner && IsWindow(owner) && IsWindowVisible(owner))
+        SetActiveWindow(owner);
     return TRUE;
 }
 
@@ -573,6 +572,7 @@ BOOL ShowWindow(HWND hwnd, int command)
             resized = true;
         }
     }
+    w->framePending = true;
     if (!wasVisible) {
         SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!find(hwnd))
@@ -583,6 +583,11 @@ BOOL ShowWindow(HWND hwnd, int command)
         sendSizeAndMove(hwnd, *w);
     if (find(hwnd) && (resized || !wasVisible))
         InvalidateRect(hwnd, nullptr, TRUE);
+    // A top-level window that is shown becomes the active one.
+    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+                    command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
+    if (find(hwnd) && !(w->style & WS_CHILD) && activate)
+        SetActiveWindow(hwnd);
     return wasVisible;
 }
 
@@ -622,6 +627,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (redraw && (moved || sized))
         invalidateUnder(*w);
     w->rect = after;
+    if (moved || sized)
+        w->framePending = true;
     if (!(flags & SWP_NOZORDER))
         placeInZOrder(*w, pos.hwndInsertAfter);
     if (flags & SWP_SHOWWINDOW)
@@ -680,46 +687,4 @@ int GetWindowTextLengthW(HWND hwnd)
     if (!findOrFail(hwnd))
         return 0;
     return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
-}
-
-BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
-{
-    WindowPtr w = findOrFail(hwnd);
-    ATOM atom = w ? propertyAtom(name, true) : 0;
-    if (!atom)
-        return FALSE;
-    for (auto& [key, value] : w->props)
-        if (key == atom) {
-            value = data;
-            return TRUE;
-        }
-    w->props.emplace_back(atom, data);
-    return TRUE;
-}
-
-HANDLE GetPropW(HWND hwnd, LPCWSTR name)
-{
-    WindowPtr w = find(hwnd);
-    ATOM atom = w ? propertyAtom(name, false) : 0;
-    if (!atom)
-        return nullptr;
-    for (auto& [key, value] : w->props)
-        if (key == atom)
-            return value;
-    return nullptr;
-}
-
-HANDLE RemovePropW(HWND hwnd, LPCWSTR name)
-{
-    WindowPtr w = find(hwnd);
-    ATOM atom = w ? propertyAtom(name, false) : 0;
-    if (!atom)
-        return nullptr;
-    for (auto it = w->props.begin(); it != w->props.end(); ++it)
-        if (it->first == atom) {
-            HANDLE data = it->second;
-            w->props.erase(it);
-            return data;
-        }
-    return nullptr;
 }

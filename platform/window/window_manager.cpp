@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/window/paint.h"
 #include "platform/window/system_metrics.h"
 
 namespace vx::window {
@@ -148,6 +149,32 @@ void notifyParent(HWND control, WORD code)
         return;
     SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
                  reinterpret_cast<LPARAM>(control));
+}
+
+bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (msg == WM_GETFONT) {
+        *result = reinterpret_cast<LRESULT>(state.font);
+        return true;
+    }
+    if (msg != WM_SETFONT)
+        return false;
+    state.font = reinterpret_cast<HFONT>(wParam);
+    if (LOWORD(static_cast<DWORD_PTR>(lParam)))
+        InvalidateRect(hwnd, nullptr, TRUE);
+    *result = 0;
+    return true;
+}
+
+LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<LPWSTR>(buffer);
+    if (!out || size == 0)
+        return 0;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    text.copy(out, n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b)

@@ -35,7 +35,14 @@ struct WindowClass {
 // Private state of a system control, kept by its window.
 struct ControlState {
     virtual ~ControlState() = default;
+    HFONT font = nullptr;  // WM_SETFONT; null for the default GUI font
 };
+
+// Answers WM_SETFONT and WM_GETFONT for a control; false for other messages.
+bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Answers WM_GETTEXT from the text: copies what fits the buffer of `size`
+// characters with a terminator, and answers the count copied.
+LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer);
 
 struct ScrollState {
     int min = 0;
@@ -68,6 +75,7 @@ struct Window {
     // Painting: the bounding rectangle of what needs painting, in client coordinates.
     bool updatePending = false;
     bool eraseNeeded = false;
+    bool framePending = false;  // the frame is drawn again at the next BeginPaint
     RECT update{};
     ScrollState hscroll;
     ScrollState vscroll;
@@ -120,6 +128,8 @@ void dropPosted(HWND hwnd);
 void dropInputState(HWND hwnd);
 // Marks the part of the parent's client area under the window for painting.
 void invalidateUnder(const Window& w);
+// Draws the frame (border, caption, scroll bars) at once when it is seen.
+void redrawFrame(HWND hwnd);
 
 // Sends WM_COMMAND with a notification code from a control to its parent.
 void notifyParent(HWND control, WORD code);

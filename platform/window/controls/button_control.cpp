@@ -1,10 +1,13 @@
 // The "BUTTON" control: push buttons, check boxes (two and three states),
 // radio buttons and group boxes, with BN_CLICKED to the parent.
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -14,7 +17,6 @@ struct ButtonState : ControlState {
     WPARAM check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;
-    HFONT font = nullptr;
 };
 
 DWORD kind(const Window& w) { return w.style & BS_TYPEMASK; }
@@ -49,6 +51,63 @@ void toggle(HWND hwnd, const Window& w, ButtonState& s)
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+void paint(HWND hwnd, const Window& w, const ButtonState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    DWORD k = kind(w);
+    bool pushLike = k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_OWNERDRAW;
+    HBRUSH back = controlColors(hwnd, dc, pushLike ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+    HFONT old = selectControlFont(dc, s.font);
+    SetTextColor(dc, GetSysColor((w.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    if (pushLike) {
+        RECT r = c;
+        if (k == BS_DEFPUSHBUTTON) {
+            FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+            InflateRect(&r, -1, -1);
+        }
+        fillColor(dc, r, COLOR_BTNFACE);
+        drawFrame3d(dc, r, s.pushed);
+        if (s.pushed)
+            OffsetRect(&r, 1, 1);
+        drawLine(dc, w.text, r, DT_CENTER);
+        if (s.focused) {
+            InflateRect(&r, -1, -1);
+            DrawFocusRect(dc, &r);
+        }
+    } else if (k == BS_GROUPBOX) {
+        FillRect(dc, &c, back);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, w.text.c_str(), static_cast<int>(w.text.size()), &size);
+        RECT frame{c.left, c.top + size.cy / 2, c.right, c.bottom};
+        FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+        RECT label{c.left + 8, c.top, c.left + 10 + size.cx, c.top + size.cy};
+        FillRect(dc, &label, back);
+        OffsetRect(&label, 1, 0);
+        drawLine(dc, w.text, label, DT_LEFT);
+    } else {
+        FillRect(dc, &c, back);
+        constexpr int kBox = 13;
+        int top = (c.bottom - kBox) / 2;
+        RECT box{c.left, top, c.left + kBox, top + kBox};
+        fillColor(dc, box, COLOR_WINDOW);
+        RECT inner = box;
+        drawFrame3d(dc, inner, true);
+        if (s.check != BST_UNCHECKED) {
+            InflateRect(&inner, -2, -2);
+            fillColor(dc, inner, s.check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+        }
+        RECT text{c.left + kBox + 4, c.top, c.right, c.bottom};
+        drawLine(dc, w.text, text, DT_LEFT);
+    }
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
 void click(HWND hwnd, Window& w, ButtonState& s)
 {
     toggle(hwnd, w, s);
@@ -69,6 +128,8 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<ButtonState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     DWORD k = kind(*w);
     switch (msg) {
     case BM_GETCHECK:
@@ -94,11 +155,6 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!(w->style & WS_DISABLED) && k != BS_GROUPBOX)
             click(hwnd, *w, *s);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         if (k == BS_GROUPBOX)
             return DLGC_STATIC;
@@ -146,6 +202,15 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    case WM_SETTEXT:
+        DefWindowProcW(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    case WM_PAINT:
+        paint(hwnd, *w, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

@@ -2,12 +2,16 @@
 // of its edit part (for a drop-down list, the selected item's text).
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/controls/item_list.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -22,7 +26,6 @@ struct ComboBoxState : ControlState {
     size_t limit = 0;  // 0: none
     bool dropped = false;
     int itemHeight = 16;
-    HFONT font = nullptr;
 };
 
 bool listOnly(const Window& w) { return (w.style & 0x3) == CBS_DROPDOWNLIST; }
@@ -43,6 +46,47 @@ void chooseByUser(HWND hwnd, ComboBoxState& s, int index)
     notifyParent(hwnd, CBN_SELCHANGE);
 }
 
+std::optional<ItemOp> itemOp(UINT msg)
+{
+    switch (msg) {
+    case CB_ADDSTRING: return ItemOp::Add;
+    case CB_INSERTSTRING: return ItemOp::Insert;
+    case CB_DELETESTRING: return ItemOp::Delete;
+    case CB_GETCOUNT: return ItemOp::Count;
+    case CB_GETLBTEXT: return ItemOp::GetText;
+    case CB_GETLBTEXTLEN: return ItemOp::GetTextLength;
+    case CB_GETITEMDATA: return ItemOp::GetData;
+    case CB_SETITEMDATA: return ItemOp::SetData;
+    case CB_FINDSTRING: return ItemOp::Find;
+    case CB_FINDSTRINGEXACT: return ItemOp::FindExact;
+    default: return std::nullopt;
+    }
+}
+
+// The text field and the drop-down button (the list itself is not drawn).
+void paint(HWND hwnd, const ComboBoxState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLOREDIT));
+    HFONT old = selectControlFont(dc, s.font);
+    int button = GetSystemMetrics(SM_CXVSCROLL);
+    RECT text{c.left + 2, c.top, c.right - button, c.bottom};
+    drawLine(dc, s.text, text, DT_LEFT | DT_NOPREFIX);
+    RECT arrow{c.right - button, c.top, c.right, c.bottom};
+    fillColor(dc, arrow, COLOR_BTNFACE);
+    drawFrame3d(dc, arrow, s.dropped);
+    int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2 - 1;
+    for (int row = 0; row < 4; ++row)
+        fillColor(dc, RECT{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, COLOR_BTNTEXT);
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
 }  // namespace
 
 LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -57,32 +101,19 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<ComboBoxState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     ItemList& items = s->items;
+    if (auto op = itemOp(msg)) {
+        int before = s->current;
+        LRESULT r = itemMessage(items, s->current, *op, wParam, lParam);
+        if (*op == ItemOp::Delete && r >= 0 && before == static_cast<int>(wParam))
+            select(hwnd, *s, -1);
+        return r;
+    }
     auto index = static_cast<int>(wParam);
     auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
     switch (msg) {
-    case CB_ADDSTRING: {
-        int i = items.add(text());
-        if (s->current >= i)
-            ++s->current;
-        return i;
-    }
-    case CB_INSERTSTRING: {
-        int i = items.insert(index, text());
-        if (i >= 0 && s->current >= i)
-            ++s->current;
-        return i < 0 ? CB_ERR : i;
-    }
-    case CB_DELETESTRING: {
-        int left = items.remove(index);
-        if (left < 0)
-            return CB_ERR;
-        if (s->current == index)
-            select(hwnd, *s, -1);
-        else if (s->current > index)
-            --s->current;
-        return left;
-    }
     case CB_RESETCONTENT:
         items.clear();
         s->current = -1;
@@ -90,27 +121,11 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->text.clear();
         InvalidateRect(hwnd, nullptr, TRUE);
         return CB_OKAY;
-    case CB_GETCOUNT:
-        return items.count();
-    case CB_GETLBTEXT:
-        return copyItemText(items, index, lParam, CB_ERR);
-    case CB_GETLBTEXTLEN:
-        return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : CB_ERR;
-    case CB_GETITEMDATA:
-        return items.valid(index) ? items.at(index).data : CB_ERR;
-    case CB_SETITEMDATA:
-        if (!items.valid(index))
-            return CB_ERR;
-        items.at(index).data = lParam;
-        return CB_OKAY;
     case CB_SETCURSEL:
         select(hwnd, *s, index);
         return items.valid(index) ? index : CB_ERR;
     case CB_GETCURSEL:
         return s->current;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT) : CB_ERR;
     case CB_SELECTSTRING: {
         int i = lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), false) : -1;
         if (i < 0)
@@ -162,24 +177,17 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        size_t n = std::min(s->text.size(), static_cast<size_t>(wParam - 1));
-        s->text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return copyText(s->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s->text.size());
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT:
+        paint(hwnd, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_SETFOCUS:
         notifyParent(hwnd, CBN_SETFOCUS);
         return 0;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/clipboard.h"
 #include "platform/window/caret.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -30,7 +32,6 @@ struct EditState : ControlState {
     bool canUndo = false;
     WCHAR passwordChar = 0;
     WORD leftMargin = 0, rightMargin = 0;
-    HFONT font = nullptr;
     int firstLine = 0;
     RECT format{};
     bool formatSet = false;
@@ -295,6 +296,144 @@ void typeChar(HWND hwnd, Window& w, EditState& e, WCHAR ch)
         MessageBeep(0);
 }
 
+RECT formatRect(HWND hwnd, const EditState& e)
+{
+    if (e.formatSet)
+        return e.format;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    r.left += e.leftMargin + 1;
+    r.right -= e.rightMargin + 1;
+    return r;
+}
+
+int extent(HDC dc, std::u16string_view text)
+{
+    SIZE size{};
+    if (!text.empty())
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// Where the lines stand: measured with the control's font selected in dc.
+struct Layout {
+    int lineHeight;
+    RECT format;
+    std::u16string shown;  // the text, or the password characters
+    std::vector<size_t> starts;
+};
+
+Layout layoutOf(HWND hwnd, const Window& w, const EditState& e, HDC dc)
+{
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    Layout l{std::max<int>(tm.tmHeight, 1), formatRect(hwnd, e),
+             e.passwordChar ? std::u16string(e.text.size(), e.passwordChar) : e.text, {}};
+    l.starts = multiLine(w) ? lineStarts(l.shown) : std::vector<size_t>{0};
+    return l;
+}
+
+std::u16string_view lineText(const Window& w, const Layout& l, size_t line)
+{
+    size_t length = multiLine(w) ? lineLength(l.shown, line) : l.shown.size();
+    return std::u16string_view(l.shown).substr(l.starts[line], length);
+}
+
+int lineX(HDC dc, const Window& w, const Layout& l, std::u16string_view text)
+{
+    int width = extent(dc, text);
+    if (w.style & ES_CENTER)
+        return (l.format.left + l.format.right - width) / 2;
+    return (w.style & ES_RIGHT) ? l.format.right - width : l.format.left;
+}
+
+int lineY(const EditState& e, const Layout& l, size_t line)
+{
+    return l.format.top + (static_cast<int>(line) - e.firstLine) * l.lineHeight;
+}
+
+// The character index nearest to a client point, and its line.
+std::pair<size_t, size_t> indexAt(HWND hwnd, const Window& w, const EditState& e, POINT p)
+{
+    HDC dc = GetDC(hwnd);
+    HFONT old = selectControlFont(dc, e.font);
+    Layout l = layoutOf(hwnd, w, e, dc);
+    int row = e.firstLine + (p.y - l.format.top) / l.lineHeight - (p.y < l.format.top ? 1 : 0);
+    size_t line = static_cast<size_t>(std::clamp(row, 0, static_cast<int>(l.starts.size()) - 1));
+    std::u16string_view text = lineText(w, l, line);
+    int x = lineX(dc, w, l, text);
+    size_t best = 0;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        int left = x + extent(dc, text.substr(0, i - 1)), right = x + extent(dc, text.substr(0, i));
+        if (p.x >= (left + right) / 2)
+            best = i;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return {l.starts[line] + best, line};
+}
+
+// The client position of a character's left top.
+POINT positionOf(HWND hwnd, const Window& w, const EditState& e, size_t index)
+{
+    HDC dc = GetDC(hwnd);
+    HFONT old = selectControlFont(dc, e.font);
+    Layout l = layoutOf(hwnd, w, e, dc);
+    size_t line = multiLine(w) ? lineOf(l.shown, index) : 0;
+    std::u16string_view text = lineText(w, l, line);
+    POINT p{lineX(dc, w, l, text) + extent(dc, text.substr(0, index - l.starts[line])), lineY(e, l, line)};
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return p;
+}
+
+// Draws the lines from the first visible one, the selection highlighted
+// while the edit has the focus (or keeps it shown), and places the caret.
+void paint(HWND hwnd, const Window& w, const EditState& e)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    bool grey = (w.style & (ES_READONLY | WS_DISABLED)) != 0;
+    FillRect(dc, &c, controlColors(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT));
+    if (w.style & WS_DISABLED)
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    COLORREF textColor = GetTextColor(dc);
+    HFONT old = selectControlFont(dc, e.font);
+    Layout l = layoutOf(hwnd, w, e, dc);
+    int lineHeight = l.lineHeight;
+    bool showSelection = GetFocus() == hwnd || (w.style & ES_NOHIDESEL);
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t line = static_cast<size_t>(e.firstLine); line < l.starts.size(); ++line) {
+        int y = lineY(e, l, line);
+        if (y >= l.format.bottom)
+            break;
+        size_t start = l.starts[line];
+        std::u16string_view text = lineText(w, l, line);
+        size_t length = text.size();
+        int x = lineX(dc, w, l, text);
+        TextOutW(dc, x, y, text.data(), static_cast<int>(text.size()));
+        size_t a = std::max(e.selStart(), start), b = std::min(e.selEnd(), start + length);
+        if (showSelection && a < b) {
+            int xa = x + extent(dc, text.substr(0, a - start));
+            int xb = x + extent(dc, text.substr(0, b - start));
+            RECT band{xa, y, xb, y + lineHeight};
+            fillColor(dc, band, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            std::u16string_view part = text.substr(a - start, b - a);
+            TextOutW(dc, xa, y, part.data(), static_cast<int>(part.size()));
+            SetTextColor(dc, textColor);
+        }
+        if (caret().owner == hwnd && e.caret >= start && e.caret <= start + length)
+            SetCaretPos(x + extent(dc, text.substr(0, e.caret - start)), y);
+    }
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
 LRESULT packSel(size_t a, size_t b)
 {
     if (a > 0xFFFF || b > 0xFFFF)
@@ -322,6 +461,8 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     EditPtr e = std::dynamic_pointer_cast<EditState>(w->control);
     if (!e)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *e, msg, wParam, lParam, &r))
+        return r;
     switch (msg) {
     case WM_SETTEXT:
         e->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
@@ -336,24 +477,15 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 notifyParent(hwnd, EN_CHANGE);
         }
         return TRUE;
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0)
-            return 0;
-        size_t n = std::min(e->text.size(), static_cast<size_t>(wParam - 1));
-        e->text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return copyText(e->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(e->text.size());
-    case WM_SETFONT:
-        e->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(static_cast<DWORD_PTR>(lParam)))
-            InvalidateRect(hwnd, nullptr, TRUE);
+    case WM_PAINT:
+        paint(hwnd, *w, *e);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(e->font);
+    case WM_ERASEBKGND:
+        return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiLine(*w) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
@@ -366,9 +498,50 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             DestroyCaret();
         notifyParent(hwnd, EN_KILLFOCUS);
         return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
+        if (!find(hwnd))
+            return 0;
+        size_t at = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
+        e->caret = at;
+        if (!(wParam & MK_SHIFT))
+            e->anchor = at;
+        SetCapture(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (GetCapture() == hwnd && (wParam & MK_LBUTTON)) {
+            e->caret = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        size_t at = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
+        size_t start = at, end = at;
+        while (start > 0 && isWordChar(e->text[start - 1]))
+            --start;
+        while (end < e->text.size() && isWordChar(e->text[end]))
+            ++end;
+        setSelection(*e, start, end);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    case EM_POSFROMCHAR: {
+        if (wParam > e->text.size())
+            return -1;
+        POINT p = positionOf(hwnd, *w, *e, static_cast<size_t>(wParam));
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    }
+    case EM_CHARFROMPOS: {
+        auto [index, line] = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<size_t>(index, 0xFFFF)),
+                                             static_cast<WORD>(std::min<size_t>(line, 0xFFFF))));
+    }
     case WM_CHAR:
         typeChar(hwnd, *w, *e, static_cast<WCHAR>(wParam));
         return 0;

@@ -70,16 +70,55 @@ std::vector<std::u16string> ItemList::texts() const
     return out;
 }
 
-LRESULT copyItemText(const ItemList& list, int index, LPARAM buffer, LRESULT err)
+LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPARAM lParam)
 {
-    if (!list.valid(index))
-        return err;
-    const std::u16string& t = list.at(index).text;
-    if (auto* out = reinterpret_cast<LPWSTR>(buffer)) {
-        t.copy(out, t.size());
-        out[t.size()] = 0;
+    constexpr LRESULT kError = -1;
+    auto index = static_cast<int>(wParam);
+    auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    switch (op) {
+    case ItemOp::Add:
+    case ItemOp::Insert: {
+        int i = op == ItemOp::Add ? items.add(text()) : items.insert(index, text());
+        if (i >= 0 && current >= i)
+            ++current;
+        return i < 0 ? kError : i;
     }
-    return static_cast<LRESULT>(t.size());
+    case ItemOp::Delete: {
+        int left = items.remove(index);
+        if (left < 0)
+            return kError;
+        if (current == index)
+            current = -1;
+        else if (current > index)
+            --current;
+        return left;
+    }
+    case ItemOp::Count:
+        return items.count();
+    case ItemOp::GetText: {
+        if (!items.valid(index))
+            return kError;
+        const std::u16string& t = items.at(index).text;
+        if (auto* out = reinterpret_cast<LPWSTR>(lParam)) {
+            t.copy(out, t.size());
+            out[t.size()] = 0;
+        }
+        return static_cast<LRESULT>(t.size());
+    }
+    case ItemOp::GetTextLength:
+        return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : kError;
+    case ItemOp::GetData:
+        return items.valid(index) ? items.at(index).data : kError;
+    case ItemOp::SetData:
+        if (!items.valid(index))
+            return kError;
+        items.at(index).data = lParam;
+        return 0;
+    case ItemOp::Find:
+    case ItemOp::FindExact:
+        return lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), op == ItemOp::FindExact) : kError;
+    }
+    return kError;
 }
 
 }  // namespace vx::window

@@ -39,7 +39,11 @@ private:
     std::vector<ListItem> items_;
 };
 
-// Copies an item text into a caller's buffer; answers the length or err.
-LRESULT copyItemText(const ItemList& list, int index, LPARAM buffer, LRESULT err);
+// The item messages that list boxes and combo boxes share.
+enum class ItemOp { Add, Insert, Delete, Count, GetText, GetTextLength, GetData, SetData, Find, FindExact };
+
+// Answers an item message (-1 for an index out of range); the current item
+// follows insertions and deletions and is -1 when its item goes.
+LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPARAM lParam);
 
 }  // namespace vx::window

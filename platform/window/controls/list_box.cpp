@@ -2,12 +2,16 @@
 // index and the LBN_* notifications.
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/controls/item_list.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -21,7 +25,6 @@ struct ListBoxState : ControlState {
     int current = -1;  // the selection of a single-selection list, the caret of a multiple one
     int top = 0;
     int itemHeight = kItemHeight;
-    HFONT font = nullptr;
 };
 
 bool multiple(const Window& w) { return (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -43,6 +46,52 @@ int itemAt(HWND hwnd, const ListBoxState& s, LPARAM lParam)
     return s.items.valid(i) ? i : -1;
 }
 
+std::optional<ItemOp> itemOp(UINT msg)
+{
+    switch (msg) {
+    case LB_ADDSTRING: return ItemOp::Add;
+    case LB_INSERTSTRING: return ItemOp::Insert;
+    case LB_DELETESTRING: return ItemOp::Delete;
+    case LB_GETCOUNT: return ItemOp::Count;
+    case LB_GETTEXT: return ItemOp::GetText;
+    case LB_GETTEXTLEN: return ItemOp::GetTextLength;
+    case LB_GETITEMDATA: return ItemOp::GetData;
+    case LB_SETITEMDATA: return ItemOp::SetData;
+    case LB_FINDSTRING: return ItemOp::Find;
+    case LB_FINDSTRINGEXACT: return ItemOp::FindExact;
+    default: return std::nullopt;
+    }
+}
+
+void paint(HWND hwnd, const Window& w, const ListBoxState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORLISTBOX));
+    COLORREF textColor = GetTextColor(dc);
+    HFONT old = selectControlFont(dc, s.font);
+    for (int i = std::max(s.top, 0); i < s.items.count(); ++i) {
+        RECT r{0, (i - s.top) * s.itemHeight, c.right, (i - s.top + 1) * s.itemHeight};
+        if (r.top >= c.bottom)
+            break;
+        bool selected = multiple(w) ? s.items.at(i).selected : i == s.current;
+        if (selected) {
+            fillColor(dc, r, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        RECT text = r;
+        text.left += 2;
+        drawLine(dc, s.items.at(i).text, text, DT_LEFT | DT_NOPREFIX);
+        SetTextColor(dc, textColor);
+    }
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
 }  // namespace
 
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -57,53 +106,22 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<ListBoxState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     ItemList& items = s->items;
-    auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    if (auto op = itemOp(msg)) {
+        LRESULT r = itemMessage(items, s->current, *op, wParam, lParam);
+        if (*op == ItemOp::Add || *op == ItemOp::Insert || *op == ItemOp::Delete)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
     auto index = static_cast<int>(wParam);
     switch (msg) {
-    case LB_ADDSTRING: {
-        int i = items.add(text());
-        if (s->current >= i)
-            ++s->current;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return i;
-    }
-    case LB_INSERTSTRING: {
-        int i = items.insert(index, text());
-        if (i >= 0 && s->current >= i)
-            ++s->current;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return i < 0 ? LB_ERR : i;
-    }
-    case LB_DELETESTRING: {
-        int left = items.remove(index);
-        if (left < 0)
-            return LB_ERR;
-        if (s->current == index)
-            s->current = -1;
-        else if (s->current > index)
-            --s->current;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return left;
-    }
     case LB_RESETCONTENT:
         items.clear();
         s->current = -1;
         s->top = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case LB_GETCOUNT:
-        return items.count();
-    case LB_GETTEXT:
-        return copyItemText(items, index, lParam, LB_ERR);
-    case LB_GETTEXTLEN:
-        return items.valid(index) ? static_cast<LRESULT>(items.at(index).text.size()) : LB_ERR;
-    case LB_GETITEMDATA:
-        return items.valid(index) ? items.at(index).data : LB_ERR;
-    case LB_SETITEMDATA:
-        if (!items.valid(index))
-            return LB_ERR;
-        items.at(index).data = lParam;
         return 0;
     case LB_SETCURSEL:
         if (multiple(*w))
@@ -151,9 +169,6 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 out[n++] = i;
         return n;
     }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), msg == LB_FINDSTRINGEXACT) : LB_ERR;
     case LB_SELECTSTRING: {
         int i = lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), false) : -1;
         if (i < 0)
@@ -199,13 +214,13 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         int i = itemAt(hwnd, *s, lParam);
         return i < 0 ? MAKELONG(static_cast<WORD>(items.count()), 1) : i;
     }
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT:
+        paint(hwnd, *w, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_SETFOCUS:
         notify(hwnd, *w, LBN_SETFOCUS);
         return 0;

@@ -1,8 +1,11 @@
 // The "STATIC" control: a text, a rectangle or a frame, and an image.
 
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/paint.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -10,8 +13,47 @@ namespace {
 
 struct StaticState : ControlState {
     HANDLE image = nullptr;
-    HFONT font = nullptr;
 };
+
+void paint(HWND hwnd, const Window& w, const StaticState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    DWORD type = w.style & SS_TYPEMASK;
+    switch (type) {
+    case SS_BLACKRECT: fillColor(dc, c, COLOR_WINDOWFRAME); break;
+    case SS_GRAYRECT: fillColor(dc, c, COLOR_BTNSHADOW); break;
+    case SS_WHITERECT: fillColor(dc, c, COLOR_WINDOW); break;
+    case SS_BLACKFRAME: FrameRect(dc, &c, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
+    case SS_GRAYFRAME: FrameRect(dc, &c, GetSysColorBrush(COLOR_BTNSHADOW)); break;
+    case SS_WHITEFRAME: FrameRect(dc, &c, GetSysColorBrush(COLOR_WINDOW)); break;
+    case SS_ETCHEDHORZ:
+        fillColor(dc, RECT{c.left, c.top, c.right, c.top + 1}, COLOR_BTNSHADOW);
+        fillColor(dc, RECT{c.left, c.top + 1, c.right, c.top + 2}, COLOR_BTNHIGHLIGHT);
+        break;
+    case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_SIMPLE: case SS_LEFTNOWORDWRAP: {
+        FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSTATIC));
+        if (w.style & WS_DISABLED)
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        HFONT old = selectControlFont(dc, s.font);
+        UINT format = (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT) | DT_EXPANDTABS |
+                      ((type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) ? DT_SINGLELINE : DT_WORDBREAK) |
+                      ((w.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, w.text.c_str(), static_cast<int>(w.text.size()), &c, format);
+        SelectObject(dc, old);
+        break;
+    }
+    default:
+        FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSTATIC));
+        break;
+    }
+    EndPaint(hwnd, &ps);
+}
 
 }  // namespace
 
@@ -27,6 +69,8 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto s = std::dynamic_pointer_cast<StaticState>(w->control);
     if (!s)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
     switch (msg) {
     case WM_SETTEXT:
         DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -42,13 +86,13 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case STM_GETICON:
     case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(s->image);
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_PAINT:
+        paint(hwnd, *w, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_NCHITTEST:
         return (w->style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:

@@ -123,6 +123,7 @@ TEST_F(Drawing, HatchBrushAndEllipse)
     FillRect(dc, &r, hatch);
     int blue = count(r, RGB(0, 0, 255));
     EXPECT_EQ(blue, 4 * (8 + 7) * 4);  // one row and one column of every 8 x 8 tile
+    EXPECT_EQ(count(r, kWhite), 32 * 32 - blue);  // transparent: the gaps keep the white
     DeleteObject(hatch);
 
     SelectObject(dc, GetStockObject(BLACK_BRUSH));

@@ -291,6 +291,73 @@ TEST_F(Text, DrawTextLineBreaksTabsAndEllipsis)
     DeleteObject(f);
 }
 
+TEST_F(Text, UnderlineAndStrikeOutRunUnderTheWholeText)
+{
+    struct Case {
+        bool underline, strike;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        clear();
+        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strike, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+        SelectObject(dc, f);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        EXPECT_EQ(tm.tmUnderlined, c.underline ? 1 : 0);
+        EXPECT_EQ(tm.tmStruckOut, c.strike ? 1 : 0);
+        SIZE size;
+        GetTextExtentPoint32W(dc, u"o o", 3, &size);
+        TextOutW(dc, 10, 10, u"o o", 3);
+        // The line crosses the gap between the letters: some row there is inked
+        // straight across, below the baseline or at half the x-height.
+        int gapLeft = 10 + size.cx / 3 + 1, gapRight = 10 + 2 * size.cx / 3 - 1;
+        int rows = 0;
+        for (int y = 10; y < 10 + tm.tmHeight; ++y) {
+            bool across = true;
+            for (int x = gapLeft; x < gapRight; ++x) across = across && GetPixel(dc, x, y) != kWhite;
+            if (across) {
+                ++rows;
+                if (c.underline) {
+                    EXPECT_GE(y, 10 + tm.tmAscent);
+                } else {
+                    EXPECT_LT(y, 10 + tm.tmAscent);
+                }
+            }
+        }
+        EXPECT_GE(rows, 1);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    }
+}
+
+TEST_F(Text, ScaledMappingModeMeasuresInLogicalUnits)
+{
+    HFONT f = makeFont(u"Arial", -20);
+    SelectObject(dc, f);
+    SIZE plain;
+    GetTextExtentPoint32W(dc, u"Scaled text", 11, &plain);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    // Two device pixels per logical unit: the font is realised at twice the
+    // size and everything answers in logical units again.
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, 2, 2, nullptr);
+    SIZE scaled;
+    GetTextExtentPoint32W(dc, u"Scaled text", 11, &scaled);
+    EXPECT_NEAR(scaled.cx, plain.cx, 2);
+    TEXTMETRICW stm{};
+    GetTextMetricsW(dc, &stm);
+    EXPECT_NEAR(stm.tmHeight, tm.tmHeight, 1);
+    TextOutW(dc, 10, 10, u"Scaled text", 11);
+    SetMapMode(dc, MM_TEXT);
+    RECT box = ink({0, 0, 400, 300});
+    EXPECT_GE(box.left, 20);
+    EXPECT_LE(box.right, 20 + 2 * scaled.cx + 2);
+    EXPECT_GT(box.right - box.left, 2 * plain.cx * 8 / 10);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST_F(Text, BadArgumentsAreRefused)
 {
     SIZE size;

@@ -132,6 +132,31 @@ TEST_F(Controls, MultiLineEditLines)
     EXPECT_EQ(selection(e), MAKELONG(7, 7)) << "one step back over the line break";
 }
 
+TEST_F(Controls, EditPositionsAgreeWithClicks)
+{
+    HWND e = make(u"edit", ES_MULTILINE, 15, u"hello world\r\nnext");
+    auto pos = [&](int i) { return static_cast<DWORD>(SendMessageW(e, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0)); };
+    EXPECT_LT(LOWORD(pos(0)), LOWORD(pos(5)));
+    EXPECT_LT(LOWORD(pos(5)), LOWORD(pos(11)));
+    EXPECT_EQ(LOWORD(pos(13)), LOWORD(pos(0))) << "the second line starts at the left again";
+    EXPECT_GT(HIWORD(pos(13)), HIWORD(pos(0)));
+    EXPECT_EQ(SendMessageW(e, EM_POSFROMCHAR, 99, 0), -1);
+    for (int i : {0, 5, 11, 15}) {
+        DWORD p = pos(i);
+        auto hit = static_cast<DWORD>(SendMessageW(e, EM_CHARFROMPOS, 0, static_cast<LPARAM>(p)));
+        EXPECT_EQ(LOWORD(hit), i);
+        EXPECT_EQ(HIWORD(hit), i < 13 ? 0 : 1);
+    }
+    // A click puts the caret there; a shift click selects up to it.
+    SendMessageW(e, WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>(pos(6)));
+    SendMessageW(e, WM_LBUTTONUP, 0, static_cast<LPARAM>(pos(6)));
+    EXPECT_EQ(selection(e), MAKELONG(6, 6));
+    SendMessageW(e, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, static_cast<LPARAM>(pos(11)));
+    SendMessageW(e, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(selection(e), MAKELONG(6, 11));
+    EXPECT_EQ(GetFocus(), e);
+}
+
 TEST_F(Controls, EditCutCopyAndPasteUseTheClipboard)
 {
     HWND e = make(u"edit", 0, 13, u"hello world");

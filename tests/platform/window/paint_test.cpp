@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/ui/dialog.h"
+#include "platform/window/input.h"
+#include "platform/window/scroll_bar.h"
 #include "platform/window/system_metrics.h"
 
 namespace {
@@ -100,6 +103,114 @@ TEST(Painting, EraseAndPaintGoThroughTheQueueIntoTheWindowPicture)
     EXPECT_EQ(magic[1], 'P');
     std::remove(path.c_str());
     DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Painting, ADialogDrawsItsControls)
+{
+    HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr,
+                                  [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+                                      if (msg == WM_INITDIALOG)
+                                          SendDlgItemMessageW(d, 100, LB_ADDSTRING, 0,
+                                                              reinterpret_cast<LPARAM>(u"Laser"));
+                                      return FALSE;
+                                  },
+                                  0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    pump();
+    HWND ok = GetDlgItem(dlg, IDOK);
+    HWND list = GetDlgItem(dlg, 100);
+    ASSERT_TRUE(ok && list);
+    EXPECT_NE(SendMessageW(ok, WM_GETFONT, 0, 0), 0) << "the template's font";
+    RECT r;
+    GetClientRect(ok, &r);
+    EXPECT_EQ(at(ok, 3, r.bottom - 4), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(at(ok, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << "the default button's frame";
+    GetClientRect(list, &r);
+    EXPECT_EQ(at(list, r.right - 2, r.bottom - 2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(at(dlg, 1, 1), GetSysColor(COLOR_BTNFACE)) << "the dialog's background";
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    UpdateWindow(list);
+    EXPECT_EQ(at(list, r.right - 2, 2), GetSysColor(COLOR_HIGHLIGHT));
+    DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Painting, ScrollWindowMovesThePixelsAndTheChildren)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"VxScrolled";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"VxScrolled", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr,
+                             nullptr, nullptr);
+    HWND inner = CreateWindowExW(0, u"VxScrolled", nullptr, WS_CHILD, 70, 20, 10, 10, w, nullptr, nullptr, nullptr);
+    pump();
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT top{0, 0, 100, 30}, bottom{0, 30, 100, 60};
+    FillRect(dc, &top, red);
+    FillRect(dc, &bottom, blue);
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    DeleteObject(blue);
+
+    ASSERT_TRUE(ScrollWindow(w, 0, -10, nullptr, nullptr));
+    EXPECT_EQ(at(w, 5, 15), RGB(255, 0, 0));
+    EXPECT_EQ(at(w, 5, 25), RGB(0, 0, 255)) << "blue moved up by 10";
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    RECT uncovered{0, 50, 100, 60};
+    EXPECT_TRUE(EqualRect(&update, &uncovered));
+    RECT r;
+    GetWindowRect(inner, &r);
+    EXPECT_EQ(r.top, 10) << "the child moves along";
+
+    // A rectangle scrolls alone; the children stay.
+    RECT part{0, 0, 50, 60};
+    ScrollWindow(w, 5, 0, &part, &part);
+    GetWindowRect(inner, &r);
+    EXPECT_EQ(r.top, 10);
+    DestroyWindow(w);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"VxFramed";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"VxFramed", u"Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    pump();
+    HDC dc = GetWindowDC(w);
+    RECT client;
+    GetClientRect(w, &client);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    RECT wr;
+    GetWindowRect(w, &wr);
+    int x = origin.x - wr.left + client.right, y = origin.y - wr.top;
+    EXPECT_EQ(GetPixel(dc, x + 3, y + 3), GetSysColor(COLOR_BTNFACE)) << "the up arrow's face";
+    EXPECT_EQ(GetPixel(dc, x + 8, y + 40), GetSysColor(COLOR_SCROLLBAR)) << "the track";
+    EXPECT_EQ(GetPixel(dc, 100, 10), GetSysColor(COLOR_ACTIVECAPTION)) << "shown, so active";
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
 }
 
 }  // namespace

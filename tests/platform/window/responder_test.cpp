@@ -8,6 +8,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/window/input.h"
 
 namespace {
 
@@ -216,6 +217,24 @@ TEST_F(Responders, ModelessDialogsAreDrivenByMessages)
     MapDialogRect(dlg, &r);
     EXPECT_EQ(r.right, 6);
     EXPECT_EQ(r.bottom, 13);
+    DestroyWindow(dlg);
+}
+
+TEST_F(Responders, TheKeyboardMovesThroughAModelessDialog)
+{
+    SetupResult result;
+    HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr, printerSetupProc,
+                                  reinterpret_cast<LPARAM>(&result));
+    ASSERT_NE(dlg, nullptr);
+    SetFocus(GetDlgItem(dlg, 100));
+    MSG tab{GetDlgItem(dlg, 100), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dlg, &tab));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK)) << "Tab goes to the next tab stop";
+    MSG escape{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dlg, &escape));
+    EXPECT_FALSE(IsWindowVisible(dlg)) << "Escape pressed Cancel, which ended the dialog";
+    MSG elsewhere{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_FALSE(IsDialogMessageW(dlg, &elsewhere));
     DestroyWindow(dlg);
 }
 

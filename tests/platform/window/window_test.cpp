@@ -221,6 +221,61 @@ TEST_F(Windows, AHandlerMayDestroyItsWindowDuringASend)
     destroyMessage = 0;
 }
 
+LRESULT CALLBACK selfDestroyingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CREATE) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(Windows, AWindowDestroyedWhileBeingCreatedIsNotAnswered)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = selfDestroyingProc;
+    wc.lpszClassName = u"VxSelfDestroying";
+    RegisterClassW(&wc);
+    EXPECT_EQ(CreateWindowExW(0, u"VxSelfDestroying", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
+                              nullptr),
+              nullptr);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), child) << "nothing left behind";
+    EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr);
+}
+
+TEST_F(Windows, EnumerationSurvivesACallbackThatDestroysWindows)
+{
+    HWND second = CreateWindowExW(0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
+                                  nullptr);
+    std::vector<HWND> seen;
+    struct Context {
+        std::vector<HWND>* seen;
+        HWND destroy;
+    } context{&seen, second};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Context*>(lp);
+            c->seen->push_back(h);
+            DestroyWindow(c->destroy);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&context));
+    EXPECT_EQ(seen, std::vector<HWND>{child}) << "a window destroyed on the way is skipped";
+}
+
+TEST_F(Windows, TheFocusLeavesBeforeTheWindowIsTakenApart)
+{
+    SetFocus(child);
+    journal.clear();
+    DestroyWindow(parent);
+    auto got = messagesOf(child);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), WM_KILLFOCUS);
+    EXPECT_EQ(got.back(), WM_NCDESTROY) << "nothing after WM_NCDESTROY";
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST_F(Windows, DestroyingAgainFromWmDestroyIsHarmless)
 {
     destroyOnMessage = child;
@@ -304,6 +359,27 @@ TEST_F(Windows, FocusCaptureAndInjectedKeys)
     ReleaseCapture();
     EXPECT_EQ(GetCapture(), nullptr);
     vx::window::injectInput(parent, WM_LBUTTONUP, 0, MAKELPARAM(50, 60));
+}
+
+TEST_F(Windows, TrackedMouseLeavingIsReported)
+{
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, child, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    vx::window::injectInput(child, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    vx::window::injectInput(parent, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    std::vector<std::pair<HWND, UINT>> got;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_MOUSELEAVE)
+            got.emplace_back(msg.hwnd, msg.message);
+    std::vector<std::pair<HWND, UINT>> expected{{child, WM_MOUSEMOVE}, {child, WM_MOUSELEAVE}, {parent, WM_MOUSEMOVE}};
+    EXPECT_EQ(got, expected);
+    POINT p;
+    GetCursorPos(&p);
+    POINT client{300, 200};
+    ClientToScreen(parent, &client);
+    EXPECT_EQ(p.x, client.x);
+    EXPECT_EQ(p.y, client.y);
 }
 
 TEST_F(Windows, InvalidatedWindowsGetPaintAfterPostedMessages)

@@ -1,0 +1,53 @@
+#include "platform/window/controls/control_paint.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/system_metrics.h"
+#include "platform/window/window.h"
+
+namespace vx::window {
+
+HBRUSH controlColors(HWND control, HDC dc, UINT ctlColorMessage)
+{
+    HWND parent = GetParent(control);
+    LRESULT brush = parent ? SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+                                          reinterpret_cast<LPARAM>(control))
+                           : 0;
+    if (!brush)
+        brush = DefWindowProcW(control, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(control));
+    return reinterpret_cast<HBRUSH>(brush);
+}
+
+HFONT selectControlFont(HDC dc, HFONT font)
+{
+    HGDIOBJ use = font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
+    return static_cast<HFONT>(SelectObject(dc, use));
+}
+
+void fillColor(HDC dc, const RECT& rect, int sysColor) { FillRect(dc, &rect, GetSysColorBrush(sysColor)); }
+
+void drawFrame3d(HDC dc, RECT& r, bool sunken)
+{
+    auto edge = [&](int outerLight, int outerDark) {
+        fillColor(dc, RECT{r.left, r.top, r.right, r.top + 1}, outerLight);
+        fillColor(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, outerLight);
+        fillColor(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, outerDark);
+        fillColor(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, outerDark);
+        InflateRect(&r, -1, -1);
+    };
+    if (sunken) {
+        edge(COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+        edge(COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    } else {
+        edge(COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+        edge(COLOR_3DLIGHT, COLOR_BTNSHADOW);
+    }
+}
+
+void drawLine(HDC dc, std::u16string_view text, RECT rect, UINT align)
+{
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, align | DT_SINGLELINE | DT_VCENTER);
+}
+
+}  // namespace vx::window
