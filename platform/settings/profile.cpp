@@ -12,6 +12,7 @@
 #include "platform/nls/code_pages.h"
 #include "platform/nls/locale_info.h"
 #include "platform/base/utf.h"
+#include "platform/print/printers.h"
 #include "platform/settings/config_directory.h"
 #include "platform/settings/ini_file.h"
 
@@ -190,6 +191,8 @@ std::optional<std::u16string> lookup(LPCWSTR app, LPCWSTR key, LPCWSTR file)
     std::optional<std::u16string> value = load(file).value(app, key);
     if (!value && isWinIni(file) && vx::nls::equalNoCase(app, u"intl"))
         value = vx::nls::intlSetting(key);
+    if (!value && isWinIni(file) && (vx::nls::equalNoCase(app, u"devices") || vx::nls::equalNoCase(app, u"windows")))
+        value = vx::print::defaultPrinterSetting(app, key, load(file).keyNames(app).empty());
     return value;
 }
 

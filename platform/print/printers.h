@@ -1,0 +1,131 @@
+#pragma once
+// The printers of the platform: the entries of WIN.INI [devices] ("name=
+// driver,port[,port...]"), or, while that section is empty, two printers of
+// the platform's own: one writing PDF files and one writing PostScript
+// files.  [windows] "device" ("name,driver,port") names the default printer.
+// Printer handles, the printers' device settings (DEVMODEW) with the
+// printer properties dialog, and what the printers can do.
+
+#include <optional>
+#include <string>
+
+#include "platform/base/handles.h"
+#include "platform/base/types.h"
+
+inline constexpr int CCHDEVICENAME = 32;
+inline constexpr int CCHFORMNAME = 32;
+
+struct DEVMODEW {
+    WCHAR dmDeviceName[CCHDEVICENAME];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    short dmOrientation;
+    short dmPaperSize;
+    short dmPaperLength;  // tenths of a millimetre
+    short dmPaperWidth;
+    short dmScale;
+    short dmCopies;
+    short dmDefaultSource;
+    short dmPrintQuality;
+    short dmColor;
+    short dmDuplex;
+    short dmYResolution;
+    short dmTTOption;
+    short dmCollate;
+    WCHAR dmFormName[CCHFORMNAME];
+    WORD dmLogPixels;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+};
+
+inline constexpr WORD DM_SPECVERSION = 0x0401;
+inline constexpr DWORD DM_ORIENTATION = 0x00000001;
+inline constexpr DWORD DM_PAPERSIZE = 0x00000002;
+inline constexpr DWORD DM_PAPERLENGTH = 0x00000004;
+inline constexpr DWORD DM_PAPERWIDTH = 0x00000008;
+inline constexpr DWORD DM_COPIES = 0x00000100;
+inline constexpr DWORD DM_PRINTQUALITY = 0x00000400;
+inline constexpr DWORD DM_COLOR = 0x00000800;
+
+inline constexpr short DMORIENT_PORTRAIT = 1;
+inline constexpr short DMORIENT_LANDSCAPE = 2;
+inline constexpr short DMPAPER_LETTER = 1;
+inline constexpr short DMPAPER_LEGAL = 5;
+inline constexpr short DMPAPER_A4 = 9;
+inline constexpr short DMCOLOR_MONOCHROME = 1;
+inline constexpr short DMCOLOR_COLOR = 2;
+
+// DocumentPropertiesW modes.
+inline constexpr DWORD DM_OUT_BUFFER = 2;
+inline constexpr DWORD DM_IN_PROMPT = 4;
+inline constexpr DWORD DM_IN_BUFFER = 8;
+
+inline constexpr DWORD PRINTER_ENUM_DEFAULT = 0x00000001;
+inline constexpr DWORD PRINTER_ENUM_LOCAL = 0x00000002;
+inline constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x00000004;
+inline constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x00000004;
+inline constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
+
+struct PRINTER_INFO_4W {
+    LPWSTR pPrinterName;
+    LPWSTR pServerName;
+    DWORD Attributes;
+};
+
+struct PRINTER_INFO_5W {
+    LPWSTR pPrinterName;
+    LPWSTR pPortName;
+    DWORD Attributes;
+    DWORD DeviceNotSelectedTimeout;
+    DWORD TransmissionRetryTimeout;
+};
+
+struct PRINTER_DEFAULTSW {
+    LPWSTR pDatatype;
+    DEVMODEW* pDevMode;
+    DWORD DesiredAccess;
+};
+
+// Levels 4 and 5.  A buffer too small fails with ERROR_INSUFFICIENT_BUFFER
+// and the bytes needed in *needed; other levels fail with ERROR_INVALID_LEVEL.
+BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD bufferSize, DWORD* needed,
+                   DWORD* returned);
+// ERROR_INVALID_PRINTER_NAME for a name the printer list does not hold.
+BOOL OpenPrinterW(LPWSTR name, HANDLE* printer, PRINTER_DEFAULTSW* defaults);
+BOOL ClosePrinter(HANDLE printer);
+
+// Mode 0 answers the size of the printer's device settings; otherwise IDOK
+// (IDCANCEL when the person cancelled the properties dialog of DM_IN_PROMPT)
+// or a negative number on failure.  DM_IN_BUFFER merges the fields that
+// `input` marks in dmFields into the printer's defaults; DM_OUT_BUFFER
+// writes the result.
+LONG DocumentPropertiesW(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
+                         DWORD mode);
+
+inline constexpr WORD DC_PAPERS = 2;
+inline constexpr WORD DC_PAPERSIZE = 3;
+inline constexpr WORD DC_SIZE = 8;
+inline constexpr WORD DC_PAPERNAMES = 16;
+inline constexpr WORD DC_ORIENTATION = 17;
+inline constexpr WORD DC_COPIES = 18;
+
+// Papers (WORD numbers), paper sizes (POINT, tenths of a millimetre), paper
+// names (64 characters each), the landscape rotation (90), the most copies
+// and the size of the device settings; -1 for an unknown printer or
+// capability.  A null output answers only the count.
+int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);
+
+namespace vx::print {
+
+// WIN.INI's answer for [devices] (while the file's section is empty) and
+// [windows] "device" (while the file has none): the platform's own printers.
+std::optional<std::u16string> defaultPrinterSetting(const char16_t* section, const char16_t* key,
+                                                    bool sectionEmpty);
+
+}  // namespace vx::print
