@@ -88,7 +88,7 @@ TEST(VirtualMemory, CommittedPagesMoveWithoutCopying)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(VirtualMovePages(a, a + 4096, 2 * 4096), FALSE);
     EXPECT_EQ(VirtualMovePages(a, b, 0), FALSE);
-    EXPECT_EQ(VirtualMovePages(a + 4 * 4096, b, 8 * 4096), FALSE);
+    EXPECT_EQ(VirtualMovePages(a + 6 * 4096, b + 4 * 4096, 4 * 4096), FALSE);  // past a
     EXPECT_EQ(GetLastError(), ERROR_INVALID_ADDRESS);
     VirtualFree(a, 0, MEM_RELEASE);
     VirtualFree(b, 0, MEM_RELEASE);
