@@ -138,3 +138,25 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType)
     }
     return TRUE;
 }
+
+BOOL VirtualMovePages(LPVOID from, LPVOID to, SIZE_T size)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(from);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(to);
+    if (size == 0 || ((a | b | size) & (kPageSize - 1)) != 0 || size > SIZE_MAX - a ||
+        size > SIZE_MAX - b || (a < b + size && b < a + size)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!insideReservation(a, a + size) || !insideReservation(b, b + size)) {
+        SetLastError(ERROR_INVALID_ADDRESS);
+        return FALSE;
+    }
+    // The page tables move; the source keeps its (now empty) mapping, so the
+    // reservation never has a hole another mapping could fall into.
+    if (mremap(from, size, size, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, to) == MAP_FAILED) {
+        SetLastError(osErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -27,3 +27,10 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
 // MEM_RELEASE: size must be 0 and address the base of a reservation, which
 // is released whole.
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
+
+// Moves the contents of the committed pages [from, from + size) onto the
+// committed pages [to, to + size) without copying them; both ranges are
+// page-aligned, inside reservations and do not overlap.  The pages at `from`
+// stay committed and read as zero afterwards.  FALSE (nothing changed) when
+// the system cannot move them; the caller then copies.
+BOOL VirtualMovePages(LPVOID from, LPVOID to, SIZE_T size);

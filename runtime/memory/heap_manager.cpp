@@ -645,7 +645,29 @@ void* VxHeap::realloc(void* block, size_t newSize, const VxTypeRecord* record)
     void* moved = alloc(newSize, record, parent(block));
     if (!moved)
         return nullptr;
-    std::memcpy(moved, block, std::min(current, newSize));
+    moveContents(moved, block, std::min(current, newSize));
     free(block);
     return moved;
+}
+
+void VxHeap::moveContents(void* to, const void* from, size_t n)
+{
+    const auto isPlainLarge = [this](uintptr_t u) {
+        const uintptr_t header = headerWord(u);
+        return (header & (kHasLarge | kIsDebug)) == kHasLarge && classOfHeader(header) > lastSmall_;
+    };
+    const uintptr_t t = reinterpret_cast<uintptr_t>(to);
+    const uintptr_t f = reinterpret_cast<uintptr_t>(from);
+    // Large blocks start kLargePrefix bytes into a page, so the bytes after
+    // their first page lie on whole pages at the same offsets in both.
+    const size_t head = pageSize_ - kLargePrefix;
+    if (n > head + kMovePagesFrom * pageSize_ && isPlainLarge(t) && isPlainLarge(f)) {
+        const size_t pages = roundUp(n - head, pageSize_);
+        std::memcpy(to, from, head);
+        if (VirtualMovePages(reinterpret_cast<void*>(f + head), reinterpret_cast<void*>(t + head), pages))
+            return;
+        std::memcpy(reinterpret_cast<void*>(t + head), reinterpret_cast<const void*>(f + head), n - head);
+        return;
+    }
+    std::memcpy(to, from, n);
 }

@@ -53,6 +53,8 @@ inline constexpr int kMaxClasses = 64;
 inline constexpr int kMaxSmallClasses = 31;
 inline constexpr int kMaxSlots = 32;
 inline constexpr int kChildLocks = 16;
+// Below this many whole pages a move copies: a page move costs a system call.
+inline constexpr size_t kMovePagesFrom = 16;
 // Committed bytes of freed pools' buffers kept for reuse.
 inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 
@@ -113,6 +115,10 @@ public:
     void* parent(const void* block);
     void adopt(void* child, void* parent);
     void* realloc(void* block, size_t size, const VxTypeRecord* record);
+    // Copies the first n user bytes of block `from` into block `to`; between
+    // two large blocks the whole pages move instead of being copied, and the
+    // pages of `from` read as zero afterwards (it is about to be freed).
+    void moveContents(void* to, const void* from, size_t n);
 
     MemoryPool* allocPool(MEM_POOL* owner);
     void* allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool* pool);

@@ -103,7 +103,7 @@ void* MemReAllocPtr(void* block, size_t size, DWORD flags)
     void* moved = heap.allocFromPool(size, &kReAllocRecord, pool);
     if (!moved)
         return nullptr;
-    std::memcpy(moved, block, std::min(current, size));
+    heap.moveContents(moved, block, std::min(current, size));
     if ((flags & MEM_ZEROINIT) && size > current)
         std::memset(static_cast<char*>(moved) + current, 0, size - current);
     heap.free(block);

@@ -58,4 +58,40 @@ TEST(VirtualMemory, UncommittedPagesFault)
     VirtualFree(const_cast<char*>(base), 0, MEM_RELEASE);
 }
 
+TEST(VirtualMemory, CommittedPagesMoveWithoutCopying)
+{
+    auto* a = static_cast<char*>(VirtualAlloc(nullptr, 8 * 4096, MEM_RESERVE, PAGE_NOACCESS));
+    auto* b = static_cast<char*>(VirtualAlloc(nullptr, 8 * 4096, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(VirtualAlloc(a, 8 * 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    ASSERT_NE(VirtualAlloc(b, 8 * 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    for (int i = 0; i < 4 * 4096; ++i)
+        a[4096 + i] = static_cast<char>(i % 251);
+    b[0] = 9;
+
+    if (VirtualMovePages(a + 4096, b + 4096, 4 * 4096)) {
+        bool same = true;
+        for (int i = 0; i < 4 * 4096; ++i)
+            same = same && b[4096 + i] == static_cast<char>(i % 251);
+        EXPECT_TRUE(same);
+        EXPECT_EQ(b[0], 9);         // pages outside the range stay
+        EXPECT_EQ(a[4096], 0);      // the source stays committed, empty
+        EXPECT_EQ(a[5 * 4096 - 1], 0);
+        a[4096] = 1;
+    } else {
+        EXPECT_EQ(a[4096 + 3], 3);  // refused: nothing changed
+    }
+
+    // Unaligned, overlapping or unreserved ranges are refused.
+    EXPECT_EQ(VirtualMovePages(a + 10, b + 4096, 4096), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(VirtualMovePages(a, a + 4096, 2 * 4096), FALSE);
+    EXPECT_EQ(VirtualMovePages(a, b, 0), FALSE);
+    EXPECT_EQ(VirtualMovePages(a + 6 * 4096, b + 4 * 4096, 4 * 4096), FALSE);  // past a
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_ADDRESS);
+    VirtualFree(a, 0, MEM_RELEASE);
+    VirtualFree(b, 0, MEM_RELEASE);
+}
+
 }  // namespace

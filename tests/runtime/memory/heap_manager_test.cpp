@@ -1,5 +1,6 @@
 #include "runtime/memory/heap_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -218,6 +219,33 @@ TEST(HeapBlocks, ResizeStaysInPlaceWithinTheClass)
     std::memset(large, 1, 20344);
     h->free(large);
     h->free(moved);
+}
+
+TEST(HeapBlocks, MovingALargeBlockKeepsItsBytesAndCounters)
+{
+    // Large enough that the pages move rather than being copied.
+    TestHeap h;
+    const size_t sizes[] = {300000, 500000, 1200000, 250000};
+    auto* block = static_cast<unsigned char*>(h->alloc(sizes[0], nullptr, nullptr));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < sizes[0]; ++i)
+        block[i] = static_cast<unsigned char>(i * 7 + i / 4096);
+    size_t kept = sizes[0];
+    for (size_t n : sizes) {
+        auto* moved = static_cast<unsigned char*>(h->realloc(block, n, nullptr));
+        ASSERT_NE(moved, nullptr);
+        kept = std::min(kept, n);
+        size_t wrong = 0;
+        for (size_t i = 0; i < kept; ++i)
+            wrong += moved[i] != static_cast<unsigned char>(i * 7 + i / 4096);
+        EXPECT_EQ(wrong, 0u) << n;
+        EXPECT_EQ(h->usableSize(moved), n);
+        EXPECT_EQ(h->committedBytes(), (n + kLargeOverhead + 4095) / 4096 * 4096);
+        std::memset(moved + kept, 0x5A, n - kept);  // the grown part is usable
+        block = moved;
+    }
+    h->free(block);
+    EXPECT_EQ(h->committedBytes(), 0u);
 }
 
 TEST(HeapBlocks, ResizeRefusesSizesOutsideTheRange)
