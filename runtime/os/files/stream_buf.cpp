@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/com/stream.h"
+#include "runtime/os/files/buffer_copy.h"
 
 namespace {
 
@@ -33,24 +34,11 @@ uint32_t osStreamBufRead(OsStreamBuf* b, void* target, uint32_t n)
 {
     if (!usable(b) || !target)
         return 0;
-    auto* out = static_cast<uint8_t*>(target);
-    uint32_t delivered = 0;
-    while (delivered < n) {
-        if (b->left == 0) {
-            ULONG got = 0;
-            b->stream->Read(b->buffer, b->size, &got);
-            if (got == 0)
-                break;
-            b->left = got < b->size ? got : b->size;
-            b->position = 0;
-        }
-        const uint32_t take = n - delivered < b->left ? n - delivered : b->left;
-        std::memcpy(out + delivered, b->buffer + b->position, take);
-        delivered += take;
-        b->position += take;
-        b->left -= take;
-    }
-    return delivered;
+    return bufferedRead(b->buffer, b->left, b->position, target, n, [b]() -> uint32_t {
+        ULONG got = 0;
+        b->stream->Read(b->buffer, b->size, &got);
+        return got < b->size ? got : b->size;
+    });
 }
 
 uint32_t osStreamBufWrite(OsStreamBuf* b, const void* data, uint32_t n)
@@ -59,15 +47,5 @@ uint32_t osStreamBufWrite(OsStreamBuf* b, const void* data, uint32_t n)
         return 0;
     if (!data)
         return flush(b) ? 1 : 0;
-    const auto* in = static_cast<const uint8_t*>(data);
-    for (uint32_t done = 0; done < n;) {
-        if (b->left == 0 && !flush(b))
-            return 0;
-        const uint32_t take = n - done < b->left ? n - done : b->left;
-        std::memcpy(b->buffer + b->position, in + done, take);
-        done += take;
-        b->position += take;
-        b->left -= take;
-    }
-    return n;
+    return bufferedWrite(b->buffer, b->left, b->position, data, n, [b] { return flush(b); }) ? n : 0;
 }
