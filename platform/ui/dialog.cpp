@@ -230,7 +230,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     if (reenable)
         EnableWindow(owner, FALSE);
     for (int round = 0; round < kMaxRounds && !ended(dlg); ++round) {
-        vx::ui::Shown shown{vx::ui::Shown::Kind::Dialog, {}, describe(dlg), {}};
+        vx::ui::Shown shown{vx::ui::Shown::Kind::Dialog, {}, describe(dlg), {}, {}};
         vx::ui::record(shown);
         vx::ui::DialogAnswer answer;
         if (vx::ui::Responder* r = vx::ui::responder())
@@ -258,7 +258,7 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
 {
     HWND dlg = createDialog(instance, templateName, owner, proc, param, false);
     if (dlg)
-        vx::ui::record(vx::ui::Shown{vx::ui::Shown::Kind::Dialog, {}, describe(dlg), {}});
+        vx::ui::record(vx::ui::Shown{vx::ui::Shown::Kind::Dialog, {}, describe(dlg), {}, {}});
     return dlg;
 }
 

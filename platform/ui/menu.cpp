@@ -323,7 +323,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const REC
         return FALSE;
     if (!(flags & TPM_NONOTIFY))
         SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    vx::ui::Shown shown{vx::ui::Shown::Kind::Menu, {}, {}, {describe(menu)}};
+    vx::ui::Shown shown{vx::ui::Shown::Kind::Menu, {}, {}, {describe(menu)}, {}};
     vx::ui::record(shown);
     UINT command = 0;
     if (vx::ui::Responder* r = vx::ui::responder())

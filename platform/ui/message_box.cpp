@@ -31,6 +31,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     vx::ui::Shown shown{vx::ui::Shown::Kind::MessageBox,
                         {vx::window::toText(text), caption ? std::u16string(caption) : u"Error", type},
                         {},
+                        {},
                         {}};
     vx::ui::record(shown);
     bool reenable = owner && IsWindow(owner) && IsWindowEnabled(owner);

@@ -3,10 +3,11 @@
 // host or a test installs one; message boxes, modal dialogs and popup menus
 // show themselves to it and take its answer.  Everything shown is also
 // recorded, so a test can assert the texts.  Without a responder a message
-// box answers its default button, a dialog is cancelled and a menu closes
-// without a command.
+// box answers its default button, a dialog (an open or save dialog too) is
+// cancelled and a menu closes without a command.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -48,6 +49,27 @@ struct MenuShown {
     std::vector<MenuItemShown> items;
 };
 
+// An open or save dialog: the filter is its (description, pattern) pairs;
+// the filter index counts from 1.
+struct FileDialogShown {
+    bool save = false;
+    std::u16string title;
+    std::vector<std::pair<std::u16string, std::u16string>> filter;
+    DWORD filterIndex = 0;
+    std::u16string initialDirectory;
+    std::u16string fileName;           // the name the dialog starts with
+    std::u16string defaultExtension;
+    DWORD flags = 0;                   // OFN_*
+};
+
+// The files the person chooses (several only where the dialog allows a
+// multiple selection; relative names are taken in the initial directory),
+// and the filter chosen (0 keeps it).  No file: the dialog is cancelled.
+struct FileDialogAnswer {
+    std::vector<std::u16string> paths;
+    DWORD filterIndex = 0;
+};
+
 // What the person does in a dialog: types values into its controls (the
 // text of an edit; "1" or "0" for a check box or radio button; the item text
 // to select in a list or combo box), then presses a button.
@@ -68,6 +90,7 @@ public:
     virtual DialogAnswer dialog(const DialogShown&) { return {}; }
     // A command id of the menu; 0 closes it without a command.
     virtual UINT menu(const MenuShown&) { return 0; }
+    virtual FileDialogAnswer fileDialog(const FileDialogShown&) { return {}; }
 };
 
 // Installs the responder (null: none); the caller keeps it alive.
@@ -75,11 +98,12 @@ void setResponder(Responder* responder);
 Responder* responder();
 
 struct Shown {
-    enum class Kind { MessageBox, Dialog, Menu };
+    enum class Kind { MessageBox, Dialog, Menu, FileDialog };
     Kind kind;
     MessageBoxShown box;
     DialogShown dialog;
     MenuShown menu;
+    FileDialogShown fileDialog;
 };
 
 // What was shown, oldest first (the last 256 showings).

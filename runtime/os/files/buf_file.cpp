@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/os/files/buffer_copy.h"
+
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "runtime/os/text/text_encoding.h"
@@ -117,23 +119,10 @@ uint32_t osBufFileRead(OsBufFile* f, void* target, uint32_t n)
 {
     if (!isOpen(f) || !f->readFlag || !target)
         return 0;
-    auto* out = static_cast<uint8_t*>(target);
-    uint32_t delivered = 0;
-    while (delivered < n) {
-        if (f->left == 0) {
-            DWORD got = 0;
-            if (!ReadFile(f->file, f->buffer, f->size, &got, nullptr) || got == 0)
-                break;
-            f->left = got;
-            f->position = 0;
-        }
-        const uint32_t take = n - delivered < f->left ? n - delivered : f->left;
-        std::memcpy(out + delivered, f->buffer + f->position, take);
-        delivered += take;
-        f->position += take;
-        f->left -= take;
-    }
-    return delivered;
+    return bufferedRead(f->buffer, f->left, f->position, target, n, [f]() -> uint32_t {
+        DWORD got = 0;
+        return ReadFile(f->file, f->buffer, f->size, &got, nullptr) ? got : 0;
+    });
 }
 
 uint32_t osBufFileWrite(OsBufFile* f, const void* data, uint32_t n)
@@ -142,17 +131,7 @@ uint32_t osBufFileWrite(OsBufFile* f, const void* data, uint32_t n)
         return 0;
     if (!data)
         return flushBytes(f) ? 1 : 0;
-    const auto* in = static_cast<const uint8_t*>(data);
-    for (uint32_t done = 0; done < n;) {
-        if (f->left == 0 && !flushBytes(f))
-            return 0;
-        const uint32_t take = n - done < f->left ? n - done : f->left;
-        std::memcpy(f->buffer + f->position, in + done, take);
-        done += take;
-        f->position += take;
-        f->left -= take;
-    }
-    return n;
+    return bufferedWrite(f->buffer, f->left, f->position, data, n, [f] { return flushBytes(f); }) ? n : 0;
 }
 
 uint32_t osBufFileSize(OsBufFile* f)
@@ -187,17 +166,10 @@ uint32_t osTextFileWrite(OsBufFile* f, const WCHAR* text, uint32_t byteCount, ui
         return 0;
     if (!text)
         return flushText(f, flags, true) ? 1 : 0;
-    const auto* in = reinterpret_cast<const uint8_t*>(text);
-    for (uint32_t done = 0; done < byteCount;) {
-        if (f->left == 0 && !flushText(f, flags, false))
-            return 0;
-        const uint32_t take = byteCount - done < f->left ? byteCount - done : f->left;
-        std::memcpy(f->buffer + f->position, in + done, take);
-        done += take;
-        f->position += take;
-        f->left -= take;
-    }
-    return byteCount;
+    return bufferedWrite(f->buffer, f->left, f->position, text, byteCount,
+                         [f, flags] { return flushText(f, flags, false); })
+               ? byteCount
+               : 0;
 }
 
 int osTextFileClose(OsBufFile* f, int flush, uint32_t flags)
