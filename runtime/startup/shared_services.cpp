@@ -20,7 +20,9 @@ constexpr int kMinorRelease = 0;
 
 bool shNewShell()
 {
-    return true;
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    return GetVersionExW(&version) && version.dwMajorVersion > 3;
 }
 
 int shInit(HINSTANCE instance)

@@ -2,14 +2,7 @@
 
 #include <string_view>
 
-#include "platform/window/system_metrics.h"
-
-bool osNewShell()
-{
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExW(&version) && version.dwMajorVersion > 3;
-}
+#include "runtime/startup/shared_services.h"
 
 void osExplorerSelection(LPOPENFILENAMEW ofn)
 {
@@ -35,7 +28,7 @@ BOOL osGetOpenFileName(LPOPENFILENAMEW ofn)
 {
     if (!ofn)
         return GetOpenFileNameW(ofn);
-    if (osNewShell())
+    if (shNewShell())
         ofn->Flags |= OFN_EXPLORER;
     const bool oldStyle = (ofn->Flags & OFN_ALLOWMULTISELECT) && !(ofn->Flags & OFN_EXPLORER) && ofn->nMaxFile > 1;
     if (oldStyle)
@@ -51,7 +44,7 @@ BOOL osGetOpenFileName(LPOPENFILENAMEW ofn)
 
 BOOL osGetSaveFileName(LPOPENFILENAMEW ofn)
 {
-    if (ofn && osNewShell())
+    if (ofn && shNewShell())
         ofn->Flags |= OFN_EXPLORER;
     return GetSaveFileNameW(ofn);
 }

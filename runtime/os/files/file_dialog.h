@@ -4,8 +4,6 @@
 
 #include "platform/ui/file_dialog.h"
 
-// Whether the system has the new shell.
-bool osNewShell();
 // GetOpenFileNameW; an old-style multiple selection (OFN_ALLOWMULTISELECT
 // without OFN_EXPLORER) comes back in the Explorer form that
 // osFileNameList reads.

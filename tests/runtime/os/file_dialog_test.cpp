@@ -1,4 +1,5 @@
 #include "runtime/os/files/file_dialog.h"
+#include "runtime/startup/shared_services.h"
 
 #include <algorithm>
 #include <iterator>
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(OsFileDialogTest, NewShellAddsTheExplorerFlag)
 {
-    EXPECT_TRUE(osNewShell()) << "the platform answers version 5";
+    EXPECT_TRUE(shNewShell()) << "the platform answers version 5";
     chooser.answer = {{u"/d/a.rpt", u"/d/b.rpt"}, 0};
     ofn.Flags = OFN_ALLOWMULTISELECT;
     ASSERT_TRUE(osGetOpenFileName(&ofn));
