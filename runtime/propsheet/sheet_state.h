@@ -1,0 +1,47 @@
+#pragma once
+// The state of a page and of a running sheet, shared by the files of the
+// property sheet.
+
+#include <string>
+#include <vector>
+
+#include "runtime/propsheet/property_sheet.h"
+
+struct PropSheetPage {
+    PROPSHEETPAGEW desc{};
+    std::u16string templateName;  // a template named by text, copied
+    std::u16string iconName;
+    HWND window = nullptr;        // made on first activation
+    HWND sheet = nullptr;
+    RECT rect{};                  // in the sheet's client area
+    bool changed = false;
+    int templateWidth = 0;        // dialog units
+    int templateHeight = 0;
+    std::u16string title;
+    int image = -1;
+};
+
+struct PropSheet {
+    PROPSHEETHEADERW desc{};
+    HBRUSH background = nullptr;
+    std::vector<HPROPSHEETPAGE> pages;  // grows by 16 entries
+    int current = -1;
+    HWND focus = nullptr;
+    HWND okButton = nullptr;
+    HWND defaultButton = nullptr;
+    HWND owner = nullptr;
+    bool focusInPage = false;
+    bool cancelToClose = false;
+    INT_PTR result = 1;
+    bool modal = false;
+    bool closed = false;
+};
+
+inline constexpr size_t kMaxPages = 100;
+
+// The sheet of a sheet window (null when the window is none).
+PropSheet* sheetOf(HWND sheet);
+// Makes the page's window as a borderless child of the sheet.
+bool createPageWindow(HPROPSHEETPAGE page, HWND sheet);
+// A notification to a page window; answers its message result.
+LRESULT notifyPage(HWND sheet, HPROPSHEETPAGE page, UINT code, LPARAM value);
