@@ -198,7 +198,8 @@ LRESULT pressButton(HWND hwnd, PropSheet& s, int button)
         return activate(hwnd, s, s.current + (button == PSBTN_BACK ? -1 : 1), true);
     }
     case PSBTN_FINISH:
-        if (!wizard(s) || notifyPage(hwnd, page, PSN_WIZFINISH, 0))
+        if (!wizard(s) || !IsWindowEnabled(GetDlgItem(hwnd, IDC_SHEET_FINISH)) ||
+            notifyPage(hwnd, page, PSN_WIZFINISH, 0))
             return FALSE;
         close(hwnd, s);
         return TRUE;
