@@ -285,6 +285,7 @@ void layout(HWND hwnd, PropSheet& s)
         SendMessageW(tab(hwnd), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&pageRect));
         below = tabRect.bottom + kMargin;
     }
+    s.pageRect = pageRect;
     for (HPROPSHEETPAGE page : s.pages)
         page->rect = pageRect;
     int clientWidth = std::max(tabRect.right, pageRect.right) + kMargin;
@@ -369,7 +370,7 @@ LRESULT sheetMessage(HWND hwnd, PropSheet& s, UINT msg, WPARAM wParam, LPARAM lP
     case PSM_ADDPAGE:
         if (!addPage(hwnd, s, page))
             return FALSE;
-        page->rect = s.pages.front()->rect;
+        page->rect = s.pageRect;
         return TRUE;
     case PSM_CHANGED:
     case PSM_UNCHANGED:
@@ -611,10 +612,10 @@ INT_PTR osPropertySheet(const PROPSHEETHEADERW* header)
     UINT id = (header->dwFlags & PSH_WIZARD) ? kWizardTemplate : kSheetTemplate;
     HWND hwnd = CreateDialogParamW(shInstance(), MAKEINTRESOURCEW(id), parent, sheetProc, reinterpret_cast<LPARAM>(s));
     if (!hwnd) {
-        if (!GetPropW(hwnd, kAtomName)) {
-            DeleteObject(s->background);
-            delete s;
-        }
+        // The sheet procedure never destroys the window while initialising,
+        // so the state was not taken over.
+        DeleteObject(s->background);
+        delete s;
         return -1;
     }
     ShowWindow(hwnd, SW_SHOW);

@@ -33,6 +33,7 @@ struct PropSheet {
     bool focusInPage = false;
     bool cancelToClose = false;
     INT_PTR result = 1;
+    RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;
     bool closed = false;
 };
