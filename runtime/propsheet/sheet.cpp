@@ -110,8 +110,9 @@ void wizardButtons(HWND hwnd, PropSheet& s)
     setDefaultButton(hwnd, s, GetDlgItem(hwnd, finish ? IDC_SHEET_FINISH : IDC_SHEET_NEXT));
 }
 
-// Makes the page current; the current page may refuse to be left when `ask`.
-bool activate(HWND hwnd, PropSheet& s, int index, bool ask)
+}  // namespace
+
+bool activatePage(HWND hwnd, PropSheet& s, int index, bool ask)
 {
     if (index < 0 || index >= static_cast<int>(s.pages.size()))
         return false;
@@ -141,13 +142,15 @@ bool activate(HWND hwnd, PropSheet& s, int index, bool ask)
     return true;
 }
 
+namespace {
+
 void removePage(HWND hwnd, PropSheet& s, int index)
 {
     if (index < 0 || index >= static_cast<int>(s.pages.size()))
         return;
     if (index == s.current) {
         // The current page goes: page 0 takes over, or page 1 when page 0 goes.
-        if (!activate(hwnd, s, index == 0 ? 1 : 0, false))
+        if (!activatePage(hwnd, s, index == 0 ? 1 : 0, false))
             s.current = -1;
     }
     HPROPSHEETPAGE page = s.pages[static_cast<size_t>(index)];
@@ -185,7 +188,9 @@ bool applyAll(HWND hwnd, PropSheet& s, LPARAM value)
     return true;
 }
 
-LRESULT pressButton(HWND hwnd, PropSheet& s, int button)
+}  // namespace
+
+LRESULT pressSheetButton(HWND hwnd, PropSheet& s, int button)
 {
     HPROPSHEETPAGE page = s.current >= 0 ? s.pages[static_cast<size_t>(s.current)] : nullptr;
     switch (button) {
@@ -195,7 +200,7 @@ LRESULT pressButton(HWND hwnd, PropSheet& s, int button)
             return FALSE;
         if (notifyPage(hwnd, page, button == PSBTN_BACK ? PSN_WIZBACK : PSN_WIZNEXT, 0) == -1)
             return FALSE;
-        return activate(hwnd, s, s.current + (button == PSBTN_BACK ? -1 : 1), true);
+        return activatePage(hwnd, s, s.current + (button == PSBTN_BACK ? -1 : 1), true);
     }
     case PSBTN_FINISH:
         if (!wizard(s) || !IsWindowEnabled(GetDlgItem(hwnd, IDC_SHEET_FINISH)) ||
@@ -234,7 +239,7 @@ LRESULT pressButton(HWND hwnd, PropSheet& s, int button)
     }
 }
 
-int buttonOfControl(int id)
+int sheetButtonOfControl(int id)
 {
     switch (id) {
     case IDC_SHEET_BACK: return PSBTN_BACK;
@@ -247,6 +252,8 @@ int buttonOfControl(int id)
     default: return -1;
     }
 }
+
+namespace {
 
 void anyChanged(HWND hwnd, const PropSheet& s)
 {
@@ -340,7 +347,7 @@ void initialise(HWND hwnd, PropSheet& s)
     layout(hwnd, s);
     if ((s.desc.dwFlags & PSH_USECALLBACK) && s.desc.pfnCallback)
         s.desc.pfnCallback(hwnd, PSCB_INITIALIZED, 0);
-    activate(hwnd, s, startPage(s), false);
+    activatePage(hwnd, s, startPage(s), false);
 }
 
 void destroyed(HWND hwnd, PropSheet* s)
@@ -358,11 +365,11 @@ LRESULT sheetMessage(HWND hwnd, PropSheet& s, UINT msg, WPARAM wParam, LPARAM lP
     auto page = reinterpret_cast<HPROPSHEETPAGE>(lParam);
     switch (msg) {
     case PSM_SETCURSEL:
-        return activate(hwnd, s, page ? indexOf(s, page) : static_cast<int>(wParam), true);
+        return activatePage(hwnd, s, page ? indexOf(s, page) : static_cast<int>(wParam), true);
     case PSM_SETCURSELID:
         for (size_t i = 0; i < s.pages.size(); ++i)
             if (s.pages[i]->desc.pszTemplate == MAKEINTRESOURCEW(static_cast<UINT>(lParam)))
-                return activate(hwnd, s, static_cast<int>(i), true);
+                return activatePage(hwnd, s, static_cast<int>(i), true);
         return FALSE;
     case PSM_REMOVEPAGE:
         removePage(hwnd, s, page ? indexOf(s, page) : static_cast<int>(wParam));
@@ -401,14 +408,14 @@ LRESULT sheetMessage(HWND hwnd, PropSheet& s, UINT msg, WPARAM wParam, LPARAM lP
             }
         return 0;
     case PSM_APPLY:
-        return pressButton(hwnd, s, PSBTN_APPLYNOW);
+        return pressSheetButton(hwnd, s, PSBTN_APPLYNOW);
     case PSM_SETWIZBUTTONS:
         EnableWindow(GetDlgItem(hwnd, IDC_SHEET_BACK), (lParam & PSWIZB_BACK) != 0);
         EnableWindow(GetDlgItem(hwnd, IDC_SHEET_NEXT), (lParam & PSWIZB_NEXT) != 0);
         EnableWindow(GetDlgItem(hwnd, IDC_SHEET_FINISH), (lParam & PSWIZB_FINISH) != 0);
         return TRUE;
     case PSM_PRESSBUTTON:
-        return pressButton(hwnd, s, static_cast<int>(wParam));
+        return pressSheetButton(hwnd, s, static_cast<int>(wParam));
     case PSM_GETTABCONTROL:
         return reinterpret_cast<LRESULT>(tab(hwnd));
     case PSM_GETCURRENTPAGEHWND:
@@ -439,6 +446,8 @@ LRESULT sheetMessage(HWND hwnd, PropSheet& s, UINT msg, WPARAM wParam, LPARAM lP
     }
     case PSM_PAGEINDEX:
         return indexOf(s, page);
+    case PSM_ISDIALOGMESSAGE:
+        return sheetKeyboard(hwnd, s, reinterpret_cast<const MSG*>(lParam));
     default:
         return -1;
     }
@@ -462,10 +471,10 @@ INT_PTR sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         destroyed(hwnd, s);
         return FALSE;
     case WM_COMMAND: {
-        int button = buttonOfControl(LOWORD(wParam));
+        int button = sheetButtonOfControl(LOWORD(wParam));
         if (button < 0 || HIWORD(wParam) != BN_CLICKED)
             return FALSE;
-        pressButton(hwnd, *s, button);
+        pressSheetButton(hwnd, *s, button);
         return TRUE;
     }
     case WM_NOTIFY: {
@@ -478,7 +487,7 @@ INT_PTR sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         if (n->code == TCN_SELCHANGE)
-            activate(hwnd, *s, static_cast<int>(SendMessageW(tab(hwnd), TCM_GETCURSEL, 0, 0)), false);
+            activatePage(hwnd, *s, static_cast<int>(SendMessageW(tab(hwnd), TCM_GETCURSEL, 0, 0)), false);
         return TRUE;
     }
     case WM_CTLCOLORDLG:
@@ -560,8 +569,10 @@ INT_PTR runModal(HWND hwnd, PropSheet& s)
                 quitCode = static_cast<int>(msg.wParam);
                 break;
             }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            if (!sheetKeyboard(hwnd, s, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
             continue;
         }
         if (s.owner)
@@ -571,7 +582,7 @@ INT_PTR runModal(HWND hwnd, PropSheet& s)
         if (rounds++ < kMaxRounds)
             askResponder(hwnd, s);
         else
-            pressButton(hwnd, s, PSBTN_CANCEL);
+            pressSheetButton(hwnd, s, PSBTN_CANCEL);
         if (rounds > kMaxRounds + 1)
             break;
     }

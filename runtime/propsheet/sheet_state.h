@@ -36,6 +36,7 @@ struct PropSheet {
     RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;
     bool closed = false;
+    WPARAM swallowKeyUp = 0;  // the key whose key-up the keyboard processing eats
 };
 
 inline constexpr size_t kMaxPages = 100;
@@ -46,3 +47,12 @@ PropSheet* sheetOf(HWND sheet);
 bool createPageWindow(HPROPSHEETPAGE page, HWND sheet);
 // A notification to a page window; answers its message result.
 LRESULT notifyPage(HWND sheet, HPROPSHEETPAGE page, UINT code, LPARAM value);
+// Makes the page current; the current page may refuse to be left when `ask`.
+bool activatePage(HWND sheet, PropSheet& s, int index, bool ask);
+// Presses a sheet button (PSBTN_*); answers whether it did its work.
+LRESULT pressSheetButton(HWND sheet, PropSheet& s, int button);
+// The PSBTN_* of a sheet control id, or -1.
+int sheetButtonOfControl(int id);
+// The keyboard interface of the sheet for a message to it or its current
+// page; answers whether the message was handled.
+bool sheetKeyboard(HWND sheet, PropSheet& s, const MSG* msg);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/responder.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -358,6 +359,44 @@ TEST_F(PropertySheets, ModalWizardFinishesWithOne)
     PROPSHEETHEADERW h = header(pages, PSH_WIZARD);
     EXPECT_EQ(osPropertySheet(&h), 1);
     EXPECT_TRUE(saw(1, PSN_WIZFINISH));
+}
+
+TEST_F(PropertySheets, KeyboardSwitchesPagesAndPressesButtons)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
+    HWND sheet = modeless(pages);
+    SendMessageW(sheet, PSM_SKIPPAGE, 1, 0);
+    SendMessageW(sheet, PSM_DISABLEPAGE, 2, 0);
+    auto key = [&](UINT message, int vk) {
+        MSG msg{sheet, message, static_cast<WPARAM>(vk), 0, 0, {0, 0}};
+        return SendMessageW(sheet, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg));
+    };
+    vx::window::setKeyState(VK_CONTROL, true);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));  // B is skipped and C disabled
+    EXPECT_EQ(current(sheet), 3);
+    EXPECT_TRUE(key(WM_KEYUP, VK_TAB));    // the key-up is eaten
+    EXPECT_FALSE(key(WM_KEYUP, VK_TAB));
+    vx::window::setKeyState(VK_SHIFT, true);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));
+    EXPECT_EQ(current(sheet), 0);
+    vx::window::setKeyState(VK_SHIFT, false);
+    vx::window::setKeyState(VK_CONTROL, false);
+    SendMessageW(sheet, PSM_UNSKIPPAGE, 1, 0);
+    vx::window::setKeyState(VK_CONTROL, true);
+    key(WM_KEYDOWN, VK_TAB);
+    vx::window::setKeyState(VK_CONTROL, false);
+    EXPECT_EQ(current(sheet), 1);
+    DestroyWindow(sheet);
+
+    // Escape in a modal sheet cancels it, Enter presses OK.
+    log = PageLog{};
+    posted = {{WM_KEYDOWN, VK_ESCAPE}};
+    PROPSHEETHEADERW h = header(pages, 0);
+    EXPECT_EQ(osPropertySheet(&h), 0);
+    EXPECT_TRUE(saw(0, PSN_RESET));
+    posted = {{WM_KEYDOWN, VK_RETURN}};
+    EXPECT_EQ(osPropertySheet(&h), 1);
+    EXPECT_TRUE(saw(0, PSN_APPLY));
 }
 
 }  // namespace
