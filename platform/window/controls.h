@@ -231,3 +231,50 @@ inline constexpr WORD CBN_DROPDOWN = 7;
 inline constexpr WORD CBN_CLOSEUP = 8;
 inline constexpr WORD CBN_SELENDOK = 9;
 inline constexpr WORD CBN_SELENDCANCEL = 10;
+
+// Notifications through WM_NOTIFY.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+
+// Tab control ("SysTabControl32").  Its item record is the tab item
+// followed by eight words of the owner's own: word 13 (extra[6]) is read
+// and written with TCIF_EXTRA13, word 14 (extra[7]) with TCIF_EXTRA14,
+// all eight with TCIF_PARAM.
+inline constexpr UINT TCIF_TEXT = 0x0001;
+inline constexpr UINT TCIF_IMAGE = 0x0002;
+inline constexpr UINT TCIF_PARAM = 0x0008;
+inline constexpr UINT TCIF_STATE = 0x0010;
+inline constexpr UINT TCIF_EXTRA14 = 0x0200;
+inline constexpr UINT TCIF_EXTRA13 = 0x0400;
+
+struct TCITEMW {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+    DWORD extra[8];
+};
+
+inline constexpr UINT TCM_GETIMAGELIST = 0x1302;
+inline constexpr UINT TCM_SETIMAGELIST = 0x1303;
+inline constexpr UINT TCM_GETITEMCOUNT = 0x1304;
+inline constexpr UINT TCM_DELETEITEM = 0x1308;
+inline constexpr UINT TCM_DELETEALLITEMS = 0x1309;
+inline constexpr UINT TCM_GETITEMRECT = 0x130A;
+inline constexpr UINT TCM_GETCURSEL = 0x130B;
+inline constexpr UINT TCM_SETCURSEL = 0x130C;
+// The bytes of the owner's own data per item: at most the value and the eight words.
+inline constexpr UINT TCM_SETITEMEXTRA = 0x130E;
+inline constexpr UINT TCM_ADJUSTRECT = 0x1328;
+inline constexpr UINT TCM_GETITEMW = 0x133C;
+inline constexpr UINT TCM_SETITEMW = 0x133D;
+inline constexpr UINT TCM_INSERTITEMW = 0x133E;
+
+inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+inline constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);

@@ -19,6 +19,7 @@ void registerSystemClasses()
     registerSystemClass(u"LISTBOX", CS_DBLCLKS | CS_PARENTDC, listBoxProc, 0, 0);
     registerSystemClass(u"COMBOBOX", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, comboBoxProc, 0, 0);
     registerSystemClass(u"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, scrollBarProc, 0, 0);
+    registerSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, tabControlProc, 0, 0);
     registerSystemClass(u"#32770", CS_SAVEBITS | CS_DBLCLKS, DefDlgProcW, DLGWINDOWEXTRA, COLOR_BTNFACE);
 }
 

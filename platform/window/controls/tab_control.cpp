@@ -1,0 +1,284 @@
+// The "SysTabControl32" control: a row of tabs above a display area.  Each
+// item keeps its text, image, value and the owner's eight extra words; a
+// click or the Left and Right keys change the selection, asking the parent
+// first (TCN_SELCHANGING, non-zero keeps the old tab) and telling it after
+// (TCN_SELCHANGE).  A tab whose word 14 is zero is disabled and cannot be
+// chosen by click or key.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/controls.h"
+#include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_procs.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
+#include "platform/window/rect.h"
+#include "platform/window/system_metrics.h"
+#include "platform/window/window_manager.h"
+
+namespace vx::window {
+namespace {
+
+constexpr int kTabHeight = 20;
+constexpr int kTabPadding = 12;
+constexpr int kCharWidth = 6;
+constexpr int kImageWidth = 20;
+constexpr size_t kExtraWords = 8;
+constexpr int kMaxExtraBytes = static_cast<int>(sizeof(LPARAM) + kExtraWords * sizeof(DWORD));
+
+struct TabItem {
+    std::u16string text;
+    DWORD state = 0;
+    int image = -1;
+    LPARAM value = 0;
+    DWORD extra[kExtraWords] = {0, 0, 0, 0, 0, 0, 0, 1};  // enabled
+};
+
+struct TabState : ControlState {
+    std::vector<TabItem> items;
+    int current = -1;
+    LPARAM imageList = 0;
+    int extraBytes = static_cast<int>(sizeof(LPARAM));
+};
+
+bool enabled(const TabItem& item) { return item.extra[7] != 0; }
+
+std::vector<RECT> tabRects(const TabState& s)
+{
+    std::vector<RECT> rects;
+    int x = 2;
+    for (const TabItem& item : s.items) {
+        int width = kTabPadding + static_cast<int>(item.text.size()) * kCharWidth + (item.image >= 0 ? kImageWidth : 0);
+        rects.push_back(RECT{x, 2, x + width, kTabHeight});
+        x += width;
+    }
+    return rects;
+}
+
+void store(TabItem& item, const TCITEMW& in, const TabState& s)
+{
+    if ((in.mask & TCIF_TEXT) && in.pszText)
+        item.text = in.pszText;
+    if (in.mask & TCIF_IMAGE)
+        item.image = in.iImage;
+    if (in.mask & TCIF_STATE)
+        item.state = (item.state & ~in.dwStateMask) | (in.dwState & in.dwStateMask);
+    if (in.mask & TCIF_PARAM) {
+        item.value = in.lParam;
+        size_t words = static_cast<size_t>(s.extraBytes - static_cast<int>(sizeof(LPARAM))) / sizeof(DWORD);
+        for (size_t i = 0; i < words && i < kExtraWords; ++i)
+            item.extra[i] = in.extra[i];
+    }
+    if (in.mask & TCIF_EXTRA13)
+        item.extra[6] = in.extra[6];
+    if (in.mask & TCIF_EXTRA14)
+        item.extra[7] = in.extra[7];
+}
+
+void load(const TabItem& item, TCITEMW& out)
+{
+    if ((out.mask & TCIF_TEXT) && out.pszText && out.cchTextMax > 0) {
+        size_t n = std::min(item.text.size(), static_cast<size_t>(out.cchTextMax - 1));
+        item.text.copy(out.pszText, n);
+        out.pszText[n] = 0;
+    }
+    if (out.mask & TCIF_IMAGE)
+        out.iImage = item.image;
+    if (out.mask & TCIF_STATE)
+        out.dwState = item.state & out.dwStateMask;
+    if (out.mask & TCIF_PARAM) {
+        out.lParam = item.value;
+        for (size_t i = 0; i < kExtraWords; ++i)
+            out.extra[i] = item.extra[i];
+    }
+    if (out.mask & TCIF_EXTRA13)
+        out.extra[6] = item.extra[6];
+    if (out.mask & TCIF_EXTRA14)
+        out.extra[7] = item.extra[7];
+}
+
+LRESULT notify(HWND hwnd, UINT code)
+{
+    NMHDR header{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
+    return SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+// A person choosing a tab: the parent may keep the old one.
+void choose(HWND hwnd, TabState& s, int index)
+{
+    if (index < 0 || index >= static_cast<int>(s.items.size()) || index == s.current ||
+        !enabled(s.items[static_cast<size_t>(index)]))
+        return;
+    if (notify(hwnd, TCN_SELCHANGING))
+        return;
+    s.current = index;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    notify(hwnd, TCN_SELCHANGE);
+}
+
+void paint(HWND hwnd, const TabState& s, const Window& w)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    fillColor(dc, c, COLOR_BTNFACE);
+    RECT body{c.left, kTabHeight, c.right, c.bottom};
+    drawFrame3d(dc, body, false);
+    HFONT old = selectControlFont(dc, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    std::vector<RECT> rects = tabRects(s);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        RECT r = rects[i];
+        if (static_cast<int>(i) == s.current)
+            r.top -= 2;
+        RECT frame = r;
+        drawFrame3d(dc, frame, false);
+        SetTextColor(dc, GetSysColor(enabled(s.items[i]) && !(w.style & WS_DISABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        drawLine(dc, s.items[i].text, frame, DT_CENTER);
+    }
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
+}  // namespace
+
+LRESULT tabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WindowPtr w = find(hwnd);
+    if (!w)
+        return 0;
+    if (msg == WM_NCCREATE) {
+        w->control = std::make_shared<TabState>();
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    auto s = std::dynamic_pointer_cast<TabState>(w->control);
+    if (!s)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
+        return r;
+    auto count = static_cast<int>(s->items.size());
+    auto index = static_cast<int>(wParam);
+    switch (msg) {
+    case TCM_GETITEMCOUNT:
+        return count;
+    case TCM_SETITEMEXTRA:
+        if (static_cast<int>(wParam) < static_cast<int>(sizeof(LPARAM)) || static_cast<int>(wParam) > kMaxExtraBytes ||
+            count > 0)
+            return FALSE;
+        s->extraBytes = index;
+        return TRUE;
+    case TCM_INSERTITEMW: {
+        const auto* in = reinterpret_cast<const TCITEMW*>(lParam);
+        if (!in || index < 0)
+            return -1;
+        index = std::min(index, count);
+        TabItem item;
+        store(item, *in, *s);
+        s->items.insert(s->items.begin() + index, std::move(item));
+        if (s->current >= index)
+            ++s->current;
+        if (s->current < 0)
+            s->current = 0;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return index;
+    }
+    case TCM_SETITEMW:
+    case TCM_GETITEMW: {
+        auto* io = reinterpret_cast<TCITEMW*>(lParam);
+        if (!io || index < 0 || index >= count)
+            return FALSE;
+        if (msg == TCM_SETITEMW) {
+            store(s->items[static_cast<size_t>(index)], *io, *s);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        } else {
+            load(s->items[static_cast<size_t>(index)], *io);
+        }
+        return TRUE;
+    }
+    case TCM_DELETEITEM:
+        if (index < 0 || index >= count)
+            return FALSE;
+        s->items.erase(s->items.begin() + index);
+        if (s->current == index)
+            s->current = -1;
+        else if (s->current > index)
+            --s->current;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    case TCM_DELETEALLITEMS:
+        s->items.clear();
+        s->current = -1;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    case TCM_GETCURSEL:
+        return s->current;
+    case TCM_SETCURSEL: {
+        int old = s->current;
+        if (index < 0 || index >= count)
+            return -1;
+        s->current = index;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case TCM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r || index < 0 || index >= count)
+            return FALSE;
+        *r = tabRects(*s)[static_cast<size_t>(index)];
+        return TRUE;
+    }
+    case TCM_ADJUSTRECT: {
+        // FALSE: the display area of a window rectangle; TRUE: the reverse.
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r)
+            return 0;
+        int sign = wParam ? -1 : 1;
+        r->left += sign * 4;
+        r->right -= sign * 4;
+        r->top += sign * (kTabHeight + 4);
+        r->bottom -= sign * 4;
+        return 0;
+    }
+    case TCM_SETIMAGELIST: {
+        LPARAM old = s->imageList;
+        s->imageList = lParam;
+        return old;
+    }
+    case TCM_GETIMAGELIST:
+        return s->imageList;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        std::vector<RECT> rects = tabRects(*s);
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (PtInRect(&rects[i], p))
+                choose(hwnd, *s, static_cast<int>(i));
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int step = wParam == VK_LEFT ? -1 : wParam == VK_RIGHT ? 1 : 0;
+        for (int i = s->current + step; step && i >= 0 && i < count; i += step)
+            if (enabled(s->items[static_cast<size_t>(i)])) {
+                choose(hwnd, *s, i);
+                break;
+            }
+        return 0;
+    }
+    case WM_PAINT:
+        paint(hwnd, *s, *w);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace vx::window

@@ -1,0 +1,58 @@
+#pragma once
+// The state of a page and of a running sheet, shared by the files of the
+// property sheet.
+
+#include <string>
+#include <vector>
+
+#include "runtime/propsheet/property_sheet.h"
+
+struct PropSheetPage {
+    PROPSHEETPAGEW desc{};
+    std::u16string templateName;  // a template named by text, copied
+    std::u16string iconName;
+    HWND window = nullptr;        // made on first activation
+    HWND sheet = nullptr;
+    RECT rect{};                  // in the sheet's client area
+    bool changed = false;
+    int templateWidth = 0;        // dialog units
+    int templateHeight = 0;
+    std::u16string title;
+    int image = -1;
+};
+
+struct PropSheet {
+    PROPSHEETHEADERW desc{};
+    HBRUSH background = nullptr;
+    std::vector<HPROPSHEETPAGE> pages;  // grows by 16 entries
+    int current = -1;
+    HWND focus = nullptr;
+    HWND okButton = nullptr;
+    HWND defaultButton = nullptr;
+    HWND owner = nullptr;
+    bool focusInPage = false;
+    bool cancelToClose = false;
+    INT_PTR result = 1;
+    RECT pageRect{};  // where pages go in the sheet's client area
+    bool modal = false;
+    bool closed = false;
+    WPARAM swallowKeyUp = 0;  // the key whose key-up the keyboard processing eats
+};
+
+inline constexpr size_t kMaxPages = 100;
+
+// The sheet of a sheet window (null when the window is none).
+PropSheet* sheetOf(HWND sheet);
+// Makes the page's window as a borderless child of the sheet.
+bool createPageWindow(HPROPSHEETPAGE page, HWND sheet);
+// A notification to a page window; answers its message result.
+LRESULT notifyPage(HWND sheet, HPROPSHEETPAGE page, UINT code, LPARAM value);
+// Makes the page current; the current page may refuse to be left when `ask`.
+bool activatePage(HWND sheet, PropSheet& s, int index, bool ask);
+// Presses a sheet button (PSBTN_*); answers whether it did its work.
+LRESULT pressSheetButton(HWND sheet, PropSheet& s, int button);
+// The PSBTN_* of a sheet control id, or -1.
+int sheetButtonOfControl(int id);
+// The keyboard interface of the sheet for a message to it or its current
+// page; answers whether the message was handled.
+bool sheetKeyboard(HWND sheet, PropSheet& s, const MSG* msg);

@@ -1,0 +1,402 @@
+#include "runtime/propsheet/property_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/responder.h"
+#include "platform/window/input.h"
+#include "platform/window/window.h"
+
+namespace {
+
+// What the pages were told, and what they answer: page number and
+// notification code to the answer.
+struct PageLog {
+    std::vector<std::pair<int, int>> seen;  // page, code
+    std::map<std::pair<int, int>, LRESULT> answers;
+    int released = 0;
+};
+PageLog* pageLog = nullptr;
+
+INT_PTR pageProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
+        return TRUE;
+    }
+    if (msg != WM_NOTIFY || !pageLog)
+        return FALSE;
+    int page = static_cast<int>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    int code = static_cast<int>(reinterpret_cast<const NMHDR*>(lParam)->code);
+    pageLog->seen.emplace_back(page, code);
+    auto it = pageLog->answers.find({page, code});
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, it == pageLog->answers.end() ? 0 : it->second);
+    return TRUE;
+}
+
+UINT pageCallback(HWND, UINT code, PROPSHEETPAGEW*)
+{
+    if (code == PSPCB_RELEASE && pageLog)
+        ++pageLog->released;
+    return 1;
+}
+
+PROPSHEETPAGEW pageDesc(int number, const char16_t* title)
+{
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof(PROPSHEETPAGEW);
+    p.dwFlags = PSP_USECALLBACK | (title ? PSP_USETITLE : 0);
+    p.pszTemplate = MAKEINTRESOURCEW(1001);  // the Printer Setup template serves as a page
+    p.pszTitle = title;
+    p.pfnDlgProc = pageProc;
+    p.lParam = number;
+    p.pfnCallback = pageCallback;
+    return p;
+}
+
+// Pressed by a posted message once the sheet is up.
+std::vector<std::pair<UINT, WPARAM>> posted;
+int postingCallback(HWND hwnd, UINT code, LPARAM)
+{
+    if (code == PSCB_INITIALIZED)
+        for (auto [msg, wParam] : posted)
+            PostMessageW(hwnd, msg, wParam, 0);
+    return 0;
+}
+
+class Answers : public vx::ui::Responder {
+public:
+    std::vector<vx::ui::DialogAnswer> replies;
+    std::vector<vx::ui::DialogShown> shown;
+    vx::ui::DialogAnswer dialog(const vx::ui::DialogShown& d) override
+    {
+        shown.push_back(d);
+        if (replies.empty())
+            return {};
+        auto r = replies.front();
+        replies.erase(replies.begin());
+        return r;
+    }
+};
+
+class PropertySheets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pageLog = &log;
+        posted.clear();
+    }
+    void TearDown() override
+    {
+        vx::ui::setResponder(nullptr);
+        pageLog = nullptr;
+    }
+
+    PROPSHEETHEADERW header(std::vector<PROPSHEETPAGEW>& pages, DWORD flags)
+    {
+        PROPSHEETHEADERW h{};
+        h.dwSize = sizeof(PROPSHEETHEADERW);
+        h.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK | flags;
+        h.pszCaption = u"Options";
+        h.nPages = static_cast<UINT>(pages.size());
+        h.pages = pages.data();
+        h.pfnCallback = postingCallback;
+        return h;
+    }
+    HWND modeless(std::vector<PROPSHEETPAGEW>& pages, DWORD flags = 0)
+    {
+        PROPSHEETHEADERW h = header(pages, flags | PSH_MODELESS);
+        return reinterpret_cast<HWND>(osPropertySheet(&h));
+    }
+    static int current(HWND sheet)
+    {
+        return static_cast<int>(SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)),
+                                             TCM_GETCURSEL, 0, 0));
+    }
+    bool saw(int page, UINT code) const
+    {
+        for (auto [p, c] : log.seen)
+            if (p == page && c == static_cast<int>(code))
+                return true;
+        return false;
+    }
+    PageLog log;
+    Answers answers;
+};
+
+TEST_F(PropertySheets, DescriptionsOfTheWrongSizeAreRefused)
+{
+    PROPSHEETPAGEW p = pageDesc(0, u"A");
+    p.dwSize = 40;
+    EXPECT_EQ(osCreatePropertySheetPage(&p), nullptr);
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
+    PROPSHEETHEADERW h = header(pages, 0);
+    h.dwSize = 40;
+    EXPECT_EQ(osPropertySheet(&h), -1);
+}
+
+TEST_F(PropertySheets, PagesTakeTheTemplateCaptionWhenGivenNoTitleAndAreReleasedWithTheSheet)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, nullptr), pageDesc(1, u"Second")};
+    HWND sheet = modeless(pages);
+    ASSERT_NE(sheet, nullptr);
+    WCHAR text[64];
+    GetWindowTextW(sheet, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Options");
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(std::u16string(text), u"Printer Setup");
+    EXPECT_EQ(current(sheet), 0);
+    EXPECT_TRUE(saw(0, PSN_SETACTIVE));
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetParent(page), sheet);
+    EXPECT_TRUE(GetWindowLongW(page, GWL_STYLE) & static_cast<LONG>(WS_CHILD));
+    // No page has help, so the Help button is gone; Apply Now starts disabled.
+    EXPECT_EQ(GetDlgItem(sheet, IDHELP), nullptr);
+    EXPECT_FALSE(osSheetApplyEnabled(page));
+    DestroyWindow(sheet);
+    EXPECT_EQ(log.released, 2);
+}
+
+TEST_F(PropertySheets, TheHundredAndFirstPageIsNotAdded)
+{
+    std::vector<PROPSHEETPAGEW> pages(100, pageDesc(0, u"P"));
+    HWND sheet = modeless(pages);
+    ASSERT_NE(sheet, nullptr);
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 100);
+    PROPSHEETPAGEW extra = pageDesc(100, u"Extra");
+    HPROPSHEETPAGE page = osCreatePropertySheetPage(&extra);
+    EXPECT_FALSE(SendMessageW(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(page)));
+    EXPECT_EQ(SendMessageW(sheet, PSM_PAGEINDEX, 0, reinterpret_cast<LPARAM>(page)), -1);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 100);
+    EXPECT_TRUE(osDestroyPropertySheetPage(page));
+    DestroyWindow(sheet);
+    EXPECT_EQ(log.released, 101);
+}
+
+TEST_F(PropertySheets, RemovingTheCurrentPageActivatesPageZeroOrPageOne)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
+    HWND sheet = modeless(pages);
+    ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 2, 0));
+    SendMessageW(sheet, PSM_REMOVEPAGE, 2, 0);  // C goes: A takes over
+    EXPECT_EQ(current(sheet), 0);
+    EXPECT_EQ(GetWindowLongPtrW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), DWLP_USER), 0);
+    SendMessageW(sheet, PSM_REMOVEPAGE, 0, 0);  // A goes: B (now page 0) takes over
+    EXPECT_EQ(current(sheet), 0);
+    EXPECT_EQ(GetWindowLongPtrW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), DWLP_USER), 1);
+    EXPECT_EQ(log.released, 2);
+    DestroyWindow(sheet);
+}
+
+TEST_F(PropertySheets, StartPageByTitle)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
+    PROPSHEETHEADERW h = header(pages, PSH_MODELESS | PSH_USEPSTARTPAGE);
+    h.pStartPage = u"B";
+    auto sheet = reinterpret_cast<HWND>(osPropertySheet(&h));
+    EXPECT_EQ(current(sheet), 1);
+    DestroyWindow(sheet);
+    h.pStartPage = u"No such page";
+    sheet = reinterpret_cast<HWND>(osPropertySheet(&h));
+    EXPECT_EQ(current(sheet), 0);
+    DestroyWindow(sheet);
+}
+
+TEST_F(PropertySheets, APageMayRefuseToBeLeft)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
+    HWND sheet = modeless(pages);
+    log.answers[{0, static_cast<int>(PSN_KILLACTIVE)}] = 1;
+    EXPECT_FALSE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    EXPECT_EQ(current(sheet), 0);
+    // A click on the tab is refused the same way.
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    RECT r;
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)));
+    SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 2, r.top + 2));
+    EXPECT_EQ(current(sheet), 0);
+    log.answers.clear();
+    SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 2, r.top + 2));
+    EXPECT_EQ(current(sheet), 1);
+    EXPECT_TRUE(saw(1, PSN_SETACTIVE));
+    DestroyWindow(sheet);
+}
+
+TEST_F(PropertySheets, ChangedPagesEnableApplyNowAndApplyingAsksEveryPage)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
+    HWND sheet = modeless(pages);
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    // A list selection change on the page marks it changed.
+    HWND list = GetDlgItem(page, 100);
+    EXPECT_TRUE(osPageNotifyChange(page, WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list)));
+    EXPECT_FALSE(osPageNotifyChange(page, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), reinterpret_cast<LPARAM>(list)));
+    EXPECT_TRUE(osSheetApplyEnabled(page));
+    log.answers[{0, static_cast<int>(PSN_APPLY)}] = 1;
+    EXPECT_FALSE(SendMessageW(sheet, PSM_APPLY, 0, 0));
+    EXPECT_TRUE(osSheetApplyEnabled(page));
+    log.answers.clear();
+    log.seen.clear();
+    EXPECT_TRUE(SendMessageW(sheet, PSM_APPLY, 0, 0));
+    EXPECT_TRUE(saw(1, PSN_KILLACTIVE));
+    EXPECT_TRUE(saw(0, PSN_APPLY));
+    EXPECT_TRUE(saw(1, PSN_APPLY));
+    EXPECT_FALSE(osSheetApplyEnabled(page));
+    EXPECT_TRUE(IsWindow(sheet));
+    EXPECT_EQ(osCountDialogSiblings(page), 1);  // page A's window
+    DestroyWindow(sheet);
+}
+
+TEST_F(PropertySheets, ModalResultsOfTheButtons)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<UINT, WPARAM>> post;
+        std::map<std::pair<int, int>, LRESULT> answers;
+        INT_PTR result;
+        UINT mustSee;
+    };
+    const Case cases[] = {
+        {"ok", {{PSM_PRESSBUTTON, PSBTN_OK}}, {}, 1, PSN_APPLY},
+        {"cancel", {{PSM_PRESSBUTTON, PSBTN_CANCEL}}, {}, 0, PSN_RESET},
+        {"restart", {{PSM_RESTARTWINDOWS, 0}, {PSM_PRESSBUTTON, PSBTN_OK}}, {}, 2, PSN_APPLY},
+        {"reboot", {{PSM_REBOOTSYSTEM, 0}, {PSM_PRESSBUTTON, PSBTN_OK}}, {}, 3, PSN_APPLY},
+        // OK refused by the page, then the sheet is cancelled for want of a responder.
+        {"ok refused", {{PSM_PRESSBUTTON, PSBTN_OK}}, {{{0, static_cast<int>(PSN_KILLACTIVE)}, 1}}, 0, PSN_RESET},
+        {"apply refused", {{PSM_PRESSBUTTON, PSBTN_OK}}, {{{0, static_cast<int>(PSN_APPLY)}, 1}}, 0, PSN_RESET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = PageLog{};
+        log.answers = c.answers;
+        posted = c.post;
+        std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
+        PROPSHEETHEADERW h = header(pages, 0);
+        EXPECT_EQ(osPropertySheet(&h), c.result);
+        EXPECT_TRUE(saw(0, c.mustSee));
+        EXPECT_EQ(log.released, 2);
+    }
+}
+
+TEST_F(PropertySheets, TheResponderSwitchesPagesAndPressesButtons)
+{
+    vx::ui::setResponder(&answers);
+    answers.replies.push_back({{{IDC_SHEET_TAB, u"B"}}, IDC_SHEET_APPLYNOW});  // disabled: nothing happens
+    answers.replies.push_back({{}, IDOK});
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
+    PROPSHEETHEADERW h = header(pages, PSH_PROPTITLE);
+    EXPECT_EQ(osPropertySheet(&h), 1);
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown[0].templateId, 549u);
+    EXPECT_EQ(answers.shown[0].caption, u"Properties for Options");
+    EXPECT_TRUE(saw(1, PSN_SETACTIVE));
+    EXPECT_TRUE(saw(1, PSN_APPLY));
+    // A refused cancel keeps the sheet until the responder gives up.
+    log = PageLog{};
+    log.answers[{0, static_cast<int>(PSN_QUERYCANCEL)}] = 1;
+    answers.shown.clear();
+    answers.replies = {{{}, IDCANCEL}, {{}, IDOK}};
+    EXPECT_EQ(osPropertySheet(&h), 1);
+    EXPECT_FALSE(saw(0, PSN_RESET));
+}
+
+TEST_F(PropertySheets, WizardBackNextFinish)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"First"), pageDesc(1, u"Second"), pageDesc(2, u"Third")};
+    HWND sheet = modeless(pages, PSH_WIZARD);
+    ASSERT_NE(sheet, nullptr);
+    HWND back = GetDlgItem(sheet, IDC_SHEET_BACK), next = GetDlgItem(sheet, IDC_SHEET_NEXT);
+    HWND finish = GetDlgItem(sheet, IDC_SHEET_FINISH);
+    WCHAR text[64];
+    GetWindowTextW(sheet, text, 64);
+    EXPECT_EQ(std::u16string(text), u"First");
+    EXPECT_FALSE(IsWindowEnabled(back));
+    EXPECT_TRUE(IsWindowVisible(next));
+    EXPECT_FALSE(IsWindowVisible(finish));
+    EXPECT_FALSE(SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0));  // not on the first page
+    ASSERT_TRUE(IsWindow(sheet));
+
+    log.answers[{0, static_cast<int>(PSN_WIZNEXT)}] = -1;
+    EXPECT_FALSE(SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0));
+    EXPECT_EQ(current(sheet), 0);
+    log.answers.clear();
+    EXPECT_TRUE(SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0));
+    EXPECT_TRUE(SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0));
+    EXPECT_EQ(current(sheet), 2);
+    GetWindowTextW(sheet, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Third");
+    EXPECT_TRUE(IsWindowVisible(finish));
+    EXPECT_FALSE(IsWindowVisible(next));
+    EXPECT_TRUE(SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_BACK, 0));
+    EXPECT_EQ(current(sheet), 1);
+    EXPECT_TRUE(saw(2, PSN_WIZBACK));
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    log.answers[{2, static_cast<int>(PSN_WIZFINISH)}] = 1;
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+    EXPECT_TRUE(IsWindow(sheet));  // refused
+    log.answers.clear();
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_EQ(log.released, 3);
+}
+
+TEST_F(PropertySheets, ModalWizardFinishesWithOne)
+{
+    posted = {{PSM_PRESSBUTTON, PSBTN_NEXT}, {PSM_PRESSBUTTON, PSBTN_FINISH}};
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"First"), pageDesc(1, u"Second")};
+    PROPSHEETHEADERW h = header(pages, PSH_WIZARD);
+    EXPECT_EQ(osPropertySheet(&h), 1);
+    EXPECT_TRUE(saw(1, PSN_WIZFINISH));
+}
+
+TEST_F(PropertySheets, KeyboardSwitchesPagesAndPressesButtons)
+{
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
+    HWND sheet = modeless(pages);
+    SendMessageW(sheet, PSM_SKIPPAGE, 1, 0);
+    SendMessageW(sheet, PSM_DISABLEPAGE, 2, 0);
+    auto key = [&](UINT message, int vk) {
+        MSG msg{sheet, message, static_cast<WPARAM>(vk), 0, 0, {0, 0}};
+        return SendMessageW(sheet, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg));
+    };
+    vx::window::setKeyState(VK_CONTROL, true);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));  // B is skipped and C disabled
+    EXPECT_EQ(current(sheet), 3);
+    EXPECT_TRUE(key(WM_KEYUP, VK_TAB));    // the key-up is eaten
+    EXPECT_FALSE(key(WM_KEYUP, VK_TAB));
+    vx::window::setKeyState(VK_SHIFT, true);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));
+    EXPECT_EQ(current(sheet), 0);
+    vx::window::setKeyState(VK_SHIFT, false);
+    vx::window::setKeyState(VK_CONTROL, false);
+    SendMessageW(sheet, PSM_UNSKIPPAGE, 1, 0);
+    vx::window::setKeyState(VK_CONTROL, true);
+    key(WM_KEYDOWN, VK_TAB);
+    vx::window::setKeyState(VK_CONTROL, false);
+    EXPECT_EQ(current(sheet), 1);
+    DestroyWindow(sheet);
+
+    // Escape in a modal sheet cancels it, Enter presses OK.
+    log = PageLog{};
+    posted = {{WM_KEYDOWN, VK_ESCAPE}};
+    PROPSHEETHEADERW h = header(pages, 0);
+    EXPECT_EQ(osPropertySheet(&h), 0);
+    EXPECT_TRUE(saw(0, PSN_RESET));
+    posted = {{WM_KEYDOWN, VK_RETURN}};
+    EXPECT_EQ(osPropertySheet(&h), 1);
+    EXPECT_TRUE(saw(0, PSN_APPLY));
+}
+
+}  // namespace
