@@ -643,8 +643,13 @@ inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 inline constexpr UINT LR_SHARED = 0x8000;
 
 // Loads a bitmap (.bmp) or an icon or cursor (.ico, .cur) from a file
-// (LR_LOADFROMFILE; the name is a path).  Module resources hold no images.
+// (LR_LOADFROMFILE; the name is a path), or a bitmap resource of the
+// instance's module by number (MAKEINTRESOURCEW).  Module resources hold no
+// icons or cursors.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
+// The bitmap resource of the instance's module by number; null with
+// ERROR_RESOURCE_NAME_NOT_FOUND when there is none.
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
 // ---- pictures --------------------------------------------------------------
 

@@ -14,7 +14,10 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/icon.h"
+#include "platform/ui/resource_module.h"
 #include "platform/window/system_metrics.h"
+#include "platform/window/window.h"
+#include "resources/bitmap_resources.h"
 
 using namespace vx::gdi;
 
@@ -242,18 +245,35 @@ HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT f
 
 }  // namespace
 
-HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
 {
-    if (!name || reinterpret_cast<uintptr_t>(name) < 0x10000) {
+    if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (!(flags & LR_LOADFROMFILE)) {
-        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);  // module resources hold no images
-        return nullptr;
-    }
     std::vector<BYTE> data;
-    if (!readFile(name, data)) return nullptr;
+    if (flags & LR_LOADFROMFILE) {
+        if (IS_INTRESOURCE(name)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        if (!readFile(name, data)) return nullptr;
+    } else {
+        // The module's resources hold bitmaps only, by number.
+        if (type != IMAGE_BITMAP) {
+            SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+            return nullptr;
+        }
+        const vx::resources::BitmapResource* r =
+            IS_INTRESOURCE(name) ? vx::resources::findBitmap(vx::ui::moduleOfInstance(instance),
+                                                             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)))
+                                 : nullptr;
+        if (!r) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return nullptr;
+        }
+        data.assign(r->data, r->data + r->size);
+    }
     HANDLE h = nullptr;
     switch (type) {
     case IMAGE_BITMAP: h = loadBitmap(data, flags); break;
@@ -263,4 +283,9 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags
     }
     if (!h) SetLastError(ERROR_INVALID_DATA);
     return h;
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
+{
+    return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }

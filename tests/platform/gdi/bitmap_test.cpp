@@ -340,7 +340,7 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     EXPECT_EQ(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(LoadImageW(nullptr, u"picture", IMAGE_BITMAP, 0, 0, 0), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
 
     // A 2 x 2 32-bit icon: left column opaque yellow, right column masked out.
     std::string image;
