@@ -1,6 +1,7 @@
 // Bitmaps, DIB formats, block transfers, patterns, palettes, icons, image
 // files and font enumeration.
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -316,7 +317,7 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     header(bmp, 2, 2, 24);
     bmp += std::string("\0\0\xff\0\0\xff\0\0", 8);
     bmp += std::string("\0\xff\0\0\xff\0\0\0", 8);
-    std::string path = ::testing::TempDir() + "gdi_image.bmp";
+    std::string path = ::testing::TempDir() + "gdi_image_" + std::to_string(getpid()) + ".bmp";
     std::ofstream(path, std::ios::binary) << bmp;
     std::u16string wide(path.begin(), path.end());
     auto bm = static_cast<HBITMAP>(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
@@ -358,7 +359,7 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     put32(ico, static_cast<uint32_t>(image.size()));
     put32(ico, 22);
     ico += image;
-    path = ::testing::TempDir() + "gdi_image.ico";
+    path = ::testing::TempDir() + "gdi_image_" + std::to_string(getpid()) + ".ico";
     std::ofstream(path, std::ios::binary) << ico;
     wide.assign(path.begin(), path.end());
     auto icon = static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));

@@ -2,6 +2,7 @@
 // three fonts with word wrapping and centring, rotated text, a dashed line,
 // a hatched rectangle, an ellipse and a clipped region.
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,7 +103,7 @@ TEST_F(Picture, SceneIsDrawnAndWrittenAsPng)
 
     const char* keep = std::getenv("VX_GDI_PICTURE");  // to look at the picture
     if (keep) WriteBitmapPng(bitmap, keep);
-    std::string path = ::testing::TempDir() + "gdi_picture.png";
+    std::string path = ::testing::TempDir() + "gdi_picture_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(WriteBitmapPng(bitmap, path.c_str()));
     std::ifstream png(path, std::ios::binary);
     char magic[8] = {};

@@ -2,6 +2,7 @@
 // top-level window's picture at its place, clipped to its client area, and
 // the window with its children is written as a PNG file.
 
+#include <unistd.h>
 #include <cairo.h>
 
 #include <cstdio>
@@ -36,7 +37,7 @@ protected:
         ClientToScreen(parent, &client);
         clientX = client.x - wr.left;
         clientY = client.y - wr.top;
-        path = ::testing::TempDir() + "gdi_window.png";
+        path = ::testing::TempDir() + "gdi_window_" + std::to_string(getpid()) + ".png";
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 
 #include "platform/window/paint.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 
@@ -93,7 +94,7 @@ TEST(Painting, EraseAndPaintGoThroughTheQueueIntoTheWindowPicture)
     EXPECT_EQ(paints, before + 1);
     EXPECT_EQ(at(child, 50, 30), RGB(0, 255, 0));
 
-    std::string path = ::testing::TempDir() + "window_paint.png";
+    std::string path = ::testing::TempDir() + "window_paint_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(WriteWindowPng(parent, path.c_str()));
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
