@@ -18,14 +18,14 @@ struct ListMessages {
 constexpr ListMessages kListBox{LB_RESETCONTENT, LB_ADDSTRING};
 constexpr ListMessages kComboBox{CB_RESETCONTENT, CB_ADDSTRING};
 
-// The directory to list and the pattern of a specification.
+// The directory to list and the wildcard pattern of a path pattern.
 struct Listing {
     std::u16string directory;  // full path
     std::u16string pattern;
 };
 
-// Splits the specification, resolves its directory against the current
-// directory and writes the pattern over the specification; false when the
+// Splits the path pattern, resolves its directory against the current
+// directory and writes the wildcard pattern over the path; false when the
 // directory is not there or too long.
 bool resolve(WCHAR* spec, Listing& out)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Wildcard directory listings into the list box or combo box of a dialog.
-// A specification is resolved against the current directory, which is
+// A path pattern is resolved against the current directory, which is
 // never changed; names match without regard to case.  POSIX has no drive
 // letters, so the drives flag adds no entries.
 
@@ -18,16 +18,16 @@ inline constexpr UINT OS_DDL_DRIVES = 0x4000;
 inline constexpr UINT OS_DDL_EXCLUSIVE = 0x8000;
 
 // Fills the list box listId of the dialog (when listId is not 0) with the
-// files that match the specification's pattern and pass the flags, then
+// files that match the path's wildcard pattern and pass the flags, then
 // with "[name]" for every directory when the flags ask for directories;
 // shows the directory listed in the static control staticId (when not 0).
-// The specification (a directory, or a directory part and a pattern with
+// The path pattern (a directory, or a directory part and a pattern with
 // "*" or "?") is replaced by its pattern, "*.*" for a bare directory: its
 // buffer must hold at least four characters.  0 when the directory does
 // not exist or its full path does not fit MAX_PATH, else 1.
 int osDirList(HWND dialog, WCHAR* pathSpec, int listId, int staticId, UINT flags);
 // The same for the combo box listId.
 int osDirListCombo(HWND dialog, WCHAR* pathSpec, int listId, int staticId, UINT flags);
-// Whether the specification would list anything (1) or not (0); the
-// specification is replaced by its pattern as in osDirList.
+// Whether the path pattern would list anything (1) or not (0); the
+// path is replaced by its wildcard pattern as in osDirList.
 int osDirCheck(HWND ignored, WCHAR* pathSpec, UINT flags);

@@ -115,7 +115,7 @@ TEST_F(DirListTest, ComboBoxAndBareDirectoryNeverChangeTheCurrentDirectory)
     EXPECT_EQ(staticText(), dir.path("sub"));
     EXPECT_EQ(std::filesystem::current_path(), before);
 
-    // A relative specification is resolved against the current directory.
+    // A relative path pattern is resolved against the current directory.
     std::filesystem::current_path(dir.dir());
     WCHAR relative[16] = u"sub/*.txt";
     EXPECT_EQ(osDirList(dialog, relative, kList, 0, 0), 1);
@@ -127,7 +127,7 @@ TEST_F(DirListTest, ComboBoxAndBareDirectoryNeverChangeTheCurrentDirectory)
     gone.copy(missing, gone.size());
     missing[gone.size()] = 0;
     EXPECT_EQ(osDirList(dialog, missing, kList, kStatic, 0), 0);
-    EXPECT_EQ(std::u16string(missing), gone) << "a failed listing leaves the specification";
+    EXPECT_EQ(std::u16string(missing), gone) << "a failed listing leaves the path pattern";
 }
 
 TEST_F(DirListTest, CheckReportsWhetherAnythingWouldBeListed)
