@@ -73,6 +73,29 @@ std::optional<std::string> utf16ToUtf8Exact(std::u16string_view text)
     return out;
 }
 
+int utf8SequenceRule(uint8_t lead, uint8_t& low, uint8_t& high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        return 4;
+    }
+    return 0;
+}
+
 bool utf8ToUtf16(std::string_view in, std::u16string& out, bool strict)
 {
     out.reserve(out.size() + in.size());
@@ -85,36 +108,18 @@ bool utf8ToUtf16(std::string_view in, std::u16string& out, bool strict)
             ++i;
             continue;
         }
-        int need;
-        char32_t cp;
-        // The allowed range of the second byte narrows for E0, ED, F0 and F4
-        // so that overlong forms, surrogates and values past U+10FFFF are
-        // rejected at the earliest byte (maximal subpart).
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0)
-                lo = 0xA0;
-            else if (b0 == 0xED)
-                hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0)
-                lo = 0x90;
-            else if (b0 == 0xF4)
-                hi = 0x8F;
-        } else {
+        uint8_t lo;
+        uint8_t hi;
+        const int length = utf8SequenceRule(b0, lo, hi);
+        if (length == 0) {
             if (strict)
                 return false;
             out.push_back(kReplacement);
             ++i;
             continue;
         }
+        const int need = length - 1;
+        char32_t cp = b0 & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
         size_t j = i + 1;
         bool ok = true;
         for (int k = 0; k < need; ++k, ++j) {

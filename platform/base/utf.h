@@ -3,6 +3,7 @@
 // (file names, command lines, module paths).  Surrogate pairs map to
 // four-byte sequences.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 becomes U+FFFD, or with `strict` fails without appending.
 bool utf8ToUtf16(std::string_view in, std::u16string& out, bool strict = false);
 bool utf16ToUtf8(std::u16string_view in, std::string& out, bool strict = false);
+
+// The length of a UTF-8 sequence by its lead byte (0 for a byte that starts
+// none) and the range its second byte must lie in, which excludes overlong
+// forms, encoded surrogates and values above U+10FFFF.
+int utf8SequenceRule(uint8_t lead, uint8_t& low, uint8_t& high);
 
 // As utf16ToUtf8, but nothing for text holding a lone surrogate: a name
 // that cannot be written exactly must not reach the file system changed.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/utf.h"
 #include "runtime/os/text/text_memory.h"
 
 namespace {
@@ -11,32 +12,6 @@ constexpr uint64_t kAsciiUnits = 0xFF80FF80FF80FF80ull;
 
 bool isHighSurrogate(WCHAR u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(WCHAR u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// The length of a sequence by its lead byte and the range its second byte
-// must lie in (which excludes overlong forms, encoded surrogates and values
-// above U+10FFFF); 0 for a byte that starts no sequence.
-int sequenceRule(uint8_t lead, uint8_t& low, uint8_t& high)
-{
-    low = 0x80;
-    high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-        return 4;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -66,7 +41,7 @@ Utf8DecodeResult utf8DecodeInto(const uint8_t* s, size_t n, WCHAR* out)
         }
         uint8_t low;
         uint8_t high;
-        const int length = sequenceRule(lead, low, high);
+        const int length = utf8SequenceRule(lead, low, high);
         if (length == 0) {
             r.malformed = true;
             break;
