@@ -1,5 +1,7 @@
 #include "platform/base/wide_string.h"
 
+#include "platform/base/unicode_locale.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -10,17 +12,6 @@
 #include <string>
 
 namespace {
-
-// Unicode character classes and simple case mappings come from the C
-// library's UTF-8 locale, held apart from the process locale.
-locale_t unicodeLocale()
-{
-    static const locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-        return l ? l : newlocale(LC_CTYPE_MASK, "C", locale_t(0));
-    }();
-    return loc;
-}
 
 bool isSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
 

@@ -3,7 +3,7 @@
 #include <cwctype>
 
 #include "platform/base/error_codes.h"
-#include "platform/nls/unicode_ctype.h"
+#include "platform/base/unicode_locale.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ WORD classOf(char16_t unit)
 {
     if (unit >= 0xD800 && unit <= 0xDFFF)
         return 0;  // half of a pair: no class of its own
-    const locale_t loc = vx::nls::unicodeCtype();
+    const locale_t loc = unicodeLocale();
     const auto c = static_cast<wint_t>(unit);
     const bool noBreakSpace = c == 0xA0;
     WORD bits = 0;
