@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#define VX_EXPORT extern "C" __attribute__((visibility("default")))
+#include "platform/base/types.h"
 
 // Common head of every service: two operations of the derived type, then the
 // destructor.

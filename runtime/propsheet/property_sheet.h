@@ -142,11 +142,11 @@ inline constexpr int IDC_SHEET_DIVIDER = 1007;
 // Runs the sheet: -1 when the description's size is wrong or the window
 // cannot be made; a modeless sheet answers its window; a modal one 1 after
 // OK or Finish, 0 after Cancel, 2 or 3 after a restart request.
-extern "C" __attribute__((visibility("default"))) INT_PTR osPropertySheet(const PROPSHEETHEADERW* header);
+VX_EXPORT INT_PTR osPropertySheet(const PROPSHEETHEADERW* header);
 // A new page (null when the size is wrong or memory is short).
-extern "C" __attribute__((visibility("default"))) HPROPSHEETPAGE osCreatePropertySheetPage(const PROPSHEETPAGEW* page);
+VX_EXPORT HPROPSHEETPAGE osCreatePropertySheetPage(const PROPSHEETPAGEW* page);
 // Destroys the page (its callback gets PSPCB_RELEASE first).
-extern "C" __attribute__((visibility("default"))) BOOL osDestroyPropertySheetPage(HPROPSHEETPAGE page);
+VX_EXPORT BOOL osDestroyPropertySheetPage(HPROPSHEETPAGE page);
 
 // A page's WM_COMMAND from one of its visible controls that changes a value
 // becomes PSM_CHANGED to the sheet; answers whether it did.
