@@ -121,7 +121,8 @@ std::string moduleLibraryFileName(std::string_view name)
             c = static_cast<char>(c - 'A' + 'a');
     if (endsWith(lower, ".dll"))
         lower.resize(lower.size() - 4);
-    return "lib" + lower + ".so";
+    // A module whose name already carries the prefix ("libzrt") keeps it.
+    return (lower.starts_with("lib") ? "" : "lib") + lower + ".so";
 }
 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags)

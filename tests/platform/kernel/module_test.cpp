@@ -28,6 +28,7 @@ TEST(Module, NamesMapToSharedLibraryFiles)
     EXPECT_EQ(moduleLibraryFileName("VXRFN110.DLL"), "libvxrfn110.so");
     EXPECT_EQ(moduleLibraryFileName("UxTheme.dll"), "libuxtheme.so");
     EXPECT_EQ(moduleLibraryFileName("libz.so.1"), "libz.so.1");
+    EXPECT_EQ(moduleLibraryFileName("libzrt.dll"), "libzrt.so");
 }
 
 TEST(Module, LoadsFromTheLibraryDirectoryAndFindsEntries)
