@@ -3,6 +3,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
@@ -118,18 +119,9 @@ void click(HWND hwnd, Window& w, ButtonState& s)
 
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowPtr w = find(hwnd);
-    if (!w)
-        return 0;
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_shared<ButtonState>();
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    auto s = std::dynamic_pointer_cast<ButtonState>(w->control);
+    auto [w, s, result] = openControlCall<ButtonState>(hwnd, msg, wParam, lParam);
     if (!s)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
-        return r;
+        return result;
     DWORD k = kind(*w);
     switch (msg) {
     case BM_GETCHECK:

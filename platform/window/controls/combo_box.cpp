@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/controls/item_list.h"
@@ -91,18 +92,13 @@ void paint(HWND hwnd, const ComboBoxState& s)
 
 LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowPtr w = find(hwnd);
-    if (!w)
-        return 0;
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_shared<ComboBoxState>((w->style & CBS_SORT) != 0);
-        return TRUE;
-    }
-    auto s = std::dynamic_pointer_cast<ComboBoxState>(w->control);
+    auto [w, s, result] = openControlCall<ComboBoxState>(
+        hwnd, msg, wParam, lParam,
+        [](Window& w, const CREATESTRUCTW*) {
+            return std::make_shared<ComboBoxState>((w.style & CBS_SORT) != 0);
+        }, true);
     if (!s)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
-        return r;
+        return result;
     ItemList& items = s->items;
     if (auto op = itemOp(msg)) {
         int before = s->current;

@@ -8,6 +8,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/window/caret.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
@@ -445,24 +446,19 @@ LRESULT packSel(size_t a, size_t b)
 
 LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowPtr w = find(hwnd);
-    if (!w)
-        return 0;
-    if (msg == WM_NCCREATE) {
-        auto e = std::make_shared<EditState>();
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-            e->text = cs->lpszName;
-        if (w->style & ES_PASSWORD)
-            e->passwordChar = u'*';
-        w->control = e;
-        return TRUE;
-    }
-    EditPtr e = std::dynamic_pointer_cast<EditState>(w->control);
+    auto [w, e, result] = openControlCall<EditState>(
+        hwnd, msg, wParam, lParam,
+        [](Window& window, const CREATESTRUCTW* cs) {
+            auto state = std::make_shared<EditState>();
+            if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+                state->text = cs->lpszName;
+            if (window.style & ES_PASSWORD)
+                state->passwordChar = u'*';
+            return state;
+        },
+        true);
     if (!e)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (LRESULT r; fontMessage(hwnd, *e, msg, wParam, lParam, &r))
-        return r;
+        return result;
     switch (msg) {
     case WM_SETTEXT:
         e->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();

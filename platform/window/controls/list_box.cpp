@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/controls/item_list.h"
@@ -96,18 +97,13 @@ void paint(HWND hwnd, const Window& w, const ListBoxState& s)
 
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowPtr w = find(hwnd);
-    if (!w)
-        return 0;
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_shared<ListBoxState>((w->style & LBS_SORT) != 0);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    auto s = std::dynamic_pointer_cast<ListBoxState>(w->control);
+    auto [w, s, result] = openControlCall<ListBoxState>(
+        hwnd, msg, wParam, lParam,
+        [](Window& w, const CREATESTRUCTW*) {
+            return std::make_shared<ListBoxState>((w.style & LBS_SORT) != 0);
+        });
     if (!s)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
-        return r;
+        return result;
     ItemList& items = s->items;
     if (auto op = itemOp(msg)) {
         LRESULT r = itemMessage(items, s->current, *op, wParam, lParam);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/paint.h"
@@ -59,18 +60,9 @@ void paint(HWND hwnd, const Window& w, const StaticState& s)
 
 LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowPtr w = find(hwnd);
-    if (!w)
-        return 0;
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_shared<StaticState>();
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    auto s = std::dynamic_pointer_cast<StaticState>(w->control);
+    auto [w, s, result] = openControlCall<StaticState>(hwnd, msg, wParam, lParam);
     if (!s)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
-        return r;
+        return result;
     switch (msg) {
     case WM_SETTEXT:
         DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
@@ -150,18 +151,9 @@ void paint(HWND hwnd, const TabState& s, const Window& w)
 
 LRESULT tabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WindowPtr w = find(hwnd);
-    if (!w)
-        return 0;
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_shared<TabState>();
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    auto s = std::dynamic_pointer_cast<TabState>(w->control);
+    auto [w, s, result] = openControlCall<TabState>(hwnd, msg, wParam, lParam);
     if (!s)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (LRESULT r; fontMessage(hwnd, *s, msg, wParam, lParam, &r))
-        return r;
+        return result;
     auto count = static_cast<int>(s->items.size());
     auto index = static_cast<int>(wParam);
     switch (msg) {
