@@ -94,9 +94,10 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto [w, s, result] = openControlCall<ComboBoxState>(
         hwnd, msg, wParam, lParam,
-        [](Window& w, const CREATESTRUCTW*) {
-            return std::make_shared<ComboBoxState>((w.style & CBS_SORT) != 0);
-        }, true);
+        [](Window& window, const CREATESTRUCTW*) {
+            return std::make_shared<ComboBoxState>((window.style & CBS_SORT) != 0);
+        },
+        true);
     if (!s)
         return result;
     ItemList& items = s->items;

@@ -99,8 +99,8 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto [w, s, result] = openControlCall<ListBoxState>(
         hwnd, msg, wParam, lParam,
-        [](Window& w, const CREATESTRUCTW*) {
-            return std::make_shared<ListBoxState>((w.style & LBS_SORT) != 0);
+        [](Window& window, const CREATESTRUCTW*) {
+            return std::make_shared<ListBoxState>((window.style & LBS_SORT) != 0);
         });
     if (!s)
         return result;

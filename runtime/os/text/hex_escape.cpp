@@ -5,6 +5,7 @@
 
 #include "platform/nls/code_pages.h"
 #include "runtime/os/text/text_memory.h"
+#include "runtime/strings/text_numbers.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ constexpr size_t kShortestWait = 21;
 bool startsRun(WCHAR c) { return c >= 0x80; }
 bool continuesRun(WCHAR c) { return c >= 0x80 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int hexValue(char c) { return osHexValue(static_cast<unsigned char>(c)); }
 
 enum class Escape { Decoded, Incomplete, Malformed };
 
