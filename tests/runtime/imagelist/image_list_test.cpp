@@ -45,6 +45,24 @@ struct Canvas {
     }
 };
 
+// A 16 x 16 icon of one colour whose mask lets the square 4..12 through.
+HICON makeIcon(COLORREF colour)
+{
+    Canvas image(16, 16, colour);
+    image.rect(4, 4, 12, 12, RGB(0, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, mask);
+    RECT hole{4, 4, 12, 12};
+    FillRect(dc, &hole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ICONINFO info{TRUE, 0, 0, mask, image.release()};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    return icon;
+}
+
 class ImageListTest : public ::testing::Test {
 protected:
     HIMAGELIST list = nullptr;
@@ -120,6 +138,46 @@ TEST_F(ImageListTest, GrowsRemovesAndOverlays)
     ASSERT_TRUE(shImageList_GetIconSize(list, &w, &h));
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 4);
+}
+
+TEST_F(ImageListTest, ReplaceIconAppendsAndReplacesStretchedWithItsMask)
+{
+    HICON icon = makeIcon(kBlue);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(shImageList_ReplaceIcon(list, -1, icon), 2);
+    EXPECT_EQ(shImageList_GetImageCount(list), 3);
+    EXPECT_EQ(shImageList_ReplaceIcon(list, 0, icon), 0);
+    EXPECT_EQ(shImageList_GetImageCount(list), 3);
+    EXPECT_EQ(shImageList_ReplaceIcon(list, 3, icon), -1);
+    EXPECT_EQ(shImageList_ReplaceIcon(list, -2, icon), -1);
+    EXPECT_EQ(shImageList_ReplaceIcon(list, -1, nullptr), -1);
+    EXPECT_EQ(shImageList_ReplaceIcon(list, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))), -1);
+
+    // A background colour must not leak into transparent drawing.
+    shImageList_SetBkColor(list, kWhite);
+    for (int index : {0, 2}) {
+        SCOPED_TRACE(index);
+        Canvas target(8, 8, kGreen);
+        ASSERT_TRUE(shImageList_Draw(list, index, target.dc, 0, 0, ILD_TRANSPARENT));
+        EXPECT_EQ(GetPixel(target.dc, 0, 0), kBlue);
+        EXPECT_EQ(GetPixel(target.dc, 1, 6), kBlue);
+        EXPECT_EQ(GetPixel(target.dc, 2, 2), kGreen) << "the icon's see-through square, halved";
+        EXPECT_EQ(GetPixel(target.dc, 5, 5), kGreen);
+        EXPECT_EQ(GetPixel(target.dc, 6, 6), kBlue);
+    }
+    Canvas target(8, 8, kGreen);
+    shImageList_Draw(list, 1, target.dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(GetPixel(target.dc, 3, 3), kBlue) << "image 1 kept its place";
+
+    // A list without masks takes the icon on its background colour.
+    HIMAGELIST plain = shImageList_Create(8, 8, 0, 0, 1);
+    shImageList_SetBkColor(plain, kWhite);
+    EXPECT_EQ(shImageList_ReplaceIcon(plain, -1, icon), 0);
+    shImageList_Draw(plain, 0, target.dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(GetPixel(target.dc, 3, 3), kWhite);
+    EXPECT_EQ(GetPixel(target.dc, 7, 7), kBlue);
+    EXPECT_TRUE(shImageList_Destroy(plain));
+    DestroyIcon(icon);
 }
 
 TEST(ImageList, UnknownHandlesAnswerNothing)
