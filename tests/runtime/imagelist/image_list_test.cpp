@@ -384,6 +384,14 @@ TEST_F(ImageListDragTest, DestroyingTheDragImageEndsTheDrag)
     EXPECT_EQ(picture(), before);
     EXPECT_EQ(shImageList_GetDragImage(nullptr, nullptr), nullptr);
 
+    // Without a window the image goes to the screen, which has no picture.
+    ASSERT_TRUE(shImageList_BeginDrag(list, 0, 0, 0));
+    EXPECT_TRUE(shImageList_DragEnter(nullptr, 3, 3));
+    EXPECT_TRUE(shImageList_DragMove(4, 4));
+    EXPECT_TRUE(shImageList_DragLeave(nullptr));
+    shImageList_EndDrag();
+    EXPECT_EQ(picture(), before);
+
     EXPECT_FALSE(shImageList_BeginDrag(list, 2, 0, 0));
     EXPECT_FALSE(shImageList_BeginDrag(nullptr, 0, 0, 0));
     EXPECT_FALSE(shImageList_SetDragCursorImage(list, 0, 0, 0)) << "no drag is on";
