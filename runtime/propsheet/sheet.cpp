@@ -134,7 +134,7 @@ bool activatePage(HWND hwnd, PropSheet& s, int index, bool ask)
     if (old && old != page && old->window)
         ShowWindow(old->window, SW_HIDE);
     if (HWND first = GetNextDlgTabItem(page->window, nullptr, FALSE)) {
-        SetFocus(first);
+        focusControl(first);
         s.focusInPage = true;
     }
     if (!wizard(s))

@@ -37,6 +37,7 @@ struct PropSheet {
     bool modal = false;
     bool closed = false;
     WPARAM swallowKeyUp = 0;  // the key whose key-up the keyboard processing eats
+    WPARAM lastKeyDown = 0;   // the key of the last key-down, whose character may follow
 };
 
 inline constexpr size_t kMaxPages = 100;
@@ -53,6 +54,8 @@ bool activatePage(HWND sheet, PropSheet& s, int index, bool ask);
 LRESULT pressSheetButton(HWND sheet, PropSheet& s, int button);
 // The PSBTN_* of a sheet control id, or -1.
 int sheetButtonOfControl(int id);
+// Sets the focus on the control; an edit control gets its whole text selected.
+void focusControl(HWND control);
 // The keyboard interface of the sheet for a message to it or its current
 // page; answers whether the message was handled.
 bool sheetKeyboard(HWND sheet, PropSheet& s, const MSG* msg);
