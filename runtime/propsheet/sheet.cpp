@@ -13,6 +13,7 @@
 #include "platform/window/system_metrics.h"
 #include "runtime/propsheet/sheet_state.h"
 #include "runtime/startup/module_instance.h"
+#include "runtime/startup/shared_services.h"
 
 namespace {
 
@@ -329,8 +330,27 @@ int startPage(const PropSheet& s)
     return 0;
 }
 
+// The sheet's big icon, on new shells: the caller's handle, or an icon
+// loaded from the caller's resources, which the sheet destroys with itself.
+void setIcon(HWND hwnd, PropSheet& s)
+{
+    if (!shNewShell() || !s.desc.pszIcon)
+        return;
+    HICON icon = nullptr;
+    if (s.desc.dwFlags & PSH_USEHICON) {
+        icon = reinterpret_cast<HICON>(const_cast<WCHAR*>(s.desc.pszIcon));
+    } else if (s.desc.dwFlags & PSH_USEICONID) {
+        icon = static_cast<HICON>(LoadImageW(s.desc.hInstance, s.desc.pszIcon, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        s.loadedIcon = icon;
+    }
+    if (icon)
+        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
 void initialise(HWND hwnd, PropSheet& s)
 {
+    setIcon(hwnd, s);
     setCaption(hwnd, s, s.desc.dwFlags, s.desc.pszCaption);
     SendMessageW(tab(hwnd), TCM_SETITEMEXTRA, sizeof(TCITEMW) - offsetof(TCITEMW, lParam), 0);
     for (UINT i = 0; s.desc.pages && i < s.desc.nPages; ++i) {
@@ -357,6 +377,8 @@ void destroyed(HWND hwnd, PropSheet* s)
         osDestroyPropertySheetPage(page);
     if (s->background)
         DeleteObject(s->background);
+    if (s->loadedIcon)
+        DestroyIcon(s->loadedIcon);
     delete s;
 }
 

@@ -33,6 +33,7 @@ struct PropSheet {
     bool focusInPage = false;
     bool cancelToClose = false;
     INT_PTR result = 1;
+    HICON loadedIcon = nullptr;  // the sheet's icon when it loaded it from a resource
     RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;
     bool closed = false;

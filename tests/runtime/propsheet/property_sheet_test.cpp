@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
@@ -59,6 +60,28 @@ PROPSHEETPAGEW pageDesc(int number, const char16_t* title)
     p.lParam = number;
     p.pfnCallback = pageCallback;
     return p;
+}
+
+// A 16 by 16 icon of one colour, wholly opaque.
+HICON solidIcon(COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP image = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, image);
+    RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);  // black: the image shows everywhere
+    ICONINFO info{TRUE, 0, 0, mask, image};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(image);
+    DeleteObject(mask);
+    return icon;
 }
 
 // Pressed by a posted message once the sheet is up.
@@ -567,6 +590,23 @@ TEST_F(PropertySheets, AltAndALetterInTheModalLoopClicksTheButtonOfThatMnemonic)
     PROPSHEETHEADERW h = header(pages, 0);
     EXPECT_EQ(osPropertySheet(&h), 0);
     EXPECT_EQ(log.clicked, std::vector<int>{101});
+}
+
+TEST_F(PropertySheets, TheSheetShowsTheCallersIconAndLeavesItToTheCaller)
+{
+    HICON icon = solidIcon(RGB(200, 0, 0));
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
+    PROPSHEETHEADERW h = header(pages, PSH_MODELESS | PSH_USEHICON);
+    h.pszIcon = reinterpret_cast<LPCWSTR>(icon);
+    auto sheet = reinterpret_cast<HWND>(osPropertySheet(&h));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(sheet, WM_GETICON, ICON_BIG, 0)), icon);
+    DestroyWindow(sheet);
+    ICONINFO info{};
+    EXPECT_TRUE(GetIconInfo(icon, &info));  // still the caller's
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_TRUE(DestroyIcon(icon));
 }
 
 }  // namespace
