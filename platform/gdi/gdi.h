@@ -647,6 +647,8 @@ inline constexpr UINT LR_SHARED = 0x8000;
 // instance's module by number (MAKEINTRESOURCEW).  Module resources hold no
 // icons or cursors.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
+// As LoadImageW, a name in the ANSI code page.
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
 // The bitmap resource of the instance's module by number; null with
 // ERROR_RESOURCE_NAME_NOT_FOUND when there is none.
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);

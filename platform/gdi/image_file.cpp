@@ -14,6 +14,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/icon.h"
+#include "platform/nls/code_pages.h"
 #include "platform/ui/resource_module.h"
 #include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
@@ -283,6 +284,17 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     }
     if (!h) SetLastError(ERROR_INVALID_DATA);
     return h;
+}
+
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    if (!name || IS_INTRESOURCE(name))
+        return LoadImageW(instance, reinterpret_cast<LPCWSTR>(name), type, cx, cy, flags);
+    int units = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    if (units <= 0) return nullptr;
+    std::u16string wide(static_cast<size_t>(units), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), units);
+    return LoadImageW(instance, wide.c_str(), type, cx, cy, flags);
 }
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)

@@ -1,10 +1,13 @@
 #include "runtime/imagelist/image_list.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 #include <set>
 
 #include "platform/kernel/module.h"
+#include "platform/window/window.h"
 
 // The own list record.
 struct ShImageList {
@@ -22,12 +25,24 @@ struct ShImageList {
     UINT flags;
     COLORREF background;
     int overlays[4];
+    // Drag state, kept on the process's drag image list: the list as
+    // BeginDrag made it before a cursor image was merged in (null while none
+    // was), the window drawn over, the position in it, the hot spot within
+    // the image, and the window's pixels under the image while it is shown.
+    ShImageList* dragPlain;
+    HWND dragLock;
+    POINT dragPosition;
+    POINT dragHotspot;
+    bool dragShown;
+    HBITMAP dragSaved;
+    POINT dragSavedAt;
 };
 
 namespace {
 
 std::mutex g_lock;
 std::set<ShImageList*> g_lists;
+ShImageList* g_drag;  // the drag image list while a drag is on
 
 // A live list of this implementation.
 ShImageList* own(HIMAGELIST list)
@@ -48,12 +63,24 @@ struct Library {
     decltype(&shImageList_Add) add = nullptr;
     decltype(&shImageList_AddMasked) addMasked = nullptr;
     decltype(&shImageList_Replace) replace = nullptr;
+    decltype(&shImageList_ReplaceIcon) replaceIcon = nullptr;
     decltype(&shImageList_Remove) remove = nullptr;
     decltype(&shImageList_SetBkColor) setBkColor = nullptr;
     decltype(&shImageList_GetBkColor) getBkColor = nullptr;
     decltype(&shImageList_SetOverlayImage) setOverlayImage = nullptr;
     decltype(&shImageList_Draw) draw = nullptr;
     decltype(&shImageList_DrawEx) drawEx = nullptr;
+    decltype(&shImageList_GetIcon) getIcon = nullptr;
+    decltype(&shImageList_LoadImageA) loadImageA = nullptr;
+    decltype(&shImageList_Merge) merge = nullptr;
+    decltype(&shImageList_BeginDrag) beginDrag = nullptr;
+    decltype(&shImageList_EndDrag) endDrag = nullptr;
+    decltype(&shImageList_DragEnter) dragEnter = nullptr;
+    decltype(&shImageList_DragLeave) dragLeave = nullptr;
+    decltype(&shImageList_DragMove) dragMove = nullptr;
+    decltype(&shImageList_SetDragCursorImage) setDragCursorImage = nullptr;
+    decltype(&shImageList_DragShowNolock) dragShowNolock = nullptr;
+    decltype(&shImageList_GetDragImage) getDragImage = nullptr;
     decltype(&shImageList_GetIconSize) getIconSize = nullptr;
     decltype(&shImageList_SetIconSize) setIconSize = nullptr;
     decltype(&shImageList_GetImageInfo) getImageInfo = nullptr;
@@ -75,6 +102,35 @@ HDC screenCompatibleDc()
     return dc;
 }
 
+HBITMAP screenCompatibleBitmap(int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+// Monochrome masks turn black into black and white into white on a colour
+// DC while this is alive.
+class MaskColours {
+public:
+    explicit MaskColours(HDC dc)
+        : dc_(dc), text_(SetTextColor(dc, RGB(0, 0, 0))), back_(SetBkColor(dc, RGB(255, 255, 255)))
+    {
+    }
+    ~MaskColours()
+    {
+        SetTextColor(dc_, text_);
+        SetBkColor(dc_, back_);
+    }
+    MaskColours(const MaskColours&) = delete;
+    MaskColours& operator=(const MaskColours&) = delete;
+
+private:
+    HDC dc_;
+    COLORREF text_, back_;
+};
+
 // Selects a new strip into its memory DC (made on first use), deleting the
 // strip it replaces.
 void installStrip(HDC& dc, HGDIOBJ& original, HBITMAP& current, HBITMAP strip)
@@ -91,10 +147,12 @@ void installStrip(HDC& dc, HGDIOBJ& original, HBITMAP& current, HBITMAP strip)
 // New strips for `images` images holding the old strips' images.
 bool resize(ShImageList* l, int images)
 {
-    HDC screen = GetDC(nullptr);
-    HBITMAP image = CreateCompatibleBitmap(screen, images * l->width, l->height);
-    ReleaseDC(nullptr, screen);
-    HBITMAP mask = (l->flags & ILC_MASK) ? CreateBitmap(images * l->width, l->height, 1, 1, nullptr) : nullptr;
+    int64_t stripWidth = static_cast<int64_t>(images) * l->width;
+    if (stripWidth > INT_MAX)
+        return false;
+    int w = static_cast<int>(stripWidth);
+    HBITMAP image = screenCompatibleBitmap(w, l->height);
+    HBITMAP mask = (l->flags & ILC_MASK) ? CreateBitmap(w, l->height, 1, 1, nullptr) : nullptr;
     if (!image || ((l->flags & ILC_MASK) && !mask)) {
         DeleteObject(image);
         DeleteObject(mask);
@@ -108,7 +166,7 @@ bool resize(ShImageList* l, int images)
     SelectObject(dc, old);
     if (mask) {
         old = SelectObject(dc, mask);
-        PatBlt(dc, 0, 0, images * l->width, l->height, WHITENESS);
+        PatBlt(dc, 0, 0, w, l->height, WHITENESS);
         if (l->maskDc)
             BitBlt(dc, 0, 0, kept, l->height, l->maskDc, 0, 0, SRCCOPY);
         SelectObject(dc, old);
@@ -126,7 +184,48 @@ bool ensureRoom(ShImageList* l, int needed)
 {
     if (needed <= l->allocated)
         return true;
-    return resize(l, std::max(needed, l->allocated + l->grow));
+    return resize(l, std::max(needed, l->allocated > INT_MAX - l->grow ? INT_MAX : l->allocated + l->grow));
+}
+
+ShImageList* createList(int width, int height, UINT flags, int initial, int grow)
+{
+    if (width <= 0 || height <= 0 || initial < 0 || initial == INT_MAX)
+        return nullptr;
+    auto* l = new ShImageList{};
+    std::copy_n("IMAG", 4, l->magic);
+    l->width = width;
+    l->height = height;
+    l->flags = flags;
+    l->grow = std::max(grow, 1);
+    l->background = CLR_NONE;
+    std::fill(std::begin(l->overlays), std::end(l->overlays), -1);
+    if (!resize(l, initial + 1)) {
+        if (l->imageDc) {
+            DeleteObject(SelectObject(l->imageDc, l->oldImage));
+            DeleteDC(l->imageDc);
+        }
+        delete l;
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_lists.insert(l);
+    return l;
+}
+
+void destroyList(ShImageList* l)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_lists.erase(l);
+    }
+    DeleteObject(SelectObject(l->imageDc, l->oldImage));
+    DeleteDC(l->imageDc);
+    if (l->maskDc) {
+        DeleteObject(SelectObject(l->maskDc, l->oldMask));
+        DeleteDC(l->maskDc);
+    }
+    DeleteObject(l->dragSaved);
+    delete l;
 }
 
 // Copies images from a bitmap (and mask) into the strips at `index`.
@@ -159,14 +258,67 @@ void paintMaskedOut(ShImageList* l, COLORREF colour)
 {
     HBRUSH brush = CreateSolidBrush(colour);
     HGDIOBJ old = SelectObject(l->imageDc, brush);
-    COLORREF oldText = SetTextColor(l->imageDc, RGB(0, 0, 0));
-    COLORREF oldBack = SetBkColor(l->imageDc, RGB(255, 255, 255));
+    MaskColours colours(l->imageDc);
     constexpr DWORD kBrushWhereSourceSet = 0x00E20746;
     BitBlt(l->imageDc, 0, 0, l->count * l->width, l->height, l->maskDc, 0, 0, kBrushWhereSourceSet);
-    SetTextColor(l->imageDc, oldText);
-    SetBkColor(l->imageDc, oldBack);
     SelectObject(l->imageDc, old);
     DeleteObject(brush);
+}
+
+int addImages(ShImageList* l, HBITMAP image, HBITMAP mask)
+{
+    int n = bitmapWidth(image) / l->width;
+    if (n <= 0 || l->count > INT_MAX - n || !ensureRoom(l, l->count + n))
+        return -1;
+    putImages(l, l->count, n, image, mask);
+    int first = l->count;
+    l->count += n;
+    if (l->maskDc && l->background != CLR_NONE)
+        paintMaskedOut(l, l->background);
+    return first;
+}
+
+int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
+{
+    BITMAP bm{};
+    if (!GetObjectW(image, sizeof bm, &bm))
+        return -1;
+    if (!(l->flags & ILC_MASK))
+        return addImages(l, image, nullptr);
+    // The mask is white where the image has the mask colour; those pixels
+    // of a copy of the image become black, so that drawing can OR it in.
+    int w = static_cast<int>(bm.bmWidth), h = static_cast<int>(bm.bmHeight);
+    HDC dc = screenCompatibleDc();
+    HDC copyDc = screenCompatibleDc();
+    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+    HBITMAP copy = screenCompatibleBitmap(w, h);
+    if (!mask || !copy) {
+        DeleteObject(mask);
+        DeleteObject(copy);
+        DeleteDC(dc);
+        DeleteDC(copyDc);
+        return -1;
+    }
+    HGDIOBJ oldSource = SelectObject(dc, image);
+    HGDIOBJ oldCopy = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, mask);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool masked = GetPixel(copyDc, x, y) == (maskColour & 0xFFFFFF);
+            SetPixelV(dc, x, y, masked ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            if (masked)
+                SetPixelV(copyDc, x, y, RGB(0, 0, 0));
+        }
+    }
+    SelectObject(dc, oldSource);
+    SelectObject(copyDc, oldCopy);
+    DeleteDC(dc);
+    DeleteDC(copyDc);
+    int first = addImages(l, copy, mask);
+    DeleteObject(copy);
+    DeleteObject(mask);
+    return first;
 }
 
 // Draws one image through its mask, or opaque.
@@ -174,6 +326,7 @@ void drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int h
                UINT style)
 {
     int sx = index * l->width;
+    MaskColours colours(dc);
     if (style & ILD_MASK) {
         if (l->maskDc)
             BitBlt(dc, x, y, width, height, l->maskDc, sx, 0, SRCCOPY);
@@ -187,18 +340,150 @@ void drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int h
             RECT r{x, y, x + width, y + height};
             FillRect(dc, &r, brush);
             DeleteObject(brush);
-            transparent = true;
         } else {
             BitBlt(dc, x, y, width, height, l->imageDc, sx, 0, SRCCOPY);
             return;
         }
     }
-    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
-    COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    // Target ^ image, kept only where the mask is white, ^ image: the target
+    // where the mask is white, the image elsewhere, whatever colour the
+    // image's masked-out pixels have.
+    BitBlt(dc, x, y, width, height, l->imageDc, sx, 0, SRCINVERT);
     BitBlt(dc, x, y, width, height, l->maskDc, sx, 0, SRCAND);
-    BitBlt(dc, x, y, width, height, l->imageDc, sx, 0, SRCPAINT);
-    SetTextColor(dc, oldText);
-    SetBkColor(dc, oldBack);
+    BitBlt(dc, x, y, width, height, l->imageDc, sx, 0, SRCINVERT);
+}
+
+// Draws an image and the overlay image the style names; ILD_MASK draws
+// their masks together.
+void drawWithOverlay(ShImageList* l, int index, HDC dc, int x, int y, int width, int height, COLORREF background,
+                     UINT style)
+{
+    drawImage(l, index, dc, x, y, width, height, background, style);
+    UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
+    if (overlay < 1 || overlay > 4)
+        return;
+    int o = l->overlays[overlay - 1];
+    if (o < 0 || o >= l->count)
+        return;
+    if (!(style & ILD_MASK)) {
+        drawImage(l, o, dc, x, y, width, height, CLR_NONE, ILD_TRANSPARENT);
+    } else if (l->maskDc) {
+        MaskColours colours(dc);
+        BitBlt(dc, x, y, width, height, l->maskDc, o * l->width, 0, SRCAND);
+    }
+}
+
+// Copies an icon, stretched to the image size, into image `index`.
+bool putIcon(ShImageList* l, int index, HICON icon)
+{
+    int x = index * l->width;
+    if (!l->maskDc) {
+        // Without masks the icon is drawn on the background colour.
+        HBRUSH brush = CreateSolidBrush(l->background == CLR_NONE ? RGB(0, 0, 0) : l->background);
+        RECT cell{x, 0, x + l->width, l->height};
+        FillRect(l->imageDc, &cell, brush);
+        DeleteObject(brush);
+        return DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_NORMAL) != FALSE;
+    }
+    if (!DrawIconEx(l->maskDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_MASK))
+        return false;
+    PatBlt(l->imageDc, x, 0, l->width, l->height, BLACKNESS);
+    DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_IMAGE);
+    // The masked-out pixels are kept black, as AddMasked keeps them.
+    MaskColours colours(l->imageDc);
+    constexpr DWORD kDestinationAndNotSource = 0x00220326;
+    BitBlt(l->imageDc, x, 0, l->width, l->height, l->maskDc, x, 0, kDestinationAndNotSource);
+    if (l->background != CLR_NONE)
+        paintMaskedOut(l, l->background);
+    return true;
+}
+
+// Puts image `index` of `source` at (x, y) of the single image of `target`,
+// a masked list: its opaque pixels over what is there, its mask ANDed in.
+void paste(ShImageList* target, ShImageList* source, int index, int x, int y)
+{
+    drawImage(source, index, target->imageDc, x, y, source->width, source->height, CLR_NONE, ILD_TRANSPARENT);
+    if (source->maskDc) {
+        BitBlt(target->maskDc, x, y, source->width, source->height, source->maskDc, index * source->width, 0,
+               SRCAND);
+    } else {
+        PatBlt(target->maskDc, x, y, source->width, source->height, BLACKNESS);
+    }
+}
+
+// A new masked one-image list holding image `ia` of `a` with image `ib` of
+// `b` drawn over it at (dx, dy); null when the size is out of range.
+ShImageList* mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
+{
+    int64_t left = std::min<int64_t>(0, dx), top = std::min<int64_t>(0, dy);
+    int64_t right = std::max<int64_t>(a->width, static_cast<int64_t>(dx) + b->width);
+    int64_t bottom = std::max<int64_t>(a->height, static_cast<int64_t>(dy) + b->height);
+    if (right - left > INT_MAX || bottom - top > INT_MAX)
+        return nullptr;
+    ShImageList* m =
+        createList(static_cast<int>(right - left), static_cast<int>(bottom - top), ILC_MASK, 0, 1);
+    if (!m)
+        return nullptr;
+    // The strip starts black with a white (see-through) mask.
+    paste(m, a, ia, static_cast<int>(-left), static_cast<int>(-top));
+    paste(m, b, ib, static_cast<int>(dx - left), static_cast<int>(dy - top));
+    m->count = 1;
+    return m;
+}
+
+bool validIndex(const ShImageList* l, int index) { return index >= 0 && index < l->count; }
+
+// Draws the drag image over its window at the drag position, keeping the
+// window's pixels under it.
+void showDrag(ShImageList* d)
+{
+    if (d->dragShown)
+        return;
+    HDC dc = GetWindowDC(d->dragLock);
+    if (!dc)
+        return;
+    POINT at{d->dragPosition.x - d->dragHotspot.x, d->dragPosition.y - d->dragHotspot.y};
+    d->dragSaved = CreateCompatibleBitmap(dc, d->width, d->height);
+    if (d->dragSaved) {
+        HDC saveDc = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(saveDc, d->dragSaved);
+        BitBlt(saveDc, 0, 0, d->width, d->height, dc, at.x, at.y, SRCCOPY);
+        SelectObject(saveDc, old);
+        DeleteDC(saveDc);
+        d->dragSavedAt = at;
+        drawImage(d, 0, dc, at.x, at.y, d->width, d->height, CLR_NONE, ILD_TRANSPARENT);
+        d->dragShown = true;
+    }
+    ReleaseDC(d->dragLock, dc);
+}
+
+// Puts the window's saved pixels back.
+void hideDrag(ShImageList* d)
+{
+    if (!d->dragShown)
+        return;
+    d->dragShown = false;
+    if (HDC dc = GetWindowDC(d->dragLock)) {
+        HDC saveDc = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(saveDc, d->dragSaved);
+        BitBlt(dc, d->dragSavedAt.x, d->dragSavedAt.y, d->width, d->height, saveDc, 0, 0, SRCCOPY);
+        SelectObject(saveDc, old);
+        DeleteDC(saveDc);
+        ReleaseDC(d->dragLock, dc);
+    }
+    DeleteObject(d->dragSaved);
+    d->dragSaved = nullptr;
+}
+
+void endDrag()
+{
+    if (!g_drag)
+        return;
+    hideDrag(g_drag);
+    if (g_drag->dragPlain)
+        destroyList(g_drag->dragPlain);
+    destroyList(g_drag);
+    g_drag = nullptr;
 }
 
 }  // namespace
@@ -218,17 +503,29 @@ void shImageListLoad(bool newShell)
     lookUp(g_library.destroy, "ImageList_Destroy");
     lookUp(g_library.getImageCount, "ImageList_GetImageCount");
     lookUp(g_library.add, "ImageList_Add");
-    lookUp(g_library.addMasked, "ImageList_AddMasked");
-    lookUp(g_library.replace, "ImageList_Replace");
-    lookUp(g_library.remove, "ImageList_Remove");
+    lookUp(g_library.replaceIcon, "ImageList_ReplaceIcon");
     lookUp(g_library.setBkColor, "ImageList_SetBkColor");
     lookUp(g_library.getBkColor, "ImageList_GetBkColor");
     lookUp(g_library.setOverlayImage, "ImageList_SetOverlayImage");
     lookUp(g_library.draw, "ImageList_Draw");
+    lookUp(g_library.replace, "ImageList_Replace");
+    lookUp(g_library.addMasked, "ImageList_AddMasked");
     lookUp(g_library.drawEx, "ImageList_DrawEx");
+    lookUp(g_library.remove, "ImageList_Remove");
+    lookUp(g_library.getIcon, "ImageList_GetIcon");
+    lookUp(g_library.loadImageA, "ImageList_LoadImageA");
+    lookUp(g_library.beginDrag, "ImageList_BeginDrag");
+    lookUp(g_library.endDrag, "ImageList_EndDrag");
+    lookUp(g_library.dragEnter, "ImageList_DragEnter");
+    lookUp(g_library.dragLeave, "ImageList_DragLeave");
+    lookUp(g_library.dragMove, "ImageList_DragMove");
+    lookUp(g_library.setDragCursorImage, "ImageList_SetDragCursorImage");
+    lookUp(g_library.dragShowNolock, "ImageList_DragShowNolock");
+    lookUp(g_library.getDragImage, "ImageList_GetDragImage");
     lookUp(g_library.getIconSize, "ImageList_GetIconSize");
     lookUp(g_library.setIconSize, "ImageList_SetIconSize");
     lookUp(g_library.getImageInfo, "ImageList_GetImageInfo");
+    lookUp(g_library.merge, "ImageList_Merge");
 }
 
 void shImageListFree()
@@ -242,27 +539,7 @@ HIMAGELIST shImageList_Create(int width, int height, UINT flags, int initial, in
 {
     if (g_library.create)
         return g_library.create(width, height, flags, initial, grow);
-    if (width <= 0 || height <= 0 || initial < 0)
-        return nullptr;
-    auto* l = new ShImageList{};
-    std::copy_n("IMAG", 4, l->magic);
-    l->width = width;
-    l->height = height;
-    l->flags = flags;
-    l->grow = std::max(grow, 1);
-    l->background = CLR_NONE;
-    std::fill(std::begin(l->overlays), std::end(l->overlays), -1);
-    if (!resize(l, initial + 1)) {
-        if (l->imageDc) {
-            DeleteObject(SelectObject(l->imageDc, l->oldImage));
-            DeleteDC(l->imageDc);
-        }
-        delete l;
-        return nullptr;
-    }
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_lists.insert(l);
-    return l;
+    return createList(width, height, flags, initial, grow);
 }
 
 BOOL shImageList_Destroy(HIMAGELIST list)
@@ -272,17 +549,10 @@ BOOL shImageList_Destroy(HIMAGELIST list)
     ShImageList* l = own(list);
     if (!l)
         return FALSE;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_lists.erase(l);
-    }
-    DeleteObject(SelectObject(l->imageDc, l->oldImage));
-    DeleteDC(l->imageDc);
-    if (l->maskDc) {
-        DeleteObject(SelectObject(l->maskDc, l->oldMask));
-        DeleteDC(l->maskDc);
-    }
-    delete l;
+    if (l == g_drag)
+        endDrag();
+    else
+        destroyList(l);
     return TRUE;
 }
 
@@ -299,15 +569,7 @@ int shImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
     if (g_library.add)
         return g_library.add(list, image, mask);
     ShImageList* l = own(list);
-    int n = l ? bitmapWidth(image) / l->width : 0;
-    if (n <= 0 || !ensureRoom(l, l->count + n))
-        return -1;
-    putImages(l, l->count, n, image, mask);
-    int first = l->count;
-    l->count += n;
-    if (l->maskDc && l->background != CLR_NONE)
-        paintMaskedOut(l, l->background);
-    return first;
+    return l ? addImages(l, image, mask) : -1;
 }
 
 int shImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour)
@@ -315,40 +577,7 @@ int shImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour)
     if (g_library.addMasked)
         return g_library.addMasked(list, image, maskColour);
     ShImageList* l = own(list);
-    BITMAP bm{};
-    if (!l || !GetObjectW(image, sizeof bm, &bm))
-        return -1;
-    if (!(l->flags & ILC_MASK))
-        return shImageList_Add(list, image, nullptr);
-    // The mask is white where the image has the mask colour; those pixels
-    // of a copy of the image become black, so that drawing can OR it in.
-    int w = static_cast<int>(bm.bmWidth), h = static_cast<int>(bm.bmHeight);
-    HDC dc = screenCompatibleDc();
-    HDC copyDc = screenCompatibleDc();
-    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-    HDC screen = GetDC(nullptr);
-    HBITMAP copy = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ oldSource = SelectObject(dc, image);
-    HGDIOBJ oldCopy = SelectObject(copyDc, copy);
-    BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, mask);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool masked = GetPixel(copyDc, x, y) == (maskColour & 0xFFFFFF);
-            SetPixelV(dc, x, y, masked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            if (masked)
-                SetPixelV(copyDc, x, y, RGB(0, 0, 0));
-        }
-    }
-    SelectObject(dc, oldSource);
-    SelectObject(copyDc, oldCopy);
-    DeleteDC(dc);
-    DeleteDC(copyDc);
-    int first = shImageList_Add(list, copy, mask);
-    DeleteObject(copy);
-    DeleteObject(mask);
-    return first;
+    return l ? addMaskedImages(l, image, maskColour) : -1;
 }
 
 BOOL shImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask)
@@ -356,10 +585,30 @@ BOOL shImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask
     if (g_library.replace)
         return g_library.replace(list, index, image, mask);
     ShImageList* l = own(list);
-    if (!l || index < 0 || index >= l->count || !image)
+    if (!l || !validIndex(l, index) || !image)
         return FALSE;
     putImages(l, index, 1, image, mask);
     return TRUE;
+}
+
+int shImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon)
+{
+    if (g_library.replaceIcon)
+        return g_library.replaceIcon(list, index, icon);
+    ShImageList* l = own(list);
+    if (!l || !icon || (index != -1 && !validIndex(l, index)))
+        return -1;
+    bool append = index == -1;
+    if (append) {
+        if (l->count == INT_MAX || !ensureRoom(l, l->count + 1))
+            return -1;
+        index = l->count;
+    }
+    if (!putIcon(l, index, icon))
+        return -1;
+    if (append)
+        ++l->count;
+    return index;
 }
 
 BOOL shImageList_Remove(HIMAGELIST list, int index)
@@ -408,7 +657,7 @@ BOOL shImageList_SetOverlayImage(HIMAGELIST list, int index, int overlay)
     if (g_library.setOverlayImage)
         return g_library.setOverlayImage(list, index, overlay);
     ShImageList* l = own(list);
-    if (!l || overlay < 1 || overlay > 4 || index < 0 || index >= l->count)
+    if (!l || overlay < 1 || overlay > 4 || !validIndex(l, index))
         return FALSE;
     l->overlays[overlay - 1] = index;
     return TRUE;
@@ -427,20 +676,204 @@ BOOL shImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int wi
     if (g_library.drawEx)
         return g_library.drawEx(list, index, dc, x, y, width, height, background, foreground, style);
     ShImageList* l = own(list);
-    if (!l || !dc || index < 0 || index >= l->count)
+    if (!l || !dc || !validIndex(l, index))
         return FALSE;
     width = width <= 0 ? l->width : std::min(width, l->width);
     height = height <= 0 ? l->height : std::min(height, l->height);
     if (background == CLR_DEFAULT)
         background = l->background;
-    drawImage(l, index, dc, x, y, width, height, background, style);
-    UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
-    if (overlay >= 1 && overlay <= 4) {
-        int o = l->overlays[overlay - 1];
-        if (o >= 0 && o < l->count)
-            drawImage(l, o, dc, x, y, width, height, CLR_NONE, ILD_TRANSPARENT);
-    }
+    drawWithOverlay(l, index, dc, x, y, width, height, background, style);
     return TRUE;
+}
+
+HICON shImageList_GetIcon(HIMAGELIST list, int index, UINT flags)
+{
+    if (g_library.getIcon)
+        return g_library.getIcon(list, index, flags);
+    ShImageList* l = own(list);
+    if (!l || !validIndex(l, index))
+        return nullptr;
+    HBITMAP colour = screenCompatibleBitmap(l->width, l->height);
+    HBITMAP mask = CreateBitmap(l->width, l->height, 1, 1, nullptr);
+    HICON icon = nullptr;
+    if (colour && mask) {
+        // The image on black and its mask (black, opaque, for a list without
+        // masks): drawn with DrawIconEx the icon shows the image's pixels.
+        UINT overlay = flags & ILD_OVERLAYMASK;
+        HDC dc = screenCompatibleDc();
+        HGDIOBJ old = SelectObject(dc, colour);
+        PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
+        drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_TRANSPARENT | overlay);
+        SelectObject(dc, mask);
+        if (l->maskDc)
+            drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_MASK | overlay);
+        else
+            PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ICONINFO info{TRUE, 0, 0, mask, colour};
+        icon = CreateIconIndirect(&info);
+    }
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return icon;
+}
+
+HIMAGELIST shImageList_LoadImageA(HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask, UINT type,
+                                  UINT flags)
+{
+    if (g_library.loadImageA)
+        return g_library.loadImageA(instance, bitmap, width, grow, mask, type, flags);
+    if (type != IMAGE_BITMAP || width <= 0)
+        return nullptr;
+    auto image = static_cast<HBITMAP>(LoadImageA(instance, bitmap, IMAGE_BITMAP, 0, 0, flags));
+    BITMAP bm{};
+    if (!image || !GetObjectW(image, sizeof bm, &bm) || bm.bmWidth < width) {
+        DeleteObject(image);
+        return nullptr;
+    }
+    ShImageList* l = createList(width, static_cast<int>(bm.bmHeight), mask == CLR_NONE ? 0 : ILC_MASK,
+                                static_cast<int>(bm.bmWidth) / width, grow);
+    if (l && (mask == CLR_NONE ? addImages(l, image, nullptr) : addMaskedImages(l, image, mask)) < 0) {
+        destroyList(l);
+        l = nullptr;
+    }
+    DeleteObject(image);
+    return l;
+}
+
+HIMAGELIST shImageList_Merge(HIMAGELIST list1, int index1, HIMAGELIST list2, int index2, int dx, int dy)
+{
+    if (g_library.merge)
+        return g_library.merge(list1, index1, list2, index2, dx, dy);
+    ShImageList* a = own(list1);
+    ShImageList* b = own(list2);
+    if (!a || !b || !validIndex(a, index1) || !validIndex(b, index2))
+        return nullptr;
+    return mergeImages(a, index1, b, index2, dx, dy);
+}
+
+BOOL shImageList_BeginDrag(HIMAGELIST list, int index, int hotX, int hotY)
+{
+    if (g_library.beginDrag)
+        return g_library.beginDrag(list, index, hotX, hotY);
+    ShImageList* l = own(list);
+    if (!l || !validIndex(l, index))
+        return FALSE;
+    endDrag();
+    ShImageList* d = createList(l->width, l->height, ILC_MASK, 0, 1);
+    if (!d)
+        return FALSE;
+    paste(d, l, index, 0, 0);
+    d->count = 1;
+    d->dragHotspot = POINT{hotX, hotY};
+    g_drag = d;
+    return TRUE;
+}
+
+void shImageList_EndDrag()
+{
+    if (g_library.endDrag) {
+        g_library.endDrag();
+        return;
+    }
+    endDrag();
+}
+
+BOOL shImageList_DragEnter(HWND lock, int x, int y)
+{
+    if (g_library.dragEnter)
+        return g_library.dragEnter(lock, x, y);
+    if (!g_drag || (lock && !IsWindow(lock)))
+        return FALSE;
+    hideDrag(g_drag);
+    g_drag->dragLock = lock;
+    g_drag->dragPosition = POINT{x, y};
+    showDrag(g_drag);
+    return TRUE;
+}
+
+BOOL shImageList_DragLeave(HWND lock)
+{
+    if (g_library.dragLeave)
+        return g_library.dragLeave(lock);
+    if (!g_drag)
+        return FALSE;
+    hideDrag(g_drag);
+    g_drag->dragLock = nullptr;
+    return TRUE;
+}
+
+BOOL shImageList_DragMove(int x, int y)
+{
+    if (g_library.dragMove)
+        return g_library.dragMove(x, y);
+    if (!g_drag)
+        return FALSE;
+    bool shown = g_drag->dragShown;
+    hideDrag(g_drag);
+    g_drag->dragPosition = POINT{x, y};
+    if (shown)
+        showDrag(g_drag);
+    return TRUE;
+}
+
+BOOL shImageList_DragShowNolock(BOOL show)
+{
+    if (g_library.dragShowNolock)
+        return g_library.dragShowNolock(show);
+    if (!g_drag)
+        return FALSE;
+    if (show)
+        showDrag(g_drag);
+    else
+        hideDrag(g_drag);
+    return TRUE;
+}
+
+BOOL shImageList_SetDragCursorImage(HIMAGELIST list, int index, int hotX, int hotY)
+{
+    if (g_library.setDragCursorImage)
+        return g_library.setDragCursorImage(list, index, hotX, hotY);
+    ShImageList* cursor = own(list);
+    if (!g_drag || !cursor || !validIndex(cursor, index))
+        return FALSE;
+    // The cursor image goes over the drag image as BeginDrag made it, its hot
+    // spot on the drag image's hot spot; a later cursor replaces this one.
+    ShImageList* plain = g_drag->dragPlain ? g_drag->dragPlain : g_drag;
+    int64_t dx = static_cast<int64_t>(plain->dragHotspot.x) - hotX;
+    int64_t dy = static_cast<int64_t>(plain->dragHotspot.y) - hotY;
+    if (dx < INT_MIN || dx > INT_MAX || dy < INT_MIN || dy > INT_MAX)
+        return FALSE;
+    ShImageList* merged = mergeImages(plain, 0, cursor, index, static_cast<int>(dx), static_cast<int>(dy));
+    if (!merged)
+        return FALSE;
+    bool shown = g_drag->dragShown;
+    hideDrag(g_drag);
+    merged->dragPlain = plain;
+    merged->dragLock = g_drag->dragLock;
+    merged->dragPosition = g_drag->dragPosition;
+    merged->dragHotspot = POINT{plain->dragHotspot.x + static_cast<int>(std::max<int64_t>(0, -dx)),
+                                plain->dragHotspot.y + static_cast<int>(std::max<int64_t>(0, -dy))};
+    if (g_drag != plain)
+        destroyList(g_drag);
+    g_drag = merged;
+    if (shown)
+        showDrag(g_drag);
+    return TRUE;
+}
+
+HIMAGELIST shImageList_GetDragImage(POINT* position, POINT* hotspot)
+{
+    if (g_library.getDragImage)
+        return g_library.getDragImage(position, hotspot);
+    if (!g_drag)
+        return nullptr;
+    if (position)
+        *position = g_drag->dragPosition;
+    if (hotspot)
+        *hotspot = g_drag->dragHotspot;
+    return g_drag;
 }
 
 BOOL shImageList_GetIconSize(HIMAGELIST list, int* width, int* height)
@@ -473,7 +906,7 @@ BOOL shImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info)
     if (g_library.getImageInfo)
         return g_library.getImageInfo(list, index, info);
     ShImageList* l = own(list);
-    if (!l || !info || index < 0 || index >= l->count)
+    if (!l || !info || !validIndex(l, index))
         return FALSE;
     info->hbmImage = l->image;
     info->hbmMask = l->mask;

@@ -1,10 +1,16 @@
 // Bitmap resources through LoadBitmapW and LoadImageW.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
+#include "resources/bitmap_resources.h"
 
 namespace {
 
@@ -42,6 +48,29 @@ TEST(BitmapResource, LoadImageGivesADibSectionWithTheFileTable)
     ASSERT_EQ(GetObjectW(b, sizeof ds, &ds), static_cast<int>(sizeof ds));
     EXPECT_EQ(ds.dsBmih.biBitCount, 4);
     EXPECT_EQ(ds.dsBmih.biWidth, 13);
+    DeleteObject(b);
+}
+
+TEST(BitmapResource, LoadImageATakesAnAnsiNameOrANumber)
+{
+    auto b = static_cast<HBITMAP>(LoadImageA(nullptr, MAKEINTRESOURCEA(25), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(b, nullptr);
+    DeleteObject(b);
+
+    // "\xE4" is a-umlaut in the ANSI code page: the file name holds its UTF-8 form.
+    const vx::resources::BitmapResource* r = vx::resources::findBitmap("nprfe110", 25);
+    ASSERT_NE(r, nullptr);
+    std::string base = ::testing::TempDir() + "box_" + std::to_string(getpid());
+    std::string utf8 = base + "\xC3\xA4.bmp";
+    std::ofstream(utf8, std::ios::binary).write(reinterpret_cast<const char*>(r->data),
+                                                static_cast<std::streamsize>(r->size));
+    std::string ansi = base + "\xE4.bmp";
+    b = static_cast<HBITMAP>(LoadImageA(nullptr, ansi.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    std::remove(utf8.c_str());
+    ASSERT_NE(b, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(b, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 13);
     DeleteObject(b);
 }
 
