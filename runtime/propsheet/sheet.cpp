@@ -69,6 +69,35 @@ void setTabWord(HWND hwnd, int index, UINT mask, DWORD value)
     SendMessageW(tab(hwnd), TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
+BOOL drawTabImage(LPARAM list, int index, HDC dc, int x, int y)
+{
+    return shImageList_Draw(reinterpret_cast<HIMAGELIST>(list), index, dc, x, y, ILD_TRANSPARENT);
+}
+
+// Puts the page's icon into the sheet's image list (made on first use and
+// given to the tab control); answers its image index, or -1.
+int pageImage(HWND hwnd, PropSheet& s, const PropSheetPage& page)
+{
+    DWORD flags = page.desc.dwFlags;
+    if (!(flags & (PSP_USEHICON | PSP_USEICONID)) || !page.desc.pszIcon)
+        return -1;
+    bool newShell = shNewShell();
+    int cx = newShell ? GetSystemMetrics(SM_CXSMICON) : 16, cy = newShell ? GetSystemMetrics(SM_CYSMICON) : 16;
+    HICON icon = (flags & PSP_USEHICON)
+                     ? reinterpret_cast<HICON>(const_cast<WCHAR*>(page.desc.pszIcon))
+                     : static_cast<HICON>(LoadImageW(page.desc.hInstance, page.desc.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+    if (!icon)
+        return -1;
+    if (!s.images && (s.images = shImageList_Create(cx, cy, ILC_MASK, 4, 4)) != nullptr) {
+        vx::window::setTabImageDrawer(drawTabImage);
+        SendMessageW(tab(hwnd), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.images));
+    }
+    int image = s.images ? shImageList_ReplaceIcon(s.images, -1, icon) : -1;
+    if (!(flags & PSP_USEHICON))
+        DestroyIcon(icon);  // the list holds a copy
+    return image;
+}
+
 bool addPage(HWND hwnd, PropSheet& s, HPROPSHEETPAGE page)
 {
     if (!page || s.pages.size() >= kMaxPages || indexOf(s, page) >= 0)
@@ -78,6 +107,7 @@ bool addPage(HWND hwnd, PropSheet& s, HPROPSHEETPAGE page)
     page->sheet = hwnd;
     if (page->desc.dwFlags & PSP_HASHELP)
         s.desc.dwFlags |= PSH_HASHELP;
+    page->image = pageImage(hwnd, s, *page);
     TCITEMW item{};
     item.mask = TCIF_TEXT | TCIF_IMAGE | TCIF_EXTRA13 | TCIF_EXTRA14;
     item.pszText = page->title.data();
@@ -379,6 +409,8 @@ void destroyed(HWND hwnd, PropSheet* s)
         DeleteObject(s->background);
     if (s->loadedIcon)
         DestroyIcon(s->loadedIcon);
+    if (s->images)
+        shImageList_Destroy(s->images);
     delete s;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/imagelist/image_list.h"
 #include "runtime/propsheet/property_sheet.h"
 
 struct PropSheetPage {
@@ -33,6 +34,7 @@ struct PropSheet {
     bool focusInPage = false;
     bool cancelToClose = false;
     INT_PTR result = 1;
+    HIMAGELIST images = nullptr;  // the page icons, made for the first page with one
     HICON loadedIcon = nullptr;  // the sheet's icon when it loaded it from a resource
     RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;

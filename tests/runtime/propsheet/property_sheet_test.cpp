@@ -10,7 +10,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
+#include "runtime/imagelist/image_list.h"
 
 namespace {
 
@@ -607,6 +609,60 @@ TEST_F(PropertySheets, TheSheetShowsTheCallersIconAndLeavesItToTheCaller)
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     EXPECT_TRUE(DestroyIcon(icon));
+}
+
+TEST_F(PropertySheets, PageIconsGoIntoTheTabControlsImageListAndShowInTheTabs)
+{
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
+    HICON redIcon = solidIcon(red), blueIcon = solidIcon(blue);
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"Red"), pageDesc(1, u"Plain"), pageDesc(2, u"Blue")};
+    pages[0].dwFlags |= PSP_USEHICON;
+    pages[0].pszIcon = reinterpret_cast<LPCWSTR>(redIcon);
+    pages[2].dwFlags |= PSP_USEHICON;
+    pages[2].pszIcon = reinterpret_cast<LPCWSTR>(blueIcon);
+    HWND sheet = modeless(pages);
+    ASSERT_NE(sheet, nullptr);
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessageW(tab, TCM_GETIMAGELIST, 0, 0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(shImageList_GetImageCount(list), 2);
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(shImageList_GetIconSize(list, &cx, &cy));
+    EXPECT_EQ(cx, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(cy, GetSystemMetrics(SM_CYSMICON));
+    const int images[] = {0, -1, 1};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_IMAGE;
+        ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.iImage, images[i]) << "tab " << i;
+    }
+
+    // The tabs' picture: each icon's colour in its own tab only.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    auto count = [&](int index, COLORREF colour) {
+        RECT r;
+        SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        HDC dc = GetDC(tab);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += GetPixel(dc, x, y) == colour;
+        ReleaseDC(tab, dc);
+        return n;
+    };
+    EXPECT_GT(count(0, red), 12 * 12);
+    EXPECT_EQ(count(0, blue), 0);
+    EXPECT_EQ(count(1, red) + count(1, blue), 0);
+    EXPECT_GT(count(2, blue), 12 * 12);
+
+    // The sheet destroys its list; the icons stay the caller's.
+    DestroyWindow(sheet);
+    EXPECT_EQ(shImageList_GetImageCount(list), 0);
+    EXPECT_TRUE(DestroyIcon(redIcon));
+    EXPECT_TRUE(DestroyIcon(blueIcon));
 }
 
 }  // namespace
