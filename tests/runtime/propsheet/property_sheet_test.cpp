@@ -609,6 +609,14 @@ TEST_F(PropertySheets, TheSheetShowsTheCallersIconAndLeavesItToTheCaller)
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     EXPECT_TRUE(DestroyIcon(icon));
+
+    // An icon resource the module does not hold leaves the sheet without one.
+    h.dwFlags = (h.dwFlags & ~PSH_USEHICON) | PSH_USEICONID;
+    h.pszIcon = MAKEINTRESOURCEW(1);
+    sheet = reinterpret_cast<HWND>(osPropertySheet(&h));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(SendMessageW(sheet, WM_GETICON, ICON_BIG, 0), 0);
+    DestroyWindow(sheet);
 }
 
 TEST_F(PropertySheets, PageIconsGoIntoTheTabControlsImageListAndShowInTheTabs)
