@@ -231,7 +231,8 @@ bool sheetKeyboard(HWND sheet, PropSheet& s, const MSG* msg)
                   mnemonic(sheet, s, static_cast<WCHAR>(msg->wParam));
     else if (m == WM_SYSCHAR)
         handled = msg->wParam > u'0' && mnemonic(sheet, s, static_cast<WCHAR>(msg->wParam));
-    if (handled)
+    // A button may have closed a modeless sheet, and its state with it.
+    if (handled && IsWindow(sheet))
         s.swallowKeyUp = m == WM_KEYDOWN ? msg->wParam : s.lastKeyDown;
     return handled;
 }

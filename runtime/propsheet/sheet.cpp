@@ -612,6 +612,8 @@ void askResponder(HWND hwnd, PropSheet& s)
 // sheet the responder does not close is cancelled.
 INT_PTR runModal(HWND hwnd, PropSheet& s)
 {
+    // The state dies with the window, which anyone may destroy meanwhile.
+    HWND owner = s.owner;
     int rounds = 0;
     bool quit = false;
     int quitCode = 0;
@@ -629,9 +631,9 @@ INT_PTR runModal(HWND hwnd, PropSheet& s)
             }
             continue;
         }
-        if (s.owner)
-            SendMessageW(s.owner, WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(hwnd));
-        if (PeekMessageW(&msg, nullptr, 0, 0, 0))
+        if (owner)
+            SendMessageW(owner, WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(hwnd));
+        if (!IsWindow(hwnd) || PeekMessageW(&msg, nullptr, 0, 0, 0))
             continue;
         if (rounds++ < kMaxRounds)
             askResponder(hwnd, s);
@@ -641,8 +643,8 @@ INT_PTR runModal(HWND hwnd, PropSheet& s)
             break;
     }
     INT_PTR result = IsWindow(hwnd) && s.closed ? s.result : 0;
-    if (s.owner && IsWindow(s.owner))
-        EnableWindow(s.owner, TRUE);
+    if (owner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
     if (IsWindow(hwnd))
         DestroyWindow(hwnd);
     if (quit)

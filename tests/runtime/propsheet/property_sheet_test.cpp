@@ -380,6 +380,31 @@ TEST_F(PropertySheets, WizardBackNextFinish)
     EXPECT_EQ(log.released, 3);
 }
 
+LRESULT destroysSheetWhenIdle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_ENTERIDLE)
+        DestroyWindow(reinterpret_cast<HWND>(lParam));
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PropertySheets, AModalSheetDestroyedByItsOwnerEndsWithZeroAndFreesTheOwner)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = destroysSheetWhenIdle;
+    wc.lpszClassName = u"VxSheetOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, u"VxSheetOwner", u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
+    PROPSHEETHEADERW h = header(pages, 0);
+    h.hwndParent = owner;
+    EXPECT_EQ(osPropertySheet(&h), 0);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(log.released, 1);
+    DestroyWindow(owner);
+}
+
 TEST_F(PropertySheets, ModalWizardFinishesWithOne)
 {
     posted = {{PSM_PRESSBUTTON, PSBTN_NEXT}, {PSM_PRESSBUTTON, PSBTN_FINISH}};
@@ -566,6 +591,18 @@ TEST_F(SheetKeyboard, MnemonicsFocusTheControlAfterALabelAndClickButtons)
     EXPECT_TRUE(key(WM_SYSCHAR, u'a'));
     EXPECT_TRUE(saw(0, PSN_APPLY));
     EXPECT_FALSE(osSheetApplyEnabled(page));
+}
+
+TEST_F(SheetKeyboard, EscapeAndAMnemonicOfCancelCloseAModelessSheet)
+{
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE));
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_TRUE(saw(0, PSN_RESET));
+    SetDlgItemTextW(sheet = modeless(pages), IDCANCEL, u"&Cancel");
+    log = PageLog{};
+    EXPECT_TRUE(key(WM_SYSCHAR, u'c'));
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_TRUE(saw(0, PSN_RESET));
 }
 
 TEST_F(SheetKeyboard, TabSelectsTheTextOfAnEditItReaches)
