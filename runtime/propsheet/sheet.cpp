@@ -25,6 +25,7 @@ constexpr int kMinSheetWidth = 212;  // dialog units
 constexpr int kMinWizardWidth = 276;
 constexpr int kMargin = 7;           // pixels
 constexpr int kButtonGap = 6;
+constexpr int kOldShellIconSize = 16;  // of the page icons
 // Rounds of asking the responder before a sheet that will not close is cancelled.
 constexpr int kMaxRounds = 16;
 constexpr LPCWSTR kAtomName = u"PropertySheetAtom";
@@ -82,7 +83,8 @@ int pageImage(HWND hwnd, PropSheet& s, const PropSheetPage& page)
     if (!(flags & (PSP_USEHICON | PSP_USEICONID)) || !page.desc.pszIcon)
         return -1;
     bool newShell = shNewShell();
-    int cx = newShell ? GetSystemMetrics(SM_CXSMICON) : 16, cy = newShell ? GetSystemMetrics(SM_CYSMICON) : 16;
+    int cx = newShell ? GetSystemMetrics(SM_CXSMICON) : kOldShellIconSize;
+    int cy = newShell ? GetSystemMetrics(SM_CYSMICON) : kOldShellIconSize;
     HICON icon = (flags & PSP_USEHICON)
                      ? reinterpret_cast<HICON>(const_cast<WCHAR*>(page.desc.pszIcon))
                      : static_cast<HICON>(LoadImageW(page.desc.hInstance, page.desc.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
