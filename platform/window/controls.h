@@ -276,5 +276,13 @@ inline constexpr UINT TCM_GETITEMW = 0x133C;
 inline constexpr UINT TCM_SETITEMW = 0x133D;
 inline constexpr UINT TCM_INSERTITEMW = 0x133E;
 
+// The tab control draws an item's image (16 by 16 pixels, before the text)
+// from the list given with TCM_SETIMAGELIST through this function, which
+// the owner of the image lists installs; without one the tabs show text.
+using TabImageDrawer = BOOL (*)(LPARAM list, int index, HDC dc, int x, int y);
+namespace vx::window {
+void setTabImageDrawer(TabImageDrawer draw);
+}  // namespace vx::window
+
 inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 inline constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);

@@ -1,6 +1,7 @@
 // The default answers of a window to the messages its procedure leaves.
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/frame_paint.h"
@@ -69,6 +70,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return copyText(w->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
+    case WM_SETICON:
+        if (wParam > ICON_BIG)
+            return 0;
+        return reinterpret_cast<LRESULT>(std::exchange(w->icons[wParam], reinterpret_cast<HICON>(lParam)));
+    case WM_GETICON:
+        return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wParam]) : 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

@@ -81,6 +81,7 @@ struct Window {
     ScrollState vscroll;
     std::shared_ptr<ControlState> control;
     HMENU systemMenu = nullptr;
+    HICON icons[2] = {};  // WM_SETICON: ICON_SMALL, ICON_BIG
 };
 
 using WindowPtr = std::shared_ptr<Window>;

@@ -13,6 +13,7 @@
 #include "platform/window/system_metrics.h"
 #include "runtime/propsheet/sheet_state.h"
 #include "runtime/startup/module_instance.h"
+#include "runtime/startup/shared_services.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int kMinSheetWidth = 212;  // dialog units
 constexpr int kMinWizardWidth = 276;
 constexpr int kMargin = 7;           // pixels
 constexpr int kButtonGap = 6;
+constexpr int kOldShellIconSize = 16;  // of the page icons
 // Rounds of asking the responder before a sheet that will not close is cancelled.
 constexpr int kMaxRounds = 16;
 constexpr LPCWSTR kAtomName = u"PropertySheetAtom";
@@ -68,6 +70,36 @@ void setTabWord(HWND hwnd, int index, UINT mask, DWORD value)
     SendMessageW(tab(hwnd), TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
+BOOL drawTabImage(LPARAM list, int index, HDC dc, int x, int y)
+{
+    return shImageList_Draw(reinterpret_cast<HIMAGELIST>(list), index, dc, x, y, ILD_TRANSPARENT);
+}
+
+// Puts the page's icon into the sheet's image list (made on first use and
+// given to the tab control); answers its image index, or -1.
+int pageImage(HWND hwnd, PropSheet& s, const PropSheetPage& page)
+{
+    DWORD flags = page.desc.dwFlags;
+    if (!(flags & (PSP_USEHICON | PSP_USEICONID)) || !page.desc.pszIcon)
+        return -1;
+    bool newShell = shNewShell();
+    int cx = newShell ? GetSystemMetrics(SM_CXSMICON) : kOldShellIconSize;
+    int cy = newShell ? GetSystemMetrics(SM_CYSMICON) : kOldShellIconSize;
+    HICON icon = (flags & PSP_USEHICON)
+                     ? reinterpret_cast<HICON>(const_cast<WCHAR*>(page.desc.pszIcon))
+                     : static_cast<HICON>(LoadImageW(page.desc.hInstance, page.desc.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+    if (!icon)
+        return -1;
+    if (!s.images && (s.images = shImageList_Create(cx, cy, ILC_MASK, 4, 4)) != nullptr) {
+        vx::window::setTabImageDrawer(drawTabImage);
+        SendMessageW(tab(hwnd), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.images));
+    }
+    int image = s.images ? shImageList_ReplaceIcon(s.images, -1, icon) : -1;
+    if (!(flags & PSP_USEHICON))
+        DestroyIcon(icon);  // the list holds a copy
+    return image;
+}
+
 bool addPage(HWND hwnd, PropSheet& s, HPROPSHEETPAGE page)
 {
     if (!page || s.pages.size() >= kMaxPages || indexOf(s, page) >= 0)
@@ -77,6 +109,7 @@ bool addPage(HWND hwnd, PropSheet& s, HPROPSHEETPAGE page)
     page->sheet = hwnd;
     if (page->desc.dwFlags & PSP_HASHELP)
         s.desc.dwFlags |= PSH_HASHELP;
+    page->image = pageImage(hwnd, s, *page);
     TCITEMW item{};
     item.mask = TCIF_TEXT | TCIF_IMAGE | TCIF_EXTRA13 | TCIF_EXTRA14;
     item.pszText = page->title.data();
@@ -134,7 +167,7 @@ bool activatePage(HWND hwnd, PropSheet& s, int index, bool ask)
     if (old && old != page && old->window)
         ShowWindow(old->window, SW_HIDE);
     if (HWND first = GetNextDlgTabItem(page->window, nullptr, FALSE)) {
-        SetFocus(first);
+        focusControl(first);
         s.focusInPage = true;
     }
     if (!wizard(s))
@@ -329,8 +362,27 @@ int startPage(const PropSheet& s)
     return 0;
 }
 
+// The sheet's big icon, on new shells: the caller's handle, or an icon
+// loaded from the caller's resources, which the sheet destroys with itself.
+void setIcon(HWND hwnd, PropSheet& s)
+{
+    if (!shNewShell() || !s.desc.pszIcon)
+        return;
+    HICON icon = nullptr;
+    if (s.desc.dwFlags & PSH_USEHICON) {
+        icon = reinterpret_cast<HICON>(const_cast<WCHAR*>(s.desc.pszIcon));
+    } else if (s.desc.dwFlags & PSH_USEICONID) {
+        icon = static_cast<HICON>(LoadImageW(s.desc.hInstance, s.desc.pszIcon, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        s.loadedIcon = icon;
+    }
+    if (icon)
+        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
 void initialise(HWND hwnd, PropSheet& s)
 {
+    setIcon(hwnd, s);
     setCaption(hwnd, s, s.desc.dwFlags, s.desc.pszCaption);
     SendMessageW(tab(hwnd), TCM_SETITEMEXTRA, sizeof(TCITEMW) - offsetof(TCITEMW, lParam), 0);
     for (UINT i = 0; s.desc.pages && i < s.desc.nPages; ++i) {
@@ -357,6 +409,10 @@ void destroyed(HWND hwnd, PropSheet* s)
         osDestroyPropertySheetPage(page);
     if (s->background)
         DeleteObject(s->background);
+    if (s->loadedIcon)
+        DestroyIcon(s->loadedIcon);
+    if (s->images)
+        shImageList_Destroy(s->images);
     delete s;
 }
 
@@ -558,6 +614,8 @@ void askResponder(HWND hwnd, PropSheet& s)
 // sheet the responder does not close is cancelled.
 INT_PTR runModal(HWND hwnd, PropSheet& s)
 {
+    // The state dies with the window, which anyone may destroy meanwhile.
+    HWND owner = s.owner;
     int rounds = 0;
     bool quit = false;
     int quitCode = 0;
@@ -575,9 +633,9 @@ INT_PTR runModal(HWND hwnd, PropSheet& s)
             }
             continue;
         }
-        if (s.owner)
-            SendMessageW(s.owner, WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(hwnd));
-        if (PeekMessageW(&msg, nullptr, 0, 0, 0))
+        if (owner)
+            SendMessageW(owner, WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(hwnd));
+        if (!IsWindow(hwnd) || PeekMessageW(&msg, nullptr, 0, 0, 0))
             continue;
         if (rounds++ < kMaxRounds)
             askResponder(hwnd, s);
@@ -587,8 +645,8 @@ INT_PTR runModal(HWND hwnd, PropSheet& s)
             break;
     }
     INT_PTR result = IsWindow(hwnd) && s.closed ? s.result : 0;
-    if (s.owner && IsWindow(s.owner))
-        EnableWindow(s.owner, TRUE);
+    if (owner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
     if (IsWindow(hwnd))
         DestroyWindow(hwnd);
     if (quit)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/imagelist/image_list.h"
 #include "runtime/propsheet/property_sheet.h"
 
 struct PropSheetPage {
@@ -33,10 +34,13 @@ struct PropSheet {
     bool focusInPage = false;
     bool cancelToClose = false;
     INT_PTR result = 1;
+    HIMAGELIST images = nullptr;  // the page icons, made for the first page with one
+    HICON loadedIcon = nullptr;  // the sheet's icon when it loaded it from a resource
     RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;
     bool closed = false;
     WPARAM swallowKeyUp = 0;  // the key whose key-up the keyboard processing eats
+    WPARAM lastKeyDown = 0;   // the key of the last key-down, whose character may follow
 };
 
 inline constexpr size_t kMaxPages = 100;
@@ -53,6 +57,8 @@ bool activatePage(HWND sheet, PropSheet& s, int index, bool ask);
 LRESULT pressSheetButton(HWND sheet, PropSheet& s, int button);
 // The PSBTN_* of a sheet control id, or -1.
 int sheetButtonOfControl(int id);
+// Sets the focus on the control; an edit control gets its whole text selected.
+void focusControl(HWND control);
 // The keyboard interface of the sheet for a message to it or its current
 // page; answers whether the message was handled.
 bool sheetKeyboard(HWND sheet, PropSheet& s, const MSG* msg);

@@ -26,7 +26,8 @@ namespace {
 constexpr int kTabHeight = 20;
 constexpr int kTabPadding = 12;
 constexpr int kCharWidth = 6;
-constexpr int kImageWidth = 20;
+constexpr int kImageSize = 16;
+constexpr int kImageWidth = kImageSize + 4;
 constexpr size_t kExtraWords = 8;
 constexpr int kMaxExtraBytes = static_cast<int>(sizeof(LPARAM) + kExtraWords * sizeof(DWORD));
 
@@ -44,6 +45,8 @@ struct TabState : ControlState {
     LPARAM imageList = 0;
     int extraBytes = static_cast<int>(sizeof(LPARAM));
 };
+
+TabImageDrawer imageDrawer = nullptr;
 
 bool enabled(const TabItem& item) { return item.extra[7] != 0; }
 
@@ -140,14 +143,22 @@ void paint(HWND hwnd, const TabState& s, const Window& w)
             r.top -= 2;
         RECT frame = r;
         drawFrame3d(dc, frame, false);
-        SetTextColor(dc, GetSysColor(enabled(s.items[i]) && !(w.style & WS_DISABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-        drawLine(dc, s.items[i].text, frame, DT_CENTER);
+        const TabItem& item = s.items[i];
+        if (item.image >= 0) {
+            if (s.imageList && imageDrawer)
+                imageDrawer(s.imageList, item.image, dc, frame.left + 2, (frame.top + frame.bottom - kImageSize) / 2);
+            frame.left += kImageWidth;
+        }
+        SetTextColor(dc, GetSysColor(enabled(item) && !(w.style & WS_DISABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        drawLine(dc, item.text, frame, DT_CENTER);
     }
     SelectObject(dc, old);
     EndPaint(hwnd, &ps);
 }
 
 }  // namespace
+
+void setTabImageDrawer(TabImageDrawer draw) { imageDrawer = draw; }
 
 LRESULT tabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
+#include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
+#include "runtime/imagelist/image_list.h"
 
 namespace {
 
@@ -18,16 +21,19 @@ namespace {
 struct PageLog {
     std::vector<std::pair<int, int>> seen;  // page, code
     std::map<std::pair<int, int>, LRESULT> answers;
+    std::vector<int> clicked;  // the controls whose BN_CLICKED the pages saw
     int released = 0;
 };
 PageLog* pageLog = nullptr;
 
-INT_PTR pageProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
+INT_PTR pageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
         return TRUE;
     }
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && pageLog)
+        pageLog->clicked.push_back(LOWORD(wParam));
     if (msg != WM_NOTIFY || !pageLog)
         return FALSE;
     int page = static_cast<int>(GetWindowLongPtrW(hwnd, DWLP_USER));
@@ -56,6 +62,28 @@ PROPSHEETPAGEW pageDesc(int number, const char16_t* title)
     p.lParam = number;
     p.pfnCallback = pageCallback;
     return p;
+}
+
+// A 16 by 16 icon of one colour, wholly opaque.
+HICON solidIcon(COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP image = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, image);
+    RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);  // black: the image shows everywhere
+    ICONINFO info{TRUE, 0, 0, mask, image};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(image);
+    DeleteObject(mask);
+    return icon;
 }
 
 // Pressed by a posted message once the sheet is up.
@@ -352,6 +380,31 @@ TEST_F(PropertySheets, WizardBackNextFinish)
     EXPECT_EQ(log.released, 3);
 }
 
+LRESULT destroysSheetWhenIdle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_ENTERIDLE)
+        DestroyWindow(reinterpret_cast<HWND>(lParam));
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PropertySheets, AModalSheetDestroyedByItsOwnerEndsWithZeroAndFreesTheOwner)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = destroysSheetWhenIdle;
+    wc.lpszClassName = u"VxSheetOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, u"VxSheetOwner", u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
+    PROPSHEETHEADERW h = header(pages, 0);
+    h.hwndParent = owner;
+    EXPECT_EQ(osPropertySheet(&h), 0);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(log.released, 1);
+    DestroyWindow(owner);
+}
+
 TEST_F(PropertySheets, ModalWizardFinishesWithOne)
 {
     posted = {{PSM_PRESSBUTTON, PSBTN_NEXT}, {PSM_PRESSBUTTON, PSBTN_FINISH}};
@@ -397,6 +450,264 @@ TEST_F(PropertySheets, KeyboardSwitchesPagesAndPressesButtons)
     posted = {{WM_KEYDOWN, VK_RETURN}};
     EXPECT_EQ(osPropertySheet(&h), 1);
     EXPECT_TRUE(saw(0, PSN_APPLY));
+}
+
+// A sheet whose first page holds controls of the test's own making.
+class SheetKeyboard : public PropertySheets {
+protected:
+    void SetUp() override
+    {
+        PropertySheets::SetUp();
+        sheet = modeless(pages);
+        ASSERT_NE(sheet, nullptr);
+        page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        while (HWND c = GetWindow(page, GW_CHILD))
+            DestroyWindow(c);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(sheet);
+        PropertySheets::TearDown();
+    }
+    HWND add(const char16_t* cls, const char16_t* text, DWORD style, int id)
+    {
+        return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 60, 14, page,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+    }
+    // A key message to the focus, through the sheet's keyboard processing.
+    bool key(UINT message, WPARAM wParam)
+    {
+        MSG msg{GetFocus() ? GetFocus() : sheet, message, wParam, 0, 0, {0, 0}};
+        return SendMessageW(sheet, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg)) != 0;
+    }
+    static std::pair<DWORD, DWORD> selection(HWND edit)
+    {
+        DWORD start = 0, end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+    static bool checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    static bool tabStop(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & static_cast<LONG>(WS_TABSTOP)) != 0; }
+
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
+    HWND sheet = nullptr;
+    HWND page = nullptr;
+};
+
+WNDPROC buttonProc = nullptr;
+LRESULT wantsArrows(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT r = CallWindowProcW(buttonProc, hwnd, msg, wParam, lParam);
+    return msg == WM_GETDLGCODE ? r | DLGC_WANTARROWS : r;
+}
+
+TEST_F(SheetKeyboard, ArrowsMoveWithinAGroupCheckingRadioButtons)
+{
+    HWND one = add(u"BUTTON", u"&One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 301);
+    HWND two = add(u"BUTTON", u"&Two", BS_AUTORADIOBUTTON, 302);
+    HWND three = add(u"BUTTON", u"T&hree", BS_AUTORADIOBUTTON, 303);
+    HWND edit = add(u"edit", u"text", WS_GROUP | WS_TABSTOP | WS_BORDER, 304);
+    SendMessageW(one, BM_SETCHECK, BST_CHECKED, 0);
+    SetFocus(one);
+
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_DOWN));
+    EXPECT_EQ(GetFocus(), two);
+    EXPECT_TRUE(checked(two));
+    EXPECT_FALSE(checked(one));
+    EXPECT_TRUE(tabStop(two));  // the tab stop goes along
+    EXPECT_FALSE(tabStop(one));
+    EXPECT_EQ(log.clicked, std::vector<int>{302});
+    EXPECT_TRUE(key(WM_KEYUP, VK_DOWN));  // eaten
+    EXPECT_FALSE(key(WM_KEYUP, VK_DOWN));
+
+    // A disabled button is passed over, and the group wraps round without
+    // reaching the edit control, which starts a group of its own.
+    EnableWindow(three, FALSE);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_RIGHT));
+    EXPECT_EQ(GetFocus(), one);
+    EXPECT_TRUE(checked(one));
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_UP));
+    EXPECT_EQ(GetFocus(), two);
+
+    // The edit control asks for the arrows and keeps them; so does a radio
+    // button that asks for them.
+    SetFocus(edit);
+    EXPECT_FALSE(key(WM_KEYDOWN, VK_DOWN));
+    EXPECT_FALSE(key(WM_KEYDOWN, VK_LEFT));
+    EXPECT_EQ(GetFocus(), edit);
+    buttonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(two, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wantsArrows)));
+    SetFocus(two);
+    EXPECT_FALSE(key(WM_KEYDOWN, VK_DOWN));
+    EXPECT_EQ(GetFocus(), two);
+    EXPECT_TRUE(checked(two));
+}
+
+TEST_F(SheetKeyboard, MnemonicsFocusTheControlAfterALabelAndClickButtons)
+{
+    HWND button = add(u"BUTTON", u"C&lick", BS_PUSHBUTTON | WS_TABSTOP, 201);
+    add(u"STATIC", u"&Name:", SS_LEFT, 202);
+    HWND name = add(u"edit", u"Smith", WS_TABSTOP | WS_BORDER, 203);
+    add(u"STATIC", u"Salt &&Pepper", SS_LEFT, 204);
+    HWND other = add(u"edit", u"Mustard", WS_TABSTOP | WS_BORDER, 205);
+    add(u"STATIC", u"&Zed", SS_LEFT | SS_NOPREFIX, 206);  // shows its ampersand
+    SetFocus(button);
+
+    // Alt+N: the label hands the focus on, and the edit's text is selected.
+    EXPECT_FALSE(key(WM_SYSKEYDOWN, 'N'));
+    EXPECT_TRUE(key(WM_SYSCHAR, u'n'));
+    EXPECT_EQ(GetFocus(), name);
+    EXPECT_EQ(selection(name), std::make_pair(DWORD{0}, DWORD{5}));
+    EXPECT_TRUE(key(WM_SYSKEYUP, 'N'));  // the key-up is eaten
+    EXPECT_FALSE(key(WM_SYSKEYUP, 'N'));
+
+    // Alt+L clicks the button with a space key; the page sees the click.
+    EXPECT_TRUE(key(WM_SYSCHAR, u'L'));
+    EXPECT_EQ(log.clicked, std::vector<int>{201});
+    EXPECT_EQ(GetFocus(), name);
+
+    // A doubled ampersand is the character itself, no mnemonic.
+    EXPECT_FALSE(key(WM_SYSCHAR, u'p'));
+    EXPECT_FALSE(key(WM_SYSCHAR, u'z'));
+    SetFocus(button);
+    EXPECT_FALSE(key(WM_CHAR, u'&'));
+    EXPECT_EQ(GetFocus(), button);
+    SetFocus(name);
+
+    // A plain character is a mnemonic only where the focus does not want
+    // characters.
+    EXPECT_FALSE(key(WM_CHAR, u'l'));
+    SetFocus(other);
+    EXPECT_FALSE(key(WM_CHAR, u'n'));
+    EXPECT_EQ(GetFocus(), other);
+    SetFocus(button);
+    EXPECT_TRUE(key(WM_CHAR, u'n'));
+    EXPECT_EQ(GetFocus(), name);
+    EXPECT_EQ(log.clicked, std::vector<int>{201});
+
+    // The sheet's own buttons take part: Alt+A is Apply Now once enabled.
+    EXPECT_FALSE(key(WM_SYSCHAR, u'a'));
+    SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+    EXPECT_TRUE(key(WM_SYSCHAR, u'a'));
+    EXPECT_TRUE(saw(0, PSN_APPLY));
+    EXPECT_FALSE(osSheetApplyEnabled(page));
+}
+
+TEST_F(SheetKeyboard, EscapeAndAMnemonicOfCancelCloseAModelessSheet)
+{
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE));
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_TRUE(saw(0, PSN_RESET));
+    SetDlgItemTextW(sheet = modeless(pages), IDCANCEL, u"&Cancel");
+    log = PageLog{};
+    EXPECT_TRUE(key(WM_SYSCHAR, u'c'));
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_TRUE(saw(0, PSN_RESET));
+}
+
+TEST_F(SheetKeyboard, TabSelectsTheTextOfAnEditItReaches)
+{
+    HWND button = add(u"BUTTON", u"Go", BS_PUSHBUTTON | WS_TABSTOP, 201);
+    add(u"STATIC", u"Label", SS_LEFT, 202);
+    HWND edit = add(u"edit", u"Selected", WS_TABSTOP | WS_BORDER, 203);
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    SetFocus(button);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{8}));
+    vx::window::setKeyState(VK_SHIFT, true);
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));
+    vx::window::setKeyState(VK_SHIFT, false);
+    EXPECT_EQ(GetFocus(), button);
+}
+
+TEST_F(PropertySheets, AltAndALetterInTheModalLoopClicksTheButtonOfThatMnemonic)
+{
+    // The page template's "&Setup..." button is 101; Escape then cancels.
+    posted = {{WM_SYSKEYDOWN, 'S'}, {WM_SYSKEYUP, 'S'}, {WM_KEYDOWN, VK_ESCAPE}};
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
+    PROPSHEETHEADERW h = header(pages, 0);
+    EXPECT_EQ(osPropertySheet(&h), 0);
+    EXPECT_EQ(log.clicked, std::vector<int>{101});
+}
+
+TEST_F(PropertySheets, TheSheetShowsTheCallersIconAndLeavesItToTheCaller)
+{
+    HICON icon = solidIcon(RGB(200, 0, 0));
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
+    PROPSHEETHEADERW h = header(pages, PSH_MODELESS | PSH_USEHICON);
+    h.pszIcon = reinterpret_cast<LPCWSTR>(icon);
+    auto sheet = reinterpret_cast<HWND>(osPropertySheet(&h));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(sheet, WM_GETICON, ICON_BIG, 0)), icon);
+    DestroyWindow(sheet);
+    ICONINFO info{};
+    EXPECT_TRUE(GetIconInfo(icon, &info));  // still the caller's
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_TRUE(DestroyIcon(icon));
+
+    // An icon resource the module does not hold leaves the sheet without one.
+    h.dwFlags = (h.dwFlags & ~PSH_USEHICON) | PSH_USEICONID;
+    h.pszIcon = MAKEINTRESOURCEW(1);
+    sheet = reinterpret_cast<HWND>(osPropertySheet(&h));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(SendMessageW(sheet, WM_GETICON, ICON_BIG, 0), 0);
+    DestroyWindow(sheet);
+}
+
+TEST_F(PropertySheets, PageIconsGoIntoTheTabControlsImageListAndShowInTheTabs)
+{
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
+    HICON redIcon = solidIcon(red), blueIcon = solidIcon(blue);
+    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"Red"), pageDesc(1, u"Plain"), pageDesc(2, u"Blue")};
+    pages[0].dwFlags |= PSP_USEHICON;
+    pages[0].pszIcon = reinterpret_cast<LPCWSTR>(redIcon);
+    pages[2].dwFlags |= PSP_USEHICON;
+    pages[2].pszIcon = reinterpret_cast<LPCWSTR>(blueIcon);
+    HWND sheet = modeless(pages);
+    ASSERT_NE(sheet, nullptr);
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessageW(tab, TCM_GETIMAGELIST, 0, 0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(shImageList_GetImageCount(list), 2);
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(shImageList_GetIconSize(list, &cx, &cy));
+    EXPECT_EQ(cx, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(cy, GetSystemMetrics(SM_CYSMICON));
+    const int images[] = {0, -1, 1};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_IMAGE;
+        ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.iImage, images[i]) << "tab " << i;
+    }
+
+    // The tabs' picture: each icon's colour in its own tab only.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    auto count = [&](int index, COLORREF colour) {
+        RECT r;
+        SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        HDC dc = GetDC(tab);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += GetPixel(dc, x, y) == colour;
+        ReleaseDC(tab, dc);
+        return n;
+    };
+    EXPECT_GT(count(0, red), 12 * 12);
+    EXPECT_EQ(count(0, blue), 0);
+    EXPECT_EQ(count(1, red) + count(1, blue), 0);
+    EXPECT_GT(count(2, blue), 12 * 12);
+
+    // The sheet destroys its list; the icons stay the caller's.
+    DestroyWindow(sheet);
+    EXPECT_EQ(shImageList_GetImageCount(list), 0);
+    EXPECT_TRUE(DestroyIcon(redIcon));
+    EXPECT_TRUE(DestroyIcon(blueIcon));
 }
 
 }  // namespace
