@@ -8,84 +8,16 @@
 
 #include "platform/kernel/module.h"
 #include "platform/window/window.h"
+#include "runtime/imagelist/image_list_record.h"
 
-// The own list record.
-struct ShImageList {
-    char magic[4];      // "IMAG"
-    HBITMAP image;      // the strip of images
-    HBITMAP mask;       // monochrome strip of masks, with ILC_MASK only
-    HDC imageDc;        // memory DCs holding the strips
-    HDC maskDc;
-    HGDIOBJ oldImage;
-    HGDIOBJ oldMask;
-    int width, height;  // of one image
-    int count;
-    int allocated;      // images the strips have room for
-    int grow;
-    UINT flags;
-    COLORREF background;
-    int overlays[4];
-    // Drag state, kept on the process's drag image list: the list as
-    // BeginDrag made it before a cursor image was merged in (null while none
-    // was), the window drawn over, the position in it, the hot spot within
-    // the image, and the window's pixels under the image while it is shown.
-    ShImageList* dragPlain;
-    HWND dragLock;
-    POINT dragPosition;
-    POINT dragHotspot;
-    bool dragShown;
-    HBITMAP dragSaved;
-    POINT dragSavedAt;
-};
+using namespace imagelist;
 
 namespace {
 
 std::mutex g_lock;
 std::set<ShImageList*> g_lists;
-ShImageList* g_drag;  // the drag image list while a drag is on
 
-// A live list of this implementation.
-ShImageList* own(HIMAGELIST list)
-{
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (!list || !g_lists.count(list) || !std::equal(list->magic, list->magic + 4, "IMAG"))
-        return nullptr;
-    return list;
-}
-
-// The library's entries that the lists use, when it was loaded.
-struct Library {
-    HMODULE module = nullptr;
-    bool tried = false;
-    decltype(&shImageList_Create) create = nullptr;
-    decltype(&shImageList_Destroy) destroy = nullptr;
-    decltype(&shImageList_GetImageCount) getImageCount = nullptr;
-    decltype(&shImageList_Add) add = nullptr;
-    decltype(&shImageList_AddMasked) addMasked = nullptr;
-    decltype(&shImageList_Replace) replace = nullptr;
-    decltype(&shImageList_ReplaceIcon) replaceIcon = nullptr;
-    decltype(&shImageList_Remove) remove = nullptr;
-    decltype(&shImageList_SetBkColor) setBkColor = nullptr;
-    decltype(&shImageList_GetBkColor) getBkColor = nullptr;
-    decltype(&shImageList_SetOverlayImage) setOverlayImage = nullptr;
-    decltype(&shImageList_Draw) draw = nullptr;
-    decltype(&shImageList_DrawEx) drawEx = nullptr;
-    decltype(&shImageList_GetIcon) getIcon = nullptr;
-    decltype(&shImageList_LoadImageA) loadImageA = nullptr;
-    decltype(&shImageList_Merge) merge = nullptr;
-    decltype(&shImageList_BeginDrag) beginDrag = nullptr;
-    decltype(&shImageList_EndDrag) endDrag = nullptr;
-    decltype(&shImageList_DragEnter) dragEnter = nullptr;
-    decltype(&shImageList_DragLeave) dragLeave = nullptr;
-    decltype(&shImageList_DragMove) dragMove = nullptr;
-    decltype(&shImageList_SetDragCursorImage) setDragCursorImage = nullptr;
-    decltype(&shImageList_DragShowNolock) dragShowNolock = nullptr;
-    decltype(&shImageList_GetDragImage) getDragImage = nullptr;
-    decltype(&shImageList_GetIconSize) getIconSize = nullptr;
-    decltype(&shImageList_SetIconSize) setIconSize = nullptr;
-    decltype(&shImageList_GetImageInfo) getImageInfo = nullptr;
-};
-Library g_library;
+ImageListLibrary g_library;
 
 template <typename F>
 void lookUp(F& entry, const char* name)
@@ -187,7 +119,9 @@ bool ensureRoom(ShImageList* l, int needed)
     return resize(l, std::max(needed, l->allocated > INT_MAX - l->grow ? INT_MAX : l->allocated + l->grow));
 }
 
-ShImageList* createList(int width, int height, UINT flags, int initial, int grow)
+}  // namespace
+
+ShImageList* imagelist::createList(int width, int height, UINT flags, int initial, int grow)
 {
     if (width <= 0 || height <= 0 || initial < 0 || initial == INT_MAX)
         return nullptr;
@@ -212,7 +146,7 @@ ShImageList* createList(int width, int height, UINT flags, int initial, int grow
     return l;
 }
 
-void destroyList(ShImageList* l)
+void imagelist::destroyList(ShImageList* l)
 {
     {
         std::lock_guard<std::mutex> lock(g_lock);
@@ -227,6 +161,8 @@ void destroyList(ShImageList* l)
     DeleteObject(l->dragSaved);
     delete l;
 }
+
+namespace {
 
 // Copies images from a bitmap (and mask) into the strips at `index`.
 void putImages(ShImageList* l, int index, int n, HBITMAP image, HBITMAP mask)
@@ -321,9 +257,10 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
     return first;
 }
 
-// Draws one image through its mask, or opaque.
-void drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height, COLORREF background,
-               UINT style)
+}  // namespace
+
+void imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height,
+                          COLORREF background, UINT style)
 {
     int sx = index * l->width;
     MaskColours colours(dc);
@@ -352,6 +289,8 @@ void drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int h
     BitBlt(dc, x, y, width, height, l->maskDc, sx, 0, SRCAND);
     BitBlt(dc, x, y, width, height, l->imageDc, sx, 0, SRCINVERT);
 }
+
+namespace {
 
 // Draws an image and the overlay image the style names; ILD_MASK draws
 // their masks together.
@@ -398,9 +337,9 @@ bool putIcon(ShImageList* l, int index, HICON icon)
     return true;
 }
 
-// Puts image `index` of `source` at (x, y) of the single image of `target`,
-// a masked list: its opaque pixels over what is there, its mask ANDed in.
-void paste(ShImageList* target, ShImageList* source, int index, int x, int y)
+}  // namespace
+
+void imagelist::paste(ShImageList* target, ShImageList* source, int index, int x, int y)
 {
     drawImage(source, index, target->imageDc, x, y, source->width, source->height, CLR_NONE, ILD_TRANSPARENT);
     if (source->maskDc) {
@@ -411,9 +350,7 @@ void paste(ShImageList* target, ShImageList* source, int index, int x, int y)
     }
 }
 
-// A new masked one-image list holding image `ia` of `a` with image `ib` of
-// `b` drawn over it at (dx, dy); null when the size is out of range.
-ShImageList* mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
+ShImageList* imagelist::mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
 {
     int64_t left = std::min<int64_t>(0, dx), top = std::min<int64_t>(0, dy);
     int64_t right = std::max<int64_t>(a->width, static_cast<int64_t>(dx) + b->width);
@@ -431,62 +368,17 @@ ShImageList* mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx,
     return m;
 }
 
-bool validIndex(const ShImageList* l, int index) { return index >= 0 && index < l->count; }
+bool imagelist::validIndex(const ShImageList* l, int index) { return index >= 0 && index < l->count; }
 
-// Draws the drag image over its window at the drag position, keeping the
-// window's pixels under it.
-void showDrag(ShImageList* d)
+ShImageList* imagelist::own(HIMAGELIST list)
 {
-    if (d->dragShown)
-        return;
-    HDC dc = GetWindowDC(d->dragLock);
-    if (!dc)
-        return;
-    POINT at{d->dragPosition.x - d->dragHotspot.x, d->dragPosition.y - d->dragHotspot.y};
-    d->dragSaved = CreateCompatibleBitmap(dc, d->width, d->height);
-    if (d->dragSaved) {
-        HDC saveDc = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(saveDc, d->dragSaved);
-        BitBlt(saveDc, 0, 0, d->width, d->height, dc, at.x, at.y, SRCCOPY);
-        SelectObject(saveDc, old);
-        DeleteDC(saveDc);
-        d->dragSavedAt = at;
-        drawImage(d, 0, dc, at.x, at.y, d->width, d->height, CLR_NONE, ILD_TRANSPARENT);
-        d->dragShown = true;
-    }
-    ReleaseDC(d->dragLock, dc);
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!list || !g_lists.count(list) || !std::equal(list->magic, list->magic + 4, "IMAG"))
+        return nullptr;
+    return list;
 }
 
-// Puts the window's saved pixels back.
-void hideDrag(ShImageList* d)
-{
-    if (!d->dragShown)
-        return;
-    d->dragShown = false;
-    if (HDC dc = GetWindowDC(d->dragLock)) {
-        HDC saveDc = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(saveDc, d->dragSaved);
-        BitBlt(dc, d->dragSavedAt.x, d->dragSavedAt.y, d->width, d->height, saveDc, 0, 0, SRCCOPY);
-        SelectObject(saveDc, old);
-        DeleteDC(saveDc);
-        ReleaseDC(d->dragLock, dc);
-    }
-    DeleteObject(d->dragSaved);
-    d->dragSaved = nullptr;
-}
-
-void endDrag()
-{
-    if (!g_drag)
-        return;
-    hideDrag(g_drag);
-    if (g_drag->dragPlain)
-        destroyList(g_drag->dragPlain);
-    destroyList(g_drag);
-    g_drag = nullptr;
-}
-
-}  // namespace
+const ImageListLibrary& imagelist::library() { return g_library; }
 
 void shImageListLoad(bool newShell)
 {
@@ -532,7 +424,7 @@ void shImageListFree()
 {
     if (g_library.module)
         FreeLibrary(g_library.module);
-    g_library = Library{};
+    g_library = ImageListLibrary{};
 }
 
 HIMAGELIST shImageList_Create(int width, int height, UINT flags, int initial, int grow)
@@ -549,9 +441,7 @@ BOOL shImageList_Destroy(HIMAGELIST list)
     ShImageList* l = own(list);
     if (!l)
         return FALSE;
-    if (l == g_drag)
-        endDrag();
-    else
+    if (!destroyDragImage(l))
         destroyList(l);
     return TRUE;
 }
@@ -753,128 +643,6 @@ HIMAGELIST shImageList_Merge(HIMAGELIST list1, int index1, HIMAGELIST list2, int
     return mergeImages(a, index1, b, index2, dx, dy);
 }
 
-BOOL shImageList_BeginDrag(HIMAGELIST list, int index, int hotX, int hotY)
-{
-    if (g_library.beginDrag)
-        return g_library.beginDrag(list, index, hotX, hotY);
-    ShImageList* l = own(list);
-    if (!l || !validIndex(l, index))
-        return FALSE;
-    endDrag();
-    ShImageList* d = createList(l->width, l->height, ILC_MASK, 0, 1);
-    if (!d)
-        return FALSE;
-    paste(d, l, index, 0, 0);
-    d->count = 1;
-    d->dragHotspot = POINT{hotX, hotY};
-    g_drag = d;
-    return TRUE;
-}
-
-void shImageList_EndDrag()
-{
-    if (g_library.endDrag) {
-        g_library.endDrag();
-        return;
-    }
-    endDrag();
-}
-
-BOOL shImageList_DragEnter(HWND lock, int x, int y)
-{
-    if (g_library.dragEnter)
-        return g_library.dragEnter(lock, x, y);
-    if (!g_drag || (lock && !IsWindow(lock)))
-        return FALSE;
-    hideDrag(g_drag);
-    g_drag->dragLock = lock;
-    g_drag->dragPosition = POINT{x, y};
-    showDrag(g_drag);
-    return TRUE;
-}
-
-BOOL shImageList_DragLeave(HWND lock)
-{
-    if (g_library.dragLeave)
-        return g_library.dragLeave(lock);
-    if (!g_drag)
-        return FALSE;
-    hideDrag(g_drag);
-    g_drag->dragLock = nullptr;
-    return TRUE;
-}
-
-BOOL shImageList_DragMove(int x, int y)
-{
-    if (g_library.dragMove)
-        return g_library.dragMove(x, y);
-    if (!g_drag)
-        return FALSE;
-    bool shown = g_drag->dragShown;
-    hideDrag(g_drag);
-    g_drag->dragPosition = POINT{x, y};
-    if (shown)
-        showDrag(g_drag);
-    return TRUE;
-}
-
-BOOL shImageList_DragShowNolock(BOOL show)
-{
-    if (g_library.dragShowNolock)
-        return g_library.dragShowNolock(show);
-    if (!g_drag)
-        return FALSE;
-    if (show)
-        showDrag(g_drag);
-    else
-        hideDrag(g_drag);
-    return TRUE;
-}
-
-BOOL shImageList_SetDragCursorImage(HIMAGELIST list, int index, int hotX, int hotY)
-{
-    if (g_library.setDragCursorImage)
-        return g_library.setDragCursorImage(list, index, hotX, hotY);
-    ShImageList* cursor = own(list);
-    if (!g_drag || !cursor || !validIndex(cursor, index))
-        return FALSE;
-    // The cursor image goes over the drag image as BeginDrag made it, its hot
-    // spot on the drag image's hot spot; a later cursor replaces this one.
-    ShImageList* plain = g_drag->dragPlain ? g_drag->dragPlain : g_drag;
-    int64_t dx = static_cast<int64_t>(plain->dragHotspot.x) - hotX;
-    int64_t dy = static_cast<int64_t>(plain->dragHotspot.y) - hotY;
-    if (dx < INT_MIN || dx > INT_MAX || dy < INT_MIN || dy > INT_MAX)
-        return FALSE;
-    ShImageList* merged = mergeImages(plain, 0, cursor, index, static_cast<int>(dx), static_cast<int>(dy));
-    if (!merged)
-        return FALSE;
-    bool shown = g_drag->dragShown;
-    hideDrag(g_drag);
-    merged->dragPlain = plain;
-    merged->dragLock = g_drag->dragLock;
-    merged->dragPosition = g_drag->dragPosition;
-    merged->dragHotspot = POINT{plain->dragHotspot.x + static_cast<int>(std::max<int64_t>(0, -dx)),
-                                plain->dragHotspot.y + static_cast<int>(std::max<int64_t>(0, -dy))};
-    if (g_drag != plain)
-        destroyList(g_drag);
-    g_drag = merged;
-    if (shown)
-        showDrag(g_drag);
-    return TRUE;
-}
-
-HIMAGELIST shImageList_GetDragImage(POINT* position, POINT* hotspot)
-{
-    if (g_library.getDragImage)
-        return g_library.getDragImage(position, hotspot);
-    if (!g_drag)
-        return nullptr;
-    if (position)
-        *position = g_drag->dragPosition;
-    if (hotspot)
-        *hotspot = g_drag->dragHotspot;
-    return g_drag;
-}
 
 BOOL shImageList_GetIconSize(HIMAGELIST list, int* width, int* height)
 {
