@@ -90,9 +90,12 @@ int pageImage(HWND hwnd, PropSheet& s, const PropSheetPage& page)
                      : static_cast<HICON>(LoadImageW(page.desc.hInstance, page.desc.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
     if (!icon)
         return -1;
-    if (!s.images && (s.images = shImageList_Create(cx, cy, ILC_MASK, 4, 4)) != nullptr) {
-        vx::window::setTabImageDrawer(drawTabImage);
-        SendMessageW(tab(hwnd), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.images));
+    if (!s.images) {
+        s.images = shImageList_Create(cx, cy, ILC_MASK, 4, 4);
+        if (s.images) {
+            vx::window::setTabImageDrawer(drawTabImage);
+            SendMessageW(tab(hwnd), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.images));
+        }
     }
     int image = s.images ? shImageList_ReplaceIcon(s.images, -1, icon) : -1;
     if (!(flags & PSP_USEHICON))
