@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,9 +18,13 @@ class TestHeap {
 public:
     explicit TestHeap(uint32_t flags = kHeapGuardCheck, size_t heapSize = 0x1F8000)
     {
-        static std::atomic<int> counter{0};
-        logPath_ = ::testing::TempDir() + "heap_" + std::to_string(getpid()) + "_" +
-                   std::to_string(counter++) + ".log";
+        // A fresh file of our own: a death test's child never removes its log, and a
+        // later process given the same id must not read that log as its own.
+        std::string path = ::testing::TempDir() + "heap_XXXXXX.log";
+        int fd = mkstemps(path.data(), 4);
+        if (fd >= 0)
+            close(fd);
+        logPath_ = path;
         settings_.logFileName = logPath_;
         settings_.flags = flags;
         settings_.heapSize = heapSize;
