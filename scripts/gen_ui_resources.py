@@ -65,6 +65,8 @@ EX_STYLES = {
     "WS_EX_RTLREADING": 0x2000, "WS_EX_LEFTSCROLLBAR": 0x4000, "WS_EX_CONTROLPARENT": 0x10000,
     "WS_EX_STATICEDGE": 0x20000,
 }
+DEFAULT_DIALOG_STYLE = (STYLES["WS_POPUP"] | STYLES["WS_CAPTION"] | STYLES["WS_SYSMENU"]
+                        | STYLES["DS_MODALFRAME"])
 MENU_FLAGS = {"grayed": 0x1, "disabled": 0x2, "checked": 0x8}
 MF_POPUP, MF_SEPARATOR, MF_END = 0x10, 0x800, 0x80
 TOKEN = re.compile(r'"((?:[^"\\]|\\.)*)"|(\S+)')
@@ -115,6 +117,15 @@ def ident(word, where):
     return (int(word), "") if word.isdigit() else (0, word)
 
 
+def menu_flags(words, where):
+    flags = 0
+    for word in words:
+        if word not in MENU_FLAGS:
+            sys.exit(f"{where}: unknown flag {word}")
+        flags |= MENU_FLAGS[word]
+    return flags
+
+
 def text_arg(word, where):
     if not isinstance(word, Text):
         sys.exit(f"{where}: expected a text in double quotes")
@@ -135,7 +146,7 @@ def read(path, module, dialogs, menus):
             rid, name = ident(t[1], where)
             if key == "dialog":
                 current = {"kind": "dialog", "module": module, "id": rid, "name": name, "caption": "",
-                           "cls": "", "style": 0x80C80080, "ex": 0, "rect": (0, 0, 100, 100),
+                           "cls": "", "style": DEFAULT_DIALOG_STYLE, "ex": 0, "rect": (0, 0, 100, 100),
                            "font": (0, ""), "controls": []}
             else:
                 current = {"kind": "menu", "module": module, "id": rid, "name": name, "items": []}
@@ -175,16 +186,10 @@ def read(path, module, dialogs, menus):
                     items.append((level, MF_END, 0, ""))
                     stack.pop()
             elif key == "popup" and len(t) >= 2:
-                flags = MF_POPUP
-                for w in t[2:]:
-                    flags |= MENU_FLAGS.get(w) or sys.exit(f"{where}: unknown flag {w}")
-                items.append((level, flags, 0, text_arg(t[1], where)))
+                items.append((level, MF_POPUP | menu_flags(t[2:], where), 0, text_arg(t[1], where)))
                 stack.append(0)
             elif key == "item" and len(t) >= 3:
-                flags = 0
-                for w in t[3:]:
-                    flags |= MENU_FLAGS.get(w) or sys.exit(f"{where}: unknown flag {w}")
-                items.append((level, flags, number(t[1], where), text_arg(t[2], where)))
+                items.append((level, menu_flags(t[3:], where), number(t[1], where), text_arg(t[2], where)))
             elif key == "separator" and len(t) == 1:
                 items.append((level, MF_SEPARATOR, 0, ""))
             else:
