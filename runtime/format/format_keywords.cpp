@@ -2,25 +2,7 @@
 
 #include "runtime/format/format_compiler_support.h"
 
-namespace {
-
-WCHAR upper(WCHAR c)
-{
-    return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c;
-}
-
-int compareNoCase(const WCHAR* a, const WCHAR* b)
-{
-    for (;; ++a, ++b) {
-        const WCHAR x = upper(*a), y = upper(*b);
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-}
-
-}  // namespace
+#include "platform/base/wide_string.h"
 
 const FmtKeyword fmtColorTable[] = {
     {u"BLACK", 0x000000},   {u"BLUE", 0xFF0000},  {u"CYAN", 0xFFFF00},
@@ -34,7 +16,7 @@ int32_t fmtKeywordLookup(const FmtKeyword* table, int count, const WCHAR* name)
     int low = 0, high = count - 1;
     while (low <= high) {
         const int mid = (low + high) / 2;
-        const int c = compareNoCase(name, table[mid].name);
+        const int c = crt::_wcsicmp(name, table[mid].name);
         if (c == 0)
             return table[mid].value;
         if (c < 0)

@@ -5,7 +5,7 @@
 #include "runtime/format/format_compiler_support.h"
 #include "runtime/locale/intl_settings.h"
 
-#include <string_view>
+#include "platform/base/wide_string.h"
 
 using namespace vx::format_detail;
 
@@ -20,22 +20,6 @@ const FmtKeyword kNumberKeywords[] = {
 bool isDigitChar(WCHAR c)
 {
     return c == u'#' || c == u'0';
-}
-
-bool equalsNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t k = 0; k < a.size(); ++k) {
-        WCHAR x = a[k], y = b[k];
-        if (x >= u'a' && x <= u'z')
-            x = static_cast<WCHAR>(x - 32);
-        if (y >= u'a' && y <= u'z')
-            y = static_cast<WCHAR>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 class NumberCompiler {
@@ -53,7 +37,7 @@ public:
     {
         if (text_.empty())
             fail(FMT_ERR_END);
-        if (equalsNoCase(text_, u"[currency]")) {
+        if (crt::_wcsicmp(text_.c_str(), u"[currency]") == 0) {
             text_.clear();
             fmtPositiveCurrencyPicture(text_);
             text_ += u';';

@@ -1,8 +1,7 @@
 // Helpers for page procedures: turning a value change into PSM_CHANGED,
 // asking whether Apply Now is enabled, counting dialog siblings.
 
-#include <string_view>
-
+#include "platform/base/wide_string.h"
 #include "platform/window/window.h"
 #include "runtime/propsheet/property_sheet.h"
 
@@ -11,19 +10,11 @@ namespace {
 constexpr WORD kReportControlChanged = 256;
 constexpr WORD kReportControlEdited = 2316;
 
-bool classIs(HWND hwnd, std::u16string_view name)
+bool classIs(HWND hwnd, const WCHAR* name)
 {
     WCHAR text[64] = {};
     GetClassNameW(hwnd, text, 64);
-    std::u16string_view have(text);
-    if (have.size() != name.size())
-        return false;
-    for (size_t i = 0; i < have.size(); ++i) {
-        char16_t a = have[i], b = name[i];
-        if ((a >= u'a' && a <= u'z' ? a - 32 : a) != (b >= u'a' && b <= u'z' ? b - 32 : b))
-            return false;
-    }
-    return true;
+    return crt::_wcsicmp(text, name) == 0;
 }
 
 bool changesValue(HWND control, WORD code)

@@ -124,14 +124,13 @@ bool addPage(HWND hwnd, PropSheet& s, HPROPSHEETPAGE page)
     return true;
 }
 
-void setDefaultButton(HWND hwnd, PropSheet& s, HWND button)
+void setDefaultButton(PropSheet& s, HWND button)
 {
     if (s.defaultButton && s.defaultButton != button && IsWindow(s.defaultButton))
         SendMessageW(s.defaultButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     if (button)
         SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     s.defaultButton = button;
-    (void)hwnd;
 }
 
 void wizardButtons(HWND hwnd, PropSheet& s)
@@ -143,7 +142,7 @@ void wizardButtons(HWND hwnd, PropSheet& s)
     EnableWindow(GetDlgItem(hwnd, IDC_SHEET_BACK), s.current > 0);
     EnableWindow(GetDlgItem(hwnd, IDC_SHEET_NEXT), s.current < last);
     EnableWindow(GetDlgItem(hwnd, IDC_SHEET_FINISH), finish);
-    setDefaultButton(hwnd, s, GetDlgItem(hwnd, finish ? IDC_SHEET_FINISH : IDC_SHEET_NEXT));
+    setDefaultButton(s, GetDlgItem(hwnd, finish ? IDC_SHEET_FINISH : IDC_SHEET_NEXT));
 }
 
 }  // namespace
@@ -174,7 +173,7 @@ bool activatePage(HWND hwnd, PropSheet& s, int index, bool ask)
         s.focusInPage = true;
     }
     if (!wizard(s))
-        setDefaultButton(hwnd, s, s.okButton);
+        setDefaultButton(s, s.okButton);
     return true;
 }
 

@@ -66,6 +66,19 @@ public:
             RegCloseKey(m_key);
     }
 
+    // A new object that owns the open key; the key is closed when the
+    // object cannot be made.
+    static HRESULT wrap(HKEY key, IShRegKey** out)
+    {
+        auto* object = new (std::nothrow) ShRegKey(key, true);
+        if (!object) {
+            RegCloseKey(key);
+            return E_OUTOFMEMORY;
+        }
+        *out = object;
+        return S_OK;
+    }
+
     void* interfaceFor(REFIID riid)
     {
         if (riid == IID_IUnknown || riid == IID_IShRegKey)
@@ -198,17 +211,6 @@ public:
     HRESULT DeleteValue(IShString* name) override { return shRegResult(RegDeleteValueW(m_key, nameText(name))); }
 
 private:
-    static HRESULT wrap(HKEY key, IShRegKey** out)
-    {
-        auto* object = new (std::nothrow) ShRegKey(key, true);
-        if (!object) {
-            RegCloseKey(key);
-            return E_OUTOFMEMORY;
-        }
-        *out = object;
-        return S_OK;
-    }
-
     // The text of a string value of at most maxBytes bytes.
     HRESULT readText(IShString* name, DWORD maxBytes, std::u16string& text)
     {
@@ -308,13 +310,5 @@ HRESULT shRegOpenKey(HKEY root, IShString* path, REGSAM access, IShRegKey** out)
     const LSTATUS status = (access & KEY_CREATE_SUB_KEY)
         ? RegCreateKeyExW(root, text, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr)
         : RegOpenKeyExW(root, text, 0, access, &key);
-    if (status != ERROR_SUCCESS)
-        return E_FAIL;
-    auto* object = new (std::nothrow) ShRegKey(key, true);
-    if (!object) {
-        RegCloseKey(key);
-        return E_OUTOFMEMORY;
-    }
-    *out = object;
-    return S_OK;
+    return status == ERROR_SUCCESS ? ShRegKey::wrap(key, out) : E_FAIL;
 }

@@ -18,16 +18,6 @@ constexpr HostRow kHosts[] = {
 constexpr UINT kFirstProduct = 7029;
 constexpr UINT kLastProduct = 7031;
 
-void copyBounded(LPWSTR target, int size, LPCWSTR source)
-{
-    if (!target || size <= 0)
-        return;
-    int i = 0;
-    for (; i < size - 1 && source[i]; ++i)
-        target[i] = source[i];
-    target[i] = 0;
-}
-
 }  // namespace
 
 bool shHostOfProgram(LPCWSTR baseName, LPWSTR name, int size)
@@ -40,11 +30,11 @@ bool shHostOfProgram(LPCWSTR baseName, LPWSTR name, int size)
         stem[n - 4] = 0;
     for (const HostRow& row : kHosts) {
         if (crt::_wcsicmp(stem, row.program) == 0) {
-            copyBounded(name, size, row.host);
+            lstrcpynW(name, row.host, size);
             return true;
         }
     }
-    copyBounded(name, size, u"vx");
+    lstrcpynW(name, u"vx", size);
     return false;
 }
 
@@ -77,7 +67,7 @@ LPWSTR shGetProductName(LPCWSTR hostName, LPWSTR product, int size)
             continue;
         *space = 0;
         if (crt::_wcsicmp(entry, hostName) == 0) {
-            copyBounded(product, size, space + 1);
+            lstrcpynW(product, space + 1, size);
             break;
         }
     }

@@ -28,15 +28,6 @@ std::u16string productKey(LPCWSTR product)
     return std::u16string(u"Software\\Kelvra\\") + (product ? product : u"") + u"\\11.0";
 }
 
-void copyBounded(LPWSTR target, int size, const std::u16string& source)
-{
-    if (!target || size <= 0)
-        return;
-    size_t n = std::min(source.size(), static_cast<size_t>(size - 1));
-    source.copy(target, n);
-    target[n] = 0;
-}
-
 // The program's directory without its trailing separator.
 std::u16string programDirectory()
 {
@@ -109,7 +100,7 @@ LPWSTR shGetInitPath(int size, LPWSTR directory, LPCWSTR product, LPCWSTR defaul
     }
     if (!result.empty() && !isSeparator(result.back()))
         result += u'\\';
-    copyBounded(directory, size, result);
+    lstrcpynW(directory, result.c_str(), size);
     return directory;
 }
 
@@ -142,7 +133,7 @@ LPWSTR shGetIniPath(LPWSTR path, int size, bool checkExists)
         return path;
     path[0] = 0;
     if (g_iniPath[0]) {
-        copyBounded(path, size, g_iniPath);
+        lstrcpynW(path, g_iniPath, size);
         return path;
     }
     std::u16string host = hostName();
@@ -155,8 +146,8 @@ LPWSTR shGetIniPath(LPWSTR path, int size, bool checkExists)
         // leaving the person's setting as it is.
         result = programDirectory() + u'\\' + name;
     }
-    copyBounded(g_iniPath, MAX_PATH, result);
-    copyBounded(path, size, result);
+    lstrcpynW(g_iniPath, result.c_str(), MAX_PATH);
+    lstrcpynW(path, result.c_str(), size);
     return path;
 }
 
@@ -167,7 +158,7 @@ LPWSTR shBuildIniFilePath(LPWSTR path, int size, LPCWSTR fileName)
     std::u16string name = fileName ? fileName : u"";
     std::u16string directory = initDirectory(productOf(hostName()), programDirectory());
     bool fits = directory.size() + name.size() + 4 < static_cast<size_t>(size - 1);
-    copyBounded(path, size, fits ? directory + name : name);
+    lstrcpynW(path, (fits ? directory + name : name).c_str(), size);
     return path;
 }
 

@@ -28,21 +28,21 @@ HANDLE osCreatePathFile(const WCHAR* path, bool replace)
     const DWORD n = GetCurrentDirectoryW(MAX_PATH, current);
     if (!path || n == 0 || n >= MAX_PATH)
         return INVALID_HANDLE_VALUE;
-    const std::unique_ptr<OsPath> resolver(osPathCreate(current, false, u"/\\", u"/", false, u"/"));
-    if (!resolver || !resolver->IsValid(path))
-        return INVALID_HANDLE_VALUE;
+    const std::unique_ptr<OsPath> resolver(osPathCreate(nullptr, false, u"/\\", u"/", false, u"/"));
     OsPathParse parsed;
-    resolver->parse(path, parsed);
-    std::u16string full;
-    if (parsed.absolute) {
-        OsPath::normalize(parsed);
-        full = resolver->write(parsed);
-    } else {
-        const WCHAR* absolute = resolver->MakeAbsolute(path, current);
-        if (!absolute)
+    if (!resolver || !resolver->parse(path, parsed))
+        return INVALID_HANDLE_VALUE;
+    if (!parsed.absolute) {
+        // A relative path starts at the current directory.
+        OsPathParse base;
+        if (!resolver->parse(current, base) || !base.absolute)
             return INVALID_HANDLE_VALUE;
-        full = absolute;
+        parsed.components.insert(parsed.components.begin(), base.components.begin(), base.components.end());
+        parsed.absolute = true;
     }
+    if (!OsPath::normalize(parsed))
+        return INVALID_HANDLE_VALUE;
+    const std::u16string full = resolver->write(parsed);
 
     for (size_t i = 1; i < full.size(); ++i)
         if (full[i] == u'/' && !ensureDirectory(full.substr(0, i)))

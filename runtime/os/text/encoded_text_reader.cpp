@@ -109,12 +109,6 @@ bool detect(HANDLE file, uint32_t* flags)
     return seek(file, 0, FILE_BEGIN);
 }
 
-struct Scratch {
-    MemContext* context;
-    void* block = nullptr;
-    ~Scratch() { textFree(context, block); }
-};
-
 int32_t readAnsi(HANDLE file, WCHAR* target, int32_t capacity,
                  int nulToSpace)
 {
@@ -166,7 +160,7 @@ int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** b
 {
     for (int attempt = 1; attempt <= kHexAttempts; ++attempt) {
         const size_t size = static_cast<size_t>(capacity) * static_cast<size_t>(attempt);
-        Scratch bytes {context, textAlloc(context, subPool, size)};
+        TextScratch bytes {context, textAlloc(context, subPool, size)};
         if (!bytes.block)
             return -1;
         const int64_t got = readUpTo(file, bytes.block, size);
@@ -174,7 +168,7 @@ int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** b
             return static_cast<int32_t>(got);
         int32_t chars = 0;
         int32_t unconsumed = 0;
-        Scratch text {context, osHexUnescapeText(static_cast<const char*>(bytes.block), static_cast<int32_t>(got),
+        TextScratch text {context, osHexUnescapeText(static_cast<const char*>(bytes.block), static_cast<int32_t>(got),
                                                  &chars, &unconsumed, context)};
         if (!text.block)
             return -1;

@@ -102,13 +102,6 @@ bool writeSwapped(HANDLE file, const WCHAR* text, size_t n)
     return true;
 }
 
-// A block freed in the context when the writer leaves.
-struct Scratch {
-    MemContext* context;
-    void* block = nullptr;
-    ~Scratch() { textFree(context, block); }
-};
-
 } // namespace
 
 int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int32_t count, uint32_t* written,
@@ -129,7 +122,7 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
     if (!text)
         return 0;
 
-    Scratch noCr {context};
+    TextScratch noCr {context};
     if (mode == TE_WRITE_NO_CR) {
         const int32_t n = osLineEndCount(text, count, 1, LINE_END_DROP_CR, 0);
         auto* copy = static_cast<WCHAR*>(textAlloc(context, nullptr, (static_cast<size_t>(n) + 1) * sizeof(WCHAR)));
@@ -144,7 +137,7 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
     }
 
     const auto n = static_cast<size_t>(count);
-    Scratch encoded {context};
+    TextScratch encoded {context};
     size_t size = 0;
     uint32_t amount = 0;
     if (flags & TE_UTF8_ANY) {

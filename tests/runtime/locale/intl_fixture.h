@@ -6,30 +6,23 @@
 
 #include "platform/nls/locale_info.h"
 #include "platform/settings/profile.h"
+#include "tests/platform/settings/temp_settings.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace vx::test {
 
-class IntlFixture : public ::testing::Test {
+class IntlFixture : public TempSettings {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vx-intl-XXXXXX";
-        root_ = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        setenv("VX_WININI", (root_ + "/win.ini").c_str(), 1);
-        setenv("VX_REGISTRY_FILE", (root_ + "/registry.txt").c_str(), 1);
+        TempSettings::SetUp();
         setLocale(0x0409);
     }
     void TearDown() override
     {
         setLocale(0x0409);
-        std::filesystem::remove_all(root_);
+        TempSettings::TearDown();
     }
     void setIntl(const std::u16string& key, const std::u16string& value)
     {
@@ -42,8 +35,6 @@ protected:
         vxSetSystemDefaultLocale(locale);
         intlReadSettings();
     }
-
-    std::string root_;
 };
 
 }  // namespace vx::test

@@ -148,6 +148,15 @@ TEST(PathFile, CreatesTheDirectoriesOnItsWay)
     EXPECT_EQ(osCreatePathFile(u"p/q/", false), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(std::filesystem::is_directory(dir.native("p/q")));
     EXPECT_EQ(osCreatePathFile(u"/../x", false), INVALID_HANDLE_VALUE);
+    // A relative path is resolved against the current directory, ".." included.
+    file = osCreatePathFile(u"x/../z.txt", false);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.native("z.txt")));
+    std::u16string climb;
+    for (int i = 0; i < 64; ++i)
+        climb += u"../";
+    EXPECT_EQ(osCreatePathFile((climb + u"x").c_str(), false), INVALID_HANDLE_VALUE);
     EXPECT_EQ(osCreatePathFile(u"a|b", false), INVALID_HANDLE_VALUE);
     dir.write("plain", "");
     EXPECT_EQ(osCreatePathFile(u"plain/f.txt", false), INVALID_HANDLE_VALUE);
