@@ -7,6 +7,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/raster_op.h"
 
 using namespace vx::gdi;
 
@@ -106,12 +107,6 @@ bool hatchPixel(int hatch, int x, int y)
     case HS_CROSS: return x == 7 || y == 7;
     default: return x == y || x + y == 7;  // HS_DIAGCROSS
     }
-}
-
-uint32_t pixelOf(COLORREF c)
-{
-    return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
-           GetBValue(c);
 }
 
 void setPatternSource(cairo_t* cr, cairo_surface_t* s, POINT brushOrg)
