@@ -173,14 +173,20 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
 
 const Pen* currentPen(const DeviceContext& dc) { return findPen(dc.state.pen); }
 
-bool setPenStroke(cairo_t* cr, const DeviceContext& dc, int* deviceWidth)
+int penDeviceWidth(const DeviceContext& dc)
+{
+    const Pen* p = currentPen(dc);
+    if (!p || p->width <= 1) return 1;
+    int w = static_cast<int>(std::lround(p->width * std::fabs(scaleX(dc.state))));
+    return w < 1 ? 1 : w;
+}
+
+bool setPenStroke(cairo_t* cr, const DeviceContext& dc)
 {
     const Pen* p = currentPen(dc);
     if (!p || p->style == PS_NULL) return false;
     const DcState& s = dc.state;
-    int w = p->width <= 1 ? 1 : static_cast<int>(std::lround(p->width * std::fabs(scaleX(s))));
-    if (w < 1) w = 1;
-    *deviceWidth = w;
+    int w = penDeviceWidth(dc);
     COLORREF c = (p->stock && dc.state.pen == GetStockObject(DC_PEN)) ? s.dcPenColor : p->color;
     setSourceColor(cr, resolveColor(s, c));
     cairo_set_line_width(cr, w);
