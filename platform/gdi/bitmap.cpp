@@ -300,10 +300,13 @@ Bitmap::~Bitmap()
 
 void Bitmap::loadFromDib()
 {
-    dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
+    if (dib && !shared) dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
 }
 
-void Bitmap::storeToDib() { surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight)); }
+void Bitmap::storeToDib()
+{
+    if (dib && !shared) surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight));
+}
 
 HBITMAP newBitmap(int width, int height, int bitsPixel)
 {
@@ -450,7 +453,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
     }
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     if (!bits) {
         // Describe the bitmap: its size and, when not asked for a depth, its own.
         h.biWidth = b->width;
@@ -500,10 +503,10 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
     if (start >= static_cast<UINT>(height)) return 0;
     UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
     std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     dibToSurface(info->bmiHeader, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, b->surface,
                  static_cast<int>(start), static_cast<int>(n));
-    if (b->dib && !b->shared) b->storeToDib();
+    b->storeToDib();
     return static_cast<int>(n);
 }
 
@@ -511,7 +514,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 {
     Bitmap* b = findBitmap(bitmap);
     if (!b || size < 0) return 0;
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     // Device rows are aligned to 16 bits: 32-bit BGRX pixels or 1-bit rows.
     size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
     size_t total = rowBytes * static_cast<size_t>(b->height);
@@ -560,7 +563,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
         }
     }
     cairo_surface_mark_dirty(b->surface);
-    if (b->dib && !b->shared) b->storeToDib();
+    b->storeToDib();
     return static_cast<LONG>(total);
 }
 

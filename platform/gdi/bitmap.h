@@ -32,8 +32,10 @@ struct Bitmap : Object {
     BYTE* bits = nullptr;
     size_t bitsSize = 0;
 
-    void loadFromDib();  // DIB bits -> surface
-    void storeToDib();   // surface -> DIB bits
+    // DIB bits -> surface and surface -> DIB bits; nothing to do unless the
+    // bitmap is a DIB section with bits of its own.
+    void loadFromDib();
+    void storeToDib();
 };
 
 inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }

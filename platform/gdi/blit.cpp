@@ -145,7 +145,7 @@ bool sourceOf(HDC dc, int x, int y, int width, int height, BlitSource& s)
 {
     DeviceContext* d = findDc(dc);
     if (!d || !d->surface) return false;
-    if (Bitmap* b = findBitmap(d->bitmap); b && b->dib && !b->shared) b->loadFromDib();
+    if (Bitmap* b = findBitmap(d->bitmap)) b->loadFromDib();
     POINT a = toDevice(d->state, {x, y});
     POINT c = toDevice(d->state, {x + width, y + height});
     s.surface = d->surface;

@@ -14,7 +14,7 @@ namespace {
 
 cairo_surface_t* copyOf(Bitmap* b)
 {
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b->width, b->height);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_surface(cr, b->surface, 0, 0);

@@ -64,7 +64,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (bm->dib && !bm->shared) bm->loadFromDib();
+    bm->loadFromDib();
     auto b = std::make_unique<Brush>();
     b->style = BS_PATTERN;
     b->patternMono = bm->bitsPixel == 1;
