@@ -328,6 +328,30 @@ HBITMAP newBitmap(int width, int height, int bitsPixel)
     return handleOf<HBITMAP>(addObject(std::move(b)));
 }
 
+cairo_surface_t* copyOfBitmap(Bitmap& b)
+{
+    b.loadFromDib();
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, b.surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel)
+{
+    HBITMAP h = newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
+    if (!h) return nullptr;
+    cairo_t* cr = cairo_create(findBitmap(h)->surface);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return h;
+}
+
 }  // namespace vx::gdi
 
 using namespace vx::gdi;

@@ -44,6 +44,11 @@ inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
 // with black too, as a cleared monochrome bitmap is).
 HBITMAP newBitmap(int width, int height, int bitsPixel);
 
+// A new RGB24 surface holding the bitmap's pixels.
+cairo_surface_t* copyOfBitmap(Bitmap& b);
+// A new bitmap of the given depth holding the pixels of an image surface.
+HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel);
+
 // Bytes per row of a DIB of the given width and depth (rows are 4-byte aligned).
 size_t dibStride(LONG width, int bitCount);
 // Checks a BITMAPINFO for a supported format; fills the colour table count.

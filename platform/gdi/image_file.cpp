@@ -141,13 +141,8 @@ HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
         SetDIBits(nullptr, h, 0, static_cast<UINT>(std::abs(dib.header.biHeight)), dib.bits, bi, DIB_RGB_COLORS);
         return h;
     }
-    HBITMAP h = newBitmap(dib.header.biWidth, std::abs(dib.header.biHeight), (flags & LR_MONOCHROME) ? 1 : 32);
-    if (!h) return nullptr;
     cairo_surface_t* s = surfaceOf(dib);
-    cairo_t* cr = cairo_create(findBitmap(h)->surface);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    HBITMAP h = bitmapOfSurface(s, (flags & LR_MONOCHROME) ? 1 : 32);
     cairo_surface_destroy(s);
     return h;
 }

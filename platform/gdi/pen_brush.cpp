@@ -64,17 +64,11 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    bm->loadFromDib();
     auto b = std::make_unique<Brush>();
     b->style = BS_PATTERN;
     b->patternMono = bm->bitsPixel == 1;
     // The brush keeps its own copy: the bitmap may be deleted afterwards.
-    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bm->width, bm->height);
-    cairo_t* cr = cairo_create(b->pattern);
-    cairo_set_source_surface(cr, bm->surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    b->pattern = copyOfBitmap(*bm);
     return handleOf<HBRUSH>(addObject(std::move(b)));
 }
 
