@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
 #include "platform/gdi/device_context.h"
 
 namespace vx::gdi {
@@ -279,16 +280,7 @@ std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily)
     return out;  // fontconfig finds it or its best match
 }
 
-std::u16string fromUtf8(const char* s)
-{
-    std::u16string out;
-    if (!s) return out;
-    glong n = 0;
-    gunichar2* w = g_utf8_to_utf16(s, -1, nullptr, &n, nullptr);
-    if (w) out.assign(reinterpret_cast<const char16_t*>(w), static_cast<size_t>(n));
-    g_free(w);
-    return out;
-}
+std::u16string fromUtf8(const char* s) { return s ? utf8ToUtf16(s) : std::u16string(); }
 
 void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>* byteOf)
 {
