@@ -191,11 +191,9 @@ bool confirm(HWND dialog)
         return false;
     std::vector<std::u16string> entry = split(profileString(resourceString(901), device), u',');
     std::u16string chosen = device + u',' + entry[0] + u',' + port;
-    if (chosen.size() > static_cast<size_t>(kPrinterStringLength))
+    if (!prnSetDefaultPrinter(chosen.c_str()))
         return false;
     dropDevModeOfOtherDevice(device);
-    chosen.copy(g_chosen, chosen.size());
-    g_chosen[chosen.size()] = 0;
     return true;
 }
 
