@@ -316,10 +316,10 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
     if (byteOf) (*byteOf)[count] = static_cast<int>(out.size());
 }
 
-PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width)
+PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width, std::vector<int>* byteOf)
 {
     thread_local std::string utf8;
-    toUtf8(text, count, utf8);
+    toUtf8(text, count, utf8, byteOf);
     // Control characters do not break or move the line: they show as blanks.
     for (char& c : utf8)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';

@@ -74,11 +74,8 @@ void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, dou
         return;
     }
     // Unit by unit: each at the sum of the advances before it.
-    std::vector<int> byteOf;
-    std::string utf8;
-    toUtf8(text, count, utf8, &byteOf);
-    std::vector<int> natural;
-    PangoLayout* whole = layoutText(face, text, count);
+    std::vector<int> byteOf, natural;
+    PangoLayout* whole = layoutText(face, text, count, nullptr, &byteOf);
     prefixExtents(whole, byteOf, count, natural);
     double pos = x;
     for (size_t i = 0; i < count; ++i) {
@@ -210,9 +207,7 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* 
     size_t n = static_cast<size_t>(count);
     FontFace* face = dcFace(*d);
     std::vector<int> byteOf, extent;
-    std::string utf8;
-    toUtf8(text, n, utf8, &byteOf);
-    PangoLayout* layout = layoutText(face, text, n);
+    PangoLayout* layout = layoutText(face, text, n, nullptr, &byteOf);
     prefixExtents(layout, byteOf, n, extent);
     std::vector<int> extras = textExtras(*d, text, n);
     int added = 0;
