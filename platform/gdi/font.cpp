@@ -16,6 +16,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
+#include "platform/base/wide_string.h"
 #include "platform/gdi/device_context.h"
 
 namespace vx::gdi {
@@ -429,8 +430,7 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
     lf.lfQuality = static_cast<BYTE>(quality);
     lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    if (faceName)
-        for (int i = 0; i < LF_FACESIZE - 1 && faceName[i]; ++i) lf.lfFaceName[i] = faceName[i];
+    lstrcpynW(lf.lfFaceName, faceName, LF_FACESIZE);
     return CreateFontIndirectW(&lf);
 }
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/wide_string.h"
 
 namespace vx::gdi {
 
@@ -170,10 +170,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
     std::u16string name = (!requested.empty() && mapped != asIs) ? requested : dcFace(*d)->faceName;
     if (!faceName) return static_cast<int>(name.size()) + 1;
     if (count == 0) return 0;
-    size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
-    std::memcpy(faceName, name.data(), n * sizeof(WCHAR));
-    faceName[n] = 0;
-    return static_cast<int>(n) + 1;
+    return lstrlenW(lstrcpynW(faceName, name.c_str(), count)) + 1;
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
