@@ -308,6 +308,12 @@ void Bitmap::storeToDib()
     if (dib && !shared) surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight));
 }
 
+size_t Bitmap::deviceRowBytes() const
+{
+    auto w = static_cast<size_t>(width);
+    return bitsPixel == 1 ? ((w + 15) / 16) * 2 : w * 4;
+}
+
 HBITMAP newBitmap(int width, int height, int bitsPixel)
 {
     if (!sizeOk(width, height)) {
@@ -539,8 +545,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
     Bitmap* b = findBitmap(bitmap);
     if (!b || size < 0) return 0;
     b->loadFromDib();
-    // Device rows are aligned to 16 bits: 32-bit BGRX pixels or 1-bit rows.
-    size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
+    size_t rowBytes = b->deviceRowBytes();
     size_t total = rowBytes * static_cast<size_t>(b->height);
     if (!bits) return static_cast<LONG>(total);
     size_t limit = std::min(total, static_cast<size_t>(size));
@@ -567,7 +572,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
 {
     Bitmap* b = findBitmap(bitmap);
     if (!b || !bits) return 0;
-    size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
+    size_t rowBytes = b->deviceRowBytes();
     size_t total = std::min(rowBytes * static_cast<size_t>(b->height), static_cast<size_t>(size));
     cairo_surface_flush(b->surface);
     BYTE* data = cairo_image_surface_get_data(b->surface);

@@ -36,6 +36,9 @@ struct Bitmap : Object {
     // bitmap is a DIB section with bits of its own.
     void loadFromDib();
     void storeToDib();
+    // Bytes per row of the device-dependent bits (GetBitmapBits): 32-bit
+    // pixels or 1-bit rows, aligned to 16 bits.
+    size_t deviceRowBytes() const;
 };
 
 inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
