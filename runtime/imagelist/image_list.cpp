@@ -63,6 +63,9 @@ private:
     COLORREF text_, back_;
 };
 
+// The raster operation that keeps the target where the source is black.
+constexpr DWORD kDestinationAndNotSource = 0x00220326;
+
 // Selects a new strip into its memory DC (made on first use), deleting the
 // strip it replaces.
 void installStrip(HDC& dc, HGDIOBJ& original, HBITMAP& current, HBITMAP strip)
@@ -239,13 +242,13 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
     HGDIOBJ oldCopy = SelectObject(copyDc, copy);
     BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
     SelectObject(dc, mask);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool masked = GetPixel(copyDc, x, y) == (maskColour & 0xFFFFFF);
-            SetPixelV(dc, x, y, masked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            if (masked)
-                SetPixelV(copyDc, x, y, RGB(0, 0, 0));
-        }
+    // Copying colour to monochrome turns the source's background colour
+    // white and every other colour black: the mask.
+    SetBkColor(copyDc, maskColour & 0xFFFFFF);
+    BitBlt(dc, 0, 0, w, h, copyDc, 0, 0, SRCCOPY);
+    {
+        MaskColours colours(copyDc);
+        BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, kDestinationAndNotSource);
     }
     SelectObject(dc, oldSource);
     SelectObject(copyDc, oldCopy);
@@ -330,7 +333,6 @@ bool putIcon(ShImageList* l, int index, HICON icon)
     DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_IMAGE);
     // The masked-out pixels are kept black, as AddMasked keeps them.
     MaskColours colours(l->imageDc);
-    constexpr DWORD kDestinationAndNotSource = 0x00220326;
     BitBlt(l->imageDc, x, 0, l->width, l->height, l->maskDc, x, 0, kDestinationAndNotSource);
     if (l->background != CLR_NONE)
         paintMaskedOut(l, l->background);
