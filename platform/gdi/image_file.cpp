@@ -6,14 +6,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
-#include "platform/gdi/font.h"
 #include "platform/gdi/icon.h"
+#include "platform/kernel/native_path.h"
 #include "platform/nls/code_pages.h"
 #include "platform/ui/resource_module.h"
 #include "platform/window/system_metrics.h"
@@ -34,12 +35,9 @@ uint32_t u32(const std::vector<BYTE>& b, size_t at)
 
 bool readFile(LPCWSTR name, std::vector<BYTE>& out)
 {
-    size_t n = 0;
-    while (name[n]) ++n;
-    std::string path;
-    toUtf8(name, n, path);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream in(path, std::ios::binary);
+    std::optional<std::string> path = nativePath(name);
+    if (!path) return false;
+    std::ifstream in(*path, std::ios::binary);
     if (!in) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
