@@ -185,7 +185,8 @@ BOOL transfer(HDC dest, int x, int y, int width, int height, const BlitSource& s
     return ok;
 }
 
-// A surface with the pixels of a DIB, and the DIB's height.
+// A surface with the pixels of a DIB; null when the DIB is not one that can
+// be read.
 cairo_surface_t* dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
 {
     size_t count = 0;
