@@ -300,10 +300,19 @@ Bitmap::~Bitmap()
 
 void Bitmap::loadFromDib()
 {
-    dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
+    if (dib && !shared) dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
 }
 
-void Bitmap::storeToDib() { surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight)); }
+void Bitmap::storeToDib()
+{
+    if (dib && !shared) surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight));
+}
+
+size_t Bitmap::deviceRowBytes() const
+{
+    auto w = static_cast<size_t>(width);
+    return bitsPixel == 1 ? ((w + 15) / 16) * 2 : w * 4;
+}
 
 HBITMAP newBitmap(int width, int height, int bitsPixel)
 {
@@ -323,6 +332,30 @@ HBITMAP newBitmap(int width, int height, int bitsPixel)
     b->bitsPixel = bitsPixel == 1 ? 1 : 32;
     b->surface = s;  // a new image surface is cleared to black
     return handleOf<HBITMAP>(addObject(std::move(b)));
+}
+
+cairo_surface_t* copyOfBitmap(Bitmap& b)
+{
+    b.loadFromDib();
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, b.surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel)
+{
+    HBITMAP h = newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
+    if (!h) return nullptr;
+    cairo_t* cr = cairo_create(findBitmap(h)->surface);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return h;
 }
 
 }  // namespace vx::gdi
@@ -450,7 +483,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
     }
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     if (!bits) {
         // Describe the bitmap: its size and, when not asked for a depth, its own.
         h.biWidth = b->width;
@@ -500,10 +533,10 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
     if (start >= static_cast<UINT>(height)) return 0;
     UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
     std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     dibToSurface(info->bmiHeader, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, b->surface,
                  static_cast<int>(start), static_cast<int>(n));
-    if (b->dib && !b->shared) b->storeToDib();
+    b->storeToDib();
     return static_cast<int>(n);
 }
 
@@ -511,9 +544,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 {
     Bitmap* b = findBitmap(bitmap);
     if (!b || size < 0) return 0;
-    if (b->dib && !b->shared) b->loadFromDib();
-    // Device rows are aligned to 16 bits: 32-bit BGRX pixels or 1-bit rows.
-    size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
+    b->loadFromDib();
+    size_t rowBytes = b->deviceRowBytes();
     size_t total = rowBytes * static_cast<size_t>(b->height);
     if (!bits) return static_cast<LONG>(total);
     size_t limit = std::min(total, static_cast<size_t>(size));
@@ -540,7 +572,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
 {
     Bitmap* b = findBitmap(bitmap);
     if (!b || !bits) return 0;
-    size_t rowBytes = b->bitsPixel == 1 ? ((static_cast<size_t>(b->width) + 15) / 16) * 2 : static_cast<size_t>(b->width) * 4;
+    size_t rowBytes = b->deviceRowBytes();
     size_t total = std::min(rowBytes * static_cast<size_t>(b->height), static_cast<size_t>(size));
     cairo_surface_flush(b->surface);
     BYTE* data = cairo_image_surface_get_data(b->surface);
@@ -560,7 +592,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
         }
     }
     cairo_surface_mark_dirty(b->surface);
-    if (b->dib && !b->shared) b->storeToDib();
+    b->storeToDib();
     return static_cast<LONG>(total);
 }
 

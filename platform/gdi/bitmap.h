@@ -32,8 +32,13 @@ struct Bitmap : Object {
     BYTE* bits = nullptr;
     size_t bitsSize = 0;
 
-    void loadFromDib();  // DIB bits -> surface
-    void storeToDib();   // surface -> DIB bits
+    // DIB bits -> surface and surface -> DIB bits; nothing to do unless the
+    // bitmap is a DIB section with bits of its own.
+    void loadFromDib();
+    void storeToDib();
+    // Bytes per row of the device-dependent bits (GetBitmapBits): 32-bit
+    // pixels or 1-bit rows, aligned to 16 bits.
+    size_t deviceRowBytes() const;
 };
 
 inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
@@ -41,6 +46,11 @@ inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
 // Makes a bitmap of the given size and depth filled with black (depth 1:
 // with black too, as a cleared monochrome bitmap is).
 HBITMAP newBitmap(int width, int height, int bitsPixel);
+
+// A new RGB24 surface holding the bitmap's pixels.
+cairo_surface_t* copyOfBitmap(Bitmap& b);
+// A new bitmap of the given depth holding the pixels of an image surface.
+HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel);
 
 // Bytes per row of a DIB of the given width and depth (rows are 4-byte aligned).
 size_t dibStride(LONG width, int bitCount);

@@ -145,7 +145,7 @@ bool sourceOf(HDC dc, int x, int y, int width, int height, BlitSource& s)
 {
     DeviceContext* d = findDc(dc);
     if (!d || !d->surface) return false;
-    if (Bitmap* b = findBitmap(d->bitmap); b && b->dib && !b->shared) b->loadFromDib();
+    if (Bitmap* b = findBitmap(d->bitmap)) b->loadFromDib();
     POINT a = toDevice(d->state, {x, y});
     POINT c = toDevice(d->state, {x + width, y + height});
     s.surface = d->surface;
@@ -185,7 +185,8 @@ BOOL transfer(HDC dest, int x, int y, int width, int height, const BlitSource& s
     return ok;
 }
 
-// A surface with the pixels of a DIB, and the DIB's height.
+// A surface with the pixels of a DIB; null when the DIB is not one that can
+// be read.
 cairo_surface_t* dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
 {
     size_t count = 0;

@@ -54,13 +54,7 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
     }
     cairo_region_t* current = s.clip ? s.clip : deviceArea(*d);
     cairo_region_t* next = cairo_region_copy(mode == RGN_COPY ? r->region : current);
-    switch (mode) {
-    case RGN_AND: cairo_region_intersect(next, r->region); break;
-    case RGN_OR: cairo_region_union(next, r->region); break;
-    case RGN_XOR: cairo_region_xor(next, r->region); break;
-    case RGN_DIFF: cairo_region_subtract(next, r->region); break;
-    default: break;
-    }
+    combineInto(next, r->region, mode);
     cairo_region_destroy(current);
     s.clip = next;
     return resultKind(*d);

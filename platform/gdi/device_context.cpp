@@ -90,7 +90,7 @@ SIZE DeviceContext::deviceSize() const
 cairo_t* DeviceContext::begin()
 {
     if (!cr) return nullptr;
-    if (Bitmap* b = findBitmap(bitmap); b && b->dib && !b->shared) b->loadFromDib();
+    if (Bitmap* b = findBitmap(bitmap)) b->loadFromDib();
     if (!clipValid) {
         cairo_reset_clip(cr);
         cairo_identity_matrix(cr);
@@ -113,7 +113,7 @@ cairo_t* DeviceContext::begin()
 
 void DeviceContext::end()
 {
-    if (Bitmap* b = findBitmap(bitmap); b && b->dib && !b->shared) b->storeToDib();
+    if (Bitmap* b = findBitmap(bitmap)) b->storeToDib();
 }
 
 DeviceContext* findDc(HDC dc) { return find<DeviceContext>(dc, OBJ_DC); }

@@ -19,8 +19,7 @@ namespace {
 // background colour when the background mode is opaque.
 void strokeWithPen(cairo_t* cr, const DeviceContext& d)
 {
-    int width = 1;
-    if (!setPenStroke(cr, d, &width)) {
+    if (!setPenStroke(cr, d)) {
         cairo_new_path(cr);
         return;
     }
@@ -55,14 +54,6 @@ bool hasPen(const DeviceContext& d)
     return p && p->style != PS_NULL;
 }
 
-int penWidth(const DeviceContext& d)
-{
-    const Pen* p = currentPen(d);
-    if (!p || p->width <= 1) return 1;
-    int w = static_cast<int>(std::lround(p->width * std::fabs(scaleX(d.state))));
-    return w < 1 ? 1 : w;
-}
-
 // The device box of a shape, corners in order.
 struct Box {
     double l, t, r, b;
@@ -82,7 +73,7 @@ Box penBox(const DeviceContext& d, Box b)
 {
     const Pen* p = currentPen(d);
     double inset = 0.5;
-    if (p && p->style == PS_INSIDEFRAME) inset = penWidth(d) / 2.0;
+    if (p && p->style == PS_INSIDEFRAME) inset = penDeviceWidth(d) / 2.0;
     return {b.l + inset, b.t + inset, b.r - inset, b.b - inset};
 }
 

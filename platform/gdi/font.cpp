@@ -10,11 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
+#include "platform/base/wide_string.h"
 #include "platform/gdi/device_context.h"
 
 namespace vx::gdi {
@@ -279,16 +280,7 @@ std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily)
     return out;  // fontconfig finds it or its best match
 }
 
-std::u16string fromUtf8(const char* s)
-{
-    std::u16string out;
-    if (!s) return out;
-    glong n = 0;
-    gunichar2* w = g_utf8_to_utf16(s, -1, nullptr, &n, nullptr);
-    if (w) out.assign(reinterpret_cast<const char16_t*>(w), static_cast<size_t>(n));
-    g_free(w);
-    return out;
-}
+std::u16string fromUtf8(const char* s) { return s ? utf8ToUtf16(s) : std::u16string(); }
 
 void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>* byteOf)
 {
@@ -324,10 +316,10 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
     if (byteOf) (*byteOf)[count] = static_cast<int>(out.size());
 }
 
-PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width)
+PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width, std::vector<int>* byteOf)
 {
     thread_local std::string utf8;
-    toUtf8(text, count, utf8);
+    toUtf8(text, count, utf8, byteOf);
     // Control characters do not break or move the line: they show as blanks.
     for (char& c : utf8)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
@@ -437,8 +429,7 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
     lf.lfQuality = static_cast<BYTE>(quality);
     lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    if (faceName)
-        for (int i = 0; i < LF_FACESIZE - 1 && faceName[i]; ++i) lf.lfFaceName[i] = faceName[i];
+    lstrcpynW(lf.lfFaceName, faceName, LF_FACESIZE);
     return CreateFontIndirectW(&lf);
 }
 

@@ -57,8 +57,10 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
 std::u16string fromUtf8(const char* s);
 
 // Sets the face's layout to the text (control characters shown as blanks)
-// and returns it; the width of the text in pixels.
-PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr);
+// and returns it; the width of the text in pixels, and the byte offsets as
+// toUtf8 makes them.
+PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr,
+                        std::vector<int>* byteOf = nullptr);
 
 // The width of the first i UTF-16 units of the text of a one-line layout, for
 // i from 0 to count (byteOf as made by toUtf8 for the same text).

@@ -2,11 +2,11 @@
 // Windows face names that map onto installed faces.
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/wide_string.h"
 #include "platform/gdi/font.h"
 
 using namespace vx::gdi;
@@ -18,13 +18,6 @@ std::u16string lower(std::u16string s)
     for (char16_t& c : s)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
     return s;
-}
-
-void copyName(WCHAR* dest, size_t size, const std::u16string& name)
-{
-    size_t n = std::min(name.size(), size - 1);
-    std::memcpy(dest, name.data(), n * sizeof(WCHAR));
-    dest[n] = 0;
 }
 
 struct Style {
@@ -113,10 +106,11 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW procedure, LPARAM dat
             lf.lfOutPrecision = OUT_TT_PRECIS;
             lf.lfQuality = PROOF_QUALITY;
             lf.lfPitchAndFamily = static_cast<BYTE>((f.fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS));
-            copyName(lf.lfFaceName, LF_FACESIZE, f.name);
-            copyName(elf.elfFullName, LF_FULLFACESIZE, f.name + (s.name == u"Regular" ? u"" : u" " + s.name));
-            copyName(elf.elfStyle, LF_FACESIZE, s.name);
-            copyName(elf.elfScript, LF_FACESIZE, u"Western");
+            lstrcpynW(lf.lfFaceName, f.name.c_str(), LF_FACESIZE);
+            lstrcpynW(elf.elfFullName, (f.name + (s.name == u"Regular" ? u"" : u" " + s.name)).c_str(),
+                      LF_FULLFACESIZE);
+            lstrcpynW(elf.elfStyle, s.name.c_str(), LF_FACESIZE);
+            lstrcpynW(elf.elfScript, u"Western", LF_FACESIZE);
             NEWTEXTMETRICEXW ntm{};
             static_cast<TEXTMETRICW&>(ntm.ntmTm) = realize(lf)->metrics;
             ntm.ntmTm.ntmSizeEM = 2048;

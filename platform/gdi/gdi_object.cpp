@@ -283,8 +283,8 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
         ds.dsBm.bmHeight = b->height;
         ds.dsBm.bmPlanes = 1;
         ds.dsBm.bmBitsPixel = static_cast<WORD>(b->dib ? b->header.biBitCount : b->bitsPixel);
-        ds.dsBm.bmWidthBytes = b->dib ? static_cast<LONG>(dibStride(b->width, b->header.biBitCount))
-                                      : ((b->width * ds.dsBm.bmBitsPixel + 15) / 16) * 2;
+        ds.dsBm.bmWidthBytes =
+            static_cast<LONG>(b->dib ? dibStride(b->width, b->header.biBitCount) : b->deviceRowBytes());
         if (b->dib) {
             ds.dsBm.bmBits = b->bits;
             ds.dsBmih = b->header;

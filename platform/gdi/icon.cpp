@@ -10,34 +10,6 @@
 
 namespace vx::gdi {
 
-namespace {
-
-cairo_surface_t* copyOf(Bitmap* b)
-{
-    if (b->dib && !b->shared) b->loadFromDib();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b->width, b->height);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_surface(cr, b->surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return s;
-}
-
-HBITMAP bitmapOf(cairo_surface_t* s, int bitsPixel)
-{
-    HBITMAP h = newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
-    if (!h) return nullptr;
-    cairo_t* cr = cairo_create(findBitmap(h)->surface);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return h;
-}
-
-}  // namespace
-
 HICON newIcon(cairo_surface_t* mask, cairo_surface_t* color, bool isIcon, DWORD xHotspot, DWORD yHotspot)
 {
     auto icon = std::make_unique<Icon>();
@@ -63,7 +35,8 @@ HICON CreateIconIndirect(ICONINFO* info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return newIcon(copyOf(mask), color ? copyOf(color) : nullptr, info->fIcon != 0, info->xHotspot, info->yHotspot);
+    return newIcon(copyOfBitmap(*mask), color ? copyOfBitmap(*color) : nullptr, info->fIcon != 0, info->xHotspot,
+                   info->yHotspot);
 }
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info)
@@ -76,8 +49,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info)
     info->fIcon = i->isIcon ? TRUE : FALSE;
     info->xHotspot = i->xHotspot;
     info->yHotspot = i->yHotspot;
-    info->hbmMask = bitmapOf(i->mask, 1);
-    info->hbmColor = i->color ? bitmapOf(i->color, 32) : nullptr;
+    info->hbmMask = bitmapOfSurface(i->mask, 1);
+    info->hbmColor = i->color ? bitmapOfSurface(i->color, 32) : nullptr;
     return TRUE;
 }
 

@@ -6,14 +6,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
-#include "platform/gdi/font.h"
 #include "platform/gdi/icon.h"
+#include "platform/kernel/native_path.h"
 #include "platform/nls/code_pages.h"
 #include "platform/ui/resource_module.h"
 #include "platform/window/system_metrics.h"
@@ -34,12 +35,9 @@ uint32_t u32(const std::vector<BYTE>& b, size_t at)
 
 bool readFile(LPCWSTR name, std::vector<BYTE>& out)
 {
-    size_t n = 0;
-    while (name[n]) ++n;
-    std::string path;
-    toUtf8(name, n, path);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream in(path, std::ios::binary);
+    std::optional<std::string> path = nativePath(name);
+    if (!path) return false;
+    std::ifstream in(*path, std::ios::binary);
     if (!in) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
@@ -141,13 +139,8 @@ HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
         SetDIBits(nullptr, h, 0, static_cast<UINT>(std::abs(dib.header.biHeight)), dib.bits, bi, DIB_RGB_COLORS);
         return h;
     }
-    HBITMAP h = newBitmap(dib.header.biWidth, std::abs(dib.header.biHeight), (flags & LR_MONOCHROME) ? 1 : 32);
-    if (!h) return nullptr;
     cairo_surface_t* s = surfaceOf(dib);
-    cairo_t* cr = cairo_create(findBitmap(h)->surface);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    HBITMAP h = bitmapOfSurface(s, (flags & LR_MONOCHROME) ? 1 : 32);
     cairo_surface_destroy(s);
     return h;
 }

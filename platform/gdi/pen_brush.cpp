@@ -7,6 +7,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/raster_op.h"
 
 using namespace vx::gdi;
 
@@ -63,17 +64,11 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (bm->dib && !bm->shared) bm->loadFromDib();
     auto b = std::make_unique<Brush>();
     b->style = BS_PATTERN;
     b->patternMono = bm->bitsPixel == 1;
     // The brush keeps its own copy: the bitmap may be deleted afterwards.
-    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bm->width, bm->height);
-    cairo_t* cr = cairo_create(b->pattern);
-    cairo_set_source_surface(cr, bm->surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    b->pattern = copyOfBitmap(*bm);
     return handleOf<HBRUSH>(addObject(std::move(b)));
 }
 
@@ -106,12 +101,6 @@ bool hatchPixel(int hatch, int x, int y)
     case HS_CROSS: return x == 7 || y == 7;
     default: return x == y || x + y == 7;  // HS_DIAGCROSS
     }
-}
-
-uint32_t pixelOf(COLORREF c)
-{
-    return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
-           GetBValue(c);
 }
 
 void setPatternSource(cairo_t* cr, cairo_surface_t* s, POINT brushOrg)
@@ -178,14 +167,20 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
 
 const Pen* currentPen(const DeviceContext& dc) { return findPen(dc.state.pen); }
 
-bool setPenStroke(cairo_t* cr, const DeviceContext& dc, int* deviceWidth)
+int penDeviceWidth(const DeviceContext& dc)
+{
+    const Pen* p = currentPen(dc);
+    if (!p || p->width <= 1) return 1;
+    int w = static_cast<int>(std::lround(p->width * std::fabs(scaleX(dc.state))));
+    return w < 1 ? 1 : w;
+}
+
+bool setPenStroke(cairo_t* cr, const DeviceContext& dc)
 {
     const Pen* p = currentPen(dc);
     if (!p || p->style == PS_NULL) return false;
     const DcState& s = dc.state;
-    int w = p->width <= 1 ? 1 : static_cast<int>(std::lround(p->width * std::fabs(scaleX(s))));
-    if (w < 1) w = 1;
-    *deviceWidth = w;
+    int w = penDeviceWidth(dc);
     COLORREF c = (p->stock && dc.state.pen == GetStockObject(DC_PEN)) ? s.dcPenColor : p->color;
     setSourceColor(cr, resolveColor(s, c));
     cairo_set_line_width(cr, w);

@@ -50,6 +50,6 @@ BOOL WriteBitmapPng(HBITMAP bitmap, const char* path)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (b->dib && !b->shared) b->loadFromDib();
+    b->loadFromDib();
     return writeSurfacePng(b->surface, {0, 0, b->width, b->height}, path);
 }

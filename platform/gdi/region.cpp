@@ -23,6 +23,17 @@ cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom)
     return {left, top, right - left, bottom - top};
 }
 
+void combineInto(cairo_region_t* target, const cairo_region_t* other, int mode)
+{
+    switch (mode) {
+    case RGN_AND: cairo_region_intersect(target, other); break;
+    case RGN_OR: cairo_region_union(target, other); break;
+    case RGN_XOR: cairo_region_xor(target, other); break;
+    case RGN_DIFF: cairo_region_subtract(target, other); break;
+    default: break;
+    }
+}
+
 HRGN newRegion(cairo_region_t* r)
 {
     auto o = std::make_unique<Region>();
@@ -155,13 +166,7 @@ int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode)
         return ERROR;
     }
     cairo_region_t* result = cairo_region_copy(a->region);
-    switch (mode) {
-    case RGN_AND: cairo_region_intersect(result, b->region); break;
-    case RGN_OR: cairo_region_union(result, b->region); break;
-    case RGN_XOR: cairo_region_xor(result, b->region); break;
-    case RGN_DIFF: cairo_region_subtract(result, b->region); break;
-    default: break;
-    }
+    combineInto(result, b->region, mode);
     cairo_region_destroy(d->region);
     d->region = result;
     return regionKind(result);

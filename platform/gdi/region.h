@@ -11,6 +11,9 @@ namespace vx::gdi {
 int regionKind(const cairo_region_t* r);
 // A rectangle with its corners put in order.
 cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom);
+// Combines `other` into `target` by a CombineRgn mode (RGN_COPY leaves
+// target as it is).
+void combineInto(cairo_region_t* target, const cairo_region_t* other, int mode);
 // A region object owning r.
 HRGN newRegion(cairo_region_t* r);
 // The pixels of polygons filled with ALTERNATE or WINDING: a pixel is inside

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/wide_string.h"
 
 namespace vx::gdi {
 
@@ -74,11 +74,8 @@ void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, dou
         return;
     }
     // Unit by unit: each at the sum of the advances before it.
-    std::vector<int> byteOf;
-    std::string utf8;
-    toUtf8(text, count, utf8, &byteOf);
-    std::vector<int> natural;
-    PangoLayout* whole = layoutText(face, text, count);
+    std::vector<int> byteOf, natural;
+    PangoLayout* whole = layoutText(face, text, count, nullptr, &byteOf);
     prefixExtents(whole, byteOf, count, natural);
     double pos = x;
     for (size_t i = 0; i < count; ++i) {
@@ -173,10 +170,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
     std::u16string name = (!requested.empty() && mapped != asIs) ? requested : dcFace(*d)->faceName;
     if (!faceName) return static_cast<int>(name.size()) + 1;
     if (count == 0) return 0;
-    size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
-    std::memcpy(faceName, name.data(), n * sizeof(WCHAR));
-    faceName[n] = 0;
-    return static_cast<int>(n) + 1;
+    return lstrlenW(lstrcpynW(faceName, name.c_str(), count)) + 1;
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
@@ -210,9 +204,7 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* 
     size_t n = static_cast<size_t>(count);
     FontFace* face = dcFace(*d);
     std::vector<int> byteOf, extent;
-    std::string utf8;
-    toUtf8(text, n, utf8, &byteOf);
-    PangoLayout* layout = layoutText(face, text, n);
+    PangoLayout* layout = layoutText(face, text, n, nullptr, &byteOf);
     prefixExtents(layout, byteOf, n, extent);
     std::vector<int> extras = textExtras(*d, text, n);
     int added = 0;

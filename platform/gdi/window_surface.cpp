@@ -3,7 +3,6 @@
 // its children) draws into that image at the window's place, clipped to its
 // client area and to the client areas of its ancestors.
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -76,14 +75,6 @@ cairo_surface_t* rootSurface(HWND root)
     return cairo_surface_reference(s);
 }
 
-RECT intersect(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
-    return r;
-}
-
 // The client area of a window in screen coordinates.
 RECT clientOnScreen(HWND w)
 {
@@ -118,7 +109,8 @@ HDC windowDc(HWND hwnd, bool whole)
     // a hidden window.
     RECT visible = area;
     for (HWND p = GetParent(hwnd); p && p != hwnd; p = GetParent(p)) {
-        visible = intersect(visible, clientOnScreen(p));
+        RECT client = clientOnScreen(p);
+        IntersectRect(&visible, &visible, &client);
         if (p == root) break;
     }
     if (!IsWindowVisible(hwnd)) visible = {area.left, area.top, area.left, area.top};
@@ -127,13 +119,15 @@ HDC windowDc(HWND hwnd, bool whole)
         return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
     };
     RECT bounds{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    RECT inSurface = toSurface(visible);
+    IntersectRect(&inSurface, &inSurface, &bounds);
     auto dc = newDc(DcKind::Window);
     dc->window = hwnd;
     dc->wholeWindow = whole;
     DeviceContext* raw = dc.get();
     HDC h = dcHandle(addObject(std::move(dc)));
     RECT a = toSurface(area);
-    raw->setTarget(s, {a.left, a.top}, intersect(toSurface(visible), bounds));
+    raw->setTarget(s, {a.left, a.top}, inSurface);
     raw->areaSize = {area.right - area.left, area.bottom - area.top};
     cairo_surface_destroy(s);
     return h;

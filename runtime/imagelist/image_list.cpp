@@ -26,14 +26,6 @@ void lookUp(F& entry, const char* name)
     entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(g_library.module, name)));
 }
 
-HDC screenCompatibleDc()
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    return dc;
-}
-
 HBITMAP screenCompatibleBitmap(int width, int height)
 {
     HDC screen = GetDC(nullptr);
@@ -63,12 +55,15 @@ private:
     COLORREF text_, back_;
 };
 
+// The raster operation that keeps the target where the source is black.
+constexpr DWORD kDestinationAndNotSource = 0x00220326;
+
 // Selects a new strip into its memory DC (made on first use), deleting the
 // strip it replaces.
 void installStrip(HDC& dc, HGDIOBJ& original, HBITMAP& current, HBITMAP strip)
 {
     if (!dc) {
-        dc = screenCompatibleDc();
+        dc = CreateCompatibleDC(nullptr);
         original = SelectObject(dc, strip);
     } else {
         DeleteObject(SelectObject(dc, strip));
@@ -90,7 +85,7 @@ bool resize(ShImageList* l, int images)
         DeleteObject(mask);
         return false;
     }
-    HDC dc = screenCompatibleDc();
+    HDC dc = CreateCompatibleDC(nullptr);
     int kept = std::min(l->count, images) * l->width;
     HGDIOBJ old = SelectObject(dc, image);
     if (l->imageDc)
@@ -167,7 +162,7 @@ namespace {
 // Copies images from a bitmap (and mask) into the strips at `index`.
 void putImages(ShImageList* l, int index, int n, HBITMAP image, HBITMAP mask)
 {
-    HDC dc = screenCompatibleDc();
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, image);
     BitBlt(l->imageDc, index * l->width, 0, n * l->width, l->height, dc, 0, 0, SRCCOPY);
     if (l->maskDc) {
@@ -224,8 +219,8 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
     // The mask is white where the image has the mask colour; those pixels
     // of a copy of the image become black, so that drawing can OR it in.
     int w = static_cast<int>(bm.bmWidth), h = static_cast<int>(bm.bmHeight);
-    HDC dc = screenCompatibleDc();
-    HDC copyDc = screenCompatibleDc();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC copyDc = CreateCompatibleDC(nullptr);
     HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
     HBITMAP copy = screenCompatibleBitmap(w, h);
     if (!mask || !copy) {
@@ -239,13 +234,13 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
     HGDIOBJ oldCopy = SelectObject(copyDc, copy);
     BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
     SelectObject(dc, mask);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool masked = GetPixel(copyDc, x, y) == (maskColour & 0xFFFFFF);
-            SetPixelV(dc, x, y, masked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-            if (masked)
-                SetPixelV(copyDc, x, y, RGB(0, 0, 0));
-        }
+    // Copying colour to monochrome turns the source's background colour
+    // white and every other colour black: the mask.
+    SetBkColor(copyDc, maskColour & 0xFFFFFF);
+    BitBlt(dc, 0, 0, w, h, copyDc, 0, 0, SRCCOPY);
+    {
+        MaskColours colours(copyDc);
+        BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, kDestinationAndNotSource);
     }
     SelectObject(dc, oldSource);
     SelectObject(copyDc, oldCopy);
@@ -330,7 +325,6 @@ bool putIcon(ShImageList* l, int index, HICON icon)
     DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_IMAGE);
     // The masked-out pixels are kept black, as AddMasked keeps them.
     MaskColours colours(l->imageDc);
-    constexpr DWORD kDestinationAndNotSource = 0x00220326;
     BitBlt(l->imageDc, x, 0, l->width, l->height, l->maskDc, x, 0, kDestinationAndNotSource);
     if (l->background != CLR_NONE)
         paintMaskedOut(l, l->background);
@@ -590,7 +584,7 @@ HICON shImageList_GetIcon(HIMAGELIST list, int index, UINT flags)
         // The image on black and its mask (black, opaque, for a list without
         // masks): drawn with DrawIconEx the icon shows the image's pixels.
         UINT overlay = flags & ILD_OVERLAYMASK;
-        HDC dc = screenCompatibleDc();
+        HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, colour);
         PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
         drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_TRANSPARENT | overlay);

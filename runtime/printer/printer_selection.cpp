@@ -191,11 +191,9 @@ bool confirm(HWND dialog)
         return false;
     std::vector<std::u16string> entry = split(profileString(resourceString(901), device), u',');
     std::u16string chosen = device + u',' + entry[0] + u',' + port;
-    if (chosen.size() > static_cast<size_t>(kPrinterStringLength))
+    if (!prnSetDefaultPrinter(chosen.c_str()))
         return false;
     dropDevModeOfOtherDevice(device);
-    chosen.copy(g_chosen, chosen.size());
-    g_chosen[chosen.size()] = 0;
     return true;
 }
 
@@ -240,10 +238,7 @@ int prnGetDefaultPrinter(LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR bu
     if (!driver || !device || !port || !buffer || bufferLength <= 0)
         return 0;
     *driver = *device = *port = nullptr;
-    std::u16string current = currentPrinter();
-    size_t n = std::min(current.size(), static_cast<size_t>(bufferLength - 1));
-    current.copy(buffer, n);
-    buffer[n] = 0;
+    lstrcpynW(buffer, currentPrinter().c_str(), bufferLength);
     // Split in place at the first two commas.
     LPWSTR parts[3] = {buffer, nullptr, nullptr};
     for (int i = 1; i < 3; ++i) {
