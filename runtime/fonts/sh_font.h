@@ -7,6 +7,8 @@
 // Creates the font with its face lower-cased and substituted, and character
 // set 0 taken as the default character set; the description is not changed.
 HFONT shCreateFontIndirect(const LOGFONTW* font);
+// The same substitution for the fourteen creation arguments; the character
+// set is passed on as given.
 HFONT shCreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                    DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
