@@ -522,9 +522,8 @@ size_t VxHeap::usableSize(const void* block)
     return current;
 }
 
-void* VxHeap::resize(void* block, size_t current, size_t newSize, size_t min, size_t max)
+void* VxHeap::resize(void* block, size_t newSize, size_t min, size_t max)
 {
-    (void)current;
     if (flags_ & kHeapCheck)
         periodicCheck();
     if (!block) {
@@ -641,7 +640,7 @@ void* VxHeap::realloc(void* block, size_t newSize, const VxTypeRecord* record)
     if (!size(block, &current, &min, &max))
         return nullptr;
     if (newSize >= min && newSize <= max)
-        return resize(block, current, newSize, min, max);
+        return resize(block, newSize, min, max);
     void* moved = alloc(newSize, record, parent(block));
     if (!moved)
         return nullptr;

@@ -87,7 +87,7 @@ void* MemReAllocPtr(void* block, size_t size, DWORD flags)
     if (!heap.size(block, &current, &min, &max))
         return nullptr;
     if (size >= min && size <= max) {
-        if (!heap.resize(block, current, size, min, max))
+        if (!heap.resize(block, size, min, max))
             return nullptr;
         if ((flags & MEM_ZEROINIT) && size > current)
             std::memset(static_cast<char*>(block) + current, 0, size - current);
