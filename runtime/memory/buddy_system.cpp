@@ -68,7 +68,6 @@ void VxHeap::pushFree(BuddyBlock* block)
     if (head)
         head->prev = block;
     head = block;
-    block->linked = true;
 }
 
 void VxHeap::unlinkFree(BuddyBlock* block)
@@ -80,7 +79,6 @@ void VxHeap::unlinkFree(BuddyBlock* block)
     if (block->next)
         block->next->prev = block->prev;
     block->prev = block->next = nullptr;
-    block->linked = false;
 }
 
 void VxHeap::deleteTree(BuddyBlock* block)

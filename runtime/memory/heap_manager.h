@@ -73,7 +73,6 @@ struct BuddyBlock {
     BuddyBlock* upper;
     BuddyBlock* prev;
     BuddyBlock* next;
-    bool linked;          // in the free list of its class
     uintptr_t userBlock;  // user address while handed out as a large block
 };
 
