@@ -51,14 +51,8 @@ int memContextDestroy(MemContext* ctx)
 {
     if (!ctx)
         return 0;
-    MemSubPool* ring = ctx->ring;
-    while (ring->next != ring) {
-        MemSubPool* node = ring->next;
-        ring->next = node->next;
-        node->next->previous = ring;
-        MemPoolFree(node->pool);
-        MemFreePtr(node);
-    }
+    while (ctx->ring->next != ctx->ring)
+        memSubPoolDestroy(ctx, ctx->ring->next);
     // The context record, the default node and every block left in the main
     // pool go with it.
     return MemPoolFree(ctx->mainPool);
