@@ -13,10 +13,6 @@
 
 using namespace heapdetail;
 
-namespace {
-unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
-}  // namespace
-
 uintptr_t VxHeap::allocVM(size_t size)
 {
     heapLowMemoryCheck();

@@ -42,4 +42,7 @@ inline int slotOfHeader(uintptr_t h) { return static_cast<int>(h & 0xFF); }
 
 inline constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) & ~(to - 1); }
 
+// A size or address as the heap log's %lu and %lX take it.
+inline unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
+
 }  // namespace heapdetail

@@ -177,8 +177,7 @@ void VxHeap::failedAllocation(const VxTypeRecord* record, size_t size)
 {
     const char* allocName = record && record->allocName ? record->allocName : "alloc";
     const char* typeName = record && record->typeName ? record->typeName : "void*";
-    heapException("%s(type %s, size %lu) failed", allocName, typeName,
-                  static_cast<unsigned long>(size));
+    heapException("%s(type %s, size %lu) failed", allocName, typeName, ul(size));
     heapSummary(2);
 }
 
@@ -189,8 +188,7 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     const int cls = classOf(size);
     if (cls < 0) {
         size_t gross = size > SIZE_MAX - kLargeOverhead ? SIZE_MAX : size + kLargeOverhead;
-        heapException("alloc(%lu) failed: buddy system maximum size = %lu",
-                      static_cast<unsigned long>(gross), static_cast<unsigned long>(maximumSize()));
+        heapException("alloc(%lu) failed: buddy system maximum size = %lu", ul(gross), ul(maximumSize()));
         return nullptr;
     }
     if (parentBlock) {
@@ -298,7 +296,7 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     if (parentBlock)
         adopt(reinterpret_cast<void*>(u), parentBlock);
     if (debug && cls == heapPrintSizeIndex())
-        heapLogf("a%016lX", static_cast<unsigned long>(u));
+        heapLogf("a%016lX", ul(u));
     return reinterpret_cast<void*>(u);
 }
 
@@ -320,7 +318,7 @@ void VxHeap::free(void* block)
             return;
         unlinkDebug(u);
         if (cls == heapPrintSizeIndex())
-            heapLogf("f%016lX", static_cast<unsigned long>(u));
+            heapLogf("f%016lX", ul(u));
     }
     if ((flags_ & kHeapDebug) && freeFill_ >= 0)
         std::memset(block, static_cast<int>(freeFill_), currentSize(u));
