@@ -271,11 +271,8 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     }
     if (debug) {
         const VxTypeRecord* r = record ? record : &kDefaultRecord;
-        uint64_t serial = serial_.fetch_add(1);
-        serialWord(u) = serial;
-        uint32_t guard = static_cast<uint32_t>(serial);
-        std::memcpy(reinterpret_cast<void*>(u + size), &guard, 4);
-        std::memcpy(reinterpret_cast<void*>(u + size + 4), &guard, 4);
+        serialWord(u) = serial_.fetch_add(1);
+        writeGuards(u, size);
         typeNameWord(u) = reinterpret_cast<uintptr_t>(r->typeName);
         allocNameWord(u) = reinterpret_cast<uintptr_t>(r->allocName);
         freeNameWord(u) = reinterpret_cast<uintptr_t>(r->freeName);
@@ -555,9 +552,7 @@ void* VxHeap::resize(void* block, size_t newSize, size_t min, size_t max)
     }
     if (header & kIsDebug) {
         debugLock_.lock();
-        uint32_t guard = static_cast<uint32_t>(serialWord(u));
-        std::memcpy(reinterpret_cast<void*>(u + newSize), &guard, 4);
-        std::memcpy(reinterpret_cast<void*>(u + newSize + 4), &guard, 4);
+        writeGuards(u, newSize);
         currentWord(u) = newSize;
         debugLock_.unlock();
     }
