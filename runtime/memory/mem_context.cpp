@@ -113,10 +113,7 @@ MemSubPool* memSubPoolCreate(MemContext* ctx)
 
 MemSubPool* memSubPoolCreateAlt(MemContext* ctx)
 {
-    MemSubPool* node = memSubPoolCreate(ctx);
-    if (node)
-        poolSetSmallBlockSize(node->pool, node->pool->smallBlockSize);
-    return node;
+    return memSubPoolCreate(ctx);  // both forms make the same sub-pool
 }
 
 void memSubPoolDestroy(MemContext* ctx, MemSubPool* subPool)
