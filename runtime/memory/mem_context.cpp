@@ -154,17 +154,14 @@ int memContextSetBlockSize(MemContext* ctx, uint32_t blockSize)
 
 void memContextStats(MemContext* ctx, MemStats* out)
 {
+    // No pool walks its blocks (see poolWalk): count, in-use and free stay 0.
     *out = MemStats{};
-    auto add = [out](MEM_POOL* pool) {
-        out->poolBytes += poolByteCount(pool);
-        poolWalk(pool, nullptr);  // walks no blocks: count, in-use and free stay 0
-    };
     if (!ctx) {
-        add(poolDefault());
+        out->poolBytes = poolByteCount(poolDefault());
     } else {
         MemSubPool* node = ctx->ring;
         do {
-            add(node->pool);
+            out->poolBytes += poolByteCount(node->pool);
             node = node->next;
         } while (node != ctx->ring);
     }
