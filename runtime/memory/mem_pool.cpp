@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "runtime/memory/heap_manager.h"
 #include "runtime/memory/spin_lock.h"
