@@ -6,7 +6,6 @@
 
 #include "platform/base/wide_string.h"
 #include "runtime/com/com_object.h"
-#include "runtime/com/interface_list.h"
 #include "runtime/com/unk_enum.h"
 
 namespace {
@@ -293,7 +292,6 @@ private:
         return E_FAIL;
     }
 
-    // Matching items are gathered in a temporary list, which then enumerates them.
     HRESULT getAll(const Key& key, IEnumUnknown** out)
     {
         if (out == nullptr)
@@ -301,17 +299,17 @@ private:
         Node* first = m_buckets[bucketOf(key)];
         if (first == nullptr)
             return E_FAIL;
-        IShInterfaceList* list = nullptr;
-        HRESULT hr = shCreateInterfaceList(&list);
-        if (FAILED(hr))
-            return hr;
-        for (Node* node = first; node != nullptr && SUCCEEDED(hr); node = node->next)
-            if (matches(node, key))
-                hr = list->AddTail(node->item);
-        if (SUCCEEDED(hr))
-            hr = list->Enumerate(out);
-        list->Release();
-        return hr;
+        uint32_t inBucket = 0;  // room for every match
+        for (Node* node = first; node != nullptr; node = node->next)
+            ++inBucket;
+        return shEnumerateItems(
+            inBucket,
+            [&](auto add) {
+                for (Node* node = first; node != nullptr; node = node->next)
+                    if (matches(node, key))
+                        add(node->item);
+            },
+            out);
     }
 
     template <class Interface>

@@ -13,10 +13,6 @@
 
 using namespace heapdetail;
 
-namespace {
-unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
-}  // namespace
-
 uintptr_t VxHeap::allocVM(size_t size)
 {
     heapLowMemoryCheck();
@@ -68,7 +64,6 @@ void VxHeap::pushFree(BuddyBlock* block)
     if (head)
         head->prev = block;
     head = block;
-    block->linked = true;
 }
 
 void VxHeap::unlinkFree(BuddyBlock* block)
@@ -80,7 +75,6 @@ void VxHeap::unlinkFree(BuddyBlock* block)
     if (block->next)
         block->next->prev = block->prev;
     block->prev = block->next = nullptr;
-    block->linked = false;
 }
 
 void VxHeap::deleteTree(BuddyBlock* block)

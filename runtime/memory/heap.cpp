@@ -3,31 +3,22 @@
 #include "runtime/memory/heap.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "runtime/memory/heap_manager.h"
 
 namespace {
 
-
 const VxTypeRecord kCallocRecord = {"void*", "calloc", "free", "svxheap", 0};
 const VxTypeRecord kReallocRecord = {"void*", "realloc", "free", "svxheap", 0};
-
-std::atomic<VxHeap*> g_heap{nullptr};
-std::once_flag g_heapStarted;
 
 }  // namespace
 
 VxHeap& processHeap()
 {
-    VxHeap* heap = g_heap.load(std::memory_order_acquire);
-    if (heap)
-        return *heap;
-    std::call_once(g_heapStarted, [] {
-        // Lives as long as the process: blocks may be freed until the end.
-        g_heap.store(new VxHeap(HeapSettings::fromEnvironment()), std::memory_order_release);
-    });
-    return *g_heap.load(std::memory_order_acquire);
+    // Made once, whichever thread comes first; never destroyed, as blocks
+    // may be freed until the process ends.
+    static VxHeap* const heap = new VxHeap(HeapSettings::fromEnvironment());
+    return *heap;
 }
 
 void VxHeap_init()

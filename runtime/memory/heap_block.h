@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace heapdetail {
 
@@ -37,9 +38,21 @@ inline uintptr_t userOfSibling(uintptr_t s) { return s + 32; }
 inline uintptr_t debugBase(uintptr_t u) { return u - 128; }
 inline uintptr_t userOfDebug(uintptr_t d) { return d + 128; }
 
+// Writes the two guard words after a debug block's `size` user bytes: each
+// the low half of its serial number.
+inline void writeGuards(uintptr_t u, size_t size)
+{
+    const uint32_t guard = static_cast<uint32_t>(serialWord(u));
+    std::memcpy(reinterpret_cast<void*>(u + size), &guard, 4);
+    std::memcpy(reinterpret_cast<void*>(u + size + 4), &guard, 4);
+}
+
 inline int classOfHeader(uintptr_t h) { return static_cast<int>((h >> 8) & 0xFF); }
 inline int slotOfHeader(uintptr_t h) { return static_cast<int>(h & 0xFF); }
 
 inline constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) & ~(to - 1); }
+
+// A size or address as the heap log's %lu and %lX take it.
+inline unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
 
 }  // namespace heapdetail

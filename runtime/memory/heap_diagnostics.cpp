@@ -23,8 +23,6 @@ constexpr size_t kDumpLimit = 200;
 constexpr const char* kSeparator =
     "_______________________________________________________________________________\n";
 
-unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
-
 const char* text(uintptr_t p, const char* fallback)
 {
     return p ? reinterpret_cast<const char*>(p) : fallback;

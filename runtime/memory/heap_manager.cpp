@@ -177,8 +177,7 @@ void VxHeap::failedAllocation(const VxTypeRecord* record, size_t size)
 {
     const char* allocName = record && record->allocName ? record->allocName : "alloc";
     const char* typeName = record && record->typeName ? record->typeName : "void*";
-    heapException("%s(type %s, size %lu) failed", allocName, typeName,
-                  static_cast<unsigned long>(size));
+    heapException("%s(type %s, size %lu) failed", allocName, typeName, ul(size));
     heapSummary(2);
 }
 
@@ -189,8 +188,7 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     const int cls = classOf(size);
     if (cls < 0) {
         size_t gross = size > SIZE_MAX - kLargeOverhead ? SIZE_MAX : size + kLargeOverhead;
-        heapException("alloc(%lu) failed: buddy system maximum size = %lu",
-                      static_cast<unsigned long>(gross), static_cast<unsigned long>(maximumSize()));
+        heapException("alloc(%lu) failed: buddy system maximum size = %lu", ul(gross), ul(maximumSize()));
         return nullptr;
     }
     if (parentBlock) {
@@ -273,11 +271,8 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     }
     if (debug) {
         const VxTypeRecord* r = record ? record : &kDefaultRecord;
-        uint64_t serial = serial_.fetch_add(1);
-        serialWord(u) = serial;
-        uint32_t guard = static_cast<uint32_t>(serial);
-        std::memcpy(reinterpret_cast<void*>(u + size), &guard, 4);
-        std::memcpy(reinterpret_cast<void*>(u + size + 4), &guard, 4);
+        serialWord(u) = serial_.fetch_add(1);
+        writeGuards(u, size);
         typeNameWord(u) = reinterpret_cast<uintptr_t>(r->typeName);
         allocNameWord(u) = reinterpret_cast<uintptr_t>(r->allocName);
         freeNameWord(u) = reinterpret_cast<uintptr_t>(r->freeName);
@@ -298,7 +293,7 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     if (parentBlock)
         adopt(reinterpret_cast<void*>(u), parentBlock);
     if (debug && cls == heapPrintSizeIndex())
-        heapLogf("a%016lX", static_cast<unsigned long>(u));
+        heapLogf("a%016lX", ul(u));
     return reinterpret_cast<void*>(u);
 }
 
@@ -320,7 +315,7 @@ void VxHeap::free(void* block)
             return;
         unlinkDebug(u);
         if (cls == heapPrintSizeIndex())
-            heapLogf("f%016lX", static_cast<unsigned long>(u));
+            heapLogf("f%016lX", ul(u));
     }
     if ((flags_ & kHeapDebug) && freeFill_ >= 0)
         std::memset(block, static_cast<int>(freeFill_), currentSize(u));
@@ -522,9 +517,8 @@ size_t VxHeap::usableSize(const void* block)
     return current;
 }
 
-void* VxHeap::resize(void* block, size_t current, size_t newSize, size_t min, size_t max)
+void* VxHeap::resize(void* block, size_t newSize, size_t min, size_t max)
 {
-    (void)current;
     if (flags_ & kHeapCheck)
         periodicCheck();
     if (!block) {
@@ -558,9 +552,7 @@ void* VxHeap::resize(void* block, size_t current, size_t newSize, size_t min, si
     }
     if (header & kIsDebug) {
         debugLock_.lock();
-        uint32_t guard = static_cast<uint32_t>(serialWord(u));
-        std::memcpy(reinterpret_cast<void*>(u + newSize), &guard, 4);
-        std::memcpy(reinterpret_cast<void*>(u + newSize + 4), &guard, 4);
+        writeGuards(u, newSize);
         currentWord(u) = newSize;
         debugLock_.unlock();
     }
@@ -641,7 +633,7 @@ void* VxHeap::realloc(void* block, size_t newSize, const VxTypeRecord* record)
     if (!size(block, &current, &min, &max))
         return nullptr;
     if (newSize >= min && newSize <= max)
-        return resize(block, current, newSize, min, max);
+        return resize(block, newSize, min, max);
     void* moved = alloc(newSize, record, parent(block));
     if (!moved)
         return nullptr;

@@ -73,7 +73,6 @@ struct BuddyBlock {
     BuddyBlock* upper;
     BuddyBlock* prev;
     BuddyBlock* next;
-    bool linked;          // in the free list of its class
     uintptr_t userBlock;  // user address while handed out as a large block
 };
 
@@ -111,7 +110,7 @@ public:
     // False (and zeros) for a null or freed block.
     bool size(const void* block, size_t* current, size_t* min, size_t* max);
     size_t usableSize(const void* block);
-    void* resize(void* block, size_t current, size_t newSize, size_t min, size_t max);
+    void* resize(void* block, size_t newSize, size_t min, size_t max);
     void* parent(const void* block);
     void adopt(void* child, void* parent);
     void* realloc(void* block, size_t size, const VxTypeRecord* record);

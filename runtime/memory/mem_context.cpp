@@ -51,14 +51,8 @@ int memContextDestroy(MemContext* ctx)
 {
     if (!ctx)
         return 0;
-    MemSubPool* ring = ctx->ring;
-    while (ring->next != ring) {
-        MemSubPool* node = ring->next;
-        ring->next = node->next;
-        node->next->previous = ring;
-        MemPoolFree(node->pool);
-        MemFreePtr(node);
-    }
+    while (ctx->ring->next != ctx->ring)
+        memSubPoolDestroy(ctx, ctx->ring->next);
     // The context record, the default node and every block left in the main
     // pool go with it.
     return MemPoolFree(ctx->mainPool);
@@ -119,10 +113,7 @@ MemSubPool* memSubPoolCreate(MemContext* ctx)
 
 MemSubPool* memSubPoolCreateAlt(MemContext* ctx)
 {
-    MemSubPool* node = memSubPoolCreate(ctx);
-    if (node)
-        poolSetSmallBlockSize(node->pool, node->pool->smallBlockSize);
-    return node;
+    return memSubPoolCreate(ctx);  // both forms make the same sub-pool
 }
 
 void memSubPoolDestroy(MemContext* ctx, MemSubPool* subPool)
@@ -163,17 +154,14 @@ int memContextSetBlockSize(MemContext* ctx, uint32_t blockSize)
 
 void memContextStats(MemContext* ctx, MemStats* out)
 {
+    // No pool walks its blocks (see poolWalk): count, in-use and free stay 0.
     *out = MemStats{};
-    auto add = [out](MEM_POOL* pool) {
-        out->poolBytes += poolByteCount(pool);
-        poolWalk(pool, nullptr);  // walks no blocks: count, in-use and free stay 0
-    };
     if (!ctx) {
-        add(poolDefault());
+        out->poolBytes = poolByteCount(poolDefault());
     } else {
         MemSubPool* node = ctx->ring;
         do {
-            add(node->pool);
+            out->poolBytes += poolByteCount(node->pool);
             node = node->next;
         } while (node != ctx->ring);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "runtime/memory/heap_manager.h"
 #include "runtime/memory/spin_lock.h"
@@ -87,7 +86,7 @@ void* MemReAllocPtr(void* block, size_t size, DWORD flags)
     if (!heap.size(block, &current, &min, &max))
         return nullptr;
     if (size >= min && size <= max) {
-        if (!heap.resize(block, current, size, min, max))
+        if (!heap.resize(block, size, min, max))
             return nullptr;
         if ((flags & MEM_ZEROINIT) && size > current)
             std::memset(static_cast<char*>(block) + current, 0, size - current);

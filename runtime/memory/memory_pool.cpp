@@ -14,8 +14,6 @@ namespace {
 const VxTypeRecord kPoolRecord = {"MemoryPool", "allocPool", "free", "svxheap", 596};
 const VxTypeRecord kPoolBufferRecord = {"PoolBuffer", "alloc", "free", "svxheap", 598};
 
-unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
-
 }  // namespace
 
 MemoryPool* VxHeap::allocPool(MEM_POOL* owner)

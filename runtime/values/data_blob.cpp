@@ -109,7 +109,6 @@ shmi_BlobIter* shmi_DataBlob::GetBlobIterator() { return shmi_DataIter::create(t
 
 shmi_DataIter* shmi_DataBlob::GetDataIterator()
 {
-    headerByte8_ = buffer_[8];
     charFlag_ = buffer_[9];
     return shmi_DataIter::create(this, GetCharFlag(), SHMI_HEADER_SIZE);
 }

@@ -2,7 +2,7 @@
 // The typed data blob: a reference-counted, growable byte buffer with a
 // 10-byte header, into which values are appended big-endian, read back by a
 // separate iterator (data_iter.h).  The bytes are a format shared with other
-// programs: 00 0A "MIBLOB", a byte recorded when an iterator is made, a
+// programs: 00 0A "MIBLOB", a byte that readers ignore, a
 // flags byte whose bit 0 allows character and string reads, then the values
 // one after another without tags.
 
@@ -97,7 +97,6 @@ private:
     uint32_t position_ = 0;
     BOOL blockWrite_ = FALSE;
     uint8_t charFlag_ = 1;
-    uint8_t headerByte8_ = 0;
 };
 
 VX_EXPORT shmi_DataBlob* shmi_CreateDataBlob();

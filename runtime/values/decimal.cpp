@@ -314,10 +314,7 @@ int16_t shCompareDec(const ShDecimal* a, const ShDecimal* b)
     const int iy = decDigitCount(y) - y.scale;
     if (ix != iy)
         return static_cast<int16_t>(ix > iy ? ca : -ca);
-    if (x.scale < y.scale)
-        decMulPow10(x, y.scale - x.scale);
-    else if (y.scale < x.scale)
-        decMulPow10(y, x.scale - y.scale);
+    alignScales(x, y);
     return static_cast<int16_t>(decCompareMag(x.w, y.w) * ca);
 }
 

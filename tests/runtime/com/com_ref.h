@@ -1,5 +1,6 @@
 #pragma once
-// A test's own reference to a COM-style object, released at the end of scope.
+// A test's own reference to a COM-style object (or a data blob or iterator),
+// released at the end of scope.
 
 #include <utility>
 
@@ -7,6 +8,7 @@ template <class T>
 struct Ref {
     T* p = nullptr;
     Ref() = default;
+    explicit Ref(T* object) : p(object) {}
     Ref(Ref&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;

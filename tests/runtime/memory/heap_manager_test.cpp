@@ -252,11 +252,11 @@ TEST(HeapBlocks, ResizeRefusesSizesOutsideTheRange)
 {
     TestHeap h;
     void* block = h->alloc(100, nullptr, nullptr);
-    EXPECT_EQ(h->resize(block, 128, 50, 97, 128), nullptr);
+    EXPECT_EQ(h->resize(block, 50, 97, 128), nullptr);
     EXPECT_NE(h.log().find("resize: new size is less than minimum size"), std::string::npos);
-    EXPECT_EQ(h->resize(block, 128, 129, 97, 128), nullptr);
+    EXPECT_EQ(h->resize(block, 129, 97, 128), nullptr);
     EXPECT_NE(h.log().find("resize: new size is greater than maximum size"), std::string::npos);
-    EXPECT_EQ(h->resize(nullptr, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(h->resize(nullptr, 0, 0, 0), nullptr);
     EXPECT_NE(h.log().find("resize: block is NULL"), std::string::npos);
     h->free(block);
 }

@@ -8,22 +8,11 @@
 
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/data_iter.h"
+#include "tests/runtime/com/com_ref.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Owns one reference of a blob or an iterator.
-template <typename T>
-struct Ref {
-    T* p;
-    ~Ref()
-    {
-        if (p)
-            p->Release();
-    }
-    T* operator->() const { return p; }
-};
 
 Bytes bytesOf(shmi_DataBlob* blob)
 {
