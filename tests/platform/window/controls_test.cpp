@@ -155,6 +155,12 @@ TEST_F(Controls, EditPositionsAgreeWithClicks)
     SendMessageW(e, WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(selection(e), MAKELONG(6, 11));
     EXPECT_EQ(GetFocus(), e);
+    // A single-line edit keeps a line break of its text on its one line.
+    HWND single = make(u"edit", 0, 16, u"ab\r\ncd");
+    auto first = static_cast<DWORD>(SendMessageW(single, EM_POSFROMCHAR, 0, 0));
+    auto after = static_cast<DWORD>(SendMessageW(single, EM_POSFROMCHAR, 4, 0));
+    EXPECT_EQ(HIWORD(after), HIWORD(first));
+    EXPECT_GT(LOWORD(after), LOWORD(first));
 }
 
 TEST_F(Controls, EditCutCopyAndPasteUseTheClipboard)
