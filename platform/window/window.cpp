@@ -77,18 +77,6 @@ void placeInZOrder(const Window& w, HWND after)
         list->insert(at + 1, w.handle);
 }
 
-void sendSizeAndMove(HWND h, const Window& w)
-{
-    RECT c = clientArea(w);
-    WPARAM kind = (w.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w.style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
-    SendMessageW(h, WM_SIZE, kind,
-                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
-    if (!find(h))
-        return;
-    SendMessageW(h, WM_MOVE, 0,
-                 MAKELPARAM(static_cast<WORD>(w.rect.left + c.left), static_cast<WORD>(w.rect.top + c.top)));
-}
-
 bool readExtra(const Window& w, int index, void* out, size_t size)
 {
     if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) {
@@ -110,6 +98,22 @@ bool writeExtra(Window& w, int index, const void* in, size_t size)
 }
 
 }  // namespace
+
+namespace vx::window {
+
+void sendSizeAndMove(HWND h, const Window& w, bool size, bool move)
+{
+    RECT c = clientArea(w);
+    WPARAM kind = (w.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w.style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+    if (size)
+        SendMessageW(h, WM_SIZE, kind,
+                     MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    if (move && find(h))
+        SendMessageW(h, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(w.rect.left + c.left), static_cast<WORD>(w.rect.top + c.top)));
+}
+
+}  // namespace vx::window
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)

@@ -131,6 +131,9 @@ void dropInputState(HWND hwnd);
 void invalidateUnder(const Window& w);
 // Draws the frame (border, caption, scroll bars) at once when it is seen.
 void redrawFrame(HWND hwnd);
+// Tells the window its client size (WM_SIZE) and the client area's place
+// (WM_MOVE, while the window lives), each unless left out.
+void sendSizeAndMove(HWND hwnd, const Window& w, bool size = true, bool move = true);
 
 // Sends WM_COMMAND with a notification code from a control to its parent.
 void notifyParent(HWND control, WORD code);
