@@ -77,26 +77,6 @@ void placeInZOrder(const Window& w, HWND after)
         list->insert(at + 1, w.handle);
 }
 
-bool readExtra(const Window& w, int index, void* out, size_t size)
-{
-    if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return false;
-    }
-    std::copy_n(w.extra.data() + index, size, static_cast<BYTE*>(out));
-    return true;
-}
-
-bool writeExtra(Window& w, int index, const void* in, size_t size)
-{
-    if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return false;
-    }
-    std::copy_n(static_cast<const BYTE*>(in), size, w.extra.data() + index);
-    return true;
-}
-
 }  // namespace
 
 namespace vx::window {
@@ -232,7 +212,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
         return 0;
     if (index >= 0) {
         LONG_PTR v = 0;
-        readExtra(*w, index, &v, sizeof v);
+        readBytes(w->extra, index, &v, sizeof v);
         return v;
     }
     switch (index) {
@@ -254,8 +234,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
         return 0;
     LONG_PTR old = 0;
     if (index >= 0) {
-        if (readExtra(*w, index, &old, sizeof old))
-            writeExtra(*w, index, &value, sizeof value);
+        if (readBytes(w->extra, index, &old, sizeof old))
+            writeBytes(w->extra, index, &value, sizeof value);
         return old;
     }
     old = GetWindowLongPtrW(hwnd, index);
@@ -282,7 +262,7 @@ LONG GetWindowLongW(HWND hwnd, int index)
         return 0;
     if (index >= 0) {
         LONG v = 0;
-        readExtra(*w, index, &v, sizeof v);
+        readBytes(w->extra, index, &v, sizeof v);
         return v;
     }
     switch (index) {
@@ -302,8 +282,8 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value)
         return 0;
     if (index >= 0) {
         LONG old = 0;
-        if (readExtra(*w, index, &old, sizeof old))
-            writeExtra(*w, index, &value, sizeof value);
+        if (readBytes(w->extra, index, &old, sizeof old))
+            writeBytes(w->extra, index, &value, sizeof value);
         return old;
     }
     switch (index) {
@@ -320,7 +300,7 @@ WORD GetWindowWord(HWND hwnd, int index)
     WindowPtr w = findOrFail(hwnd);
     WORD v = 0;
     if (w)
-        readExtra(*w, index, &v, sizeof v);
+        readBytes(w->extra, index, &v, sizeof v);
     return v;
 }
 
@@ -328,8 +308,8 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value)
 {
     WindowPtr w = findOrFail(hwnd);
     WORD old = 0;
-    if (w && readExtra(*w, index, &old, sizeof old))
-        writeExtra(*w, index, &value, sizeof value);
+    if (w && readBytes(w->extra, index, &old, sizeof old))
+        writeBytes(w->extra, index, &value, sizeof value);
     return old;
 }
 

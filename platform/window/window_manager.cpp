@@ -142,6 +142,35 @@ POINT clientOriginOnScreen(const Window& w)
     return {s.left + c.left, s.top + c.top};
 }
 
+namespace {
+
+bool within(const std::vector<BYTE>& bytes, int index, size_t size)
+{
+    if (index < 0 || static_cast<size_t>(index) + size > bytes.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readBytes(const std::vector<BYTE>& bytes, int index, void* out, size_t size)
+{
+    if (!within(bytes, index, size))
+        return false;
+    std::copy_n(bytes.data() + index, size, static_cast<BYTE*>(out));
+    return true;
+}
+
+bool writeBytes(std::vector<BYTE>& bytes, int index, const void* in, size_t size)
+{
+    if (!within(bytes, index, size))
+        return false;
+    std::copy_n(static_cast<const BYTE*>(in), size, bytes.data() + index);
+    return true;
+}
+
 void notifyParent(HWND control, WORD code)
 {
     WindowPtr w = find(control);

@@ -118,6 +118,11 @@ std::shared_ptr<T> controlOf(HWND hwnd)
     return w ? std::dynamic_pointer_cast<T>(w->control) : nullptr;
 }
 
+// Reads or writes `size` of the window or class bytes at the index; false
+// (ERROR_INVALID_INDEX) when they do not lie within.
+bool readBytes(const std::vector<BYTE>& bytes, int index, void* out, size_t size);
+bool writeBytes(std::vector<BYTE>& bytes, int index, const void* in, size_t size);
+
 // The class of a name or atom; the system classes are registered on first use.
 std::shared_ptr<WindowClass> findClass(LPCWSTR name);
 // Registers a system class (a global class that is never unregistered).

@@ -139,6 +139,26 @@ TEST_F(Windows, WindowBytesAndLongsAreChecked)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
 }
 
+TEST_F(Windows, ClassBytesAreCheckedLikeWindowBytes)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.cbClsExtra = 8;
+    wc.lpszClassName = u"VxClassBytes";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"VxClassBytes", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SetClassLongPtrW(w, 0, 0x1122334455667788), 0u);
+    EXPECT_EQ(GetClassLongPtrW(w, 0), 0x1122334455667788u);
+    EXPECT_EQ(GetClassLongW(w, 4), 0x11223344u);
+    SetLastError(0);
+    EXPECT_EQ(GetClassLongPtrW(w, 4), 0u) << "8 bytes at 4 pass the end of 8";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    EXPECT_EQ(SetClassLongPtrW(w, 1, 5), 0u);
+    EXPECT_EQ(GetClassLongPtrW(w, 0), 0x1122334455667788u) << "nothing is written past the end";
+    DestroyWindow(w);
+}
+
 LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, u"OldProc"));
