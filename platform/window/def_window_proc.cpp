@@ -59,7 +59,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_SETTEXT:
-        w->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        w->text = toText(reinterpret_cast<LPCWSTR>(lParam));
         if ((w->style & WS_CAPTION) == WS_CAPTION)
             redrawFrame(hwnd);
         return TRUE;

@@ -109,7 +109,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return r;
     }
     auto index = static_cast<int>(wParam);
-    auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    auto text = [&] { return toText(reinterpret_cast<LPCWSTR>(lParam)); };
     switch (msg) {
     case CB_RESETCONTENT:
         items.clear();

@@ -464,7 +464,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return result;
     switch (msg) {
     case WM_SETTEXT:
-        e->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        e->text = toText(reinterpret_cast<LPCWSTR>(lParam));
         e->anchor = e->caret = 0;
         e->modified = false;
         e->canUndo = false;

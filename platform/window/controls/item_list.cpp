@@ -74,7 +74,7 @@ LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPA
 {
     constexpr LRESULT kError = -1;
     auto index = static_cast<int>(wParam);
-    auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    auto text = [&] { return toText(reinterpret_cast<LPCWSTR>(lParam)); };
     switch (op) {
     case ItemOp::Add:
     case ItemOp::Insert: {
