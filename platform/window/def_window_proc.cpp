@@ -67,7 +67,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         paintFrame(hwnd, *w);
         return 0;
     case WM_GETTEXT:
-        return copyText(w->text, wParam, lParam);
+        return static_cast<LRESULT>(copyText(w->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_SETICON:

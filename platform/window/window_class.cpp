@@ -149,12 +149,9 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* wc)
 int GetClassNameW(HWND hwnd, LPWSTR name, int maxCount)
 {
     WindowPtr w = findOrFail(hwnd);
-    if (!w || !name || maxCount <= 0)
+    if (!w || maxCount <= 0)
         return 0;
-    size_t n = std::min(w->cls->name.size(), static_cast<size_t>(maxCount - 1));
-    w->cls->name.copy(name, n);
-    name[n] = 0;
-    return static_cast<int>(n);
+    return static_cast<int>(copyText(w->cls->name, name, static_cast<size_t>(maxCount)));
 }
 
 ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)

@@ -195,15 +195,14 @@ bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM
     return true;
 }
 
-LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer)
+size_t copyText(std::u16string_view text, LPWSTR buffer, size_t size)
 {
-    auto* out = reinterpret_cast<LPWSTR>(buffer);
-    if (!out || size == 0)
+    if (!buffer || size == 0)
         return 0;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    text.copy(out, n);
-    out[n] = 0;
-    return static_cast<LRESULT>(n);
+    size_t n = std::min(text.size(), size - 1);
+    text.copy(buffer, n);
+    buffer[n] = 0;
+    return n;
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b)

@@ -40,9 +40,9 @@ struct ControlState {
 
 // Answers WM_SETFONT and WM_GETFONT for a control; false for other messages.
 bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// Answers WM_GETTEXT from the text: copies what fits the buffer of `size`
-// characters with a terminator, and answers the count copied.
-LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer);
+// Copies what fits a buffer of `size` characters with a terminator, and
+// answers the count copied (0 without a buffer or room).
+size_t copyText(std::u16string_view text, LPWSTR buffer, size_t size);
 
 struct ScrollState {
     int min = 0;

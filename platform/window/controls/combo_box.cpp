@@ -175,7 +175,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_GETTEXT:
-        return copyText(s->text, wParam, lParam);
+        return static_cast<LRESULT>(copyText(s->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s->text.size());
     case WM_GETDLGCODE:

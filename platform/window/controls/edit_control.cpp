@@ -477,7 +477,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case WM_GETTEXT:
-        return copyText(e->text, wParam, lParam);
+        return static_cast<LRESULT>(copyText(e->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(e->text.size());
     case WM_PAINT:
