@@ -336,8 +336,12 @@ TEST_F(Windows, ATimerProcedureIsCalledByDispatch)
 {
     UINT_PTR id = SetTimer(nullptr, 0, 50, timerProc);
     ASSERT_NE(id, 0u);
-    vx::window::advanceClock(50);
+    vx::window::advanceClock(30);
+    EXPECT_EQ(SetTimer(nullptr, id, 50, timerProc), id) << "set again, a timer keeps its number and starts over";
+    vx::window::advanceClock(30);
     MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    vx::window::advanceClock(20);
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     DispatchMessageW(&msg);
     EXPECT_EQ(firedTimer, id);
