@@ -10,12 +10,6 @@ using namespace vx::window;
 
 namespace {
 
-RECT clientBounds(const Window& w)
-{
-    RECT c = clientArea(w);
-    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
-}
-
 void addUpdate(const WindowPtr& w, const RECT& r, bool erase, bool children)
 {
     RECT bounds = clientBounds(*w);

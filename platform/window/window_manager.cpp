@@ -125,6 +125,12 @@ RECT clientArea(const Window& w)
     return r;
 }
 
+RECT clientBounds(const Window& w)
+{
+    RECT c = clientArea(w);
+    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
 RECT screenRect(const Window& w)
 {
     RECT r = w.rect;

@@ -106,6 +106,8 @@ std::vector<HWND> allWindows();
 RECT frameInsets(DWORD style, DWORD exStyle);
 // The client area in window coordinates.
 RECT clientArea(const Window& w);
+// The client area in its own coordinates (what GetClientRect answers).
+RECT clientBounds(const Window& w);
 // The window's rectangle and client origin on the screen.
 RECT screenRect(const Window& w);
 POINT clientOriginOnScreen(const Window& w);
