@@ -219,6 +219,11 @@ TEST_F(Controls, ComboBoxListAndEditText)
     EXPECT_EQ(notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
     EXPECT_EQ(SendMessageW(c, CB_SETCURSEL, 9, 0), CB_ERR);
     EXPECT_EQ(textOf(c), u"");
+    key(c, VK_END);
+    EXPECT_EQ(textOf(c), u"Landscape") << "End chooses the last item";
+    EXPECT_EQ(notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
+    key(c, VK_UP);
+    EXPECT_EQ(textOf(c), u"Portrait");
 
     HWND editable = make(u"COMBOBOX", CBS_DROPDOWN, 31);
     SendMessageW(editable, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"10"));
