@@ -70,9 +70,7 @@ namespace vx::window {
 
 void invalidateUnder(const Window& w)
 {
-    if (!(w.style & WS_CHILD))
-        return;
-    if (WindowPtr p = find(w.parent))
+    if (WindowPtr p = parentOf(w))
         addUpdate(p, w.rect, true, true);
 }
 

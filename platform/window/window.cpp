@@ -17,7 +17,7 @@ int defaultPlacement = 0;
 
 void unlink(const Window& w)
 {
-    if (WindowPtr p = (w.style & WS_CHILD) ? find(w.parent) : nullptr) {
+    if (WindowPtr p = parentOf(w)) {
         auto& list = p->children;
         list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
     }
@@ -325,7 +325,7 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 BOOL IsWindowVisible(HWND hwnd)
 {
-    for (WindowPtr w = find(hwnd); w; w = (w->style & WS_CHILD) ? find(w->parent) : nullptr) {
+    for (WindowPtr w = find(hwnd); w; w = parentOf(*w)) {
         if (!(w->style & WS_VISIBLE))
             return FALSE;
         if (!(w->style & WS_CHILD))
@@ -368,7 +368,7 @@ HWND SetParent(HWND hwnd, HWND newParent)
     WindowPtr p = newParent ? findOrFail(newParent) : nullptr;
     if (!w || (newParent && !p))
         return nullptr;
-    for (WindowPtr a = p; a; a = (a->style & WS_CHILD) ? find(a->parent) : nullptr)
+    for (WindowPtr a = p; a; a = parentOf(*a))
         if (a == w) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;

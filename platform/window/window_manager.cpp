@@ -41,6 +41,8 @@ WindowPtr find(HWND hwnd)
     return it == table().windows.end() ? nullptr : it->second;
 }
 
+WindowPtr parentOf(const Window& w) { return (w.style & WS_CHILD) ? find(w.parent) : nullptr; }
+
 WindowPtr findOrFail(HWND hwnd)
 {
     WindowPtr w = find(hwnd);
@@ -134,7 +136,7 @@ RECT clientBounds(const Window& w)
 RECT screenRect(const Window& w)
 {
     RECT r = w.rect;
-    if (WindowPtr p = (w.style & WS_CHILD) ? find(w.parent) : nullptr) {
+    if (WindowPtr p = parentOf(w)) {
         POINT o = clientOriginOnScreen(*p);
         OffsetRect(&r, o.x, o.y);
     }

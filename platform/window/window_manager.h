@@ -91,6 +91,8 @@ std::recursive_mutex& tableLock();
 
 // The live window of a handle, or null (sets no error).
 WindowPtr find(HWND hwnd);
+// The live parent of a child window; null for a top-level one.
+WindowPtr parentOf(const Window& w);
 // As find, but sets ERROR_INVALID_WINDOW_HANDLE when there is none.
 WindowPtr findOrFail(HWND hwnd);
 // A new handle for the record, entered in the table.
