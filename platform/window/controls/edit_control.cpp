@@ -572,14 +572,10 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_SETSEL: {
         auto start = static_cast<intptr_t>(static_cast<int>(wParam));
         auto end = static_cast<intptr_t>(static_cast<int>(lParam));
-        if (start < 0) {
+        if (start < 0)
             e->anchor = e->caret;  // no selection; the caret stays
-        } else {
-            size_t len = e->text.size();
-            size_t a = std::min(static_cast<size_t>(start), len);
-            size_t b = end < 0 ? len : std::min(static_cast<size_t>(end), len);
-            setSelection(*e, a, b);
-        }
+        else  // setSelection keeps both ends within the text
+            setSelection(*e, static_cast<size_t>(start), end < 0 ? e->text.size() : static_cast<size_t>(end));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
