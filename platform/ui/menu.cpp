@@ -264,10 +264,7 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int maxCount, UINT flags)
         return 0;
     if (!text || maxCount <= 0)
         return static_cast<int>(it->text.size());
-    size_t n = std::min(it->text.size(), static_cast<size_t>(maxCount - 1));
-    it->text.copy(text, n);
-    text[n] = 0;
-    return static_cast<int>(n);
+    return static_cast<int>(vx::window::copyText(it->text, text, static_cast<size_t>(maxCount)));
 }
 
 int EnableMenuItem(HMENU menu, UINT item, UINT enable)

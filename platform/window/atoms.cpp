@@ -155,10 +155,7 @@ UINT GlobalGetAtomNameW(ATOM atom, LPWSTR buffer, int size)
         }
         name = it->second.name;
     }
-    size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
-    name.copy(buffer, n);
-    buffer[n] = 0;
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(vx::window::copyText(name, buffer, static_cast<size_t>(size)));
 }
 
 namespace vx::window {

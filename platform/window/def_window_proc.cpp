@@ -59,7 +59,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_SETTEXT:
-        w->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        w->text = toText(reinterpret_cast<LPCWSTR>(lParam));
         if ((w->style & WS_CAPTION) == WS_CAPTION)
             redrawFrame(hwnd);
         return TRUE;
@@ -67,7 +67,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         paintFrame(hwnd, *w);
         return 0;
     case WM_GETTEXT:
-        return copyText(w->text, wParam, lParam);
+        return static_cast<LRESULT>(copyText(w->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_SETICON:
@@ -144,18 +144,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if ((wParam & 0xFFF0) == 0xF060)  // SC_CLOSE
             SendMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
-    case WM_WINDOWPOSCHANGED: {
-        auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        RECT c = clientArea(*w);
-        if (pos && !(pos->flags & SWP_NOSIZE))
-            SendMessageW(hwnd, WM_SIZE,
-                         (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED,
-                         MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
-        if (pos && !(pos->flags & SWP_NOMOVE) && find(hwnd))
-            SendMessageW(hwnd, WM_MOVE, 0,
-                         MAKELPARAM(static_cast<WORD>(w->rect.left + c.left), static_cast<WORD>(w->rect.top + c.top)));
+    case WM_WINDOWPOSCHANGED:
+        if (auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam))
+            sendSizeAndMove(hwnd, *w, !(pos->flags & SWP_NOSIZE), !(pos->flags & SWP_NOMOVE));
         return 0;
-    }
     case WM_ACTIVATE:
         if ((w->style & WS_CAPTION) == WS_CAPTION)
             redrawFrame(hwnd);

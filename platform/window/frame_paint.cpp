@@ -1,7 +1,5 @@
 #include "platform/window/frame_paint.h"
 
-#include <algorithm>
-
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/input.h"
@@ -43,14 +41,8 @@ void scrollBar(HDC dc, RECT r, const ScrollState& s, bool vertical)
     int range = s.max - s.min + 1;
     if (track <= 8 || range <= 1 || (s.page && static_cast<int>(s.page) >= range))
         return;
-    int thumb = s.page ? std::max<int>(8, static_cast<int>(static_cast<int64_t>(track) * s.page / range)) : size;
-    thumb = std::min(thumb, track);
-    int travel = range - std::max<int>(static_cast<int>(s.page), 1);
-    int at = travel > 0 ? static_cast<int>(static_cast<int64_t>(track - thumb) * (s.pos - s.min) / travel) : 0;
-    RECT t = vertical ? RECT{r.left, first.bottom + at, r.right, first.bottom + at + thumb}
-                      : RECT{first.right + at, r.top, first.right + at + thumb, r.bottom};
-    fillColor(dc, t, COLOR_BTNFACE);
-    drawFrame3d(dc, t, false);
+    RECT between = vertical ? RECT{r.left, first.bottom, r.right, last.top} : RECT{first.right, r.top, last.left, r.bottom};
+    drawThumb(dc, between, vertical, s.min, s.max, s.page, s.pos, size);
 }
 
 }  // namespace

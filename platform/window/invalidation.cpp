@@ -10,12 +10,6 @@ using namespace vx::window;
 
 namespace {
 
-RECT clientBounds(const Window& w)
-{
-    RECT c = clientArea(w);
-    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
-}
-
 void addUpdate(const WindowPtr& w, const RECT& r, bool erase, bool children)
 {
     RECT bounds = clientBounds(*w);
@@ -76,9 +70,7 @@ namespace vx::window {
 
 void invalidateUnder(const Window& w)
 {
-    if (!(w.style & WS_CHILD))
-        return;
-    if (WindowPtr p = find(w.parent))
+    if (WindowPtr p = parentOf(w))
         addUpdate(p, w.rect, true, true);
 }
 

@@ -77,13 +77,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     std::lock_guard guard(tableLock());
     auto& list = timers();
-    if (hwnd) {
-        for (Timer& t : list)
-            if (t.hwnd == hwnd && t.id == id) {
-                t = Timer{hwnd, id, elapse, clockNow() + elapse, proc, t.thread};
-                return id;
-            }
-    } else {
+    if (!hwnd) {
+        // A thread timer keeps a number it already has; otherwise it gets a new one.
         auto used = [&](UINT_PTR v) {
             return std::any_of(list.begin(), list.end(), [&](const Timer& t) { return !t.hwnd && t.id == v; });
         };
@@ -92,12 +87,12 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
                 id = ++nextThreadTimer;
             while (used(id) || !id);
         }
-        for (Timer& t : list)
-            if (!t.hwnd && t.id == id) {
-                t = Timer{nullptr, id, elapse, clockNow() + elapse, proc, t.thread};
-                return id;
-            }
     }
+    for (Timer& t : list)
+        if (t.hwnd == hwnd && t.id == id) {
+            t = Timer{hwnd, id, elapse, clockNow() + elapse, proc, t.thread};
+            return id;
+        }
     list.push_back(Timer{hwnd, id, elapse, clockNow() + elapse, proc, currentQueueThread()});
     return id;
 }

@@ -17,7 +17,7 @@ int defaultPlacement = 0;
 
 void unlink(const Window& w)
 {
-    if (WindowPtr p = (w.style & WS_CHILD) ? find(w.parent) : nullptr) {
+    if (WindowPtr p = parentOf(w)) {
         auto& list = p->children;
         list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
     }
@@ -77,39 +77,23 @@ void placeInZOrder(const Window& w, HWND after)
         list->insert(at + 1, w.handle);
 }
 
-void sendSizeAndMove(HWND h, const Window& w)
+}  // namespace
+
+namespace vx::window {
+
+void sendSizeAndMove(HWND h, const Window& w, bool size, bool move)
 {
     RECT c = clientArea(w);
     WPARAM kind = (w.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w.style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
-    SendMessageW(h, WM_SIZE, kind,
-                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
-    if (!find(h))
-        return;
-    SendMessageW(h, WM_MOVE, 0,
-                 MAKELPARAM(static_cast<WORD>(w.rect.left + c.left), static_cast<WORD>(w.rect.top + c.top)));
+    if (size)
+        SendMessageW(h, WM_SIZE, kind,
+                     MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    if (move && find(h))
+        SendMessageW(h, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(w.rect.left + c.left), static_cast<WORD>(w.rect.top + c.top)));
 }
 
-bool readExtra(const Window& w, int index, void* out, size_t size)
-{
-    if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return false;
-    }
-    std::copy_n(w.extra.data() + index, size, static_cast<BYTE*>(out));
-    return true;
-}
-
-bool writeExtra(Window& w, int index, const void* in, size_t size)
-{
-    if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return false;
-    }
-    std::copy_n(static_cast<const BYTE*>(in), size, w.extra.data() + index);
-    return true;
-}
-
-}  // namespace
+}  // namespace vx::window
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
@@ -228,7 +212,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
         return 0;
     if (index >= 0) {
         LONG_PTR v = 0;
-        readExtra(*w, index, &v, sizeof v);
+        readBytes(w->extra, index, &v, sizeof v);
         return v;
     }
     switch (index) {
@@ -250,8 +234,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
         return 0;
     LONG_PTR old = 0;
     if (index >= 0) {
-        if (readExtra(*w, index, &old, sizeof old))
-            writeExtra(*w, index, &value, sizeof value);
+        if (readBytes(w->extra, index, &old, sizeof old))
+            writeBytes(w->extra, index, &value, sizeof value);
         return old;
     }
     old = GetWindowLongPtrW(hwnd, index);
@@ -278,7 +262,7 @@ LONG GetWindowLongW(HWND hwnd, int index)
         return 0;
     if (index >= 0) {
         LONG v = 0;
-        readExtra(*w, index, &v, sizeof v);
+        readBytes(w->extra, index, &v, sizeof v);
         return v;
     }
     switch (index) {
@@ -298,8 +282,8 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value)
         return 0;
     if (index >= 0) {
         LONG old = 0;
-        if (readExtra(*w, index, &old, sizeof old))
-            writeExtra(*w, index, &value, sizeof value);
+        if (readBytes(w->extra, index, &old, sizeof old))
+            writeBytes(w->extra, index, &value, sizeof value);
         return old;
     }
     switch (index) {
@@ -316,7 +300,7 @@ WORD GetWindowWord(HWND hwnd, int index)
     WindowPtr w = findOrFail(hwnd);
     WORD v = 0;
     if (w)
-        readExtra(*w, index, &v, sizeof v);
+        readBytes(w->extra, index, &v, sizeof v);
     return v;
 }
 
@@ -324,8 +308,8 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value)
 {
     WindowPtr w = findOrFail(hwnd);
     WORD old = 0;
-    if (w && readExtra(*w, index, &old, sizeof old))
-        writeExtra(*w, index, &value, sizeof value);
+    if (w && readBytes(w->extra, index, &old, sizeof old))
+        writeBytes(w->extra, index, &value, sizeof value);
     return old;
 }
 
@@ -341,7 +325,7 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 BOOL IsWindowVisible(HWND hwnd)
 {
-    for (WindowPtr w = find(hwnd); w; w = (w->style & WS_CHILD) ? find(w->parent) : nullptr) {
+    for (WindowPtr w = find(hwnd); w; w = parentOf(*w)) {
         if (!(w->style & WS_VISIBLE))
             return FALSE;
         if (!(w->style & WS_CHILD))
@@ -384,7 +368,7 @@ HWND SetParent(HWND hwnd, HWND newParent)
     WindowPtr p = newParent ? findOrFail(newParent) : nullptr;
     if (!w || (newParent && !p))
         return nullptr;
-    for (WindowPtr a = p; a; a = (a->style & WS_CHILD) ? find(a->parent) : nullptr)
+    for (WindowPtr a = p; a; a = parentOf(*a))
         if (a == w) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;

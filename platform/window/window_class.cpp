@@ -149,12 +149,9 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* wc)
 int GetClassNameW(HWND hwnd, LPWSTR name, int maxCount)
 {
     WindowPtr w = findOrFail(hwnd);
-    if (!w || !name || maxCount <= 0)
+    if (!w || maxCount <= 0)
         return 0;
-    size_t n = std::min(w->cls->name.size(), static_cast<size_t>(maxCount - 1));
-    w->cls->name.copy(name, n);
-    name[n] = 0;
-    return static_cast<int>(n);
+    return static_cast<int>(copyText(w->cls->name, name, static_cast<size_t>(maxCount)));
 }
 
 ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
@@ -164,12 +161,8 @@ ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
         return 0;
     const WindowClass& c = *w->cls;
     if (index >= 0) {
-        if (static_cast<size_t>(index) + sizeof(ULONG_PTR) > c.extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        ULONG_PTR v;
-        std::copy_n(c.extra.data() + index, sizeof v, reinterpret_cast<BYTE*>(&v));
+        ULONG_PTR v = 0;
+        readBytes(c.extra, index, &v, sizeof v);
         return v;
     }
     switch (index) {
@@ -194,12 +187,8 @@ DWORD GetClassLongW(HWND hwnd, int index)
     WindowPtr w = findOrFail(hwnd);
     if (!w)
         return 0;
-    if (index < 0 || static_cast<size_t>(index) + sizeof(DWORD) > w->cls->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    DWORD v;
-    std::copy_n(w->cls->extra.data() + index, sizeof v, reinterpret_cast<BYTE*>(&v));
+    DWORD v = 0;
+    readBytes(w->cls->extra, index, &v, sizeof v);
     return v;
 }
 
@@ -210,12 +199,8 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
         return 0;
     WindowClass& c = *w->cls;
     ULONG_PTR old = GetClassLongPtrW(hwnd, index);
-    if (index >= 0) {
-        if (static_cast<size_t>(index) + sizeof(LONG_PTR) > c.extra.size())
-            return 0;
-        std::copy_n(reinterpret_cast<const BYTE*>(&value), sizeof value, c.extra.data() + index);
-        return old;
-    }
+    if (index >= 0)
+        return writeBytes(c.extra, index, &value, sizeof value) ? old : 0;
     switch (index) {
     case GCLP_HBRBACKGROUND: c.background = reinterpret_cast<HBRUSH>(value); break;
     case GCLP_HCURSOR: c.cursor = reinterpret_cast<HCURSOR>(value); break;

@@ -11,8 +11,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
     WindowPtr w = findOrFail(hwnd);
     if (!w || !rect)
         return FALSE;
-    RECT c = clientArea(*w);
-    *rect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+    *rect = clientBounds(*w);
     return TRUE;
 }
 
@@ -111,8 +110,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     WindowPtr p = findOrFail(parent);
     if (!p)
         return nullptr;
-    RECT c = clientArea(*p);
-    RECT client{0, 0, c.right - c.left, c.bottom - c.top};
+    RECT client = clientBounds(*p);
     if (!PtInRect(&client, point))
         return nullptr;
     for (HWND h : p->children) {

@@ -41,6 +41,8 @@ WindowPtr find(HWND hwnd)
     return it == table().windows.end() ? nullptr : it->second;
 }
 
+WindowPtr parentOf(const Window& w) { return (w.style & WS_CHILD) ? find(w.parent) : nullptr; }
+
 WindowPtr findOrFail(HWND hwnd)
 {
     WindowPtr w = find(hwnd);
@@ -125,10 +127,16 @@ RECT clientArea(const Window& w)
     return r;
 }
 
+RECT clientBounds(const Window& w)
+{
+    RECT c = clientArea(w);
+    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
 RECT screenRect(const Window& w)
 {
     RECT r = w.rect;
-    if (WindowPtr p = (w.style & WS_CHILD) ? find(w.parent) : nullptr) {
+    if (WindowPtr p = parentOf(w)) {
         POINT o = clientOriginOnScreen(*p);
         OffsetRect(&r, o.x, o.y);
     }
@@ -140,6 +148,35 @@ POINT clientOriginOnScreen(const Window& w)
     RECT s = screenRect(w);
     RECT c = clientArea(w);
     return {s.left + c.left, s.top + c.top};
+}
+
+namespace {
+
+bool within(const std::vector<BYTE>& bytes, int index, size_t size)
+{
+    if (index < 0 || static_cast<size_t>(index) + size > bytes.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readBytes(const std::vector<BYTE>& bytes, int index, void* out, size_t size)
+{
+    if (!within(bytes, index, size))
+        return false;
+    std::copy_n(bytes.data() + index, size, static_cast<BYTE*>(out));
+    return true;
+}
+
+bool writeBytes(std::vector<BYTE>& bytes, int index, const void* in, size_t size)
+{
+    if (!within(bytes, index, size))
+        return false;
+    std::copy_n(static_cast<const BYTE*>(in), size, bytes.data() + index);
+    return true;
 }
 
 void notifyParent(HWND control, WORD code)
@@ -166,15 +203,14 @@ bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM
     return true;
 }
 
-LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer)
+size_t copyText(std::u16string_view text, LPWSTR buffer, size_t size)
 {
-    auto* out = reinterpret_cast<LPWSTR>(buffer);
-    if (!out || size == 0)
+    if (!buffer || size == 0)
         return 0;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    text.copy(out, n);
-    out[n] = 0;
-    return static_cast<LRESULT>(n);
+    size_t n = std::min(text.size(), size - 1);
+    text.copy(buffer, n);
+    buffer[n] = 0;
+    return n;
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b)

@@ -40,9 +40,9 @@ struct ControlState {
 
 // Answers WM_SETFONT and WM_GETFONT for a control; false for other messages.
 bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// Answers WM_GETTEXT from the text: copies what fits the buffer of `size`
-// characters with a terminator, and answers the count copied.
-LRESULT copyText(std::u16string_view text, WPARAM size, LPARAM buffer);
+// Copies what fits a buffer of `size` characters with a terminator, and
+// answers the count copied (0 without a buffer or room).
+size_t copyText(std::u16string_view text, LPWSTR buffer, size_t size);
 
 struct ScrollState {
     int min = 0;
@@ -91,6 +91,8 @@ std::recursive_mutex& tableLock();
 
 // The live window of a handle, or null (sets no error).
 WindowPtr find(HWND hwnd);
+// The live parent of a child window; null for a top-level one.
+WindowPtr parentOf(const Window& w);
 // As find, but sets ERROR_INVALID_WINDOW_HANDLE when there is none.
 WindowPtr findOrFail(HWND hwnd);
 // A new handle for the record, entered in the table.
@@ -106,6 +108,8 @@ std::vector<HWND> allWindows();
 RECT frameInsets(DWORD style, DWORD exStyle);
 // The client area in window coordinates.
 RECT clientArea(const Window& w);
+// The client area in its own coordinates (what GetClientRect answers).
+RECT clientBounds(const Window& w);
 // The window's rectangle and client origin on the screen.
 RECT screenRect(const Window& w);
 POINT clientOriginOnScreen(const Window& w);
@@ -117,6 +121,11 @@ std::shared_ptr<T> controlOf(HWND hwnd)
     WindowPtr w = find(hwnd);
     return w ? std::dynamic_pointer_cast<T>(w->control) : nullptr;
 }
+
+// Reads or writes `size` of the window or class bytes at the index; false
+// (ERROR_INVALID_INDEX) when they do not lie within.
+bool readBytes(const std::vector<BYTE>& bytes, int index, void* out, size_t size);
+bool writeBytes(std::vector<BYTE>& bytes, int index, const void* in, size_t size);
 
 // The class of a name or atom; the system classes are registered on first use.
 std::shared_ptr<WindowClass> findClass(LPCWSTR name);
@@ -131,6 +140,9 @@ void dropInputState(HWND hwnd);
 void invalidateUnder(const Window& w);
 // Draws the frame (border, caption, scroll bars) at once when it is seen.
 void redrawFrame(HWND hwnd);
+// Tells the window its client size (WM_SIZE) and the client area's place
+// (WM_MOVE, while the window lives), each unless left out.
+void sendSizeAndMove(HWND hwnd, const Window& w, bool size = true, bool move = true);
 
 // Sends WM_COMMAND with a notification code from a control to its parent.
 void notifyParent(HWND control, WORD code);

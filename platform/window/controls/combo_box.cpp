@@ -1,7 +1,6 @@
 // The "COMBOBOX" control: a list of items with one selected, and the text
 // of its edit part (for a drop-down list, the selected item's text).
 
-#include <algorithm>
 #include <optional>
 
 #include "platform/gdi/gdi.h"
@@ -109,7 +108,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return r;
     }
     auto index = static_cast<int>(wParam);
-    auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    auto text = [&] { return toText(reinterpret_cast<LPCWSTR>(lParam)); };
     switch (msg) {
     case CB_RESETCONTENT:
         items.clear();
@@ -175,7 +174,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_GETTEXT:
-        return copyText(s->text, wParam, lParam);
+        return static_cast<LRESULT>(copyText(s->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s->text.size());
     case WM_GETDLGCODE:
@@ -196,21 +195,12 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (find(hwnd))
             SendMessageW(hwnd, CB_SHOWDROPDOWN, !s->dropped, 0);
         return 0;
-    case WM_KEYDOWN: {
-        int n = items.count();
-        int to = s->current;
-        switch (static_cast<int>(wParam)) {
-        case VK_UP: to = std::max(s->current - 1, 0); break;
-        case VK_DOWN: to = std::min(s->current + 1, n - 1); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = n - 1; break;
-        case VK_F4: SendMessageW(hwnd, CB_SHOWDROPDOWN, !s->dropped, 0); return 0;
-        default: return 0;
-        }
-        if (n > 0)
-            chooseByUser(hwnd, *s, to);
+    case WM_KEYDOWN:
+        if (static_cast<int>(wParam) == VK_F4)
+            SendMessageW(hwnd, CB_SHOWDROPDOWN, !s->dropped, 0);
+        else if (auto to = itemAfterKey(s->current, items.count(), static_cast<int>(wParam)); to && items.count() > 0)
+            chooseByUser(hwnd, *s, *to);
         return 0;
-    }
     case WM_CHAR: {
         auto ch = static_cast<char16_t>(wParam);
         if (listOnly(*w)) {

@@ -1,5 +1,8 @@
 #include "platform/window/controls/control_paint.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/gdi/gdi.h"
 #include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
@@ -48,6 +51,22 @@ void drawLine(HDC dc, std::u16string_view text, RECT rect, UINT align)
 {
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, align | DT_SINGLELINE | DT_VCENTER);
+}
+
+void drawThumb(HDC dc, const RECT& track, bool vertical, int min, int max, UINT page, int pos, int plainLength)
+{
+    int length = vertical ? track.bottom - track.top : track.right - track.left;
+    int range = max - min + 1;
+    if (range <= 0 || length <= 0)
+        return;
+    int thumb = page ? std::max<int>(8, static_cast<int>(static_cast<int64_t>(length) * page / range)) : plainLength;
+    thumb = std::min(thumb, length);
+    int travel = range - std::max<int>(static_cast<int>(page), 1);
+    int at = travel > 0 ? static_cast<int>(static_cast<int64_t>(length - thumb) * (pos - min) / travel) : 0;
+    RECT r = vertical ? RECT{track.left, track.top + at, track.right, track.top + at + thumb}
+                      : RECT{track.left + at, track.top, track.left + at + thumb, track.bottom};
+    fillColor(dc, r, COLOR_BTNFACE);
+    drawFrame3d(dc, r, false);
 }
 
 }  // namespace vx::window

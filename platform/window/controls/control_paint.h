@@ -19,5 +19,9 @@ void drawFrame3d(HDC dc, RECT& rect, bool sunken);
 void fillColor(HDC dc, const RECT& rect, int sysColor);
 // One line of text at the rectangle, vertically centred.
 void drawLine(HDC dc, std::u16string_view text, RECT rect, UINT align);
+// The raised thumb of a scroll bar on its track: as long as the page's share
+// of the range (at least 8 pixels; `plainLength` without a page), placed by
+// the position.  Nothing for an empty track or range.
+void drawThumb(HDC dc, const RECT& track, bool vertical, int min, int max, UINT page, int pos, int plainLength);
 
 }  // namespace vx::window

@@ -45,29 +45,34 @@ using EditPtr = std::shared_ptr<EditState>;
 
 bool multiLine(const Window& w) { return (w.style & ES_MULTILINE) != 0; }
 
-std::vector<size_t> lineStarts(const std::u16string& text)
-{
+// The hard lines of a text, found once: where each begins (a text that is
+// not split is one line).
+struct Lines {
+    explicit Lines(const std::u16string& text, bool split = true) : textSize(text.size())
+    {
+        for (size_t i = 0; split && i + 1 < text.size(); ++i)
+            if (text[i] == u'\r' && text[i + 1] == u'\n')
+                starts.push_back(i + 2);
+    }
+
+    // The line that holds the index.
+    size_t of(size_t index) const
+    {
+        return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
+    }
+
+    // The length of a line without its break; 0 past the last line.
+    size_t length(size_t line) const
+    {
+        if (line >= starts.size())
+            return 0;
+        size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : textSize;
+        return end - starts[line];
+    }
+
     std::vector<size_t> starts{0};
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == u'\r' && text[i + 1] == u'\n')
-            starts.push_back(i + 2);
-    return starts;
-}
-
-size_t lineOf(const std::u16string& text, size_t index)
-{
-    auto starts = lineStarts(text);
-    return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
-}
-
-size_t lineLength(const std::u16string& text, size_t line)
-{
-    auto starts = lineStarts(text);
-    if (line >= starts.size())
-        return 0;
-    size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();
-    return end - starts[line];
-}
+    size_t textSize;
+};
 
 void setSelection(EditState& e, size_t anchor, size_t caret)
 {
@@ -179,9 +184,9 @@ void keyDown(HWND hwnd, Window& w, EditState& e, int vk)
     bool control = GetKeyState(VK_CONTROL) < 0;
     const std::u16string& t = e.text;
     size_t to = e.caret;
-    auto starts = lineStarts(t);
-    size_t line = lineOf(t, e.caret);
-    size_t column = e.caret - starts[line];
+    Lines lines(t);
+    size_t line = lines.of(e.caret);
+    size_t column = e.caret - lines.starts[line];
     switch (vk) {
     case VK_LEFT:
         if (!shift && e.anchor != e.caret)
@@ -196,19 +201,19 @@ void keyDown(HWND hwnd, Window& w, EditState& e, int vk)
             to = control ? wordRight(t, e.caret) : stepRight(t, e.caret);
         break;
     case VK_HOME:
-        to = control ? 0 : starts[line];
+        to = control ? 0 : lines.starts[line];
         break;
     case VK_END:
-        to = control ? t.size() : starts[line] + lineLength(t, line);
+        to = control ? t.size() : lines.starts[line] + lines.length(line);
         break;
     case VK_UP:
     case VK_DOWN: {
         if (!multiLine(w))
             return;
-        if ((vk == VK_UP && line == 0) || (vk == VK_DOWN && line + 1 >= starts.size()))
+        if ((vk == VK_UP && line == 0) || (vk == VK_DOWN && line + 1 >= lines.starts.size()))
             return;
         size_t next = vk == VK_UP ? line - 1 : line + 1;
-        to = starts[next] + std::min(column, lineLength(t, next));
+        to = lines.starts[next] + std::min(column, lines.length(next));
         break;
     }
     case VK_DELETE:
@@ -321,23 +326,21 @@ struct Layout {
     int lineHeight;
     RECT format;
     std::u16string shown;  // the text, or the password characters
-    std::vector<size_t> starts;
+    Lines lines;           // of the shown text; a single-line edit has one
 };
 
 Layout layoutOf(HWND hwnd, const Window& w, const EditState& e, HDC dc)
 {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    Layout l{std::max<int>(tm.tmHeight, 1), formatRect(hwnd, e),
-             e.passwordChar ? std::u16string(e.text.size(), e.passwordChar) : e.text, {}};
-    l.starts = multiLine(w) ? lineStarts(l.shown) : std::vector<size_t>{0};
-    return l;
+    std::u16string shown = e.passwordChar ? std::u16string(e.text.size(), e.passwordChar) : e.text;
+    Lines lines(shown, multiLine(w));
+    return Layout{std::max<int>(tm.tmHeight, 1), formatRect(hwnd, e), std::move(shown), std::move(lines)};
 }
 
-std::u16string_view lineText(const Window& w, const Layout& l, size_t line)
+std::u16string_view lineText(const Layout& l, size_t line)
 {
-    size_t length = multiLine(w) ? lineLength(l.shown, line) : l.shown.size();
-    return std::u16string_view(l.shown).substr(l.starts[line], length);
+    return std::u16string_view(l.shown).substr(l.lines.starts[line], l.lines.length(line));
 }
 
 int lineX(HDC dc, const Window& w, const Layout& l, std::u16string_view text)
@@ -360,8 +363,8 @@ std::pair<size_t, size_t> indexAt(HWND hwnd, const Window& w, const EditState& e
     HFONT old = selectControlFont(dc, e.font);
     Layout l = layoutOf(hwnd, w, e, dc);
     int row = e.firstLine + (p.y - l.format.top) / l.lineHeight - (p.y < l.format.top ? 1 : 0);
-    size_t line = static_cast<size_t>(std::clamp(row, 0, static_cast<int>(l.starts.size()) - 1));
-    std::u16string_view text = lineText(w, l, line);
+    size_t line = static_cast<size_t>(std::clamp(row, 0, static_cast<int>(l.lines.starts.size()) - 1));
+    std::u16string_view text = lineText(l, line);
     int x = lineX(dc, w, l, text);
     size_t best = 0;
     for (size_t i = 1; i <= text.size(); ++i) {
@@ -371,7 +374,7 @@ std::pair<size_t, size_t> indexAt(HWND hwnd, const Window& w, const EditState& e
     }
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    return {l.starts[line] + best, line};
+    return {l.lines.starts[line] + best, line};
 }
 
 // The client position of a character's left top.
@@ -380,9 +383,9 @@ POINT positionOf(HWND hwnd, const Window& w, const EditState& e, size_t index)
     HDC dc = GetDC(hwnd);
     HFONT old = selectControlFont(dc, e.font);
     Layout l = layoutOf(hwnd, w, e, dc);
-    size_t line = multiLine(w) ? lineOf(l.shown, index) : 0;
-    std::u16string_view text = lineText(w, l, line);
-    POINT p{lineX(dc, w, l, text) + extent(dc, text.substr(0, index - l.starts[line])), lineY(e, l, line)};
+    size_t line = l.lines.of(index);
+    std::u16string_view text = lineText(l, line);
+    POINT p{lineX(dc, w, l, text) + extent(dc, text.substr(0, index - l.lines.starts[line])), lineY(e, l, line)};
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return p;
@@ -408,12 +411,12 @@ void paint(HWND hwnd, const Window& w, const EditState& e)
     int lineHeight = l.lineHeight;
     bool showSelection = GetFocus() == hwnd || (w.style & ES_NOHIDESEL);
     SetBkMode(dc, TRANSPARENT);
-    for (size_t line = static_cast<size_t>(e.firstLine); line < l.starts.size(); ++line) {
+    for (size_t line = static_cast<size_t>(e.firstLine); line < l.lines.starts.size(); ++line) {
         int y = lineY(e, l, line);
         if (y >= l.format.bottom)
             break;
-        size_t start = l.starts[line];
-        std::u16string_view text = lineText(w, l, line);
+        size_t start = l.lines.starts[line];
+        std::u16string_view text = lineText(l, line);
         size_t length = text.size();
         int x = lineX(dc, w, l, text);
         TextOutW(dc, x, y, text.data(), static_cast<int>(text.size()));
@@ -461,7 +464,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return result;
     switch (msg) {
     case WM_SETTEXT:
-        e->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        e->text = toText(reinterpret_cast<LPCWSTR>(lParam));
         e->anchor = e->caret = 0;
         e->modified = false;
         e->canUndo = false;
@@ -474,7 +477,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case WM_GETTEXT:
-        return copyText(e->text, wParam, lParam);
+        return static_cast<LRESULT>(copyText(e->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(e->text.size());
     case WM_PAINT:
@@ -569,14 +572,10 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_SETSEL: {
         auto start = static_cast<intptr_t>(static_cast<int>(wParam));
         auto end = static_cast<intptr_t>(static_cast<int>(lParam));
-        if (start < 0) {
+        if (start < 0)
             e->anchor = e->caret;  // no selection; the caret stays
-        } else {
-            size_t len = e->text.size();
-            size_t a = std::min(static_cast<size_t>(start), len);
-            size_t b = end < 0 ? len : std::min(static_cast<size_t>(end), len);
-            setSelection(*e, a, b);
-        }
+        else  // setSelection keeps both ends within the text
+            setSelection(*e, static_cast<size_t>(start), end < 0 ? e->text.size() : static_cast<size_t>(end));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
@@ -654,55 +653,55 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case EM_GETLINECOUNT:
-        return multiLine(*w) ? static_cast<LRESULT>(lineStarts(e->text).size()) : 1;
+        return multiLine(*w) ? static_cast<LRESULT>(Lines(e->text).starts.size()) : 1;
     case EM_LINEINDEX: {
-        auto starts = lineStarts(e->text);
+        Lines lines(e->text);
         auto line = static_cast<int>(wParam);
-        size_t l = line < 0 ? lineOf(e->text, e->caret) : static_cast<size_t>(line);
-        return l < starts.size() ? static_cast<LRESULT>(starts[l]) : -1;
+        size_t l = line < 0 ? lines.of(e->caret) : static_cast<size_t>(line);
+        return l < lines.starts.size() ? static_cast<LRESULT>(lines.starts[l]) : -1;
     }
     case EM_LINEFROMCHAR: {
         auto index = static_cast<int>(wParam);
         size_t at = index < 0 ? e->selStart() : std::min(static_cast<size_t>(index), e->text.size());
-        return static_cast<LRESULT>(lineOf(e->text, at));
+        return static_cast<LRESULT>(Lines(e->text).of(at));
     }
     case EM_LINELENGTH: {
+        Lines lines(e->text);
         auto index = static_cast<int>(wParam);
         if (index < 0) {
             // The characters of the selected lines that are not selected.
-            size_t first = lineOf(e->text, e->selStart()), last = lineOf(e->text, e->selEnd());
-            auto starts = lineStarts(e->text);
-            size_t before = e->selStart() - starts[first];
-            size_t after = starts[last] + lineLength(e->text, last) - e->selEnd();
-            return static_cast<LRESULT>(e->anchor == e->caret ? lineLength(e->text, first) : before + after);
+            size_t first = lines.of(e->selStart()), last = lines.of(e->selEnd());
+            size_t before = e->selStart() - lines.starts[first];
+            size_t after = lines.starts[last] + lines.length(last) - e->selEnd();
+            return static_cast<LRESULT>(e->anchor == e->caret ? lines.length(first) : before + after);
         }
         size_t at = std::min(static_cast<size_t>(index), e->text.size());
-        return static_cast<LRESULT>(lineLength(e->text, lineOf(e->text, at)));
+        return static_cast<LRESULT>(lines.length(lines.of(at)));
     }
     case EM_GETLINE: {
         auto* out = reinterpret_cast<LPWSTR>(lParam);
         if (!out)
             return 0;
         size_t room = *reinterpret_cast<const WORD*>(out);
-        auto starts = lineStarts(e->text);
+        Lines lines(e->text);
         size_t line = multiLine(*w) ? static_cast<size_t>(wParam) : 0;
-        if (line >= starts.size())
+        if (line >= lines.starts.size())
             return 0;
-        size_t n = std::min(room, lineLength(e->text, line));
-        e->text.copy(out, n, starts[line]);
+        size_t n = std::min(room, lines.length(line));
+        e->text.copy(out, n, lines.starts[line]);
         return static_cast<LRESULT>(n);
     }
     case EM_GETFIRSTVISIBLELINE:
         return e->firstLine;
     case EM_LINESCROLL:
         if (multiLine(*w)) {
-            auto lines = static_cast<int>(lineStarts(e->text).size());
+            auto lines = static_cast<int>(Lines(e->text).starts.size());
             e->firstLine = std::clamp(e->firstLine + static_cast<int>(lParam), 0, std::max(lines - 1, 0));
         }
         return TRUE;
     case EM_SCROLLCARET:
         if (multiLine(*w))
-            e->firstLine = std::min(e->firstLine, static_cast<int>(lineOf(e->text, e->caret)));
+            e->firstLine = std::min(e->firstLine, static_cast<int>(Lines(e->text).of(e->caret)));
         return TRUE;
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);

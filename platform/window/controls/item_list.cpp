@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/window/input.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -74,7 +75,7 @@ LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPA
 {
     constexpr LRESULT kError = -1;
     auto index = static_cast<int>(wParam);
-    auto text = [&] { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    auto text = [&] { return toText(reinterpret_cast<LPCWSTR>(lParam)); };
     switch (op) {
     case ItemOp::Add:
     case ItemOp::Insert: {
@@ -119,6 +120,17 @@ LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPA
         return lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), op == ItemOp::FindExact) : kError;
     }
     return kError;
+}
+
+std::optional<int> itemAfterKey(int current, int count, int key)
+{
+    switch (key) {
+    case VK_UP: return std::max(current - 1, 0);
+    case VK_DOWN: return std::min(current + 1, count - 1);
+    case VK_HOME: return 0;
+    case VK_END: return count - 1;
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace vx::window

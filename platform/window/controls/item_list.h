@@ -2,6 +2,7 @@
 // The items of a list box or of a combo box's list: texts with item data,
 // kept sorted when asked, searched by prefix or whole text without case.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,9 @@ enum class ItemOp { Add, Insert, Delete, Count, GetText, GetTextLength, GetData,
 // Answers an item message (-1 for an index out of range); the current item
 // follows insertions and deletions and is -1 when its item goes.
 LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPARAM lParam);
+
+// The item that Up, Down, Home or End moves the current one to among
+// `count` items; nothing for other keys.
+std::optional<int> itemAfterKey(int current, int count, int key);
 
 }  // namespace vx::window

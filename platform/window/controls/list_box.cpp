@@ -237,19 +237,9 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN: {
-        int n = items.count();
-        if (n == 0)
-            return 0;
-        int to = s->current;
-        switch (static_cast<int>(wParam)) {
-        case VK_UP: to = std::max(s->current - 1, 0); break;
-        case VK_DOWN: to = std::min(s->current + 1, n - 1); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = n - 1; break;
-        default: return 0;
-        }
-        if (to != s->current) {
-            s->current = to;
+        auto to = itemAfterKey(s->current, items.count(), static_cast<int>(wParam));
+        if (to && items.count() > 0 && *to != s->current) {
+            s->current = *to;
             InvalidateRect(hwnd, nullptr, TRUE);
             notify(hwnd, *w, LBN_SELCHANGE);
         }

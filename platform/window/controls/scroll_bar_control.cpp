@@ -1,15 +1,12 @@
 // The "SCROLLBAR" control: its range, page and position (SB_CTL), and the
 // WM_HSCROLL or WM_VSCROLL it sends its parent when used.
 
-#include <algorithm>
-
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -36,18 +33,7 @@ void paint(HWND hwnd, const Window& w)
     FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR));
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(hwnd, SB_CTL, &si);
-    bool vertical = (w.style & SBS_VERT) != 0;
-    int length = vertical ? c.bottom : c.right;
-    int range = si.nMax - si.nMin + 1;
-    if (range > 0 && length > 0) {
-        int thumb = si.nPage ? std::max<int>(8, static_cast<int>(static_cast<int64_t>(length) * si.nPage / range)) : 16;
-        thumb = std::min(thumb, length);
-        int travel = range - std::max<int>(static_cast<int>(si.nPage), 1);
-        int at = travel > 0 ? static_cast<int>(static_cast<int64_t>(length - thumb) * (si.nPos - si.nMin) / travel) : 0;
-        RECT r = vertical ? RECT{c.left, at, c.right, at + thumb} : RECT{at, c.top, at + thumb, c.bottom};
-        fillColor(dc, r, COLOR_BTNFACE);
-        drawFrame3d(dc, r, false);
-    }
+    drawThumb(dc, c, (w.style & SBS_VERT) != 0, si.nMin, si.nMax, si.nPage, si.nPos, 16);
     EndPaint(hwnd, &ps);
 }
 

@@ -84,11 +84,8 @@ void store(TabItem& item, const TCITEMW& in, const TabState& s)
 
 void load(const TabItem& item, TCITEMW& out)
 {
-    if ((out.mask & TCIF_TEXT) && out.pszText && out.cchTextMax > 0) {
-        size_t n = std::min(item.text.size(), static_cast<size_t>(out.cchTextMax - 1));
-        item.text.copy(out.pszText, n);
-        out.pszText[n] = 0;
-    }
+    if ((out.mask & TCIF_TEXT) && out.cchTextMax > 0)
+        copyText(item.text, out.pszText, static_cast<size_t>(out.cchTextMax));
     if (out.mask & TCIF_IMAGE)
         out.iImage = item.image;
     if (out.mask & TCIF_STATE)

@@ -155,6 +155,12 @@ TEST_F(Controls, EditPositionsAgreeWithClicks)
     SendMessageW(e, WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(selection(e), MAKELONG(6, 11));
     EXPECT_EQ(GetFocus(), e);
+    // A single-line edit keeps a line break of its text on its one line.
+    HWND single = make(u"edit", 0, 16, u"ab\r\ncd");
+    auto first = static_cast<DWORD>(SendMessageW(single, EM_POSFROMCHAR, 0, 0));
+    auto after = static_cast<DWORD>(SendMessageW(single, EM_POSFROMCHAR, 4, 0));
+    EXPECT_EQ(HIWORD(after), HIWORD(first));
+    EXPECT_GT(LOWORD(after), LOWORD(first));
 }
 
 TEST_F(Controls, EditCutCopyAndPasteUseTheClipboard)
@@ -213,6 +219,11 @@ TEST_F(Controls, ComboBoxListAndEditText)
     EXPECT_EQ(notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
     EXPECT_EQ(SendMessageW(c, CB_SETCURSEL, 9, 0), CB_ERR);
     EXPECT_EQ(textOf(c), u"");
+    key(c, VK_END);
+    EXPECT_EQ(textOf(c), u"Landscape") << "End chooses the last item";
+    EXPECT_EQ(notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
+    key(c, VK_UP);
+    EXPECT_EQ(textOf(c), u"Portrait");
 
     HWND editable = make(u"COMBOBOX", CBS_DROPDOWN, 31);
     SendMessageW(editable, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"10"));

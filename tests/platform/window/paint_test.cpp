@@ -214,4 +214,19 @@ TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
     DestroyWindow(w);
 }
 
+TEST(Painting, AScrollBarControlDrawsItsThumbAtItsPosition)
+{
+    HWND bar = CreateWindowExW(0, u"SCROLLBAR", nullptr, WS_POPUP | WS_VISIBLE | SBS_VERT, 0, 0, 20, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(bar, nullptr);
+    // A page of half the range: a thumb of half the track, at its far end.
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 9, 5, 5, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    pump();
+    EXPECT_EQ(at(bar, 10, 49), GetSysColor(COLOR_SCROLLBAR)) << "the track";
+    EXPECT_EQ(at(bar, 10, 50), GetSysColor(COLOR_BTNHIGHLIGHT)) << "the thumb's raised top";
+    EXPECT_EQ(at(bar, 10, 99), GetSysColor(COLOR_3DDKSHADOW)) << "the thumb's bottom";
+    DestroyWindow(bar);
+}
+
 }  // namespace

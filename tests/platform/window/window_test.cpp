@@ -139,6 +139,26 @@ TEST_F(Windows, WindowBytesAndLongsAreChecked)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
 }
 
+TEST_F(Windows, ClassBytesAreCheckedLikeWindowBytes)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.cbClsExtra = 8;
+    wc.lpszClassName = u"VxClassBytes";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"VxClassBytes", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SetClassLongPtrW(w, 0, 0x1122334455667788), 0u);
+    EXPECT_EQ(GetClassLongPtrW(w, 0), 0x1122334455667788u);
+    EXPECT_EQ(GetClassLongW(w, 4), 0x11223344u);
+    SetLastError(0);
+    EXPECT_EQ(GetClassLongPtrW(w, 4), 0u) << "8 bytes at 4 pass the end of 8";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    EXPECT_EQ(SetClassLongPtrW(w, 1, 5), 0u);
+    EXPECT_EQ(GetClassLongPtrW(w, 0), 0x1122334455667788u) << "nothing is written past the end";
+    DestroyWindow(w);
+}
+
 LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, u"OldProc"));
@@ -316,8 +336,12 @@ TEST_F(Windows, ATimerProcedureIsCalledByDispatch)
 {
     UINT_PTR id = SetTimer(nullptr, 0, 50, timerProc);
     ASSERT_NE(id, 0u);
-    vx::window::advanceClock(50);
+    vx::window::advanceClock(30);
+    EXPECT_EQ(SetTimer(nullptr, id, 50, timerProc), id) << "set again, a timer keeps its number and starts over";
+    vx::window::advanceClock(30);
     MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    vx::window::advanceClock(20);
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     DispatchMessageW(&msg);
     EXPECT_EQ(firedTimer, id);
