@@ -40,13 +40,6 @@ RECT dialogUnits(int x, int y, int cx, int cy)
     return RECT{x * kBaseUnitX / 4, y * kBaseUnitY / 8, (x + cx) * kBaseUnitX / 4, (y + cy) * kBaseUnitY / 8};
 }
 
-const vx::resources::DialogResource* findTemplate(HINSTANCE instance, LPCWSTR name)
-{
-    uint32_t id = IS_INTRESOURCE(name) ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)) : 0;
-    std::u16string_view text = IS_INTRESOURCE(name) ? std::u16string_view() : std::u16string_view(name);
-    return vx::resources::findDialog(vx::ui::moduleOfInstance(instance), id, text);
-}
-
 bool isClass(HWND hwnd, std::u16string_view name)
 {
     WindowPtr w = find(hwnd);
@@ -55,7 +48,7 @@ bool isClass(HWND hwnd, std::u16string_view name)
 
 HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
-    const auto* res = name ? findTemplate(instance, name) : nullptr;
+    const auto* res = name ? vx::ui::findDialogResource(instance, name) : nullptr;
     if (!res) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

@@ -138,10 +138,7 @@ BOOL IsMenu(HMENU menu) { return table().menus.count(reinterpret_cast<uintptr_t>
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
 {
-    uint32_t id = IS_INTRESOURCE(name) ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)) : 0;
-    std::u16string_view text = IS_INTRESOURCE(name) ? std::u16string_view() : std::u16string_view(name);
-    const vx::resources::MenuResource* res =
-        vx::resources::findMenu(vx::ui::moduleOfInstance(instance), id, text);
+    const vx::resources::MenuResource* res = vx::ui::findMenuResource(instance, name);
     if (!res) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

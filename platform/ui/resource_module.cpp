@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/window/window.h"
+
 namespace vx::ui {
 namespace {
 
@@ -27,6 +29,19 @@ const char* objectFile(HINSTANCE instance)
     return nullptr;
 }
 
+// A resource name as the number or the text it is.
+struct ResourceName {
+    uint32_t id = 0;
+    std::u16string_view text;
+};
+
+ResourceName resourceName(LPCWSTR name)
+{
+    if (IS_INTRESOURCE(name))
+        return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)), {}};
+    return {0, name};
+}
+
 }  // namespace
 
 std::string moduleOfInstance(HINSTANCE instance)
@@ -41,6 +56,18 @@ std::string moduleOfInstance(HINSTANCE instance)
     if (!name.starts_with("lib") || so == std::string_view::npos)
         return {};
     return std::string(name.substr(3, so - 3));
+}
+
+const vx::resources::DialogResource* findDialogResource(HINSTANCE instance, LPCWSTR name)
+{
+    ResourceName n = resourceName(name);
+    return vx::resources::findDialog(moduleOfInstance(instance), n.id, n.text);
+}
+
+const vx::resources::MenuResource* findMenuResource(HINSTANCE instance, LPCWSTR name)
+{
+    ResourceName n = resourceName(name);
+    return vx::resources::findMenu(moduleOfInstance(instance), n.id, n.text);
 }
 
 }  // namespace vx::ui

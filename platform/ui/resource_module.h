@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "resources/ui_resources.h"
 
 namespace vx::ui {
 
@@ -12,5 +13,10 @@ namespace vx::ui {
 // instance is, or else that holds the address it points at; empty (every
 // module) for a null handle, the program, or an unknown one.
 std::string moduleOfInstance(HINSTANCE instance);
+
+// The dialog template or menu of the instance's module named by a number
+// (a MAKEINTRESOURCE value) or by a text.
+const vx::resources::DialogResource* findDialogResource(HINSTANCE instance, LPCWSTR name);
+const vx::resources::MenuResource* findMenuResource(HINSTANCE instance, LPCWSTR name);
 
 }  // namespace vx::ui

@@ -20,10 +20,7 @@ const vx::resources::DialogResource* pageTemplate(const PROPSHEETPAGEW& desc)
         return reinterpret_cast<const vx::resources::DialogResource*>(desc.pszTemplate);
     if (!desc.pszTemplate)
         return nullptr;
-    bool numbered = IS_INTRESOURCE(desc.pszTemplate);
-    return vx::resources::findDialog(vx::ui::moduleOfInstance(desc.hInstance),
-                                     numbered ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(desc.pszTemplate)) : 0,
-                                     numbered ? std::u16string_view() : std::u16string_view(desc.pszTemplate));
+    return vx::ui::findDialogResource(desc.hInstance, desc.pszTemplate);
 }
 
 // The first procedure of a page window: it makes the window a borderless
