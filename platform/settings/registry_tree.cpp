@@ -1,7 +1,6 @@
 #include "platform/settings/registry_tree.h"
 
 #include "platform/base/utf.h"
-#include "platform/base/utf.h"
 
 namespace vx::settings {
 namespace {
@@ -272,8 +271,6 @@ RegistryValue* RegistryKey::findValue(std::u16string_view name)
     }
     return nullptr;
 }
-
-const char* RegistryTree::rootName(int root) { return kRootNames[root]; }
 
 void RegistryTree::clear()
 {
