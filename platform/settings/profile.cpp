@@ -188,12 +188,15 @@ std::u16string_view stripQuotes(std::u16string_view s)
 
 std::optional<std::u16string> lookup(LPCWSTR app, LPCWSTR key, LPCWSTR file)
 {
-    std::optional<std::u16string> value = load(file).value(app, key);
-    if (!value && isWinIni(file) && vx::nls::equalNoCase(app, u"intl"))
-        value = vx::nls::intlSetting(key);
-    if (!value && isWinIni(file) && (vx::nls::equalNoCase(app, u"devices") || vx::nls::equalNoCase(app, u"windows")))
-        value = vx::print::defaultPrinterSetting(app, key, load(file).keyNames(app).empty());
-    return value;
+    const IniFile ini = load(file);
+    std::optional<std::u16string> value = ini.value(app, key);
+    if (value || !isWinIni(file))
+        return value;
+    if (vx::nls::equalNoCase(app, u"intl"))
+        return vx::nls::intlSetting(key);
+    if (vx::nls::equalNoCase(app, u"devices") || vx::nls::equalNoCase(app, u"windows"))
+        return vx::print::defaultPrinterSetting(app, key, ini.keyNames(app).empty());
+    return std::nullopt;
 }
 
 DWORD readString(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD size, LPCWSTR file)
