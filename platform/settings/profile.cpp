@@ -29,24 +29,23 @@ std::u16string_view view(LPCWSTR s)
     return s ? std::u16string_view(s) : std::u16string_view();
 }
 
-std::string winIniPath()
-{
-    const char* env = std::getenv("VX_WININI");
-    if (env && *env)
-        return env;
-    return vx::settings::configDirectory() + "/win.ini";
-}
-
 // A null name and the bare name "win.ini" mean WIN.INI.
 bool isWinIni(LPCWSTR file) { return !file || vx::nls::equalNoCase(file, u"win.ini"); }
 
-// The host path of an ini file; a bare name lives in the configuration
-// directory.  None (with the last error set) for a name no file can have.
+// The host path of an ini file; a bare name, and WIN.INI unless VX_WININI
+// names it, live in the configuration directory (inConfigDir), which a write
+// creates when it is missing.  None (with the last error set) for a name no
+// file can have.
 std::optional<std::string> iniPath(LPCWSTR file, bool& inConfigDir)
 {
     inConfigDir = false;
-    if (isWinIni(file))
-        return winIniPath();
+    if (isWinIni(file)) {
+        const char* env = std::getenv("VX_WININI");
+        if (env && *env)
+            return env;
+        inConfigDir = true;
+        return vx::settings::configDirectory() + "/win.ini";
+    }
     std::optional<std::string> path = nativePath(file);
     if (path && path->find('/') == std::string::npos) {
         inConfigDir = true;
@@ -287,9 +286,8 @@ BOOL write(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR file)
         SetLastError(ERROR_SUCCESS);
         return TRUE;
     }
-    if (inConfigDir || (isWinIni(file) && !std::getenv("VX_WININI"))) {
-        std::string dir = path->substr(0, path->rfind('/'));
-        if (DWORD made = vx::settings::makeDirectories(dir); made != ERROR_SUCCESS) {
+    if (inConfigDir) {
+        if (DWORD made = vx::settings::makeDirectories(parentDirectory(*path)); made != ERROR_SUCCESS) {
             SetLastError(made);
             return FALSE;
         }
