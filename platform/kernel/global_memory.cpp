@@ -110,11 +110,7 @@ BOOL GlobalUnlock(HGLOBAL mem)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (h->magic == kFixedMagic) {
-        SetLastError(ERROR_NOT_LOCKED);
-        return FALSE;
-    }
-    if (h->lockCount == 0) {
+    if (h->lockCount == 0) {  // a fixed block never counts locks
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }
