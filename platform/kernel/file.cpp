@@ -2,8 +2,8 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/kernel/file_object.h"
-#include "platform/kernel/file_time.h"
 #include "platform/kernel/native_path.h"
+#include "platform/kernel/time.h"
 
 #include <cerrno>
 #include <fcntl.h>

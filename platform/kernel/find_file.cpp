@@ -4,9 +4,9 @@
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 #include "platform/kernel/file_system.h"
-#include "platform/kernel/file_time.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/native_path.h"
+#include "platform/kernel/time.h"
 
 #include <cerrno>
 #include <cstring>
