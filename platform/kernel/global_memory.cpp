@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DWORD ERROR_NOT_LOCKED = 158;
 constexpr uint32_t kFixedMagic = 0x58464D47;     // "GMFX"
 constexpr uint32_t kMoveableMagic = 0x564D4D47;  // "GMMV"
 
