@@ -186,13 +186,15 @@ BOOL EnumPrintersW(DWORD flags, LPWSTR, DWORD level, BYTE* buffer, DWORD bufferS
     std::vector<std::u16string> names;
     if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS | PRINTER_ENUM_DEFAULT))
         names = printerNames();
-    std::vector<std::u16string> ports(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        WCHAR entry[300];
-        GetProfileStringW(u"devices", names[i].c_str(), u"", entry, 300);
-        std::u16string e(entry);
-        size_t comma = e.find(u',');
-        ports[i] = comma == std::u16string::npos ? std::u16string() : e.substr(comma + 1);
+    std::vector<std::u16string> ports(names.size());  // only level 5 shows them
+    if (level == 5) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            WCHAR entry[300];
+            GetProfileStringW(u"devices", names[i].c_str(), u"", entry, 300);
+            std::u16string e(entry);
+            size_t comma = e.find(u',');
+            ports[i] = comma == std::u16string::npos ? std::u16string() : e.substr(comma + 1);
+        }
     }
     size_t record = level == 4 ? sizeof(PRINTER_INFO_4W) : sizeof(PRINTER_INFO_5W);
     size_t total = record * names.size();
