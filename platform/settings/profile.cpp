@@ -72,13 +72,12 @@ std::u16string decode(const std::string& bytes, Encoding& encoding)
     std::u16string text;
     if (::utf8ToUtf16(body, text, true))
         return text;
+    // Not UTF-8 (so not empty): code page 1252, one unit for each byte.
     encoding = Encoding::Ansi;
-    text.clear();
-    for (char c : body) {
-        WCHAR unit = 0;
-        MultiByteToWideChar(1252, 0, &c, 1, &unit, 1);
-        text.push_back(unit);
-    }
+    text.resize(body.size());
+    const int units = MultiByteToWideChar(1252, 0, body.data(), static_cast<int>(body.size()), text.data(),
+        static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(units));
     return text;
 }
 
