@@ -3,13 +3,11 @@
 #include "platform/base/unicode_locale.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <cwctype>
-#include <locale.h>
-#include <wctype.h>
 #include <limits>
+#include <locale.h>
 #include <string>
+#include <wctype.h>
 
 namespace {
 

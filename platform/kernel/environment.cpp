@@ -23,13 +23,17 @@ bool validName(const char* name)
     return name != nullptr && *name != '\0' && std::strchr(name, '=') == nullptr;
 }
 
+// The value of a variable; none with ERROR_ENVVAR_NOT_FOUND when it is
+// unset or the name is none a variable can have.
 std::optional<std::string> readVariable(const char* name)
 {
-    std::lock_guard guard(environmentLock());
-    const char* v = std::getenv(name);
-    if (!v)
-        return std::nullopt;
-    return std::string(v);
+    if (validName(name)) {
+        std::lock_guard guard(environmentLock());
+        if (const char* v = std::getenv(name))
+            return std::string(v);
+    }
+    SetLastError(ERROR_ENVVAR_NOT_FOUND);
+    return std::nullopt;
 }
 
 // Copies value into a buffer of `size` units under the buffer-size rules.
@@ -50,31 +54,15 @@ DWORD answer(const std::basic_string<Char>& value, Char* buffer, DWORD size)
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size)
 {
-    if (!validName(name)) {
-        SetLastError(ERROR_ENVVAR_NOT_FOUND);
-        return 0;
-    }
-    std::optional<std::string> value = readVariable(name);
-    if (!value) {
-        SetLastError(ERROR_ENVVAR_NOT_FOUND);
-        return 0;
-    }
-    return answer(*value, buffer, buffer ? size : 0);
+    const std::optional<std::string> value = readVariable(name);
+    return value ? answer(*value, buffer, buffer ? size : 0) : 0;
 }
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size)
 {
-    std::string narrow = name ? utf16ToUtf8(name) : std::string();
-    if (!validName(narrow.c_str())) {
-        SetLastError(ERROR_ENVVAR_NOT_FOUND);
-        return 0;
-    }
-    std::optional<std::string> value = readVariable(narrow.c_str());
-    if (!value) {
-        SetLastError(ERROR_ENVVAR_NOT_FOUND);
-        return 0;
-    }
-    return answer(utf8ToUtf16(*value), buffer, buffer ? size : 0);
+    const std::string narrow = name ? utf16ToUtf8(name) : std::string();
+    const std::optional<std::string> value = readVariable(narrow.c_str());
+    return value ? answer(utf8ToUtf16(*value), buffer, buffer ? size : 0) : 0;
 }
 
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value)

@@ -2,8 +2,8 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/kernel/file_object.h"
-#include "platform/kernel/file_time.h"
 #include "platform/kernel/native_path.h"
+#include "platform/kernel/time.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,18 +20,12 @@ namespace {
 bool wantsRead(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL)) != 0; }
 bool wantsWrite(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0; }
 
-// The handles of this process open on each file, with their access and
-// sharing.
-struct OpenFile {
-    const FileObject* owner;
-    DWORD access;
-    DWORD share;
-};
+// The handles of this process open on each file.
 using FileKey = std::pair<dev_t, ino_t>;
 
 struct OpenFiles {
     std::mutex lock;
-    std::map<FileKey, std::vector<OpenFile>> files;
+    std::map<FileKey, std::vector<const FileObject*>> files;
 };
 
 OpenFiles& openFiles()
@@ -40,12 +34,12 @@ OpenFiles& openFiles()
     return *files;
 }
 
-bool sharingConflicts(DWORD access, DWORD share, const OpenFile& open)
+bool sharingConflicts(DWORD access, DWORD share, const FileObject& open)
 {
-    return (wantsRead(access) && !(open.share & FILE_SHARE_READ)) ||
-           (wantsWrite(access) && !(open.share & FILE_SHARE_WRITE)) ||
-           (wantsRead(open.access) && !(share & FILE_SHARE_READ)) ||
-           (wantsWrite(open.access) && !(share & FILE_SHARE_WRITE));
+    return (wantsRead(access) && !(open.share() & FILE_SHARE_READ)) ||
+           (wantsWrite(access) && !(open.share() & FILE_SHARE_WRITE)) ||
+           (open.readable() && !(share & FILE_SHARE_READ)) ||
+           (open.writable() && !(share & FILE_SHARE_WRITE));
 }
 
 bool readOnlyMode(mode_t mode) { return !(mode & S_IWUSR); }
@@ -134,7 +128,7 @@ FileObject::~FileObject()
         std::lock_guard<std::mutex> guard(o.lock);
         auto it = o.files.find({device_, inode_});
         if (it != o.files.end()) {
-            std::erase_if(it->second, [this](const OpenFile& f) { return f.owner == this; });
+            std::erase(it->second, this);
             if (it->second.empty())
                 o.files.erase(it);
         }
@@ -160,8 +154,8 @@ bool fileSharedForDelete(const std::string& path)
     auto it = o.files.find({st.st_dev, st.st_ino});
     if (it == o.files.end())
         return true;
-    for (const OpenFile& f : it->second)
-        if (!(f.share & FILE_SHARE_DELETE))
+    for (const FileObject* f : it->second)
+        if (!(f->share() & FILE_SHARE_DELETE))
             return false;
     return true;
 }
@@ -225,16 +219,16 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
     {
         OpenFiles& o = openFiles();
         std::lock_guard<std::mutex> guard(o.lock);
-        std::vector<OpenFile>& others = o.files[{st.st_dev, st.st_ino}];
-        for (const OpenFile& f : others) {
-            if (sharingConflicts(access, shareMode, f)) {
+        std::vector<const FileObject*>& others = o.files[{st.st_dev, st.st_ino}];
+        for (const FileObject* f : others) {
+            if (sharingConflicts(access, shareMode, *f)) {
                 close(fd);
                 SetLastError(ERROR_SHARING_VIOLATION);
                 return INVALID_HANDLE_VALUE;
             }
         }
         object = std::make_shared<FileObject>(fd, st.st_dev, st.st_ino, access, shareMode, std::move(deletePath));
-        others.push_back({object.get(), access, shareMode});
+        others.push_back(object.get());
     }
     if (truncates) {
         const int cut = (flags & (O_WRONLY | O_RDWR)) ? ftruncate(fd, 0) : truncate(path->c_str(), 0);

@@ -18,6 +18,7 @@ public:
     int fd() const { return fd_; }
     bool readable() const;
     bool writable() const;
+    DWORD share() const { return share_; }
     // A file counts as signalled.
     DWORD wait(DWORD milliseconds) override;
 

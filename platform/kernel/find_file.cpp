@@ -4,9 +4,9 @@
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 #include "platform/kernel/file_system.h"
-#include "platform/kernel/file_time.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/native_path.h"
+#include "platform/kernel/time.h"
 
 #include <cerrno>
 #include <cstring>
@@ -102,14 +102,14 @@ HANDLE FindFirstFileW(LPCWSTR patternText, LPWIN32_FIND_DATAW data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string::size_type slash = pattern->rfind('/');
-    std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : pattern->substr(0, slash));
+    std::string directory = parentDirectory(*pattern);
     if (directory[0] != '/') { // the entries are looked at later, maybe from elsewhere
         const std::optional<std::string> cwd = currentDirectory();
         if (!cwd)
             return INVALID_HANDLE_VALUE;
         directory = *cwd + "/" + directory;
     }
+    const std::string::size_type slash = pattern->rfind('/');
     const std::string last = slash == std::string::npos ? *pattern : pattern->substr(slash + 1);
     if (last.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);

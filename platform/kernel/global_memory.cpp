@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DWORD ERROR_NOT_LOCKED = 158;
 constexpr uint32_t kFixedMagic = 0x58464D47;     // "GMFX"
 constexpr uint32_t kMoveableMagic = 0x564D4D47;  // "GMMV"
 
@@ -110,11 +109,7 @@ BOOL GlobalUnlock(HGLOBAL mem)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (h->magic == kFixedMagic) {
-        SetLastError(ERROR_NOT_LOCKED);
-        return FALSE;
-    }
-    if (h->lockCount == 0) {
+    if (h->lockCount == 0) {  // a fixed block never counts locks
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool endsWith(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 std::string programPath()
 {
     std::string path(4096, '\0');
@@ -113,13 +108,13 @@ void* reopen(const std::string& path, int extraFlags = 0)
 
 std::string moduleLibraryFileName(std::string_view name)
 {
-    if (endsWith(name, ".so") || name.find(".so.") != std::string_view::npos)
+    if (name.ends_with(".so") || name.find(".so.") != std::string_view::npos)
         return std::string(name);
     std::string lower(name);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    if (endsWith(lower, ".dll"))
+    if (lower.ends_with(".dll"))
         lower.resize(lower.size() - 4);
     // A module whose name already carries the prefix ("libzrt") keeps it.
     return (lower.starts_with("lib") ? "" : "lib") + lower + ".so";

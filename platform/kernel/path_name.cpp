@@ -29,19 +29,13 @@ std::optional<std::string> absolutePath(const std::string& path)
         whole = *cwd + "/" + path;
     }
     std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (start <= whole.size()) {
-        std::string::size_type end = whole.find('/', start);
-        if (end == std::string::npos)
-            end = whole.size();
-        const std::string part = whole.substr(start, end - start);
+    for (std::string& part : splitPathList(whole, '/')) {
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+        } else if (part != ".") {
+            parts.push_back(std::move(part));
         }
-        start = end + 1;
     }
     std::string result;
     for (const std::string& part : parts)

@@ -99,6 +99,14 @@ uint64_t monotonicMilliseconds()
 
 }  // namespace
 
+FILETIME fileTimeFromTimespec(const timespec& time)
+{
+    const int64_t ticks = (static_cast<int64_t>(time.tv_sec) + kSecondsTo1970) * kTicksPerSecond + time.tv_nsec / 100;
+    FILETIME ft;
+    fromTicks(static_cast<uint64_t>(ticks < 0 ? 0 : ticks), ft);
+    return ft;
+}
+
 void GetSystemTime(SYSTEMTIME* time)
 {
     struct timespec ts {};

@@ -5,6 +5,8 @@
 
 #include "platform/base/types.h"
 
+#include <ctime>
+
 struct SYSTEMTIME {
     WORD wYear;
     WORD wMonth;      // 1 to 12
@@ -30,3 +32,6 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
 BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, FILETIME* fileTime);
+
+// The file time of a POSIX time (times before 1601 give 0).
+FILETIME fileTimeFromTimespec(const timespec& time);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/wide_string.h"
 #include "platform/nls/code_page_table.h"
 #include "platform/base/utf.h"
 
@@ -120,15 +121,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
         || (cbMultiByte > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
         return fail(ERROR_INVALID_PARAMETER);
     UINT cp = resolve(CodePage);
-    size_t count = 0;
-    if (cchWideChar == -1) {
-        while (lpWideCharStr[count])
-            ++count;
-        ++count;
-    } else {
-        count = static_cast<size_t>(cchWideChar);
-    }
-    std::u16string_view in(lpWideCharStr, count);
+    std::u16string_view in(lpWideCharStr,
+        cchWideChar == -1 ? crt::wcslen(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar));
     std::string out;
     if (cp == CP_UTF8) {
         if (lpDefaultChar || lpUsedDefaultChar)

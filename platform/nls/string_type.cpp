@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/wide_string.h"
 #include "platform/base/unicode_locale.h"
 
 namespace {
@@ -50,14 +51,7 @@ BOOL GetStringTypeW(DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, LPWORD lpCha
         SetLastError(ERROR_INVALID_FLAGS);
         return FALSE;
     }
-    size_t count = 0;
-    if (cchSrc == -1) {
-        while (lpSrcStr[count])
-            ++count;
-        ++count;
-    } else {
-        count = static_cast<size_t>(cchSrc);
-    }
+    const size_t count = cchSrc == -1 ? crt::wcslen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
     for (size_t i = 0; i < count; ++i)
         lpCharType[i] = classOf(lpSrcStr[i]);
     return TRUE;

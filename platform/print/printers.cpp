@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/wide_string.h"
 #include "platform/nls/case_fold.h"
 #include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
@@ -67,18 +68,11 @@ PrinterHandle* findPrinter(HANDLE h)
     return g_open.count(p) ? p : nullptr;
 }
 
-void copyName(WCHAR* target, size_t size, const std::u16string& name)
-{
-    size_t n = std::min(name.size(), size - 1);
-    std::memcpy(target, name.data(), n * sizeof(WCHAR));
-    target[n] = 0;
-}
-
 // The printer's own settings before anything is merged in.
 DEVMODEW defaultDevMode(const std::u16string& name)
 {
     DEVMODEW dm{};
-    copyName(dm.dmDeviceName, CCHDEVICENAME, name);
+    lstrcpynW(dm.dmDeviceName, name.c_str(), CCHDEVICENAME);
     dm.dmSpecVersion = DM_SPECVERSION;
     dm.dmSize = sizeof(DEVMODEW);
     dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR;
@@ -89,7 +83,7 @@ DEVMODEW defaultDevMode(const std::u16string& name)
     dm.dmPrintQuality = 600;
     dm.dmColor = DMCOLOR_COLOR;
     dm.dmYResolution = 600;
-    copyName(dm.dmFormName, CCHFORMNAME, u"Letter");
+    lstrcpynW(dm.dmFormName, u"Letter", CCHFORMNAME);
     return dm;
 }
 
@@ -113,7 +107,7 @@ void mergeDevMode(DEVMODEW& dm, const DEVMODEW& in)
         for (const Paper& p : kPapers)
             if (p.number == in.dmPaperSize) {
                 dm.dmPaperSize = p.number;
-                copyName(dm.dmFormName, CCHFORMNAME, p.name);
+                lstrcpynW(dm.dmFormName, p.name, CCHFORMNAME);
             }
     }
     if (in.dmFields & DM_COPIES && in.dmCopies >= 1 && in.dmCopies <= kMostCopies)
@@ -192,13 +186,15 @@ BOOL EnumPrintersW(DWORD flags, LPWSTR, DWORD level, BYTE* buffer, DWORD bufferS
     std::vector<std::u16string> names;
     if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS | PRINTER_ENUM_DEFAULT))
         names = printerNames();
-    std::vector<std::u16string> ports(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        WCHAR entry[300];
-        GetProfileStringW(u"devices", names[i].c_str(), u"", entry, 300);
-        std::u16string e(entry);
-        size_t comma = e.find(u',');
-        ports[i] = comma == std::u16string::npos ? std::u16string() : e.substr(comma + 1);
+    std::vector<std::u16string> ports(names.size());  // only level 5 shows them
+    if (level == 5) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            WCHAR entry[300];
+            GetProfileStringW(u"devices", names[i].c_str(), u"", entry, 300);
+            std::u16string e(entry);
+            size_t comma = e.find(u',');
+            ports[i] = comma == std::u16string::npos ? std::u16string() : e.substr(comma + 1);
+        }
     }
     size_t record = level == 4 ? sizeof(PRINTER_INFO_4W) : sizeof(PRINTER_INFO_5W);
     size_t total = record * names.size();
@@ -319,7 +315,7 @@ int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPWSTR output,
         if (output)
             for (int i = 0; i < count; ++i) {
                 std::memset(output + i * 64, 0, 64 * sizeof(WCHAR));
-                copyName(output + i * 64, 64, kPapers[i].name);
+                lstrcpynW(output + i * 64, kPapers[i].name, 64);
             }
         return count;
     case DC_ORIENTATION:

@@ -29,24 +29,23 @@ std::u16string_view view(LPCWSTR s)
     return s ? std::u16string_view(s) : std::u16string_view();
 }
 
-std::string winIniPath()
-{
-    const char* env = std::getenv("VX_WININI");
-    if (env && *env)
-        return env;
-    return vx::settings::configDirectory() + "/win.ini";
-}
-
 // A null name and the bare name "win.ini" mean WIN.INI.
 bool isWinIni(LPCWSTR file) { return !file || vx::nls::equalNoCase(file, u"win.ini"); }
 
-// The host path of an ini file; a bare name lives in the configuration
-// directory.  None (with the last error set) for a name no file can have.
+// The host path of an ini file; a bare name, and WIN.INI unless VX_WININI
+// names it, live in the configuration directory (inConfigDir), which a write
+// creates when it is missing.  None (with the last error set) for a name no
+// file can have.
 std::optional<std::string> iniPath(LPCWSTR file, bool& inConfigDir)
 {
     inConfigDir = false;
-    if (isWinIni(file))
-        return winIniPath();
+    if (isWinIni(file)) {
+        const char* env = std::getenv("VX_WININI");
+        if (env && *env)
+            return env;
+        inConfigDir = true;
+        return vx::settings::configDirectory() + "/win.ini";
+    }
     std::optional<std::string> path = nativePath(file);
     if (path && path->find('/') == std::string::npos) {
         inConfigDir = true;
@@ -73,13 +72,12 @@ std::u16string decode(const std::string& bytes, Encoding& encoding)
     std::u16string text;
     if (::utf8ToUtf16(body, text, true))
         return text;
+    // Not UTF-8 (so not empty): code page 1252, one unit for each byte.
     encoding = Encoding::Ansi;
-    text.clear();
-    for (char c : body) {
-        WCHAR unit = 0;
-        MultiByteToWideChar(1252, 0, &c, 1, &unit, 1);
-        text.push_back(unit);
-    }
+    text.resize(body.size());
+    const int units = MultiByteToWideChar(1252, 0, body.data(), static_cast<int>(body.size()), text.data(),
+        static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(units));
     return text;
 }
 
@@ -188,12 +186,15 @@ std::u16string_view stripQuotes(std::u16string_view s)
 
 std::optional<std::u16string> lookup(LPCWSTR app, LPCWSTR key, LPCWSTR file)
 {
-    std::optional<std::u16string> value = load(file).value(app, key);
-    if (!value && isWinIni(file) && vx::nls::equalNoCase(app, u"intl"))
-        value = vx::nls::intlSetting(key);
-    if (!value && isWinIni(file) && (vx::nls::equalNoCase(app, u"devices") || vx::nls::equalNoCase(app, u"windows")))
-        value = vx::print::defaultPrinterSetting(app, key, load(file).keyNames(app).empty());
-    return value;
+    const IniFile ini = load(file);
+    std::optional<std::u16string> value = ini.value(app, key);
+    if (value || !isWinIni(file))
+        return value;
+    if (vx::nls::equalNoCase(app, u"intl"))
+        return vx::nls::intlSetting(key);
+    if (vx::nls::equalNoCase(app, u"devices") || vx::nls::equalNoCase(app, u"windows"))
+        return vx::print::defaultPrinterSetting(app, key, ini.keyNames(app).empty());
+    return std::nullopt;
 }
 
 DWORD readString(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD size, LPCWSTR file)
@@ -284,9 +285,8 @@ BOOL write(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR file)
         SetLastError(ERROR_SUCCESS);
         return TRUE;
     }
-    if (inConfigDir || (isWinIni(file) && !std::getenv("VX_WININI"))) {
-        std::string dir = path->substr(0, path->rfind('/'));
-        if (DWORD made = vx::settings::makeDirectories(dir); made != ERROR_SUCCESS) {
+    if (inConfigDir) {
+        if (DWORD made = vx::settings::makeDirectories(parentDirectory(*path)); made != ERROR_SUCCESS) {
             SetLastError(made);
             return FALSE;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/kernel/native_path.h"
 #include "platform/settings/config_directory.h"
 #include "platform/settings/registry_tree.h"
 
@@ -75,8 +76,7 @@ public:
     // the registry never answers what the file does not hold.
     LSTATUS save()
     {
-        std::string dir = path_.substr(0, path_.rfind('/') == std::string::npos ? 0 : path_.rfind('/'));
-        DWORD code = vx::settings::makeDirectories(dir);
+        DWORD code = vx::settings::makeDirectories(parentDirectory(path_));
         if (code == ERROR_SUCCESS && damaged_) {
             std::string keep = path_ + ".damaged";
             if (rename(path_.c_str(), keep.c_str()) != 0 && errno != ENOENT)

@@ -1,7 +1,6 @@
 #include "platform/settings/registry_tree.h"
 
 #include "platform/base/utf.h"
-#include "platform/base/utf.h"
 
 namespace vx::settings {
 namespace {
@@ -19,6 +18,20 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// The value of a run of hexadecimal digits (up to eight), or none when one
+// of them is no digit.
+std::optional<uint32_t> hexNumber(std::string_view digits)
+{
+    uint32_t v = 0;
+    for (char c : digits) {
+        const int d = hexValue(c);
+        if (d < 0)
+            return std::nullopt;
+        v = v << 4 | static_cast<uint32_t>(d);
+    }
+    return v;
 }
 
 void appendHex(std::string& out, unsigned value, int digits)
@@ -53,11 +66,10 @@ std::optional<std::u16string> decodeName(std::string_view text)
             utf8.push_back(text[i]);
             continue;
         }
-        int hi = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
-        if (hi < 0 || lo < 0)
+        const std::optional<uint32_t> byte = i + 2 < text.size() ? hexNumber(text.substr(i + 1, 2)) : std::nullopt;
+        if (!byte)
             return std::nullopt;
-        utf8.push_back(static_cast<char>(hi << 4 | lo));
+        utf8.push_back(static_cast<char>(*byte));
         i += 2;
     }
     std::u16string name;
@@ -131,16 +143,10 @@ std::optional<std::u16string> unquote(std::string_view line, size_t& pos)
         case 't': out.push_back(u'\t'); break;
         case '0': out.push_back(0); break;
         case 'u': {
-            if (pos + 4 >= line.size())
+            const std::optional<uint32_t> unit = pos + 4 < line.size() ? hexNumber(line.substr(pos + 1, 4)) : std::nullopt;
+            if (!unit)
                 return std::nullopt;
-            unsigned v = 0;
-            for (int k = 1; k <= 4; ++k) {
-                int d = hexValue(line[pos + static_cast<size_t>(k)]);
-                if (d < 0)
-                    return std::nullopt;
-                v = v << 4 | static_cast<unsigned>(d);
-            }
-            out.push_back(static_cast<char16_t>(v));
+            out.push_back(static_cast<char16_t>(*unit));
             pos += 4;
             break;
         }
@@ -171,15 +177,10 @@ bool parseData(std::string_view spec, RegistryValue& value)
 {
     if (spec.substr(0, 6) == "dword:") {
         std::string_view digits = spec.substr(6);
-        if (digits.size() != 8)
+        const std::optional<uint32_t> number = digits.size() == 8 ? hexNumber(digits) : std::nullopt;
+        if (!number)
             return false;
-        uint32_t v = 0;
-        for (char c : digits) {
-            int d = hexValue(c);
-            if (d < 0)
-                return false;
-            v = v << 4 | static_cast<uint32_t>(d);
-        }
+        const uint32_t v = *number;
         value.type = 4;
         value.data = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
         return true;
@@ -205,13 +206,10 @@ bool parseData(std::string_view spec, RegistryValue& value)
         return true;
     }
     for (size_t i = 0; i < body.size();) {
-        if (i + 1 >= body.size())
+        const std::optional<uint32_t> byte = i + 1 < body.size() ? hexNumber(body.substr(i, 2)) : std::nullopt;
+        if (!byte)
             return false;
-        int hi = hexValue(body[i]);
-        int lo = hexValue(body[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        value.data.push_back(static_cast<BYTE>(hi << 4 | lo));
+        value.data.push_back(static_cast<BYTE>(*byte));
         i += 2;
         if (i < body.size() && body[i++] != ',')
             return false;
@@ -272,8 +270,6 @@ RegistryValue* RegistryKey::findValue(std::u16string_view name)
     }
     return nullptr;
 }
-
-const char* RegistryTree::rootName(int root) { return kRootNames[root]; }
 
 void RegistryTree::clear()
 {

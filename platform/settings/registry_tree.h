@@ -42,7 +42,6 @@ struct RegistryKey {
 class RegistryTree {
 public:
     static constexpr int kRoots = 4;  // classes root, current user, local machine, users
-    static const char* rootName(int root);
 
     RegistryKey& root(int index) { return roots_[static_cast<size_t>(index)]; }
     void clear();

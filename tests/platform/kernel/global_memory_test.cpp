@@ -17,6 +17,7 @@ TEST(GlobalMemory, FixedBlocksAreTheirOwnAddress)
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(static_cast<char*>(mem)[i], 0);
     EXPECT_EQ(GlobalUnlock(mem), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_LOCKED);
     std::memset(mem, 'f', 100);
 
     HGLOBAL same = GlobalReAlloc(mem, 50, 0);  // shrinking stays in place
@@ -44,7 +45,7 @@ TEST(GlobalMemory, MoveableBlocksAreLockedThroughTheirHandle)
     EXPECT_EQ(GlobalUnlock(mem), FALSE);  // now unlocked
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     EXPECT_EQ(GlobalUnlock(mem), FALSE);
-    EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_LOCKED);
 
     std::memcpy(p, "moveable", 8);
     EXPECT_EQ(GlobalReAlloc(mem, 1 << 20, GMEM_ZEROINIT), mem);  // the handle stays

@@ -184,6 +184,18 @@ TEST_F(Profile, BareFileNameLivesInTheConfigurationDirectory)
     EXPECT_EQ(readFile("dir/x.ini"), "[S]\nk=v\n");
 }
 
+TEST_F(Profile, WinIniWithoutItsVariableLivesInTheConfigurationDirectory)
+{
+    // An empty VX_WININI names no file, as an unset one; the missing
+    // directory is made on the first write.
+    for (bool unset : {true, false}) {
+        std::filesystem::remove_all(path("reportflow"));
+        unset ? unsetenv("VX_WININI") : setenv("VX_WININI", "", 1);
+        ASSERT_TRUE(WriteProfileStringW(u"S", u"k", u"v"));
+        EXPECT_EQ(readFile("reportflow/win.ini"), "[S]\nk=v\n");
+    }
+}
+
 TEST_F(Profile, WriteFailsWhereTheDirectoryIsMissing)
 {
     std::u16string bad = widePath("no/such/dir/x.ini");

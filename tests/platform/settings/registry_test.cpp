@@ -183,13 +183,33 @@ TEST_F(Registry, VolatileKeysAreNotWritten)
     RegCloseKey(temp);
 }
 
+TEST_F(Registry, ControlCharactersAndLoneSurrogatesReadBackFromTheirEscapes)
+{
+    const std::u16string odd = u"a\x01\x7F\xD800z";
+    HKEY key = create(HKEY_CURRENT_USER, u"E");
+    ASSERT_EQ(setString(key, u"v", odd), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_NE(readFile("registry.txt").find("\"v\"=str(1):\"a\\u0001\\u007f\\ud800z\"\n"), std::string::npos);
+
+    std::filesystem::copy_file(path("registry.txt"), path("copy.txt"));
+    setenv("VX_REGISTRY_FILE", path("copy.txt").c_str(), 1);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"E", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(getString(key, u"v"), odd);
+    RegCloseKey(key);
+}
+
 TEST_F(Registry, DamagedFileReadsEmptyAndIsKept)
 {
     writeFile("registry.txt", "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=str(1):\"unterminated\n");
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     for (const char* damaged : {"garbage\x01\xFF", "VX-REGISTRY 1\n\"v\"=dword:1\n", "VX-REGISTRY 1\n[HKEY_NOWHERE]\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(3):0g\n", "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A%Z]\n"}) {
+             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(3):0g\n",
+             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(3):00,0\n",
+             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=dword:0000002\n",
+             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=str(1):\"\\u001\"\n",
+             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n[HKEY_CURRENT_USER\\B%4]\n",
+             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A%Z]\n"}) {
         writeFile("registry.txt", damaged);
         EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << damaged;
     }
