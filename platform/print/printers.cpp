@@ -9,21 +9,11 @@
 #include "platform/base/error_codes.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/case_fold.h"
+#include "platform/settings/default_printers.h"
 #include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
 
 namespace {
-
-struct DefaultPrinter {
-    const char16_t* name;
-    const char16_t* entry;  // the [devices] value: driver and port
-};
-// The platform's own printers: the port names the kind of file written.
-constexpr DefaultPrinter kDefaultPrinters[] = {
-    {u"PDF Writer", u"winspool,PDF:"},
-    {u"PostScript Writer", u"winspool,PS:"},
-};
-constexpr const char16_t* kDefaultDevice = u"PDF Writer,winspool,PDF:";
 
 // The printers named in [devices], in the file's order.
 std::vector<std::u16string> printerNames()
@@ -39,8 +29,7 @@ std::vector<std::u16string> printerNames()
     for (const WCHAR* k = keys.data(); *k; k += std::char_traits<char16_t>::length(k) + 1)
         names.emplace_back(k);
     if (names.empty())
-        for (const DefaultPrinter& p : kDefaultPrinters)
-            names.emplace_back(p.name);
+        names = vx::settings::defaultPrinterNames();
     return names;
 }
 
@@ -152,24 +141,6 @@ INT_PTR propertiesProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
-
-namespace vx::print {
-
-std::optional<std::u16string> defaultPrinterSetting(const char16_t* section, const char16_t* key, bool sectionEmpty)
-{
-    if (!section || !key)
-        return std::nullopt;
-    if (vx::nls::equalNoCase(section, u"devices") && sectionEmpty) {
-        for (const DefaultPrinter& p : kDefaultPrinters)
-            if (vx::nls::equalNoCase(key, p.name))
-                return std::u16string(p.entry);
-    }
-    if (vx::nls::equalNoCase(section, u"windows") && vx::nls::equalNoCase(key, u"device"))
-        return std::u16string(kDefaultDevice);
-    return std::nullopt;
-}
-
-}  // namespace vx::print
 
 BOOL EnumPrintersW(DWORD flags, LPWSTR, DWORD level, BYTE* buffer, DWORD bufferSize, DWORD* needed,
                    DWORD* returned)

@@ -6,9 +6,6 @@
 // Printer handles, the printers' device settings (DEVMODEW) with the
 // printer properties dialog, and what the printers can do.
 
-#include <optional>
-#include <string>
-
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
@@ -120,12 +117,3 @@ inline constexpr WORD DC_COPIES = 18;
 // and the size of the device settings; -1 for an unknown printer or
 // capability.  A null output answers only the count.
 int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);
-
-namespace vx::print {
-
-// WIN.INI's answer for [devices] (while the file's section is empty) and
-// [windows] "device" (while the file has none): the platform's own printers.
-std::optional<std::u16string> defaultPrinterSetting(const char16_t* section, const char16_t* key,
-                                                    bool sectionEmpty);
-
-}  // namespace vx::print

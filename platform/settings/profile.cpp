@@ -12,8 +12,8 @@
 #include "platform/nls/code_pages.h"
 #include "platform/nls/locale_info.h"
 #include "platform/base/utf.h"
-#include "platform/print/printers.h"
 #include "platform/settings/config_directory.h"
+#include "platform/settings/default_printers.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
@@ -193,7 +193,7 @@ std::optional<std::u16string> lookup(LPCWSTR app, LPCWSTR key, LPCWSTR file)
     if (vx::nls::equalNoCase(app, u"intl"))
         return vx::nls::intlSetting(key);
     if (vx::nls::equalNoCase(app, u"devices") || vx::nls::equalNoCase(app, u"windows"))
-        return vx::print::defaultPrinterSetting(app, key, ini.keyNames(app).empty());
+        return vx::settings::defaultPrinterSetting(app, key, ini.keyNames(app).empty());
     return std::nullopt;
 }
 
