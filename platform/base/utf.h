@@ -8,6 +8,15 @@
 #include <string>
 #include <string_view>
 
+// The halves of a surrogate pair, and the code point a pair stands for.
+constexpr bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool isSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+constexpr char32_t codePointOfPair(char32_t high, char32_t low)
+{
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // Malformed input (a lone surrogate; in UTF-8 a bad, overlong or cut
 // sequence) becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);

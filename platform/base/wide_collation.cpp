@@ -12,6 +12,8 @@
 
 #include "platform/base/wide_string.h"
 
+#include "platform/base/utf.h"
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,7 @@ Weight weigh(char16_t ch)
     const size_t symbol = kSymbolOrder.find(ch);
     if (symbol != std::u16string_view::npos)
         return {(Symbol << 24) | static_cast<uint32_t>(symbol), 0, 0};
-    if (ch >= 0xD800 && ch <= 0xDFFF)
+    if (isSurrogate(ch))
         return {(Other << 24) | ch, 0, 0};
     if (!IsCharAlphaW(ch))
         return {(Symbol << 24) | (0x100u + ch), 0, 0};

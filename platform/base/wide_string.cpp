@@ -1,6 +1,7 @@
 #include "platform/base/wide_string.h"
 
 #include "platform/base/unicode_locale.h"
+#include "platform/base/utf.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,8 +11,6 @@
 #include <wctype.h>
 
 namespace {
-
-bool isSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
 
 WCHAR mapUpper(WCHAR ch)
 {

@@ -290,11 +290,11 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
     for (size_t i = 0; i < count; ++i) {
         if (byteOf) (*byteOf)[i] = static_cast<int>(out.size());
         uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (isHighSurrogate(c) && i + 1 < count && isLowSurrogate(text[i + 1])) {
+            c = codePointOfPair(c, text[i + 1]);
             if (byteOf) (*byteOf)[i + 1] = static_cast<int>(out.size());
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (isSurrogate(c)) {
             c = 0xFFFD;  // an unpaired surrogate
         }
         if (c < 0x80) {

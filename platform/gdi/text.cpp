@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 
 namespace vx::gdi {
@@ -79,7 +80,7 @@ void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, dou
     prefixExtents(whole, byteOf, count, natural);
     double pos = x;
     for (size_t i = 0; i < count; ++i) {
-        size_t n = (i + 1 < count && text[i] >= 0xD800 && text[i] <= 0xDBFF) ? 2 : 1;
+        size_t n = (i + 1 < count && isHighSurrogate(text[i])) ? 2 : 1;
         PangoLayout* layout = layoutText(face, text + i, n);
         cairo_move_to(cr, pos, y);
         pango_cairo_show_layout(cr, layout);
@@ -230,7 +231,8 @@ BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
     for (UINT c = first; c <= last; ++c) {
         WCHAR ch = static_cast<WCHAR>(c);
         int w = 0;
-        if (ch < 0xD800 || ch > 0xDFFF) layoutText(face, &ch, 1, &w);
+        if (!isSurrogate(ch))
+            layoutText(face, &ch, 1, &w);
         widths[c - first] = toLogicalX(d->state, w);
     }
     return TRUE;

@@ -152,7 +152,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
         uint16_t bytes = table->bytes(unit);
         if (bytes == CodePageTable::kNoBytes) {
             // A surrogate pair is one character: one default character.
-            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
+            if (isHighSurrogate(unit) && i + 1 < in.size() && isLowSurrogate(in[i + 1]))
                 ++i;
             bytes = fallback;
             usedDefault = true;

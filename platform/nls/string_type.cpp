@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 #include "platform/base/unicode_locale.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 WORD classOf(char16_t unit)
 {
-    if (unit >= 0xD800 && unit <= 0xDFFF)
+    if (isSurrogate(unit))
         return 0;  // half of a pair: no class of its own
     const locale_t loc = unicodeLocale();
     const auto c = static_cast<wint_t>(unit);

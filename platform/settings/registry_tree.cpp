@@ -83,7 +83,7 @@ std::string quote(std::u16string_view text)
     std::string out = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        bool pair = isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
         if (pair) {
             ::utf16ToUtf8(text.substr(i, 2), out);
             ++i;
@@ -98,7 +98,7 @@ std::string quote(std::u16string_view text)
             out += "\\t";
         } else if (c == 0) {
             out += "\\0";
-        } else if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) {
+        } else if (c < 0x20 || c == 0x7F || isSurrogate(c)) {
             out += "\\u";
             appendHex(out, c, 4);
         } else {

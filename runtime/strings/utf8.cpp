@@ -44,7 +44,7 @@ size_t osUtf8ToWcs(WCHAR* target, const char* utf8, size_t targetSize)
     const std::u16string units = utf8ToUtf16(utf8);
     if (target != nullptr && targetSize != 0) {
         size_t n = units.size() < targetSize - 1 ? units.size() : targetSize - 1;
-        if (n > 0 && n < units.size() && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF)
+        if (n > 0 && n < units.size() && isHighSurrogate(units[n - 1]))
             --n;
         std::memcpy(target, units.data(), n * sizeof(WCHAR));
         target[n] = 0;

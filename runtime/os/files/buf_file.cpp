@@ -4,6 +4,7 @@
 
 #include "runtime/os/files/buffer_copy.h"
 
+#include "platform/base/utf.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "runtime/os/text/text_encoding.h"
@@ -68,7 +69,7 @@ bool flushText(OsBufFile* f, uint32_t flags, bool final)
 {
     uint32_t units = f->position / 2;
     const auto* text = reinterpret_cast<const WCHAR*>(f->buffer);
-    if (!final && units > 0 && text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF)
+    if (!final && units > 0 && isHighSurrogate(text[units - 1]))
         --units;
     if (units > 0) {
         uint32_t written = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/utf.h"
 #include "platform/kernel/file.h"
 #include "platform/nls/code_pages.h"
 #include "runtime/os/text/hex_escape.h"
@@ -50,8 +51,6 @@ bool writeMark(HANDLE file, uint32_t flags)
 // texts need no block of the worst-case size.
 constexpr size_t kPieceUnits = 8192;
 
-bool isHighSurrogate(WCHAR u) { return u >= 0xD800 && u <= 0xDBFF; }
-
 // Whether the text has a UTF-8 form in these files: no U+FFFE, U+FFFF or
 // lone surrogate.
 bool utf8Encodable(const WCHAR* text, size_t n)
@@ -60,7 +59,7 @@ bool utf8Encodable(const WCHAR* text, size_t n)
         const WCHAR u = text[i];
         if (u < 0xD800)
             continue;
-        if (isHighSurrogate(u) && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(text[i + 1]))
             ++i;
         else if (u <= 0xDFFF || u >= 0xFFFE)
             return false;

@@ -10,9 +10,6 @@ namespace {
 constexpr uint64_t kAsciiBytes = 0x8080808080808080ull;
 constexpr uint64_t kAsciiUnits = 0xFF80FF80FF80FF80ull;
 
-bool isHighSurrogate(WCHAR u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(WCHAR u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 } // namespace
 
 Utf8DecodeResult utf8DecodeInto(const uint8_t* s, size_t n, WCHAR* out)
@@ -103,7 +100,7 @@ int64_t utf8EncodeInto(const WCHAR* t, size_t n, uint8_t* out)
         } else if (isHighSurrogate(u)) {
             if (i + 1 >= n || !isLowSurrogate(t[i + 1]))
                 return -1;
-            const uint32_t cp = 0x10000 + ((u - 0xD800u) << 10) + (t[i + 1] - 0xDC00u);
+            const uint32_t cp = codePointOfPair(u, t[i + 1]);
             out[o++] = static_cast<uint8_t>(0xF0 | (cp >> 18));
             out[o++] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
             out[o++] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
@@ -180,7 +177,7 @@ WCHAR* shUtf8ToUtf16Text(const char* bytes, MemContext* context, MemSubPool* sub
 
 int shUtf8EncodeUnit(char* target, WCHAR unit)
 {
-    if (isHighSurrogate(unit) || isLowSurrogate(unit))
+    if (isSurrogate(unit))
         return -1;
     uint8_t bytes[4];
     const int64_t n = utf8EncodeInto(&unit, 1, bytes);
