@@ -263,6 +263,29 @@ bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, St
     return true;
 }
 
+bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t size,
+    StoredOrder order, StoredRefVisit fn, void* user, std::string* why)
+{
+    uint32_t count = 0;
+    if (!storedCount(layout, in, size, order, &count, why))
+        return false;
+    const bool ok = eachElement(layout, [&](const StoredField& f, uint32_t at, uint32_t) {
+        if (f.kind != StoredKind::Text && f.kind != StoredKind::Block && f.kind != StoredKind::Expr)
+            return true;
+        const auto number = static_cast<uint32_t>(getNumber(in + at, 4, order));
+        return number == 0 || fn(user, f, number);
+    });
+    if (!ok)
+        return false;
+    const StoredLayout* element = layout.element;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!storedReferences(*element, in + layout.storedSize + i * element->storedSize,
+                element->storedSize, order, fn, user, why))
+            return false;
+    }
+    return true;
+}
+
 bool storedSwap(
     const StoredLayout& layout, uint8_t* bytes, uint32_t size, StoredOrder from, std::string* why)
 {

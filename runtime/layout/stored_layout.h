@@ -61,6 +61,10 @@ struct StoredLayout {
     const StoredLayout* element = nullptr;
     uint32_t countField = 0;
     uint32_t nativeTailOffset = 0;
+    // Called by a reader of whole structures once a record and everything it
+    // refers to are read (run-time state to set up); false fails the read.
+    // The second argument is the reader's own context.
+    bool (*afterRead)(void* native, void* reader) = nullptr;
 };
 
 // Builds the field of a native member.  The width of one element is the
@@ -164,6 +168,14 @@ bool storedCount(const StoredLayout& layout, const uint8_t* in, uint32_t size, S
 // False with a reason when the record does not fit its description.
 bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, StoredOrder order,
     void* native, StoredRefReader* refs, std::string* why);
+
+// Calls fn(user, field, number) for every non-zero reference (Text, Block,
+// Expr) of a stored record of size bytes, its tail included, in field
+// order; stops at the first false answer.  False when the size does not fit
+// (with a reason) or when fn answered false.
+using StoredRefVisit = bool (*)(void* user, const StoredField& field, uint32_t number);
+bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t size,
+    StoredOrder order, StoredRefVisit fn, void* user, std::string* why);
 
 // Reverses in place every multi-byte number of a stored record of size
 // bytes, its tail included; from is the order before the swap (it tells the
