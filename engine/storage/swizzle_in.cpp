@@ -187,8 +187,9 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
 {
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
-        const uint64_t bytes =
-            e.kind == Kind::Text ? uint64_t{e.count} * 2 : storedNativeSizeFor(*e.layout, e.count);
+        const uint64_t bytes = e.kind == Kind::Text ? uint64_t{e.count} * 2
+            : e.kind == Kind::CountedText           ? 4 + uint64_t{e.count} * 2
+                                                    : storedNativeSizeFor(*e.layout, e.count);
         e.native = memAlloc(ctx_, static_cast<size_t>(bytes), subPool_);
         if (!e.native)
             return fail("no memory for " + blockText(number));
@@ -223,6 +224,7 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
             const auto refs = static_cast<int32_t>(e.refs);
             std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
         }
+        readingRefs_ = e.refs;
         if (e.layout->afterRead && !e.layout->afterRead(e.native, this))
             return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
     }

@@ -44,6 +44,9 @@ public:
     // state after reading.
     MemContext* context() const { return ctx_; }
     MemSubPool* subPool() const { return subPool_; }
+    // While a record sets itself up: the number of references to it within
+    // the structure read.
+    uint32_t readingRefs() const { return readingRefs_; }
 
     bool text(uint32_t number, const char16_t** out) override;
     bool record(const StoredLayout& layout, uint32_t number, void** out) override;
@@ -82,4 +85,5 @@ private:
     MemContext* ctx_ = nullptr;
     MemSubPool* subPool_ = nullptr;
     std::string error_;
+    uint32_t readingRefs_ = 0;
 };
