@@ -47,6 +47,22 @@ public:
     // A name or string among TRUE, FALSE, YES, NO; the error flag set otherwise.
     static int16_t ParseBoolean(RFParseContext* ctx, int* error);
 
+    // Value cells.
+    // The cell's source text quoted as DescribeQuoted; "?" for no cell, no
+    // text, or a kind that is not a value kind.
+    static void DescribeValue(RFParseContext* ctx, const RFValueCell* cell);
+    // Appends `name="escaped source" `; nothing for no cell.
+    static void WriteAttr(RFParseContext* ctx, const RFValueCell* cell, const WCHAR* name);
+    // Reads a Modify value (a number, a truth word or a string) and compiles
+    // it as a cell of `kind`; null with the error flag set on a bad value.
+    static RFValueCell* ParseAttrValue(RFParseContext* ctx, int* error, int16_t kind);
+    // Compiles the cell's source text again (as an expression of any type, or
+    // with `keepKind` as its own kind) and replaces the cell; null when the
+    // text no longer compiles.
+    static void CompileValue(RFReportRecord* record, RFValueCell** slot, bool keepKind);
+    // Frees a cell; an interned cell only loses one owner.  Null is ignored.
+    static void FreeValue(RFParseContext* ctx, RFValueCell* cell);
+
     // A copy with "~" before every "~", backslash and double quote, in the
     // context's memory context; an empty text for null.
     static WCHAR* EscapeText(RFParseContext* ctx, const WCHAR* text);

@@ -10,6 +10,7 @@
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -231,6 +232,9 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return yes(r->stateB & 0x02000000);
     case RF_ATTR_NOUSERPROMPT:
         return yes(r->stateB & RF_B_NO_MESSAGE_BOXES);
+    case RF_ATTR_POINTER:
+        RFObject::DescribeValue(ctx, r->pointer);
+        return 0;
     case RF_ATTR_PRINT_BUTTONS:
         return yes(r->stateC & RF_C_PRINT_BUTTONS);
     case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
@@ -463,6 +467,15 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return text(&r->messageTitle);
     case RF_ATTR_NOUSERPROMPT:
         return bit(&r->stateB, RF_B_NO_MESSAGE_BOXES);
+    case RF_ATTR_POINTER: {
+        RFValueCell* cell = RFObject::ParseAttrValue(ctx, &error, RF_KIND_POINTER);
+        if (!cell)
+            return 1;
+        RFObject::FreeValue(ctx, r->pointer);
+        r->pointer = cell;
+        ctx->repaint = 1;
+        return 0;
+    }
     case RF_ATTR_PRINT_BUTTONS:
         return bit(&r->stateC, RF_C_PRINT_BUTTONS);
     case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:

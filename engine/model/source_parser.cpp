@@ -6,6 +6,7 @@
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
 const WCHAR* rfSkipExportHeaders(const WCHAR* source)
@@ -567,6 +568,14 @@ int rfParseReportflowAttrs(RFParseContext* ctx, int32_t)
 int rfFinishDefinition(RFParseContext* ctx)
 {
     for (int step = RF_STEP_CROSSTAB; step < RF_STEP_COUNT; ++step) {
+        if (step == RF_STEP_DEFERRED && ctx->deferredPending && ctx->pointerText) {
+            RFValueCell* pointer = rfCompileText(ctx->record, ctx->pointerText, RF_KIND_POINTER);
+            if (!pointer)
+                pointer = rfNewEmptyCell(ctx, RF_KIND_POINTER, ctx->pointerText);
+            ctx->record->pointer = rfInternValue(ctx, pointer);
+        }
+        if (step == RF_STEP_EMPTY_CELLS)
+            rfRetryEmptyCells(ctx);
         if (RFCompileHook hook = rfCompileStepOf(static_cast<RFCompileStep>(step))) {
             if (hook(ctx) != 0) {
                 rfSyntaxError(ctx);

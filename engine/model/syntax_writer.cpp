@@ -146,6 +146,10 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
 {
     rfContextAppendFormat(ctx, "reportflow ( units=%d timer_interval=%d color=%d processing=%d",
         r->units, r->timerInterval, r->color, r->processing);
+    if (r->pointer) {
+        rfContextAppend(ctx, u" ");
+        RFObject::WriteAttr(ctx, r->pointer, u"pointer");
+    }
     writePrintSettings(ctx, ctx->crosstabRecord ? ctx->crosstabRecord : r);
     bool grid = r->processing == 1 || r->processing == 4 || r->processing == 9;
     if (grid) {

@@ -111,3 +111,23 @@ TEST_F(RequestTest, DescribeOnNoRecordIsNull)
 }
 
 }  // namespace
+
+namespace {
+
+class PointerTest : public model_fixture::ReportTest { };
+
+TEST_F(PointerTest, ThePointerIsAValueThatDescribesModifiesAndWritesBack)
+{
+    RFReportRecord* r =
+        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(name=a))");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(describe(r, u"reportflow.pointer"), u"\"Cross!\"");
+    std::u16string written = describe(r, u"reportflow.syntax");
+    EXPECT_NE(written.find(u" pointer=\"Cross!\""), std::u16string::npos) << narrow(written);
+    EXPECT_EQ(modify(r, u"reportflow.pointer='Arrow'"), u"");
+    EXPECT_EQ(describe(r, u"reportflow.pointer"), u"Arrow");
+    EXPECT_NE(modify(r, u"reportflow.pointer=(1)"), u"");
+    EXPECT_EQ(describe(r, u"reportflow.pointer"), u"Arrow");
+}
+
+}  // namespace
