@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/icon.h"
 #include "platform/kernel/native_path.h"
 #include "platform/nls/code_pages.h"
-#include "platform/ui/resource_module.h"
-#include "platform/window/system_metrics.h"
-#include "platform/window/window.h"
+#include "platform/resources/resource_module.h"
 #include "resources/bitmap_resources.h"
 
 using namespace vx::gdi;

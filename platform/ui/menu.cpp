@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 #include "platform/ui/responder.h"
 #include "platform/window/window_manager.h"
 #include "resources/ui_resources.h"
@@ -296,6 +296,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
         return nullptr;
     }
     if (!w->systemMenu) {
+        vx::window::setSystemMenuDestroyer(DestroyMenu);
         HMENU m = CreatePopupMenu();
         AppendMenuW(m, MF_STRING | MF_GRAYED, SC_RESTORE, u"&Restore");
         AppendMenuW(m, MF_STRING, SC_MOVE, u"&Move");

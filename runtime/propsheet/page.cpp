@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/resources/load_string.h"
-#include "resources/ui_resources.h"
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 #include "platform/window/window.h"
+#include "resources/ui_resources.h"
 #include "runtime/propsheet/sheet_state.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/resources/resource_name.h"
 #include "resources/ui_resources.h"
 
 namespace vx::ui {

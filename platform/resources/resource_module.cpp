@@ -1,11 +1,11 @@
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 
 #include <dlfcn.h>
 #include <link.h>
 
 #include <string_view>
 
-#include "platform/window/window.h"
+#include "platform/resources/resource_name.h"
 
 namespace vx::ui {
 namespace {
