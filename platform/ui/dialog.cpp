@@ -53,7 +53,7 @@ bool isClass(HWND hwnd, std::u16string_view name)
 
 HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
-    const auto* res = name ? vx::ui::findDialogResource(instance, name) : nullptr;
+    const auto* res = name ? vx::res::findDialog(instance, name) : nullptr;
     if (!res) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

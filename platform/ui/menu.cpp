@@ -138,7 +138,7 @@ BOOL IsMenu(HMENU menu) { return table().menus.count(reinterpret_cast<uintptr_t>
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
 {
-    const vx::resources::MenuResource* res = vx::ui::findMenuResource(instance, name);
+    const vx::resources::MenuResource* res = vx::res::findMenu(instance, name);
     if (!res) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
