@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/icon.h"
 #include "platform/kernel/native_path.h"
 #include "platform/nls/code_pages.h"
-#include "platform/ui/resource_module.h"
-#include "platform/window/system_metrics.h"
-#include "platform/window/window.h"
-#include "resources/bitmap_resources.h"
+#include "platform/resources/resource_module.h"
 
 using namespace vx::gdi;
 
@@ -289,20 +287,17 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
         }
         if (!readFile(name, data)) return nullptr;
     } else {
-        // The module's resources hold bitmaps only, by number.
-        if (type != IMAGE_BITMAP) {
+        if (type != IMAGE_BITMAP && type != IMAGE_ICON && type != IMAGE_CURSOR) {
             SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
             return nullptr;
         }
-        const vx::resources::BitmapResource* r =
-            IS_INTRESOURCE(name) ? vx::resources::findBitmap(vx::ui::moduleOfInstance(instance),
-                                                             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)))
-                                 : nullptr;
-        if (!r) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        auto kind = type == IMAGE_BITMAP ? vx::res::ImageKind::Bitmap
+                    : type == IMAGE_ICON ? vx::res::ImageKind::Icon
+                                         : vx::res::ImageKind::Cursor;
+        std::span<const BYTE> r = vx::res::findImage(instance, kind, name);
+        if (r.empty())
             return nullptr;
-        }
-        data.assign(r->data, r->data + r->size);
+        data.assign(r.begin(), r.end());
     }
     HANDLE h = nullptr;
     switch (type) {
