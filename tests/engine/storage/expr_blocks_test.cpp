@@ -1,4 +1,5 @@
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,8 @@ private:
     MemContext* context_;
 };
 
-}  // namespace
-
-TEST_F(ExprBlocks, TreesOfEveryShapeReadBackEqualInBothOrders)
+// Cells whose trees hold every node shape.
+std::vector<RFValueCell*> everyShape(MemContext* context)
 {
     TreeBuilder t(context);
     std::vector<RFValueCell*> cells;
@@ -262,6 +262,14 @@ TEST_F(ExprBlocks, TreesOfEveryShapeReadBackEqualInBothOrders)
     exprList->elements = reinterpret_cast<RFValueCell**>(t.array(
         {t.cell(RFK_CELL_REAL, u"1", t.number(1)), t.cell(RFK_CELL_STRING, u"'a'", t.text(u"a"))}));
     cells.push_back(exprList);
+    return cells;
+}
+
+}  // namespace
+
+TEST_F(ExprBlocks, TreesOfEveryShapeReadBackEqualInBothOrders)
+{
+    std::vector<RFValueCell*> cells = everyShape(context);
 
     for (size_t first = 0; first < cells.size(); first += 8) {
         Attributes attributes{};
@@ -304,6 +312,31 @@ TEST_F(ExprBlocks, TreesOfEveryShapeReadBackEqualInBothOrders)
                     EXPECT_EQ(cell->evaluateAgain, 1);
                 }
                 release(back->cells[i]);  // read trees are ordinary trees
+            }
+        }
+    }
+    for (RFValueCell* cell : cells)
+        release(cell);
+}
+
+TEST_F(ExprBlocks, CorruptedImagesOfEveryShapeNeverCrashTheReader)
+{
+    std::vector<RFValueCell*> cells = everyShape(context);
+    Attributes attributes{};
+    for (size_t i = 0; i < 8; ++i)
+        attributes.cells[i] = cells[i];
+    std::mt19937 random(4102);
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        const std::vector<uint8_t> good = write(attributes, order);
+        for (int round = 0; round < 8000; ++round) {
+            std::vector<uint8_t> image = good;
+            for (int e = 0; e < 2; ++e) {
+                const size_t at = random() % image.size();
+                image[at] = static_cast<uint8_t>(random() % 3 ? random() % 40 : random());
+            }
+            std::string why;
+            if (!read(image, &why)) {
+                EXPECT_FALSE(why.empty());
             }
         }
     }
