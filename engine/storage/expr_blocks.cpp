@@ -27,7 +27,20 @@ const StoredField kBinaryFields[] = {
     VX_STORED_FIELD(RFExprBinary, left, 4, K::Expr),
     VX_STORED_FIELD(RFExprBinary, right, 8, K::Expr),
 };
-LAYOUT(kBinary, "two-operand node", 12, RFExprBinary, kBinaryFields);
+// The right operand of IN is its value list.
+bool binaryAfterRead(void* native, void*)
+{
+    auto* n = static_cast<RFExprBinary*>(native);
+    const bool in = n->kind == RFK_IN || (n->kind >= RFK_IN_STRING && n->kind <= RFK_IN_TIME) ||
+        n->kind == RFK_IN_DECIMAL;
+    return !in || !n->right || n->right->kind == RFK_VALUE_LIST;
+}
+const StoredLayout kBinary = {.name = "two-operand node",
+    .storedSize = 12,
+    .nativeSize = sizeof(RFExprBinary),
+    .fields = kBinaryFields,
+    .fieldCount = std::size(kBinaryFields),
+    .afterRead = binaryAfterRead};
 
 const StoredField kUnaryFields[] = {
     KIND(RFExprUnary),
@@ -184,9 +197,19 @@ const StoredField kValueListFields[] = {
     VX_STORED_FIELD(RFExprValueList, count, 4, K::Int),
     VX_STORED_FIELD(RFExprValueList, elementType, 6, K::Int),
 };
+// Every element of a value list is there.
+bool valueListAfterRead(void* native, void*)
+{
+    auto* n = static_cast<RFExprValueList*>(native);
+    for (uint16_t i = 0; i < n->count; ++i) {
+        if (!n->elements[i])
+            return false;
+    }
+    return true;
+}
 const StoredLayout kValueList = {"value list", 8, sizeof(RFExprValueList), kValueListFields,
     std::size(kValueListFields), &kOperand, 1, offsetof(RFExprValueList, elements),
-    StoredTail::Pointer};
+    StoredTail::Pointer, STORED_NO_MEMBER, valueListAfterRead};
 
 // A case pair: the value list and the result.
 struct CasePair {
@@ -205,8 +228,19 @@ const StoredField kCaseFields[] = {
     VX_STORED_FIELD(RFExprCase, pairCount, 12, K::Int),
     VX_STORED_FIELD(RFExprCase, selectorType, 14, K::Int),
 };
+// The first of each pair is its value list.
+bool caseAfterRead(void* native, void*)
+{
+    auto* n = static_cast<RFExprCase*>(native);
+    for (uint16_t i = 0; i < n->pairCount; ++i) {
+        if (!n->pairs[2 * i] || n->pairs[2 * i]->kind != RFK_VALUE_LIST)
+            return false;
+    }
+    return true;
+}
 const StoredLayout kCase = {"case node", 16, sizeof(RFExprCase), kCaseFields,
-    std::size(kCaseFields), &kCasePair, 3, offsetof(RFExprCase, pairs), StoredTail::Pointer};
+    std::size(kCaseFields), &kCasePair, 3, offsetof(RFExprCase, pairs), StoredTail::Pointer,
+    STORED_NO_MEMBER, caseAfterRead};
 
 // Value cells.  The head: the kind, the marks in the byte after it, the
 // source text, the expression and the evaluate-again word; the fields of the
@@ -307,8 +341,19 @@ const StoredField kExprListFields[] = {
     VX_STORED_FIELD(RFValueCell, source, 4, K::Text),
     VX_STORED_FIELD(RFValueCell, count, 8, K::Int),
 };
+// The elements of an expression list are cells.
+bool exprListAfterRead(void* native, void*)
+{
+    auto* n = static_cast<RFValueCell*>(native);
+    for (uint16_t i = 0; i < n->count; ++i) {
+        if (!rfImageIsCell(n->elements[i]))
+            return false;
+    }
+    return true;
+}
 const StoredLayout kExprList = {"expression list", 12, sizeof(RFValueCell), kExprListFields,
-    std::size(kExprListFields), &kOperand, 2, offsetof(RFValueCell, elements), StoredTail::Pointer};
+    std::size(kExprListFields), &kOperand, 2, offsetof(RFValueCell, elements), StoredTail::Pointer,
+    STORED_NO_MEMBER, exprListAfterRead};
 
 // A cell read back evaluates again at its next read, and a cell held by
 // several owners in the image knows of them (a shared cell is never freed by
@@ -425,3 +470,8 @@ const ExprImageNodes kNodes;
 }  // namespace
 
 const RFImageNodes& rfExprImageNodes() { return kNodes; }
+
+bool rfImageIsCell(const RFExprNode* node)
+{
+    return node && (cellLayout(node->kind) || node->kind == RFK_EXPR_LIST);
+}

@@ -6,5 +6,10 @@
 
 #include "engine/storage/image_format.h"
 
+struct RFExprNode;
+
 // The expression nodes of images.
 const RFImageNodes& rfExprImageNodes();
+
+// True for a node that is a value cell, as fields that hold cells need.
+bool rfImageIsCell(const RFExprNode* node);

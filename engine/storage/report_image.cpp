@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/expr/value_cell.h"
 #include "engine/model/report_object.h"
 #include "engine/storage/expr_blocks.h"
 #include "engine/storage/swizzle_in.h"
@@ -190,6 +191,10 @@ RFReportRecord* rfReadReportImage(
         : nullptr;
     if (r && std::memcmp(r->signature, "vrf", 4) != 0) {
         why = "block 1 is no report record";
+        r = nullptr;
+    }
+    if (r && r->pointer && !rfImageIsCell(r->pointer)) {
+        why = "the report's pointer is no value cell";
         r = nullptr;
     }
     // The object count sizes the object-name tables; every object is a block

@@ -422,3 +422,34 @@ TEST_F(ExprBlocks, BadNodesAreRefused)
     }
     release(cell);
 }
+
+TEST_F(ExprBlocks, OperandsOfTheWrongKindAreRefused)
+{
+    // Trees the compiler never makes, whose evaluation would take a node
+    // for one of another shape.
+    TreeBuilder t(context);
+    auto* list = t.node<RFExprValueList>(RFK_VALUE_LIST);
+    list->count = 1;
+    list->elements = t.array({nullptr});
+    auto* kase = t.node<RFExprCase>(RFK_CASE_NUMBER);
+    kase->pairCount = 1;
+    kase->pairs = t.array({t.number(1), t.number(2)});
+    RFValueCell* exprList = t.cell(RFK_EXPR_LIST, u"1", nullptr);
+    exprList->count = 1;
+    exprList->elements = reinterpret_cast<RFValueCell**>(t.array({t.number(1)}));
+    const struct {
+        RFExprNode* tree;
+        const char* error;
+    } cases[] = {
+        {t.binary(RFK_IN, t.number(1), t.number(2)), "two-operand node cannot be set up"},
+        {list, "value list cannot be set up"},
+        {kase, "case node cannot be set up"},
+        {exprList, "expression list cannot be set up"},
+    };
+    for (const auto& c : cases) {
+        Attributes attributes{{c.tree}};
+        std::string why;
+        EXPECT_EQ(read(write(attributes, StoredOrder::Little), &why), nullptr) << c.error;
+        EXPECT_NE(why.find(c.error), std::string::npos) << why;
+    }
+}
