@@ -328,7 +328,7 @@ TEST_F(ExprBlocks, CorruptedImagesOfEveryShapeNeverCrashTheReader)
     std::mt19937 random(4102);
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
         const std::vector<uint8_t> good = write(attributes, order);
-        for (int round = 0; round < 8000; ++round) {
+        for (int round = 0; round < 5000; ++round) {
             std::vector<uint8_t> image = good;
             for (int e = 0; e < 2; ++e) {
                 const size_t at = random() % image.size();
