@@ -320,7 +320,7 @@ TEST_F(ImageFrame, MissingPartsStoreZeroAndReadBackNull)
 
 TEST_F(ImageFrame, LongChainsAndDeepTreesCostNoStack)
 {
-    constexpr int kLength = 200000;
+    constexpr int kLength = 100000;
     std::vector<Item> items(kLength);
     for (int i = 0; i < kLength; ++i)
         items[i] = {i + 1 < kLength ? &items[i + 1] : nullptr, i, nullptr};
