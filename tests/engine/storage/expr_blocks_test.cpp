@@ -453,3 +453,32 @@ TEST_F(ExprBlocks, OperandsOfTheWrongKindAreRefused)
         EXPECT_NE(why.find(c.error), std::string::npos) << why;
     }
 }
+
+TEST_F(ExprBlocks, CompiledAttributesReadBackEqual)
+{
+    const struct {
+        const char16_t* text;
+        int16_t kind;
+    } sources[] = {
+        {u"if(X > 1, X * 2.5 + Y / 2 - abs(Y - 1), len(Name) + mod(X, 7))", RFK_CELL_REAL},
+        {u"round(Y * 1.25, 2) - (Y - X / 3)", RFK_CELL_REAL},
+        {u"X > 1 and Name <> 'a'", RFK_CELL_BOOLEAN},
+        {u"upper(Name) + 'x'", RFK_CELL_STRING},
+    };
+    Attributes attributes{};
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        attributes.cells[i] = compile(sources[i].text, sources[i].kind);
+        ASSERT_NE(attributes.cells[i], nullptr) << i;
+    }
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        std::string why;
+        Attributes* back = read(write(attributes, order), &why);
+        ASSERT_NE(back, nullptr) << why;
+        for (size_t i = 0; i < std::size(sources); ++i) {
+            EXPECT_EQ(rfExprEqual(back->cells[i], attributes.cells[i]), 1) << i;
+            release(back->cells[i]);
+        }
+    }
+    for (size_t i = 0; i < std::size(sources); ++i)
+        release(attributes.cells[i]);
+}
