@@ -4,6 +4,7 @@
 // error recorded.  Every block a compile allocates is listed until the
 // compile ends, so that a failing compile frees all of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,9 +56,17 @@ struct RFExprCompiler {
         n->kind = kind;
         return n;
     }
-    RFExprNode** nodeArray(size_t count);
+    // A node followed by its array of nodes, which `array` is set to.
+    template <typename T>
+    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& nodes, RFExprNode**& array)
+    {
+        T* n = new (alloc(sizeof(T) + nodes.size() * sizeof(RFExprNode*))) T{};
+        n->kind = kind;
+        array = rfExprTail<RFExprNode*>(n);
+        std::copy(nodes.begin(), nodes.end(), array);
+        return n;
+    }
     char16_t* text(const std::u16string& text);
-    RFExprString* string(const std::u16string& text);
     // Forgets the listed blocks (they belong to the result now) or frees them.
     void keepBlocks() { blocks.clear(); }
     void freeBlocks();

@@ -360,16 +360,12 @@ RFExprDistinct* parseDistinct(RFExprCompiler* c, bool& valid)
         valid = false;
         return nullptr;
     }
-    auto* list = static_cast<RFExprDistinct*>(c->alloc(sizeof(RFExprDistinct)));
-    list->refs = 1;
+    auto* list = static_cast<RFExprDistinct*>(
+        c->alloc(sizeof(RFExprDistinct) + nodes.size() * sizeof(RFExprDistinctEntry)));
     list->count = static_cast<uint16_t>(nodes.size());
-    list->nodes = c->nodeArray(nodes.size());
-    std::copy(nodes.begin(), nodes.end(), list->nodes);
-    if (!nodes.empty()) {
-        list->types = static_cast<int16_t*>(c->alloc(sizeof(int16_t) * nodes.size()));
-        for (size_t i = 0; i < nodes.size(); ++i)
-            list->types[i] = rfExprResultType(nodes[i]);
-    }
+    list->entries = rfExprTail<RFExprDistinctEntry>(list);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        list->entries[i] = {nodes[i], rfExprResultType(nodes[i])};
     return list;
 }
 
@@ -599,11 +595,11 @@ RFExprNode* parseWhenList(RFExprCompiler* c, int16_t selectorType)
         c->setError(RFMSG_NOT_VALID);
         return nullptr;
     }
-    auto* list = c->node<RFExprValueList>(RFK_VALUE_LIST);
+    RFExprNode** array = nullptr;
+    auto* list = c->nodeWithArray<RFExprValueList>(RFK_VALUE_LIST, items, array);
+    list->elements = array;
     list->count = static_cast<uint16_t>(items.size());
     list->elementType = listType;
-    list->elements = c->nodeArray(items.size());
-    std::copy(items.begin(), items.end(), list->elements);
     return list;
 }
 
@@ -677,13 +673,13 @@ RFExprNode* parseCase(RFExprCompiler* c)
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;
     }
-    auto* n = c->node<RFExprCase>(kind);
+    RFExprNode** array = nullptr;
+    auto* n = c->nodeWithArray<RFExprCase>(kind, pairs, array);
+    n->pairs = array;
     n->selector = selector;
     n->elseNode = elseNode;
     n->pairCount = static_cast<uint16_t>(pairs.size() / 2);
     n->selectorType = selectorType;
-    n->pairs = c->nodeArray(pairs.size());
-    std::copy(pairs.begin(), pairs.end(), n->pairs);
     return n;
 }
 
@@ -1040,11 +1036,11 @@ RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;
     }
-    auto* n = c->node<RFExprHostCall>(kind);
+    RFExprNode** array = nullptr;
+    auto* n = c->nodeWithArray<RFExprHostCall>(kind, args, array);
+    n->args = array;
     n->name = c->text(lowerName);
     n->count = static_cast<uint16_t>(args.size());
-    n->args = c->nodeArray(args.size());
-    std::copy(args.begin(), args.end(), n->args);
     return n;
 }
 

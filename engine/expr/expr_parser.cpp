@@ -44,23 +44,11 @@ void* RFExprCompiler::alloc(size_t size)
     return block;
 }
 
-RFExprNode** RFExprCompiler::nodeArray(size_t count)
-{
-    return count ? static_cast<RFExprNode**>(alloc(sizeof(RFExprNode*) * count)) : nullptr;
-}
-
 char16_t* RFExprCompiler::text(const std::u16string& value)
 {
     auto* copy = static_cast<char16_t*>(alloc((value.size() + 1) * sizeof(char16_t)));
     std::memcpy(copy, value.data(), value.size() * sizeof(char16_t));
     return copy;
-}
-
-RFExprString* RFExprCompiler::string(const std::u16string& value)
-{
-    RFExprString* s = rfExprNewString(context, subPool, value.data(), value.size());
-    blocks.push_back(s);
-    return s;
 }
 
 void RFExprCompiler::freeBlocks()
@@ -525,7 +513,7 @@ RFExprNode* parsePrimary(RFExprCompiler* c)
     case RF_TOKEN_STRING: {
         t.get(kind, text);
         auto* n = c->node<RFExprStringConst>(RFK_CONST_STRING);
-        n->text = c->string(text);
+        n->text = c->text(text);
         return n;
     }
     case RF_TOKEN_INTEGER:
@@ -720,11 +708,11 @@ bool parseIn(RFExprCompiler* c)
         c->setError(RFMSG_NOT_VALID);
         return false;
     }
-    auto* list = c->node<RFExprValueList>(RFK_VALUE_LIST);
+    RFExprNode** array = nullptr;
+    auto* list = c->nodeWithArray<RFExprValueList>(RFK_VALUE_LIST, elements, array);
+    list->elements = array;
     list->count = static_cast<uint16_t>(elements.size());
     list->elementType = type;
-    list->elements = c->nodeArray(elements.size());
-    std::copy(elements.begin(), elements.end(), list->elements);
     c->operands.push_back(list);
     return true;
 }
