@@ -67,6 +67,7 @@ struct RFExprCompiler {
         return n;
     }
     char16_t* text(const std::u16string& text);
+    RFExprString* string(const std::u16string& text);
     // Forgets the listed blocks (they belong to the result now) or frees them.
     void keepBlocks() { blocks.clear(); }
     void freeBlocks();

@@ -35,6 +35,24 @@ char16_t* rfExprDupText(MemContext* context, MemSubPool* subPool, const char16_t
     return rfExprDupText(context, subPool, text, std::char_traits<char16_t>::length(text));
 }
 
+RFExprString* rfExprNewString(
+    MemContext* context, MemSubPool* subPool, const char16_t* text, size_t length)
+{
+    auto* value = static_cast<RFExprString*>(
+        rfExprAlloc(context, subPool, offsetof(RFExprString, text) + (length + 1) * 2));
+    value->refs = 1;
+    if (length)
+        std::memcpy(value->text, text, length * 2);
+    value->text[length] = 0;
+    return value;
+}
+
+void rfExprReleaseString(MemContext* context, RFExprString* text)
+{
+    if (text && --text->refs <= 0)
+        memFree(context, text);
+}
+
 ShDateTime rfNullDateTime()
 {
     ShDateTime value{};

@@ -1,7 +1,8 @@
 #pragma once
 // Expression trees.  A compiled expression is a tree of nodes; every node
 // starts with its 16-bit kind and its shape (what follows the kind) is fixed
-// by the kind.  A tree owns its nodes and their texts; the one exception is
+// by the kind.  A tree owns its nodes and their texts; the exceptions are a
+// string constant's value, which is counted (the evaluators hand it out), and
 // the expression of the sum inside the two percent forms, which is borrowed
 // from the other operand of the division.  Counted arrays (arguments, list
 // elements, case pairs, distinct entries) lie in the node's own block,
@@ -217,7 +218,7 @@ struct RFExprNumber : RFExprNode {
 };
 
 struct RFExprStringConst : RFExprNode {
-    char16_t* text;  // owned
+    RFExprString* text;  // one reference held by the node
 };
 
 struct RFExprDateTimeConst : RFExprNode {
@@ -352,5 +353,10 @@ E* rfExprTail(T* node)
     return reinterpret_cast<E*>(reinterpret_cast<char*>(node) + sizeof(T));
 }
 char16_t* rfExprDupText(MemContext* context, MemSubPool* subPool, const char16_t* text);
+// A new string value with one reference.
+RFExprString* rfExprNewString(
+    MemContext* context, MemSubPool* subPool, const char16_t* text, size_t length);
+// Drops one reference; the last one frees the value.
+void rfExprReleaseString(MemContext* context, RFExprString* text);
 char16_t* rfExprDupText(
     MemContext* context, MemSubPool* subPool, const char16_t* text, size_t length);

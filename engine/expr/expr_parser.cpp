@@ -51,6 +51,13 @@ char16_t* RFExprCompiler::text(const std::u16string& value)
     return copy;
 }
 
+RFExprString* RFExprCompiler::string(const std::u16string& value)
+{
+    RFExprString* s = rfExprNewString(context, subPool, value.data(), value.size());
+    blocks.push_back(s);
+    return s;
+}
+
 void RFExprCompiler::freeBlocks()
 {
     for (void* block : blocks)
@@ -513,7 +520,7 @@ RFExprNode* parsePrimary(RFExprCompiler* c)
     case RF_TOKEN_STRING: {
         t.get(kind, text);
         auto* n = c->node<RFExprStringConst>(RFK_CONST_STRING);
-        n->text = c->text(text);
+        n->text = c->string(text);
         return n;
     }
     case RF_TOKEN_INTEGER:

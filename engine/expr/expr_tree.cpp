@@ -111,7 +111,7 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
 {
     switch (shapeOf(node)) {
     case S::String:
-        memFree(context, static_cast<RFExprStringConst*>(node)->text);
+        rfExprReleaseString(context, static_cast<RFExprStringConst*>(node)->text);
         break;
     case S::ValueRef:
         memFree(context, static_cast<RFExprValueRef*>(node)->name);
@@ -254,7 +254,10 @@ struct Copier {
             return clone<RFExprNumber>(node);
         case S::String: {
             auto* n = clone<RFExprStringConst>(node);
-            n->text = dup(n->text);
+            const RFExprString* text = n->text;
+            n->text = text ? rfExprNewString(context, subPool, text->text,
+                                 std::char_traits<char16_t>::length(text->text))
+                           : nullptr;
             return n;
         }
         case S::DateTime:
@@ -471,8 +474,9 @@ int32_t rfExprEqual(const RFExprNode* a, const RFExprNode* b)
         return static_cast<const RFExprNumber*>(a)->value ==
             static_cast<const RFExprNumber*>(b)->value;
     case S::String: {
-        return equalTexts(static_cast<const RFExprStringConst*>(a)->text,
-            static_cast<const RFExprStringConst*>(b)->text);
+        const RFExprString* x = static_cast<const RFExprStringConst*>(a)->text;
+        const RFExprString* y = static_cast<const RFExprStringConst*>(b)->text;
+        return equalTexts(x ? x->text : nullptr, y ? y->text : nullptr);
     }
     case S::DateTime: {
         const ShDateTime& x = static_cast<const RFExprDateTimeConst*>(a)->value;
@@ -731,8 +735,8 @@ int32_t width(const RFExprSymbols* symbols, const RFExprNode* node)
         return 255;
     }
     case RFK_CONST_STRING: {
-        const char16_t* text = static_cast<const RFExprStringConst*>(node)->text;
-        return text ? static_cast<int32_t>(std::char_traits<char16_t>::length(text)) : 256;
+        const RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
+        return text ? static_cast<int32_t>(std::char_traits<char16_t>::length(text->text)) : 256;
     }
     case RFK_CELL_STRING:
     case RFK_CELL_POINTER:

@@ -25,7 +25,7 @@ std::string shape(const RFExprNode* node)
         return s;
     }
     case RFExprShape::String:
-        return "'" + narrow(static_cast<const RFExprStringConst*>(node)->text) + "'";
+        return "'" + narrow(static_cast<const RFExprStringConst*>(node)->text->text) + "'";
     case RFExprShape::Decimal: {
         char16_t text[64];
         shDecToAscii(text, &static_cast<const RFExprDecimalConst*>(node)->value);
