@@ -86,7 +86,7 @@ RFExprNode* rfExprParse(RFExprCompiler* compiler);
 RFExprNode* rfExprParseTypedArg(
     RFExprCompiler* compiler, int16_t type, bool comma, bool numberOnly = false);
 // Takes the next token of the kind when its text is the word (any case).
-bool rfExprTakeWord(RFExprCompiler* compiler, const char16_t* word, int16_t kind = RF_TOKEN_NAME);
+bool rfExprTakeWord(RFExprCompiler* compiler, const char16_t* word, int16_t kind = TK_NAME);
 // A column reference at the next token, or null with the tokens left as
 // they were (or an error recorded).
 RFExprNode* rfExprParseColumnRef(RFExprCompiler* compiler);

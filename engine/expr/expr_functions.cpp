@@ -16,7 +16,7 @@ namespace {
 
 bool numeric(int16_t t) { return t == RFT_NUMBER || t == RFT_DECIMAL; }
 
-bool takeComma(RFExprCompiler* c) { return rfExprTakeWord(c, u",", RF_TOKEN_OPERATOR); }
+bool takeComma(RFExprCompiler* c) { return rfExprTakeWord(c, u",", TK_OPERATOR); }
 
 // Argument forms.
 enum class Form {
@@ -283,7 +283,7 @@ bool optionalNumber(RFExprCompiler* c, RFExprNode*& node)
 bool parseInteger(RFExprCompiler* c, int16_t& value)
 {
     std::u16string digits;
-    if (!c->tokens->get(RF_TOKEN_INTEGER, digits) || digits.size() > 5)
+    if (!c->tokens->get(TK_INTEGER, digits) || digits.size() > 5)
         return false;
     const long n = std::strtol(std::string(digits.begin(), digits.end()).c_str(), nullptr, 10);
     if (n > 32767)
@@ -299,14 +299,14 @@ int16_t parseScope(RFExprCompiler* c, bool& crosstab)
 {
     crosstab = false;
     RFExprTokens& t = *c->tokens;
-    if (t.peekKind() != RF_TOKEN_NAME)
+    if (t.peekKind() != TK_NAME)
         return RF_SCOPE_ALL;
     if (!rfExprTakeWord(c, u"for")) {
         c->setError(RFMSG_NOT_VALID);
         return RF_SCOPE_ERROR;
     }
     std::u16string word;
-    if (t.get(RF_TOKEN_NAME, word)) {
+    if (t.get(TK_NAME, word)) {
         if (rfExprCompareNoCase(word.c_str(), u"all") == 0)
             return RF_SCOPE_ALL;
         if (rfExprCompareNoCase(word.c_str(), u"page") == 0)
@@ -335,7 +335,7 @@ int16_t parseScope(RFExprCompiler* c, bool& crosstab)
 RFExprDistinct* parseDistinct(RFExprCompiler* c, bool& valid)
 {
     valid = true;
-    if (c->tokens->peekKind() != RF_TOKEN_NAME)
+    if (c->tokens->peekKind() != TK_NAME)
         return nullptr;
     if (!rfExprTakeWord(c, u"distinct")) {
         valid = false;
@@ -557,8 +557,7 @@ RFExprNode* parseWhenList(RFExprCompiler* c, int16_t selectorType)
         RFExprNode* item;
         if (rfExprTakeWord(c, u"is")) {
             std::u16string op;
-            const int16_t kind =
-                c->tokens->get(RF_TOKEN_OPERATOR, op) ? caseTestKind(op) : int16_t(-1);
+            const int16_t kind = c->tokens->get(TK_OPERATOR, op) ? caseTestKind(op) : int16_t(-1);
             if (kind < 0) {
                 c->setError(RFMSG_NOT_VALID);
                 return nullptr;
@@ -698,7 +697,7 @@ RFExprNode* parseCrosstab(RFExprCompiler* c, int16_t kind)
     }
     int16_t m = 0;
     std::u16string text;
-    if (!parseInteger(c, m) || !takeComma(c) || !c->tokens->get(RF_TOKEN_STRING, text))
+    if (!parseInteger(c, m) || !takeComma(c) || !c->tokens->get(TK_STRING, text))
         return nullptr;
     int16_t threeKind = static_cast<int16_t>(kind + 37);
     switch (kind) {
@@ -876,7 +875,7 @@ RFExprNode* parseForm(RFExprCompiler* c, Form form, int16_t kind)
         return unary(c, kind, a);
     }
     case Form::OptionalNumber:
-        if (c->tokens->peekKind() != RF_TOKEN_RPAREN && !(a = arg(c, RFT_NUMBER, false, true)))
+        if (c->tokens->peekKind() != TK_RPAREN && !(a = arg(c, RFT_NUMBER, false, true)))
             return nullptr;
         return unary(c, kind, a);
     case Form::ProfileString:
@@ -1000,8 +999,8 @@ int16_t hostCallKind(int16_t resultType)
 RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
 {
     RFExprTokens& t = *c->tokens;
-    if (!t.get(RF_TOKEN_LPAREN)) {
-        t.pushBack(RF_TOKEN_NAME, name);
+    if (!t.get(TK_LPAREN)) {
+        t.pushBack(TK_NAME, name);
         return nullptr;
     }
     std::u16string lowerName = name.substr(0, 150);
@@ -1017,7 +1016,7 @@ RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
     }
     if (c->failed())
         return nullptr;
-    if (!t.get(RF_TOKEN_RPAREN)) {
+    if (!t.get(TK_RPAREN)) {
         c->setError(RFMSG_CLOSE_AFTER_FUNCTION);
         return nullptr;
     }
@@ -1077,12 +1076,12 @@ RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
     const int16_t kind = rfExprFunctionKind(name);
     if (kind == RFK_CELL_ANY) {
         if (hostCallsBarred(c->symbols)) {
-            c->tokens->pushBack(RF_TOKEN_NAME, name);
+            c->tokens->pushBack(TK_NAME, name);
             return nullptr;
         }
         return parseHostCall(c, name);
     }
-    if (!c->tokens->get(RF_TOKEN_LPAREN)) {
+    if (!c->tokens->get(TK_LPAREN)) {
         c->setError(RFMSG_PAREN_AFTER_FUNCTION);
         return nullptr;
     }
@@ -1091,7 +1090,7 @@ RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;
     }
-    if (!c->tokens->get(RF_TOKEN_RPAREN)) {
+    if (!c->tokens->get(TK_RPAREN)) {
         c->setError(RFMSG_CLOSE_AFTER_FUNCTION);
         return nullptr;
     }
