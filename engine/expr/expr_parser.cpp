@@ -100,13 +100,11 @@ int rfExprCompareNoCase(const char16_t* a, const char16_t* b)
 
 bool rfExprTakeWord(RFExprCompiler* c, const char16_t* word, int16_t kind)
 {
-    std::u16string text;
-    if (!c->tokens->get(kind, text))
+    const char16_t* text = c->tokens->peekText(kind);
+    if (!text || rfExprCompareNoCase(text, word) != 0)
         return false;
-    if (rfExprCompareNoCase(text.c_str(), word) == 0)
-        return true;
-    c->tokens->pushBack(kind, text);
-    return false;
+    c->tokens->get(kind);
+    return true;
 }
 
 namespace {
@@ -146,14 +144,14 @@ constexpr Operator kOperators[] = {
     {u"OR", RFK_OR},
 };
 
-int16_t findOperator(const std::u16string& word)
+int16_t findOperator(const char16_t* word)
 {
-    if (word == u"^")
+    if (word[0] == u'^' && word[1] == 0)
         return RFK_POWER;
     size_t lo = 0, hi = std::size(kOperators);
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        const int r = rfExprCompareNoCase(word.c_str(), kOperators[mid].word);
+        const int r = rfExprCompareNoCase(word, kOperators[mid].word);
         if (r == 0)
             return kOperators[mid].kind;
         if (r < 0)
@@ -429,6 +427,8 @@ RFExprNode* finishColumnRef(RFExprCompiler* c, int32_t number, bool original)
 RFExprColumnEntry* columnOfName(RFExprCompiler* c, const std::u16string& name, bool& original)
 {
     original = false;
+    if (name.find(u'.') == std::u16string::npos)
+        return rfExprFindColumn(c->symbols, name.c_str());
     std::vector<std::u16string> parts;
     size_t start = 0;
     for (;;) {
@@ -614,17 +614,13 @@ RFExprNode* parseOperand(RFExprCompiler* c)
 int16_t takeOperator(RFExprCompiler* c)
 {
     RFExprTokens& t = *c->tokens;
-    std::u16string word;
-    int16_t kind;
-    if (t.get(TK_OPERATOR, word))
-        kind = TK_OPERATOR;
-    else if (t.get(TK_NAME, word))
-        kind = TK_NAME;
-    else
+    const int16_t kind = t.peekKind();
+    const char16_t* word = t.peekText(kind);
+    if (!word || (kind != TK_OPERATOR && kind != TK_NAME))
         return -1;
     const int16_t op = findOperator(word);
-    if (op < 0)
-        t.pushBack(kind, word);
+    if (op >= 0)
+        t.get(kind);
     return op;
 }
 
@@ -893,11 +889,15 @@ RFExprNode* rfExprParseColumnRef(RFExprCompiler* c)
         const long number = digits.size() > 6 ? 0 : std::strtol(digits.c_str(), nullptr, 10);
         return finishColumnRef(c, static_cast<int32_t>(number), original);
     }
-    if (!c->symbols->columnNames || !t.get(TK_NAME, text))
+    const char16_t* name = t.peekText(TK_NAME);
+    if (!c->symbols->columnNames || !name)
         return nullptr;
     bool original = false;
-    RFExprColumnEntry* entry = columnOfName(c, lower(text), original);
-    if (!entry || t.peekKind() == TK_LPAREN) {
+    RFExprColumnEntry* entry = columnOfName(c, lower(name), original);
+    if (!entry)
+        return nullptr;
+    t.get(TK_NAME, text);
+    if (t.peekKind() == TK_LPAREN) {
         t.pushBack(TK_NAME, text);
         return nullptr;
     }

@@ -26,6 +26,13 @@ bool RFExprTokens::get(int16_t kind, std::u16string& text)
 
 bool RFExprTokens::get(int16_t kind) { return rfLexSkipToken(lexer_, kind) != 0; }
 
+const char16_t* RFExprTokens::peekText(int16_t kind)
+{
+    if (rfLexPeekKind(lexer_) != kind || lexer_->pushTop < 0)
+        return nullptr;
+    return lexer_->pushed[lexer_->pushTop].token->text();
+}
+
 void RFExprTokens::pushBack(int16_t kind, const std::u16string& text)
 {
     const size_t bytes = sizeof(RFToken) + (text.size() + 1) * sizeof(WCHAR);

@@ -23,6 +23,9 @@ public:
     void pushBack(int16_t kind, const std::u16string& text);
     // The kind of the next token.
     int16_t peekKind() { return rfLexPeekKind(lexer_); }
+    // The text of the next token when it is of `kind`, else null; the token
+    // stays next.
+    const char16_t* peekText(int16_t kind);
 
 private:
     MemContext* context_;

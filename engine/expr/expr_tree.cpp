@@ -151,24 +151,38 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
 
 void rfExprFree(MemContext* context, RFExprNode* node)
 {
-    // Nodes are freed once each even when a damaged tree reaches one twice.
+    // Nodes are freed once each even when a damaged tree reaches one twice:
+    // the nodes seen are kept in a short list, or a set for large trees.
     std::vector<RFExprNode*> pending;
-    std::unordered_set<RFExprNode*> freed;
+    std::vector<RFExprNode*> seenList;
+    std::unordered_set<RFExprNode*> seenSet;
+    auto firstVisit = [&](RFExprNode* n) {
+        if (seenList.size() < 64) {
+            if (std::find(seenList.begin(), seenList.end(), n) != seenList.end())
+                return false;
+            seenList.push_back(n);
+            if (seenList.size() == 64)
+                seenSet.insert(seenList.begin(), seenList.end());
+            return true;
+        }
+        return seenSet.insert(n).second;
+    };
     if (node)
         pending.push_back(node);
     while (!pending.empty()) {
         RFExprNode* current = pending.back();
         pending.pop_back();
-        if (!current || !freed.insert(current).second)
+        if (!current)
             continue;
         if (isCellKind(current->kind) || current->kind == RFK_EXPR_LIST) {
             auto* cell = static_cast<RFValueCell*>(current);
             if (cell->shared > 0) {
                 --cell->shared;
-                freed.erase(current);
                 continue;
             }
         }
+        if (!firstVisit(current))
+            continue;
         forEachChild(current, false, [&](RFExprNode*& child) { pending.push_back(child); });
         freeOwnParts(context, current, pending);
     }
