@@ -24,9 +24,10 @@ int16_t rfDescribeBands(RFParseContext* ctx)
         text += u"background\t";
     int32_t headers = report->HeaderBandCount();
     if (headers > 1) {
-        for (int32_t i = 1; i <= headers; ++i)
-            text += u"header[" +
-                std::u16string(std::begin(std::to_string(i)), std::end(std::to_string(i))) + u"]\t";
+        for (int32_t i = 1; i <= headers; ++i) {
+            std::string digits = std::to_string(i);
+            text += u"header[" + std::u16string(digits.begin(), digits.end()) + u"]\t";
+        }
         text += u"detail\tsummary\tfooter";
     } else {
         text += u"header\tdetail\tsummary\tfooter";
