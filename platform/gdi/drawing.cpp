@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/pen_brush.h"
 #include "platform/gdi/raster_op.h"
 #include "platform/gdi/region.h"
-#include "platform/window/system_metrics.h"
 
 using namespace vx::gdi;
 

@@ -4,9 +4,9 @@
 #include "platform/gdi/icon.h"
 
 #include "platform/base/error_codes.h"
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/blit.h"
-#include "platform/window/system_metrics.h"
 
 namespace vx::gdi {
 

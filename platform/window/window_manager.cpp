@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/display/system_metrics.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 
 namespace vx::window {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
 #include "platform/settings/profile.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 
 namespace {
 

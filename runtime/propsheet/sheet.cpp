@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/load_string.h"
 #include "platform/ui/responder.h"
 #include "platform/window/atoms.h"
 #include "platform/window/input.h"
-#include "platform/window/system_metrics.h"
+#include "runtime/module/module_instance.h"
+#include "runtime/module/shell.h"
 #include "runtime/propsheet/sheet_state.h"
-#include "runtime/startup/module_instance.h"
-#include "runtime/startup/shared_services.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The "BUTTON" control: push buttons, check boxes (two and three states),
 // radio buttons and group boxes, with BN_CLICKED to the parent.
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
@@ -8,7 +9,6 @@
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {

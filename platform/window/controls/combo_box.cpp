@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
@@ -11,7 +12,6 @@
 #include "platform/window/controls/item_list.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {

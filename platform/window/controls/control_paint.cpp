@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
 
 namespace vx::window {

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
-#include "platform/ui/clipboard.h"
 #include "platform/window/caret.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
@@ -121,7 +121,7 @@ void copySelection(HWND hwnd, const EditState& e)
 {
     if (e.selStart() == e.selEnd() || e.passwordChar)
         return;
-    vx::ui::setClipboardText(hwnd, std::u16string_view(e.text).substr(e.selStart(), e.selEnd() - e.selStart()));
+    vx::window::setClipboardText(hwnd, std::u16string_view(e.text).substr(e.selStart(), e.selEnd() - e.selStart()));
 }
 
 bool readOnly(const Window& w) { return (w.style & ES_READONLY) != 0; }
@@ -130,7 +130,7 @@ void paste(HWND hwnd, const Window& w, EditState& e)
 {
     if (readOnly(w))
         return;
-    auto text = vx::ui::clipboardText();
+    auto text = vx::window::clipboardText();
     if (!text)
         return;
     if (!multiLine(w)) {

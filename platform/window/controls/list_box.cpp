@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
@@ -12,7 +13,6 @@
 #include "platform/window/controls/item_list.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {

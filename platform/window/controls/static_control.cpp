@@ -1,12 +1,12 @@
 // The "STATIC" control: a text, a rectangle or a frame, and an image.
 
 #include "platform/gdi/gdi.h"
+#include "platform/display/system_metrics.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/controls/control_procs.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {

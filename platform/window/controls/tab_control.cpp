@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
@@ -17,7 +18,6 @@
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/rect.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {

@@ -1,14 +1,26 @@
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 
 #include <dlfcn.h>
 #include <link.h>
 
+#include <map>
+#include <mutex>
 #include <string_view>
 
-#include "platform/window/window.h"
+#include "platform/base/error_codes.h"
+#include "resources/bitmap_resources.h"
+#include "resources/string_tables.h"
 
-namespace vx::ui {
+namespace vx::res {
 namespace {
+
+std::mutex g_lock;
+
+std::map<HINSTANCE, std::string>& registered()
+{
+    static std::map<HINSTANCE, std::string> modules;
+    return modules;
+}
 
 // The file of the loaded object whose handle (its link map) is the
 // instance, else of the object that holds the address.
@@ -46,7 +58,14 @@ ResourceName resourceName(LPCWSTR name)
 
 std::string moduleOfInstance(HINSTANCE instance)
 {
-    const char* file = instance ? objectFile(instance) : nullptr;
+    if (!instance)
+        return {};
+    {
+        std::lock_guard guard(g_lock);
+        if (auto it = registered().find(instance); it != registered().end())
+            return it->second;
+    }
+    const char* file = objectFile(instance);
     if (!file)
         return {};
     std::string_view name = file;
@@ -58,16 +77,46 @@ std::string moduleOfInstance(HINSTANCE instance)
     return std::string(name.substr(3, so - 3));
 }
 
-const vx::resources::DialogResource* findDialogResource(HINSTANCE instance, LPCWSTR name)
+const char16_t* findString(HINSTANCE instance, UINT id)
+{
+    return vx::resources::findString(moduleOfInstance(instance), id);
+}
+
+const vx::resources::DialogResource* findDialog(HINSTANCE instance, LPCWSTR name)
 {
     ResourceName n = resourceName(name);
     return vx::resources::findDialog(moduleOfInstance(instance), n.id, n.text);
 }
 
-const vx::resources::MenuResource* findMenuResource(HINSTANCE instance, LPCWSTR name)
+const vx::resources::MenuResource* findMenu(HINSTANCE instance, LPCWSTR name)
 {
     ResourceName n = resourceName(name);
     return vx::resources::findMenu(moduleOfInstance(instance), n.id, n.text);
 }
 
-}  // namespace vx::ui
+std::span<const BYTE> findImage(HINSTANCE instance, ImageKind kind, LPCWSTR name)
+{
+    std::string module = moduleOfInstance(instance);
+    if (kind != ImageKind::Bitmap) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return {};
+    }
+    ResourceName n = resourceName(name);
+    const vx::resources::BitmapResource* r = n.text.empty() ? vx::resources::findBitmap(module, n.id) : nullptr;
+    if (!r) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return {};
+    }
+    return {r->data, r->size};
+}
+
+}  // namespace vx::res
+
+void vxRegisterResourceModule(HINSTANCE instance, const char* module)
+{
+    std::lock_guard guard(vx::res::g_lock);
+    if (module)
+        vx::res::registered()[instance] = module;
+    else
+        vx::res::registered().erase(instance);
+}

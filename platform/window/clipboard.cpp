@@ -1,4 +1,4 @@
-#include "platform/ui/clipboard.h"
+#include "platform/window/clipboard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,7 +156,7 @@ UINT EnumClipboardFormats(UINT format)
 
 HWND GetClipboardOwner() { return board().owner; }
 
-namespace vx::ui {
+namespace vx::window {
 
 std::optional<std::u16string> clipboardText()
 {
@@ -176,4 +176,4 @@ bool setClipboardText(HWND owner, std::u16string_view text)
     return true;
 }
 
-}  // namespace vx::ui
+}  // namespace vx::window

@@ -40,11 +40,11 @@ int CountClipboardFormats();
 UINT EnumClipboardFormats(UINT format);
 HWND GetClipboardOwner();
 
-namespace vx::ui {
+namespace vx::window {
 
 // The clipboard's text (CF_UNICODETEXT), if it holds any.
 std::optional<std::u16string> clipboardText();
 // Empties the clipboard and puts the text on it, as the window's copy.
 bool setClipboardText(HWND owner, std::u16string_view text);
 
-}  // namespace vx::ui
+}  // namespace vx::window

@@ -1,4 +1,4 @@
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 
 #include <atomic>
 #include <cstring>
@@ -113,8 +113,8 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
     return TRUE;
 }
 
-namespace vx::window {
+namespace vx::display {
 
 unsigned beepCount() { return beeps.load(); }
 
-}  // namespace vx::window
+}  // namespace vx::display

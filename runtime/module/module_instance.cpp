@@ -1,4 +1,4 @@
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 
 #include "platform/kernel/module.h"
 

@@ -115,9 +115,9 @@ inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 // Answers version 5.1 build 2600 of the NT platform.
 BOOL GetVersionExW(OSVERSIONINFOW* info);
 
-namespace vx::window {
+namespace vx::display {
 
 // How many times MessageBeep was called.
 unsigned beepCount();
 
-}  // namespace vx::window
+}  // namespace vx::display
