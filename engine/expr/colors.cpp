@@ -2,7 +2,7 @@
 
 #include "engine/expr/colors.h"
 
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 
 uint32_t rfColorToRGB(uint32_t color)
 {

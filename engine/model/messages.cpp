@@ -1,7 +1,7 @@
 #include "engine/model/messages.h"
 
 #include "platform/resources/load_string.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/expr/typed_compare.h"
 #include "engine/expr/units.h"
 #include "engine/expr/value_cell.h"
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 
 namespace {
 
