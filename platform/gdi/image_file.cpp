@@ -113,10 +113,9 @@ std::vector<BYTE> infoOf(const Dib& dib)
     return info;
 }
 
-cairo_surface_t* surfaceOf(const Dib& dib)
+CairoSurface surfaceOf(const Dib& dib)
 {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, dib.header.biWidth, std::abs(dib.header.biHeight));
+    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, dib.header.biWidth, std::abs(dib.header.biHeight)));
     std::vector<BYTE> info = infoOf(dib);
     dibToSurface(*reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), dib.colors.data(), dib.bits, dib.bitsSize,
                  s, 0, std::abs(dib.header.biHeight));
@@ -137,10 +136,7 @@ HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
         SetDIBits(nullptr, h, 0, static_cast<UINT>(std::abs(dib.header.biHeight)), dib.bits, bi, DIB_RGB_COLORS);
         return h;
     }
-    cairo_surface_t* s = surfaceOf(dib);
-    HBITMAP h = bitmapOfSurface(s, (flags & LR_MONOCHROME) ? 1 : 32);
-    cairo_surface_destroy(s);
-    return h;
+    return bitmapOfSurface(surfaceOf(dib), (flags & LR_MONOCHROME) ? 1 : 32);
 }
 
 struct PngReader {
@@ -162,14 +158,11 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length)
 HICON iconFromPng(const BYTE* data, size_t size, bool isIcon, DWORD hx, DWORD hy)
 {
     PngReader reader{data, size};
-    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPng, &reader);
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(png);
-        return nullptr;
-    }
+    CairoSurface png(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) return nullptr;
     int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
-    cairo_surface_t* color = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    CairoSurface color(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     cairo_surface_flush(png);
     const BYTE* in = cairo_image_surface_get_data(png);
     BYTE* cout = cairo_image_surface_get_data(color);
@@ -184,8 +177,7 @@ HICON iconFromPng(const BYTE* data, size_t size, bool isIcon, DWORD hx, DWORD hy
         }
     cairo_surface_mark_dirty(color);
     cairo_surface_mark_dirty(mask);
-    cairo_surface_destroy(png);
-    return newIcon(mask, color, isIcon, hx, hy);
+    return newIcon(std::move(mask), std::move(color), isIcon, hx, hy);
 }
 
 HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT flags)
@@ -230,9 +222,7 @@ HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT f
     if (maskOffset > entry.size() || maskSize > entry.size() - maskOffset) return nullptr;
     mask.bits = entry.data() + maskOffset;
     mask.bitsSize = maskSize;
-    cairo_surface_t* colorSurface = surfaceOf(image);
-    cairo_surface_t* maskSurface = surfaceOf(mask);
-    return newIcon(maskSurface, colorSurface, isIcon, hx, hy);
+    return newIcon(surfaceOf(mask), surfaceOf(image), isIcon, hx, hy);
 }
 
 }  // namespace
