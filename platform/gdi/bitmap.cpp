@@ -45,7 +45,8 @@ Channel channelOf(DWORD mask)
 BYTE expand(DWORD v, const Channel& c)
 {
     if (c.bits == 0) return 0;
-    DWORD x = (v >> c.shift) & ((1u << c.bits) - 1);
+    // 64-bit arithmetic: a mask may cover all 32 bits.
+    const auto x = static_cast<DWORD>((uint64_t{v} >> c.shift) & ((uint64_t{1} << c.bits) - 1));
     if (c.bits >= 8) return static_cast<BYTE>(x >> (c.bits - 8));
     // Replicate the high bits into the low ones: 5 bits 31 gives 255.
     DWORD out = 0;

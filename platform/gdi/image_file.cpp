@@ -24,6 +24,9 @@ using namespace vx::gdi;
 namespace {
 
 constexpr size_t kMaxFile = 64u << 20;
+// The largest side of an icon image stored as PNG whose directory entry
+// gives its size as 0 (256 or more).
+constexpr uint32_t kMaxPngIconSide = 1024;
 
 uint16_t u16(const std::vector<BYTE>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 uint32_t u32(const std::vector<BYTE>& b, size_t at)
@@ -113,9 +116,11 @@ std::vector<BYTE> infoOf(const Dib& dib)
     return info;
 }
 
+// Null when the surface cannot be made.
 CairoSurface surfaceOf(const Dib& dib)
 {
     CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, dib.header.biWidth, std::abs(dib.header.biHeight)));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return CairoSurface();
     std::vector<BYTE> info = infoOf(dib);
     dibToSurface(*reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), dib.colors.data(), dib.bits, dib.bitsSize,
                  s, 0, std::abs(dib.header.biHeight));
@@ -136,7 +141,9 @@ HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
         SetDIBits(nullptr, h, 0, static_cast<UINT>(std::abs(dib.header.biHeight)), dib.bits, bi, DIB_RGB_COLORS);
         return h;
     }
-    return bitmapOfSurface(surfaceOf(dib), (flags & LR_MONOCHROME) ? 1 : 32);
+    CairoSurface s = surfaceOf(dib);
+    if (!s) return nullptr;
+    return bitmapOfSurface(s, (flags & LR_MONOCHROME) ? 1 : 32);
 }
 
 struct PngReader {
@@ -154,16 +161,34 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-// An icon image stored as PNG: the colour image and a mask from its alpha.
-HICON iconFromPng(const BYTE* data, size_t size, bool isIcon, DWORD hx, DWORD hy)
+uint32_t bigEndian32(const BYTE* p)
 {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (p[2] << 8) | p[3];
+}
+
+// An icon image stored as PNG: the colour image and a mask from its alpha.
+// Its size, read from the PNG header before decoding, may not exceed the
+// directory entry's (0 there: up to kMaxPngIconSide).
+HICON iconFromPng(const BYTE* data, size_t size, int entryWidth, int entryHeight, bool isIcon, DWORD hx, DWORD hy)
+{
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return nullptr;
+    const uint32_t width = bigEndian32(data + 16), height = bigEndian32(data + 20);
+    const uint32_t maxWidth = entryWidth ? static_cast<uint32_t>(entryWidth) : kMaxPngIconSide;
+    const uint32_t maxHeight = entryHeight ? static_cast<uint32_t>(entryHeight) : kMaxPngIconSide;
+    if (width == 0 || height == 0 || width > maxWidth || height > maxHeight) return nullptr;
     PngReader reader{data, size};
     CairoSurface png(cairo_image_surface_create_from_png_stream(readPng, &reader));
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) return nullptr;
     int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
     CairoSurface color(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    if (cairo_surface_status(color) != CAIRO_STATUS_SUCCESS || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS
+        || (cairo_image_surface_get_format(png) != CAIRO_FORMAT_ARGB32
+            && cairo_image_surface_get_format(png) != CAIRO_FORMAT_RGB24)) {
+        return nullptr;
+    }
     cairo_surface_flush(png);
+    const bool hasAlpha = cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32;
     const BYTE* in = cairo_image_surface_get_data(png);
     BYTE* cout = cairo_image_surface_get_data(color);
     BYTE* mout = cairo_image_surface_get_data(mask);
@@ -171,7 +196,7 @@ HICON iconFromPng(const BYTE* data, size_t size, bool isIcon, DWORD hx, DWORD hy
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t p = reinterpret_cast<const uint32_t*>(in + y * is)[x];
-            bool opaque = (p >> 24) >= 0x80;
+            bool opaque = !hasAlpha || (p >> 24) >= 0x80;
             reinterpret_cast<uint32_t*>(cout + y * cs)[x] = opaque ? (0xFF000000u | p) : 0xFF000000u;
             reinterpret_cast<uint32_t*>(mout + y * cs)[x] = opaque ? 0xFF000000u : 0xFFFFFFFFu;
         }
@@ -203,7 +228,8 @@ HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT f
     size_t size = u32(data, best + 8), offset = u32(data, best + 12);
     if (offset > data.size() || size > data.size() - offset || size < 8) return nullptr;
     bool isIcon = kind == 1;
-    if (std::memcmp(data.data() + offset, "\x89PNG", 4) == 0) return iconFromPng(data.data() + offset, size, isIcon, hx, hy);
+    if (std::memcmp(data.data() + offset, "\x89PNG", 4) == 0)
+        return iconFromPng(data.data() + offset, size, data[best], data[best + 1], isIcon, hx, hy);
     // A DIB twice the icon's height: the colour rows, then the AND mask.
     Dib image;
     std::vector<BYTE> entry(data.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -222,7 +248,10 @@ HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT f
     if (maskOffset > entry.size() || maskSize > entry.size() - maskOffset) return nullptr;
     mask.bits = entry.data() + maskOffset;
     mask.bitsSize = maskSize;
-    return newIcon(surfaceOf(mask), surfaceOf(image), isIcon, hx, hy);
+    CairoSurface colorSurface = surfaceOf(image);
+    CairoSurface maskSurface = surfaceOf(mask);
+    if (!colorSurface || !maskSurface) return nullptr;
+    return newIcon(std::move(maskSurface), std::move(colorSurface), isIcon, hx, hy);
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ std::u16string_view trim(std::u16string_view s)
 
 }  // namespace
 
-IniFile::Line IniFile::classify(std::u16string raw)
+IniFile::Line IniFile::classify(std::u16string raw) const
 {
     Line line;
+    line.end = newLineEnd();
     std::u16string_view body = trim(raw);
     if (body.empty() || body.front() == u';') {
         line.kind = Kind::Other;
@@ -51,12 +52,15 @@ IniFile IniFile::parse(std::u16string_view text)
         size_t end = text.find(u'\n', start);
         size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
         std::u16string_view raw = text.substr(start, (end == std::u16string_view::npos ? text.size() : end) - start);
-        if (!raw.empty() && raw.back() == u'\r') {
+        std::u16string_view lineEnd = end == std::u16string_view::npos ? u"" : u"\n";
+        if (!lineEnd.empty() && !raw.empty() && raw.back() == u'\r') {
             raw.remove_suffix(1);
+            lineEnd = u"\r\n";
             if (file.lines_.empty())
                 file.crlf_ = true;
         }
-        file.lines_.push_back(classify(std::u16string(raw)));
+        file.lines_.push_back(file.classify(std::u16string(raw)));
+        file.lines_.back().end = lineEnd;
         start = next;
     }
     return file;
@@ -65,9 +69,15 @@ IniFile IniFile::parse(std::u16string_view text)
 std::u16string IniFile::text() const
 {
     std::u16string out;
-    for (const Line& line : lines_) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
         out += line.raw;
-        out += crlf_ ? u"\r\n" : u"\n";
+        // Each line keeps its own end; one that had none gets the file's
+        // once a line follows it.
+        if (!line.end.empty())
+            out += line.end;
+        else if (i + 1 < lines_.size())
+            out += newLineEnd();
     }
     return out;
 }
@@ -168,7 +178,9 @@ void IniFile::setValue(std::u16string_view section, std::u16string_view key, std
     }
     size_t at = findKey(header, key);
     if (at != npos) {
+        std::u16string lineEnd = std::move(lines_[at].end);
         lines_[at] = classify(lines_[at].name + u"=" + std::u16string(value));
+        lines_[at].end = std::move(lineEnd);
         return;
     }
     // After the section's last non-blank line, so blank lines that part it

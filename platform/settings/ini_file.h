@@ -17,7 +17,8 @@ public:
     // Splits the text (line ends LF or CR LF) into lines.
     static IniFile parse(std::u16string_view text);
 
-    // The text again, with the line end the file used (LF for a new file).
+    // The text again: each line with the end it was read with, lines added
+    // with the first line's end (LF for a new file).
     std::u16string text() const;
 
     std::vector<std::u16string> sectionNames() const;
@@ -47,7 +48,10 @@ private:
         std::u16string name;   // section or key name, trimmed
         std::u16string value;  // key value, trimmed
         bool hasValue = false; // the key line holds "="
+        std::u16string end;    // the line's end as read ("" for a last line without one)
     };
+
+    std::u16string_view newLineEnd() const { return crlf_ ? u"\r\n" : u"\n"; }
 
     // Index of the first header of the section, or npos.
     size_t findSection(std::u16string_view section) const;
@@ -57,7 +61,7 @@ private:
     // The key lines of the first section of that name, in file order.
     std::vector<const Line*> keyLines(std::u16string_view section) const;
 
-    static Line classify(std::u16string raw);
+    Line classify(std::u16string raw) const;
 
     std::vector<Line> lines_;
     bool crlf_ = false;

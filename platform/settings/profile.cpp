@@ -20,7 +20,9 @@ namespace {
 
 using vx::settings::IniFile;
 
-enum class Encoding { Utf8, Utf8Bom, Utf16, Ansi };
+// AnsiBom: code page 1252 after a UTF-8 mark, which a rewrite keeps so that
+// the text (which may itself begin FF FE) never reads as another encoding.
+enum class Encoding { Utf8, Utf8Bom, Utf16, Ansi, AnsiBom };
 
 std::mutex g_writeLock;
 
@@ -73,7 +75,7 @@ std::u16string decode(const std::string& bytes, Encoding& encoding)
     if (::utf8ToUtf16(body, text, true))
         return text;
     // Not UTF-8 (so not empty): code page 1252, one unit for each byte.
-    encoding = Encoding::Ansi;
+    encoding = encoding == Encoding::Utf8Bom ? Encoding::AnsiBom : Encoding::Ansi;
     text.resize(body.size());
     const int units = MultiByteToWideChar(1252, 0, body.data(), static_cast<int>(body.size()), text.data(),
         static_cast<int>(text.size()));
@@ -92,18 +94,22 @@ std::string encode(const std::u16string& text, Encoding encoding)
         }
         return bytes;
     }
-    if (encoding == Encoding::Ansi && !text.empty()) {
+    const bool mark = encoding == Encoding::Utf8Bom || encoding == Encoding::AnsiBom;
+    if ((encoding == Encoding::Ansi || encoding == Encoding::AnsiBom) && !text.empty()) {
         BOOL lossy = FALSE;
         int size = WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
         if (!lossy && size > 0) {
-            bytes.resize(static_cast<size_t>(size));
-            WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+            const size_t start = mark ? 3 : 0;
+            bytes.assign(mark ? "\xEF\xBB\xBF" : "");
+            bytes.resize(start + static_cast<size_t>(size));
+            WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()), bytes.data() + start, size, nullptr,
+                nullptr);
             return bytes;
         }
         // A character the code page lacks: the file moves to UTF-8 rather
         // than lose it.
     }
-    if (encoding == Encoding::Utf8Bom)
+    if (mark)
         bytes = "\xEF\xBB\xBF";
     ::utf16ToUtf8(text, bytes);
     return bytes;

@@ -55,15 +55,18 @@ public:
             return;
         tree_.clear();
         damaged_ = false;
-        // A file that cannot be read or parsed reads as empty and is moved
-        // aside before the first write, never overwritten.
+        // A file that cannot be read or is no registry file reads as empty;
+        // one with damaged lines reads without them.  Either is moved aside
+        // before the first write, never overwritten.
         std::string bytes;
         DWORD read = vx::settings::readWholeFile(path, bytes);
         if (read == ERROR_SUCCESS) {
-            if (std::optional<RegistryTree> parsed = RegistryTree::parse(bytes))
+            bool damagedLines = false;
+            if (std::optional<RegistryTree> parsed = RegistryTree::parse(bytes, &damagedLines))
                 tree_ = std::move(*parsed);
             else
-                damaged_ = true;
+                damagedLines = true;
+            damaged_ = damagedLines;
         } else if (read != ERROR_FILE_NOT_FOUND && read != ERROR_PATH_NOT_FOUND) {
             damaged_ = true;
         }

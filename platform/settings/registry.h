@@ -3,8 +3,10 @@
 // $VX_REGISTRY_FILE when set, else registry.txt in the configuration
 // directory.  Every change is written to the file at once (atomically); a
 // change of the file by another process is read before the next call.  A
-// damaged file reads as an empty registry and is kept beside the new one as
-// "<file>.damaged" when the registry is next written.  Key and value names
+// damaged line of the file is lost (a damaged key header with its values),
+// the rest reads as written; a file that is no registry file reads as empty.
+// Either file is kept beside the new one as "<file>.damaged" when the
+// registry is next written.  Key and value names
 // compare without regard to case.  The functions answer a system error code
 // (0 on success) and leave the last error alone, as the platform's do.
 // Key classes, security and last-write times are not kept.

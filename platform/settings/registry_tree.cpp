@@ -41,14 +41,15 @@ void appendHex(std::string& out, unsigned value, int digits)
         out.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
-// Key names: "%" and characters below 0x20 as %XX, the rest as UTF-8.
+// Key names: "%", "\\" (the path separator) and characters below 0x20 as
+// %XX, the rest as UTF-8.
 std::string encodeName(std::u16string_view name)
 {
     std::string utf8 = utf16ToUtf8(name);
     std::string out;
     for (char c : utf8) {
         auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || c == '%') {
+        if (b < 0x20 || c == '%' || c == '\\') {
             out.push_back('%');
             appendHex(out, b, 2);
         } else {
@@ -260,6 +261,57 @@ void writeKey(std::string& out, const RegistryKey& key, const std::string& path,
         writeKey(out, *child, path + "\\" + encodeName(name), true);
 }
 
+// The key a header line "[ROOT\\path]" names, made when missing; null when
+// the line is damaged.
+RegistryKey* keyOfHeader(RegistryTree& tree, std::string_view line)
+{
+    if (line.back() != ']')
+        return nullptr;
+    std::string_view path = line.substr(1, line.size() - 2);
+    size_t cut = path.find('\\');
+    std::string_view rootText = path.substr(0, cut);
+    RegistryKey* key = nullptr;
+    for (int r = 0; r < RegistryTree::kRoots; ++r) {
+        if (rootText == kRootNames[r])
+            key = &tree.root(r);
+    }
+    if (!key)
+        return nullptr;
+    // Every name is checked before any key is made.
+    std::vector<std::u16string> names;
+    while (cut != std::string_view::npos) {
+        size_t next = path.find('\\', cut + 1);
+        std::optional<std::u16string> name =
+            decodeName(path.substr(cut + 1, next == std::string_view::npos ? std::string_view::npos : next - cut - 1));
+        if (!name || name->empty())
+            return nullptr;
+        names.push_back(std::move(*name));
+        cut = next;
+    }
+    for (std::u16string& name : names) {
+        auto& slot = key->children[std::move(name)];
+        if (!slot)
+            slot = std::make_unique<RegistryKey>();
+        key = slot.get();
+    }
+    return key;
+}
+
+// Reads a value line: "@" or a quoted name, "=", and the data.
+bool parseValue(std::string_view line, RegistryValue& value)
+{
+    size_t pos = 0;
+    if (line.front() == '@') {
+        pos = 1;
+    } else {
+        std::optional<std::u16string> name = unquote(line, pos);
+        if (!name)
+            return false;
+        value.name = std::move(*name);
+    }
+    return pos < line.size() && line[pos] == '=' && parseData(line.substr(pos + 1), value);
+}
+
 }  // namespace
 
 RegistryValue* RegistryKey::findValue(std::u16string_view name)
@@ -288,11 +340,12 @@ std::string RegistryTree::text() const
     return out;
 }
 
-std::optional<RegistryTree> RegistryTree::parse(std::string_view text)
+std::optional<RegistryTree> RegistryTree::parse(std::string_view text, bool* damagedLines)
 {
     RegistryTree tree;
     RegistryKey* current = nullptr;
     bool signed_ = false;
+    bool damaged = false;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -309,45 +362,16 @@ std::optional<RegistryTree> RegistryTree::parse(std::string_view text)
             continue;
         }
         if (line.front() == '[') {
-            if (line.back() != ']')
-                return std::nullopt;
-            std::string_view path = line.substr(1, line.size() - 2);
-            size_t cut = path.find('\\');
-            std::string_view rootText = path.substr(0, cut);
-            current = nullptr;
-            for (int r = 0; r < kRoots; ++r) {
-                if (rootText == kRootNames[r])
-                    current = &tree.roots_[static_cast<size_t>(r)];
-            }
-            if (!current)
-                return std::nullopt;
-            while (cut != std::string_view::npos) {
-                size_t next = path.find('\\', cut + 1);
-                std::optional<std::u16string> name = decodeName(path.substr(cut + 1, next == std::string_view::npos ? std::string_view::npos : next - cut - 1));
-                if (!name || name->empty())
-                    return std::nullopt;
-                auto& slot = current->children[*name];
-                if (!slot)
-                    slot = std::make_unique<RegistryKey>();
-                current = slot.get();
-                cut = next;
-            }
+            current = keyOfHeader(tree, line);
+            damaged |= current == nullptr;
             continue;
         }
-        if (!current)
-            return std::nullopt;
+        // A value under no key, or under a damaged header, is lost with it.
         RegistryValue value;
-        size_t pos = 0;
-        if (line.front() == '@') {
-            pos = 1;
-        } else {
-            std::optional<std::u16string> name = unquote(line, pos);
-            if (!name)
-                return std::nullopt;
-            value.name = std::move(*name);
+        if (!current || !parseValue(line, value)) {
+            damaged = true;
+            continue;
         }
-        if (pos >= line.size() || line[pos] != '=' || !parseData(line.substr(pos + 1), value))
-            return std::nullopt;
         if (RegistryValue* existing = current->findValue(value.name))
             *existing = std::move(value);
         else
@@ -355,6 +379,8 @@ std::optional<RegistryTree> RegistryTree::parse(std::string_view text)
     }
     if (!signed_ && !text.empty())
         return std::nullopt;
+    if (damagedLines)
+        *damagedLines = damaged;
     return tree;
 }
 

@@ -7,8 +7,8 @@
 //   "Count"=dword:0000002a
 //   @=hex(3):01,02,ff
 //
-// A header names a key by its root and path (characters below 0x20 and "%"
-// written as %XX); "@" is the key's default value; "str(T)" holds UTF-16 text
+// A header names a key by its root and path (characters below 0x20, "%" and
+// "\\" written as %XX); "@" is the key's default value; "str(T)" holds UTF-16 text
 // ended by one NUL unit (escapes \\ \" \n \r \t \0 \uXXXX), "dword" a REG_DWORD
 // of 4 bytes, "hex(T)" any bytes.  Volatile keys are not written.
 
@@ -46,8 +46,10 @@ public:
     RegistryKey& root(int index) { return roots_[static_cast<size_t>(index)]; }
     void clear();
 
-    // The tree of the file text, or none when the text is damaged.
-    static std::optional<RegistryTree> parse(std::string_view text);
+    // The tree of the file text, or none when the text is no registry file
+    // (its first line is not the signature).  A damaged line is skipped (a
+    // damaged key header with the values under it) and sets *damagedLines.
+    static std::optional<RegistryTree> parse(std::string_view text, bool* damagedLines = nullptr);
     std::string text() const;
 
 private:

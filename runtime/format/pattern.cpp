@@ -2,7 +2,9 @@
 
 #include "runtime/format/pattern.h"
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -20,10 +22,22 @@ int compileClass(const WCHAR*& p, WCHAR* out, int& pos, int capacity)
     // gathered in place after room for both.
     int at = start + 2;
     int lastSingle = -1;  // index of the last member that is a single character
+    WCHAR lastChar = 0;   // and that character
     auto put = [&](WCHAR unit) {
         if (at < capacity)
             out[at] = unit;
         ++at;
+    };
+    // A member equal to the range unit is written as the range of itself, so
+    // members and the range unit never collide.
+    auto putSingle = [&](WCHAR c) {
+        lastSingle = at;
+        lastChar = c;
+        if (c == PAT_RANGE) {
+            put(PAT_RANGE);
+            put(c);
+        }
+        put(c);
     };
     for (;;) {
         WCHAR c = *p;
@@ -37,8 +51,7 @@ int compileClass(const WCHAR*& p, WCHAR* out, int& pos, int capacity)
             if (c == 0)
                 return PAT_ERR_OPEN_CLASS;
             ++p;
-            lastSingle = at;
-            put(c);
+            putSingle(c);
             continue;
         }
         if (c == u'-' && lastSingle >= 0 && *p != 0 && *p != u']') {
@@ -50,16 +63,14 @@ int compileClass(const WCHAR*& p, WCHAR* out, int& pos, int capacity)
                     return PAT_ERR_OPEN_CLASS;
                 ++p;
             }
-            WCHAR first = lastSingle < capacity ? out[lastSingle] : 0;
             at = lastSingle;
             put(PAT_RANGE);
-            put(first);
+            put(lastChar);
             put(last);
             lastSingle = -1;
             continue;
         }
-        lastSingle = at;
-        put(c);
+        putSingle(c);
     }
     const int count = at - (start + 2) + 1;
     if (count >= 256)
@@ -114,75 +125,98 @@ bool classHas(const WCHAR* item, WCHAR c)
     return false;
 }
 
-const WCHAR* matchSequence(const WCHAR* textStart, const WCHAR* pos, const WCHAR* item)
-{
-    for (;;) {
-        switch (*item) {
-        case 0:
-        case PAT_CLOSE:
-            return pos;
-        case PAT_LITERAL:
-            if (*pos == 0 || *pos != item[1])
-                return nullptr;
-            ++pos;
-            break;
-        case PAT_ANY:
-            if (*pos == 0)
-                return nullptr;
-            ++pos;
-            break;
-        case PAT_CLASS:
-        case PAT_NOTCLASS:
-            if (*pos == 0 || classHas(item, *pos) != (*item == PAT_CLASS))
-                return nullptr;
-            ++pos;
-            break;
-        case PAT_START:
-            if (pos != textStart)
-                return nullptr;
-            break;
-        case PAT_END:
-            if (*pos != 0)
-                return nullptr;
-            break;
-        case PAT_STAR:
-        case PAT_PLUS:
-        case PAT_QUESTION: {
-            const WCHAR* inner = item + 1;
-            const WCHAR* rest = itemEnd(item);
-            if (*item == PAT_PLUS) {
-                const WCHAR* r = matchSequence(textStart, pos, inner);
-                if (r == nullptr)
+// Matches compiled items against text by backtracking, greedy repeats first.
+// A sequence matched at a text position always gives the same answer, and a
+// success ends the whole match, so the sequences that follow a repeat are
+// remembered once they fail there: each is tried at most once per position,
+// which keeps matching polynomial in the pattern and the text.
+class Matcher {
+public:
+    Matcher(const WCHAR* textStart, const WCHAR* compiled) : textStart_(textStart), compiled_(compiled) {}
+
+    const WCHAR* match(const WCHAR* pos, const WCHAR* item)
+    {
+        for (;;) {
+            switch (*item) {
+            case 0:
+            case PAT_CLOSE:
+                return pos;
+            case PAT_LITERAL:
+                if (*pos == 0 || *pos != item[1])
                     return nullptr;
-                pos = r;
-            }
-            const WCHAR* begin = pos;
-            const WCHAR* furthest = pos;
-            if (*item == PAT_QUESTION) {
-                if (*furthest != 0)
-                    if (const WCHAR* r = matchSequence(textStart, furthest, inner))
-                        furthest = r;
-            } else {
-                while (*furthest != 0) {
-                    const WCHAR* r = matchSequence(textStart, furthest, inner);
-                    if (r == nullptr || r == furthest)
-                        break;
-                    furthest = r;
-                }
-            }
-            for (const WCHAR* at = furthest;; --at) {
-                if (const WCHAR* r = matchSequence(textStart, at, rest))
-                    return r;
-                if (at == begin)
+                ++pos;
+                break;
+            case PAT_ANY:
+                if (*pos == 0)
                     return nullptr;
+                ++pos;
+                break;
+            case PAT_CLASS:
+            case PAT_NOTCLASS:
+                if (*pos == 0 || classHas(item, *pos) != (*item == PAT_CLASS))
+                    return nullptr;
+                ++pos;
+                break;
+            case PAT_START:
+                if (pos != textStart_)
+                    return nullptr;
+                break;
+            case PAT_END:
+                if (*pos != 0)
+                    return nullptr;
+                break;
+            case PAT_STAR:
+            case PAT_PLUS:
+            case PAT_QUESTION:
+                return matchRepeat(pos, item);
+            default:
+                return nullptr;  // not a compiled pattern
             }
+            item = itemEnd(item);
         }
-        default:
-            return nullptr;  // not a compiled pattern
-        }
-        item = itemEnd(item);
     }
-}
+
+private:
+    const WCHAR* matchRepeat(const WCHAR* pos, const WCHAR* item)
+    {
+        const WCHAR* inner = item + 1;
+        const WCHAR* rest = itemEnd(item);
+        if (*item == PAT_PLUS) {
+            const WCHAR* r = match(pos, inner);
+            if (r == nullptr)
+                return nullptr;
+            pos = r;
+        }
+        const WCHAR* begin = pos;
+        const WCHAR* furthest = pos;
+        if (*item == PAT_QUESTION) {
+            if (*furthest != 0)
+                if (const WCHAR* r = match(furthest, inner))
+                    furthest = r;
+        } else {
+            while (*furthest != 0) {
+                const WCHAR* r = match(furthest, inner);
+                if (r == nullptr || r == furthest)
+                    break;
+                furthest = r;
+            }
+        }
+        for (const WCHAR* at = furthest;; --at) {
+            const uint64_t key = (static_cast<uint64_t>(at - textStart_) << 32) | static_cast<uint64_t>(rest - compiled_);
+            if (!failed_.contains(key)) {
+                if (const WCHAR* r = match(at, rest))
+                    return r;
+                failed_.insert(key);
+            }
+            if (at == begin)
+                return nullptr;
+        }
+    }
+
+    const WCHAR* textStart_;
+    const WCHAR* compiled_;
+    std::unordered_set<uint64_t> failed_;  // (text position, sequence) pairs that do not match
+};
 
 }  // namespace
 
@@ -254,16 +288,17 @@ const WCHAR* shPatternMatch(const WCHAR* textStart, const WCHAR* position, const
 {
     if (textStart == nullptr || position == nullptr || compiled == nullptr)
         return nullptr;
-    return matchSequence(textStart, position, compiled);
+    return Matcher(textStart, compiled).match(position, compiled);
 }
 
 int shPatternCountMatches(const WCHAR* text, const WCHAR* compiled)
 {
     if (text == nullptr || compiled == nullptr)
         return 0;
+    Matcher matcher(text, compiled);
     int count = 0;
     for (const WCHAR* p = text; *p != 0;) {
-        const WCHAR* r = matchSequence(text, p, compiled);
+        const WCHAR* r = matcher.match(p, compiled);
         if (r == nullptr) {
             ++p;
             continue;

@@ -99,7 +99,7 @@ LPWSTR shGetInitPath(int size, LPWSTR directory, LPCWSTR product, LPCWSTR defaul
         result = value;
     }
     if (!result.empty() && !isSeparator(result.back()))
-        result += u'\\';
+        result += u'/';
     lstrcpynW(directory, result.c_str(), size);
     return directory;
 }
@@ -144,7 +144,7 @@ LPWSTR shGetIniPath(LPWSTR path, int size, bool checkExists)
     if (checkExists && !shared && GetFileAttributesW(result.c_str()) == INVALID_FILE_ATTRIBUTES) {
         // The InitPath directory lacks the file: use the program's own,
         // leaving the person's setting as it is.
-        result = programDirectory() + u'\\' + name;
+        result = programDirectory() + u'/' + name;
     }
     lstrcpynW(g_iniPath, result.c_str(), MAX_PATH);
     lstrcpynW(path, result.c_str(), size);
@@ -173,7 +173,7 @@ int shSetIniDirectory(LPCWSTR directory)
     if (!dir.empty() && dir.size() + host.size() + 5 < MAX_PATH - 1) {
         std::u16string ini = dir;
         if (!isSeparator(ini.back()))
-            ini += u'\\';
+            ini += u'/';
         ini += host + u".ini";
         if (GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES)
             return 0;

@@ -36,7 +36,7 @@ WCHAR* writeDigits(WCHAR* buffer, char* reversed, int count, int scale, bool neg
 // copying: at most the first 31 significant positions are kept, which is
 // all that rounding to 30 digits looks at.
 struct DecText {
-    char digits[kMaxDigits + 2];  // the digit string, leading integer zeros removed
+    char digits[kMaxDigits + 2];  // the significant digits, leading zeros removed
     int64_t count = 0;            // D: digits of that string
     int64_t fraction = 0;         // F: digits after the point
     int64_t trailingZeros = 0;    // zeros at the end of the digit string
@@ -76,9 +76,12 @@ bool readMantissa(const WCHAR* p, const WCHAR* end, DecText& t)
             if (leading && c == '0')
                 continue;
             leading = false;
-            t.addDigit(c);
             if (point)
                 ++t.fraction;
+            // Zeros before the first significant digit only place the point.
+            if (c == '0' && !t.anyNonZero)
+                continue;
+            t.addDigit(c);
         } else {
             return false;
         }

@@ -1,5 +1,6 @@
 #include "runtime/os/text/text_encoding.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,10 +13,6 @@
 #include "runtime/os/text/utf8_codec.h"
 
 namespace {
-
-// Signature files may continue with a header of at most this many
-// attempts' worth of bytes before an escape is whole.
-constexpr int kHexAttempts = 5;
 
 int64_t position(HANDLE file)
 {
@@ -136,16 +133,37 @@ int32_t readAnsi(HANDLE file, WCHAR* target, int32_t capacity,
     return n > 0 ? n : -1;
 }
 
-int32_t readUtf8(HANDLE file, WCHAR* target, int32_t capacity)
+// Chunks of at least this many bytes hold any UTF-8 sequence whole.
+constexpr int32_t kUtf8Longest = 4;
+
+// Grows the caller's buffer to hold count units; false when it cannot.
+bool ensureCapacity(MemContext* context, MemSubPool* subPool, WCHAR** buffer, int32_t& capacity, int32_t count)
 {
-    const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
-    if (!bytes)
+    if (count <= capacity)
+        return true;
+    auto* larger = static_cast<WCHAR*>(textAlloc(context, subPool, static_cast<size_t>(count) * sizeof(WCHAR)));
+    if (!larger)
+        return false;
+    textFree(context, *buffer);
+    *buffer = larger;
+    capacity = count;
+    return true;
+}
+
+int32_t readUtf8(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity)
+{
+    // A chunk smaller than the longest sequence could never hold it: such a
+    // chunk reads that much and the buffer grows for the units it gives.
+    const size_t size = static_cast<size_t>(capacity < kUtf8Longest ? kUtf8Longest : capacity);
+    const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+    const std::unique_ptr<WCHAR[]> units(new (std::nothrow) WCHAR[size]);
+    if (!bytes || !units)
         return -1;
-    const int64_t got = readUpTo(file, bytes.get(), static_cast<size_t>(capacity));
+    const int64_t got = readUpTo(file, bytes.get(), size);
     if (got <= 0)
         return static_cast<int32_t>(got);
-    // Every byte gives at most one unit, so the text fits the buffer.
-    const Utf8DecodeResult r = utf8DecodeInto(bytes.get(), static_cast<size_t>(got), target);
+    // Every byte gives at most one unit.
+    const Utf8DecodeResult r = utf8DecodeInto(bytes.get(), static_cast<size_t>(got), units.get());
     const auto left = static_cast<int64_t>(static_cast<size_t>(got) - r.consumed);
     // A sequence cut by the chunk is read whole by the next call; bad bytes
     // are met again by the next call, which then reports them.
@@ -153,46 +171,43 @@ int32_t readUtf8(HANDLE file, WCHAR* target, int32_t capacity)
         return -1;
     if (r.units == 0 && left > 0)
         return -1;
-    return static_cast<int32_t>(r.units);
+    const auto count = static_cast<int32_t>(r.units);
+    if (!ensureCapacity(context, subPool, buffer, capacity, count))
+        return -1;
+    std::memcpy(*buffer, units.get(), r.units * sizeof(WCHAR));
+    return count;
 }
 
 int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity)
 {
-    for (int attempt = 1; attempt <= kHexAttempts; ++attempt) {
-        const size_t size = static_cast<size_t>(capacity) * static_cast<size_t>(attempt);
+    // An escape longer than the chunk is read by doubling the chunk until it
+    // is whole or the file ends, where an unfinished escape is plain text.
+    for (size_t size = static_cast<size_t>(capacity);; size *= 2) {
         TextScratch bytes {context, textAlloc(context, subPool, size)};
         if (!bytes.block)
             return -1;
         const int64_t got = readUpTo(file, bytes.block, size);
         if (got <= 0)
             return static_cast<int32_t>(got);
+        const bool atEnd = static_cast<size_t>(got) < size;
         int32_t chars = 0;
         int32_t unconsumed = 0;
         TextScratch text {context, osHexUnescapeText(static_cast<const char*>(bytes.block), static_cast<int32_t>(got),
-                                                 &chars, &unconsumed, context)};
+                                                 &chars, &unconsumed, context, atEnd)};
         if (!text.block)
             return -1;
         if (unconsumed > 0 && !seek(file, -static_cast<int64_t>(unconsumed), FILE_CURRENT))
             return -1;
         if (chars == 0) {
-            // An escape longer than the chunk: read more, unless the file
-            // ended inside it.
-            if (unconsumed > 0 && static_cast<size_t>(got) == size)
+            if (unconsumed > 0 && !atEnd && size <= static_cast<size_t>(INT32_MAX) / 2)
                 continue;
             return unconsumed > 0 ? -1 : 0;
         }
-        if (chars > capacity) {
-            auto* larger = static_cast<WCHAR*>(textAlloc(context, subPool, static_cast<size_t>(chars) * sizeof(WCHAR)));
-            if (!larger)
-                return -1;
-            textFree(context, *buffer);
-            *buffer = larger;
-            capacity = chars;
-        }
+        if (!ensureCapacity(context, subPool, buffer, capacity, chars))
+            return -1;
         std::memcpy(*buffer, text.block, static_cast<size_t>(chars) * sizeof(WCHAR));
         return chars;
     }
-    return -1;
 }
 
 int32_t readUtf16(HANDLE file, WCHAR* target, int32_t capacity)
@@ -283,7 +298,7 @@ int32_t osReadEncodedText(MemContext* context, MemSubPool* subPool, HANDLE file,
     if (f & TE_ANSI)
         n = readAnsi(file, *buffer, capacity, nulToSpace);
     else if (f & TE_UTF8_ANY)
-        n = readUtf8(file, *buffer, capacity);
+        n = readUtf8(context, subPool, file, buffer, capacity);
     else if (f & TE_SIG_HA)
         n = readHex(context, subPool, file, buffer, capacity);
     else

@@ -15,21 +15,21 @@ constexpr char kEnd[] = "$$ENDHEX$$";
 constexpr size_t kEndLength = 10;
 // "$$HEX", "$$" and "$$ENDHEX$$" around the count and the digits.
 constexpr size_t kFrameLength = 17;
-// No escape, however short, fits in so few bytes: decoding waits for more.
-constexpr size_t kShortestWait = 21;
 
 bool startsRun(WCHAR c) { return c >= 0x80; }
 bool continuesRun(WCHAR c) { return c >= 0x80 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 
 int hexValue(char c) { return osHexValue(static_cast<unsigned char>(c)); }
 
-enum class Escape { Decoded, Incomplete, Malformed };
+// Unfinished: the bytes end within "$$HEX", the count or the "$$" after it;
+// Incomplete: the bytes end within the characters or "$$ENDHEX$$".
+enum class Escape { Decoded, Unfinished, Incomplete, Malformed };
 
 // Decodes the escape at s (n bytes from its start); out receives the units.
 Escape decodeEscape(const char* s, size_t n, WCHAR* out, size_t& units, size_t& used)
 {
-    if (n <= kShortestWait)
-        return Escape::Incomplete;
+    if (n < kStartLength)
+        return Escape::Unfinished;
     size_t p = kStartLength;
     uint64_t count = 0;
     size_t digits = 0;
@@ -38,13 +38,17 @@ Escape decodeEscape(const char* s, size_t n, WCHAR* out, size_t& units, size_t& 
         ++p;
         ++digits;
     }
-    if (digits == 0 || p >= n || s[p] != '$')
+    if (p == n)
+        return Escape::Unfinished;
+    if (digits == 0 || s[p] != '$')
         return Escape::Malformed;
-    if (count * 4 + digits + kFrameLength > n)
-        return Escape::Incomplete;
+    if (p + 1 == n)
+        return Escape::Unfinished;
     if (s[p + 1] != '$')
         return Escape::Malformed;
     p += 2;
+    if (p + count * 4 + kEndLength > n)
+        return Escape::Incomplete;
     for (uint64_t k = 0; k < count; ++k, p += 4) {
         const int d0 = hexValue(s[p]);
         const int d1 = hexValue(s[p + 1]);
@@ -126,7 +130,7 @@ char* osHexEscapeText(const WCHAR* text, int32_t count, size_t* length, MemConte
 }
 
 WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCount, int32_t* unconsumed,
-                         MemContext* context)
+                         MemContext* context, bool atEnd)
 {
     if (charCount)
         *charCount = 0;
@@ -157,7 +161,7 @@ WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCoun
         size_t units = 0;
         size_t used = 0;
         const Escape e = decodeEscape(bytes + i, n - i, out + o + (i - plainStart), units, used);
-        if (e == Escape::Malformed) {
+        if (e == Escape::Malformed || (e == Escape::Unfinished && atEnd)) {
             ++i;
             continue;
         }
@@ -165,7 +169,7 @@ WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCoun
         // behind it once the run is converted.
         WCHAR* decoded = out + o + (i - plainStart);
         flushPlain(i);
-        if (e == Escape::Incomplete) {
+        if (e != Escape::Decoded) {
             if (unconsumed)
                 *unconsumed = static_cast<int32_t>(n - i);
             plainStart = n;

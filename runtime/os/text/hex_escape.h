@@ -22,6 +22,9 @@ char* osHexEscapeText(const WCHAR* text, int32_t count, size_t* length, MemConte
 // in the process code page.  charCount receives the characters decoded,
 // unconsumed the trailing bytes that cannot be decoded yet (an escape cut
 // off by the end).  An escape that is malformed (not a count, not hex
-// digits, no "$$ENDHEX$$") is taken as plain text.  Null for null bytes.
+// digits, no "$$ENDHEX$$") is taken as plain text.  With atEnd no more
+// bytes follow: "$$HEX" or its count cut off by the end is plain text too,
+// while an escape cut off within its characters stays unconsumed.  Null for
+// null bytes.
 WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCount, int32_t* unconsumed,
-                         MemContext* context);
+                         MemContext* context, bool atEnd = false);

@@ -1,6 +1,7 @@
 // Bitmaps, DIB formats, block transfers, patterns, palettes, icons, image
 // files and font enumeration.
 
+#include <cairo.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -372,6 +373,107 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     EXPECT_EQ(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
     std::remove(path.c_str());
     DeleteDC(mem);
+}
+
+TEST_F(Bitmaps, BitFieldMasksOfAnyWidth)
+{
+    // Red covers all 32 bits (its top byte is the colour), green and blue
+    // one bit each.
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD masks[3];
+    } info{};
+    info.header = infoFor(2, -1, 32).header;
+    info.header.biCompression = BI_BITFIELDS;
+    info.masks[0] = 0xFFFFFFFF;
+    info.masks[1] = 0x00000002;
+    info.masks[2] = 0x00000001;
+    const uint32_t pixels[2] = {0xAB000003, 0x12000000};
+    HBITMAP bm = CreateCompatibleBitmap(dc, 2, 1);
+    ASSERT_EQ(SetDIBits(dc, bm, 0, 1, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(0xAB, 255, 255));
+    EXPECT_EQ(GetPixel(mem, 1, 0), RGB(0x12, 0, 0));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bm);
+}
+
+uint32_t crc32Of(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBig32(std::string& s, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// A real PNG of w x h pixels; a claimed size other than 0 replaces the one
+// in its header (the checksum follows).
+std::string pngOf(int w, int h, uint32_t claimedWidth = 0, uint32_t claimedHeight = 0)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    std::string png;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(s);
+    if (!claimedWidth) return png;
+    std::string ihdr = png.substr(12, 4);  // "IHDR", the size, and 5 bytes more
+    putBig32(ihdr, claimedWidth);
+    putBig32(ihdr, claimedHeight);
+    ihdr += png.substr(24, 5);
+    std::string crc;
+    putBig32(crc, crc32Of(ihdr));
+    return png.substr(0, 12) + ihdr + crc + png.substr(33);
+}
+
+TEST_F(Bitmaps, PngIconsAreBoundedBeforeDecoding)
+{
+    struct Case {
+        int entrySide;  // 0: 256 or more
+        std::string png;
+        bool loads;
+    } cases[] = {
+        {1, pngOf(1, 1), true},
+        {0, pngOf(300, 2), true},
+        {0, pngOf(1, 1, 60000, 2400), false},  // would ask for more than half a gigabyte first
+        {0, pngOf(1025, 1), false},
+        {16, pngOf(17, 1), false},
+    };
+    const std::string path = ::testing::TempDir() + "gdi_png_" + std::to_string(getpid()) + ".ico";
+    const std::u16string wide(path.begin(), path.end());
+    for (const Case& c : cases) {
+        const std::string& png = c.png;
+        std::string ico;
+        put16(ico, 0);
+        put16(ico, 1);
+        put16(ico, 1);
+        ico += static_cast<char>(c.entrySide);
+        ico += static_cast<char>(c.entrySide);
+        ico += std::string("\0\0", 2);
+        put16(ico, 1);
+        put16(ico, 32);
+        put32(ico, static_cast<uint32_t>(png.size()));
+        put32(ico, 22);
+        ico += png;
+        std::ofstream(path, std::ios::binary) << ico;
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+        EXPECT_EQ(icon != nullptr, c.loads) << png.size() << " bytes, entry " << c.entrySide;
+        if (icon) DestroyIcon(icon);
+    }
+    std::remove(path.c_str());
 }
 
 int collect(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM data)

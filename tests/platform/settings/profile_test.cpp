@@ -169,6 +169,23 @@ TEST_F(Profile, WritesInPlaceAndAppends)
     EXPECT_EQ(readFile("w.ini"), "[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nk=v\r\n");
     ASSERT_TRUE(WritePrivateProfileStringW(u"B", nullptr, nullptr, w.c_str()));
     EXPECT_EQ(readFile("w.ini"), "[A]\r\nx=10\r\nz=3\r\n\r\n[C]\r\nk=v\r\n");
+
+    // A rewrite changes only the value written: every other line keeps its
+    // own end, a missing last one included.
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"[A]\nx=1\n; note\r\r\ny=2\r\n", "[A]\nx=5\n; note\r\r\ny=2\r\n"},
+        {"[A]\r\nx=1\n\n[B]\r\n", "[A]\r\nx=5\n\n[B]\r\n"},
+        {"[A]\nx=1", "[A]\nx=5"},
+        {"[A]\r\ny=1", "[A]\r\ny=1\r\nx=5\r\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile("w.ini", c.before);
+        ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"x", u"5", w.c_str()));
+        EXPECT_EQ(readFile("w.ini"), c.after) << c.before;
+    }
 }
 
 TEST_F(Profile, BareFileNameLivesInTheConfigurationDirectory)
@@ -220,6 +237,15 @@ TEST_F(Profile, KeepsTheFileEncoding)
     EXPECT_EQ(buffer[0], 0xE9);
     ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"j", u"\u00FC", f.c_str()));
     EXPECT_EQ(readFile("ansi.ini"), "[A]\nk=\xE9\nj=\xFC\n");
+
+    // A UTF-8 mark before code page text that begins FF FE: the mark stays,
+    // so the file never reads as UTF-16.
+    writeFile("mark.ini", "\xEF\xBB\xBF\xFF\xFE\n[A]\nk=\xE9\n");
+    f = widePath("mark.ini");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"j", u"\u00FC", f.c_str()));
+    EXPECT_EQ(readFile("mark.ini"), "\xEF\xBB\xBF\xFF\xFE\n[A]\nk=\xE9\nj=\xFC\n");
+    ASSERT_EQ(GetPrivateProfileStringW(u"A", u"k", u"", buffer, 10, f.c_str()), 1u);
+    EXPECT_EQ(buffer[0], 0xE9);
 }
 
 TEST_F(Profile, WinIniAndItsIntlDefaultsFollowTheUserLocale)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/settings/registry_tree.h"
 #include "tests/platform/settings/temp_settings.h"
 
 namespace {
@@ -198,24 +199,77 @@ TEST_F(Registry, ControlCharactersAndLoneSurrogatesReadBackFromTheirEscapes)
     RegCloseKey(key);
 }
 
-TEST_F(Registry, DamagedFileReadsEmptyAndIsKept)
+TEST_F(Registry, DamagedLinesAreLostAndTheFileIsKept)
 {
-    writeFile("registry.txt", "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=str(1):\"unterminated\n");
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-    for (const char* damaged : {"garbage\x01\xFF", "VX-REGISTRY 1\n\"v\"=dword:1\n", "VX-REGISTRY 1\n[HKEY_NOWHERE]\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(3):0g\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(3):00,0\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=dword:0000002\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=str(1):\"\\u001\"\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n[HKEY_CURRENT_USER\\B%4]\n",
-             "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A%Z]\n"}) {
-        writeFile("registry.txt", damaged);
-        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << damaged;
+    const std::string head = "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n";
+    const std::string good = "[HKEY_CURRENT_USER\\G]\n\"w\"=str(1):\"kept\"\n";
+    struct Case {
+        std::string text;
+        bool hasA;  // key A survives (its value "v" never does)
+    } cases[] = {
+        {"garbage\x01\xFF", false},
+        {"VX-REGISTRY 1\n\"v\"=dword:1\n" + good, false},
+        {"VX-REGISTRY 1\n[HKEY_NOWHERE]\n\"v\"=dword:00000001\n" + good, false},
+        {head + "\"v\"=str(1):\"unterminated\n" + good, true},
+        {head + "\"v\"=hex(3):0g\n" + good, true},
+        {head + "\"v\"=hex(3):00,0\n" + good, true},
+        {head + "\"v\"=dword:0000002\n" + good, true},
+        {head + "\"v\"=str(1):\"\\u001\"\n" + good, true},
+        {head + "[HKEY_CURRENT_USER\\B%4]\n\"v\"=dword:00000001\n" + good, true},
+        {head + "[HKEY_CURRENT_USER\\A\\]\n\"v\"=dword:00000001\n" + good, true},
+        {"VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A%Z]\n" + good, false},
+    };
+    for (const Case& c : cases) {
+        writeFile("registry.txt", c.text);
+        HKEY key = nullptr;
+        const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key);
+        EXPECT_EQ(opened, c.hasA ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND) << c.text;
+        if (opened == ERROR_SUCCESS) {
+            EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND) << c.text;
+            RegCloseKey(key);
+        }
+        if (c.text.starts_with("VX")) {
+            ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"G", 0, KEY_READ, &key), ERROR_SUCCESS) << c.text;
+            EXPECT_EQ(getString(key, u"w"), u"kept");
+            RegCloseKey(key);
+        }
     }
+    // The damaged file is kept aside at the next write; what was read of it
+    // is written anew.
     RegCloseKey(create(HKEY_CURRENT_USER, u"B"));
-    EXPECT_EQ(readFile("registry.txt.damaged"), "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A%Z]\n");
-    EXPECT_EQ(readFile("registry.txt"), "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\B]\n");
+    EXPECT_EQ(readFile("registry.txt.damaged"), "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\A%Z]\n" + good);
+    EXPECT_EQ(readFile("registry.txt"), "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\B]\n" + good);
+}
+
+TEST_F(Registry, KeyNamesRoundTripExactly)
+{
+    // A name holding "\\" (possible only from the file, as the functions
+    // split paths there) is written back escaped, and so is every other
+    // escaped character.
+    const std::string text = "VX-REGISTRY 1\n"
+                             "[HKEY_CURRENT_USER\\a%5c]\n\"v\"=dword:00000001\n"
+                             "[HKEY_CURRENT_USER\\b%5c%5cc]\n"
+                             "[HKEY_CURRENT_USER\\b%5c%5cc\\%25%0a]\n\"v\"=dword:00000002\n"
+                             "[HKEY_CURRENT_USER\\x]y]\n"
+                             "[HKEY_CURRENT_USER\\x]y\\\xC3\xA9]\n\"v\"=dword:00000003\n";
+    std::optional<vx::settings::RegistryTree> tree = vx::settings::RegistryTree::parse(text);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->text(), text);
+
+    writeFile("registry.txt", text);
+    RegCloseKey(create(HKEY_CURRENT_USER, u"New"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"New", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    char16_t name[64] = {};
+    DWORD length = 64;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name, length), u"a\\");
+    RegCloseKey(key);
+    EXPECT_NE(readFile("registry.txt").find("[HKEY_CURRENT_USER\\b%5c%5cc\\%25%0a]\n\"v\"=dword:00000002\n"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("registry.txt.damaged")));
 }
 
 TEST_F(Registry, ReadsChangesOtherProcessesMadeToTheFile)

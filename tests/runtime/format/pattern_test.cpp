@@ -40,6 +40,9 @@ TEST(Pattern, CompiledUnits)
     EXPECT_EQ(compile(u"[-a]"), (std::u16string{5, 3, u'-', u'a', 11}));
     EXPECT_EQ(compile(u"a\\*."), (std::u16string{1, u'a', 1, u'*', 4, 11}));
     EXPECT_EQ(compile(u"x\\"), (std::u16string{1, u'x', 1, u'\\', 11}));
+    // A line feed equals the range unit: it is written as the range of itself.
+    EXPECT_EQ(compile(u"[\n]"), (std::u16string{5, 4, 10, u'\n', u'\n', 11}));
+    EXPECT_EQ(compile(u"[\n-\r]"), (std::u16string{5, 4, 10, u'\n', u'\r', 11}));
 }
 
 TEST(Pattern, CompileErrors)
@@ -91,11 +94,34 @@ TEST(Pattern, MatchingAtAPosition)
         {u"a*ab", u"aaab", 4},    {u"a?b", u"b", 1},     {u"a?ab", u"ab", 2},
         {u"a+", u"b", -1},        {u"a+b", u"aab", 3},   {u"x$", u"x", 1},
         {u"A", u"a", -1},         {u".*c", u"abcbc", 5},
+        {u"[\n]", u"\n", 1},      {u"[\n]", u"x", -1},    {u"[^\n]*", u"ab\ncd", 2},
+        {u"[a\n]+", u"a\na\x0Bb", 3}, {u"[\n-\r]+", u"\n\r ", 2}, {u"[^\n]", u"\x0B", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchLength(c.pattern, c.text), c.length)
             << std::string(c.pattern.begin(), c.pattern.end()) << " at "
             << std::string(c.text.begin(), c.text.end());
+}
+
+// Repeats that can split a text in many ways are matched in polynomial time:
+// by plain backtracking each of these takes longer than any test may run.
+TEST(Pattern, ManyRepeatsOverALongRun)
+{
+    std::u16string stars;
+    for (int i = 0; i < 10; ++i)
+        stars += u"a*";
+    const std::u16string run(40, u'a');
+    EXPECT_EQ(matchLength(stars + u"b", run), -1);
+    EXPECT_EQ(count(stars + u"b", run), 0);
+    EXPECT_EQ(matchLength(stars + u"a$", run), 40);
+    EXPECT_EQ(matchLength(stars + u"a?a?b", run + u"b"), 41);
+
+    std::u16string many;
+    for (int i = 0; i < 30; ++i)
+        many += u".*[a-b]?";
+    const std::u16string text(300, u'a');
+    EXPECT_EQ(matchLength(many + u"c", text), -1);
+    EXPECT_EQ(count(u".*.*.*c", text), 0);
 }
 
 TEST(Pattern, StartAnchorOnlyAtTheTextStart)

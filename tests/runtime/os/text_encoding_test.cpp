@@ -189,10 +189,14 @@ TEST_F(TextEncodingTest, LoneLineEndsBecomePairsUnlessKept)
 
 TEST_F(TextEncodingTest, ChunksNeverSplitACharacter)
 {
-    // Chunks of 4 bytes end inside the 3-byte and 4-byte sequences.
+    // Chunks of 4 bytes end inside the 3-byte and 4-byte sequences; chunks
+    // of fewer characters than a sequence has bytes read the same text.
     dir.write("r.txt", "\xEF\xBB\xBF" "ab\xE3\x81\x82" "c\xF0\x9F\x98\x80" "d");
     uint32_t flags = 0;
-    EXPECT_EQ(readAll("r.txt", flags, 4), u"ab\u3042c\U0001F600d");
+    for (int32_t capacity = 1; capacity <= 5; ++capacity) {
+        flags = 0;
+        EXPECT_EQ(readAll("r.txt", flags, capacity), u"ab\u3042c\U0001F600d") << capacity;
+    }
     // A "$$HEX" escape longer than the chunk takes more attempts.
     dir.write("r.txt", "HA$vxexportheader$$$HEX3$$e900e800e700$$ENDHEX$$");
     flags = 0;
@@ -201,6 +205,40 @@ TEST_F(TextEncodingTest, ChunksNeverSplitACharacter)
     dir.write("r.txt", bytes({0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00, 0x43, 0x00}));
     flags = 0;
     EXPECT_EQ(readAll("r.txt", flags, 1), u"ABC");
+}
+
+TEST_F(TextEncodingTest, HexFilesEndingInAnUnfinishedEscapeEndInPlainText)
+{
+    const std::string header = "HA$vxexportheader$";
+    const char* tails[] = {"ab$", "ab$$HEX", "ab$$HEX12$", "$$HEX1$$e900$$ENDHEX$$x$$HE"};
+    for (const char* tail : tails) {
+        dir.write("r.txt", header + tail);
+        for (int32_t capacity : {8, 64000}) {
+            uint32_t flags = TE_KEEP_LINE_ENDS;
+            int32_t last = 1;
+            std::u16string expected(tail, tail + std::strlen(tail));
+            if (expected.starts_with(u"$$HEX1"))
+                expected = u"\u00e9x$$HE";
+            EXPECT_EQ(readAll("r.txt", flags, capacity, &last), u"$vxexportheader$" + expected) << tail;
+            EXPECT_EQ(last, 0) << tail;
+        }
+    }
+}
+
+TEST_F(TextEncodingTest, HexEscapeLongerThanTheBuffer)
+{
+    // One escape of 80,000 characters, read with a 64,000-unit buffer.
+    std::string file = "HA$vxexportheader$x$$HEX80000$$4230";
+    for (int i = 1; i < 80000; ++i)
+        file += "e900";
+    file += "$$ENDHEX$$y";
+    dir.write("r.txt", file);
+    std::u16string text = u"$vxexportheader$x" + std::u16string(80000, u'\u00e9') + u"y";
+    text[17] = u'\u3042';
+    uint32_t flags = TE_KEEP_LINE_ENDS;
+    int32_t last = 1;
+    EXPECT_EQ(readAll("r.txt", flags, 64000, &last), text);
+    EXPECT_EQ(last, 0);
 }
 
 TEST_F(TextEncodingTest, MalformedBytesAreReportedAfterTheTextBeforeThem)

@@ -97,6 +97,25 @@ TEST_F(TextCodecTest, HexUnescaping)
         EXPECT_EQ(unconsumed, c.unconsumed) << c.bytes;
     }
     EXPECT_EQ(osHexEscapeText(u"", 0, nullptr, ctx), nullptr);
+
+    // At the end of the bytes an unfinished "$$HEX" or count is plain text,
+    // while an escape cut within its characters stays unconsumed.
+    const Case atEnd[] = {
+        {"ab$", u"ab$", 0},
+        {"ab$$HEX", u"ab$$HEX", 0},
+        {"ab$$HEX12$", u"ab$$HEX12$", 0},
+        {"$$HEX1$$e900$$ENDHEX$$$$", u"\u00e9$$", 0},
+        {"ab$$HEX9$$e900", u"ab", 12},
+    };
+    for (const Case& c : atEnd) {
+        int32_t chars = -1;
+        int32_t unconsumed = -1;
+        WCHAR* text =
+            osHexUnescapeText(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &chars, &unconsumed, ctx, true);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text, static_cast<size_t>(chars)), c.text) << c.bytes;
+        EXPECT_EQ(unconsumed, c.unconsumed) << c.bytes;
+    }
 }
 
 TEST_F(TextCodecTest, LineEndsAndSmallHelpers)

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(IniPathTest, ProgramDirectoryWithoutSettings)
 {
-    EXPECT_EQ(iniPath(), programDir + u"\\vx.ini");
+    EXPECT_EQ(iniPath(), programDir + u"/vx.ini");
 }
 
 TEST_F(IniPathTest, RegistryThenWinIni)
@@ -94,17 +94,20 @@ TEST_F(IniPathTest, RegistryThenWinIni)
     // WIN.INI: InitPath110 wins over InitPath.
     WriteProfileStringW(product, u"InitPath", u"/elsewhere");
     shSetInitPath(u"", product);
-    EXPECT_EQ(iniPath(), u"/elsewhere\\vx.ini");
+    EXPECT_EQ(iniPath(), u"/elsewhere/vx.ini");
     WriteProfileStringW(product, u"InitPath110", dir.c_str());
     shSetInitPath(u"", product);
-    EXPECT_EQ(iniPath(), dir + u"\\vx.ini");
+    EXPECT_EQ(iniPath(), dir + u"/vx.ini");
 
-    // The registry wins over both; a trailing backslash is not doubled.
-    ASSERT_EQ(shSetInitPath((dir + u"\\").c_str(), product), 1);
-    EXPECT_EQ(iniPath(), dir + u"\\vx.ini");
-    ASSERT_EQ(shSetInitPath(dir.c_str(), product), 1);
-    EXPECT_EQ(iniPath(), dir + u"\\vx.ini");
-    EXPECT_EQ(registryInitPath(), dir);
+    // The registry wins over both; a trailing separator is not doubled, and
+    // one is added as "/".
+    for (const std::u16string& given : {dir + u"/", dir, dir + u"\\"}) {
+        ASSERT_EQ(shSetInitPath(given.c_str(), product), 1);
+        EXPECT_EQ(iniPath(), (given.back() == u'\\' ? given : dir + u"/") + u"vx.ini");
+        WCHAR init[MAX_PATH];
+        EXPECT_EQ(std::u16string(shGetInitPath(MAX_PATH, init, product, nullptr)), given.back() == u'\\' ? given : dir + u"/");
+    }
+    EXPECT_EQ(registryInitPath(), dir + u"\\");
 }
 
 TEST_F(IniPathTest, WriteIntoMissingIniKeepsTheInitPath)
@@ -115,7 +118,7 @@ TEST_F(IniPathTest, WriteIntoMissingIniKeepsTheInitPath)
     std::remove(programIni.c_str());
 
     EXPECT_TRUE(shWriteProfileString(u"Options", u"Colour", u"blue"));
-    EXPECT_EQ(iniPath(), programDir + u"\\vx.ini");
+    EXPECT_EQ(iniPath(), programDir + u"/vx.ini");
     EXPECT_EQ(registryInitPath(), dir) << "the person's setting stays";
     WCHAR value[16];
     shGetProfileString(u"Options", u"Colour", u"", value, 16);
