@@ -270,6 +270,8 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         }
     }
     rfLexFree(ctx.lexer);
+    shListFree(ctx.changedObjects);
+    shListFree(ctx.editRebuild);
     if (subPool)
         memSubPoolDestroy(context, subPool);
     return ctx.errorResult;

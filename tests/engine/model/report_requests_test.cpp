@@ -154,3 +154,27 @@ TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollTest : public model_fixture::ReportTest { };
+
+TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
+{
+    RFReportRecord* pixels = compile(u"release 11;\nreportflow(units=1)\ntable(column=(name=a))");
+    RFReportRecord* inches = compile(u"release 11;\nreportflow(units=2)\ntable(column=(name=a))");
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_NE(inches, nullptr);
+    for (RFReportRecord* r : {pixels, inches}) {
+        r->vScrollMaximum = 96;
+        r->hScrollPosition[0] = 48;
+    }
+    EXPECT_EQ(
+        describe(pixels, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
+        u"96\n48");
+    EXPECT_EQ(
+        describe(inches, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
+        u"1000\n500");
+}
+
+}  // namespace
