@@ -29,7 +29,7 @@ LAYERS = ["resources", "platform", "runtime", "engine", "graph", "web", "export"
 SUBFOLDERS = {
     "platform": ["base", "com", "nls", "kernel", "settings", "resources", "display", "gdi",
                  "window", "ui", "print"],
-    "runtime": ["memory", "containers", "strings", "com", "swap", "values", "locale", "format",
+    "runtime": ["memory", "containers", "strings", "com", "layout", "swap", "values", "locale", "format",
                 "context", "registry", "module", "os/text", "os/files", "os/paths", "loaders",
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
 }
