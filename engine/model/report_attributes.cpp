@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/expr/units.h"
+#include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
@@ -372,6 +373,8 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return describeSyntax(report, ctx);
     case RF_ATTR_SYNTAX_MODIFIED:
         return yes(r->stateA & RF_A_SYNTAX_MODIFIED);
+    case RF_ATTR_SYNTAX_DATA:
+        return rfWriteData(ctx);
     case RF_ATTR_TIMER_INTERVAL:
         return number(r->timerInterval);
     case RF_ATTR_UNITS:

@@ -14,7 +14,7 @@ protected:
     RFReportRecord* report(const char16_t* clause = u"reportflow(color=255)")
     {
         RFReportRecord* r =
-            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(name=a))");
+            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))");
         EXPECT_NE(r, nullptr) << narrow(error);
         return r;
     }
@@ -119,7 +119,7 @@ class PointerTest : public model_fixture::ReportTest { };
 TEST_F(PointerTest, ThePointerIsAValueThatDescribesModifiesAndWritesBack)
 {
     RFReportRecord* r =
-        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_EQ(describe(r, u"reportflow.pointer"), u"\"Cross!\"");
     std::u16string written = describe(r, u"reportflow.syntax");
