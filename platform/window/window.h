@@ -210,7 +210,7 @@ struct MINMAXINFO {
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
 // A resource or class given by number instead of by name.
-constexpr bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id)); }
 inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(id)); }
 inline LPWSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(atom)); }
