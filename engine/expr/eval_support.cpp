@@ -5,18 +5,20 @@
 #include <cmath>
 #include <string>
 
+#include "engine/model/report_record.h"
 #include "runtime/strings/text_numbers.h"
 
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length)
 {
-    if (!text)
+    if (!text || !context->report)
         return nullptr;
-    return rfExprNewString(context->memory, context->subPool, text, length);
+    return rfExprNewString(context->report->context, context->report->subPool, text, length);
 }
 
 void rfEvalRelease(const RFEvalContext* context, RFExprString* text)
 {
-    rfExprReleaseString(context->memory, text);
+    if (text)
+        rfExprReleaseString(context->report->context, text);
 }
 
 namespace {

@@ -39,6 +39,11 @@ uint32_t RFSwizzleOut::number(Kind kind, const StoredLayout* layout, const void*
 
 uint32_t RFSwizzleOut::textBlock(const char16_t* text) { return number(Kind::Text, nullptr, text); }
 
+uint32_t RFSwizzleOut::countedTextBlock(const void* text)
+{
+    return number(Kind::CountedText, nullptr, text);
+}
+
 uint32_t RFSwizzleOut::recordBlock(const StoredLayout& layout, const void* record)
 {
     return number(Kind::Record, &layout, record);
@@ -66,19 +71,28 @@ uint32_t RFSwizzleOut::exprBlock(const void* node)
 void RFSwizzleOut::writeBlock(Block block, std::vector<uint8_t>& image)
 {
     const size_t at = image.size();
-    if (block.kind == Kind::Text) {
-        const auto* text = static_cast<const char16_t*>(block.source);
+    if (block.kind == Kind::Text || block.kind == Kind::CountedText) {
+        // A counted text is its 32-bit count, then the text.
+        const size_t head = block.kind == Kind::CountedText ? 4 : 0;
+        const auto* source = static_cast<const uint8_t*>(block.source);
+        const auto* text = reinterpret_cast<const char16_t*>(source + head);
         const size_t units = textUnits(text);
-        if (2 * units > UINT32_MAX - 4) {
+        if (head + 2 * units > UINT32_MAX - 4) {
             error_ = "a text too long for an image";
             return;
         }
-        image.resize(at + 4 + 2 * units);
-        putWord(image, at, static_cast<uint32_t>(2 * units), order_);
+        image.resize(at + 4 + head + 2 * units);
+        putWord(image, at, static_cast<uint32_t>(head + 2 * units), order_);
+        if (head) {
+            int32_t count;
+            std::memcpy(&count, source, 4);
+            putWord(image, at + 4, static_cast<uint32_t>(count), order_);
+        }
+        const unsigned hi = order_ == StoredOrder::Big ? 0 : 1;
+        uint8_t* out = image.data() + at + 4 + head;
         for (size_t i = 0; i < units; ++i) {
-            const unsigned hi = order_ == StoredOrder::Big ? 0 : 1;
-            image[at + 4 + 2 * i + hi] = static_cast<uint8_t>(text[i] >> 8);
-            image[at + 4 + 2 * i + (1 - hi)] = static_cast<uint8_t>(text[i]);
+            out[2 * i + hi] = static_cast<uint8_t>(text[i] >> 8);
+            out[2 * i + (1 - hi)] = static_cast<uint8_t>(text[i]);
         }
         return;
     }

@@ -21,6 +21,7 @@ public:
     uint32_t textBlock(const char16_t* text) override;
     uint32_t recordBlock(const StoredLayout& layout, const void* record) override;
     uint32_t exprBlock(const void* node) override;
+    uint32_t countedTextBlock(const void* text) override;
 
     // Writes every queued object and answers the whole image; false with
     // the reason when an object could not be stored.
@@ -29,7 +30,7 @@ public:
     uint32_t blockCount() const { return static_cast<uint32_t>(blocks_.size()); }
 
 private:
-    enum class Kind : uint8_t { Text, Record, Expr };
+    enum class Kind : uint8_t { Text, CountedText, Record, Expr };
     struct Block {
         Kind kind;
         const StoredLayout* layout;
