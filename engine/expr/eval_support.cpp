@@ -3,6 +3,7 @@
 #include "engine/expr/eval_support.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "engine/model/report_record.h"
@@ -13,6 +14,16 @@ RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text
     if (!text || !context->report)
         return nullptr;
     return rfExprNewString(context->report->context, context->report->subPool, text, length);
+}
+
+RFExprString* rfEvalAllocString(const RFEvalContext* context, size_t length)
+{
+    if (!context->report)
+        return nullptr;
+    auto* value = static_cast<RFExprString*>(rfExprAlloc(context->report->context,
+        context->report->subPool, offsetof(RFExprString, text) + (length + 1) * sizeof(char16_t)));
+    value->refs = 1;
+    return value;
 }
 
 void rfEvalRelease(const RFEvalContext* context, RFExprString* text)
