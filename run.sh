@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the system's main job.  Until the
-# report plug-in and its host exist, the furthest real step is the runtime
-# services: their benchmarks run, each against its standard-library baseline.
+# Installs what is missing, builds, and runs the system's main job as far as
+# it exists: every bundled example report is compiled and checked, then each
+# one's source is written back and a few Describe answers are printed.
+# The benchmarks run with scripts/bench.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/setup
 dir=$(scripts/build | tail -n 1)
-shopt -s nullglob
-for bench in "$dir"/bench/bench_*; do
-  echo "== ${bench##*/}"
-  "$bench" --benchmark_min_time=0.05
+rf="$dir/reportflow"
+
+status=0
+"$rf" check examples/*.rfs || status=1
+for example in examples/*.rfs; do
+  echo
+  echo "== $example: written back"
+  "$rf" syntax "$example" || { status=1; continue; }
+  echo "== $example: Describe"
+  "$rf" describe "$example" "reportflow.processing reportflow.units reportflow.bands" || status=1
 done
+exit $status

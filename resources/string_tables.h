@@ -22,7 +22,8 @@ struct StringTable {
 // Every module's table.
 std::span<const StringTable> stringTables();
 
-// The string `id` of `module`, or null when the module or the id is unknown.
+// The string `id` of `module` (an empty module searches every module), or
+// null when the module or the id is unknown.
 const char16_t* findString(std::string_view module, uint32_t id);
 
 }  // namespace vx::resources

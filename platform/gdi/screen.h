@@ -2,7 +2,7 @@
 // The size of the screen the layer stands in for, as the window manager
 // tells it (no display exists).
 
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 
 namespace vx::gdi {
 

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "platform/base/error_codes.h"
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi_object.h"
-#include "platform/window/system_metrics.h"
 
 HBRUSH GetSysColorBrush(int index)
 {

@@ -1,40 +1,9 @@
 #include "platform/resources/load_string.h"
 
-#include <map>
-#include <mutex>
-#include <string>
+#include <string_view>
 
 #include "platform/base/error_codes.h"
-#include "resources/string_tables.h"
-
-namespace {
-
-constexpr const char* kEngineTable = "nprfe110";
-
-std::mutex g_lock;
-std::map<HINSTANCE, std::string>& tables()
-{
-    static std::map<HINSTANCE, std::string> registered;
-    return registered;
-}
-
-const char16_t* findResource(HINSTANCE instance, UINT id)
-{
-    std::lock_guard guard(g_lock);
-    auto it = tables().find(instance);
-    return vx::resources::findString(it == tables().end() ? kEngineTable : it->second, id);
-}
-
-}  // namespace
-
-void vxRegisterStringTable(HINSTANCE instance, const char* table)
-{
-    std::lock_guard guard(g_lock);
-    if (table)
-        tables()[instance] = table;
-    else
-        tables().erase(instance);
-}
+#include "platform/resources/resource_module.h"
 
 int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
 {
@@ -42,7 +11,7 @@ int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const char16_t* text = findResource(hInstance, uID);
+    const char16_t* text = vx::res::findString(hInstance, uID);
     if (!text) {
         if (cchBufferMax > 0)
             lpBuffer[0] = 0;

@@ -4,11 +4,12 @@
 #include <map>
 #include <string>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
-#include "platform/window/system_metrics.h"
+#include "platform/window/system_classes.h"
 #include "platform/window/window_manager.h"
 #include "resources/ui_resources.h"
 
@@ -20,6 +21,10 @@ constexpr int kBaseUnitX = 6;
 constexpr int kBaseUnitY = 13;
 // Rounds of asking the responder before a dialog that will not end is cancelled.
 constexpr int kMaxRounds = 16;
+
+// The dialog class runs DefDlgProcW from the start of any program that holds
+// the dialog manager.
+[[maybe_unused]] const bool g_dialogClassInstalled = (vx::window::setDialogClassProc(DefDlgProcW), true);
 
 struct DialogRun {
     bool ended = false;
@@ -48,7 +53,7 @@ bool isClass(HWND hwnd, std::u16string_view name)
 
 HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
-    const auto* res = name ? vx::ui::findDialogResource(instance, name) : nullptr;
+    const auto* res = name ? vx::res::findDialog(instance, name) : nullptr;
     if (!res) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

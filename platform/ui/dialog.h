@@ -13,7 +13,6 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 inline constexpr int DWLP_MSGRESULT = 0;
 inline constexpr int DWLP_DLGPROC = static_cast<int>(sizeof(LRESULT));
 inline constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
-inline constexpr int DLGWINDOWEXTRA = 48;
 
 inline constexpr DWORD DS_ABSALIGN = 0x01;
 inline constexpr DWORD DS_SYSMODAL = 0x02;

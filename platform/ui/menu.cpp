@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 #include "platform/ui/responder.h"
 #include "platform/window/window_manager.h"
 #include "resources/ui_resources.h"
@@ -138,7 +138,7 @@ BOOL IsMenu(HMENU menu) { return table().menus.count(reinterpret_cast<uintptr_t>
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
 {
-    const vx::resources::MenuResource* res = vx::ui::findMenuResource(instance, name);
+    const vx::resources::MenuResource* res = vx::res::findMenu(instance, name);
     if (!res) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -296,6 +296,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
         return nullptr;
     }
     if (!w->systemMenu) {
+        vx::window::setSystemMenuDestroyer(DestroyMenu);
         HMENU m = CreatePopupMenu();
         AppendMenuW(m, MF_STRING | MF_GRAYED, SC_RESTORE, u"&Restore");
         AppendMenuW(m, MF_STRING, SC_MOVE, u"&Move");

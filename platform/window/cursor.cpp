@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/gdi/gdi.h"
+
 namespace {
 
 constexpr uint16_t kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
@@ -17,7 +19,10 @@ int showCount = 0;
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
-    if (!instance && IS_INTRESOURCE(name)) {
+    // A module's cursor comes from its resources, as every image does.
+    if (instance)
+        return static_cast<HCURSOR>(LoadImageW(instance, name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    if (IS_INTRESOURCE(name)) {
         auto id = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
         for (size_t i = 0; i < std::size(kSystemCursors); ++i)
             if (kSystemCursors[i] == id)

@@ -19,8 +19,9 @@ inline const LPCWSTR IDC_HAND = MAKEINTRESOURCEW(32649);
 inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCEW(32650);
 inline const LPCWSTR IDC_HELP = MAKEINTRESOURCEW(32651);
 
-// The system cursors (null instance) by number; a module's own cursors are
-// not among the resources, so those fail with ERROR_RESOURCE_NAME_NOT_FOUND.
+// The system cursors (null instance) by number, else unknown ones fail with
+// ERROR_RESOURCE_NAME_NOT_FOUND; a module's cursors are looked up in its
+// resources, which hold none (ERROR_RESOURCE_TYPE_NOT_FOUND).
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

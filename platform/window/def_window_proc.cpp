@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/frame_paint.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 using namespace vx::window;

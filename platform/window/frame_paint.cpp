@@ -1,10 +1,10 @@
 #include "platform/window/frame_paint.h"
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
-#include "platform/window/system_metrics.h"
 
 namespace vx::window {
 namespace {

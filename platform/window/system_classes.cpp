@@ -1,11 +1,26 @@
 #include "platform/window/system_classes.h"
 
-#include "platform/ui/dialog.h"
+#include <atomic>
+
+#include "platform/display/system_metrics.h"
 #include "platform/window/controls/control_procs.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
+namespace {
+
+std::atomic<WNDPROC> g_dialogProc{nullptr};
+
+// The procedure of "#32770": the dialog manager's, once it is installed.
+LRESULT dialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC proc = g_dialogProc.load();
+    return proc ? proc(hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void setDialogClassProc(WNDPROC proc) { g_dialogProc.store(proc); }
 
 void registerSystemClasses()
 {
@@ -20,7 +35,7 @@ void registerSystemClasses()
     registerSystemClass(u"COMBOBOX", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, comboBoxProc, 0, 0);
     registerSystemClass(u"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, scrollBarProc, 0, 0);
     registerSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, tabControlProc, 0, 0);
-    registerSystemClass(u"#32770", CS_SAVEBITS | CS_DBLCLKS, DefDlgProcW, DLGWINDOWEXTRA, COLOR_BTNFACE);
+    registerSystemClass(u"#32770", CS_SAVEBITS | CS_DBLCLKS, dialogClassProc, DLGWINDOWEXTRA, COLOR_BTNFACE);
 }
 
 }  // namespace vx::window

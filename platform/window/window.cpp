@@ -2,11 +2,11 @@
 // and text.
 
 #include <algorithm>
+#include <atomic>
 
-#include "platform/ui/menu.h"
+#include "platform/display/system_metrics.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 using namespace vx::window;
@@ -14,6 +14,7 @@ using namespace vx::window;
 namespace {
 
 int defaultPlacement = 0;
+std::atomic<SystemMenuDestroyer> g_destroySystemMenu{nullptr};
 
 void unlink(const Window& w)
 {
@@ -39,7 +40,8 @@ void destroyTree(const WindowPtr& w)
     dropPosted(h);
     dropInputState(h);
     if (w->systemMenu) {
-        DestroyMenu(w->systemMenu);
+        if (SystemMenuDestroyer destroy = g_destroySystemMenu.load())
+            destroy(w->systemMenu);
         w->systemMenu = nullptr;
     }
     unlink(*w);
@@ -78,6 +80,8 @@ void placeInZOrder(const Window& w, HWND after)
 }
 
 }  // namespace
+
+void vx::window::setSystemMenuDestroyer(SystemMenuDestroyer destroy) { g_destroySystemMenu.store(destroy); }
 
 namespace vx::window {
 

@@ -5,6 +5,7 @@
 // drawing layer into the surface of their top-level window.
 
 #include "platform/base/error_codes.h"
+#include "platform/resources/resource_name.h"
 #include "platform/window/messages.h"
 #include "platform/window/rect.h"
 
@@ -74,6 +75,8 @@ inline constexpr int GWLP_ID = -12;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_USERDATA = -21;
+// The window bytes of the dialog class "#32770", for the dialog manager's values.
+inline constexpr int DLGWINDOWEXTRA = 48;
 
 // Indexes of GetClassLongPtrW.
 inline constexpr int GCLP_MENUNAME = -8;
@@ -209,10 +212,7 @@ struct MINMAXINFO {
 
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
-// A resource or class given by number instead of by name.
-inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
-inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id)); }
-inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(id)); }
+// A class given by its atom instead of by name.
 inline LPWSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(atom)); }
 
 ATOM RegisterClassW(const WNDCLASSW* wc);

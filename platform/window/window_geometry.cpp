@@ -1,7 +1,7 @@
 // Window and client rectangles and the mapping between screen and client
 // coordinates.
 
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 #include "platform/window/window_manager.h"
 
 using namespace vx::window;

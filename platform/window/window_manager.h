@@ -144,6 +144,11 @@ void redrawFrame(HWND hwnd);
 // (WM_MOVE, while the window lives), each unless left out.
 void sendSizeAndMove(HWND hwnd, const Window& w, bool size = true, bool move = true);
 
+// Menus sit above the window manager: the menu code that makes a window's
+// system menu installs how it is destroyed with its window.
+using SystemMenuDestroyer = BOOL (*)(HMENU);
+void setSystemMenuDestroyer(SystemMenuDestroyer destroy);
+
 // Sends WM_COMMAND with a notification code from a control to its parent.
 void notifyParent(HWND control, WORD code);
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/base/wide_string.h"
+#include "platform/display/system_metrics.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/print/printers.h"
 #include "platform/resources/load_string.h"
 #include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
-#include "platform/window/system_metrics.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/resources/load_string.h"
-#include "resources/ui_resources.h"
-#include "platform/ui/resource_module.h"
+#include "platform/resources/resource_module.h"
 #include "platform/window/window.h"
+#include "resources/ui_resources.h"
 #include "runtime/propsheet/sheet_state.h"
 
 namespace {
@@ -20,7 +20,7 @@ const vx::resources::DialogResource* pageTemplate(const PROPSHEETPAGEW& desc)
         return reinterpret_cast<const vx::resources::DialogResource*>(desc.pszTemplate);
     if (!desc.pszTemplate)
         return nullptr;
-    return vx::ui::findDialogResource(desc.hInstance, desc.pszTemplate);
+    return vx::res::findDialog(desc.hInstance, desc.pszTemplate);
 }
 
 // The first procedure of a page window: it makes the window a borderless

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/display/system_metrics.h"
 #include "platform/window/atoms.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
-#include "runtime/startup/module_instance.h"
-#include "runtime/startup/shared_services.h"
+#include "runtime/module/module_instance.h"
+#include "runtime/module/shell.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/kernel/module.h"
 #include "platform/resources/load_string.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 
 namespace {
 

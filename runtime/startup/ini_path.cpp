@@ -9,8 +9,8 @@
 #include "platform/kernel/module.h"
 #include "platform/settings/profile.h"
 #include "platform/settings/registry.h"
+#include "runtime/module/module_instance.h"
 #include "runtime/startup/host_program.h"
-#include "runtime/startup/module_instance.h"
 
 namespace {
 

@@ -3,13 +3,14 @@
 #include <iterator>
 #include <string>
 
+#include "platform/display/system_metrics.h"
 #include "platform/resources/load_string.h"
 #include "platform/ui/message_box.h"
-#include "platform/window/system_metrics.h"
 #include "runtime/fonts/sh_font.h"
 #include "runtime/imagelist/image_list.h"
 #include "runtime/locale/intl_settings.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
+#include "runtime/module/shell.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr int kMajorRelease = 11;
 constexpr int kMinorRelease = 0;
 
 }  // namespace
-
-bool shNewShell()
-{
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExW(&version) && version.dwMajorVersion > 3;
-}
 
 int shInit(HINSTANCE instance)
 {

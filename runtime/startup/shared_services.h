@@ -12,10 +12,6 @@ int shInit(HINSTANCE instance);
 // library.  The flag tells a process end (1) from an unload (0).
 void shTerm(int flag);
 
-// Whether the shell is a new one: the operating system's major version is
-// above 3 (the platform answers 5.1).
-bool shNewShell();
-
 INT_PTR shDialogBox(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, LPARAM param);
 
 // Beeps and shows string 408 with the caption "Release 11.0" (string 407).

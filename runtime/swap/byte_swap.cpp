@@ -3,38 +3,35 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/layout/value_layouts.h"
+
 namespace {
 
-void* reverseInPlace(void* field, size_t width)
+// Swaps one stored record of a fixed size by its description and answers
+// the address after it.
+void* swapRecord(const StoredLayout& layout, void* field)
 {
-    auto* bytes = static_cast<unsigned char*>(field);
-    std::reverse(bytes, bytes + width);
-    return bytes + width;
+    auto* bytes = static_cast<uint8_t*>(field);
+    storedSwap(layout, bytes, layout.storedSize, storedHostOrder(), nullptr);
+    return bytes + layout.storedSize;
 }
 
 int32_t g_swapValue = 0;
 
 }  // namespace
 
-void* shSwapShort(void* field) { return reverseInPlace(field, 2); }
+void* shSwapShort(void* field) { return swapRecord(kStoredShort, field); }
 
-void* shSwapLong(void* field) { return reverseInPlace(field, 4); }
+void* shSwapLong(void* field) { return swapRecord(kStoredLong, field); }
 
-void* shSwapLongLong(void* field) { return reverseInPlace(field, 8); }
+void* shSwapLongLong(void* field) { return swapRecord(kStoredLongLong, field); }
 
-void* shSwapDouble(void* field) { return reverseInPlace(field, 8); }
+void* shSwapDouble(void* field) { return swapRecord(kStoredDouble, field); }
 
-void shSwapDecimal(void* decimal)
-{
-    void* word = decimal;
-    for (int i = 0; i < 8; ++i)
-        word = shSwapShort(word);
-}
+void shSwapDecimal(void* decimal) { swapRecord(kStoredDecimal, decimal); }
 
-void shSwapLongShort(void* field, uintptr_t)
-{
-    shSwapShort(shSwapLong(field));
-}
+// The date-time record's first two fields; its five single bytes stay.
+void shSwapLongShort(void* field, uintptr_t) { swapRecord(kStoredDateTime, field); }
 
 void* shSwapLongCb(void* field, uintptr_t) { return shSwapLong(field); }
 
@@ -47,7 +44,7 @@ void shSwapArray(void* start, ShSwapFieldFn fn, uint32_t count, uintptr_t user)
         at = fn(at, user);
 }
 
-void shSwapNothing(void*, void*, void*, void*) {}
+void shSwapNothing(void*, void*, void*, void*) { }
 
 void shReverseCopy(uint32_t n, void* destination, const void* source)
 {

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "runtime/layout/value_layouts.h"
 #include "runtime/values/data_iter.h"
+
+// The stored value records describe these native shapes.
+static_assert(sizeof(ShDecimal) == 16 && offsetof(ShDecimal, flags) == 14 &&
+    offsetof(ShDecimal, scale) == 15);
+static_assert(sizeof(ShDateTime) == 12 && offsetof(ShDateTime, year) == 4 &&
+    offsetof(ShDateTime, month) == 6 && offsetof(ShDateTime, second) == 10);
 
 namespace {
 
 constexpr uint32_t kInitialCapacity = 4096;
 constexpr uint32_t kGrowStep = 8192;
-constexpr uint8_t kHeader[SHMI_HEADER_SIZE] = {0x00, 0x0A, 'M', 'I', 'B', 'L', 'O', 'B', 0x00, 0x01};
+constexpr uint8_t kHeader[SHMI_HEADER_SIZE] = {
+    0x00, 0x0A, 'M', 'I', 'B', 'L', 'O', 'B', 0x00, 0x01};
 
 }  // namespace
 
@@ -105,7 +114,10 @@ HRESULT shmi_DataBlob::Advance(uint32_t n)
     return S_OK;
 }
 
-shmi_BlobIter* shmi_DataBlob::GetBlobIterator() { return shmi_DataIter::create(this, GetCharFlag(), 0); }
+shmi_BlobIter* shmi_DataBlob::GetBlobIterator()
+{
+    return shmi_DataIter::create(this, GetCharFlag(), 0);
+}
 
 shmi_DataIter* shmi_DataBlob::GetDataIterator()
 {
@@ -139,22 +151,15 @@ void shmi_DataBlob::addString(const WCHAR* text)
     while (text[length])
         ++length;
     const uint64_t count = uint64_t{length} + 1;
-    if (count > INT32_MAX || 4 + 2 * count > UINT32_MAX || FAILED(Reserve(static_cast<uint32_t>(4 + 2 * count))))
+    if (count > INT32_MAX || 4 + 2 * count > UINT32_MAX ||
+        FAILED(Reserve(static_cast<uint32_t>(4 + 2 * count))))
         return;
     put(count, 4);
     for (uint64_t i = 0; i < count; ++i)
         put(text[i], 2);
 }
 
-void shmi_DataBlob::addDecimal(const ShDecimal& v)
-{
-    if (FAILED(Reserve(16)))
-        return;
-    for (uint16_t word : v.magnitude)
-        put(word, 2);
-    put(v.scale, 1);
-    put(v.flags, 1);
-}
+void shmi_DataBlob::addDecimal(const ShDecimal& v) { addRecord(kStoredDecimal, &v); }
 
 void shmi_DataBlob::addShBlob(const ShBlob& v)
 {
@@ -165,17 +170,14 @@ void shmi_DataBlob::addShBlob(const ShBlob& v)
     position_ += v.length;
 }
 
-void shmi_DataBlob::addDateTime(const ShDateTime& v)
+void shmi_DataBlob::addDateTime(const ShDateTime& v) { addRecord(kStoredDateTime, &v); }
+
+void shmi_DataBlob::addRecord(const StoredLayout& layout, const void* record)
 {
-    if (FAILED(Reserve(11)))
+    if (FAILED(Reserve(layout.storedSize)))
         return;
-    put(v.microseconds, 4);
-    put(static_cast<uint16_t>(v.year), 2);
-    put(v.month, 1);
-    put(v.day, 1);
-    put(v.hour, 1);
-    put(v.minute, 1);
-    put(v.second, 1);
+    storedWrite(layout, record, buffer_ + position_, StoredOrder::Big, nullptr);
+    position_ += layout.storedSize;
 }
 
 void shmi_DataBlob::addBytes(const void* bytes, uint32_t n)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/com/unknown.h"
+#include "runtime/layout/stored_layout.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -24,7 +25,10 @@ inline constexpr uint32_t SHMI_HEADER_SIZE = 10;
 struct ShBlob {
     uint32_t length;
 };
-inline uint8_t* shBlobBytes(ShBlob* blob) { return reinterpret_cast<uint8_t*>(blob) + sizeof(uint32_t); }
+inline uint8_t* shBlobBytes(ShBlob* blob)
+{
+    return reinterpret_cast<uint8_t*>(blob) + sizeof(uint32_t);
+}
 inline const uint8_t* shBlobBytes(const ShBlob* blob)
 {
     return reinterpret_cast<const uint8_t*>(blob) + sizeof(uint32_t);
@@ -89,6 +93,8 @@ private:
     ~shmi_DataBlob() override;
     void addBigEndian(uint64_t v, int bytes);
     void put(uint64_t v, int bytes);  // after a successful Reserve
+    // Appends a record in its stored big-endian form.
+    void addRecord(const StoredLayout& layout, const void* record);
 
     std::atomic<int32_t> refs_{0};
     uint8_t* buffer_ = nullptr;

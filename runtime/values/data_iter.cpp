@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "runtime/layout/value_layouts.h"
+
 shmi_DataIter::shmi_DataIter(shmi_DataBlob* blob, BOOL charFlag) : blob_(blob), charFlag_(charFlag)
 {
     blob_->AddRef();
@@ -101,40 +103,17 @@ HRESULT shmi_DataIter::GetBool(BOOL* out)
     return hr;
 }
 
-HRESULT shmi_DataIter::GetDecimal(ShDecimal* out)
-{
-    if (remaining() < 16)
-        return SHMI_E_PASTEND;
-    ShDecimal d{};
-    uint64_t v = 0;
-    for (uint16_t& word : d.magnitude) {
-        take(2, v);
-        word = static_cast<uint16_t>(v);
-    }
-    take(1, v);
-    d.scale = static_cast<uint8_t>(v);
-    take(1, v);
-    d.flags = static_cast<uint8_t>(v);
-    *out = d;
-    return S_OK;
-}
+HRESULT shmi_DataIter::GetDecimal(ShDecimal* out) { return readRecord(kStoredDecimal, out); }
 
-HRESULT shmi_DataIter::GetDateTime(ShDateTime* out)
+HRESULT shmi_DataIter::GetDateTime(ShDateTime* out) { return readRecord(kStoredDateTime, out); }
+
+HRESULT shmi_DataIter::readRecord(const StoredLayout& layout, void* out)
 {
-    if (remaining() < 11)
+    if (remaining() < layout.storedSize)
         return SHMI_E_PASTEND;
-    ShDateTime t{};
-    uint64_t v = 0;
-    take(4, v);
-    t.microseconds = static_cast<uint32_t>(v);
-    take(2, v);
-    t.year = static_cast<int16_t>(static_cast<uint16_t>(v));
-    uint8_t* bytes[] = {&t.month, &t.day, &t.hour, &t.minute, &t.second};
-    for (uint8_t* b : bytes) {
-        take(1, v);
-        *b = static_cast<uint8_t>(v);
-    }
-    *out = t;
+    storedRead(layout, blob_->data() + position_, layout.storedSize, StoredOrder::Big, out, nullptr,
+        nullptr);
+    position_ += layout.storedSize;
     return S_OK;
 }
 
@@ -154,7 +133,8 @@ HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** o
         hr = SHMI_E_BADDATA;
     else if (uint64_t{remaining()} < 2 * uint64_t(count))
         hr = SHMI_E_PASTEND;
-    else if (const uint8_t* last = blob_->data() + position_ + 2 * (size_t(count) - 1); last[0] || last[1])
+    else if (const uint8_t* last = blob_->data() + position_ + 2 * (size_t(count) - 1);
+             last[0] || last[1])
         hr = SHMI_E_BADDATA;
     if (FAILED(hr)) {
         position_ = start;

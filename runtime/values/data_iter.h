@@ -64,6 +64,8 @@ private:
     // Reads sizeof(T) bytes big-endian into an integer or floating-point value.
     template <typename T>
     HRESULT read(T* out);
+    // Reads a record in its stored big-endian form.
+    HRESULT readRecord(const StoredLayout& layout, void* out);
 
     int32_t refs_ = 0;
     shmi_DataBlob* blob_;  // counted
@@ -90,7 +92,7 @@ VX_EXPORT HRESULT shmi_DataIter_GetFloat(shmi_DataIter* iter, float* out);
 VX_EXPORT HRESULT shmi_DataIter_GetDouble(shmi_DataIter* iter, double* out);
 VX_EXPORT HRESULT shmi_DataIter_GetDecimal(shmi_DataIter* iter, ShDecimal* out);
 VX_EXPORT HRESULT shmi_DataIter_GetDateTime(shmi_DataIter* iter, ShDateTime* out);
-VX_EXPORT HRESULT shmi_DataIter_GetString(shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool,
-                                          WCHAR** out);
-VX_EXPORT HRESULT shmi_DataIter_GetShBlob(shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool,
-                                          ShBlob** out);
+VX_EXPORT HRESULT shmi_DataIter_GetString(
+    shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, WCHAR** out);
+VX_EXPORT HRESULT shmi_DataIter_GetShBlob(
+    shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, ShBlob** out);

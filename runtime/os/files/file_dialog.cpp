@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "runtime/startup/shared_services.h"
+#include "runtime/module/shell.h"
 
 void osExplorerSelection(LPOPENFILENAMEW ofn)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 
 namespace {

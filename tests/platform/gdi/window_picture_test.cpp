@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/platform/gdi/gdi_fixture.h"
-#include "platform/window/system_metrics.h"
+#include "platform/display/system_metrics.h"
 #include "platform/window/window.h"
+#include "tests/platform/gdi/gdi_fixture.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/resources/resource_module.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ TEST(LoadString, UnknownStringsAndModules)
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
 
-    // A module handle reads the table registered for it.
+    // A module handle reads the resource module registered for it.
     auto module = reinterpret_cast<HINSTANCE>(0x5000);
-    EXPECT_EQ(LoadStringW(module, 407, buffer, 8), 7);  // unnamed: the engine's table
-    vxRegisterStringTable(module, "npvxa110");
+    EXPECT_EQ(LoadStringW(module, 407, buffer, 8), 7);  // unknown: every table
+    vxRegisterResourceModule(module, "npvxa110");
     EXPECT_EQ(LoadStringW(module, 407, buffer, 8), 0);  // that table has no such string
-    vxRegisterStringTable(module, nullptr);
+    vxRegisterResourceModule(module, nullptr);
     EXPECT_EQ(LoadStringW(module, 407, buffer, 8), 7);
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/clipboard.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/input.h"
 
 namespace {
@@ -169,20 +169,20 @@ TEST_F(Controls, EditCutCopyAndPasteUseTheClipboard)
     SendMessageW(e, EM_SETSEL, 0, 5);
     SendMessageW(e, WM_CUT, 0, 0);
     EXPECT_EQ(textOf(e), u" world");
-    ASSERT_TRUE(vx::ui::clipboardText());
-    EXPECT_EQ(*vx::ui::clipboardText(), u"hello");
+    ASSERT_TRUE(vx::window::clipboardText());
+    EXPECT_EQ(*vx::window::clipboardText(), u"hello");
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     SendMessageW(e, EM_SETSEL, 6, 6);
     type(e, u"\x16");  // Ctrl+V
     EXPECT_EQ(textOf(e), u" worldhello");
     // A single line takes only the first line of the clipboard.
-    vx::ui::setClipboardText(nullptr, u"a\r\nb");
+    vx::window::setClipboardText(nullptr, u"a\r\nb");
     SendMessageW(e, WM_PASTE, 0, 0);
     EXPECT_EQ(textOf(e), u" worldhelloa");
     HWND password = make(u"edit", ES_PASSWORD, 14, u"secret");
     SendMessageW(password, EM_SETSEL, 0, -1);
     SendMessageW(password, WM_COPY, 0, 0);
-    EXPECT_EQ(*vx::ui::clipboardText(), u"a\r\nb") << "a password is never copied";
+    EXPECT_EQ(*vx::window::clipboardText(), u"a\r\nb") << "a password is never copied";
 }
 
 TEST_F(Controls, ListBoxSortsFindsAndSelects)

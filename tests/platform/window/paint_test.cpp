@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
-#include "platform/window/system_metrics.h"
 
 namespace {
 

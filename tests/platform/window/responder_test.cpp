@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/clipboard.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/input.h"
 
 namespace {

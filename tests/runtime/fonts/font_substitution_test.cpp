@@ -8,7 +8,7 @@
 
 #include "platform/kernel/module.h"
 #include "runtime/fonts/sh_font.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 
 namespace {
 

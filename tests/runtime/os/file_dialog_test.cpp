@@ -1,5 +1,5 @@
 #include "runtime/os/files/file_dialog.h"
-#include "runtime/startup/shared_services.h"
+#include "runtime/module/shell.h"
 
 #include <algorithm>
 #include <iterator>

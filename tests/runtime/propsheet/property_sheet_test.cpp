@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
-#include "platform/window/system_metrics.h"
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display/system_metrics.h"
 #include "platform/window/atoms.h"
-#include "platform/window/system_metrics.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/settings/profile.h"
 #include "platform/settings/registry.h"
+#include "runtime/module/module_instance.h"
 #include "runtime/startup/host_program.h"
-#include "runtime/startup/module_instance.h"
 #include "runtime/startup/product_profile.h"
 #include "tests/platform/settings/temp_settings.h"
 

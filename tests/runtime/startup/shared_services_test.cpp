@@ -4,7 +4,7 @@
 
 #include "platform/ui/responder.h"
 #include "runtime/fonts/font_substitution.h"
-#include "runtime/startup/module_instance.h"
+#include "runtime/module/module_instance.h"
 #include "tests/platform/settings/temp_settings.h"
 
 namespace {

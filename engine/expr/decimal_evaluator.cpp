@@ -1,0 +1,135 @@
+// The decimal evaluator: decimal constants and cells, numbers and text
+// converted to decimals, the decimal operators, abs, mod and the decimal
+// forms of if and case.  The arithmetic is the decimal library's; a division
+// or remainder by zero is null.
+
+#include <string>
+
+#include "engine/expr/eval_support.h"
+#include "engine/expr/value_cell.h"
+
+namespace {
+
+using Ctx = const RFEvalContext*;
+
+ShDecimal evaluate(const RFExprNode* node, Ctx context)
+{
+    ShDecimal value;
+    rfExprEvalDecimal(&value, node, context);
+    return value;
+}
+
+ShDecimal fromNumber(long double number)
+{
+    ShDecimal value = rfNullDecimal();
+    if (!rfIsNullNumber(number)) {
+        double d = static_cast<double>(number);
+        shDoubleToDec(&value, &d);
+    }
+    return value;
+}
+
+ShDecimal fromText(const RFExprNode* node, Ctx context)
+{
+    ShDecimal value = rfNullDecimal();
+    RFExprString* text = rfExprEvalString(node, context);
+    if (!text)
+        return value;
+    shAsciiToDec(&value, text->text);
+    rfEvalRelease(context, text);
+    return value;
+}
+
+ShDecimal arithmetic(const RFExprNode* node, Ctx context)
+{
+    auto* binary = static_cast<const RFExprBinary*>(node);
+    ShDecimal a = evaluate(binary->left, context);
+    if (rfEvalIsNullDecimal(a))
+        return a;
+    ShDecimal b = evaluate(binary->right, context);
+    if (rfEvalIsNullDecimal(b))
+        return b;
+    ShDecimal out = rfNullDecimal();
+    switch (node->kind) {
+    case RFK_MULTIPLY_DECIMAL:
+        shMultDec(&out, &a, &b);
+        break;
+    case RFK_ADD_DECIMAL:
+        shAddDec(&out, &a, &b);
+        break;
+    case RFK_SUBTRACT_DECIMAL:
+        shSubDec(&out, &a, &b);
+        break;
+    case RFK_DIVIDE_DECIMAL:
+        shDivDec(&out, &a, &b);
+        break;
+    default:
+        shModDec(&out, &a, &b);
+        break;
+    }
+    // Division by zero gives no value, as it does for numbers.
+    if (out.flags & (SHDEC_DIVBYZERO | SHDEC_INDETERMINATE))
+        return rfNullDecimal();
+    return out;
+}
+
+ShDecimal value(const RFExprNode* node, Ctx context)
+{
+    switch (node->kind) {
+    case RFK_CONST_DECIMAL:
+        return static_cast<const RFExprDecimalConst*>(node)->value;
+    case RFK_CELL_DECIMAL: {
+        auto* cell = static_cast<const RFValueCell*>(node);
+        return cell->expression ? evaluate(cell->expression, context) : cell->decimalDefault;
+    }
+    case RFK_CONST_NUMBER:
+        return fromNumber(static_cast<const RFExprNumber*>(node)->value);
+    case RFK_CELL_REAL:
+        return fromNumber(rfExprEvalNumber(node, context));
+    case 284:
+        return fromText(static_cast<const RFExprUnary*>(node)->operand, context);
+    case RFK_NEGATE_DECIMAL:
+    case 310: {
+        ShDecimal a = evaluate(static_cast<const RFExprUnary*>(node)->operand, context);
+        if (rfEvalIsNullDecimal(a))
+            return a;
+        ShDecimal out;
+        if (node->kind == 310)
+            shAbsDec(&out, &a);
+        else
+            shNegateDec(&out, &a);
+        return out;
+    }
+    case RFK_MULTIPLY_DECIMAL:
+    case RFK_ADD_DECIMAL:
+    case RFK_SUBTRACT_DECIMAL:
+    case RFK_DIVIDE_DECIMAL:
+    case 324:
+        return arithmetic(node, context);
+    case 318: {
+        auto* branches = static_cast<const RFExprTernary*>(node);
+        return evaluate(
+            rfExprEvalBool(branches->first, context) ? branches->second : branches->third, context);
+    }
+    case RFK_CASE_DECIMAL: {
+        auto* selection = static_cast<const RFExprCase*>(node);
+        uint16_t index = rfExprCaseSelect(selection, context);
+        const RFExprNode* chosen =
+            index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1];
+        return chosen ? evaluate(chosen, context) : rfNullDecimal();
+    }
+    default:
+        if (rfExprKindInfo(node->kind).resultType == RFT_STRING)
+            return fromText(node, context);
+        return rfNullDecimal();
+    }
+}
+
+}  // namespace
+
+ShDecimal* rfExprEvalDecimal(
+    ShDecimal* result, const RFExprNode* node, const RFEvalContext* context)
+{
+    *result = node ? value(node, context) : rfNullDecimal();
+    return result;
+}

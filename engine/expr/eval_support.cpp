@@ -1,0 +1,101 @@
+// Helpers shared by the evaluators.
+
+#include "engine/expr/eval_support.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "engine/model/report_record.h"
+#include "runtime/strings/text_numbers.h"
+
+RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length)
+{
+    if (!text || !context->report)
+        return nullptr;
+    return rfExprNewString(context->report->context, context->report->subPool, text, length);
+}
+
+RFExprString* rfEvalAllocString(const RFEvalContext* context, size_t length)
+{
+    if (!context->report)
+        return nullptr;
+    auto* value = static_cast<RFExprString*>(rfExprAlloc(context->report->context,
+        context->report->subPool, offsetof(RFExprString, text) + (length + 1) * sizeof(char16_t)));
+    value->refs = 1;
+    return value;
+}
+
+void rfEvalRelease(const RFEvalContext* context, RFExprString* text)
+{
+    if (text)
+        rfExprReleaseString(context->report->context, text);
+}
+
+namespace {
+
+int sign(int64_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+int64_t secondsOfDay(const ShDateTime& value)
+{
+    if (value.hour == DT_NO_TIME)
+        return 0;
+    return value.hour * 3600 + value.minute * 60 + value.second;
+}
+
+}  // namespace
+
+int rfEvalCompareDates(const ShDateTime& a, const ShDateTime& b)
+{
+    int32_t days = dtDaysBetween(&a, &b);
+    if (days != 0)
+        return sign(days);
+    int64_t seconds = secondsOfDay(a) - secondsOfDay(b);
+    if (seconds != 0)
+        return sign(seconds);
+    uint32_t ua = a.hour == DT_NO_TIME ? 0 : a.microseconds;
+    uint32_t ub = b.hour == DT_NO_TIME ? 0 : b.microseconds;
+    return sign(int64_t(ua) - int64_t(ub));
+}
+
+int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b)
+{
+    int64_t seconds = secondsOfDay(a) - secondsOfDay(b);
+    if (seconds != 0)
+        return sign(seconds);
+    return sign(int64_t(a.microseconds) - int64_t(b.microseconds));
+}
+
+int32_t rfEvalTruncate32(long double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0L)
+        return INT32_MAX;
+    if (value <= -2147483648.0L)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+long double rfEvalTextToNumber(const char16_t* text)
+{
+    if (!text)
+        return RF_NULL_VALUE;
+    if (std::char_traits<char16_t>::length(text) >= RF_EVAL_NUMBER_TEXT)
+        return RF_NULL_VALUE;
+    // Only a plain decimal number is read: no hexadecimal, infinity or NaN.
+    const char16_t* p = text;
+    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r'))
+        ++p;
+    const char16_t* q = p;
+    if (*q == u'+' || *q == u'-')
+        ++q;
+    if (!((*q >= u'0' && *q <= u'9') || (*q == u'.' && q[1] >= u'0' && q[1] <= u'9')))
+        return 0;
+    if (*q == u'0' && (q[1] == u'x' || q[1] == u'X'))
+        return 0;
+    double value = osWcstodNoEnd(text);
+    if (!std::isfinite(value) || std::fabs(value) >= 1.7976931348623157e308)
+        return RF_NULL_VALUE;
+    return value;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the evaluators share: string results in the context's memory, the
+// date and time comparators and the null tests of the value forms.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/expr/expr_eval.h"
+
+// A new string result with one reference (null for a null text).
+RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length);
+// A new string result of `length` characters, all 0 (the caller fills them);
+// null without a report.
+RFExprString* rfEvalAllocString(const RFEvalContext* context, size_t length);
+void rfEvalRelease(const RFEvalContext* context, RFExprString* text);
+
+inline bool rfEvalNoDate(const ShDateTime& value) { return value.year == DT_NO_DATE; }
+inline bool rfEvalNoTime(const ShDateTime& value) { return value.hour == DT_NO_TIME; }
+inline bool rfEvalIsNullDecimal(const ShDecimal& value) { return (value.flags & SHDEC_NULL) != 0; }
+
+// Sign of a - b for two dates or datetimes: days, then the time of day, a
+// value without time counting as midnight.  Every comparison of dates (the
+// operators, IN, BETWEEN and CASE) decides by it.
+int rfEvalCompareDates(const ShDateTime& a, const ShDateTime& b);
+// Sign of a - b for two times of day: seconds, then microseconds.
+int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b);
+
+// A number truncated toward zero and held to the 32-bit range.
+int32_t rfEvalTruncate32(long double value);
+
+// Text to number as the conversions of strings do it: null (RF_NULL_VALUE)
+// when the text is longer than the conversion's buffer; else the standard
+// conversion of the leading number (0 when there is none).
+long double rfEvalTextToNumber(const char16_t* text);
+// Room of the conversion buffer, in characters.
+inline constexpr size_t RF_EVAL_NUMBER_TEXT = 250;
+
+// Number-valued functions of strings (len, pos, asc and their byte forms),
+// of dates and times (year, daysafter, secondsafter ...) and of the report
+// (getrow, host functions): RF_NULL_VALUE for a kind of none of them.
+long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context);
+long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context);
+long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context);

@@ -1,0 +1,101 @@
+#pragma once
+// The compile context of one compile: the token stream, the operator and
+// operand stacks that nested expressions share frame by frame, and the first
+// error recorded.  Every block a compile allocates is listed until the
+// compile ends, so that a failing compile frees all of them.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/expr/expr_node.h"
+#include "engine/expr/expr_symbols.h"
+#include "engine/expr/expr_tokens.h"
+#include "engine/expr/value_cell.h"
+
+// The deepest nesting of parentheses, arguments and operands the compiler
+// follows; deeper text fails with "Expression is not valid.".
+inline constexpr int32_t RF_EXPR_MAX_NESTING = 200;
+
+struct RFExprCompiler {
+    MemContext* context = nullptr;
+    MemSubPool* subPool = nullptr;
+    RFExprTokens* tokens = nullptr;
+    std::vector<RFExprNode*> operators;
+    std::vector<RFExprNode*> operands;
+    size_t operatorBase = 0, operandBase = 0;  // the current frame
+    char16_t* error = nullptr;                 // the first message recorded
+    bool errorRecorded = false;
+    RFExprSymbols* symbols = nullptr;
+    void* host = nullptr;
+    int32_t nesting = 0;
+    std::vector<void*> blocks;  // allocated by this compile
+
+    explicit RFExprCompiler(RFExprSymbols* symbols);
+    ~RFExprCompiler();
+    RFExprCompiler(const RFExprCompiler&) = delete;
+    RFExprCompiler& operator=(const RFExprCompiler&) = delete;
+
+    bool failed() const { return errorRecorded; }
+    const char16_t* errorText() const { return error ? error : u""; }
+    // Records the message unless one is recorded already.
+    void setError(int32_t message);
+
+    // Compiles a whole text: one expression and the end of the input.  Null
+    // when nothing compiled (with or without an error); the blocks of a
+    // compile that gives null are freed.
+    RFExprNode* compileText(const char16_t* text);
+
+    // Zero-filled blocks, nodes, texts and string values of this compile.
+    void* alloc(size_t size);
+    template <typename T>
+    T* node(int16_t kind)
+    {
+        T* n = new (alloc(sizeof(T))) T{};
+        n->kind = kind;
+        return n;
+    }
+    // A node followed by its array of nodes, which `array` is set to.
+    template <typename T>
+    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& nodes, RFExprNode**& array)
+    {
+        T* n = new (alloc(sizeof(T) + nodes.size() * sizeof(RFExprNode*))) T{};
+        n->kind = kind;
+        array = rfExprTail<RFExprNode*>(n);
+        std::copy(nodes.begin(), nodes.end(), array);
+        return n;
+    }
+    char16_t* text(const std::u16string& text);
+    RFExprString* string(const std::u16string& text);
+    // Forgets the listed blocks (they belong to the result now) or frees them.
+    void keepBlocks() { blocks.clear(); }
+    void freeBlocks();
+};
+
+// Ordinal comparison with ASCII letters folded to upper case (the order of
+// the operator and function tables).
+int rfExprCompareNoCase(const char16_t* a, const char16_t* b);
+// Records the message unless one is recorded already.
+void rfExprSetError(RFExprCompiler* compiler, int32_t message);
+// One expression of the token stream, or null (with or without an error).
+RFExprNode* rfExprParse(RFExprCompiler* compiler);
+// With `comma` set requires a "," first ("Comma missing."), then parses one
+// expression of the value type; a number accepts a decimal unless
+// `numberOnly` is set.  Null with the type's message when it differs.
+RFExprNode* rfExprParseTypedArg(
+    RFExprCompiler* compiler, int16_t type, bool comma, bool numberOnly = false);
+// Takes the next token of the kind when its text is the word (any case).
+bool rfExprTakeWord(RFExprCompiler* compiler, const char16_t* word, int16_t kind = TK_NAME);
+// A column reference at the next token, or null with the tokens left as
+// they were (or an error recorded).
+RFExprNode* rfExprParseColumnRef(RFExprCompiler* compiler);
+
+// Built-in function calls and host calls (expr_functions.cpp): the kind of a
+// built-in name, or 175 (RFK_CELL_ANY) when it is not one.
+int16_t rfExprFunctionKind(const std::u16string& name);
+// The call of the function named `name` (already taken; "(" is next).
+RFExprNode* rfExprParseCall(RFExprCompiler* compiler, const std::u16string& name);
+
+// The expression list of kind 182 over symbols->sourceText.
+RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error);

@@ -1,0 +1,47 @@
+#pragma once
+// Utilities over expression trees: free, copies, structural equality, the
+// aggregate test, text widths, collectors and the row-offset setter.
+
+#include <cstdint>
+
+#include "engine/expr/expr_node.h"
+
+struct ShList;
+struct RFExprSymbols;
+
+// The deepest tree the compiler makes; the recursive utilities rely on it.
+inline constexpr int32_t RF_EXPR_MAX_DEPTH = 1000;
+
+// Frees the tree and what it owns.  A shared cell (shared > 0) only loses
+// one owner.  Works without recursion, so any tree can be freed.
+void rfExprFree(MemContext* context, RFExprNode* node);
+
+// A deep copy in the context, or null for null, for a tree that holds a
+// node that cannot be copied (aggregate result references, kinds that are
+// never built, typed column keys, the any-type cell, crosstab kinds 200 and
+// 201), or for an invalid kind.
+RFExprNode* rfExprCopy(MemContext* context, MemSubPool* subPool, const RFExprNode* node);
+// The same copy under the name the definition model uses for trees.
+RFExprNode* rfExprCopyTree(MemContext* context, MemSubPool* subPool, const RFExprNode* node);
+
+// 1 when the trees are structurally equal, else 0.
+int32_t rfExprEqual(const RFExprNode* a, const RFExprNode* b);
+// 1 when an aggregate occurs anywhere in the tree (pointer cells excepted).
+int32_t rfExprHasAggregate(const RFExprNode* node);
+
+// The characters a value of the expression needs, at most 32000; 0 for null.
+// String columns take their defined length from the symbols.
+int32_t rfExprTextWidth(const RFExprSymbols* symbols, const RFExprNode* node);
+
+// Append every matching node (not a copy), in walk order, to the list.
+void rfExprCollectColumnRefs(ShList* list, RFExprNode* node);
+void rfExprCollectValueRefs(ShList* list, RFExprNode* node);
+void rfExprCollectCrosstabRefs(ShList* list, RFExprNode* node);
+
+// Sets the row offset of column references, getrow and the crosstab nodes
+// anywhere in the tree.
+void rfExprSetRowOffset(RFExprNode* node, int16_t offset);
+
+// The depth of the tree (1 for a leaf, 0 for null), counted without
+// recursion; stops counting above `limit` and answers limit + 1.
+int32_t rfExprDepth(const RFExprNode* node, int32_t limit);

@@ -1,0 +1,723 @@
+// The string evaluator and the string functions, the number-valued ones
+// (len, pos, lastpos, asc and their byte forms) included.  Results are new
+// strings owned by the caller, except where a function hands on the
+// reference of the string it evaluated.  No result is longer than
+// RF_MAX_STRING characters: a longer one is null, found before it is built.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/expr/eval_support.h"
+#include "engine/expr/value_cell.h"
+#include "platform/base/wide_string.h"
+#include "platform/nls/code_pages.h"
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
+#include "runtime/strings/wide_text.h"
+
+namespace {
+
+using Ctx = const RFEvalContext*;
+
+// The longest string value, in characters.
+constexpr int64_t RF_MAX_STRING = 32000;
+
+size_t lengthOf(const RFExprString* text) { return std::char_traits<char16_t>::length(text->text); }
+
+RFExprString* make(Ctx context, const std::u16string& text)
+{
+    return rfEvalNewString(context, text.data(), text.size());
+}
+
+const RFExprNode* arg(const RFExprNode* node, int index)
+{
+    switch (rfExprKindInfo(node->kind).shape) {
+    case RFExprShape::Unary:
+        return index == 0 ? static_cast<const RFExprUnary*>(node)->operand : nullptr;
+    case RFExprShape::Binary:
+        return index == 0 ? static_cast<const RFExprBinary*>(node)->left
+            : index == 1  ? static_cast<const RFExprBinary*>(node)->right
+                          : nullptr;
+    case RFExprShape::Ternary: {
+        auto* t = static_cast<const RFExprTernary*>(node);
+        return index == 0 ? t->first : index == 1 ? t->second : index == 2 ? t->third : nullptr;
+    }
+    case RFExprShape::Quad:
+        return index < 4 ? static_cast<const RFExprQuad*>(node)->operands[index] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// A count argument truncated toward zero and held to a range that every
+// caller handles without overflow.
+bool count(const RFExprNode* node, Ctx context, int64_t* out)
+{
+    long double value = rfExprEvalNumber(node, context);
+    if (rfIsNullNumber(value))
+        return false;
+    value = std::trunc(value);
+    *out = static_cast<int64_t>(std::clamp(value, -1e12L, 1e12L));
+    return true;
+}
+
+// --- The ANSI code page ---------------------------------------------------
+
+bool toBytes(const std::u16string& text, std::string* out)
+{
+    out->assign(2 * text.size() + 1, '\0');
+    if (text.empty()) {
+        out->clear();
+        return true;
+    }
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out->data(),
+        static_cast<int>(out->size()), nullptr, nullptr);
+    if (n <= 0)
+        return false;
+    out->resize(static_cast<size_t>(n));
+    return true;
+}
+
+std::u16string fromBytes(const std::string& bytes)
+{
+    if (bytes.empty())
+        return {};
+    std::u16string out(bytes.size(), u'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),
+        static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// --- Substrings on code units or bytes --------------------------------------
+
+template <typename S>
+S leftOf(const S& s, int64_t n)
+{
+    return n < 1 ? S() : s.substr(0, static_cast<size_t>(std::min<int64_t>(n, s.size())));
+}
+
+template <typename S>
+S rightOf(const S& s, int64_t n)
+{
+    if (n == 0)
+        return S();
+    if (n < 0 || n >= static_cast<int64_t>(s.size()))
+        return s;
+    return s.substr(s.size() - static_cast<size_t>(n));
+}
+
+template <typename S>
+S midOf(const S& s, int64_t start, bool hasLength, int64_t length)
+{
+    size_t skip = start <= 1 ? 0 : static_cast<size_t>(std::min<int64_t>(start - 1, s.size()));
+    if (hasLength && length <= 0)
+        return S();
+    size_t take = hasLength ? static_cast<size_t>(std::min<int64_t>(length, s.size())) : s.size();
+    return s.substr(skip, take);
+}
+
+template <typename S>
+S replaceIn(const S& s, int64_t start, int64_t n, const S& with)
+{
+    size_t head = start <= 1 ? 0 : static_cast<size_t>(std::min<int64_t>(start - 1, s.size()));
+    size_t skip = static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(n, 0), s.size()));
+    S out = s.substr(0, head) + with;
+    if (head + skip < s.size())
+        out += s.substr(head + skip);
+    return out;
+}
+
+template <typename S>
+S filled(const S& s, int64_t n)
+{
+    S out;
+    if (s.empty())
+        return out;
+    out.reserve(static_cast<size_t>(n));
+    while (static_cast<int64_t>(out.size()) < n)
+        out += s.substr(0, static_cast<size_t>(n) - out.size());
+    return out;
+}
+
+// --- Formatting -----------------------------------------------------------
+
+constexpr int kFormatRoom = 512;
+
+int compileFor(int16_t type, WCHAR* out, const char16_t* format)
+{
+    switch (type) {
+    case RFT_NUMBER:
+    case RFT_DECIMAL:
+        return fmtCompileNumber(out, format, kFormatRoom);
+    case RFT_STRING:
+        return fmtCompileString(out, format, kFormatRoom);
+    default:
+        return fmtCompileDateTime(out, format, kFormatRoom);
+    }
+}
+
+// The format text compiled for the value type; a text that does not compile
+// gives the fallback's compilation (none for strings).
+bool compiled(int16_t type, const char16_t* text, const char16_t* fallback, WCHAR* out)
+{
+    if (compileFor(type, out, text) == 0)
+        return true;
+    return fallback && compileFor(type, out, fallback) == 0;
+}
+
+// A formatted value: at most kFormatRoom characters and the terminator.
+struct Formatted {
+    WCHAR text[kFormatRoom + 1];
+};
+
+RFExprString* make(Ctx context, const Formatted& value)
+{
+    return rfEvalNewString(context, value.text, std::char_traits<char16_t>::length(value.text));
+}
+
+Formatted formatNumber(long double value, const char16_t* format)
+{
+    WCHAR program[kFormatRoom];
+    Formatted result;
+    WCHAR* out = result.text;
+    out[0] = 0;
+    if (compiled(RFT_NUMBER, format, u"[GENERAL]", program))
+        fmtFormatDouble(out, kFormatRoom, program, static_cast<double>(value),
+            rfIsNullNumber(value) ? FMT_KIND_NULL : FMT_KIND_VALUE);
+    return result;
+}
+
+Formatted formatDecimal(const ShDecimal& value, const char16_t* format)
+{
+    WCHAR program[kFormatRoom];
+    Formatted result;
+    WCHAR* out = result.text;
+    out[0] = 0;
+    if (compiled(RFT_NUMBER, format, u"[GENERAL]", program))
+        fmtFormatDecimal(out, kFormatRoom, program, &value,
+            rfEvalIsNullDecimal(value) ? FMT_KIND_NULL : FMT_KIND_VALUE);
+    return result;
+}
+
+// Date-time formats without a bracketed keyword compile the same whatever
+// the locale, so the last few are kept compiled: a report formats the same
+// texts for every row.
+struct CachedFormat {
+    std::u16string text;
+    bool valid = false;
+    WCHAR program[kFormatRoom];
+};
+
+const WCHAR* cachedDateTimeProgram(const char16_t* format)
+{
+    constexpr int kSlots = 4;
+    thread_local CachedFormat slots[kSlots];
+    thread_local int next = 0;
+    for (CachedFormat& slot : slots)
+        if (slot.valid && slot.text == format)
+            return slot.program;
+    CachedFormat& slot = slots[next];
+    next = (next + 1) % kSlots;
+    slot.valid = compileFor(RFT_DATE, slot.program, format) == 0;
+    slot.text = format;
+    return slot.valid ? slot.program : nullptr;
+}
+
+Formatted formatDateTime(const ShDateTime& value, const char16_t* format, const char16_t* fallback)
+{
+    WCHAR program[kFormatRoom];
+    Formatted result;
+    WCHAR* out = result.text;
+    out[0] = 0;
+    bool keyword = std::char_traits<char16_t>::find(
+                       format, std::char_traits<char16_t>::length(format), u'[') != nullptr;
+    const WCHAR* cached = keyword ? nullptr : cachedDateTimeProgram(format);
+    if (cached)
+        fmtFormatDateTime(out, kFormatRoom, cached, &value, FMT_KIND_VALUE);
+    else if (compiled(RFT_DATE, format, fallback, program))
+        fmtFormatDateTime(out, kFormatRoom, program, &value, FMT_KIND_VALUE);
+    return result;
+}
+
+// The default formats of dates, datetimes and times in text.
+const char16_t* defaultDateFormat(const ShDateTime& value)
+{
+    if (rfEvalNoDate(value))
+        return u"[time]";
+    return rfEvalNoTime(value) ? u"[shortdate]" : u"[shortdate] [time]";
+}
+
+// Any value as text, for the operands of concatenation: null for a null value
+// and for a type that has no text.
+RFExprString* anyAsText(const RFExprNode* node, Ctx context)
+{
+    switch (rfExprResultType(node)) {
+    case RFT_STRING:
+        return rfExprEvalString(node, context);
+    case RFT_NUMBER: {
+        long double value = rfExprEvalNumber(node, context);
+        if (rfIsNullNumber(value))
+            return nullptr;
+        return make(context, formatNumber(value, u"[GENERAL]"));
+    }
+    case RFT_BOOLEAN:
+        return make(context, rfExprEvalBool(node, context) ? u"true" : u"false");
+    case RFT_TIME: {
+        ShDateTime value;
+        rfExprEvalDateTime(&value, node, context);
+        if (rfEvalNoTime(value))
+            return nullptr;
+        return make(context, formatDateTime(value, u"[time]", u"[time]"));
+    }
+    case RFT_DATE: {
+        ShDateTime value;
+        rfExprEvalDateTime(&value, node, context);
+        if (rfEvalNoDate(value))
+            return nullptr;
+        return make(context, formatDateTime(value, defaultDateFormat(value), u"[GENERAL]"));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// A chain of concatenations (a + b + c ...) is built in one allocation: the
+// operands are taken left first, and any null operand, or a total beyond
+// RF_MAX_STRING, gives null.
+RFExprString* concatenate(const RFExprNode* node, Ctx context)
+{
+    constexpr int kParts = 16;
+    const RFExprNode* operands[kParts];
+    int count = 0;
+    const RFExprNode* left = node;
+    // Operands of the leftmost chain, collected right to left.
+    while (left->kind == RFK_CONCAT && count < kParts - 1) {
+        operands[count++] = static_cast<const RFExprBinary*>(left)->right;
+        left = static_cast<const RFExprBinary*>(left)->left;
+    }
+    operands[count++] = left;
+    RFExprString* parts[kParts];
+    size_t total = 0;
+    int taken = 0;
+    bool null = false;
+    for (int i = count - 1; i >= 0; --i) {
+        RFExprString* part = anyAsText(operands[i], context);
+        if (!part) {
+            null = true;
+            break;
+        }
+        parts[taken++] = part;
+        total += lengthOf(part);
+    }
+    RFExprString* result = nullptr;
+    if (!null && static_cast<int64_t>(total) <= RF_MAX_STRING) {
+        result = rfEvalAllocString(context, total);
+        for (int i = 0, at = 0; result && i < taken; ++i) {
+            size_t length = lengthOf(parts[i]);
+            std::memcpy(result->text + at, parts[i]->text, length * sizeof(char16_t));
+            at += static_cast<int>(length);
+        }
+    }
+    for (int i = 0; i < taken; ++i)
+        rfEvalRelease(context, parts[i]);
+    return result;
+}
+
+// string( x [, format] ): kinds 139 number, 140 date, 141 time, 180 string,
+// 332 decimal.
+RFExprString* toText(const RFExprNode* node, Ctx context)
+{
+    auto* binary = static_cast<const RFExprBinary*>(node);
+    RFExprString* format = nullptr;
+    if (binary->right) {
+        format = rfExprEvalString(binary->right, context);
+        if (!format)
+            return nullptr;
+    }
+    const char16_t* formatText = format ? format->text : nullptr;
+    RFExprString* result = nullptr;
+    switch (node->kind) {
+    case 139: {
+        long double value = rfExprEvalNumber(binary->left, context);
+        if (format || !rfIsNullNumber(value))
+            result = make(context, formatNumber(value, format ? formatText : u"[GENERAL]"));
+        break;
+    }
+    case 332: {
+        ShDecimal value;
+        rfExprEvalDecimal(&value, binary->left, context);
+        if (format || !rfEvalIsNullDecimal(value))
+            result = make(context, formatDecimal(value, format ? formatText : u"[GENERAL]"));
+        break;
+    }
+    case 140:
+    case 141: {
+        ShDateTime value;
+        rfExprEvalDateTime(&value, binary->left, context);
+        bool time = node->kind == 141;
+        if (time ? rfEvalNoTime(value) : rfEvalNoDate(value))
+            break;
+        bool timeOfDay = !rfEvalNoTime(value) &&
+            (value.hour || value.minute || value.second || value.microseconds);
+        const char16_t* fallback = time ? u"[time]"
+            : timeOfDay                 ? u"[shortdate] [time]"
+                                        : u"[GENERAL]";
+        result = make(context, formatDateTime(value, format ? formatText : fallback, fallback));
+        break;
+    }
+    default: {
+        RFExprString* value = rfExprEvalString(binary->left, context);
+        WCHAR program[kFormatRoom];
+        if (!format) {
+            result = value;  // handed on
+            break;
+        }
+        if (!compiled(RFT_STRING, formatText, nullptr, program)) {
+            result = value;  // a format that does not compile leaves the text unchanged
+            break;
+        }
+        size_t room = std::max<size_t>(
+            {value ? 2 * lengthOf(value) : 0, 200, std::char_traits<char16_t>::length(formatText)});
+        std::u16string out(room + 1, u'\0');
+        fmtFormatString(out.data(), static_cast<int>(room), program, value ? value->text : u"",
+            value ? FMT_KIND_VALUE : FMT_KIND_NULL);
+        result =
+            rfEvalNewString(context, out.c_str(), std::char_traits<char16_t>::length(out.c_str()));
+        rfEvalRelease(context, value);
+        break;
+    }
+    }
+    rfEvalRelease(context, format);
+    return result;
+}
+
+RFExprString* stringCell(const RFValueCell* cell, bool withDefault, Ctx context)
+{
+    RFExprString* text = cell->expression ? rfExprEvalString(cell->expression, context) : nullptr;
+    if (!text && withDefault && cell->textDefault)
+        text = rfEvalNewString(
+            context, cell->textDefault, std::char_traits<char16_t>::length(cell->textDefault));
+    return text;
+}
+
+// The functions of one string and counts: fill, left, right, mid, replace,
+// their byte forms, and the one-string functions.
+RFExprString* stringFunction(const RFExprNode* node, Ctx context)
+{
+    const int16_t kind = node->kind;
+    const bool bytes = kind >= 278 && kind <= 283;
+    RFExprString* first = rfExprEvalString(arg(node, 0), context);
+    if (!first)
+        return nullptr;
+    std::u16string s(first->text);
+    rfEvalRelease(context, first);
+
+    // The numbers and strings after the first argument.
+    int64_t a = 0, b = 0;
+    bool hasB = false;
+    std::u16string with;
+    switch (kind) {
+    case 95:
+    case 96:
+    case 103:
+    case 278:
+    case 279:
+    case 280:
+        if (!count(arg(node, 1), context, &a))
+            return nullptr;
+        break;
+    case 100:
+    case 281:
+        if (!count(arg(node, 1), context, &a))
+            return nullptr;
+        if (arg(node, 2)) {
+            if (!count(arg(node, 2), context, &b))
+                return nullptr;
+            hasB = true;
+        }
+        break;
+    case 102:
+    case 283: {
+        if (!count(arg(node, 1), context, &a) || !count(arg(node, 2), context, &b))
+            return nullptr;
+        RFExprString* replacement = rfExprEvalString(arg(node, 3), context);
+        if (!replacement)
+            return nullptr;
+        with = replacement->text;
+        rfEvalRelease(context, replacement);
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (bytes) {
+        std::string sb, wb;
+        if (!toBytes(s, &sb) || (kind == 283 && !toBytes(with, &wb)))
+            return make(context, u"");
+        std::string out;
+        switch (kind) {
+        case 278:
+            if (a < 0 || a > 2 * RF_MAX_STRING)
+                return nullptr;
+            out = filled(sb, a);
+            break;
+        case 279:
+            out = leftOf(sb, a);
+            break;
+        case 280:
+            out = rightOf(sb, a);
+            break;
+        case 281:
+            out = midOf(sb, a, true, hasB ? b : 2 * static_cast<int64_t>(s.size()));
+            break;
+        default:
+            out = replaceIn(sb, a, b, wb);
+            break;
+        }
+        std::u16string text = fromBytes(out);
+        if (static_cast<int64_t>(text.size()) > RF_MAX_STRING)
+            return nullptr;
+        return make(context, text);
+    }
+
+    std::u16string out;
+    switch (kind) {
+    case 95:
+        if (a < 0 || a > RF_MAX_STRING)
+            return nullptr;
+        out = filled(s, a);
+        break;
+    case 96:
+        out = leftOf(s, a);
+        break;
+    case 103:
+        out = rightOf(s, a);
+        break;
+    case 100:
+        out = midOf(s, a, hasB, b);
+        break;
+    case 102:
+        if (std::min<int64_t>(a <= 1 ? 0 : a - 1, s.size()) + with.size() > RF_MAX_STRING)
+            return nullptr;
+        out = replaceIn(s, a, b, with);
+        break;
+    case 99:
+        out = s.substr(std::min(s.find_first_not_of(u' '), s.size()));
+        break;
+    case 104:
+        out = s;
+        out.resize(std::char_traits<char16_t>::length(osStrTrimRight(out.data())));
+        break;
+    case 106: {
+        out = s.substr(std::min(s.find_first_not_of(u' '), s.size()));
+        const char16_t* trimmed = osStrTrim(out.data());
+        out = std::u16string(trimmed);
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    if (static_cast<int64_t>(out.size()) > RF_MAX_STRING)
+        return nullptr;
+    return make(context, out);
+}
+
+template <typename S>
+int64_t positionOf(const S& s, const S& t, int64_t start)
+{
+    int64_t index = start <= 1 ? 0 : start > 32767 ? 32766 : start - 1;
+    if (s.empty() || t.empty() || index >= static_cast<int64_t>(s.size()))
+        return 0;
+    size_t found = s.find(t, static_cast<size_t>(index));
+    return found == S::npos ? 0 : static_cast<int64_t>(found) + 1;
+}
+
+// upper, lower and wordcap: the case mapping of a copy of the operand.
+RFExprString* caseMapped(const RFExprNode* node, Ctx context)
+{
+    RFExprString* operand = rfExprEvalString(arg(node, 0), context);
+    if (!operand)
+        return nullptr;
+    RFExprString* out = rfEvalNewString(context, operand->text, lengthOf(operand));
+    rfEvalRelease(context, operand);
+    if (!out)
+        return nullptr;
+    if (node->kind == 107) {
+        CharUpperW(out->text);
+    } else if (node->kind == 98) {
+        CharLowerW(out->text);
+    } else {
+        bool wordStart = true;
+        for (char16_t* c = out->text; *c; ++c) {
+            if (*c == u' ') {
+                wordStart = true;
+                continue;
+            }
+            *c =
+                wordStart ? CharUpperW(static_cast<WCHAR>(*c)) : CharLowerW(static_cast<WCHAR>(*c));
+            wordStart = false;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* context)
+{
+    if (!node)
+        return nullptr;
+    switch (node->kind) {
+    case RFK_CONST_STRING: {
+        RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
+        if (text)
+            ++text->refs;
+        return text;
+    }
+    case RFK_CELL_STRING:
+    case RFK_CELL_FORMAT:
+    case RFK_CELL_POINTER:
+        return stringCell(static_cast<const RFValueCell*>(node), true, context);
+    case RFK_CELL_PICTURE:
+        return stringCell(static_cast<const RFValueCell*>(node), false, context);
+    case 93: {
+        long double value =
+            rfExprEvalNumber(static_cast<const RFExprUnary*>(node)->operand, context);
+        if (rfIsNullNumber(value))
+            return nullptr;
+        char16_t c = static_cast<char16_t>(
+            static_cast<int64_t>(std::trunc(std::clamp(value, -1e12L, 1e12L))));
+        return rfEvalNewString(context, &c, c ? 1 : 0);
+    }
+    case 297: {
+        long double value =
+            rfExprEvalNumber(static_cast<const RFExprUnary*>(node)->operand, context);
+        if (rfIsNullNumber(value))
+            return nullptr;
+        char byte = static_cast<char>(rfEvalTruncate32(value) & 0xFF);
+        WCHAR c = 0;
+        int n = byte ? MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &c, 1) : 0;
+        return rfEvalNewString(context, &c, n == 1 ? 1 : 0);
+    }
+    case RFK_CONCAT:
+        return concatenate(node, context);
+    case 105: {
+        int64_t n = 0;
+        if (!count(static_cast<const RFExprUnary*>(node)->operand, context, &n))
+            return nullptr;
+        if (n > RF_MAX_STRING)
+            return nullptr;
+        return make(context, std::u16string(static_cast<size_t>(std::max<int64_t>(n, 0)), u' '));
+    }
+    case 127: {
+        ShDateTime value;
+        rfExprEvalDateTime(&value, static_cast<const RFExprUnary*>(node)->operand, context);
+        if (rfEvalNoDate(value))
+            return nullptr;
+        WCHAR name[128] = {};
+        dtDayName(dtDayOfWeek(&value), name);
+        return make(context, name);
+    }
+    case 139:
+    case 140:
+    case 141:
+    case 180:
+    case 332:
+        return toText(node, context);
+    case 144: {
+        auto* branches = static_cast<const RFExprTernary*>(node);
+        return rfExprEvalString(
+            rfExprEvalBool(branches->first, context) ? branches->second : branches->third, context);
+    }
+    case 166:
+        return rfExprEvalString(static_cast<const RFExprUnary*>(node)->operand, context);
+    case RFK_CASE_STRING: {
+        auto* selection = static_cast<const RFExprCase*>(node);
+        uint16_t index = rfExprCaseSelect(selection, context);
+        return rfExprEvalString(
+            index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1],
+            context);
+    }
+    case 98:
+    case 107:
+    case 188:
+        return caseMapped(node, context);
+    case 95:
+    case 96:
+    case 99:
+    case 100:
+    case 102:
+    case 103:
+    case 104:
+    case 106:
+    case 278:
+    case 279:
+    case 280:
+    case 281:
+    case 283:
+        return stringFunction(node, context);
+    default:
+        return nullptr;
+    }
+}
+
+long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context)
+{
+    const int16_t kind = node->kind;
+    RFExprString* first = rfExprEvalString(arg(node, 0), context);
+    if (!first)
+        return RF_NULL_VALUE;
+    if (kind == 97 || kind == 92) {
+        long double value = kind == 97 ? static_cast<long double>(lengthOf(first)) : first->text[0];
+        rfEvalRelease(context, first);
+        return value;
+    }
+    std::u16string s(first->text);
+    rfEvalRelease(context, first);
+    std::u16string t;
+    if (kind == 101 || kind == 272 || kind == 282) {
+        RFExprString* second = rfExprEvalString(arg(node, 1), context);
+        if (!second)
+            return RF_NULL_VALUE;
+        t = second->text;
+        rfEvalRelease(context, second);
+    }
+    std::string sb, tb;
+    bool bytes = kind == 277 || kind == 282 || kind == 298;
+    if (bytes && (!toBytes(s, &sb) || (kind == 282 && !toBytes(t, &tb))))
+        return -1;
+    switch (kind) {
+    case 97:
+        return static_cast<long double>(s.size());
+    case 277:
+        return static_cast<long double>(sb.size());
+    case 92:
+        return s.empty() ? 0 : s[0];
+    case 298:
+        return sb.empty() ? 0 : static_cast<unsigned char>(sb[0]);
+    case 101:
+    case 282: {
+        int64_t start = 1;
+        if (arg(node, 2) && !count(arg(node, 2), context, &start))
+            return RF_NULL_VALUE;
+        return static_cast<long double>(
+            kind == 101 ? positionOf(s, t, start) : positionOf(sb, tb, start));
+    }
+    case 272: {
+        int64_t limit = 32767;
+        if (arg(node, 2) && !count(arg(node, 2), context, &limit))
+            limit = 32767;
+        limit = std::clamp<int64_t>(limit, 0, 32767);
+        size_t cut = std::min<size_t>(static_cast<size_t>(limit), s.size());
+        if (cut == 0 || t.empty() || t.size() > cut)
+            return 0;
+        size_t found = s.substr(0, cut).rfind(t);
+        return found == std::u16string::npos ? 0 : static_cast<long double>(found + 1);
+    }
+    }
+    return RF_NULL_VALUE;
+}

@@ -1,0 +1,226 @@
+#include "engine/model/report_object.h"
+
+#include <cstring>
+
+#include "platform/base/wide_string.h"
+
+namespace {
+
+void* namedKey(void* data, void*) { return static_cast<RFNamedObject*>(data)->name; }
+
+uint32_t bucketsFor(int32_t count)
+{
+    uint32_t n = static_cast<uint32_t>(count > 0 ? count : 0);
+    n += n / 5;
+    // An odd bucket count with no small factor spreads the names well.
+    n = n < 53 ? 53 : n | 1;
+    for (;; n += 2) {
+        bool prime = true;
+        for (uint32_t d = 3; d * d <= n; d += 2) {
+            if (n % d == 0) {
+                prime = false;
+                break;
+            }
+        }
+        if (prime)
+            return n;
+    }
+}
+
+}  // namespace
+
+RFReportflow::RFReportflow(RFReportRecord* record) : m_record(record)
+{
+    rfRegisterDefinitionClasses();
+    for (int stage = RF_BUILD_BANDS; stage < RF_BUILD_NAMES; ++stage) {
+        if (RFObjectBuilder build = rfObjectBuilderOf(static_cast<RFObjectStage>(stage)))
+            build(this);
+    }
+}
+
+RFReportflow::~RFReportflow()
+{
+    for (int32_t i = 0; i < m_headerCount; ++i)
+        delete m_headers[i];
+    for (RFObject*& part : m_parts) {
+        delete part;
+        part = nullptr;
+    }
+    delete m_background;
+    delete m_foreground;
+    for (int32_t i = 0; i < m_groupCount; ++i)
+        delete m_groups[i];
+    MemContext* context = m_record ? m_record->context : nullptr;
+    if (context) {
+        memFree(context, m_headers);
+        memFree(context, m_groups);
+    }
+    FreeNameTables();
+    if (m_record && m_record->object == this)
+        m_record->object = nullptr;
+}
+
+void RFReportflow::SetPart(int16_t clauseId, RFObject* part)
+{
+    if (clauseId < 0 || clauseId >= RF_CLAUSE_COUNT) {
+        delete part;
+        return;
+    }
+    if (m_parts[clauseId] != part)
+        delete m_parts[clauseId];
+    m_parts[clauseId] = part;
+}
+
+RFObject* RFReportflow::Part(int16_t clauseId) const
+{
+    if (clauseId < 0 || clauseId >= RF_CLAUSE_COUNT)
+        return nullptr;
+    return m_parts[clauseId];
+}
+
+void RFReportflow::SetBackgroundBand(RFObject* band)
+{
+    if (m_background != band)
+        delete m_background;
+    m_background = band;
+}
+
+void RFReportflow::SetForegroundBand(RFObject* band)
+{
+    if (m_foreground != band)
+        delete m_foreground;
+    m_foreground = band;
+}
+
+bool RFReportflow::Append(RFObject*** list, int32_t* count, RFObject* object)
+{
+    auto* grown = static_cast<RFObject**>(*list
+            ? memRealloc(m_record->context, *list,
+                  (static_cast<size_t>(*count) + 1) * sizeof(RFObject*), nullptr)
+            : memAlloc(m_record->context, sizeof(RFObject*), nullptr));
+    if (!grown) {
+        delete object;
+        return false;
+    }
+    grown[(*count)++] = object;
+    *list = grown;
+    return true;
+}
+
+void RFReportflow::AddHeaderBand(RFObject* band)
+{
+    if (band)
+        Append(&m_headers, &m_headerCount, band);
+}
+
+RFObject* RFReportflow::HeaderBandByNumber(int32_t n) const
+{
+    return n >= 1 && n <= m_headerCount ? m_headers[n - 1] : nullptr;
+}
+
+void RFReportflow::AppendGroup(RFObject* group)
+{
+    if (group)
+        Append(&m_groups, &m_groupCount, group);
+}
+
+RFObject* RFReportflow::GroupByNumber(int32_t n) const
+{
+    return n >= 1 && n <= m_groupCount ? m_groups[n - 1] : nullptr;
+}
+
+void RFReportflow::FreeNameTables()
+{
+    if (!m_names)
+        return;
+    MemContext* context = m_names->context;
+    for (void* entry = shHashFirst(m_names); entry; entry = shHashNext(m_names))
+        memFree(context, entry);
+    shHashFree(m_names);
+    m_names = nullptr;
+    if (m_record)
+        m_record->nameTable = nullptr;
+}
+
+void RFReportflow::RebuildNameTables()
+{
+    FreeNameTables();
+    m_names =
+        shHashCreate(bucketsFor(m_record->objectCount), namedKey, 1, 0, m_record->context, nullptr);
+    m_record->nameTable = m_names;
+    if (RFObjectBuilder enter = rfObjectBuilderOf(RF_BUILD_NAMES))
+        enter(this);
+}
+
+bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object)
+{
+    if (!name || !*name)
+        return true;
+    if (!m_names) {
+        m_names = shHashCreate(
+            bucketsFor(m_record->objectCount), namedKey, 1, 0, m_record->context, nullptr);
+        m_record->nameTable = m_names;
+        if (!m_names)
+            return false;
+    }
+    CharLowerW(name);
+    if (shHashFind(m_names, name))
+        return true;
+    auto* entry =
+        static_cast<RFNamedObject*>(memAlloc(m_record->context, sizeof(RFNamedObject), nullptr));
+    if (!entry)
+        return false;
+    *entry = RFNamedObject{name, record, object};
+    if (shHashInsert(m_names, entry) != 1) {
+        memFree(m_record->context, entry);
+        return false;
+    }
+    return true;
+}
+
+RFNamedObject* RFReportflow::FindNamed(const WCHAR* name) const
+{
+    if (!m_names || !name)
+        return nullptr;
+    return static_cast<RFNamedObject*>(shHashFind(m_names, name));
+}
+
+void RFReportflow::RemoveName(const WCHAR* name)
+{
+    if (!m_names || !name || !shHashFind(m_names, name))
+        return;
+    memFree(m_record->context, shHashRemoveCurrent(m_names));
+}
+
+void RFReportflow::ResetRuntime()
+{
+    RebuildNameTables();
+    m_record->runtimeRow = -1;
+    if (m_record->host && !m_record->messageTitle) {
+        static const WCHAR kTitle[] = u"VeltraxSuite OCX Reportflow";
+        auto* title = static_cast<WCHAR*>(memAlloc(m_record->context, sizeof kTitle, nullptr));
+        if (title) {
+            std::memcpy(title, kTitle, sizeof kTitle);
+            m_record->messageTitle = title;
+        }
+    }
+}
+
+int rfCreateReportObject(RFReportRecord* record, RFReportflow** object)
+{
+    *object = nullptr;
+    if (!record)
+        return 0;
+    rfRegisterDefinitionClasses();
+    if (RFStyleFactory make = rfReportStyleOf(record->processing))
+        *object = make(record);
+    else
+        *object = new RFReportflow(record);
+    return 1;
+}
+
+int rfReportObjectOf(RFReportRecord* record, RFReportflow** object)
+{
+    *object = record ? record->object : nullptr;
+    return record ? 1 : 0;
+}

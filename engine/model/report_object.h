@@ -1,0 +1,87 @@
+#pragma once
+// RFReportflow: the object view of a report.  One per report record; it
+// holds the objects of the bands, groups, table section, tree and property
+// blocks (made by their classes' builders, see definition_classes.h), the
+// object-name table of the controls, and routes Describe and Modify paths
+// that begin with "reportflow." to the part that owns them.
+
+#include <cstdint>
+
+#include "engine/model/definition_classes.h"
+#include "engine/model/definition_object.h"
+#include "engine/model/report_record.h"
+
+// An entry of the object-name table: the lower-cased name of a control with
+// its record and its object.
+struct RFNamedObject {
+    WCHAR* name;
+    RFObjectRecord* record;
+    RFObject* object;
+};
+
+class RFReportflow : public RFVisualObject {
+public:
+    explicit RFReportflow(RFReportRecord* record);
+    ~RFReportflow() override;
+
+    int16_t Describe(RFParseContext* ctx, const WCHAR* path) override;
+    int16_t Modify(RFParseContext* ctx, const WCHAR* path) override;
+    void WriteSyntax(RFParseContext* ctx) override;
+    // Run-time state after a compile or a load.
+    virtual void ResetRuntime();
+
+    using RFObject::DescribeText;
+    // A Describe request on this report (see Get_Describe).
+    WCHAR* DescribeText(const WCHAR* request);
+
+    RFReportRecord* Record() const { return m_record; }
+    // The record's sub-pool: the key of the report in callers' tables.
+    MemSubPool* Owner() const { return m_record->subPool; }
+
+    // Parts by top-level clause id (detail, footer, summary, table, tree and
+    // the property blocks); the report object owns them.
+    void SetPart(int16_t clauseId, RFObject* part);
+    RFObject* Part(int16_t clauseId) const;
+    void SetBackgroundBand(RFObject* band);
+    void SetForegroundBand(RFObject* band);
+    RFObject* BackgroundBand() const { return m_background; }
+    RFObject* ForegroundBand() const { return m_foreground; }
+    // Header bands in order (numbers count from 1).
+    void AddHeaderBand(RFObject* band);
+    int32_t HeaderBandCount() const { return m_headerCount; }
+    RFObject* HeaderBandByNumber(int32_t n) const;
+    // Groups in order (numbers count from 1).
+    void AppendGroup(RFObject* group);
+    int32_t GroupCount() const { return m_groupCount; }
+    RFObject* GroupByNumber(int32_t n) const;
+
+    // Object-name table.
+    void RebuildNameTables();
+    void FreeNameTables();
+    // Enters a named control (the name is lower-cased in place); objects
+    // without a name are skipped.  False when memory runs out.
+    bool AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object);
+    RFNamedObject* FindNamed(const WCHAR* name) const;
+    void RemoveName(const WCHAR* name);
+
+    // Group flag bits kept while the group objects are made.
+    uint32_t groupFlags = 0;
+
+private:
+    RFReportRecord* m_record;
+    RFObject* m_parts[RF_CLAUSE_COUNT] = {};
+    RFObject* m_background = nullptr;
+    RFObject* m_foreground = nullptr;
+    RFObject** m_headers = nullptr;
+    int32_t m_headerCount = 0;
+    RFObject** m_groups = nullptr;
+    int32_t m_groupCount = 0;
+    ShHashTable* m_names = nullptr;
+
+    bool Append(RFObject*** list, int32_t* count, RFObject* object);
+};
+
+// The style factory: the report object for the record's processing style.
+// 1, also when memory ran out (the object is then null); 0 for no record.
+int rfCreateReportObject(RFReportRecord* record, RFReportflow** object);
+int rfReportObjectOf(RFReportRecord* record, RFReportflow** object);

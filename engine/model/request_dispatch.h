@@ -1,0 +1,29 @@
+#pragma once
+// The Describe and Modify dispatchers: they split a request into items and
+// route each to the object that owns it.
+
+#include <cstdint>
+
+#include "engine/model/parse_context.h"
+
+class RFReportflow;
+
+// 0 when every item was answered; 1 after the first failing item, whose
+// answer is "!" (the items after it are not answered).
+int16_t rfDescribeDispatch(RFReportflow* report, RFParseContext* ctx);
+// 0 when every statement was applied, else the failing statement's status
+// with the error text in ctx->errorResult.
+int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx);
+
+// Special paths.
+int16_t rfDescribeBands(RFParseContext* ctx);
+int16_t rfDescribeColumnNumber(RFParseContext* ctx, int16_t* status);
+int16_t rfDescribeEnd(RFParseContext* ctx);
+int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx);
+int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx);
+int16_t rfModifyColumnNumber(RFReportflow* report, RFParseContext* ctx, int16_t* status);
+int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* status);
+void rfModifyError(RFReportflow* report, RFParseContext* ctx);
+int16_t rfModifyEnd(RFParseContext* ctx);
+
+inline constexpr int kRFPathChars = 127;

@@ -1,0 +1,42 @@
+#pragma once
+// Attribute values of the definition model: compiling attribute texts into
+// value cells against the report's expression symbols, the cells left empty
+// because their text did not compile (retried when the definition is
+// finished), and the interning of equal constant cells.
+
+#include <cstdint>
+
+#include "engine/expr/value_cell.h"
+#include "engine/model/parse_context.h"
+
+struct RFReportRecord;
+
+// Value kinds the definition model compiles.
+inline constexpr int16_t RF_KIND_BOOLEAN = 34;
+inline constexpr int16_t RF_KIND_REAL = 35;
+inline constexpr int16_t RF_KIND_NUMBER = 36;
+inline constexpr int16_t RF_KIND_STRING = 37;
+inline constexpr int16_t RF_KIND_POINTER = 43;
+inline constexpr int16_t RF_KIND_ANY = 175;
+
+// The report's expression symbols, built on first use (by the builder the
+// table section registers, else over no columns).
+RFExprSymbols* rfReportSymbols(RFReportRecord* record);
+using RFSymbolsBuilder = RFExprSymbols* (*)(RFReportRecord* record);
+void rfRegisterSymbolsBuilder(RFSymbolsBuilder builder);
+
+// Compiles `text` as a cell of `kind` (kinds 175 and 35 as whole
+// expressions, the others as a constant or "default<TAB>expression"); null
+// when it does not compile.
+RFValueCell* rfCompileText(RFReportRecord* record, const WCHAR* text, int16_t kind);
+
+// Compile: a string token compiled as a cell of `kind`; a text that does not
+// compile gives an empty cell that is retried at the end; the error flag
+// when no string follows.
+RFValueCell* rfParseExpression(RFParseContext* ctx, int* error, int16_t kind);
+// An empty cell of `kind` holding `text`, marked empty and listed for retry.
+RFValueCell* rfNewEmptyCell(RFParseContext* ctx, int16_t kind, const WCHAR* text);
+// The interned equal constant cell (the new one is freed), or the cell.
+RFValueCell* rfInternValue(RFParseContext* ctx, RFValueCell* cell);
+// Compiles the listed empty cells again until a pass changes nothing.
+void rfRetryEmptyCells(RFParseContext* ctx);

@@ -1,0 +1,303 @@
+#include "engine/storage/swizzle_in.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t getWord(const uint8_t* at, StoredOrder order)
+{
+    return order == StoredOrder::Big
+        ? uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3]
+        : uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
+}
+
+uint16_t getHalf(const uint8_t* at, StoredOrder order)
+{
+    return static_cast<uint16_t>(
+        order == StoredOrder::Big ? at[0] << 8 | at[1] : at[1] << 8 | at[0]);
+}
+
+std::string blockText(uint32_t number) { return "block " + std::to_string(number); }
+
+}  // namespace
+
+RFSwizzleIn::RFSwizzleIn(const RFImageNodes* nodes) : nodes_(nodes) { }
+
+bool RFSwizzleIn::fail(std::string message)
+{
+    if (error_.empty())
+        error_ = std::move(message);
+    return false;
+}
+
+bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
+{
+    blocks_.clear();
+    error_.clear();
+    const bool ok = [&] {
+        if (size < RF_IMAGE_HEADER_SIZE || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
+            return fail("not a compiled image: it does not start with \"VRF\"");
+        uint32_t version = 0;
+        for (int i = 3; i < 7; ++i) {
+            if (image[i] < '0' || image[i] > '9')
+                return fail("the image's version is not four digits");
+            version = version * 10 + (image[i] - '0');
+        }
+        if (version < RF_IMAGE_VERSION_NUMBER)
+            return fail("the image's version " + std::to_string(version) + " is older than 1100");
+        order_ = image[7] == RF_IMAGE_ORDER_OWN ? StoredOrder::Little : StoredOrder::Big;
+        const uint32_t count = getWord(image + 8, order_);
+        // Every block takes at least its 4-byte size, so a count the image
+        // cannot hold is refused before anything is allocated for it.
+        if (count > (size - RF_IMAGE_HEADER_SIZE) / 4)
+            return fail(
+                "the image claims " + std::to_string(count) + " blocks, more than it holds");
+        blocks_.reserve(count);
+        size_t at = RF_IMAGE_HEADER_SIZE;
+        for (uint32_t n = 1; n <= count; ++n) {
+            if (size - at < 4)
+                return fail("the image ends before " + blockText(n));
+            const uint32_t length = getWord(image + at, order_);
+            at += 4;
+            if (length > size - at)
+                return fail("the image ends inside " + blockText(n));
+            blocks_.push_back({image + at, length, Kind::None, State::New, nullptr, 0, 0, nullptr});
+            at += length;
+        }
+        if (at != size)
+            return fail("the image has bytes after its last block");
+        return true;
+    }();
+    if (!ok) {
+        blocks_.clear();
+        if (error)
+            *error = error_;
+    }
+    return ok;
+}
+
+const uint8_t* RFSwizzleIn::address(uint32_t number, uint32_t* size) const
+{
+    if (number == 0 || number > blocks_.size())
+        return nullptr;
+    if (size)
+        *size = blocks_[number - 1].size;
+    return blocks_[number - 1].payload;
+}
+
+// Gives a block its kind when it is first reached; a block reached as two
+// kinds of record is refused.
+bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout)
+{
+    if ((number == 0 || number > blocks_.size()) && from == 0)
+        return fail("the image has no " + blockText(number));
+    if (number == 0 || number > blocks_.size())
+        return fail(blockText(from) + " refers to block " + std::to_string(number) +
+            ", outside 1.." + std::to_string(blocks_.size()));
+    Entry& e = blocks_[number - 1];
+    if (e.kind == Kind::None) {
+        e.kind = kind;
+        e.layout = layout;
+        return true;
+    }
+    if (e.kind != kind || (kind == Kind::Record && e.layout != layout))
+        return fail(blockText(number) + " is used as two kinds of record");
+    return true;
+}
+
+bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
+{
+    Entry& e = blocks_[number - 1];
+    if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
+        const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
+        if (e.size < head + 2 || (e.size - head) % 2 != 0)
+            return fail(blockText(number) + ": a text of " + std::to_string(e.size) + " bytes");
+        for (uint32_t i = 0; i < (e.size - head) / 2; ++i) {
+            if (getHalf(e.payload + head + 2 * i, order_) == 0) {
+                e.count = i + 1;
+                return true;
+            }
+        }
+        return fail(blockText(number) + ": a text without its terminator");
+    }
+    if (e.kind == Kind::Expr) {
+        if (e.size < 2)
+            return fail(blockText(number) + ": an expression node without its kind");
+        const auto kind = static_cast<int16_t>(getHalf(e.payload, order_));
+        if (kind < 0 || kind > RF_EXPR_KIND_LAST)
+            return fail(blockText(number) + ": expression kind " + std::to_string(kind) +
+                " is not one of 0 to 338");
+        e.layout = nodes_ ? nodes_->layoutOf(kind) : nullptr;
+        if (!e.layout)
+            return fail(blockText(number) + ": expression kind " + std::to_string(kind) +
+                " is no stored node");
+    }
+    std::string why;
+    if (!storedCount(*e.layout, e.payload, e.size, order_, &e.count, &why))
+        return fail(blockText(number) + ": " + why);
+    struct Visit {
+        RFSwizzleIn* self;
+        uint32_t from;
+        std::vector<Step>* stack;
+    } v{this, number, &stack};
+    const auto each = [](void* user, const StoredField& f, uint32_t child) {
+        auto* v = static_cast<Visit*>(user);
+        const Kind kind = f.kind == StoredKind::Text ? Kind::Text
+            : f.kind == StoredKind::CountedText      ? Kind::CountedText
+            : f.kind == StoredKind::Block            ? Kind::Record
+                                                     : Kind::Expr;
+        if (!v->self->claim(v->from, child, kind, f.target))
+            return false;
+        ++v->self->blocks_[child - 1].refs;
+        v->stack->push_back({child, false});
+        return true;
+    };
+    return storedReferences(*e.layout, e.payload, e.size, order_, each, &v, &why) ||
+        fail(error_.empty() ? blockText(number) + ": " + why : error_);
+}
+
+// Walks the blocks reached from the root depth first without recursion.  A
+// block met again while it is still being walked closes a cycle.  order
+// gets the blocks children first.
+bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
+{
+    std::vector<Step> stack{{root, false}};
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        Entry& e = blocks_[step.number - 1];
+        if (step.leave) {
+            e.state = State::Done;
+            order.push_back(step.number);
+            continue;
+        }
+        if (e.state == State::Done)
+            continue;
+        if (e.state == State::Active)
+            return fail(blockText(step.number) + " is reached again through its own references");
+        e.state = State::Active;
+        stack.push_back({step.number, true});
+        if (!visit(step.number, stack))
+            return false;
+    }
+    return true;
+}
+
+bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
+{
+    for (uint32_t number : order) {
+        Entry& e = blocks_[number - 1];
+        const uint64_t bytes = e.kind == Kind::Text ? uint64_t{e.count} * 2
+            : e.kind == Kind::CountedText           ? 4 + uint64_t{e.count} * 2
+                                                    : storedNativeSizeFor(*e.layout, e.count);
+        e.native = memAlloc(ctx_, static_cast<size_t>(bytes), subPool_);
+        if (!e.native)
+            return fail("no memory for " + blockText(number));
+        std::memset(e.native, 0, static_cast<size_t>(bytes));
+    }
+    for (uint32_t number : order) {
+        Entry& e = blocks_[number - 1];
+        if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
+            // A counted text's count becomes the number of its holders here,
+            // so that releasing each holder frees it exactly once.
+            const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
+            if (head) {
+                const auto refs = static_cast<int32_t>(e.refs);
+                std::memcpy(e.native, &refs, 4);
+            }
+            auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
+            for (uint32_t i = 0; i < e.count; ++i)
+                text[i] = getHalf(e.payload + head + 2 * i, order_);
+            continue;
+        }
+        std::string why;
+        if (!storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why))
+            return fail(error_.empty() ? blockText(number) + ": " + why : error_);
+    }
+    // Children before their parents, so that a record's set-up sees its
+    // parts ready.
+    for (uint32_t number : order) {
+        Entry& e = blocks_[number - 1];
+        if (e.kind != Kind::Record && e.kind != Kind::Expr)
+            continue;
+        if (e.layout->refsNativeOffset != STORED_NO_MEMBER) {
+            const auto refs = static_cast<int32_t>(e.refs);
+            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
+        }
+        readingRefs_ = e.refs;
+        if (e.layout->afterRead && !e.layout->afterRead(e.native, this))
+            return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
+    }
+    return true;
+}
+
+void RFSwizzleIn::reset()
+{
+    for (Entry& e : blocks_) {
+        e.kind = Kind::None;
+        e.state = State::New;
+        e.layout = nullptr;
+        e.count = 0;
+        e.refs = 0;
+        e.native = nullptr;
+    }
+}
+
+bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* ctx, void** root,
+    MemSubPool** subPool, std::string* error)
+{
+    *root = nullptr;
+    *subPool = nullptr;
+    error_.clear();
+    reset();
+    ctx_ = ctx;
+    subPool_ = memSubPoolCreate(ctx);
+    std::vector<uint32_t> order;
+    const bool ok = subPool_
+        ? claim(0, number, Kind::Record, &layout) && discover(number, order) && build(order)
+        : fail("no memory for the image's records");
+    if (!ok) {
+        if (subPool_)
+            memSubPoolDestroy(ctx, subPool_);
+        subPool_ = nullptr;
+        reset();
+        if (error)
+            *error = error_;
+        return false;
+    }
+    *root = blocks_[number - 1].native;
+    *subPool = subPool_;
+    return true;
+}
+
+bool RFSwizzleIn::text(uint32_t number, const char16_t** out)
+{
+    *out = static_cast<const char16_t*>(blocks_[number - 1].native);
+    return true;
+}
+
+bool RFSwizzleIn::record(const StoredLayout&, uint32_t number, void** out)
+{
+    *out = blocks_[number - 1].native;
+    return true;
+}
+
+bool RFSwizzleIn::expr(uint32_t number, void** out)
+{
+    *out = blocks_[number - 1].native;
+    return true;
+}
+
+bool RFSwizzleIn::countedText(uint32_t number, void** out)
+{
+    *out = blocks_[number - 1].native;
+    return true;
+}
+
+void* RFSwizzleIn::allocate(size_t bytes)
+{
+    void* p = memAlloc(ctx_, bytes, subPool_);
+    if (p)
+        std::memset(p, 0, bytes);
+    return p;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The reader of a compiled image.  Images come from files and libraries
+// that may have been downloaded, so nothing in them is trusted: the header,
+// the block table, every block number, every block's size against its
+// record's description, every text's terminator and every expression kind
+// are checked, and the structure reached from the root must hold no cycle.
+// A structure is read in three steps: the blocks reached from the root are
+// found and checked, the live records are allocated, then filled; a bad
+// image fails before anything is kept and leaves nothing behind.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/storage/image_format.h"
+#include "runtime/memory/mem_context.h"
+
+class RFSwizzleIn final : public StoredRefReader {
+public:
+    // nodes may be null when the image holds no expression.
+    explicit RFSwizzleIn(const RFImageNodes* nodes);
+
+    // Checks the header and the block table of an image of size bytes (the
+    // image must outlive the reader).  False with the reason when bad.
+    bool open(const uint8_t* image, size_t size, std::string* error);
+
+    // True when the image's numbers are in the other byte order.
+    bool swapped() const { return order_ != StoredOrder::Little; }
+    StoredOrder order() const { return order_; }
+    uint32_t blockCount() const { return static_cast<uint32_t>(blocks_.size()); }
+
+    // The payload of block number and its size; null for 0 or a number
+    // outside the table.
+    const uint8_t* address(uint32_t number, uint32_t* size) const;
+
+    // Reads the structure rooted at block number as a record of layout.
+    // Everything is allocated in a new sub-pool of ctx, given back in
+    // subPool with the root record in root.  On failure the sub-pool is
+    // gone, root is null and error says why.
+    bool read(const StoredLayout& layout, uint32_t number, MemContext* ctx, void** root,
+        MemSubPool** subPool, std::string* error);
+
+    // The memory of the read in progress, for records that set up run-time
+    // state after reading.
+    MemContext* context() const { return ctx_; }
+    MemSubPool* subPool() const { return subPool_; }
+    // While a record sets itself up: the number of references to it within
+    // the structure read.
+    uint32_t readingRefs() const { return readingRefs_; }
+
+    bool text(uint32_t number, const char16_t** out) override;
+    bool record(const StoredLayout& layout, uint32_t number, void** out) override;
+    bool expr(uint32_t number, void** out) override;
+    bool countedText(uint32_t number, void** out) override;
+    void* allocate(size_t bytes) override;
+
+private:
+    enum class Kind : uint8_t { None, Text, CountedText, Record, Expr };
+    enum class State : uint8_t { New, Active, Done };
+    struct Entry {
+        const uint8_t* payload;
+        uint32_t size;
+        Kind kind;
+        State state;
+        const StoredLayout* layout;  // records and nodes
+        uint32_t count;              // tail elements, or text units with the terminator
+        uint32_t refs;               // references to the block within the structure read
+        void* native;
+    };
+    struct Step {
+        uint32_t number;
+        bool leave;
+    };
+
+    bool discover(uint32_t root, std::vector<uint32_t>& order);
+    bool visit(uint32_t number, std::vector<Step>& stack);
+    bool claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout);
+    bool build(const std::vector<uint32_t>& order);
+    bool fail(std::string message);
+    void reset();
+
+    const RFImageNodes* nodes_;
+    StoredOrder order_ = StoredOrder::Little;
+    std::vector<Entry> blocks_;  // block n at n - 1
+    MemContext* ctx_ = nullptr;
+    MemSubPool* subPool_ = nullptr;
+    std::string error_;
+    uint32_t readingRefs_ = 0;
+};

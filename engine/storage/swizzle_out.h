@@ -1,0 +1,68 @@
+#pragma once
+// The writer of a compiled image.  Each live object reached from the root
+// becomes one numbered block, however many pointers lead to it; pointers
+// become block numbers.  Objects are written breadth first from a queue, so
+// deep trees and long chains cost no stack.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/storage/image_format.h"
+
+class RFSwizzleOut final : public StoredRefWriter {
+public:
+    // nodes may be null when no expression is stored.
+    explicit RFSwizzleOut(const RFImageNodes* nodes, StoredOrder order = StoredOrder::Little);
+
+    // Block numbers of live objects (0 for null); the first call numbers
+    // the root, block 1.  The blocks are made by finish.
+    uint32_t textBlock(const char16_t* text) override;
+    uint32_t recordBlock(const StoredLayout& layout, const void* record) override;
+    uint32_t exprBlock(const void* node) override;
+    uint32_t countedTextBlock(const void* text) override;
+
+    // Writes every queued object and answers the whole image; false with
+    // the reason when an object could not be stored.
+    bool finish(std::vector<uint8_t>* image, std::string* error);
+
+    uint32_t blockCount() const { return static_cast<uint32_t>(blocks_.size()); }
+
+private:
+    enum class Kind : uint8_t { Text, CountedText, Record, Expr };
+    struct Block {
+        Kind kind;
+        const StoredLayout* layout;
+        const void* source;
+    };
+    struct Key {
+        const void* source;
+        const StoredLayout* layout;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<const void*>()(k.source) ^ std::hash<const void*>()(k.layout) * 31;
+        }
+    };
+    uint32_t number(Kind kind, const StoredLayout* layout, const void* source);
+    void writeBlock(Block block, std::vector<uint8_t>& image);  // a copy: the queue grows
+
+    const RFImageNodes* nodes_;
+    StoredOrder order_;
+    std::unordered_map<Key, uint32_t, KeyHash> numbers_;
+    std::vector<Block> blocks_;  // block n at n - 1
+    std::string error_;
+};
+
+// The makers of text and expression blocks: the block number, 0 for null.
+inline uint32_t rfSwizzleOutString(RFSwizzleOut& out, const char16_t* text)
+{
+    return out.textBlock(text);
+}
+inline uint32_t rfSwizzleOutExpr(RFSwizzleOut& out, const void* node)
+{
+    return out.exprBlock(node);
+}

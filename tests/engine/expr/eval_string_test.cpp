@@ -1,0 +1,135 @@
+// The string evaluator: concatenation, the string functions and the
+// conversions of values to text.
+
+#include "tests/engine/expr/eval_fixture.h"
+
+namespace {
+
+class EvalString : public EvalFixture { };
+
+TEST_F(EvalString, Functions)
+{
+    struct Case {
+        const char* name;
+        N tree;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"left 0", bin(96, str(u"abc"), num(0)), u""},
+        {"left 10", bin(96, str(u"abc"), num(10)), u"abc"},
+        {"right 0", bin(103, str(u"abc"), num(0)), u""},
+        {"right -1", bin(103, str(u"abc"), num(-1)), u"abc"},
+        {"right 2", bin(103, str(u"abc"), num(2)), u"bc"},
+        {"mid 3", ter(100, str(u"abcdef"), num(3), nullptr), u"cdef"},
+        {"mid 0 2", ter(100, str(u"abcdef"), num(0), num(2)), u"ab"},
+        {"mid 5 1", ter(100, str(u"abc"), num(5), num(1)), u""},
+        {"mid 2 -1", ter(100, str(u"abc"), num(2), num(-1)), u""},
+        {"mid null", ter(100, str(u"abc"), nullNum(), num(1)), u"<null>"},
+        {"replace", quad(102, str(u"abcdef"), num(2), num(3), str(u"X")), u"aXef"},
+        {"replace past end", quad(102, str(u"abc"), num(9), num(1), str(u"X")), u"abcX"},
+        {"replace -n", quad(102, str(u"abc"), num(1), num(-4), str(u"X")), u"Xabc"},
+        {"replace null", quad(102, str(u"abc"), num(1), num(1), nullStr()), u"<null>"},
+        {"fill", bin(95, str(u"ab"), num(5)), u"ababa"},
+        {"fill -1", bin(95, str(u"ab"), num(-1)), u"<null>"},
+        {"fill empty", bin(95, str(u""), num(5)), u""},
+        {"fill too long", bin(95, str(u"ab"), num(32001)), u"<null>"},
+        {"space 0", un(105, num(0)), u""},
+        {"space -3", un(105, num(-3)), u""},
+        {"space 3", un(105, num(3)), u"   "},
+        {"space huge", un(105, num(1e15)), u"<null>"},
+        {"wordcap", un(188, str(u"hELLO wORLD")), u"Hello World"},
+        {"wordcap tab", un(188, str(u"a\tb  c")), u"A\tb  C"},
+        {"upper", un(107, str(u"abc\u00e9")), u"ABC\u00c9"},
+        {"lower", un(98, str(u"ABC")), u"abc"},
+        {"leftTrim", un(99, str(u"  a b  ")), u"a b  "},
+        {"rightTrim", un(104, str(u"  a b \t")), u"  a b"},
+        {"trim", un(106, str(u" \t a \t ")), u"a"},
+        {"char", un(93, num(65)), u"A"},
+        {"char 0", un(93, num(0)), u""},
+        {"charA", un(297, num(66)), u"B"},
+        {"fillA", bin(278, str(u"ab"), num(3)), u"aba"},
+        {"leftA", bin(279, str(u"abc"), num(2)), u"ab"},
+        {"rightA", bin(280, str(u"abc"), num(2)), u"bc"},
+        {"midA", ter(281, str(u"abcdef"), num(2), num(3)), u"bcd"},
+        {"replaceA", quad(283, str(u"abcdef"), num(2), num(3), str(u"X")), u"aXef"},
+        {"bitmap", un(166, str(u"pic.bmp")), u"pic.bmp"},
+        {"if", ter(144, bin(RFK_GT, num(1), num(0)), str(u"yes"), str(u"no")), u"yes"},
+        {"string of text", bin(180, str(u"abc"), nullptr), u"abc"},
+        {"dayname", un(127, date(2024, 5, 1)), u"Wednesday"},
+        {"dayname null", un(127, nullStr()), u"<null>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(narrow(text(c.tree)), narrow(c.expected)) << c.name;
+}
+
+TEST_F(EvalString, NumberFunctions)
+{
+    struct Case {
+        const char* name;
+        N tree;
+        long double expected;
+    };
+    const Case cases[] = {
+        {"pos from 4", ter(101, str(u"abcabc"), str(u"c"), num(4)), 6},
+        {"pos empty", ter(101, str(u"abc"), str(u""), num(1)), 0},
+        {"pos absent start", ter(101, str(u"abcabc"), str(u"b"), nullptr), 2},
+        {"pos past end", ter(101, str(u"abc"), str(u"a"), num(4)), 0},
+        {"pos null start", ter(101, str(u"abc"), str(u"a"), nullNum()), RF_NULL_VALUE},
+        {"lastpos", ter(272, str(u"abcabc"), str(u"bc"), nullptr), 5},
+        {"lastpos cut", ter(272, str(u"abcabc"), str(u"bc"), num(4)), 2},
+        {"lastpos zero", ter(272, str(u"abcabc"), str(u"bc"), num(0)), 0},
+        {"lastpos null t", ter(272, str(u"abc"), nullStr(), nullptr), RF_NULL_VALUE},
+        {"len", un(97, str(u"abc")), 3},
+        {"len null", un(97, nullStr()), RF_NULL_VALUE},
+        {"lenA", un(277, str(u"abc")), 3},
+        {"asc", un(92, str(u"A")), 65},
+        {"asc empty", un(92, str(u"")), 0},
+        {"ascA", un(298, str(u"a")), 97},
+        {"posA", ter(282, str(u"abcabc"), str(u"c"), num(4)), 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(number(c.tree), c.expected) << c.name;
+}
+
+TEST_F(EvalString, Concatenation)
+{
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"ab"), str(u"cd"))), u"abcd");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"ab"), nullStr())), u"<null>");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"ab"), num(5))), u"ab5");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"ab"), nullNum())), u"<null>");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"ab"), bin(RFK_GT, num(1), num(0)))), u"abtrue");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"ab"), bin(RFK_LT, num(1), num(0)))), u"abfalse");
+    N long1 = str(std::u16string(20000, u'x'));
+    N long2 = str(std::u16string(20000, u'y'));
+    EXPECT_EQ(text(bin(RFK_CONCAT, long1, long2)), u"<null>");
+    N chain =
+        bin(RFK_CONCAT, bin(RFK_CONCAT, str(u"a"), num(1)), bin(RFK_CONCAT, str(u"b"), str(u"c")));
+    EXPECT_EQ(text(chain), u"a1bc");
+    EXPECT_EQ(text(bin(RFK_CONCAT, bin(RFK_CONCAT, str(u"a"), nullStr()), str(u"c"))), u"<null>");
+    N third = str(std::u16string(11000, u'z'));
+    EXPECT_EQ(text(bin(RFK_CONCAT, bin(RFK_CONCAT, third, third), third)), u"<null>");
+    N half = str(std::u16string(16000, u'x'));
+    EXPECT_EQ(text(bin(RFK_CONCAT, half, half)).size(), 32000u);
+
+    // A constant hands on its own string: the node keeps its reference.
+    N constant = str(u"kept");
+    RFExprString* value = rfExprEvalString(constant, &context);
+    EXPECT_EQ(value, static_cast<RFExprStringConst*>(constant)->text);
+    EXPECT_EQ(value->refs, 2);
+    rfExprReleaseString(memory, value);
+    EXPECT_EQ(value->refs, 1);
+}
+
+TEST_F(EvalString, ValuesAsText)
+{
+    EXPECT_EQ(text(bin(139, num(1234.5), str(u"#,##0.00"))), u"1,234.50");
+    EXPECT_EQ(text(bin(139, nullNum(), nullptr)), u"<null>");
+    EXPECT_EQ(text(bin(139, num(3), nullStr())), u"<null>");
+    EXPECT_EQ(text(bin(140, date(2024, 5, 1), str(u"yyyy-mm-dd"))), u"2024-05-01");
+    EXPECT_EQ(text(bin(141, time(10, 20, 30), str(u"hh:mm:ss"))), u"10:20:30");
+    EXPECT_EQ(text(bin(140, nullStr(), str(u"yyyy"))), u"<null>");
+    EXPECT_EQ(text(bin(332, dec(u"2.50"), str(u"0.000"))), u"2.500");
+    EXPECT_EQ(text(bin(180, str(u"abc"), str(u"@@-@"))), u"ab-c");
+}
+
+}  // namespace

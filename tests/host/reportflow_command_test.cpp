@@ -1,0 +1,113 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "host/command/reportflow_command.h"
+#include "tests/engine/model/model_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandTest : public model_fixture::ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        dir = fs::temp_directory_path() / ("rfcmd_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(dir);
+        ReportTest::TearDown();
+    }
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return reportflowCommand(args, out, err);
+    }
+    fs::path dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+const char kGood[] = "release 11;\nreportflow(color=255)\ntable(column=(name=a))\n";
+const char kBad[] = "release 11;\nreportflow(color=)\ntable()\n";
+
+TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)
+{
+    std::string good = file("good.rfs", kGood);
+    std::string bad = file("bad.rfs", kBad);
+    EXPECT_EQ(run({"check", good}), 0);
+    EXPECT_EQ(out.str(), good + ": ok\n");
+    EXPECT_EQ(run({"check", good, bad}), 1);
+    EXPECT_EQ(out.str(), good + ": ok\n" + bad + ": Line 2  Column 19: incorrect syntax.\n");
+}
+
+TEST_F(CommandTest, UsageErrorsAndUnreadableFilesGiveStatusTwo)
+{
+    std::string good = file("good.rfs", kGood);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"frob"},
+             {"check"}, {"syntax"}, {"describe", good}, {"modify", good}, {"describe", good, "-m"},
+             {"check", (dir / "missing.rfs").string()}}) {
+        EXPECT_EQ(run(args), 2);
+        std::string message = err.str();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+    EXPECT_EQ(run({"check", file("nul.rfs", std::string("release 11;\0", 12))}), 2);
+    EXPECT_EQ(run({"check", file("odd.rfs", "\xff\xfe\x72")}), 2);
+}
+
+TEST_F(CommandTest, ReadsUtf16SourcesWithAByteOrderMark)
+{
+    std::string little("\xff\xfe", 2);
+    std::string big("\xfe\xff", 2);
+    for (char c : std::string(kGood)) {
+        little += c;
+        little += '\0';
+        big += '\0';
+        big += c;
+    }
+    EXPECT_EQ(run({"check", file("le.rfs", little), file("be.rfs", big),
+                  file("bom8.rfs", "\xef\xbb\xbf" + std::string(kGood))}),
+        0)
+        << out.str();
+}
+
+TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
+{
+    std::string good = file("good.rfs", kGood);
+    EXPECT_EQ(
+        run({"describe", good, "-m", "reportflow.color=7", "reportflow.color reportflow.x"}), 0);
+    EXPECT_EQ(out.str(), "7!\n");
+    EXPECT_EQ(run({"describe", good, "-m", "reportflow.units=3", "reportflow.color"}), 1);
+    EXPECT_EQ(err.str(), "Line 1  Column 18: incorrect syntax.\n");
+
+    EXPECT_EQ(run({"syntax", good}), 0);
+    std::string written = out.str();
+    EXPECT_EQ(
+        written.rfind("release 11;\r\nreportflow ( units=0 timer_interval=0 color=255", 0), 0u);
+
+    std::string target = (dir / "out.rfs").string();
+    EXPECT_EQ(run({"modify", good, "reportflow.color=9", "-o", target}), 0);
+    EXPECT_EQ(run({"describe", target, "reportflow.color"}), 0);
+    EXPECT_EQ(out.str(), "9\n");
+    EXPECT_EQ(run({"modify", good, "reportflow.print.orientation=9"}), 1);
+    EXPECT_EQ(err.str(), "Line 1  Column 30: incorrect syntax.\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
