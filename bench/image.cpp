@@ -63,7 +63,8 @@ struct Fixture {
         root.cells = compiled.data();
         little = write(StoredOrder::Little);
         big = write(StoredOrder::Big);
-        std::fprintf(stderr, "image %zu bytes, %u blocks\n", little.size(), little[8] | little[9] << 8 | little[10] << 16);
+        std::fprintf(stderr, "image %zu bytes, %u blocks\n", little.size(),
+            little[8] | little[9] << 8 | little[10] << 16);
     }
 
     void compileAll(std::vector<RFValueCell*>* cells)
@@ -84,7 +85,7 @@ struct Fixture {
 
     std::vector<uint8_t> write(StoredOrder order)
     {
-        RFSwizzleOut out(&rfExprImageNodes(), order);
+        RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(kCells, &root);
         std::vector<uint8_t> image;
         std::string error;
@@ -113,7 +114,7 @@ void readImage(benchmark::State& state, const std::vector<uint8_t>& image)
 {
     for (auto _ : state) {
         MemContext* context = memContextCreate(0);
-        RFSwizzleIn in(&rfExprImageNodes());
+        RFSwizzleIn in(&rfImageExprNodes());
         std::string error;
         void* root = nullptr;
         MemSubPool* pool = nullptr;

@@ -472,7 +472,7 @@ const ExprImageNodes kNodes;
 
 }  // namespace
 
-const RFImageNodes& rfExprImageNodes() { return kNodes; }
+const RFImageNodes& rfImageExprNodes() { return kNodes; }
 
 bool rfImageIsCell(const RFExprNode* node)
 {

@@ -9,7 +9,7 @@
 struct RFExprNode;
 
 // The expression nodes of images.
-const RFImageNodes& rfExprImageNodes();
+const RFImageNodes& rfImageExprNodes();
 
 // True for a node that is a value cell, as fields that hold cells need.
 bool rfImageIsCell(const RFExprNode* node);

@@ -167,7 +167,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 {
     if (!partsStorable(*record, error))
         return false;
-    RFSwizzleOut out(&rfExprImageNodes(), order);
+    RFSwizzleOut out(&rfImageExprNodes(), order);
     out.recordBlock(kRFReportRecordLayout, record);
     return out.finish(image, error);
 }
@@ -181,7 +181,7 @@ RFReportRecord* rfReadReportImage(
             *error = "no memory for the report";
         return nullptr;
     }
-    RFSwizzleIn in(&rfExprImageNodes());
+    RFSwizzleIn in(&rfImageExprNodes());
     void* root = nullptr;
     MemSubPool* pool = nullptr;
     std::string why;

@@ -23,7 +23,7 @@ class ExprBlocks : public ExprFixture {
 protected:
     std::vector<uint8_t> write(const Attributes& attributes, StoredOrder order)
     {
-        RFSwizzleOut out(&rfExprImageNodes(), order);
+        RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(kAttributes, &attributes);
         std::vector<uint8_t> image;
         std::string why;
@@ -33,7 +33,7 @@ protected:
 
     Attributes* read(const std::vector<uint8_t>& image, std::string* why)
     {
-        RFSwizzleIn in(&rfExprImageNodes());
+        RFSwizzleIn in(&rfImageExprNodes());
         void* root = nullptr;
         MemSubPool* pool = nullptr;
         if (!in.open(image.data(), image.size(), why) ||
@@ -58,7 +58,7 @@ protected:
 
 TEST(ExprBlockLayouts, EveryStoredKindHasADescriptionOfItsNodeSize)
 {
-    const RFImageNodes& nodes = rfExprImageNodes();
+    const RFImageNodes& nodes = rfImageExprNodes();
     for (int32_t kind = 0; kind <= RF_EXPR_KIND_LAST; ++kind) {
         const StoredLayout* layout = nodes.layoutOf(kind);
         const RFExprShape shape = rfExprKindInfo(kind).shape;
