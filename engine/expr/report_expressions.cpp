@@ -1,8 +1,9 @@
-// Compiling with a warning box.
+// Expressions against a report's own symbols.
 
-#include "engine/expr/expr_compile_warn.h"
+#include "engine/expr/report_expressions.h"
 
 #include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_tree.h"
 #include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 #include "platform/ui/message_box.h"
@@ -22,4 +23,9 @@ RFValueCell* rfExprCompileOrWarn(
     if (!cell && warn && error[0] && !(record->stateB & RF_B_NO_MESSAGE_BOXES))
         MessageBoxW(record->window, error, record->messageTitle, MB_OK | MB_ICONEXCLAMATION);
     return cell;
+}
+
+int32_t rfExprTextWidthOf(RFReportRecord* record, const RFExprNode* node)
+{
+    return rfExprTextWidth(record ? rfReportSymbols(record) : nullptr, node);
 }

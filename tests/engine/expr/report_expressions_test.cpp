@@ -1,13 +1,13 @@
-#include "engine/expr/expr_compile_warn.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/report_expressions.h"
 #include "platform/ui/responder.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {
 
-using CompileWarnTest = model_fixture::ReportTest;
+using ReportExpressionsTest = model_fixture::ReportTest;
 
-TEST_F(CompileWarnTest, FailureShowsTheFirstErrorOnlyWhenAsked)
+TEST_F(ReportExpressionsTest, FailureShowsTheFirstErrorOnlyWhenAsked)
 {
     RFReportRecord* r = compile(model_fixture::kMinimal);
     ASSERT_NE(r, nullptr) << std::string(error.begin(), error.end());
@@ -30,6 +30,16 @@ TEST_F(CompileWarnTest, FailureShowsTheFirstErrorOnlyWhenAsked)
     r->stateB |= RF_B_NO_MESSAGE_BOXES;
     EXPECT_EQ(rfExprCompileOrWarn(r, u"1 2", RFK_CELL_ANY, 1), nullptr);
     EXPECT_EQ(vx::ui::shownLog().size(), 1u);
+}
+
+TEST_F(ReportExpressionsTest, TextWidthUsesTheReportsSymbols)
+{
+    RFReportRecord* r = compile(model_fixture::kMinimal);
+    ASSERT_NE(r, nullptr);
+    RFValueCell* cell = rfExprCompileOrWarn(r, u"fill('ab', 4) + 'c'", RFK_CELL_ANY, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(rfExprTextWidthOf(r, cell), 9);
+    rfExprFree(r->context, cell);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Compiling a text against a report's symbols, with a warning box on failure.
+// Expressions against a report's own symbols: compiling with a warning box
+// on failure, and the text width of a tree.
 
 #include <cstdint>
 
@@ -14,3 +15,6 @@ struct RFReportRecord;
 // message boxes.
 RFValueCell* rfExprCompileOrWarn(
     RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn);
+
+// rfExprTextWidth with the report's symbols (built first when it has none).
+int32_t rfExprTextWidthOf(RFReportRecord* record, const RFExprNode* node);
