@@ -218,8 +218,7 @@ struct RFExprNumber : RFExprNode {
 };
 
 struct RFExprStringConst : RFExprNode {
-    RFExprString* text;     // one reference held by the node
-    const char16_t* chars;  // text->text: what the stored form keeps
+    RFExprString* text;  // one reference held by the node
 };
 
 struct RFExprDateTimeConst : RFExprNode {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/expr/expr_compiler.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_functions.h"
 #include "engine/expr/expr_messages.h"
 #include "platform/base/wide_string.h"
@@ -704,6 +705,31 @@ TEST_F(CompilerTest, DeepNestingAndLongTextsFailCleanly)
     // Nesting within the limits compiles.
     const std::u16string fifty = std::u16string(50, u'(') + u"x" + std::u16string(50, u')');
     EXPECT_EQ(tree(fifty), "#1");
+}
+
+}  // namespace
+
+namespace {
+
+// Compiled constant expressions evaluate by the precedence they were given.
+TEST_F(CompilerTest, CompiledPrecedenceEvaluates)
+{
+    const std::pair<std::u16string, long double> cases[] = {
+        {u"2 ^ 3 ^ 2", 64},
+        {u"1 + 2 * 3", 7},
+        {u"(1 + 2) * 3", 9},
+        {u"10 - 4 - 3", 3},
+        {u"-2 * 3", -6},
+        {u"if(2 > 1 and not 1 > 2, 5, 6)", 5},
+        {u"case(3 when 1, 2 then 10 when 3 to 5 then 20 else 30)", 20},
+    };
+    const RFEvalContext eval{nullptr, nullptr, 0, context, nullptr, nullptr};
+    for (const auto& [text, value] : cases) {
+        RFValueCell* cell = compile(text, RFK_CELL_ANY);
+        ASSERT_NE(cell, nullptr) << narrow(text);
+        EXPECT_EQ(rfExprEvalNumber(cell->expression, &eval), value) << narrow(text);
+        release(cell);
+    }
 }
 
 }  // namespace

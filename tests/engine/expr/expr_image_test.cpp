@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "engine/expr/expr_layouts.h"
+#include "engine/storage/expr_blocks.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
 #include "tests/engine/expr/expr_fixture.h"
@@ -34,22 +34,6 @@ protected:
         return static_cast<Holder*>(root)->expr;
     }
 };
-
-TEST_F(ExprImageTest, EveryLayoutIsConsistent)
-{
-    for (int32_t kind = 0; kind <= RFK_LAST_KIND; ++kind) {
-        const StoredLayout* layout = rfExprStoredLayout(kind);
-        if (!layout)
-            continue;
-        std::string why;
-        EXPECT_TRUE(storedLayoutCheck(*layout, &why)) << kind << ": " << why;
-        // The head of a node is the node size of its kind.
-        if (!layout->element && rfExprKindInfo(kind).shape != RFExprShape::Cell) {
-            RFExprNode probe{static_cast<int16_t>(kind)};
-            EXPECT_EQ(layout->storedSize, uint32_t(rfExprNodeSize(&probe))) << kind;
-        }
-    }
-}
 
 // Compiled trees of every shape come back equal from an image in either
 // byte order, and free cleanly afterwards.
