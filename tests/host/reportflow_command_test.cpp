@@ -44,7 +44,8 @@ protected:
     std::ostringstream err;
 };
 
-const char kGood[] = "release 11;\nreportflow(color=255)\ntable(column=(type=char(10) name=a dbname=\"a\"))\n";
+const char kGood[] =
+    "release 11;\nreportflow(color=255)\ntable(column=(type=char(10) name=a dbname=\"a\"))\n";
 const char kBad[] = "release 11;\nreportflow(color=)\ntable()\n";
 
 TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)
@@ -53,6 +54,7 @@ TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)
     std::string bad = file("bad.rfs", kBad);
     EXPECT_EQ(run({"check", good}), 0);
     EXPECT_EQ(out.str(), good + ": ok\n");
+    EXPECT_EQ(run({"--untrusted", "check", good}), 0);
     EXPECT_EQ(run({"check", good, bad}), 1);
     EXPECT_EQ(out.str(), good + ": ok\n" + bad + ": Line 2  Column 19: incorrect syntax.\n");
 }

@@ -28,13 +28,27 @@ TEST_F(CompileTest, AcceptsTheReleasesItReads)
         {u"release 10.4;", false},
     };
     for (const Case& c : cases) {
-        std::u16string source = std::u16string(c.release) + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))";
+        std::u16string source =
+            std::u16string(c.release) + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))";
         EXPECT_EQ(compile(source) != nullptr, c.ok) << narrow(c.release);
         if (!c.ok) {
             EXPECT_EQ(narrow(error), "Reportflow syntax has incorrect release number.")
                 << narrow(c.release);
         }
     }
+}
+
+TEST_F(CompileTest, TheCompilerSaysWhetherTheReportIsTrusted)
+{
+    RFReportRecord* local = compile(kMinimal);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->trusted, 1);
+    RFReportRecord* page = rfCompile(kMinimal, nullptr, nullptr, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->trusted, 0);
+    rfDestroyReport(page);
+    EXPECT_EQ(rfCompile(u"", nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(rfCompile(nullptr, nullptr, nullptr, 0), nullptr);
 }
 
 TEST_F(CompileTest, SkipsExportHeaderLines)

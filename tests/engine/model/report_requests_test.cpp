@@ -13,8 +13,8 @@ class RequestTest : public model_fixture::ReportTest {
 protected:
     RFReportRecord* report(const char16_t* clause = u"reportflow(color=255)")
     {
-        RFReportRecord* r =
-            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))");
+        RFReportRecord* r = compile(std::u16string(u"release 11;\n") + clause +
+            u"\ntable(column=(type=char(10) name=a dbname=\"a\"))");
         EXPECT_NE(r, nullptr) << narrow(error);
         return r;
     }
@@ -119,7 +119,8 @@ class PointerTest : public model_fixture::ReportTest { };
 TEST_F(PointerTest, ThePointerIsAValueThatDescribesModifiesAndWritesBack)
 {
     RFReportRecord* r =
-        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(type=char(10) name=a dbname=\"a\"))");
+        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(type=char(10) name=a "
+                u"dbname=\"a\"))");
     ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_EQ(describe(r, u"reportflow.pointer"), u"\"Cross!\"");
     std::u16string written = describe(r, u"reportflow.syntax");
@@ -139,9 +140,11 @@ class CrosstabRequestTest : public model_fixture::ReportTest { };
 TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
 {
     RFReportRecord* crosstab =
-        compile(u"release 11;\nreportflow(processing=4 color=1)\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(processing=4 color=1)\ntable(column=(type=char(10) "
+                u"name=a dbname=\"a\"))");
     RFReportRecord* source =
-        compile(u"release 11;\nreportflow(color=2 label.name=\"n\")\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(color=2 label.name=\"n\")\ntable(column=(type=char(10) "
+                u"name=a dbname=\"a\"))");
     ASSERT_NE(crosstab, nullptr);
     ASSERT_NE(source, nullptr);
     crosstab->crosstabSource = source;
@@ -161,8 +164,10 @@ class ScrollTest : public model_fixture::ReportTest { };
 
 TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
 {
-    RFReportRecord* pixels = compile(u"release 11;\nreportflow(units=1)\ntable(column=(name=a))");
-    RFReportRecord* inches = compile(u"release 11;\nreportflow(units=2)\ntable(column=(name=a))");
+    RFReportRecord* pixels = compile(
+        u"release 11;\nreportflow(units=1)\ntable(column=(type=char(10) name=a dbname=\"a\"))");
+    RFReportRecord* inches = compile(
+        u"release 11;\nreportflow(units=2)\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     ASSERT_NE(pixels, nullptr);
     ASSERT_NE(inches, nullptr);
     for (RFReportRecord* r : {pixels, inches}) {
