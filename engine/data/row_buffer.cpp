@@ -240,16 +240,17 @@ void RFDataBuffer::SetItemAt(int32_t row, int32_t column, void* value)
 {
     if (row < 0)
         return;
-    if (row >= m_count) {
+    // Callers fill rows in order; the rows up to `row` are made as needed.
+    while (row >= m_count) {
         if (!m_rows)
             Allocate();
-        while (row >= m_capacity) {
+        if (m_count >= m_capacity) {
             int32_t before = m_capacity;
             GrowStep();
             if (m_capacity == before)
                 return;  // out of memory: the value is not stored
         }
-        if (!NewRowRecord(row))
+        if (!NewRowRecord(m_count))
             return;
         ++m_count;
     }

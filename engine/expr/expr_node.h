@@ -218,7 +218,8 @@ struct RFExprNumber : RFExprNode {
 };
 
 struct RFExprStringConst : RFExprNode {
-    RFExprString* text;  // one reference held by the node
+    RFExprString* text;     // one reference held by the node
+    const char16_t* chars;  // text->text: what the stored form keeps
 };
 
 struct RFExprDateTimeConst : RFExprNode {

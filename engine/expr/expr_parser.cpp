@@ -521,6 +521,7 @@ RFExprNode* parsePrimary(RFExprCompiler* c)
         t.get(kind, text);
         auto* n = c->node<RFExprStringConst>(RFK_CONST_STRING);
         n->text = c->string(text);
+        n->chars = n->text->text;
         return n;
     }
     case TK_INTEGER:

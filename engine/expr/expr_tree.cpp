@@ -272,6 +272,7 @@ struct Copier {
             n->text = text ? rfExprNewString(context, subPool, text->text,
                                  std::char_traits<char16_t>::length(text->text))
                            : nullptr;
+            n->chars = n->text ? n->text->text : nullptr;
             return n;
         }
         case S::DateTime:

@@ -104,12 +104,14 @@ const StoredField kValueRefFields[] = {
 LAYOUT(kValueRef, "value reference", 12, RFExprValueRef, kValueRefFields);
 
 // A distinct list: a 16-bit count, then 8-byte entries of the value type and
-// the expression, held natively in two parallel arrays and shared by count.
+// the expression, held natively in an array the list points to and owned by
+// its aggregate.
 const StoredField kDistinctEntryFields[] = {
-    {0, 2, K::Int, 1, offsetof(RFExprDistinct, types), 2, nullptr},
-    {4, 4, K::Expr, 1, offsetof(RFExprDistinct, nodes), sizeof(void*), nullptr},
+    VX_STORED_FIELD(RFExprDistinctEntry, type, 0, K::Int),
+    VX_STORED_FIELD(RFExprDistinctEntry, node, 4, K::Expr),
 };
-const StoredLayout kDistinctEntry = {"distinct entry", 8, 0, kDistinctEntryFields, 2};
+const StoredLayout kDistinctEntry = {
+    "distinct entry", 8, sizeof(RFExprDistinctEntry), kDistinctEntryFields, 2};
 const StoredField kDistinctFields[] = {VX_STORED_FIELD(RFExprDistinct, count, 0, K::Int)};
 const StoredLayout kDistinct = {.name = "distinct list",
     .storedSize = 4,
@@ -117,8 +119,9 @@ const StoredLayout kDistinct = {.name = "distinct list",
     .fields = kDistinctFields,
     .fieldCount = 1,
     .element = &kDistinctEntry,
-    .tail = StoredTail::Columns,
-    .refsNativeOffset = offsetof(RFExprDistinct, refs)};
+    .countField = 0,
+    .nativeTailOffset = offsetof(RFExprDistinct, entries),
+    .tail = StoredTail::Pointer};
 
 const StoredField kAggregateFields[] = {
     KIND(RFExprAggregate),

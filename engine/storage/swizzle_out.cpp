@@ -1,5 +1,6 @@
 #include "engine/storage/swizzle_out.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,16 +26,50 @@ RFSwizzleOut::RFSwizzleOut(const RFImageNodes* nodes, StoredOrder order)
 {
 }
 
+uint64_t& RFSwizzleOut::slotOf(const void* source)
+{
+    // Addresses share their low bits: the multiplication mixes them all
+    // into the high bits, which pick the slot.
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = (reinterpret_cast<uintptr_t>(source) * 0x9E3779B97F4A7C15u) >> 32 & mask;;
+         i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.number == 0 || slot.source == source) {
+            slot.source = source;
+            return slot.number;
+        }
+    }
+}
+
+void RFSwizzleOut::grow()
+{
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+        if (slot.number != 0)
+            slotOf(slot.source) = slot.number;
+    }
+}
+
 uint32_t RFSwizzleOut::number(Kind kind, const StoredLayout* layout, const void* source)
 {
     if (!source)
         return 0;
-    auto [it, added] = numbers_.try_emplace(Key{source, layout}, 0);
-    if (added) {
-        blocks_.push_back({kind, layout, source});
-        it->second = static_cast<uint32_t>(blocks_.size());
+    uint64_t& number = slotOf(source);
+    if (number != 0) {
+        // One object is one block: the same address as two kinds of record
+        // would need two.
+        const Block& block = blocks_[number - 1];
+        if ((block.kind != kind || block.layout != layout) && error_.empty())
+            error_ = "an object is referred to as two kinds of record";
+        return static_cast<uint32_t>(number);
     }
-    return it->second;
+    blocks_.push_back({kind, layout, source});
+    number = blocks_.size();
+    const auto made = static_cast<uint32_t>(number);
+    if (2 * blocks_.size() > slots_.size())
+        grow();
+    return made;
 }
 
 uint32_t RFSwizzleOut::textBlock(const char16_t* text) { return number(Kind::Text, nullptr, text); }
@@ -115,8 +150,14 @@ bool RFSwizzleOut::finish(std::vector<uint8_t>* image, std::string* error)
     out[7] = order_ == StoredOrder::Little ? RF_IMAGE_ORDER_OWN : RF_IMAGE_ORDER_OTHER;
     // Writing a block may number further objects: the loop runs until the
     // queue is empty.
-    for (size_t i = 0; i < blocks_.size() && error_.empty(); ++i)
+    for (size_t i = 0; i < blocks_.size() && error_.empty(); ++i) {
+        // Room for at least the blocks numbered so far, so that the image
+        // grows in few steps.
+        if (out.capacity() - out.size() < 64 * 1024)
+            out.reserve(
+                out.capacity() + std::max<size_t>(out.capacity(), 64 * (blocks_.size() - i)));
         writeBlock(blocks_[i], out);
+    }
     if (!error_.empty()) {
         if (error)
             *error = error_;

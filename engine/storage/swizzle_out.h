@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/image_format.h"
@@ -36,23 +35,20 @@ private:
         const StoredLayout* layout;
         const void* source;
     };
-    struct Key {
+    // The block numbers of the objects seen, by address: an open-addressing
+    // table (a slot with number 0 is free), at most half full.
+    struct Slot {
         const void* source;
-        const StoredLayout* layout;
-        bool operator==(const Key&) const = default;
+        uint64_t number;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return std::hash<const void*>()(k.source) ^ std::hash<const void*>()(k.layout) * 31;
-        }
-    };
+    uint64_t& slotOf(const void* source);
+    void grow();
     uint32_t number(Kind kind, const StoredLayout* layout, const void* source);
     void writeBlock(Block block, std::vector<uint8_t>& image);  // a copy: the queue grows
 
     const RFImageNodes* nodes_;
     StoredOrder order_;
-    std::unordered_map<Key, uint32_t, KeyHash> numbers_;
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
     std::vector<Block> blocks_;  // block n at n - 1
     std::string error_;
 };

@@ -270,6 +270,8 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         }
     }
     rfLexFree(ctx.lexer);
+    shListFree(ctx.changedObjects);
+    shListFree(ctx.editRebuild);
     if (subPool)
         memSubPoolDestroy(context, subPool);
     return ctx.errorResult;
@@ -320,8 +322,10 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
     record->charHeight = 10;
     record->logPixelsX = record->logPixelsX2 = 96;
     record->logPixelsY = record->logPixelsY2 = 96;
-    if (setup->report)
+    if (setup->report) {
         setup->report->ResetRuntime();
+        setup->report->RestoreHeldRows();
+    }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     return 1;
 }

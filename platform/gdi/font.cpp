@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
@@ -239,7 +240,7 @@ PangoContext* textContext()
 std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily)
 {
     std::u16string lower;
-    for (char16_t c : face) lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    for (char16_t c : face) lower += vx::asciiLower(c);
     static const std::pair<const char16_t*, const char*> known[] = {
         {u"arial", "Liberation Sans"},
         {u"helvetica", "Liberation Sans"},

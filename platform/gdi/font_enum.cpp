@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/error_codes.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/font.h"
@@ -16,7 +17,7 @@ namespace {
 std::u16string lower(std::u16string s)
 {
     for (char16_t& c : s)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+        c = vx::asciiLower(c);
     return s;
 }
 

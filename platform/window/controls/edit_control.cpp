@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ascii_case.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/caret.h"
@@ -298,10 +299,10 @@ void typeChar(HWND hwnd, Window& w, EditState& e, WCHAR ch)
     }
     if (w.style & ES_UPPERCASE)
         for (auto& c : insert)
-            c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+            c = vx::asciiUpper(c);
     if (w.style & ES_LOWERCASE)
         for (auto& c : insert)
-            c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+            c = vx::asciiLower(c);
     if (!replaceSelection(hwnd, e, insert, true, true))
         MessageBeep(0);
 }

@@ -14,7 +14,7 @@ protected:
     RFReportRecord* report(const char16_t* clause = u"reportflow(color=255)")
     {
         RFReportRecord* r =
-            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(name=a))");
+            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))");
         EXPECT_NE(r, nullptr) << narrow(error);
         return r;
     }
@@ -119,7 +119,7 @@ class PointerTest : public model_fixture::ReportTest { };
 TEST_F(PointerTest, ThePointerIsAValueThatDescribesModifiesAndWritesBack)
 {
     RFReportRecord* r =
-        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_EQ(describe(r, u"reportflow.pointer"), u"\"Cross!\"");
     std::u16string written = describe(r, u"reportflow.syntax");
@@ -151,6 +151,30 @@ TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
     EXPECT_EQ(describe(crosstab, u"reportflow.nosuch"), u"!");
     crosstab->crosstabSource = nullptr;
     EXPECT_EQ(describe(crosstab, u"reportflow.color"), u"1");
+}
+
+}  // namespace
+
+namespace {
+
+class ScrollTest : public model_fixture::ReportTest { };
+
+TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
+{
+    RFReportRecord* pixels = compile(u"release 11;\nreportflow(units=1)\ntable(column=(name=a))");
+    RFReportRecord* inches = compile(u"release 11;\nreportflow(units=2)\ntable(column=(name=a))");
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_NE(inches, nullptr);
+    for (RFReportRecord* r : {pixels, inches}) {
+        r->vScrollMaximum = 96;
+        r->hScrollPosition[0] = 48;
+    }
+    EXPECT_EQ(
+        describe(pixels, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
+        u"96\n48");
+    EXPECT_EQ(
+        describe(inches, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
+        u"1000\n500");
 }
 
 }  // namespace

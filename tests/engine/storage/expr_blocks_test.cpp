@@ -166,12 +166,11 @@ TEST_F(ExprBlocks, TreesOfEveryShapeReadBackEqualInBothOrders)
     // Aggregates with a distinct list, a ranked aggregate and a result reference.
     auto* distinct =
         static_cast<RFExprDistinct*>(rfExprAlloc(context, nullptr, sizeof(RFExprDistinct)));
-    distinct->refs = 1;
     distinct->count = 2;
-    distinct->nodes = t.array({t.column(RFK_COLUMN_STRING, 3), t.column(RFK_COLUMN_NUMBER, 2)});
-    distinct->types = static_cast<int16_t*>(rfExprAlloc(context, nullptr, 2 * sizeof(int16_t)));
-    distinct->types[0] = RFT_STRING;
-    distinct->types[1] = RFT_NUMBER;
+    distinct->entries = static_cast<RFExprDistinctEntry*>(
+        rfExprAlloc(context, nullptr, 2 * sizeof(RFExprDistinctEntry)));
+    distinct->entries[0] = {t.column(RFK_COLUMN_STRING, 3), RFT_STRING};
+    distinct->entries[1] = {t.column(RFK_COLUMN_NUMBER, 2), RFT_NUMBER};
     auto* sum = t.node<RFExprAggregate>(RFK_SUM);
     sum->expression = t.column(RFK_COLUMN_NUMBER, 1);
     sum->distinct = distinct;
