@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "engine/data/row_buffer.h"
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/like_pattern.h"
 #include "engine/expr/value_cell.h"
@@ -244,6 +247,47 @@ int16_t isNumberText(const RFExprNode* node, Ctx context)
     return result;
 }
 
+// A string column equals a string constant: code unit by code unit, the
+// longer text may go on with blanks only.
+int16_t columnEqualsConstant(const RFExprNode* node, Ctx context)
+{
+    auto* binary = static_cast<const RFExprBinary*>(node);
+    const RFExprNode* column = binary->left;
+    const RFExprNode* constant = binary->right;
+    if (column->kind != RFK_COLUMN_STRING)
+        std::swap(column, constant);
+    if (column->kind != RFK_COLUMN_STRING || constant->kind != RFK_CONST_STRING)
+        return 0;
+    RFExprString* text = static_cast<const RFExprStringConst*>(constant)->text;
+    RFColumnItem item(column, context);
+    auto* value = static_cast<const char16_t*>(item.value());
+    if (!value || !text || (item.type() != 1 && item.type() != 6))
+        return 0;
+    const char16_t* p = value;
+    const char16_t* q = text->text;
+    while (*p && *q) {
+        if (*p++ != *q++)
+            return 0;
+    }
+    const char16_t* rest = *p ? p : q;
+    while (*rest == u' ')
+        ++rest;
+    return *rest == 0;
+}
+
+// isRowNew and isRowModified: the row given (from 1), else the context's.
+int16_t rowStatus(const RFExprNode* node, uint16_t bit, Ctx context)
+{
+    int32_t index = context->row;
+    if (const RFExprNode* operand = static_cast<const RFExprUnary*>(node)->operand) {
+        long double number = rfExprEvalNumber(operand, context);
+        if (!rfIsNullNumber(number))
+            index = rfEvalTruncate32(number) - 1;
+    }
+    RFRowRecord* row = rfEvalRow(context, index);
+    return row && (row->trailer->status & bit) ? 1 : 0;
+}
+
 }  // namespace
 
 int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
@@ -288,6 +332,12 @@ int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
     }
     case 146:
         return match(node, context);
+    case RFK_STRING_COLUMN_EQ:
+        return columnEqualsConstant(node, context);
+    case 245:
+        return rowStatus(node, RF_ROW_MODIFIED, context);
+    case 246:
+        return rowStatus(node, RF_ROW_NEW, context);
     case 149:
         return isNumberText(operand(), context);
     case 150:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
 #include "runtime/locale/locale_date_parser.h"
@@ -151,6 +152,14 @@ const RFExprNode* chosen(const Selection* node, Ctx context)
 ShDateTime value(const RFExprNode* node, Ctx context)
 {
     switch (node->kind) {
+    case RFK_COLUMN_DATE:
+    case RFK_COLUMN_TIME:
+    case RFK_COLUMN_DATETIME: {
+        RFColumnItem item(node, context);
+        bool dated = item.type() >= 3 && item.type() <= 5;
+        return item.value() && dated ? *static_cast<const ShDateTime*>(item.value())
+                                     : rfNullDateTime();
+    }
     case RFK_CONST_DATE: {
         ShDateTime v = static_cast<const RFExprDateTimeConst*>(node)->value;
         v.hour = DT_NO_TIME;

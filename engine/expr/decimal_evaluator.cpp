@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
 
@@ -76,6 +77,11 @@ ShDecimal arithmetic(const RFExprNode* node, Ctx context)
 ShDecimal value(const RFExprNode* node, Ctx context)
 {
     switch (node->kind) {
+    case RFK_COLUMN_DECIMAL: {
+        RFColumnItem item(node, context);
+        return item.value() && item.type() == 10 ? *static_cast<const ShDecimal*>(item.value())
+                                                 : rfNullDecimal();
+    }
     case RFK_CONST_DECIMAL:
         return static_cast<const RFExprDecimalConst*>(node)->value;
     case RFK_CELL_DECIMAL: {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
 #include "runtime/locale/intl_settings.h"
@@ -213,6 +214,34 @@ long double binaryOperation(int16_t kind, long double a, long double b)
     return RF_NULL_VALUE;
 }
 
+long double columnNumber(const RFExprNode* node, Ctx context)
+{
+    RFColumnItem item(node, context);
+    const void* value = item.value();
+    if (!value)
+        return RF_NULL_VALUE;
+    switch (item.type()) {
+    case 2:
+        return *static_cast<const double*>(value);
+    case 10: {
+        auto* decimal = static_cast<const ShDecimal*>(value);
+        if (rfEvalIsNullDecimal(*decimal))
+            return RF_NULL_VALUE;
+        double number = 0;
+        shDecToDouble(&number, decimal);
+        return number;
+    }
+    case 11:
+        return *static_cast<const float*>(value);
+    case 12:
+        return *static_cast<const int32_t*>(value);
+    case 13:
+        return *static_cast<const uint32_t*>(value);
+    default:
+        return RF_NULL_VALUE;
+    }
+}
+
 }  // namespace
 
 long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* context)
@@ -223,6 +252,8 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     switch (kind) {
     case RFK_CONST_NUMBER:
         return static_cast<const RFExprNumber*>(node)->value;
+    case RFK_COLUMN_NUMBER:
+        return columnNumber(node, context);
     case RFK_CELL_REAL:
     case RFK_CELL_LONG: {
         auto* cell = static_cast<const RFValueCell*>(node);
@@ -323,6 +354,7 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     case 137:
         return rfEvalDateNumber(node, context);
     case RFK_GETROW:
+    case 190:
     case RFK_HOST_NUMBER:
         return rfEvalInfoNumber(node, context);
     default:

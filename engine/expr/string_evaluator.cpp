@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
 #include "platform/base/wide_string.h"
@@ -577,6 +578,13 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
         if (text)
             ++text->refs;
         return text;
+    }
+    case RFK_COLUMN_STRING: {
+        RFColumnItem item(node, context);
+        auto* value = static_cast<const char16_t*>(item.value());
+        if (!value || (item.type() != 1 && item.type() != 6))
+            return nullptr;
+        return rfEvalNewString(context, value, std::char_traits<char16_t>::length(value));
     }
     case RFK_CELL_STRING:
     case RFK_CELL_FORMAT:

@@ -1,0 +1,69 @@
+#pragma once
+// Typed reads and writes of single items by buffer number (0 primary,
+// 1 delete, 2 filter), row and column (both from 1).  Every write goes
+// through the buffer's SetItem, so the status bookkeeping is the same for
+// all writers; every value written is a new block in the report's memory
+// context, and a null value pointer stores a null item.
+
+#include <cstdint>
+
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+struct RFReportRecord;
+
+// Result codes besides 0 (success).
+inline constexpr int32_t RF_ITEM_BAD_ROW = -1;
+inline constexpr int32_t RF_ITEM_BAD_COLUMN = -2;
+inline constexpr int32_t RF_ITEM_BAD_TYPE = -4;   // the column's type does not fit
+inline constexpr int32_t RF_ITEM_NO_BUFFER = -5;  // also a bad argument
+inline constexpr int32_t RF_ITEM_NULL = -6;
+
+// Value kinds of the typed forms (column type codes).
+inline constexpr int16_t RF_VALUE_STRING = 1;
+inline constexpr int16_t RF_VALUE_DOUBLE = 2;
+inline constexpr int16_t RF_VALUE_DATETIME = 3;
+inline constexpr int16_t RF_VALUE_DECIMAL = 10;
+inline constexpr int16_t RF_VALUE_FLOAT = 11;
+inline constexpr int16_t RF_VALUE_LONG = 12;
+inline constexpr int16_t RF_VALUE_ULONG = 13;
+
+// Reads; `original` reads the kept original when the item has one.
+int32_t tblGetItemDecimal(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    ShDecimal* out, bool original);
+int32_t tblGetItemDouble(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    double* out, bool original);
+int32_t tblGetItemDateTime(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    ShDateTime* out, bool original);
+// Kind 2 double, 3 date-time, 10 decimal; other kinds read nothing and answer 0.
+int32_t tblGetItemTyped(RFReportRecord* report, int32_t buffer, int16_t kind, int32_t row,
+    int32_t column, void* out, bool original);
+// The column's type code, or RF_ITEM_BAD_COLUMN.
+int32_t tblGetItemType(RFReportRecord* report, int32_t column);
+// Characters of a string (0 for null); bytes of other values.
+int32_t tblGetItemLength(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, bool original);
+int32_t tblIsItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    bool original, int32_t* isNull);
+
+// Writes.
+int32_t tblSetItemString(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const char16_t* value);
+int32_t tblSetItemDecimal(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const ShDecimal* value);
+int32_t tblSetItemDouble(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const double* value);
+int32_t tblSetItemFloat(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const float* value);
+int32_t tblSetItemLong(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const int32_t* value);
+int32_t tblSetItemUlong(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const uint32_t* value);
+int32_t tblSetItemDateTime(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const ShDateTime* value);
+// Dispatches by value kind (1 string, 2 double, 3 to 5 date-time, 10
+// decimal, 11 float, 12 long, 13 unsigned long); other kinds answer 0.
+int32_t tblSetItemTyped(RFReportRecord* report, int32_t buffer, int16_t kind, int32_t row,
+    int32_t column, const void* value);
+// Stores null through the setter of the column's own type.
+int32_t tblSetItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column);

@@ -1,0 +1,33 @@
+#pragma once
+// The item of a column reference read for the evaluated row: the row offset
+// applied, the kept original chosen when asked and present, and the table's
+// item hooks called around the read.  No row, no column or no item leaves
+// the value null.
+
+#include <cstdint>
+
+#include "engine/expr/expr_eval.h"
+
+struct RFRowRecord;
+
+// The table the context evaluates: its own, else the report's.
+RFTableRecord* rfEvalTable(const RFEvalContext* context);
+// The row of the primary buffer at `index`, or null outside it.
+RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index);
+
+class RFColumnItem {
+public:
+    RFColumnItem(const RFExprNode* node, const RFEvalContext* context);
+    ~RFColumnItem();
+    RFColumnItem(const RFColumnItem&) = delete;
+    RFColumnItem& operator=(const RFColumnItem&) = delete;
+
+    const void* value() const { return m_value; }
+    uint8_t type() const { return m_type; }
+
+private:
+    RFTableRecord* m_table = nullptr;
+    const void* m_value = nullptr;
+    uint8_t m_type = 0;
+    bool m_hooked = false;
+};
