@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "engine/model/band.h"
 #include "engine/model/data_clause.h"
+#include "engine/model/group.h"
 #include "engine/model/table_section.h"
 
 const RFKeywordEntry kRFClauseKeywords[] = {
@@ -180,5 +182,7 @@ void rfRegisterDefinitionClasses()
         // Each definition class registers itself here.
         rfRegisterTableSection();
         rfRegisterDataClauses();
+        rfRegisterBands();
+        rfRegisterGroups();
     });
 }

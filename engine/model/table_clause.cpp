@@ -7,6 +7,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/model/group.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_section.h"
 #include "engine/model/token_readers.h"
@@ -236,8 +237,10 @@ RFExprSymbols* rfTableSymbols(RFReportRecord* record)
             symbols->argumentCount = n;
         }
     }
-    if (symbols)
+    if (symbols) {
         symbols->host = record->host;
+        symbols->groupCount = static_cast<int16_t>(rfGroupCount(record));
+    }
     return symbols;
 }
 
