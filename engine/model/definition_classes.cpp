@@ -6,6 +6,7 @@
 #include "engine/model/data_clause.h"
 #include "engine/model/group.h"
 #include "engine/model/table_section.h"
+#include "engine/model/tree.h"
 
 const RFKeywordEntry kRFClauseKeywords[] = {
     {u"BITMAP", RF_CLAUSE_BITMAP, 1},
@@ -184,5 +185,6 @@ void rfRegisterDefinitionClasses()
         rfRegisterDataClauses();
         rfRegisterBands();
         rfRegisterGroups();
+        rfRegisterTree();
     });
 }
