@@ -1,5 +1,6 @@
 #include "platform/base/wide_string.h"
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/unicode_locale.h"
 #include "platform/base/utf.h"
 
@@ -15,7 +16,7 @@ namespace {
 WCHAR mapUpper(WCHAR ch)
 {
     if (ch < 0x80)
-        return (ch >= u'a' && ch <= u'z') ? static_cast<WCHAR>(ch - 32) : ch;
+        return vx::asciiUpper(ch);
     if (isSurrogate(ch))
         return ch;
     const wint_t up = towupper_l(ch, unicodeLocale());
@@ -25,7 +26,7 @@ WCHAR mapUpper(WCHAR ch)
 WCHAR mapLower(WCHAR ch)
 {
     if (ch < 0x80)
-        return (ch >= u'A' && ch <= u'Z') ? static_cast<WCHAR>(ch + 32) : ch;
+        return vx::asciiLower(ch);
     if (isSurrogate(ch))
         return ch;
     const wint_t low = towlower_l(ch, unicodeLocale());
@@ -33,8 +34,6 @@ WCHAR mapLower(WCHAR ch)
 }
 
 bool isSingleCharacter(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
-
-char16_t asciiLower(char16_t ch) { return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch; }
 
 bool isAsciiSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); }
 
@@ -261,8 +260,8 @@ int _wcsicmp(const char16_t* a, const char16_t* b)
 int _wcsnicmp(const char16_t* a, const char16_t* b, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        const char16_t ca = asciiLower(a[i]);
-        const char16_t cb = asciiLower(b[i]);
+        const char16_t ca = vx::asciiLower(a[i]);
+        const char16_t cb = vx::asciiLower(b[i]);
         if (ca != cb || !ca)
             return static_cast<int>(ca) - static_cast<int>(cb);
     }

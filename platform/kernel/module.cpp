@@ -1,5 +1,6 @@
 #include "platform/kernel/module.h"
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
@@ -112,8 +113,7 @@ std::string moduleLibraryFileName(std::string_view name)
         return std::string(name);
     std::string lower(name);
     for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = vx::asciiLower(c);
     if (lower.ends_with(".dll"))
         lower.resize(lower.size() - 4);
     // A module whose name already carries the prefix ("libzrt") keeps it.

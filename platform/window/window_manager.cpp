@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/base/ascii_case.h"
 #include "platform/display/system_metrics.h"
 #include "platform/window/paint.h"
 
@@ -19,11 +20,6 @@ Table& table()
 {
     static Table t;
     return t;
-}
-
-char16_t fold(char16_t c)
-{
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
 }
 
 }  // namespace
@@ -218,7 +214,7 @@ bool sameName(std::u16string_view a, std::u16string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
+        if (vx::asciiUpper(a[i]) != vx::asciiUpper(b[i]))
             return false;
     return true;
 }

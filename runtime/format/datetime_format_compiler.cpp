@@ -2,6 +2,7 @@
 // month, year, hour, minute, second and fraction letters, AM/PM forms,
 // colours, locale pictures and literal text.
 
+#include "platform/base/ascii_case.h"
 #include "runtime/format/format_compiler_support.h"
 
 #include <string_view>
@@ -19,11 +20,6 @@ const FmtKeyword kDateKeywords[] = {
     {u"SHORTDATE", KEY_SHORTDATE},
     {u"TIME", KEY_TIME},
 };
-
-WCHAR lower(WCHAR c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-}
 
 class DateTimeCompiler {
 public:
@@ -57,7 +53,7 @@ private:
     size_t runLength(WCHAR letter) const
     {
         size_t n = 0;
-        while (i_ + n < text_.size() && lower(text_[i_ + n]) == letter)
+        while (i_ + n < text_.size() && vx::asciiLower(text_[i_ + n]) == letter)
             ++n;
         return n;
     }
@@ -68,13 +64,13 @@ private:
     {
         if (hourSinceMinutes_)
             return true;
-        return i_ + 3 < text_.size() && lower(text_[i_ + 3]) == u's';
+        return i_ + 3 < text_.size() && vx::asciiLower(text_[i_ + 3]) == u's';
     }
 
     void element()
     {
         const WCHAR c = text_[i_];
-        const WCHAR letter = lower(c);
+        const WCHAR letter = vx::asciiLower(c);
         switch (letter) {
         case u'd': {
             const size_t n = runLength(letter);

@@ -5,6 +5,7 @@
 
 #include "runtime/values/date_time.h"
 
+#include "platform/base/ascii_case.h"
 #include "platform/kernel/time.h"
 #include "platform/nls/locale_info.h"
 
@@ -80,11 +81,6 @@ bool isDigit(WCHAR c)
     return c >= u'0' && c <= u'9';
 }
 
-WCHAR lower(WCHAR c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-}
-
 // The elements of a picture; false when it holds anything else.
 bool readPicture(std::u16string_view picture, std::vector<Element>& elements)
 {
@@ -94,7 +90,7 @@ bool readPicture(std::u16string_view picture, std::vector<Element>& elements)
         auto run = [&](bool anyCase) {
             size_t n = 0;
             while (i + n < picture.size() &&
-                   (picture[i + n] == c || (anyCase && lower(picture[i + n]) == lower(c))))
+                   (picture[i + n] == c || (anyCase && vx::asciiLower(picture[i + n]) == vx::asciiLower(c))))
                 ++n;
             i += n;
             return static_cast<int>(n);
@@ -305,7 +301,7 @@ private:
                 continue;
             bool same = true;
             for (size_t c = 0; c < n.size() && same; ++c)
-                same = lower(text_[pos_ + c]) == lower(n[c]);
+                same = vx::asciiLower(text_[pos_ + c]) == vx::asciiLower(n[c]);
             if (same) {
                 pos_ += n.size();
                 return k + 1;
@@ -410,7 +406,7 @@ private:
                 if (d.empty() || text_.size() - pos_ < d.size())
                     return false;
                 for (size_t c = 0; c < d.size(); ++c)
-                    if (lower(text_[pos_ + c]) != lower(d[c]))
+                    if (vx::asciiLower(text_[pos_ + c]) != vx::asciiLower(d[c]))
                         return false;
                 pos_ += d.size();
                 return true;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/base/ascii_case.h"
+
 namespace {
 
 bool isSymbolChar(WCHAR c)
@@ -12,11 +14,6 @@ bool isSymbolChar(WCHAR c)
 bool isLetterOrDigit(WCHAR c)
 {
     return isSymbolChar(c) && c != u'_';
-}
-
-WCHAR lowerAscii(WCHAR c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + (u'a' - u'A')) : c;
 }
 
 bool startsWith(const WCHAR* text, const char16_t* prefix)
@@ -134,7 +131,7 @@ void ShTemplateExpanderImpl::expandSection(const WCHAR* templateText, const WCHA
             continue;
         const WCHAR* name = p + 3;
         size_t i = 0;
-        while (section[i] && name[i] && lowerAscii(name[i]) == lowerAscii(section[i]))
+        while (section[i] && name[i] && vx::asciiLower(name[i]) == vx::asciiLower(section[i]))
             ++i;
         if (section[i] || isLetterOrDigit(name[i]))
             continue;

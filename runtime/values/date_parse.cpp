@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/ascii_case.h"
 #include "runtime/values/date_profile.h"
 #include "runtime/values/date_time.h"
 
@@ -26,7 +27,6 @@ constexpr MonthName kMonthNames[] = {
 
 bool isDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 bool isLetter(WCHAR c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-WCHAR upper(WCHAR c) { return c >= 'a' && c <= 'z' ? static_cast<WCHAR>(c - 'a' + 'A') : c; }
 bool isSeparator(WCHAR c) { return c == ',' || c == '-' || c == '.' || c == '/' || c == ':' || c == 'T'; }
 
 int monthByName(const WCHAR* name, int length)
@@ -35,7 +35,7 @@ int monthByName(const WCHAR* name, int length)
         if (static_cast<int>(std::strlen(m.name)) != length)
             continue;
         int i = 0;
-        while (i < length && upper(name[i]) == m.name[i])
+        while (i < length && vx::asciiUpper(name[i]) == m.name[i])
             ++i;
         if (i == length)
             return m.month;
@@ -117,8 +117,8 @@ int dtParse(ShDateTime* value, const WCHAR* text, int kind)
             ++p;
             continue;
         }
-        const WCHAR u = upper(c);
-        if ((u == 'A' || u == 'P') && upper(p[1]) == 'M' && !isLetter(p[2])) {
+        const WCHAR u = vx::asciiUpper(c);
+        if ((u == 'A' || u == 'P') && vx::asciiUpper(p[1]) == 'M' && !isLetter(p[2])) {
             if (!r.given[HOUR])
                 return DT_BAD_TEXT;
             int64_t& hour = r.values[HOUR];

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/base/ascii_case.h"
 #include "platform/window/input.h"
 #include "platform/window/window_manager.h"
 
 namespace vx::window {
 namespace {
 
-char16_t fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-
 bool lessNoCase(std::u16string_view a, std::u16string_view b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return fold(x) < fold(y); });
+                                        [](char16_t x, char16_t y) { return vx::asciiUpper(x) < vx::asciiUpper(y); });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/display/system_metrics.h"
 #include "platform/window/window.h"
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ class WindowPicture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"VxGdiTestWindow";
-            ASSERT_NE(RegisterClassW(&wc), 0);
-            registered = true;
-        }
+        testWindowClass(u"VxGdiTestWindow");
         parent = CreateWindowExW(0, u"VxGdiTestWindow", u"Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 300,
                                  200, nullptr, nullptr, nullptr, nullptr);
         child = CreateWindowExW(0, u"VxGdiTestWindow", u"Child", WS_CHILD | WS_VISIBLE, 10, 20, 120, 60, parent,

@@ -2,7 +2,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/handle_table.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <ctime>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/base/error_codes.h"
 #include "platform/kernel/module.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <filesystem>
 #include <string>

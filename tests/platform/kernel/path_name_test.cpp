@@ -4,7 +4,7 @@
 #include "platform/kernel/find_file.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/path_name.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <algorithm>
 #include <set>

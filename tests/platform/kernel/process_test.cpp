@@ -3,7 +3,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/process.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <cstdlib>
 #include <string>

@@ -10,18 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_directory.h"
+
 class TempSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vx-settings-XXXXXX";
-        root_ = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
         setenv("VX_WININI", (root_ + "/win.ini").c_str(), 1);
         setenv("VX_REGISTRY_FILE", (root_ + "/registry.txt").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     std::string path(const std::string& name) const { return root_ + "/" + name; }
     std::u16string widePath(const std::string& name) const
     {
@@ -41,5 +39,6 @@ protected:
         return s.str();
     }
 
-    std::string root_;
+    ScratchDirectory scratch_{"vx-settings"};
+    std::string root_ = scratch_.path();
 };

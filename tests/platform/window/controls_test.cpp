@@ -7,6 +7,7 @@
 
 #include "platform/window/clipboard.h"
 #include "platform/window/input.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ class Controls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = parentProc;
-            wc.lpszClassName = u"VxControlParent";
-            RegisterClassW(&wc);
-            registered = true;
-        }
+        testWindowClass(u"VxControlParent", parentProc);
         notes.clear();
         parent = CreateWindowExW(0, u"VxControlParent", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                  nullptr, nullptr, nullptr);

@@ -15,6 +15,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -146,10 +147,7 @@ namespace {
 
 TEST(Painting, ScrollWindowMovesThePixelsAndTheChildren)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"VxScrolled";
-    RegisterClassW(&wc);
+    testWindowClass(u"VxScrolled");
     HWND w = CreateWindowExW(0, u"VxScrolled", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr,
                              nullptr, nullptr);
     HWND inner = CreateWindowExW(0, u"VxScrolled", nullptr, WS_CHILD, 70, 20, 10, 10, w, nullptr, nullptr, nullptr);
@@ -188,10 +186,7 @@ namespace {
 
 TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"VxFramed";
-    RegisterClassW(&wc);
+    testWindowClass(u"VxFramed");
     HWND w = CreateWindowExW(0, u"VxFramed", u"Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150,
                              nullptr, nullptr, nullptr, nullptr);
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};

@@ -6,6 +6,7 @@
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ LRESULT parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST(TabControl, ItemsSelectionAndNotifications)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = parentProc;
-    wc.lpszClassName = u"TabParent";
-    RegisterClassW(&wc);
+    testWindowClass(u"TabParent", parentProc);
     HWND parent = CreateWindowExW(0, u"TabParent", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     HWND tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, parent,
                                reinterpret_cast<HMENU>(static_cast<intptr_t>(7)), nullptr, nullptr);

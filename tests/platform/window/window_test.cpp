@@ -9,6 +9,7 @@
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/timer.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ class Windows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = recordingProc;
-            wc.cbWndExtra = 16;
-            wc.lpszClassName = u"VxTestWindow";
-            ASSERT_NE(RegisterClassW(&wc), 0);
-            registered = true;
-        }
+        testWindowClass(u"VxTestWindow", recordingProc, 16);
         journal.clear();
         parent = CreateWindowExW(0, u"VxTestWindow", u"Parent", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300,
                                  nullptr, nullptr, nullptr, nullptr);
@@ -252,10 +245,7 @@ LRESULT CALLBACK selfDestroyingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 
 TEST_F(Windows, AWindowDestroyedWhileBeingCreatedIsNotAnswered)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = selfDestroyingProc;
-    wc.lpszClassName = u"VxSelfDestroying";
-    RegisterClassW(&wc);
+    testWindowClass(u"VxSelfDestroying", selfDestroyingProc);
     EXPECT_EQ(CreateWindowExW(0, u"VxSelfDestroying", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
                               nullptr),
               nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -281,14 +282,7 @@ protected:
     void SetUp() override
     {
         ImageListTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"VxImageListDragTest";
-            ASSERT_NE(RegisterClassW(&wc), 0);
-            registered = true;
-        }
+        testWindowClass(u"VxImageListDragTest");
         window = CreateWindowExW(0, u"VxImageListDragTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr,
                                  nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);

@@ -12,7 +12,7 @@
 #include "platform/kernel/module.h"
 #include "runtime/com/interface_list.h"
 #include "runtime/com/sh_string.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ TEST_F(LoaderTest, WithoutTheLibrariesEveryCallAnswersZeroOrFails)
 TEST_F(LoaderTest, ALibraryInTheCurrentDirectoryIsNeverLoaded)
 {
     // A planted library in the current directory must not run.
-    TempDir dir;
+    ScratchDirectory dir;
     const std::string planted = dir.native("libvxxerces110.so");
     std::filesystem::copy_file(std::string(VX_LOADER_FIXTURES) + "/full/libvxxerces110.so", planted);
     std::filesystem::copy_file(std::string(VX_LOADER_FIXTURES) + "/full/libvxjvm110.so", dir.native("libvxjvm110.so"));
     const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.dir());
+    std::filesystem::current_path(dir.path());
     IXmlParserLib* lib = nullptr;
     ASSERT_EQ(xmlParserLibCreate(&lib), S_OK);
     EXPECT_EQ(lib->CreateXMLDOMDocument(arg(1)), 0);

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ class DirListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"VxDirListParent";
-            RegisterClassW(&wc);
-            registered = true;
-        }
+        testWindowClass(u"VxDirListParent");
         dialog = CreateWindowExW(0, u"VxDirListParent", nullptr, WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
                                  nullptr, nullptr);
         child(u"LISTBOX", kList);
@@ -74,7 +68,7 @@ protected:
     }
 
     HWND dialog = nullptr;
-    TempDir dir;
+    ScratchDirectory dir;
 };
 
 using Items = std::vector<std::u16string>;
@@ -96,34 +90,34 @@ TEST_F(DirListTest, FlagsChooseTheEntries)
     };
     for (const Case& c : cases) {
         // The pattern's extension matches in any case.
-        std::u16string spec = dir.path("*.Txt");
+        std::u16string spec = dir.wide("*.Txt");
         EXPECT_EQ(osDirList(dialog, spec.data(), kList, kStatic, c.flags), 1);
         EXPECT_EQ(items(), c.expected) << "flags " << c.flags;
         EXPECT_EQ(std::u16string(spec.c_str()), u"*.Txt");
-        EXPECT_EQ(staticText(), utf8ToUtf16(dir.dir()));
+        EXPECT_EQ(staticText(), utf8ToUtf16(dir.path()));
     }
 }
 
 TEST_F(DirListTest, ComboBoxAndBareDirectoryNeverChangeTheCurrentDirectory)
 {
     const auto before = std::filesystem::current_path();
-    std::u16string spec = dir.path("sub");
+    std::u16string spec = dir.wide("sub");
     dir.write("sub/inner.txt", "");
     ASSERT_EQ(osDirListCombo(dialog, spec.data(), kCombo, kStatic, OS_DDL_DIRECTORY), 1);
     EXPECT_EQ(items(true), (Items{u"[..]", u"inner.txt"}));
     EXPECT_EQ(std::u16string(spec.c_str()), u"*.*");
-    EXPECT_EQ(staticText(), dir.path("sub"));
+    EXPECT_EQ(staticText(), dir.wide("sub"));
     EXPECT_EQ(std::filesystem::current_path(), before);
 
     // A relative path pattern is resolved against the current directory.
-    std::filesystem::current_path(dir.dir());
+    std::filesystem::current_path(dir.path());
     WCHAR relative[16] = u"sub/*.txt";
     EXPECT_EQ(osDirList(dialog, relative, kList, 0, 0), 1);
     std::filesystem::current_path(before);
     EXPECT_EQ(items(), (Items{u"inner.txt"}));
 
     WCHAR missing[MAX_PATH];
-    const std::u16string gone = dir.path("gone/*.txt");
+    const std::u16string gone = dir.wide("gone/*.txt");
     gone.copy(missing, gone.size());
     missing[gone.size()] = 0;
     EXPECT_EQ(osDirList(dialog, missing, kList, kStatic, 0), 0);
@@ -146,7 +140,7 @@ TEST_F(DirListTest, CheckReportsWhetherAnythingWouldBeListed)
         {"gone/*.txt", OS_DDL_DRIVES, 0},
     };
     for (const Case& c : cases) {
-        std::u16string spec = dir.path(c.spec);
+        std::u16string spec = dir.wide(c.spec);
         EXPECT_EQ(osDirCheck(nullptr, spec.data(), c.flags), c.expected) << c.spec << " " << c.flags;
     }
 }

@@ -16,7 +16,7 @@
 #include "platform/kernel/file.h"
 #include "runtime/os/text/hex_escape.h"
 #include "runtime/os/text/text_encoding.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override { ctx = memContextCreate(0); }
     void TearDown() override { memContextDestroy(ctx); }
     MemContext* ctx = nullptr;
-    TempDir dir;
+    ScratchDirectory dir;
 };
 
 // Runs a test body with the current directory set to dir.
@@ -122,7 +122,7 @@ TEST_F(FileLayerTest, OpeningResolvesAgainstTheCurrentDirectoryOnly)
 TEST_F(FileLayerTest, BufferedBytes)
 {
     OsBufFile f;
-    ASSERT_EQ(osBufFileCreate(ctx, nullptr, &f, dir.path("b.bin").c_str(), 0), 1);
+    ASSERT_EQ(osBufFileCreate(ctx, nullptr, &f, dir.wide("b.bin").c_str(), 0), 1);
     EXPECT_EQ(f.size, OS_BUF_FILE_SIZE);
     const std::string block(OS_BUF_FILE_SIZE, 'q');
     EXPECT_EQ(osBufFileWrite(&f, block.data(), OS_BUF_FILE_SIZE), OS_BUF_FILE_SIZE);
@@ -136,7 +136,7 @@ TEST_F(FileLayerTest, BufferedBytes)
     EXPECT_EQ(dir.read("b.bin").size(), OS_BUF_FILE_SIZE + 1);
     EXPECT_EQ(osBufFileClose(&f, 1), 1);
 
-    ASSERT_EQ(osBufFileOpenRead(ctx, nullptr, &f, dir.path("b.bin").c_str(), 100), 1);
+    ASSERT_EQ(osBufFileOpenRead(ctx, nullptr, &f, dir.wide("b.bin").c_str(), 100), 1);
     EXPECT_EQ(osBufFileSize(&f), OS_BUF_FILE_SIZE + 1);
     std::string got(OS_BUF_FILE_SIZE - 3, '\0');
     EXPECT_EQ(osBufFileRead(&f, got.data(), OS_BUF_FILE_SIZE - 3), OS_BUF_FILE_SIZE - 3);
@@ -146,7 +146,7 @@ TEST_F(FileLayerTest, BufferedBytes)
     EXPECT_EQ(osBufFileWrite(&f, "x", 1), 0u);
     EXPECT_EQ(osBufFileClose(&f, 0), 0);
 
-    EXPECT_EQ(osBufFileOpenRead(ctx, nullptr, &f, dir.path("absent").c_str(), 0), 0);
+    EXPECT_EQ(osBufFileOpenRead(ctx, nullptr, &f, dir.wide("absent").c_str(), 0), 0);
     EXPECT_EQ(f.file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(osBufFileWrite(&f, "x", 1), 0u);
     EXPECT_EQ(f.info.error, ERROR_FILE_NOT_FOUND);
@@ -158,13 +158,13 @@ TEST_F(FileLayerTest, BufferedTextThroughTheEncoder)
     const std::u16string text = u"ab\U0001F600c\u00e9\r\nend";
     for (const uint32_t flags : {TE_UTF8, TE_UTF16, TE_UTF16 | TE_BIG_ENDIAN, TE_SIG_HA}) {
         OsBufFile f;
-        ASSERT_EQ(osTextFileCreate(ctx, nullptr, &f, dir.path("t.txt").c_str(), 6), 1);
+        ASSERT_EQ(osTextFileCreate(ctx, nullptr, &f, dir.wide("t.txt").c_str(), 6), 1);
         const auto bytes = static_cast<uint32_t>(text.size() * 2);
         EXPECT_EQ(osTextFileWrite(&f, text.data(), bytes, flags), bytes);
         EXPECT_EQ(osTextFileWrite(&f, text.data(), 0, flags), 0u);
         EXPECT_EQ(osTextFileClose(&f, 1, flags), 1);
 
-        HANDLE file = CreateFileW(dir.path("t.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        HANDLE file = CreateFileW(dir.wide("t.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   0, nullptr);
         auto* buffer = static_cast<WCHAR*>(memAlloc(ctx, 64 * sizeof(WCHAR), nullptr));
         uint32_t detected = TE_KEEP_LINE_ENDS;
@@ -192,11 +192,11 @@ TEST_F(FileLayerTest, LongNamesAndSelections)
 {
     std::filesystem::create_directories(dir.native("Reports/Sales"));
     dir.write("Reports/Sales/Q1.txt", "");
-    const std::u16string asked = dir.path("reports/SALES/q1.TXT");
+    const std::u16string asked = dir.wide("reports/SALES/q1.TXT");
     WCHAR out[512];
     ASSERT_GT(osPathLongName(asked.c_str(), out, 512), 0);
-    EXPECT_EQ(std::u16string(out), dir.path("Reports/Sales/Q1.txt"));
-    const std::u16string missing = dir.path("Reports/none/x.txt");
+    EXPECT_EQ(std::u16string(out), dir.wide("Reports/Sales/Q1.txt"));
+    const std::u16string missing = dir.wide("Reports/none/x.txt");
     EXPECT_GT(osPathLongName(missing.c_str(), out, 512), 0);
     EXPECT_EQ(std::u16string(out), missing);
     EXPECT_EQ(osPathLongName(asked.c_str(), out, 8), -1);

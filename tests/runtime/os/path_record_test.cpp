@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/memory/mem_context.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ protected:
     {
         ctx = memContextCreate(0);
         before = std::filesystem::current_path();
-        std::filesystem::current_path(dir.dir());
+        std::filesystem::current_path(dir.path());
     }
     void TearDown() override
     {
@@ -24,7 +24,7 @@ protected:
         memContextDestroy(ctx);
     }
     MemContext* ctx = nullptr;
-    TempDir dir;
+    ScratchDirectory dir;
     std::filesystem::path before;
 };
 
@@ -41,9 +41,9 @@ TEST_F(PathRecordTest, NamesFoundAndNotFound)
         const WCHAR* extension;
         int32_t resolved;
     } cases[] = {
-        {u"report.lib", dir.path("report.lib"), u"report.lib", u"lib", 1},
-        {u".\\report.lib", dir.path("report.lib"), u"report.lib", u"lib", 1},
-        {u"archive.data", dir.path("archive.data"), u"archive.data", u"", 1},
+        {u"report.lib", dir.wide("report.lib"), u"report.lib", u"lib", 1},
+        {u".\\report.lib", dir.wide("report.lib"), u"report.lib", u"lib", 1},
+        {u"archive.data", dir.wide("archive.data"), u"archive.data", u"", 1},
         {u"missing/none.pbl", u"missing/none.pbl", u"none.pbl", u"pbl", 0},
         {u"ends.", u"ends.", u"ends.", u"", 0},
     };
@@ -73,11 +73,11 @@ TEST_F(PathRecordTest, ExtensionsAndData)
     dir.write("report.lib", "");
     ShPathObj* r = shPathObjCreate(ctx, nullptr, u"report.lib");
     EXPECT_EQ(shPathObjSetExtension(r, u"bak"), 1);
-    EXPECT_EQ(std::u16string(r->fullPath), dir.path("report.bak"));
+    EXPECT_EQ(std::u16string(r->fullPath), dir.wide("report.bak"));
     EXPECT_EQ(std::u16string(r->fileName), u"report.bak");
     EXPECT_EQ(std::u16string(r->extension), u"bak");
     EXPECT_EQ(shPathObjStripExtension(r), 1);
-    EXPECT_EQ(std::u16string(r->fullPath), dir.path("report"));
+    EXPECT_EQ(std::u16string(r->fullPath), dir.wide("report"));
     EXPECT_EQ(std::u16string(r->fileName), u"report");
     EXPECT_EQ(shPathObjStripExtension(r), 0);
 

@@ -11,7 +11,7 @@
 #include "platform/base/utf.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/handle_table.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -132,17 +132,17 @@ TEST(PathLists, NormaliseAbsoluteAndRelative)
 
 TEST(PathFile, CreatesTheDirectoriesOnItsWay)
 {
-    TempDir dir;
+    ScratchDirectory dir;
     const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.dir());
+    std::filesystem::current_path(dir.path());
     HANDLE file = osCreatePathFile(u"x\\y/f.txt", false);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
     EXPECT_TRUE(std::filesystem::is_directory(dir.native("x/y")));
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.native("x/y/f.txt")));
     EXPECT_EQ(osCreatePathFile(u"x/y/f.txt", false), INVALID_HANDLE_VALUE);
-    SetFileAttributesW(dir.path("x/y/f.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    file = osCreatePathFile(dir.path("x/y/f.txt").c_str(), true);
+    SetFileAttributesW(dir.wide("x/y/f.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    file = osCreatePathFile(dir.wide("x/y/f.txt").c_str(), true);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
     EXPECT_EQ(osCreatePathFile(u"p/q/", false), INVALID_HANDLE_VALUE);
@@ -161,9 +161,9 @@ TEST(PathFile, CreatesTheDirectoriesOnItsWay)
     dir.write("plain", "");
     EXPECT_EQ(osCreatePathFile(u"plain/f.txt", false), INVALID_HANDLE_VALUE);
 
-    EXPECT_EQ(osMakeDirs(u"m\\n/o", dir.path("").c_str()), 1);
+    EXPECT_EQ(osMakeDirs(u"m\\n/o", dir.wide("").c_str()), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir.native("m/n/o")));
-    EXPECT_EQ(osMakeDirs(u"plain/z", dir.path("").c_str()), 0);
+    EXPECT_EQ(osMakeDirs(u"plain/z", dir.wide("").c_str()), 0);
     std::filesystem::current_path(before);
 }
 

@@ -10,7 +10,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "runtime/memory/mem_context.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ protected:
 
     HANDLE create(const std::string& name)
     {
-        return CreateFileW(dir.path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        return CreateFileW(dir.wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     HANDLE open(const std::string& name)
     {
-        return CreateFileW(dir.path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        return CreateFileW(dir.wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     // Writes text in one call and answers the file's bytes.
@@ -60,7 +60,7 @@ protected:
     }
 
     MemContext* ctx = nullptr;
-    TempDir dir;
+    ScratchDirectory dir;
 };
 
 std::string bytes(std::initializer_list<int> list)

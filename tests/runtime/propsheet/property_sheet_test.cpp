@@ -13,6 +13,7 @@
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -389,10 +390,7 @@ LRESULT destroysSheetWhenIdle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST_F(PropertySheets, AModalSheetDestroyedByItsOwnerEndsWithZeroAndFreesTheOwner)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = destroysSheetWhenIdle;
-    wc.lpszClassName = u"VxSheetOwner";
-    RegisterClassW(&wc);
+    testWindowClass(u"VxSheetOwner", destroysSheetWhenIdle);
     HWND owner = CreateWindowExW(0, u"VxSheetOwner", u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(owner, nullptr);

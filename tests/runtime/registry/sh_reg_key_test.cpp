@@ -7,7 +7,7 @@
 
 #include "platform/base/error_codes.h"
 #include "runtime/com/sh_string.h"
-#include "tests/runtime/os/temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
             key->Release();
         unsetenv("VX_REGISTRY_FILE");
     }
-    TempDir dir;
+    ScratchDirectory dir;
     IShRegKey* key = nullptr;
 };
 

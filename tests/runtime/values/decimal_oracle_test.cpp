@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/values/decimal.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/runtime/values/decimal_test_util.h"
 
 namespace {
@@ -102,9 +103,8 @@ TEST(DecimalOracle, AgreesWithPythonDecimal)
     cases.push_back({"sub", "100000000000000", "0.00000000000000050"});
     cases.push_back({"sub", "0.00000000000000050", "100000000000000"});
 
-    char dir[] = "/tmp/vx_decimal_oracle_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string input = std::string(dir) + "/cases.txt";
+    ScratchDirectory dir("vx-decimal-oracle");
+    const std::string input = dir.native("cases.txt");
     {
         std::ofstream f(input);
         for (const auto& c : cases)
@@ -122,8 +122,6 @@ TEST(DecimalOracle, AgreesWithPythonDecimal)
         expected.push_back(s);
     }
     const int status = pclose(pipe);
-    std::remove(input.c_str());
-    rmdir(dir);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(expected.size(), cases.size());
 

@@ -1,0 +1,20 @@
+#pragma once
+// ASCII case mapping: only A-Z and a-z change, whatever the locale, for the
+// keywords, names and pictures that are compared without case.  Text in any
+// language goes through CharUpperW and CharLowerW instead.
+
+namespace vx {
+
+template <class Char>
+constexpr Char asciiLower(Char c)
+{
+    return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + ('a' - 'A')) : c;
+}
+
+template <class Char>
+constexpr Char asciiUpper(Char c)
+{
+    return c >= Char('a') && c <= Char('z') ? static_cast<Char>(c - ('a' - 'A')) : c;
+}
+
+}  // namespace vx
