@@ -127,7 +127,10 @@ int parseTreeClause(RFParseContext* ctx, int32_t) { return rfParseTree(ctx); }
 
 void buildTree(RFReportflow* report)
 {
-    report->SetPart(RF_CLAUSE_TREE, new RFTree(report->Record(), report->Record()->tree));
+    // The report object takes a tree part as the sign of a tree presentation.
+    RFReportRecord* r = report->Record();
+    if (r->tree)
+        report->SetPart(RF_CLAUSE_TREE, new RFTree(r, r->tree, rfGroupCount(r)));
 }
 
 void writeTree(RFReportflow* report, RFParseContext* ctx)
@@ -203,8 +206,12 @@ int rfParseTree(RFParseContext* ctx)
     return 0;
 }
 
-RFTree::RFTree(RFReportRecord* report, RFTreeRecord* record)
-    : m_report(report), m_record(record) { }
+RFTree::RFTree(RFReportRecord* report, RFTreeRecord* record, int32_t detailLevel)
+    : m_report(report), m_record(record), m_detailLevel(detailLevel)
+{
+}
+
+RFTree::~RFTree() { FreeNodes(); }
 
 bool RFTree::LevelPath(const WCHAR* path, int32_t* n, const WCHAR** attribute) const
 {

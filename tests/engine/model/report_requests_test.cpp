@@ -139,9 +139,9 @@ class CrosstabRequestTest : public model_fixture::ReportTest { };
 TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
 {
     RFReportRecord* crosstab =
-        compile(u"release 11;\nreportflow(processing=4 color=1)\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(processing=4 color=1)\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     RFReportRecord* source =
-        compile(u"release 11;\nreportflow(color=2 label.name=\"n\")\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(color=2 label.name=\"n\")\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     ASSERT_NE(crosstab, nullptr);
     ASSERT_NE(source, nullptr);
     crosstab->crosstabSource = source;
@@ -161,8 +161,8 @@ class ScrollTest : public model_fixture::ReportTest { };
 
 TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
 {
-    RFReportRecord* pixels = compile(u"release 11;\nreportflow(units=1)\ntable(column=(name=a))");
-    RFReportRecord* inches = compile(u"release 11;\nreportflow(units=2)\ntable(column=(name=a))");
+    RFReportRecord* pixels = compile(u"release 11;\nreportflow(units=1)\ntable(column=(type=char(10) name=a dbname=\"a\"))");
+    RFReportRecord* inches = compile(u"release 11;\nreportflow(units=2)\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     ASSERT_NE(pixels, nullptr);
     ASSERT_NE(inches, nullptr);
     for (RFReportRecord* r : {pixels, inches}) {

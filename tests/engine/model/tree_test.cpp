@@ -79,7 +79,7 @@ TEST_F(TreeTest, ModifyAndReportsWithoutATree)
 
     RFReportRecord* plain = compile(kSource);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(describe(plain, u"reportflow.tree.indent"), u"?");
+    EXPECT_EQ(describe(plain, u"reportflow.tree.indent"), u"");  // no tree: no answer
 }
 
 }  // namespace
