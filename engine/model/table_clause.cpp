@@ -669,9 +669,9 @@ void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list)
 void rfTableCreateBuffers(RFReportRecord* report, RFTableRecord* table)
 {
     if (!table->primary)
-        table->primary = new RFDataBuffer(table, report, true);
+        table->primary = tblNewPrimaryBuffer(table, report);
     if (!table->deleteBuffer)
-        table->deleteBuffer = new RFDeleteBuffer(table, report);
+        table->deleteBuffer = tblNewDeleteBuffer(table, report);
 }
 
 int rfParseTable(RFParseContext* ctx)
@@ -913,7 +913,7 @@ int rfParseTable(RFParseContext* ctx)
             return 1;
     }
     if (filterText) {
-        table->filterBuffer = new RFFilterBuffer(table, record);
+        table->filterBuffer = tblNewFilterBuffer(table, record);
         if (table->filterBuffer)
             table->filterBuffer->expression = compileColumnCell(ctx, filterText, RF_KIND_ANY);
     }
