@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -446,6 +447,41 @@ int32_t RFDataBuffer::SetItemStatus(int32_t row1, int32_t column, int32_t status
         }
     }
     return 0;
+}
+
+namespace {
+
+template <typename T, typename... Args>
+T* newInContext(RFReportRecord* report, Args... args)
+{
+    void* block = report ? memAlloc(report->context, sizeof(T), nullptr) : nullptr;
+    return block ? new (block) T(args...) : nullptr;
+}
+
+}  // namespace
+
+RFDataBuffer* tblNewPrimaryBuffer(RFTableRecord* table, RFReportRecord* report)
+{
+    return newInContext<RFDataBuffer>(report, table, report, true);
+}
+
+RFDeleteBuffer* tblNewDeleteBuffer(RFTableRecord* table, RFReportRecord* report)
+{
+    return newInContext<RFDeleteBuffer>(report, table, report);
+}
+
+RFFilterBuffer* tblNewFilterBuffer(RFTableRecord* table, RFReportRecord* report)
+{
+    return newInContext<RFFilterBuffer>(report, table, report);
+}
+
+void tblDeleteBuffer(RFDataBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    MemContext* mc = buffer->Report()->context;
+    buffer->~RFDataBuffer();
+    memFree(mc, buffer);
 }
 
 RFDataBuffer* tblBufferByNumber(RFTableRecord* table, int32_t number)

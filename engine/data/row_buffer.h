@@ -122,6 +122,14 @@ public:
     int32_t pending = 0;                // set and not yet applied
 };
 
+// Buffers are made in the memory context of their report, so that they go
+// with it however the report ends; null when memory runs out.
+RFDataBuffer* tblNewPrimaryBuffer(RFTableRecord* table, RFReportRecord* report);
+RFDeleteBuffer* tblNewDeleteBuffer(RFTableRecord* table, RFReportRecord* report);
+RFFilterBuffer* tblNewFilterBuffer(RFTableRecord* table, RFReportRecord* report);
+// Frees a buffer made by one of the above (null is ignored).
+void tblDeleteBuffer(RFDataBuffer* buffer);
+
 // The buffer of a number (0 primary, 1 delete, 2 filter), or null.
 RFDataBuffer* tblBufferByNumber(RFTableRecord* table, int32_t number);
 // The buffer whose row array is `rows`, or null.

@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "engine/model/band.h"
 #include "engine/model/data_clause.h"
+#include "engine/model/group.h"
 #include "engine/model/table_section.h"
+#include "engine/model/tree.h"
 
 const RFKeywordEntry kRFClauseKeywords[] = {
     {u"BITMAP", RF_CLAUSE_BITMAP, 1},
@@ -180,5 +183,8 @@ void rfRegisterDefinitionClasses()
         // Each definition class registers itself here.
         rfRegisterTableSection();
         rfRegisterDataClauses();
+        rfRegisterBands();
+        rfRegisterGroups();
+        rfRegisterTree();
     });
 }

@@ -7,6 +7,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/model/group.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_section.h"
 #include "engine/model/token_readers.h"
@@ -236,8 +237,10 @@ RFExprSymbols* rfTableSymbols(RFReportRecord* record)
             symbols->argumentCount = n;
         }
     }
-    if (symbols)
+    if (symbols) {
         symbols->host = record->host;
+        symbols->groupCount = static_cast<int16_t>(rfGroupCount(record));
+    }
     return symbols;
 }
 
@@ -666,9 +669,9 @@ void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list)
 void rfTableCreateBuffers(RFReportRecord* report, RFTableRecord* table)
 {
     if (!table->primary)
-        table->primary = new RFDataBuffer(table, report, true);
+        table->primary = tblNewPrimaryBuffer(table, report);
     if (!table->deleteBuffer)
-        table->deleteBuffer = new RFDeleteBuffer(table, report);
+        table->deleteBuffer = tblNewDeleteBuffer(table, report);
 }
 
 int rfParseTable(RFParseContext* ctx)
@@ -910,7 +913,7 @@ int rfParseTable(RFParseContext* ctx)
             return 1;
     }
     if (filterText) {
-        table->filterBuffer = new RFFilterBuffer(table, record);
+        table->filterBuffer = tblNewFilterBuffer(table, record);
         if (table->filterBuffer)
             table->filterBuffer->expression = compileColumnCell(ctx, filterText, RF_KIND_ANY);
     }

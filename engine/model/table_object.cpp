@@ -147,12 +147,12 @@ RFTable::RFTable(RFReportRecord* report, RFTableRecord* table) : m_report(report
 
 RFTable::~RFTable()
 {
-    // The buffers are objects of their own; the rows live in the report's
-    // memory context and go with it.
+    // The buffers and rows live in the report's memory context; the buffers
+    // are freed here when the report object goes first.
     if (RFTableRecord* table = Current()) {
-        delete table->primary;
-        delete table->deleteBuffer;
-        delete table->filterBuffer;
+        tblDeleteBuffer(table->primary);
+        tblDeleteBuffer(table->deleteBuffer);
+        tblDeleteBuffer(table->filterBuffer);
         table->primary = nullptr;
         table->deleteBuffer = nullptr;
         table->filterBuffer = nullptr;
@@ -469,7 +469,11 @@ int16_t RFTable::Modify(RFParseContext* ctx, const WCHAR* attribute)
         if (!cell)
             return 0;
         if (!table->filterBuffer)
-            table->filterBuffer = new RFFilterBuffer(table, ctx->record);
+            table->filterBuffer = tblNewFilterBuffer(table, ctx->record);
+        if (!table->filterBuffer) {
+            freeCell(mc, cell);
+            return 0;
+        }
         freeCell(mc, table->filterBuffer->expression);
         table->filterBuffer->expression = cell;
         table->filterBuffer->pending = 1;

@@ -151,9 +151,9 @@ void rfTableRecordFree(MemContext* mc, RFTableRecord* table)
 {
     if (!table)
         return;
-    delete table->primary;
-    delete table->deleteBuffer;
-    delete table->filterBuffer;
+    tblDeleteBuffer(table->primary);
+    tblDeleteBuffer(table->deleteBuffer);
+    tblDeleteBuffer(table->filterBuffer);
     table->primary = nullptr;
     table->deleteBuffer = nullptr;
     table->filterBuffer = nullptr;

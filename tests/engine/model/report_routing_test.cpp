@@ -55,7 +55,12 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
+        // The report gets no band objects of its own: the stand-ins take
+        // their places.
+        RFObjectBuilder bands = rfObjectBuilderOf(RF_BUILD_BANDS);
+        rfRegisterObjectBuilder(RF_BUILD_BANDS, nullptr);
         r = compile(model_fixture::kMinimal);
+        rfRegisterObjectBuilder(RF_BUILD_BANDS, bands);
         ASSERT_NE(r, nullptr);
         report = r->object;
     }

@@ -1,0 +1,154 @@
+// Rows of six columns (char(20), number, decimal(2), long, date, datetime)
+// made item by item through the row buffer's item setter, beside the same
+// rows in a std::vector of structs as the floor; and the compile of a
+// report whose "data(" clause carries 100,000 such rows.  Resident memory
+// growth per row is reported as the counter "bytes_per_row".
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "engine/data/row_buffer.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "engine/window/report_requests.h"
+#include "runtime/memory/mem_context.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+constexpr int32_t kRows = 1'000'000;
+constexpr int32_t kDataRows = 100'000;
+
+const char16_t* const kTable =
+    u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
+    u"column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
+    u"column=(type=long name=l dbname=\"l\") column=(type=date name=da dbname=\"da\") "
+    u"column=(type=datetime name=dt dbname=\"dt\"))\n";
+
+size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+template <typename T>
+T* value(MemContext* mc, const T& v)
+{
+    auto* p = static_cast<T*>(memAlloc(mc, sizeof(T), nullptr));
+    std::memcpy(static_cast<void*>(p), &v, sizeof(T));
+    return p;
+}
+
+void BM_RowsThroughItemSetter(benchmark::State& state)
+{
+    WCHAR error[256] = {};
+    ShDecimal decimal{};
+    shAsciiToDecRnd(&decimal, u"1234.56", 2);
+    ShDateTime date{}, stamp{};
+    dtSet(&date, 2001, 3, 5, 255, 0, 0, 0);
+    dtSet(&stamp, 2001, 3, 5, 10, 20, 30, 40);
+    const char16_t text[] = u"twenty characters ok";
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RFReportRecord* r = rfCompile(kTable, error, nullptr, RF_COMPILE_TRUSTED);
+        if (!r) {
+            state.SkipWithError("the table does not compile");
+            return;
+        }
+        MemContext* mc = r->context;
+        RFDataBuffer* primary = r->table->primary;
+        size_t before = residentBytes();
+        state.ResumeTiming();
+        for (int32_t row = 0; row < kRows; ++row) {
+            auto* s = static_cast<WCHAR*>(memAlloc(mc, sizeof(text), nullptr));
+            std::memcpy(s, text, sizeof(text));
+            primary->SetItemAt(row, 1, s);
+            primary->SetItemAt(row, 2, value(mc, static_cast<double>(row)));
+            primary->SetItemAt(row, 3, value(mc, decimal));
+            primary->SetItemAt(row, 4, value(mc, row));
+            primary->SetItemAt(row, 5, value(mc, date));
+            primary->SetItemAt(row, 6, value(mc, stamp));
+        }
+        state.PauseTiming();
+        bytesPerRow = static_cast<double>(residentBytes() - before) / kRows;
+        rfDestroyReport(r);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * 6);
+    state.counters["bytes_per_row"] = bytesPerRow;
+}
+BENCHMARK(BM_RowsThroughItemSetter)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+struct PlainRow {
+    char16_t s[21];
+    double n;
+    ShDecimal d;
+    int32_t l;
+    ShDateTime date;
+    ShDateTime stamp;
+};
+
+void BM_RowsInVectorOfStructs(benchmark::State& state)
+{
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        std::vector<PlainRow> rows;
+        size_t before = residentBytes();
+        for (int32_t row = 0; row < kRows; ++row) {
+            PlainRow p{};
+            std::memcpy(p.s, u"twenty characters ok", sizeof(p.s));
+            p.n = row;
+            p.l = row;
+            rows.push_back(p);
+        }
+        benchmark::DoNotOptimize(rows.data());
+        bytesPerRow = static_cast<double>(residentBytes() - before) / kRows;
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * 6);
+    state.counters["bytes_per_row"] = bytesPerRow;
+}
+BENCHMARK(BM_RowsInVectorOfStructs)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CompileDataClause(benchmark::State& state)
+{
+    std::u16string source = kTable;
+    source += u"data(";
+    for (int32_t row = 0; row < kDataRows; ++row) {
+        std::string line = "\"name of row " + std::to_string(row) + "\", " + std::to_string(row) +
+            ".25, " + std::to_string(row % 1000) + ".5, " + std::to_string(row) +
+            ",2001-03-05,2001-03-05 10:20:30:000040,\n";
+        source.append(line.begin(), line.end());
+    }
+    source += u")\n";
+    WCHAR error[256] = {};
+    for (auto _ : state) {
+        RFReportRecord* r = rfCompile(source.c_str(), error, nullptr, RF_COMPILE_TRUSTED);
+        if (!r || r->table->heldRowCount != kDataRows) {
+            state.SkipWithError("the data clause does not compile");
+            return;
+        }
+        state.PauseTiming();
+        rfDestroyReport(r);
+        state.ResumeTiming();
+    }
+    // Source bytes as UTF-16 text.
+    state.SetBytesProcessed(
+        state.iterations() * static_cast<int64_t>(source.size() * sizeof(char16_t)));
+}
+BENCHMARK(BM_CompileDataClause)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

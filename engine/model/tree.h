@@ -1,0 +1,120 @@
+#pragma once
+// The tree presentation: a grouped report shown as an outline whose group
+// levels expand and collapse.  The "tree(" clause fills the tree record; the
+// RFTree object (made with every report object) answers Describe and Modify
+// of "tree." attributes and writes the clause back.
+
+#include <cstdint>
+
+#include "engine/model/definition_object.h"
+
+struct RFReportRecord;
+struct RFValueCell;
+
+struct RFTreeLevel {
+    RFValueCell* expandedIcon;    // kind 37
+    RFValueCell* collapsedIcon;   // kind 37
+    RFValueCell* expandedColor;   // kind 36
+    RFValueCell* collapsedColor;  // kind 36
+    RFTreeLevel* next;
+    RFTreeLevel* previous;
+};
+
+struct RFTreeOptions {
+    int32_t selectNodeByMouse;
+    int32_t rtolLayout;
+};
+
+struct RFTreeRecord {
+    int32_t levelCount;
+    int32_t showConnectLines;
+    int32_t showLeafConnectLines;
+    int32_t indent;  // report units per level
+    int32_t showNodeIcon;
+    RFTreeLevel* firstLevel;
+    RFTreeLevel* lastLevel;
+    int32_t type;  // 1: the tree levels are the report's groups
+    RFTreeOptions* options;
+    int32_t expandToLevel;  // "defaultexpandtolevel" minus 1, never below 0
+    int16_t iconAlignMode;
+};
+
+// One node per row and level: a row's nodes form a chain from its top node
+// down to its detail-level node; the parent of a row's top node is a node
+// of an earlier row.
+struct RFTreeNode {
+    RFTreeNode* parent;
+    RFTreeNode* nextSibling;
+    RFTreeNode* firstChild;
+    RFTreeNode* nextInRow;  // one level deeper in the same row
+    RFTreeNode* previousSibling;
+    int32_t y;  // report units
+    int32_t level;
+    int32_t collapsed;
+    int32_t headerHeight;
+    int32_t row;
+};
+
+class RFTree : public RFVisualObject {
+public:
+    // `detailLevel` is the report's number of groups.
+    RFTree(RFReportRecord* report, RFTreeRecord* record, int32_t detailLevel = 0);
+    ~RFTree() override;
+
+    int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
+    int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
+    void WriteSyntax(RFParseContext* ctx) override;
+
+    bool IsGroupTree() const { return m_record && m_record->type == 1; }
+    int32_t LevelCount() const { return m_detailLevel; }
+    RFTreeRecord* Record() const { return m_record; }
+
+    // Nodes; rows and levels count from 0.  Rows are added in order, top
+    // level first; null when the node cannot be placed.
+    RFTreeNode* AddNode(int32_t row, int32_t level, int32_t y, int32_t headerHeight);
+    RFTreeNode* FindNode(int32_t row, int32_t level) const;
+    int IsNodeShown(int32_t row, int32_t level) const;
+    int IsRowShown(int32_t row) const;
+    int IsCollapsed(int32_t row, int32_t level) const;
+    void SetCollapsed(int32_t row, int32_t level, int32_t value);
+    // Each answers 1 when done, 0 for a row or level out of range or no node.
+    int Expand(int32_t row, int32_t level);
+    int Collapse(int32_t row, int32_t level);
+    int ExpandAll();
+    int CollapseAll();
+    int ExpandSubtree(int32_t row, int32_t level);
+    int CollapseSubtree(int32_t row, int32_t level);
+    int ExpandLevel(int32_t level);
+    int CollapseLevel(int32_t level);
+    int IsExpanded(int32_t row, int32_t level, int* expanded) const;
+    int Select(int32_t row, int32_t level, int flag);
+    int SelectNext();
+    int SelectPrevious();
+    RFTreeNode* Selected() const { return m_selected; }
+    bool IsSelectedNode(int32_t row, int32_t level) const;
+    // The next and previous shown node in row order, or null.
+    RFTreeNode* NextShown(RFTreeNode* node) const;
+    RFTreeNode* PreviousShown(RFTreeNode* node) const;
+    void FreeNodes();
+
+private:
+    bool Shown(const RFTreeNode* node) const;
+    // The ancestor at `level` of the row's detail-level node.
+    RFTreeNode* GroupNode(int32_t row, int32_t level) const;
+    static void SetSubtree(RFTreeNode* node, int32_t collapsed, bool keepDetail, int32_t detail);
+
+    int16_t DescribeLevel(RFParseContext* ctx, const WCHAR* attribute, RFTreeLevel* level);
+    int16_t ModifyLevel(RFParseContext* ctx, const WCHAR* attribute, RFTreeLevel* level);
+    // A "level.N.attr" or "leaf.attr" path: N and the attribute, or false.
+    bool LevelPath(const WCHAR* path, int32_t* n, const WCHAR** attribute) const;
+
+    RFReportRecord* m_report;
+    RFTreeRecord* m_record;
+    int32_t m_detailLevel;
+    int32_t m_rowCount = 0;
+    RFTreeNode** m_nodes = nullptr;  // per row, its top node
+    RFTreeNode* m_selected = nullptr;
+};
+
+int rfParseTree(RFParseContext* ctx);
+void rfRegisterTree();

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/model/tree.h"
+
+namespace {
+
+// Two group levels and the detail level 2.  Rows 0 and 1 share the group
+// nodes of row 0; row 2 starts a new inner group; row 3 a new outer group.
+class TreeNodesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        record.expandToLevel = 5;  // every node starts expanded
+        add(0, {0, 1, 2});
+        add(1, {2});
+        add(2, {1, 2});
+        add(3, {0, 1, 2});
+    }
+    void add(int32_t row, std::initializer_list<int32_t> levels)
+    {
+        for (int32_t level : levels)
+            ASSERT_NE(tree.AddNode(row, level, row * 10, 5), nullptr) << row << "/" << level;
+    }
+
+    RFTreeRecord record{};
+    RFTree tree{nullptr, &record, 2};
+};
+
+TEST_F(TreeNodesTest, NodesChainAndPlace)
+{
+    EXPECT_EQ(tree.FindNode(1, 2)->parent, tree.FindNode(0, 1));
+    EXPECT_EQ(tree.FindNode(0, 2)->nextSibling, tree.FindNode(1, 2));
+    EXPECT_EQ(tree.FindNode(2, 1)->parent, tree.FindNode(0, 0));
+    EXPECT_EQ(tree.FindNode(3, 0)->previousSibling, tree.FindNode(0, 0));
+    EXPECT_EQ(tree.FindNode(1, 0), nullptr);
+    // Rows are added in order and levels one below another.
+    EXPECT_EQ(tree.AddNode(5, 0, 0, 0), nullptr);
+    EXPECT_EQ(tree.AddNode(3, 2, 0, 0), nullptr);  // the row has that level
+    EXPECT_EQ(tree.AddNode(4, 3, 0, 0), nullptr);  // beyond the detail level
+}
+
+TEST_F(TreeNodesTest, ExpandCollapseAndShownRows)
+{
+    EXPECT_EQ(tree.Collapse(0, 2), 0);  // the detail level does not collapse
+    EXPECT_EQ(tree.Collapse(1, 1), 1);  // the group node above row 1
+    EXPECT_EQ(tree.IsRowShown(1), 0);
+    EXPECT_EQ(tree.IsNodeShown(0, 1), 1);
+    EXPECT_EQ(tree.IsNodeShown(0, 2), 0);
+    EXPECT_EQ(tree.IsRowShown(2), 1);
+    int expanded = -1;
+    EXPECT_EQ(tree.IsExpanded(1, 1, &expanded), 1);
+    EXPECT_EQ(expanded, 0);
+
+    EXPECT_EQ(tree.CollapseAll(), 1);
+    EXPECT_EQ(tree.IsCollapsed(0, 2), 0);  // detail nodes stay expanded
+    EXPECT_EQ(tree.IsRowShown(2), 0);
+    EXPECT_EQ(tree.ExpandSubtree(0, 0), 1);
+    EXPECT_EQ(tree.IsRowShown(2), 1);
+    EXPECT_EQ(tree.IsRowShown(3), 1);  // a top node is always shown
+    EXPECT_EQ(tree.CollapseLevel(0), 1);
+    EXPECT_EQ(tree.IsRowShown(2), 0);
+    EXPECT_EQ(tree.CollapseLevel(2), 0);
+    EXPECT_EQ(tree.ExpandAll(), 1);
+    EXPECT_EQ(tree.IsRowShown(2), 1);
+}
+
+TEST_F(TreeNodesTest, NewNodesStartCollapsedFromTheDefaultLevel)
+{
+    RFTreeRecord shallow{};
+    shallow.expandToLevel = 1;  // "defaultexpandtolevel" 2
+    RFTree t{nullptr, &shallow, 2};
+    ASSERT_NE(t.AddNode(0, 0, 0, 0), nullptr);
+    ASSERT_NE(t.AddNode(0, 1, 0, 0), nullptr);
+    ASSERT_NE(t.AddNode(0, 2, 0, 0), nullptr);
+    EXPECT_EQ(t.IsCollapsed(0, 0), 0);
+    EXPECT_EQ(t.IsCollapsed(0, 1), 1);
+    EXPECT_EQ(t.IsCollapsed(0, 2), 0);
+}
+
+TEST_F(TreeNodesTest, SelectionMovesOverShownNodes)
+{
+    EXPECT_EQ(tree.SelectNext(), 0);     // nothing selected yet
+    ASSERT_EQ(tree.Select(0, 2, 1), 1);  // the detail level may be selected
+    EXPECT_TRUE(tree.IsSelectedNode(0, 2));
+    ASSERT_EQ(tree.SelectNext(), 1);
+    EXPECT_TRUE(tree.IsSelectedNode(1, 2));
+    ASSERT_EQ(tree.SelectPrevious(), 1);
+    EXPECT_TRUE(tree.IsSelectedNode(0, 2));
+    ASSERT_EQ(tree.SelectPrevious(), 1);
+    EXPECT_TRUE(tree.IsSelectedNode(0, 1));
+    // A collapsed group is stepped over as one node.
+    tree.Collapse(2, 1);
+    ASSERT_EQ(tree.Select(2, 1, 1), 1);
+    ASSERT_EQ(tree.SelectNext(), 1);
+    EXPECT_TRUE(tree.IsSelectedNode(3, 0));
+    ASSERT_EQ(tree.Select(3, 2, 1), 1);
+    EXPECT_EQ(tree.SelectNext(), 0);  // the last shown node
+    EXPECT_EQ(tree.Select(3, 2, 0), 1);
+    EXPECT_EQ(tree.Selected(), nullptr);
+    tree.FreeNodes();
+    EXPECT_EQ(tree.FindNode(0, 0), nullptr);
+}
+
+}  // namespace
