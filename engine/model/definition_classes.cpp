@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/controls/control_classes.h"
+
 const RFKeywordEntry kRFClauseKeywords[] = {
     {u"BITMAP", RF_CLAUSE_BITMAP, 1},
     {u"BUTTON", RF_CLAUSE_BUTTON, 1},
@@ -175,5 +177,6 @@ void rfRegisterDefinitionClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         // Each definition class registers itself here.
+        rfRegisterControlClasses();
     });
 }
