@@ -39,6 +39,9 @@ struct RFControlBandServices {
     RFBandKind (*kind)(RFReportRecord* report, RFBandRecord* band, int32_t* number);
     int32_t (*headerCount)(RFReportRecord* report);
     bool (*hasTree)(RFReportRecord* report);
+    // The report's bands in the order their controls are written: null
+    // gives the first, the last answers null.
+    RFBandRecord* (*bandAfter)(RFReportRecord* report, RFBandRecord* band);
     // The band's slide word (bit 31 preparation in progress, bit 30 the
     // band holds sliding controls).
     uint32_t* (*slideWord)(RFBandRecord* band);

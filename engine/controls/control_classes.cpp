@@ -59,6 +59,36 @@ int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject*
     return 0;
 }
 
+// The controls' part of the written source, band by band.
+void writeControls(RFReportflow* report, RFParseContext* ctx)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (!bands.bandAfter || !bands.first || !bands.gobOf)
+        return;
+    RFReportRecord* record = report->Record();
+    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
+         band = bands.bandAfter(record, band)) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+            if (RFGob* gob = bands.gobOf(record, r))
+                gob->WriteSyntax(ctx);
+    }
+}
+
+// Enters every named control into the report object's name table.
+void enterNames(RFReportflow* report)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (!bands.bandAfter || !bands.first || !bands.gobOf)
+        return;
+    RFReportRecord* record = report->Record();
+    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
+         band = bands.bandAfter(record, band)) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+            if (r->name)
+                report->AddObjectName(r->name, r, bands.gobOf(record, r));
+    }
+}
+
 }  // namespace
 
 void rfRegisterControlClasses()
@@ -70,5 +100,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
     rfRegisterGobMaker(RF_GOB_CROSSTAB, rfMakeCrosstabGob);
     rfRegisterDestroyObject(destroyControl);
+    rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
+    rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
 }

@@ -81,8 +81,8 @@ RFFontBlock* RFFont::Intern(RFParseContext* ctx, const RFFontBlock& block)
             }
         }
     }
-    auto* copy = static_cast<RFFontBlock*>(
-        memAlloc(ctx->record->context, sizeof(RFFontBlock), ctx->record->subPool));
+    auto* copy =
+        static_cast<RFFontBlock*>(memAlloc(ctx->record->context, sizeof(RFFontBlock), nullptr));
     if (!copy)
         return nullptr;
     *copy = block;
@@ -95,8 +95,8 @@ bool RFFont::BeforeChange(RFParseContext* ctx, int32_t)
 {
     if (!m_block || !m_block->shared)
         return m_block != nullptr;
-    auto* copy = static_cast<RFFontBlock*>(
-        memAlloc(ctx->record->context, sizeof(RFFontBlock), ctx->record->subPool));
+    auto* copy =
+        static_cast<RFFontBlock*>(memAlloc(ctx->record->context, sizeof(RFFontBlock), nullptr));
     if (!copy)
         return false;
     std::memset(copy, 0, sizeof(RFFontBlock));

@@ -153,7 +153,7 @@ bool rfGobParseLinkArguments(RFParseContext* ctx, RFHtmlLink* link, const WCHAR*
         RFValueCell* cell =
             value ? rfCompileText(ctx->record, value->text(), RF_KIND_STRING) : nullptr;
         auto* grown = cell ? static_cast<RFHtmlArgument*>(memRealloc(ctx->record->context, list,
-                                 (count + 1) * sizeof(RFHtmlArgument), ctx->record->subPool))
+                                 (count + 1) * sizeof(RFHtmlArgument), nullptr))
                            : nullptr;
         if (grown) {
             list = grown;
@@ -207,7 +207,7 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
     *out = nullptr;
     RFReportRecord* report = ctx->record;
     auto* record =
-        static_cast<RFObjectRecord*>(memAlloc(report->context, kind.nativeSize, report->subPool));
+        static_cast<RFObjectRecord*>(memAlloc(report->context, kind.nativeSize, nullptr));
     if (!record)
         return 1;
     std::memset(record, 0, kind.nativeSize);
@@ -364,8 +364,8 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
     }
     uint32_t linkAt = linkOffset(kind);
     if (linkAt && linkGiven) {
-        auto* block = static_cast<RFHtmlLink*>(
-            memAlloc(report->context, sizeof(RFHtmlLink), report->subPool));
+        auto* block =
+            static_cast<RFHtmlLink*>(memAlloc(report->context, sizeof(RFHtmlLink), nullptr));
         if (block) {
             *block = link;
             rfGobLinkAt(record, linkAt) = block;
@@ -622,7 +622,7 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec)
             RFHtmlLink*& link = rfGobLinkAt(r, spec.offset);
             if (!link) {
                 link = static_cast<RFHtmlLink*>(
-                    memAlloc(report->context, sizeof(RFHtmlLink), report->subPool));
+                    memAlloc(report->context, sizeof(RFHtmlLink), nullptr));
                 if (!link) {
                     FreeValue(ctx, cell);
                     return 1;
@@ -697,8 +697,7 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec)
         RFHtmlLink*& link = rfGobLinkAt(r, spec.offset);
         bool made = false;
         if (!link) {
-            link = static_cast<RFHtmlLink*>(
-                memAlloc(report->context, sizeof(RFHtmlLink), report->subPool));
+            link = static_cast<RFHtmlLink*>(memAlloc(report->context, sizeof(RFHtmlLink), nullptr));
             if (!link) {
                 memFree(report->context, text);
                 return 1;

@@ -68,7 +68,7 @@ RFControlState* rfGobStateBlock(RFReportRecord* report, RFObjectRecord* record)
 {
     if (!record->state) {
         auto* state = static_cast<RFControlState*>(
-            memAlloc(report->context, sizeof(RFControlState), report->subPool));
+            memAlloc(report->context, sizeof(RFControlState), nullptr));
         if (state)
             std::memset(state, 0, sizeof(RFControlState));
         record->state = state;
@@ -117,7 +117,7 @@ int RFSlidingObject::CollectLeft(RFObjectRecord* s, int32_t x)
     RECT own;
     rect(m_report, s, &own);
     own.left = 0;
-    state->leftList = shListCreate(m_report->context, m_report->subPool);
+    state->leftList = shListCreate(m_report->context, nullptr);
     if (!state->leftList)
         return 0;
     int opened = 0;
@@ -150,7 +150,7 @@ int RFSlidingObject::CollectUpper(RFObjectRecord* s, int32_t y)
     RECT own;
     rect(m_report, s, &own);
     own.top = 0;
-    ShList* list = shListCreate(m_report->context, m_report->subPool);
+    ShList* list = shListCreate(m_report->context, nullptr);
     if (!list)
         return 0;
     int opened = 0;
