@@ -11,7 +11,7 @@ namespace {
 
 using controls_fixture::narrow;
 
-class AttributeBlockTest : public controls_fixture::ControlsTest {};
+class AttributeBlockTest : public controls_fixture::ControlsTest { };
 
 std::u16string text(const char16_t* name, const char16_t* font)
 {
