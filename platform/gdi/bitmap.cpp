@@ -295,7 +295,6 @@ void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* 
 
 Bitmap::~Bitmap()
 {
-    if (surface) cairo_surface_destroy(surface);
     std::free(bits);
 }
 
@@ -321,9 +320,8 @@ HBITMAP newBitmap(int width, int height, int bitsPixel)
         SetLastError(width <= 0 || height <= 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -331,19 +329,18 @@ HBITMAP newBitmap(int width, int height, int bitsPixel)
     b->width = width;
     b->height = height;
     b->bitsPixel = bitsPixel == 1 ? 1 : 32;
-    b->surface = s;  // a new image surface is cleared to black
+    b->surface = std::move(s);  // a new image surface is cleared to black
     return handleOf<HBITMAP>(addObject(std::move(b)));
 }
 
-cairo_surface_t* copyOfBitmap(Bitmap& b)
+CairoSurface copyOfBitmap(Bitmap& b)
 {
     b.loadFromDib();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height);
-    cairo_t* cr = cairo_create(s);
+    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height));
+    CairoContext cr(cairo_create(s));
     cairo_set_source_surface(cr, b.surface, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
-    cairo_destroy(cr);
     return s;
 }
 
@@ -351,11 +348,10 @@ HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel)
 {
     HBITMAP h = newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
     if (!h) return nullptr;
-    cairo_t* cr = cairo_create(findBitmap(h)->surface);
+    CairoContext cr(cairo_create(findBitmap(h)->surface));
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
-    cairo_destroy(cr);
     return h;
 }
 

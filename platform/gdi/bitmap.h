@@ -20,7 +20,7 @@ struct Bitmap : Object {
     int width = 0;
     int height = 0;
     int bitsPixel = 32;  // 1 for monochrome bitmaps
-    cairo_surface_t* surface = nullptr;
+    CairoSurface surface;
     HDC selectedInto = nullptr;
 
     // DIB sections.
@@ -48,7 +48,7 @@ inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
 HBITMAP newBitmap(int width, int height, int bitsPixel);
 
 // A new RGB24 surface holding the bitmap's pixels.
-cairo_surface_t* copyOfBitmap(Bitmap& b);
+CairoSurface copyOfBitmap(Bitmap& b);
 // A new bitmap of the given depth holding the pixels of an image surface.
 HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel);
 

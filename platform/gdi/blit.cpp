@@ -23,11 +23,11 @@ constexpr BYTE kWhiteness = 0xFF;
 
 // The source scaled to w x h pixels (the destination's size) in RGB24, with
 // the colour conversions of monochrome transfers applied.
-cairo_surface_t* scaledSource(const DeviceContext& d, const BlitSource& s, int w, int h, bool flipX, bool flipY,
-                              COLORREF fore, COLORREF back)
+CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, int h, bool flipX, bool flipY,
+                          COLORREF fore, COLORREF back)
 {
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(out);
+    CairoSurface out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    CairoContext cr(cairo_create(out));
     double sw = std::fabs(s.width), sh = std::fabs(s.height);
     double sx = s.width < 0 ? s.x + s.width : s.x;
     double sy = s.height < 0 ? s.y + s.height : s.y;
@@ -38,7 +38,7 @@ cairo_surface_t* scaledSource(const DeviceContext& d, const BlitSource& s, int w
                              d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
-    cairo_destroy(cr);
+    cr.reset();
     bool destMono = drawsMono(d);
     if (s.mono != destMono) {
         cairo_surface_flush(out);
@@ -91,11 +91,10 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
     cairo_save(cr);
     cairo_rectangle(cr, l, t, w, h);
     if (code == kSrcCopy) {
-        cairo_surface_t* src = scaledSource(d, s, w, h, flipX, flipY, f, b);
+        CairoSurface src = scaledSource(d, s, w, h, flipX, flipY, f, b);
         cairo_set_source_surface(cr, src, l, t);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_fill(cr);
-        cairo_surface_destroy(src);
     } else if (code == kPatCopy || code == kBlackness || code == kWhiteness) {
         if (code == kPatCopy) {
             if (!setBrushSource(cr, d, d.state.brush)) cairo_new_path(cr);
@@ -105,14 +104,14 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         cairo_fill(cr);  // over: a transparent hatch leaves its gaps
     } else {
         cairo_new_path(cr);
-        cairo_surface_t* src = usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : nullptr;
-        cairo_surface_t* pat = nullptr;
+        CairoSurface src = usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : CairoSurface();
+        CairoSurface pat;
         if (rop3UsesPattern(code)) {
-            pat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-            cairo_t* pcr = cairo_create(pat);
+            pat.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+            CairoContext pcr(cairo_create(pat));
             cairo_translate(pcr, -l, -t);
             if (setBrushSource(pcr, d, d.state.brush)) cairo_paint(pcr);
-            cairo_destroy(pcr);
+            pcr.reset();
             cairo_surface_flush(pat);
         }
         if (src) cairo_surface_flush(src);
@@ -125,8 +124,6 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
             uint32_t sv = src ? at(src, px, py) : 0;
             dst = applyRop3(code, pv, sv, dst);
         });
-        if (src) cairo_surface_destroy(src);
-        if (pat) cairo_surface_destroy(pat);
     }
     cairo_restore(cr);
     d.end();
@@ -169,31 +166,28 @@ BOOL transfer(HDC dest, int x, int y, int width, int height, const BlitSource& s
     POINT c = toDevice(d->state, {x + width, y + height});
     // Copying a DC onto itself reads from a snapshot of the source.
     BlitSource src = s;
-    cairo_surface_t* snapshot = nullptr;
+    CairoSurface snapshot;
     if (s.surface && s.surface == d->surface) {
         cairo_surface_flush(s.surface);
-        snapshot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s.surface),
-                                              cairo_image_surface_get_height(s.surface));
-        cairo_t* cr = cairo_create(snapshot);
+        snapshot.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s.surface),
+                                                  cairo_image_surface_get_height(s.surface)));
+        CairoContext cr(cairo_create(snapshot));
         cairo_set_source_surface(cr, s.surface, 0, 0);
         cairo_paint(cr);
-        cairo_destroy(cr);
         src.surface = snapshot;
     }
-    BOOL ok = blit(*d, a.x, a.y, c.x - a.x, c.y - a.y, src, rop);
-    if (snapshot) cairo_surface_destroy(snapshot);
-    return ok;
+    return blit(*d, a.x, a.y, c.x - a.x, c.y - a.y, src, rop);
 }
 
 // A surface with the pixels of a DIB; null when the DIB is not one that can
 // be read.
-cairo_surface_t* dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
+CairoSurface dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
 {
     size_t count = 0;
-    if (!info || !bits || !validDibHeader(info->bmiHeader, &count)) return nullptr;
+    if (!info || !bits || !validDibHeader(info->bmiHeader, &count)) return CairoSurface();
     const BITMAPINFOHEADER& h = info->bmiHeader;
     std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, h.biWidth, std::abs(h.biHeight));
+    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, h.biWidth, std::abs(h.biHeight)));
     dibToSurface(h, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, s, static_cast<int>(start),
                  static_cast<int>(lines));
     return s;
@@ -231,7 +225,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
 {
     if (!findDc(dc)) return 0;
     BlitSource s;
-    cairo_surface_t* surface = nullptr;
+    CairoSurface surface;
     if (rop3UsesSource(rop3Code(rop))) {
         if (!info) return 0;
         int h = std::abs(info->bmiHeader.biHeight);
@@ -248,7 +242,6 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
         s.height = heightSource;  // a DIB's colours come from its table: never monochrome
     }
     BOOL ok = transfer(dc, x, y, width, height, s, rop);
-    if (surface) cairo_surface_destroy(surface);
     return ok ? std::abs(heightSource) : 0;
 }
 
@@ -257,7 +250,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSour
 {
     if (!findDc(dc) || !info) return 0;
     int h = std::abs(info->bmiHeader.biHeight);
-    cairo_surface_t* surface = dibSurface(dc, info, bits, usage, startScan, lines);
+    CairoSurface surface = dibSurface(dc, info, bits, usage, startScan, lines);
     if (!surface) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -269,6 +262,5 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSour
     s.width = width;
     s.height = height;
     BOOL ok = transfer(dc, x, y, static_cast<int>(width), static_cast<int>(height), s, SRCCOPY);
-    cairo_surface_destroy(surface);
     return ok ? static_cast<int>(lines) : 0;
 }

@@ -9,27 +9,24 @@ using namespace vx::gdi;
 namespace {
 
 // The whole drawing surface of the DC, device coordinates.
-cairo_region_t* deviceArea(const DeviceContext& d)
+CairoRegion deviceArea(const DeviceContext& d)
 {
     SIZE sz = d.deviceSize();
     cairo_rectangle_int_t rc{0, 0, sz.cx, sz.cy};
-    return cairo_region_create_rectangle(&rc);
+    return CairoRegion(cairo_region_create_rectangle(&rc));
 }
 
 int resultKind(DeviceContext& d)
 {
     d.clipChanged();
-    cairo_region_t* r = d.effectiveClip();
-    int kind = regionKind(r);
-    cairo_region_destroy(r);
-    return kind;
+    return regionKind(d.effectiveClip());
 }
 
-cairo_region_t* logicalRectRegion(const DeviceContext& d, int left, int top, int right, int bottom)
+CairoRegion logicalRectRegion(const DeviceContext& d, int left, int top, int right, int bottom)
 {
     RECT r = toDeviceRect(d.state, {left, top, right, bottom});
     cairo_rectangle_int_t rc = normalRect(r.left, r.top, r.right, r.bottom);
-    return cairo_region_create_rectangle(&rc);
+    return CairoRegion(cairo_region_create_rectangle(&rc));
 }
 
 }  // namespace
@@ -48,15 +45,14 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
             SetLastError(ERROR_INVALID_HANDLE);
             return ERROR;
         }
-        if (s.clip) cairo_region_destroy(s.clip);
-        s.clip = nullptr;
+        s.clip.reset();
         return resultKind(*d);
     }
-    cairo_region_t* current = s.clip ? s.clip : deviceArea(*d);
-    cairo_region_t* next = cairo_region_copy(mode == RGN_COPY ? r->region : current);
+    CairoRegion area = s.clip ? CairoRegion() : deviceArea(*d);
+    cairo_region_t* current = s.clip ? s.clip.get() : area.get();
+    CairoRegion next(cairo_region_copy(mode == RGN_COPY ? r->region.get() : current));
     combineInto(next, r->region, mode);
-    cairo_region_destroy(current);
-    s.clip = next;
+    s.clip.reset(next.release());
     return resultKind(*d);
 }
 
@@ -68,8 +64,7 @@ int GetClipRgn(HDC dc, HRGN region)
     Region* r = findRegion(region);
     if (!d || !r) return -1;
     if (!d->state.clip) return 0;
-    cairo_region_destroy(r->region);
-    r->region = cairo_region_copy(d->state.clip);
+    r->region.reset(cairo_region_copy(d->state.clip));
     return 1;
 }
 
@@ -77,11 +72,10 @@ int GetClipBox(HDC dc, RECT* box)
 {
     DeviceContext* d = findDc(dc);
     if (!d || !box) return ERROR;
-    cairo_region_t* r = d->effectiveClip();
+    CairoRegion r = d->effectiveClip();
     cairo_rectangle_int_t e;
     cairo_region_get_extents(r, &e);
     int kind = regionKind(r);
-    cairo_region_destroy(r);
     POINT a = toLogical(d->state, {e.x, e.y});
     POINT b = toLogical(d->state, {e.x + e.width, e.y + e.height});
     cairo_rectangle_int_t n = normalRect(a.x, a.y, b.x, b.y);
@@ -93,13 +87,11 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
     DeviceContext* d = findDc(dc);
     if (!d) return ERROR;
-    cairo_region_t* rect = logicalRectRegion(*d, left, top, right, bottom);
-    if (d->state.clip) {
+    CairoRegion rect = logicalRectRegion(*d, left, top, right, bottom);
+    if (d->state.clip)
         cairo_region_intersect(d->state.clip, rect);
-        cairo_region_destroy(rect);
-    } else {
-        d->state.clip = rect;
-    }
+    else
+        d->state.clip.reset(rect.release());
     return resultKind(*d);
 }
 
@@ -107,10 +99,9 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
     DeviceContext* d = findDc(dc);
     if (!d) return ERROR;
-    cairo_region_t* rect = logicalRectRegion(*d, left, top, right, bottom);
-    if (!d->state.clip) d->state.clip = deviceArea(*d);
+    CairoRegion rect = logicalRectRegion(*d, left, top, right, bottom);
+    if (!d->state.clip) d->state.clip.reset(deviceArea(*d).release());
     cairo_region_subtract(d->state.clip, rect);
-    cairo_region_destroy(rect);
     return resultKind(*d);
 }
 
@@ -131,10 +122,7 @@ BOOL PtVisible(HDC dc, int x, int y)
     DeviceContext* d = findDc(dc);
     if (!d) return FALSE;
     POINT p = toDevice(d->state, {x, y});
-    cairo_region_t* r = d->effectiveClip();
-    BOOL in = cairo_region_contains_point(r, p.x, p.y) ? TRUE : FALSE;
-    cairo_region_destroy(r);
-    return in;
+    return cairo_region_contains_point(d->effectiveClip(), p.x, p.y) ? TRUE : FALSE;
 }
 
 BOOL RectVisible(HDC dc, const RECT* rect)
@@ -143,8 +131,5 @@ BOOL RectVisible(HDC dc, const RECT* rect)
     if (!d || !rect) return FALSE;
     RECT dr = toDeviceRect(d->state, *rect);
     cairo_rectangle_int_t rc = normalRect(dr.left, dr.top, dr.right, dr.bottom);
-    cairo_region_t* r = d->effectiveClip();
-    BOOL in = cairo_region_contains_rectangle(r, &rc) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
-    cairo_region_destroy(r);
-    return in;
+    return cairo_region_contains_rectangle(d->effectiveClip(), &rc) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
 }

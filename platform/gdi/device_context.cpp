@@ -29,14 +29,12 @@ void releaseState(DcState& s)
     noteDeselected(s.brush);
     noteDeselected(s.font);
     noteDeselected(s.palette);
-    if (s.clip) cairo_region_destroy(s.clip);
-    s.clip = nullptr;
+    s.clip.reset();
 }
 
 DcState copyState(const DcState& s)
 {
     DcState c = s;
-    if (s.clip) c.clip = cairo_region_copy(s.clip);
     holdState(c);
     return c;
 }
@@ -47,8 +45,6 @@ DeviceContext::~DeviceContext()
 {
     releaseState(state);
     for (auto& s : saved) releaseState(s);
-    if (cr) cairo_destroy(cr);
-    if (surface) cairo_surface_destroy(surface);
     if (Bitmap* b = findBitmap(bitmap)) {
         b->selectedInto = nullptr;
         noteDeselected(bitmap);
@@ -57,25 +53,22 @@ DeviceContext::~DeviceContext()
 
 void DeviceContext::setTarget(cairo_surface_t* s, POINT org, const RECT& vis)
 {
-    if (cr) cairo_destroy(cr);
-    cr = nullptr;
-    if (s) cairo_surface_reference(s);
-    if (surface) cairo_surface_destroy(surface);
-    surface = s;
+    cr.reset();
+    surface = shareSurface(s);
     origin = org;
     visible = vis;
     if (surface) {
-        cr = cairo_create(surface);
+        cr.reset(cairo_create(surface));
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     }
     clipValid = false;
 }
 
-cairo_region_t* DeviceContext::effectiveClip() const
+CairoRegion DeviceContext::effectiveClip() const
 {
     cairo_rectangle_int_t vis{visible.left - origin.x, visible.top - origin.y, visible.right - visible.left,
                               visible.bottom - visible.top};
-    cairo_region_t* r = cairo_region_create_rectangle(&vis);
+    CairoRegion r(cairo_region_create_rectangle(&vis));
     if (state.clip) cairo_region_intersect(r, state.clip);
     return r;
 }
@@ -94,7 +87,7 @@ cairo_t* DeviceContext::begin()
     if (!clipValid) {
         cairo_reset_clip(cr);
         cairo_identity_matrix(cr);
-        cairo_region_t* r = effectiveClip();
+        CairoRegion r = effectiveClip();
         empty = cairo_region_is_empty(r);
         int n = cairo_region_num_rectangles(r);
         for (int i = 0; i < n; ++i) {
@@ -102,7 +95,6 @@ cairo_t* DeviceContext::begin()
             cairo_region_get_rectangle(r, i, &rc);
             cairo_rectangle(cr, rc.x + origin.x, rc.y + origin.y, rc.width, rc.height);
         }
-        cairo_region_destroy(r);
         cairo_clip(cr);
         cairo_translate(cr, origin.x, origin.y);
         clipValid = true;
@@ -197,12 +189,11 @@ BOOL RestoreDC(HDC dc, int which)
     int n = static_cast<int>(d->saved.size());
     int index = which < 0 ? n + which : which - 1;  // the state to bring back
     if (which == 0 || index < 0 || index >= n) return FALSE;
-    DcState restored = d->saved[static_cast<size_t>(index)];
-    d->saved[static_cast<size_t>(index)].clip = nullptr;  // moved into restored
+    DcState restored = std::move(d->saved[static_cast<size_t>(index)]);
     for (int i = n - 1; i > index; --i) releaseState(d->saved[static_cast<size_t>(i)]);
     d->saved.resize(static_cast<size_t>(index));
     releaseState(d->state);
-    d->state = restored;  // keeps the holds taken when it was saved
+    d->state = std::move(restored);  // keeps the holds taken when it was saved
     d->clipChanged();
     return TRUE;
 }

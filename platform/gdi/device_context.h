@@ -3,8 +3,6 @@
 // top-level surface, or nowhere for the screen), the selected objects and the
 // drawing attributes, and the cairo context that draws into the target.
 
-#include <cairo.h>
-
 #include <vector>
 
 #include "platform/gdi/gdi_object.h"
@@ -38,7 +36,7 @@ struct DcState {
     SIZE viewportExt{1, 1};
     POINT position{0, 0};
     POINT brushOrg{0, 0};
-    cairo_region_t* clip = nullptr;  // device coordinates; null: no clipping region
+    RegionValue clip;  // device coordinates; null: no clipping region
 };
 
 enum class DcKind { Memory, Window, Screen };
@@ -56,14 +54,14 @@ struct DeviceContext : Object {
 
     // The target surface and the part of it that belongs to this DC, in
     // surface pixels.  The DC's device point (0, 0) is at origin.
-    cairo_surface_t* surface = nullptr;
+    CairoSurface surface;
     POINT origin{0, 0};
     RECT visible{0, 0, 0, 0};
     SIZE areaSize{0, 0};  // window DCs: the size of the window's area
 
     // Drawing state of the cairo context, rebuilt when the target or the
     // clipping changes.
-    cairo_t* cr = nullptr;
+    CairoContext cr;
     bool clipValid = false;
     bool empty = false;  // nothing visible: drawing is skipped
 
@@ -77,7 +75,7 @@ struct DeviceContext : Object {
     // The clip region changed.
     void clipChanged() { clipValid = false; }
     // The effective clip in device coordinates: visible part and clip region.
-    cairo_region_t* effectiveClip() const;
+    CairoRegion effectiveClip() const;
     // Device size (the selected bitmap's or the window part's size).
     SIZE deviceSize() const;
 };

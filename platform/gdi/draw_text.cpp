@@ -119,10 +119,9 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
     int tab = (format & DT_EXPANDTABS) ? std::max(1, tabChars * tm.tmAveCharWidth) : 0;
     if (tab != face->blockTab) {
-        PangoTabArray* tabs =
-            tab ? pango_tab_array_new_with_positions(2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab) : nullptr;
+        PangoTabs tabs(tab ? pango_tab_array_new_with_positions(2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab)
+                           : nullptr);
         pango_layout_set_tabs(layout, tabs);
-        if (tabs) pango_tab_array_free(tabs);
         face->blockTab = tab;
     }
 

@@ -409,21 +409,19 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
     if (!r || width < 0 || height < 0) return FALSE;
     // The frame is the region minus the region shrunk by width and height:
     // the pixels whose neighbours that far away are not all inside.
-    cairo_region_t* inner = cairo_region_copy(r->region);
+    CairoRegion inner(cairo_region_copy(r->region));
     for (int dx = -width; dx <= width; dx += width ? width : 1) {
         for (int dy = -height; dy <= height; dy += height ? height : 1) {
-            cairo_region_t* moved = cairo_region_copy(r->region);
+            CairoRegion moved(cairo_region_copy(r->region));
             cairo_region_translate(moved, dx, dy);
             cairo_region_intersect(inner, moved);
-            cairo_region_destroy(moved);
             if (height == 0) break;
         }
         if (width == 0) break;
     }
-    cairo_region_t* frame = cairo_region_copy(r->region);
+    CairoRegion frame(cairo_region_copy(r->region));
     cairo_region_subtract(frame, inner);
-    cairo_region_destroy(inner);
-    HRGN f = newRegion(frame);
+    HRGN f = newRegion(std::move(frame));
     BOOL ok = FillRgn(dc, f, brush);
     DeleteObject(f);
     return ok;

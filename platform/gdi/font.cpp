@@ -74,10 +74,10 @@ DesignMetrics designOf(PangoFont* font)
     if (!hb) return m;
     hb_face_t* face = hb_font_get_face(hb);
     m.upem = static_cast<int>(hb_face_get_upem(face));
-    hb_blob_t* os2 = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'));
-    hb_blob_t* hhea = hb_face_reference_table(face, HB_TAG('h', 'h', 'e', 'a'));
-    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
-    hb_blob_t* post = hb_face_reference_table(face, HB_TAG('p', 'o', 's', 't'));
+    FontTable os2(hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2')));
+    FontTable hhea(hb_face_reference_table(face, HB_TAG('h', 'h', 'e', 'a')));
+    FontTable head(hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd')));
+    FontTable post(hb_face_reference_table(face, HB_TAG('p', 'o', 's', 't')));
     if (hasTable(hhea, 10)) {
         m.hheaAscent = readS16(hhea, 4);
         m.hheaDescent = readS16(hhea, 6);
@@ -97,10 +97,6 @@ DesignMetrics designOf(PangoFont* font)
         m.xMax = readS16(head, 40);
     }
     if (hasTable(post, 16)) m.fixedPitch = readU16(post, 12) != 0 || readU16(post, 14) != 0;
-    hb_blob_destroy(os2);
-    hb_blob_destroy(hhea);
-    hb_blob_destroy(head);
-    hb_blob_destroy(post);
     if (m.upem <= 0) m.upem = 2048;
     if (m.winAscent + m.winDescent <= 0) {
         m.winAscent = m.upem * 4 / 5;
@@ -114,9 +110,9 @@ int scaled(int design, int ppem, int upem)
     return static_cast<int>(std::lround(static_cast<double>(design) * ppem / upem));
 }
 
-PangoFontDescription* describe(const std::string& family, const LOGFONTW& lf, int ppem)
+PangoDescription describe(const std::string& family, const LOGFONTW& lf, int ppem)
 {
-    PangoFontDescription* d = pango_font_description_new();
+    PangoDescription d(pango_font_description_new());
     pango_font_description_set_family(d, family.c_str());
     int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 1000);
     pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
@@ -125,9 +121,9 @@ PangoFontDescription* describe(const std::string& family, const LOGFONTW& lf, in
     return d;
 }
 
-PangoAttrList* attributesOf(const LOGFONTW& lf)
+PangoAttributes attributesOf(const LOGFONTW& lf)
 {
-    PangoAttrList* list = pango_attr_list_new();
+    PangoAttributes list(pango_attr_list_new());
     // Advances add up as on the original: no kerning, no ligatures.
     pango_attr_list_insert(list, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
     if (lf.lfUnderline) pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -143,22 +139,19 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
     // A positive height is the cell height: find the em size that gives it.
     int ppem = cellOrEm < 0 ? -cellOrEm : cellOrEm;
     if (ppem == 0) ppem = 12;
-    PangoFontDescription* d = describe(family, lf, ppem);
-    PangoFont* font = pango_font_map_load_font(fontMap(), ctx, d);
+    PangoDescription d = describe(family, lf, ppem);
+    GObjectRef<PangoFont> font(pango_font_map_load_font(fontMap(), ctx, d));
     DesignMetrics m = font ? designOf(font) : DesignMetrics{};
     if (cellOrEm > 0) {
         int em = static_cast<int>(std::lround(static_cast<double>(cellOrEm) * m.upem / (m.winAscent + m.winDescent)));
         if (em < 1) em = 1;
         if (em != ppem) {
             ppem = em;
-            pango_font_description_free(d);
-            if (font) g_object_unref(font);
             d = describe(family, lf, ppem);
-            font = pango_font_map_load_font(fontMap(), ctx, d);
+            font.reset(pango_font_map_load_font(fontMap(), ctx, d));
         }
     }
     auto face = std::make_unique<FontFace>();
-    face->description = d;
     face->attributes = attributesOf(lf);
     TEXTMETRICW& tm = face->metrics;
     tm.tmAscent = scaled(m.winAscent, ppem, m.upem);
@@ -185,26 +178,24 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
     tm.tmPitchAndFamily = static_cast<BYTE>(familyBits | TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
 
-    face->layout = pango_layout_new(ctx);
+    face->layout.reset(pango_layout_new(ctx));
     pango_layout_set_font_description(face->layout, d);
     pango_layout_set_attributes(face->layout, face->attributes);
     pango_layout_set_text(face->layout, "x", 1);
     face->pangoBaseline = PANGO_PIXELS(pango_layout_get_baseline(face->layout));
     face->layoutText.assign(1, 'x');
-    face->block = pango_layout_new(ctx);
+    face->block.reset(pango_layout_new(ctx));
     pango_layout_set_font_description(face->block, d);
     pango_layout_set_attributes(face->block, face->attributes);
     if (font) {
-        PangoFontMetrics* pm = pango_font_get_metrics(font, nullptr);
+        PangoMetrics pm(pango_font_get_metrics(font, nullptr));
         face->underlinePosition = std::max(1, -PANGO_PIXELS(pango_font_metrics_get_underline_position(pm)));
         face->underlineThickness = std::max(1, PANGO_PIXELS(pango_font_metrics_get_underline_thickness(pm)));
-        pango_font_metrics_unref(pm);
-        PangoFontDescription* real = pango_font_describe(font);
+        PangoDescription real(pango_font_describe(font));
         face->faceName = fromUtf8(pango_font_description_get_family(real));
-        pango_font_description_free(real);
-        g_object_unref(font);
     }
     if (face->faceName.empty()) face->faceName = faceName;
+    face->description = std::move(d);
     return face;
 }
 
@@ -214,10 +205,9 @@ PangoFontMap* fontMap()
 {
     static PangoFontMap* map = [] {
         PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcInitLoadConfigAndFonts();
+        FontConfig config(FcInitLoadConfigAndFonts());
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
-        FcConfigDestroy(config);
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m), 96);
         return m;
     }();
@@ -234,13 +224,12 @@ PangoContext* textContext()
 {
     static PangoContext* ctx = [] {
         PangoContext* c = pango_font_map_create_context(fontMap());
-        cairo_font_options_t* o = cairo_font_options_create();
+        CairoFontOptions o(cairo_font_options_create());
         cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
         cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
         cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
         pango_cairo_context_set_font_options(c, o);
-        cairo_font_options_destroy(o);
         pango_context_set_round_glyph_positions(c, TRUE);
         return c;
     }();
@@ -340,14 +329,13 @@ void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t c
     // Width of each cluster, kept at the cluster's first byte.
     int bytes = byteOf.empty() ? 0 : byteOf[count];
     std::vector<int> widthAt(static_cast<size_t>(bytes) + 1, 0);
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    PangoLineIterator it(pango_layout_get_iter(layout));
     do {
         int index = pango_layout_iter_get_index(it);
         PangoRectangle logical;
         pango_layout_iter_get_cluster_extents(it, nullptr, &logical);
         if (index >= 0 && index <= bytes) widthAt[static_cast<size_t>(index)] += logical.width;
     } while (pango_layout_iter_next_cluster(it));
-    pango_layout_iter_free(it);
     extent.assign(count + 1, 0);
     int sum = 0;
     int b = 0;

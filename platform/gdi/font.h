@@ -6,7 +6,9 @@
 
 // The platform types come first: glib's TRUE and FALSE macros must not meet
 // their declarations.
+// clang-format off
 #include "platform/gdi/gdi_object.h"
+// clang-format on
 
 #include <pango/pangocairo.h>
 
@@ -17,10 +19,10 @@
 namespace vx::gdi {
 
 struct FontFace {
-    PangoFontDescription* description = nullptr;
-    PangoAttrList* attributes = nullptr;  // underline, strike-out, no kerning or ligatures
-    PangoLayout* layout = nullptr;        // the face's layout for measuring and drawing
-    PangoLayout* block = nullptr;         // the face's layout for DrawText (lines, tabs, wrapping)
+    PangoDescription description;
+    PangoAttributes attributes;         // underline, strike-out, no kerning or ligatures
+    GObjectRef<PangoLayout> layout;     // the face's layout for measuring and drawing
+    GObjectRef<PangoLayout> block;      // the face's layout for DrawText (lines, tabs, wrapping)
     std::string layoutText;               // what layout holds now
     int blockTab = 0;                     // tab width set on block (0: none)
     TEXTMETRICW metrics{};

@@ -67,11 +67,10 @@ std::vector<Style> stylesOf(const std::string& family)
         int m = 0;
         pango_font_family_list_faces(list[i], &faces, &m);
         for (int k = 0; k < m; ++k) {
-            PangoFontDescription* d = pango_font_face_describe(faces[k]);
+            PangoDescription d(pango_font_face_describe(faces[k]));
             out.push_back({fromUtf8(pango_font_face_get_face_name(faces[k])),
                            static_cast<LONG>(pango_font_description_get_weight(d)),
                            pango_font_description_get_style(d) != PANGO_STYLE_NORMAL});
-            pango_font_description_free(d);
         }
         g_free(faces);
     }

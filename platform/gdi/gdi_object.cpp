@@ -87,16 +87,6 @@ void noteDeselected(HGDIOBJ h)
     if (o->selections == 0 && o->deletePending) destroyObject(h);
 }
 
-Brush::~Brush()
-{
-    if (pattern) cairo_surface_destroy(pattern);
-}
-
-Icon::~Icon()
-{
-    if (mask) cairo_surface_destroy(mask);
-    if (color) cairo_surface_destroy(color);
-}
 
 namespace {
 

@@ -3,11 +3,10 @@
 // and never reused, so a stale or foreign handle is recognised and refused
 // instead of being followed.
 
-#include <cairo.h>
-
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/cairo_handles.h"
 #include "platform/gdi/gdi.h"
 
 namespace vx::gdi {
@@ -18,6 +17,9 @@ inline constexpr DWORD OBJ_ICON_KIND = 0x100;
 struct Object {
     explicit Object(DWORD t) : type(t) {}
     virtual ~Object() = default;
+    // An object is its handle's: it is never copied.
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
     DWORD type;
     bool stock = false;
     int selections = 0;          // device contexts this object is selected into
@@ -35,18 +37,16 @@ struct Bitmap;
 
 struct Brush : Object {
     Brush() : Object(OBJ_BRUSH) {}
-    ~Brush() override;
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    cairo_surface_t* pattern = nullptr;  // pattern brushes: a copy of the bitmap
+    CairoSurface pattern;     // pattern brushes: a copy of the bitmap
     bool patternMono = false;            // monochrome pattern: drawn in text and background colours
 };
 
 struct Region : Object {
     Region() : Object(OBJ_REGION), region(cairo_region_create()) {}
-    ~Region() override { cairo_region_destroy(region); }
-    cairo_region_t* region;
+    CairoRegion region;
 };
 
 struct Palette : Object {
@@ -56,12 +56,11 @@ struct Palette : Object {
 
 struct Icon : Object {
     Icon() : Object(OBJ_ICON_KIND) {}
-    ~Icon() override;
     bool isIcon = true;
     DWORD xHotspot = 0, yHotspot = 0;
     int width = 0, height = 0;
-    cairo_surface_t* mask = nullptr;   // RGB24 AND mask (over the XOR image when there is no colour)
-    cairo_surface_t* color = nullptr;  // RGB24 colour (XOR) image, or null
+    CairoSurface mask;   // RGB24 AND mask (over the XOR image when there is no colour)
+    CairoSurface color;  // RGB24 colour (XOR) image, or null
 };
 
 // Adds an object to the table and returns its handle.

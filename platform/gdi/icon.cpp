@@ -10,14 +10,14 @@
 
 namespace vx::gdi {
 
-HICON newIcon(cairo_surface_t* mask, cairo_surface_t* color, bool isIcon, DWORD xHotspot, DWORD yHotspot)
+HICON newIcon(CairoSurface mask, CairoSurface color, bool isIcon, DWORD xHotspot, DWORD yHotspot)
 {
     auto icon = std::make_unique<Icon>();
-    icon->mask = mask;
-    icon->color = color;
     icon->isIcon = isIcon;
     icon->width = cairo_image_surface_get_width(mask);
     icon->height = color ? cairo_image_surface_get_height(color) : cairo_image_surface_get_height(mask) / 2;
+    icon->mask = std::move(mask);
+    icon->color = std::move(color);
     icon->xHotspot = isIcon ? static_cast<DWORD>(icon->width / 2) : xHotspot;
     icon->yHotspot = isIcon ? static_cast<DWORD>(icon->height / 2) : yHotspot;
     return reinterpret_cast<HICON>(addObject(std::move(icon)));
@@ -35,7 +35,7 @@ HICON CreateIconIndirect(ICONINFO* info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return newIcon(copyOfBitmap(*mask), color ? copyOfBitmap(*color) : nullptr, info->fIcon != 0, info->xHotspot,
+    return newIcon(copyOfBitmap(*mask), color ? copyOfBitmap(*color) : CairoSurface(), info->fIcon != 0, info->xHotspot,
                    info->yHotspot);
 }
 

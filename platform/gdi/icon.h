@@ -1,8 +1,6 @@
 #pragma once
 // Icons and cursors made from bitmaps.
 
-#include <cairo.h>
-
 #include "platform/gdi/gdi_object.h"
 
 namespace vx::gdi {
@@ -11,6 +9,6 @@ inline Icon* findIcon(HICON h) { return find<Icon>(h, OBJ_ICON_KIND); }
 
 // A new icon owning the surfaces (mask: RGB24 black and white, twice the
 // height when there is no colour image).
-HICON newIcon(cairo_surface_t* mask, cairo_surface_t* color, bool isIcon, DWORD xHotspot, DWORD yHotspot);
+HICON newIcon(CairoSurface mask, CairoSurface color, bool isIcon, DWORD xHotspot, DWORD yHotspot);
 
 }  // namespace vx::gdi

@@ -117,14 +117,10 @@ std::vector<BYTE> infoOf(const Dib& dib)
 }
 
 // Null when the surface cannot be made.
-cairo_surface_t* surfaceOf(const Dib& dib)
+CairoSurface surfaceOf(const Dib& dib)
 {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, dib.header.biWidth, std::abs(dib.header.biHeight));
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
+    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, dib.header.biWidth, std::abs(dib.header.biHeight)));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return CairoSurface();
     std::vector<BYTE> info = infoOf(dib);
     dibToSurface(*reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), dib.colors.data(), dib.bits, dib.bitsSize,
                  s, 0, std::abs(dib.header.biHeight));
@@ -145,11 +141,9 @@ HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
         SetDIBits(nullptr, h, 0, static_cast<UINT>(std::abs(dib.header.biHeight)), dib.bits, bi, DIB_RGB_COLORS);
         return h;
     }
-    cairo_surface_t* s = surfaceOf(dib);
+    CairoSurface s = surfaceOf(dib);
     if (!s) return nullptr;
-    HBITMAP h = bitmapOfSurface(s, (flags & LR_MONOCHROME) ? 1 : 32);
-    cairo_surface_destroy(s);
-    return h;
+    return bitmapOfSurface(s, (flags & LR_MONOCHROME) ? 1 : 32);
 }
 
 struct PngReader {
@@ -183,20 +177,14 @@ HICON iconFromPng(const BYTE* data, size_t size, int entryWidth, int entryHeight
     const uint32_t maxHeight = entryHeight ? static_cast<uint32_t>(entryHeight) : kMaxPngIconSide;
     if (width == 0 || height == 0 || width > maxWidth || height > maxHeight) return nullptr;
     PngReader reader{data, size};
-    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPng, &reader);
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(png);
-        return nullptr;
-    }
+    CairoSurface png(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) return nullptr;
     int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
-    cairo_surface_t* color = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    CairoSurface color(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     if (cairo_surface_status(color) != CAIRO_STATUS_SUCCESS || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS
         || (cairo_image_surface_get_format(png) != CAIRO_FORMAT_ARGB32
             && cairo_image_surface_get_format(png) != CAIRO_FORMAT_RGB24)) {
-        cairo_surface_destroy(color);
-        cairo_surface_destroy(mask);
-        cairo_surface_destroy(png);
         return nullptr;
     }
     cairo_surface_flush(png);
@@ -214,8 +202,7 @@ HICON iconFromPng(const BYTE* data, size_t size, int entryWidth, int entryHeight
         }
     cairo_surface_mark_dirty(color);
     cairo_surface_mark_dirty(mask);
-    cairo_surface_destroy(png);
-    return newIcon(mask, color, isIcon, hx, hy);
+    return newIcon(std::move(mask), std::move(color), isIcon, hx, hy);
 }
 
 HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT flags)
@@ -261,14 +248,10 @@ HANDLE loadIcon(const std::vector<BYTE>& data, UINT type, int cx, int cy, UINT f
     if (maskOffset > entry.size() || maskSize > entry.size() - maskOffset) return nullptr;
     mask.bits = entry.data() + maskOffset;
     mask.bitsSize = maskSize;
-    cairo_surface_t* colorSurface = surfaceOf(image);
-    cairo_surface_t* maskSurface = surfaceOf(mask);
-    if (!colorSurface || !maskSurface) {
-        if (colorSurface) cairo_surface_destroy(colorSurface);
-        if (maskSurface) cairo_surface_destroy(maskSurface);
-        return nullptr;
-    }
-    return newIcon(maskSurface, colorSurface, isIcon, hx, hy);
+    CairoSurface colorSurface = surfaceOf(image);
+    CairoSurface maskSurface = surfaceOf(mask);
+    if (!colorSurface || !maskSurface) return nullptr;
+    return newIcon(std::move(maskSurface), std::move(colorSurface), isIcon, hx, hy);
 }
 
 }  // namespace

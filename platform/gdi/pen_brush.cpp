@@ -105,14 +105,13 @@ bool hatchPixel(int hatch, int x, int y)
 
 void setPatternSource(cairo_t* cr, cairo_surface_t* s, POINT brushOrg)
 {
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    CairoPattern p(cairo_pattern_create_for_surface(s));
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, -brushOrg.x, -brushOrg.y);
     cairo_pattern_set_matrix(p, &m);
     cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
 }
 
 }  // namespace
@@ -128,7 +127,7 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
         return true;
     }
     if (b->style == BS_HATCHED) {
-        cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+        CairoSurface tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
         uint32_t ink = pixelOf(resolveColor(s, b->color));
         uint32_t paper = s.bkMode == OPAQUE ? pixelOf(resolveColor(s, s.bkColor)) : 0;
         auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile));
@@ -137,7 +136,6 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
             for (int x = 0; x < 8; ++x) data[y * stride + x] = hatchPixel(b->hatch, x, y) ? ink : paper;
         cairo_surface_mark_dirty(tile);
         setPatternSource(cr, tile, s.brushOrg);
-        cairo_surface_destroy(tile);
         return true;
     }
     if (!b->pattern) return false;
@@ -147,7 +145,7 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
     }
     // Monochrome pattern: black bits in the text colour, white in the background colour.
     int w = cairo_image_surface_get_width(b->pattern), h = cairo_image_surface_get_height(b->pattern);
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    CairoSurface tile(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     cairo_surface_flush(b->pattern);
     const BYTE* src = cairo_image_surface_get_data(b->pattern);
     int srcStride = cairo_image_surface_get_stride(b->pattern);
@@ -161,7 +159,6 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
     }
     cairo_surface_mark_dirty(tile);
     setPatternSource(cr, tile, s.brushOrg);
-    cairo_surface_destroy(tile);
     return true;
 }
 

@@ -23,15 +23,15 @@ BOOL writeSurfacePng(cairo_surface_t* surface, const RECT& rect, const char* pat
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r - l, b - t);
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_source_surface(cr, surface, -l, -t);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, r - l, b - t));
+    {
+        CairoContext cr(cairo_create(copy));
+        cairo_set_source_surface(cr, surface, -l, -t);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
     errno = 0;
     cairo_status_t st = cairo_surface_write_to_png(copy, path);
-    cairo_surface_destroy(copy);
     if (st != CAIRO_STATUS_SUCCESS) {
         SetLastError(errno ? osErrorFromErrno(errno) : ERROR_WRITE_FAULT);
         return FALSE;

@@ -45,7 +45,7 @@ void forEachVisiblePixel(DeviceContext& d, const RECT& rect,
                          const std::function<void(int x, int y, uint32_t& pixel)>& visit)
 {
     if (!d.surface) return;
-    cairo_region_t* clip = d.effectiveClip();
+    CairoRegion clip = d.effectiveClip();
     cairo_rectangle_int_t r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
                             std::abs(rect.right - rect.left), std::abs(rect.bottom - rect.top)};
     cairo_region_intersect_rectangle(clip, &r);
@@ -61,7 +61,6 @@ void forEachVisiblePixel(DeviceContext& d, const RECT& rect,
             for (int x = rc.x; x < rc.x + rc.width; ++x) visit(x, y, row[x + d.origin.x]);
         }
     }
-    cairo_region_destroy(clip);
     cairo_surface_mark_dirty(d.surface);
 }
 
@@ -81,16 +80,15 @@ BOOL drawWithRop2(HDC dc, const std::function<void(cairo_t*, DeviceContext&)>& s
         return TRUE;
     }
     // Draw the step into a mask the size of the visible part, then combine.
-    cairo_region_t* clip = d->effectiveClip();
     cairo_rectangle_int_t e;
-    cairo_region_get_extents(clip, &e);
-    cairo_region_destroy(clip);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
-    cairo_t* mcr = cairo_create(mask);
-    cairo_set_antialias(mcr, CAIRO_ANTIALIAS_NONE);
-    cairo_translate(mcr, -e.x, -e.y);
-    step(mcr, *d);
-    cairo_destroy(mcr);
+    cairo_region_get_extents(d->effectiveClip(), &e);
+    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height));
+    {
+        CairoContext mcr(cairo_create(mask));
+        cairo_set_antialias(mcr, CAIRO_ANTIALIAS_NONE);
+        cairo_translate(mcr, -e.x, -e.y);
+        step(mcr, *d);
+    }
     cairo_surface_flush(mask);
     const BYTE* mdata = cairo_image_surface_get_data(mask);
     int mstride = cairo_image_surface_get_stride(mask);
@@ -99,7 +97,6 @@ BOOL drawWithRop2(HDC dc, const std::function<void(cairo_t*, DeviceContext&)>& s
         if ((m >> 24) == 0) return;
         px = applyRop2(rop, m, px);
     });
-    cairo_surface_destroy(mask);
     d->end();
     return TRUE;
 }

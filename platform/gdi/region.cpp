@@ -34,11 +34,10 @@ void combineInto(cairo_region_t* target, const cairo_region_t* other, int mode)
     }
 }
 
-HRGN newRegion(cairo_region_t* r)
+HRGN newRegion(CairoRegion r)
 {
     auto o = std::make_unique<Region>();
-    cairo_region_destroy(o->region);
-    o->region = r;
+    o->region = std::move(r);
     return handleOf<HRGN>(addObject(std::move(o)));
 }
 
@@ -49,9 +48,9 @@ void addSpan(cairo_region_t* r, int x0, int x1, int y)
     cairo_region_union_rectangle(r, &rc);
 }
 
-cairo_region_t* polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode)
+CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode)
 {
-    cairo_region_t* r = cairo_region_create();
+    CairoRegion r(cairo_region_create());
     int top = INT32_MAX, bottom = INT32_MIN;
     for (int p = 0; p < polygonCount; ++p)
         for (int i = 0; i < counts[p]; ++i) {
@@ -95,9 +94,9 @@ cairo_region_t* polygonRegion(const POINT* const* polygons, const int* counts, i
     return r;
 }
 
-cairo_region_t* ellipseRegion(int left, int top, int right, int bottom)
+CairoRegion ellipseRegion(int left, int top, int right, int bottom)
 {
-    cairo_region_t* r = cairo_region_create();
+    CairoRegion r(cairo_region_create());
     cairo_rectangle_int_t b = normalRect(left, top, right, bottom);
     double rx = b.width / 2.0, ry = b.height / 2.0;
     if (rx <= 0 || ry <= 0) return r;
@@ -119,7 +118,7 @@ using namespace vx::gdi;
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     cairo_rectangle_int_t rc = normalRect(left, top, right, bottom);
-    return newRegion(cairo_region_create_rectangle(&rc));
+    return newRegion(CairoRegion(cairo_region_create_rectangle(&rc)));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect)
@@ -142,7 +141,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (count < 3) return newRegion(cairo_region_create());
+    if (count < 3) return newRegion(CairoRegion(cairo_region_create()));
     return newRegion(polygonRegion(&points, &count, 1, fillMode));
 }
 
@@ -151,8 +150,7 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
     Region* r = findRegion(region);
     if (!r) return FALSE;
     cairo_rectangle_int_t rc = normalRect(left, top, right, bottom);
-    cairo_region_destroy(r->region);
-    r->region = cairo_region_create_rectangle(&rc);
+    r->region.reset(cairo_region_create_rectangle(&rc));
     return TRUE;
 }
 
@@ -165,11 +163,10 @@ int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode)
         SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
-    cairo_region_t* result = cairo_region_copy(a->region);
+    CairoRegion result(cairo_region_copy(a->region));
     combineInto(result, b->region, mode);
-    cairo_region_destroy(d->region);
-    d->region = result;
-    return regionKind(result);
+    d->region = std::move(result);
+    return regionKind(d->region);
 }
 
 int OffsetRgn(HRGN region, int dx, int dy)

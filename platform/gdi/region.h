@@ -1,8 +1,6 @@
 #pragma once
 // Region helpers shared by clipping and drawing.
 
-#include <cairo.h>
-
 #include "platform/gdi/gdi_object.h"
 
 namespace vx::gdi {
@@ -14,12 +12,12 @@ cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom);
 // Combines `other` into `target` by a CombineRgn mode (RGN_COPY leaves
 // target as it is).
 void combineInto(cairo_region_t* target, const cairo_region_t* other, int mode);
-// A region object owning r.
-HRGN newRegion(cairo_region_t* r);
+// A region object holding r.
+HRGN newRegion(CairoRegion r);
 // The pixels of polygons filled with ALTERNATE or WINDING: a pixel is inside
 // when its centre is.
-cairo_region_t* polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode);
+CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode);
 // The pixels of the ellipse inscribed in a rectangle.
-cairo_region_t* ellipseRegion(int left, int top, int right, int bottom);
+CairoRegion ellipseRegion(int left, int top, int right, int bottom);
 
 }  // namespace vx::gdi

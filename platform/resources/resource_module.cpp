@@ -1,11 +1,11 @@
 #include "platform/resources/resource_module.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <map>
 #include <mutex>
 #include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include "platform/base/error_codes.h"
 #include "resources/bitmap_resources.h"
@@ -102,7 +102,8 @@ std::span<const BYTE> findImage(HINSTANCE instance, ImageKind kind, LPCWSTR name
         return {};
     }
     ResourceName n = resourceName(name);
-    const vx::resources::BitmapResource* r = n.text.empty() ? vx::resources::findBitmap(module, n.id) : nullptr;
+    const vx::resources::BitmapResource* r =
+        n.text.empty() ? vx::resources::findBitmap(module, n.id) : nullptr;
     if (!r) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return {};

@@ -11,13 +11,13 @@
 #include "platform/gdi/png_output.h"
 #include "platform/window/window.h"
 
-namespace vx::gdi {
+using namespace vx::gdi;
 
 namespace {
 
 struct Surfaces {
     std::mutex lock;
-    std::map<HWND, cairo_surface_t*> byWindow;
+    std::map<HWND, CairoSurface> byWindow;
 };
 
 Surfaces& surfaces()
@@ -26,19 +26,18 @@ Surfaces& surfaces()
     return *s;
 }
 
-cairo_surface_t* blankSurface(int w, int h)
+CairoSurface blankSurface(int w, int h)
 {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w < 1 ? 1 : w, h < 1 ? 1 : h);
-    cairo_t* cr = cairo_create(s);
+    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w < 1 ? 1 : w, h < 1 ? 1 : h));
+    CairoContext cr(cairo_create(s));
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_destroy(cr);
     return s;
 }
 
 // The backing image of a top-level window at its current size (a new
 // reference); the old picture is kept where it fits when the size changed.
-cairo_surface_t* rootSurface(HWND root)
+CairoSurface rootSurface(HWND root)
 {
     RECT wr{};
     GetWindowRect(root, &wr);
@@ -49,30 +48,19 @@ cairo_surface_t* rootSurface(HWND root)
     std::lock_guard guard(all.lock);
     auto it = all.byWindow.find(root);
     if (it != all.byWindow.end()) {
-        cairo_surface_t* s = it->second;
-        if (cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h)
-            return cairo_surface_reference(s);
-        cairo_surface_t* resized = blankSurface(w, h);
-        cairo_t* cr = cairo_create(resized);
-        cairo_set_source_surface(cr, s, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-        it->second = resized;
-        return cairo_surface_reference(resized);
+        CairoSurface& s = it->second;
+        if (cairo_image_surface_get_width(s) != w || cairo_image_surface_get_height(s) != h) {
+            CairoSurface resized = blankSurface(w, h);
+            CairoContext cr(cairo_create(resized));
+            cairo_set_source_surface(cr, s, 0, 0);
+            cairo_paint(cr);
+            s = std::move(resized);
+        }
+        return shareSurface(s);
     }
     // Images of windows that were destroyed go before a new one is made.
-    for (auto i = all.byWindow.begin(); i != all.byWindow.end();) {
-        if (!IsWindow(i->first)) {
-            cairo_surface_destroy(i->second);
-            i = all.byWindow.erase(i);
-        } else {
-            ++i;
-        }
-    }
-    cairo_surface_t* s = blankSurface(w, h);
-    all.byWindow.emplace(root, s);
-    return cairo_surface_reference(s);
+    std::erase_if(all.byWindow, [](const auto& entry) { return !IsWindow(entry.first); });
+    return shareSurface(all.byWindow.emplace(root, blankSurface(w, h)).first->second);
 }
 
 // The client area of a window in screen coordinates.
@@ -114,7 +102,7 @@ HDC windowDc(HWND hwnd, bool whole)
         if (p == root) break;
     }
     if (!IsWindowVisible(hwnd)) visible = {area.left, area.top, area.left, area.top};
-    cairo_surface_t* s = rootSurface(root);
+    CairoSurface s = rootSurface(root);
     auto toSurface = [&](RECT r) {
         return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
     };
@@ -129,15 +117,10 @@ HDC windowDc(HWND hwnd, bool whole)
     RECT a = toSurface(area);
     raw->setTarget(s, {a.left, a.top}, inSurface);
     raw->areaSize = {area.right - area.left, area.bottom - area.top};
-    cairo_surface_destroy(s);
     return h;
 }
 
 }  // namespace
-
-}  // namespace vx::gdi
-
-using namespace vx::gdi;
 
 HDC GetDC(HWND window) { return windowDc(window, false); }
 
@@ -162,9 +145,8 @@ BOOL WriteWindowPng(HWND window, const char* path)
     RECT rootRect{}, wr{};
     GetWindowRect(root, &rootRect);
     GetWindowRect(window, &wr);
-    cairo_surface_t* s = rootSurface(root);
-    BOOL ok = writeSurfacePng(
-        s, {wr.left - rootRect.left, wr.top - rootRect.top, wr.right - rootRect.left, wr.bottom - rootRect.top}, path);
-    cairo_surface_destroy(s);
-    return ok;
+    return writeSurfacePng(rootSurface(root),
+                           {wr.left - rootRect.left, wr.top - rootRect.top, wr.right - rootRect.left,
+                            wr.bottom - rootRect.top},
+                           path);
 }

@@ -1,11 +1,13 @@
 #include "runtime/fonts/font_substitution.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/settings/profile.h"
 #include "runtime/module/module_instance.h"
 
@@ -16,12 +18,12 @@ constexpr DWORD kKeyTextSize = 2048;
 
 struct FontEntry {
     FontEntry* substitute;  // an installed face, or null for an installed face itself
-    FontEntry* next;
+    std::unique_ptr<FontEntry> next;
     WCHAR face[kMaxFaceLength + 1];
 };
 
 struct FontTable {
-    std::array<FontEntry*, kBuckets> buckets{};
+    std::array<std::unique_ptr<FontEntry>, kBuckets> buckets{};
     bool built = false;
     WCHAR alias[kMaxFaceLength + 1] = {};  // what "vx sans serif" stands for
 };
@@ -39,7 +41,7 @@ int bucketOf(LPCWSTR face)
 
 FontEntry* findEntry(LPCWSTR face)
 {
-    for (FontEntry* e = g_table.buckets[bucketOf(face)]; e; e = e->next)
+    for (FontEntry* e = g_table.buckets[bucketOf(face)].get(); e; e = e->next.get())
         if (crt::wcscmp(e->face, face) == 0)
             return e;
     return nullptr;
@@ -51,13 +53,13 @@ FontEntry* addEntry(LPCWSTR face, FontEntry* substitute)
         e->substitute = substitute;
         return e;
     }
-    auto* e = new FontEntry{};
+    auto e = std::make_unique<FontEntry>();
     crt::wcscpy(e->face, face);
     e->substitute = substitute;
     int b = bucketOf(face);
-    e->next = g_table.buckets[b];
-    g_table.buckets[b] = e;
-    return e;
+    e->next = std::move(g_table.buckets[b]);
+    g_table.buckets[b] = std::move(e);
+    return g_table.buckets[b].get();
 }
 
 // Copies a face name lower-cased; false (and nothing copied) when it is
@@ -87,11 +89,12 @@ bool isTrue(LPCWSTR text)
 
 void buildTable()
 {
-    HDC screen = GetDC(nullptr);
-    LOGFONTW all{};
-    all.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(screen, &all, addFamily, 0, 0);
-    ReleaseDC(nullptr, screen);
+    {
+        vx::gdi::ScreenDc screen(GetDC(nullptr));
+        LOGFONTW all{};
+        all.lfCharSet = DEFAULT_CHARSET;
+        EnumFontFamiliesExW(screen, &all, addFamily, 0, 0);
+    }
 
     WCHAR ini[MAX_PATH + 16];
     shModulePath(MAX_PATH, shInstance(), ini);
@@ -140,13 +143,8 @@ void shFontSubstitute(LPWSTR face)
 void shFontTableFree()
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    for (FontEntry*& head : g_table.buckets) {
-        while (head) {
-            FontEntry* next = head->next;
-            delete head;
-            head = next;
-        }
-    }
+    for (std::unique_ptr<FontEntry>& head : g_table.buckets)
+        head.reset();
     g_table.built = false;
 }
 

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 
+#include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/module.h"
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list_record.h"
 
 using namespace imagelist;
+using vx::gdi::GdiObject;
+using vx::gdi::MemoryDc;
+using vx::gdi::ScreenDc;
+using vx::gdi::Selection;
 
 namespace {
 
@@ -28,10 +34,8 @@ void lookUp(F& entry, const char* name)
 
 HBITMAP screenCompatibleBitmap(int width, int height)
 {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
+    ScreenDc screen(GetDC(nullptr));
+    return CreateCompatibleBitmap(screen, width, height);
 }
 
 // Monochrome masks turn black into black and white into white on a colour
@@ -78,31 +82,29 @@ bool resize(ShImageList* l, int images)
     if (stripWidth > INT_MAX)
         return false;
     int w = static_cast<int>(stripWidth);
-    HBITMAP image = screenCompatibleBitmap(w, l->height);
-    HBITMAP mask = (l->flags & ILC_MASK) ? CreateBitmap(w, l->height, 1, 1, nullptr) : nullptr;
-    if (!image || ((l->flags & ILC_MASK) && !mask)) {
-        DeleteObject(image);
-        DeleteObject(mask);
+    GdiObject<HBITMAP> image(screenCompatibleBitmap(w, l->height));
+    GdiObject<HBITMAP> mask((l->flags & ILC_MASK) ? CreateBitmap(w, l->height, 1, 1, nullptr) : nullptr);
+    if (!image || ((l->flags & ILC_MASK) && !mask))
         return false;
+    {
+        MemoryDc dc(CreateCompatibleDC(nullptr));
+        int kept = std::min(l->count, images) * l->width;
+        {
+            Selection selected(dc, image);
+            if (l->imageDc)
+                BitBlt(dc, 0, 0, kept, l->height, l->imageDc, 0, 0, SRCCOPY);
+        }
+        if (mask) {
+            Selection selected(dc, mask);
+            PatBlt(dc, 0, 0, w, l->height, WHITENESS);
+            if (l->maskDc)
+                BitBlt(dc, 0, 0, kept, l->height, l->maskDc, 0, 0, SRCCOPY);
+        }
     }
-    HDC dc = CreateCompatibleDC(nullptr);
-    int kept = std::min(l->count, images) * l->width;
-    HGDIOBJ old = SelectObject(dc, image);
-    if (l->imageDc)
-        BitBlt(dc, 0, 0, kept, l->height, l->imageDc, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    if (mask) {
-        old = SelectObject(dc, mask);
-        PatBlt(dc, 0, 0, w, l->height, WHITENESS);
-        if (l->maskDc)
-            BitBlt(dc, 0, 0, kept, l->height, l->maskDc, 0, 0, SRCCOPY);
-        SelectObject(dc, old);
-    }
-    DeleteDC(dc);
 
-    installStrip(l->imageDc, l->oldImage, l->image, image);
+    installStrip(l->imageDc, l->oldImage, l->image, image.release());
     if (mask)
-        installStrip(l->maskDc, l->oldMask, l->mask, mask);
+        installStrip(l->maskDc, l->oldMask, l->mask, mask.release());
     l->allocated = images;
     return true;
 }
@@ -120,7 +122,7 @@ ShImageList* imagelist::createList(int width, int height, UINT flags, int initia
 {
     if (width <= 0 || height <= 0 || initial < 0 || initial == INT_MAX)
         return nullptr;
-    auto* l = new ShImageList{};
+    auto l = std::make_unique<ShImageList>();
     std::copy_n("IMAG", 4, l->magic);
     l->width = width;
     l->height = height;
@@ -128,17 +130,11 @@ ShImageList* imagelist::createList(int width, int height, UINT flags, int initia
     l->grow = std::max(grow, 1);
     l->background = CLR_NONE;
     std::fill(std::begin(l->overlays), std::end(l->overlays), -1);
-    if (!resize(l, initial + 1)) {
-        if (l->imageDc) {
-            DeleteObject(SelectObject(l->imageDc, l->oldImage));
-            DeleteDC(l->imageDc);
-        }
-        delete l;
+    if (!resize(l.get(), initial + 1))
         return nullptr;
-    }
     std::lock_guard<std::mutex> lock(g_lock);
-    g_lists.insert(l);
-    return l;
+    g_lists.insert(l.get());
+    return l.release();
 }
 
 void imagelist::destroyList(ShImageList* l)
@@ -147,14 +143,20 @@ void imagelist::destroyList(ShImageList* l)
         std::lock_guard<std::mutex> lock(g_lock);
         g_lists.erase(l);
     }
-    DeleteObject(SelectObject(l->imageDc, l->oldImage));
-    DeleteDC(l->imageDc);
-    if (l->maskDc) {
-        DeleteObject(SelectObject(l->maskDc, l->oldMask));
-        DeleteDC(l->maskDc);
-    }
-    DeleteObject(l->dragSaved);
     delete l;
+}
+
+ShImageList::~ShImageList()
+{
+    if (imageDc) {
+        DeleteObject(SelectObject(imageDc, oldImage));
+        DeleteDC(imageDc);
+    }
+    if (maskDc) {
+        DeleteObject(SelectObject(maskDc, oldMask));
+        DeleteDC(maskDc);
+    }
+    DeleteObject(dragSaved);
 }
 
 namespace {
@@ -162,19 +164,19 @@ namespace {
 // Copies images from a bitmap (and mask) into the strips at `index`.
 void putImages(ShImageList* l, int index, int n, HBITMAP image, HBITMAP mask)
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, image);
-    BitBlt(l->imageDc, index * l->width, 0, n * l->width, l->height, dc, 0, 0, SRCCOPY);
-    if (l->maskDc) {
-        if (mask) {
-            SelectObject(dc, mask);
-            BitBlt(l->maskDc, index * l->width, 0, n * l->width, l->height, dc, 0, 0, SRCCOPY);
-        } else {
-            PatBlt(l->maskDc, index * l->width, 0, n * l->width, l->height, BLACKNESS);
-        }
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    {
+        Selection selected(dc, image);
+        BitBlt(l->imageDc, index * l->width, 0, n * l->width, l->height, dc, 0, 0, SRCCOPY);
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    if (!l->maskDc)
+        return;
+    if (mask) {
+        Selection selected(dc, mask);
+        BitBlt(l->maskDc, index * l->width, 0, n * l->width, l->height, dc, 0, 0, SRCCOPY);
+    } else {
+        PatBlt(l->maskDc, index * l->width, 0, n * l->width, l->height, BLACKNESS);
+    }
 }
 
 int bitmapWidth(HBITMAP bitmap)
@@ -187,13 +189,11 @@ int bitmapWidth(HBITMAP bitmap)
 // is white the brush, elsewhere the image (S ? P : D).
 void paintMaskedOut(ShImageList* l, COLORREF colour)
 {
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ old = SelectObject(l->imageDc, brush);
+    GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    Selection selected(l->imageDc, brush);
     MaskColours colours(l->imageDc);
     constexpr DWORD kBrushWhereSourceSet = 0x00E20746;
     BitBlt(l->imageDc, 0, 0, l->count * l->width, l->height, l->maskDc, 0, 0, kBrushWhereSourceSet);
-    SelectObject(l->imageDc, old);
-    DeleteObject(brush);
 }
 
 int addImages(ShImageList* l, HBITMAP image, HBITMAP mask)
@@ -219,37 +219,27 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
     // The mask is white where the image has the mask colour; those pixels
     // of a copy of the image become black, so that drawing can OR it in.
     int w = static_cast<int>(bm.bmWidth), h = static_cast<int>(bm.bmHeight);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HDC copyDc = CreateCompatibleDC(nullptr);
-    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-    HBITMAP copy = screenCompatibleBitmap(w, h);
-    if (!mask || !copy) {
-        DeleteObject(mask);
-        DeleteObject(copy);
-        DeleteDC(dc);
-        DeleteDC(copyDc);
+    GdiObject<HBITMAP> mask(CreateBitmap(w, h, 1, 1, nullptr));
+    GdiObject<HBITMAP> copy(screenCompatibleBitmap(w, h));
+    if (!mask || !copy)
         return -1;
-    }
-    HGDIOBJ oldSource = SelectObject(dc, image);
-    HGDIOBJ oldCopy = SelectObject(copyDc, copy);
-    BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, mask);
-    // Copying colour to monochrome turns the source's background colour
-    // white and every other colour black: the mask.
-    SetBkColor(copyDc, maskColour & 0xFFFFFF);
-    BitBlt(dc, 0, 0, w, h, copyDc, 0, 0, SRCCOPY);
     {
+        MemoryDc dc(CreateCompatibleDC(nullptr));
+        MemoryDc copyDc(CreateCompatibleDC(nullptr));
+        Selection copySelected(copyDc, copy);
+        {
+            Selection sourceSelected(dc, image);
+            BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+        }
+        Selection maskSelected(dc, mask);
+        // Copying colour to monochrome turns the source's background colour
+        // white and every other colour black: the mask.
+        SetBkColor(copyDc, maskColour & 0xFFFFFF);
+        BitBlt(dc, 0, 0, w, h, copyDc, 0, 0, SRCCOPY);
         MaskColours colours(copyDc);
         BitBlt(copyDc, 0, 0, w, h, dc, 0, 0, kDestinationAndNotSource);
     }
-    SelectObject(dc, oldSource);
-    SelectObject(copyDc, oldCopy);
-    DeleteDC(dc);
-    DeleteDC(copyDc);
-    int first = addImages(l, copy, mask);
-    DeleteObject(copy);
-    DeleteObject(mask);
-    return first;
+    return addImages(l, copy, mask);
 }
 
 }  // namespace
@@ -268,10 +258,9 @@ void imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, int w
                        ((style & ILD_TRANSPARENT) || background == CLR_NONE);
     if (!transparent) {
         if (l->maskDc && background != CLR_NONE && !(style & ILD_IMAGE)) {
-            HBRUSH brush = CreateSolidBrush(background);
+            GdiObject<HBRUSH> brush(CreateSolidBrush(background));
             RECT r{x, y, x + width, y + height};
             FillRect(dc, &r, brush);
-            DeleteObject(brush);
         } else {
             BitBlt(dc, x, y, width, height, l->imageDc, sx, 0, SRCCOPY);
             return;
@@ -313,10 +302,9 @@ bool putIcon(ShImageList* l, int index, HICON icon)
     int x = index * l->width;
     if (!l->maskDc) {
         // Without masks the icon is drawn on the background colour.
-        HBRUSH brush = CreateSolidBrush(l->background == CLR_NONE ? RGB(0, 0, 0) : l->background);
+        GdiObject<HBRUSH> brush(CreateSolidBrush(l->background == CLR_NONE ? RGB(0, 0, 0) : l->background));
         RECT cell{x, 0, x + l->width, l->height};
         FillRect(l->imageDc, &cell, brush);
-        DeleteObject(brush);
         return DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_NORMAL) != FALSE;
     }
     if (!DrawIconEx(l->maskDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_MASK))
@@ -577,30 +565,28 @@ HICON shImageList_GetIcon(HIMAGELIST list, int index, UINT flags)
     ShImageList* l = own(list);
     if (!l || !validIndex(l, index))
         return nullptr;
-    HBITMAP colour = screenCompatibleBitmap(l->width, l->height);
-    HBITMAP mask = CreateBitmap(l->width, l->height, 1, 1, nullptr);
-    HICON icon = nullptr;
-    if (colour && mask) {
-        // The image on black and its mask (black, opaque, for a list without
-        // masks): drawn with DrawIconEx the icon shows the image's pixels.
-        UINT overlay = flags & ILD_OVERLAYMASK;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, colour);
-        PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
-        drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_TRANSPARENT | overlay);
-        SelectObject(dc, mask);
+    GdiObject<HBITMAP> colour(screenCompatibleBitmap(l->width, l->height));
+    GdiObject<HBITMAP> mask(CreateBitmap(l->width, l->height, 1, 1, nullptr));
+    if (!colour || !mask)
+        return nullptr;
+    // The image on black and its mask (black, opaque, for a list without
+    // masks): drawn with DrawIconEx the icon shows the image's pixels.
+    UINT overlay = flags & ILD_OVERLAYMASK;
+    {
+        MemoryDc dc(CreateCompatibleDC(nullptr));
+        {
+            Selection selected(dc, colour);
+            PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
+            drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_TRANSPARENT | overlay);
+        }
+        Selection selected(dc, mask);
         if (l->maskDc)
             drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_MASK | overlay);
         else
             PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        ICONINFO info{TRUE, 0, 0, mask, colour};
-        icon = CreateIconIndirect(&info);
     }
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return icon;
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    return CreateIconIndirect(&info);
 }
 
 HIMAGELIST shImageList_LoadImageA(HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask, UINT type,
@@ -610,19 +596,16 @@ HIMAGELIST shImageList_LoadImageA(HINSTANCE instance, LPCSTR bitmap, int width, 
         return g_library.loadImageA(instance, bitmap, width, grow, mask, type, flags);
     if (type != IMAGE_BITMAP || width <= 0)
         return nullptr;
-    auto image = static_cast<HBITMAP>(LoadImageA(instance, bitmap, IMAGE_BITMAP, 0, 0, flags));
+    GdiObject<HBITMAP> image(static_cast<HBITMAP>(LoadImageA(instance, bitmap, IMAGE_BITMAP, 0, 0, flags)));
     BITMAP bm{};
-    if (!image || !GetObjectW(image, sizeof bm, &bm) || bm.bmWidth < width) {
-        DeleteObject(image);
+    if (!image || !GetObjectW(image, sizeof bm, &bm) || bm.bmWidth < width)
         return nullptr;
-    }
     ShImageList* l = createList(width, static_cast<int>(bm.bmHeight), mask == CLR_NONE ? 0 : ILC_MASK,
                                 static_cast<int>(bm.bmWidth) / width, grow);
     if (l && (mask == CLR_NONE ? addImages(l, image, nullptr) : addMaskedImages(l, image, mask)) < 0) {
         destroyList(l);
         l = nullptr;
     }
-    DeleteObject(image);
     return l;
 }
 

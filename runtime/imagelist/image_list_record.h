@@ -5,8 +5,14 @@
 #include "platform/kernel/module.h"
 #include "runtime/imagelist/image_list.h"
 
-// The own list record.
+// The own list record.  It owns its strips, their DCs and the saved drag
+// pixels, which go with it.
 struct ShImageList {
+    ShImageList() = default;
+    ~ShImageList();
+    ShImageList(const ShImageList&) = delete;
+    ShImageList& operator=(const ShImageList&) = delete;
+
     char magic[4];      // "IMAG"
     HBITMAP image;      // the strip of images
     HBITMAP mask;       // monochrome strip of masks, with ILC_MASK only

@@ -91,10 +91,10 @@ int pageImage(HWND hwnd, PropSheet& s, const PropSheetPage& page)
     if (!icon)
         return -1;
     if (!s.images) {
-        s.images = shImageList_Create(cx, cy, ILC_MASK, 4, 4);
+        s.images.reset(shImageList_Create(cx, cy, ILC_MASK, 4, 4));
         if (s.images) {
             vx::window::setTabImageDrawer(drawTabImage);
-            SendMessageW(tab(hwnd), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.images));
+            SendMessageW(tab(hwnd), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.images.get()));
         }
     }
     int image = s.images ? shImageList_ReplaceIcon(s.images, -1, icon) : -1;
@@ -376,7 +376,7 @@ void setIcon(HWND hwnd, PropSheet& s)
     } else if (s.desc.dwFlags & PSH_USEICONID) {
         icon = static_cast<HICON>(LoadImageW(s.desc.hInstance, s.desc.pszIcon, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-        s.loadedIcon = icon;
+        s.loadedIcon.reset(icon);
     }
     if (icon)
         SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -409,12 +409,6 @@ void destroyed(HWND hwnd, PropSheet* s)
     RemovePropW(hwnd, kAtomName);
     for (HPROPSHEETPAGE page : s->pages)
         osDestroyPropertySheetPage(page);
-    if (s->background)
-        DeleteObject(s->background);
-    if (s->loadedIcon)
-        DestroyIcon(s->loadedIcon);
-    if (s->images)
-        shImageList_Destroy(s->images);
     delete s;
 }
 
@@ -549,7 +543,7 @@ INT_PTR sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(s->background);
+        return reinterpret_cast<INT_PTR>(s->background.get());
     default:
         if (msg >= PSM_SETCURSEL && msg <= PSM_PAGEINDEX) {
             LRESULT r = sheetMessage(hwnd, *s, msg, wParam, lParam);
@@ -672,7 +666,7 @@ INT_PTR osPropertySheet(const PROPSHEETHEADERW* header)
         return -1;
     s->desc = *header;
     s->modal = !(header->dwFlags & PSH_MODELESS);
-    s->background = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    s->background.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
     if ((header->dwFlags & PSH_USECALLBACK) && header->pfnCallback)
         header->pfnCallback(nullptr, PSCB_PRECREATE, 0);
     HWND parent = header->hwndParent && IsWindow(header->hwndParent) ? header->hwndParent : nullptr;
@@ -685,7 +679,6 @@ INT_PTR osPropertySheet(const PROPSHEETHEADERW* header)
     if (!hwnd) {
         // The sheet procedure never destroys the window while initialising,
         // so the state was not taken over.
-        DeleteObject(s->background);
         delete s;
         return -1;
     }

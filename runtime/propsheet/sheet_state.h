@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/owned.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/imagelist/image_list.h"
 #include "runtime/propsheet/property_sheet.h"
 
@@ -22,9 +24,10 @@ struct PropSheetPage {
     int image = -1;
 };
 
+// A sheet owns its background brush, its page icons and the icon it loaded.
 struct PropSheet {
     PROPSHEETHEADERW desc{};
-    HBRUSH background = nullptr;
+    vx::gdi::GdiObject<HBRUSH> background;
     std::vector<HPROPSHEETPAGE> pages;  // grows by 16 entries
     int current = -1;
     HWND focus = nullptr;
@@ -34,8 +37,8 @@ struct PropSheet {
     bool focusInPage = false;
     bool cancelToClose = false;
     INT_PTR result = 1;
-    HIMAGELIST images = nullptr;  // the page icons, made for the first page with one
-    HICON loadedIcon = nullptr;  // the sheet's icon when it loaded it from a resource
+    vx::Owned<ShImageList, shImageList_Destroy> images;  // the page icons, made for the first page with one
+    vx::Owned<HICON__, DestroyIcon> loadedIcon;         // the sheet's icon when it loaded it from a resource
     RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;
     bool closed = false;

@@ -54,16 +54,15 @@ void toggle(HWND hwnd, const Window& w, ButtonState& s)
 
 void paint(HWND hwnd, const Window& w, const ButtonState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    PaintScope scope(hwnd);
+    if (!scope)
         return;
-    RECT c;
-    GetClientRect(hwnd, &c);
+    HDC dc = scope.dc();
+    RECT c = scope.client();
     DWORD k = kind(w);
     bool pushLike = k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_OWNERDRAW;
     HBRUSH back = controlColors(hwnd, dc, pushLike ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
-    HFONT old = selectControlFont(dc, s.font);
+    scope.selectFont(s.font);
     SetTextColor(dc, GetSysColor((w.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     if (pushLike) {
         RECT r = c;
@@ -105,8 +104,6 @@ void paint(HWND hwnd, const Window& w, const ButtonState& s)
         RECT text{c.left + kBox + 4, c.top, c.right, c.bottom};
         drawLine(dc, w.text, text, DT_LEFT);
     }
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 void click(HWND hwnd, Window& w, ButtonState& s)

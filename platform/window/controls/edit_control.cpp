@@ -58,7 +58,9 @@ struct Lines {
     // The line that holds the index.
     size_t of(size_t index) const
     {
-        return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
+        return static_cast<size_t>(
+                   std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) -
+            1;
     }
 
     // The length of a line without its break; 0 past the last line.
@@ -99,7 +101,8 @@ void changed(HWND hwnd, EditState& e)
 
 // Puts the text in place of the selection, cut to the limit; false when
 // nothing of it fits.
-bool replaceSelection(HWND hwnd, EditState& e, std::u16string_view insert, bool undoable, bool notify)
+bool replaceSelection(
+    HWND hwnd, EditState& e, std::u16string_view insert, bool undoable, bool notify)
 {
     size_t start = e.selStart(), end = e.selEnd();
     size_t room = e.limit - std::min(e.limit, e.text.size() - (end - start));
@@ -121,7 +124,8 @@ void copySelection(HWND hwnd, const EditState& e)
 {
     if (e.selStart() == e.selEnd() || e.passwordChar)
         return;
-    vx::window::setClipboardText(hwnd, std::u16string_view(e.text).substr(e.selStart(), e.selEnd() - e.selStart()));
+    vx::window::setClipboardText(
+        hwnd, std::u16string_view(e.text).substr(e.selStart(), e.selEnd() - e.selStart()));
 }
 
 bool readOnly(const Window& w) { return (w.style & ES_READONLY) != 0; }
@@ -335,7 +339,8 @@ Layout layoutOf(HWND hwnd, const Window& w, const EditState& e, HDC dc)
     GetTextMetricsW(dc, &tm);
     std::u16string shown = e.passwordChar ? std::u16string(e.text.size(), e.passwordChar) : e.text;
     Lines lines(shown, multiLine(w));
-    return Layout{std::max<int>(tm.tmHeight, 1), formatRect(hwnd, e), std::move(shown), std::move(lines)};
+    return Layout{
+        std::max<int>(tm.tmHeight, 1), formatRect(hwnd, e), std::move(shown), std::move(lines)};
 }
 
 std::u16string_view lineText(const Layout& l, size_t line)
@@ -363,7 +368,8 @@ std::pair<size_t, size_t> indexAt(HWND hwnd, const Window& w, const EditState& e
     HFONT old = selectControlFont(dc, e.font);
     Layout l = layoutOf(hwnd, w, e, dc);
     int row = e.firstLine + (p.y - l.format.top) / l.lineHeight - (p.y < l.format.top ? 1 : 0);
-    size_t line = static_cast<size_t>(std::clamp(row, 0, static_cast<int>(l.lines.starts.size()) - 1));
+    size_t line =
+        static_cast<size_t>(std::clamp(row, 0, static_cast<int>(l.lines.starts.size()) - 1));
     std::u16string_view text = lineText(l, line);
     int x = lineX(dc, w, l, text);
     size_t best = 0;
@@ -385,7 +391,8 @@ POINT positionOf(HWND hwnd, const Window& w, const EditState& e, size_t index)
     Layout l = layoutOf(hwnd, w, e, dc);
     size_t line = l.lines.of(index);
     std::u16string_view text = lineText(l, line);
-    POINT p{lineX(dc, w, l, text) + extent(dc, text.substr(0, index - l.lines.starts[line])), lineY(e, l, line)};
+    POINT p{lineX(dc, w, l, text) + extent(dc, text.substr(0, index - l.lines.starts[line])),
+        lineY(e, l, line)};
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return p;
@@ -395,18 +402,17 @@ POINT positionOf(HWND hwnd, const Window& w, const EditState& e, size_t index)
 // while the edit has the focus (or keeps it shown), and places the caret.
 void paint(HWND hwnd, const Window& w, const EditState& e)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    PaintScope scope(hwnd);
+    if (!scope)
         return;
-    RECT c;
-    GetClientRect(hwnd, &c);
+    HDC dc = scope.dc();
+    RECT c = scope.client();
     bool grey = (w.style & (ES_READONLY | WS_DISABLED)) != 0;
     FillRect(dc, &c, controlColors(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT));
     if (w.style & WS_DISABLED)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     COLORREF textColor = GetTextColor(dc);
-    HFONT old = selectControlFont(dc, e.font);
+    scope.selectFont(e.font);
     Layout l = layoutOf(hwnd, w, e, dc);
     int lineHeight = l.lineHeight;
     bool showSelection = GetFocus() == hwnd || (w.style & ES_NOHIDESEL);
@@ -434,8 +440,6 @@ void paint(HWND hwnd, const Window& w, const EditState& e)
         if (caret().owner == hwnd && e.caret >= start && e.caret <= start + length)
             SetCaretPos(x + extent(dc, text.substr(0, e.caret - start)), y);
     }
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT packSel(size_t a, size_t b)
@@ -443,6 +447,335 @@ LRESULT packSel(size_t a, size_t b)
     if (a > 0xFFFF || b > 0xFFFF)
         return -1;
     return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(a), static_cast<WORD>(b)));
+}
+
+}  // namespace
+
+namespace {
+
+// One handler for each message of the procedure below.
+
+LRESULT onSetText(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM lParam)
+{
+    e.text = toText(reinterpret_cast<LPCWSTR>(lParam));
+    e.anchor = e.caret = 0;
+    e.modified = false;
+    e.canUndo = false;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    // A single-line edit reports the new text as a change.
+    if (!multiLine(w)) {
+        notifyParent(hwnd, EN_UPDATE);
+        if (find(hwnd))
+            notifyParent(hwnd, EN_CHANGE);
+    }
+    return TRUE;
+}
+
+LRESULT onGetText(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    return static_cast<LRESULT>(copyText(e.text, reinterpret_cast<LPWSTR>(lParam), wParam));
+}
+
+LRESULT onGetTextLength(HWND, UINT, Window&, EditState& e, WPARAM, LPARAM)
+{
+    return static_cast<LRESULT>(e.text.size());
+}
+
+LRESULT onPaint(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM)
+{
+    paint(hwnd, w, e);
+    return 0;
+}
+
+LRESULT onSetFocus(HWND hwnd, UINT, Window&, EditState&, WPARAM, LPARAM)
+{
+    CreateCaret(hwnd, nullptr, 1, 16);
+    ShowCaret(hwnd);
+    notifyParent(hwnd, EN_SETFOCUS);
+    return 0;
+}
+
+LRESULT onKillFocus(HWND hwnd, UINT, Window&, EditState&, WPARAM, LPARAM)
+{
+    if (caret().owner == hwnd)
+        DestroyCaret();
+    notifyParent(hwnd, EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT onLButtonDown(HWND hwnd, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    SetFocus(hwnd);
+    if (!find(hwnd))
+        return 0;
+    size_t at = indexAt(hwnd, w, e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
+    e.caret = at;
+    if (!(wParam & MK_SHIFT))
+        e.anchor = at;
+    SetCapture(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT onMouseMove(HWND hwnd, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    if (GetCapture() == hwnd && (wParam & MK_LBUTTON)) {
+        e.caret = indexAt(hwnd, w, e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return 0;
+}
+
+LRESULT onLButtonUp(HWND hwnd, UINT, Window&, EditState&, WPARAM, LPARAM)
+{
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    return 0;
+}
+
+LRESULT onLButtonDblclk(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM lParam)
+{
+    size_t at = indexAt(hwnd, w, e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
+    size_t start = at, end = at;
+    while (start > 0 && isWordChar(e.text[start - 1]))
+        --start;
+    while (end < e.text.size() && isWordChar(e.text[end]))
+        ++end;
+    setSelection(e, start, end);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT onPosFromChar(HWND hwnd, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM)
+{
+    if (wParam > e.text.size())
+        return -1;
+    POINT p = positionOf(hwnd, w, e, static_cast<size_t>(wParam));
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+LRESULT onCharFromPos(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM lParam)
+{
+    auto [index, line] = indexAt(hwnd, w, e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<size_t>(index, 0xFFFF)),
+        static_cast<WORD>(std::min<size_t>(line, 0xFFFF))));
+}
+
+LRESULT onChar(HWND hwnd, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM)
+{
+    typeChar(hwnd, w, e, static_cast<WCHAR>(wParam));
+    return 0;
+}
+
+LRESULT onKeyDown(HWND hwnd, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM)
+{
+    keyDown(hwnd, w, e, static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT onCut(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM)
+{
+    if (!readOnly(w)) {
+        copySelection(hwnd, e);
+        replaceSelection(hwnd, e, u"", true, true);
+    }
+    return 0;
+}
+
+LRESULT onCopy(HWND hwnd, UINT, Window&, EditState& e, WPARAM, LPARAM)
+{
+    copySelection(hwnd, e);
+    return 0;
+}
+
+LRESULT onPaste(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM)
+{
+    paste(hwnd, w, e);
+    return 0;
+}
+
+LRESULT onClear(HWND hwnd, UINT, Window& w, EditState& e, WPARAM, LPARAM)
+{
+    if (!readOnly(w))
+        replaceSelection(hwnd, e, u"", true, true);
+    return 0;
+}
+
+LRESULT onGetSel(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam)
+        *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(e.selStart());
+    if (lParam)
+        *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(e.selEnd());
+    return packSel(e.selStart(), e.selEnd());
+}
+
+LRESULT onSetSel(HWND hwnd, UINT, Window&, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    auto start = static_cast<intptr_t>(static_cast<int>(wParam));
+    auto end = static_cast<intptr_t>(static_cast<int>(lParam));
+    if (start < 0)
+        e.anchor = e.caret;  // no selection; the caret stays
+    else                     // setSelection keeps both ends within the text
+        setSelection(
+            e, static_cast<size_t>(start), end < 0 ? e.text.size() : static_cast<size_t>(end));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT onReplaceSel(HWND hwnd, UINT, Window&, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    auto* text = reinterpret_cast<LPCWSTR>(lParam);
+    replaceSelection(
+        hwnd, e, text ? std::u16string_view(text) : std::u16string_view(), wParam != 0, true);
+    return 0;
+}
+
+LRESULT onLimitText(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM)
+{
+    e.limit = wParam ? static_cast<size_t>(wParam) : kNoLimit;
+    return 0;
+}
+
+LRESULT onSetModify(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM)
+{
+    e.modified = wParam != 0;
+    return 0;
+}
+
+LRESULT onUndo(HWND hwnd, UINT, Window&, EditState& e, WPARAM, LPARAM)
+{
+    if (!e.canUndo)
+        return FALSE;
+    // Undo swaps the text with the remembered one, so it can be undone too.
+    std::swap(e.text, e.undoText);
+    std::swap(e.anchor, e.undoAnchor);
+    std::swap(e.caret, e.undoCaret);
+    changed(hwnd, e);
+    return TRUE;
+}
+
+LRESULT onEmptyUndoBuffer(HWND, UINT, Window&, EditState& e, WPARAM, LPARAM)
+{
+    e.canUndo = false;
+    e.undoText.clear();
+    return 0;
+}
+
+LRESULT onSetReadOnly(HWND hwnd, UINT, Window& w, EditState&, WPARAM wParam, LPARAM)
+{
+    w.style = wParam ? (w.style | ES_READONLY) : (w.style & ~ES_READONLY);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT onSetPasswordChar(HWND hwnd, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM)
+{
+    e.passwordChar = static_cast<WCHAR>(wParam);
+    w.style = wParam ? (w.style | ES_PASSWORD) : (w.style & ~ES_PASSWORD);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT onSetMargins(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam & EC_LEFTMARGIN)
+        e.leftMargin = LOWORD(static_cast<DWORD_PTR>(lParam));
+    if (wParam & EC_RIGHTMARGIN)
+        e.rightMargin = HIWORD(static_cast<DWORD_PTR>(lParam));
+    return 0;
+}
+
+LRESULT onGetRect(HWND hwnd, UINT, Window&, EditState& e, WPARAM, LPARAM lParam)
+{
+    auto* r = reinterpret_cast<RECT*>(lParam);
+    if (!r)
+        return 0;
+    if (e.formatSet) {
+        *r = e.format;
+    } else {
+        GetClientRect(hwnd, r);
+        r->left += e.leftMargin;
+        r->right -= e.rightMargin;
+    }
+    return 0;
+}
+
+LRESULT onSetRect(HWND, UINT, Window&, EditState& e, WPARAM, LPARAM lParam)
+{
+    if (auto* r = reinterpret_cast<const RECT*>(lParam)) {
+        e.format = *r;
+        e.formatSet = true;
+    } else {
+        e.formatSet = false;
+    }
+    return 0;
+}
+
+LRESULT onGetLineCount(HWND, UINT, Window& w, EditState& e, WPARAM, LPARAM)
+{
+    return multiLine(w) ? static_cast<LRESULT>(Lines(e.text).starts.size()) : 1;
+}
+
+LRESULT onLineIndex(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM)
+{
+    Lines lines(e.text);
+    auto line = static_cast<int>(wParam);
+    size_t l = line < 0 ? lines.of(e.caret) : static_cast<size_t>(line);
+    return l < lines.starts.size() ? static_cast<LRESULT>(lines.starts[l]) : -1;
+}
+
+LRESULT onLineFromChar(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM)
+{
+    auto index = static_cast<int>(wParam);
+    size_t at = index < 0 ? e.selStart() : std::min(static_cast<size_t>(index), e.text.size());
+    return static_cast<LRESULT>(Lines(e.text).of(at));
+}
+
+LRESULT onLineLength(HWND, UINT, Window&, EditState& e, WPARAM wParam, LPARAM)
+{
+    Lines lines(e.text);
+    auto index = static_cast<int>(wParam);
+    if (index < 0) {
+        // The characters of the selected lines that are not selected.
+        size_t first = lines.of(e.selStart()), last = lines.of(e.selEnd());
+        size_t before = e.selStart() - lines.starts[first];
+        size_t after = lines.starts[last] + lines.length(last) - e.selEnd();
+        return static_cast<LRESULT>(e.anchor == e.caret ? lines.length(first) : before + after);
+    }
+    size_t at = std::min(static_cast<size_t>(index), e.text.size());
+    return static_cast<LRESULT>(lines.length(lines.of(at)));
+}
+
+LRESULT onGetLine(HWND, UINT, Window& w, EditState& e, WPARAM wParam, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<LPWSTR>(lParam);
+    if (!out)
+        return 0;
+    size_t room = *reinterpret_cast<const WORD*>(out);
+    Lines lines(e.text);
+    size_t line = multiLine(w) ? static_cast<size_t>(wParam) : 0;
+    if (line >= lines.starts.size())
+        return 0;
+    size_t n = std::min(room, lines.length(line));
+    e.text.copy(out, n, lines.starts[line]);
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT onLineScroll(HWND, UINT, Window& w, EditState& e, WPARAM, LPARAM lParam)
+{
+    if (multiLine(w)) {
+        auto lines = static_cast<int>(Lines(e.text).starts.size());
+        e.firstLine = std::clamp(e.firstLine + static_cast<int>(lParam), 0, std::max(lines - 1, 0));
+    }
+    return TRUE;
+}
+
+LRESULT onScrollCaret(HWND, UINT, Window& w, EditState& e, WPARAM, LPARAM)
+{
+    if (multiLine(w))
+        e.firstLine = std::min(e.firstLine, static_cast<int>(Lines(e.text).of(e.caret)));
+    return TRUE;
 }
 
 }  // namespace
@@ -462,247 +795,101 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         true);
     if (!e)
         return result;
+    auto handle = [&](auto handler) { return handler(hwnd, msg, *w, *e, wParam, lParam); };
     switch (msg) {
     case WM_SETTEXT:
-        e->text = toText(reinterpret_cast<LPCWSTR>(lParam));
-        e->anchor = e->caret = 0;
-        e->modified = false;
-        e->canUndo = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        // A single-line edit reports the new text as a change.
-        if (!multiLine(*w)) {
-            notifyParent(hwnd, EN_UPDATE);
-            if (find(hwnd))
-                notifyParent(hwnd, EN_CHANGE);
-        }
-        return TRUE;
+        return handle(onSetText);
     case WM_GETTEXT:
-        return static_cast<LRESULT>(copyText(e->text, reinterpret_cast<LPWSTR>(lParam), wParam));
+        return handle(onGetText);
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(e->text.size());
+        return handle(onGetTextLength);
     case WM_PAINT:
-        paint(hwnd, *w, *e);
-        return 0;
+        return handle(onPaint);
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiLine(*w) ? DLGC_WANTALLKEYS : 0);
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+            (multiLine(*w) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
-        CreateCaret(hwnd, nullptr, 1, 16);
-        ShowCaret(hwnd);
-        notifyParent(hwnd, EN_SETFOCUS);
-        return 0;
+        return handle(onSetFocus);
     case WM_KILLFOCUS:
-        if (caret().owner == hwnd)
-            DestroyCaret();
-        notifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        SetFocus(hwnd);
-        if (!find(hwnd))
-            return 0;
-        size_t at = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
-        e->caret = at;
-        if (!(wParam & MK_SHIFT))
-            e->anchor = at;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
+        return handle(onKillFocus);
+    case WM_LBUTTONDOWN:
+        return handle(onLButtonDown);
     case WM_MOUSEMOVE:
-        if (GetCapture() == hwnd && (wParam & MK_LBUTTON)) {
-            e->caret = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
-        return 0;
+        return handle(onMouseMove);
     case WM_LBUTTONUP:
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
-        return 0;
-    case WM_LBUTTONDBLCLK: {
-        size_t at = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
-        size_t start = at, end = at;
-        while (start > 0 && isWordChar(e->text[start - 1]))
-            --start;
-        while (end < e->text.size() && isWordChar(e->text[end]))
-            ++end;
-        setSelection(*e, start, end);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
-    case EM_POSFROMCHAR: {
-        if (wParam > e->text.size())
-            return -1;
-        POINT p = positionOf(hwnd, *w, *e, static_cast<size_t>(wParam));
-        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-    }
-    case EM_CHARFROMPOS: {
-        auto [index, line] = indexAt(hwnd, *w, *e, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<size_t>(index, 0xFFFF)),
-                                             static_cast<WORD>(std::min<size_t>(line, 0xFFFF))));
-    }
+        return handle(onLButtonUp);
+    case WM_LBUTTONDBLCLK:
+        return handle(onLButtonDblclk);
+    case EM_POSFROMCHAR:
+        return handle(onPosFromChar);
+    case EM_CHARFROMPOS:
+        return handle(onCharFromPos);
     case WM_CHAR:
-        typeChar(hwnd, *w, *e, static_cast<WCHAR>(wParam));
-        return 0;
+        return handle(onChar);
     case WM_KEYDOWN:
-        keyDown(hwnd, *w, *e, static_cast<int>(wParam));
-        return 0;
+        return handle(onKeyDown);
     case WM_CUT:
-        if (!readOnly(*w)) {
-            copySelection(hwnd, *e);
-            replaceSelection(hwnd, *e, u"", true, true);
-        }
-        return 0;
+        return handle(onCut);
     case WM_COPY:
-        copySelection(hwnd, *e);
-        return 0;
+        return handle(onCopy);
     case WM_PASTE:
-        paste(hwnd, *w, *e);
-        return 0;
+        return handle(onPaste);
     case WM_CLEAR:
-        if (!readOnly(*w))
-            replaceSelection(hwnd, *e, u"", true, true);
-        return 0;
+        return handle(onClear);
     case EM_GETSEL:
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(e->selStart());
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(e->selEnd());
-        return packSel(e->selStart(), e->selEnd());
-    case EM_SETSEL: {
-        auto start = static_cast<intptr_t>(static_cast<int>(wParam));
-        auto end = static_cast<intptr_t>(static_cast<int>(lParam));
-        if (start < 0)
-            e->anchor = e->caret;  // no selection; the caret stays
-        else  // setSelection keeps both ends within the text
-            setSelection(*e, static_cast<size_t>(start), end < 0 ? e->text.size() : static_cast<size_t>(end));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
-    case EM_REPLACESEL: {
-        auto* text = reinterpret_cast<LPCWSTR>(lParam);
-        replaceSelection(hwnd, *e, text ? std::u16string_view(text) : std::u16string_view(), wParam != 0, true);
-        return 0;
-    }
+        return handle(onGetSel);
+    case EM_SETSEL:
+        return handle(onSetSel);
+    case EM_REPLACESEL:
+        return handle(onReplaceSel);
     case EM_LIMITTEXT:
-        e->limit = wParam ? static_cast<size_t>(wParam) : kNoLimit;
-        return 0;
+        return handle(onLimitText);
     case EM_GETLIMITTEXT:
         return static_cast<LRESULT>(e->limit);
     case EM_GETMODIFY:
         return e->modified;
     case EM_SETMODIFY:
-        e->modified = wParam != 0;
-        return 0;
+        return handle(onSetModify);
     case EM_CANUNDO:
         return e->canUndo;
     case EM_UNDO:
-    case WM_UNDO: {
-        if (!e->canUndo)
-            return FALSE;
-        // Undo swaps the text with the remembered one, so it can be undone too.
-        std::swap(e->text, e->undoText);
-        std::swap(e->anchor, e->undoAnchor);
-        std::swap(e->caret, e->undoCaret);
-        changed(hwnd, *e);
-        return TRUE;
-    }
+    case WM_UNDO:
+        return handle(onUndo);
     case EM_EMPTYUNDOBUFFER:
-        e->canUndo = false;
-        e->undoText.clear();
-        return 0;
+        return handle(onEmptyUndoBuffer);
     case EM_SETREADONLY:
-        w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+        return handle(onSetReadOnly);
     case EM_SETPASSWORDCHAR:
-        e->passwordChar = static_cast<WCHAR>(wParam);
-        w->style = wParam ? (w->style | ES_PASSWORD) : (w->style & ~ES_PASSWORD);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+        return handle(onSetPasswordChar);
     case EM_GETPASSWORDCHAR:
         return e->passwordChar;
     case EM_SETMARGINS:
-        if (wParam & EC_LEFTMARGIN)
-            e->leftMargin = LOWORD(static_cast<DWORD_PTR>(lParam));
-        if (wParam & EC_RIGHTMARGIN)
-            e->rightMargin = HIWORD(static_cast<DWORD_PTR>(lParam));
-        return 0;
+        return handle(onSetMargins);
     case EM_GETMARGINS:
         return static_cast<LRESULT>(MAKELONG(e->leftMargin, e->rightMargin));
-    case EM_GETRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r)
-            return 0;
-        if (e->formatSet) {
-            *r = e->format;
-        } else {
-            GetClientRect(hwnd, r);
-            r->left += e->leftMargin;
-            r->right -= e->rightMargin;
-        }
-        return 0;
-    }
+    case EM_GETRECT:
+        return handle(onGetRect);
     case EM_SETRECT:
     case EM_SETRECTNP:
-        if (auto* r = reinterpret_cast<const RECT*>(lParam)) {
-            e->format = *r;
-            e->formatSet = true;
-        } else {
-            e->formatSet = false;
-        }
-        return 0;
+        return handle(onSetRect);
     case EM_GETLINECOUNT:
-        return multiLine(*w) ? static_cast<LRESULT>(Lines(e->text).starts.size()) : 1;
-    case EM_LINEINDEX: {
-        Lines lines(e->text);
-        auto line = static_cast<int>(wParam);
-        size_t l = line < 0 ? lines.of(e->caret) : static_cast<size_t>(line);
-        return l < lines.starts.size() ? static_cast<LRESULT>(lines.starts[l]) : -1;
-    }
-    case EM_LINEFROMCHAR: {
-        auto index = static_cast<int>(wParam);
-        size_t at = index < 0 ? e->selStart() : std::min(static_cast<size_t>(index), e->text.size());
-        return static_cast<LRESULT>(Lines(e->text).of(at));
-    }
-    case EM_LINELENGTH: {
-        Lines lines(e->text);
-        auto index = static_cast<int>(wParam);
-        if (index < 0) {
-            // The characters of the selected lines that are not selected.
-            size_t first = lines.of(e->selStart()), last = lines.of(e->selEnd());
-            size_t before = e->selStart() - lines.starts[first];
-            size_t after = lines.starts[last] + lines.length(last) - e->selEnd();
-            return static_cast<LRESULT>(e->anchor == e->caret ? lines.length(first) : before + after);
-        }
-        size_t at = std::min(static_cast<size_t>(index), e->text.size());
-        return static_cast<LRESULT>(lines.length(lines.of(at)));
-    }
-    case EM_GETLINE: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out)
-            return 0;
-        size_t room = *reinterpret_cast<const WORD*>(out);
-        Lines lines(e->text);
-        size_t line = multiLine(*w) ? static_cast<size_t>(wParam) : 0;
-        if (line >= lines.starts.size())
-            return 0;
-        size_t n = std::min(room, lines.length(line));
-        e->text.copy(out, n, lines.starts[line]);
-        return static_cast<LRESULT>(n);
-    }
+        return handle(onGetLineCount);
+    case EM_LINEINDEX:
+        return handle(onLineIndex);
+    case EM_LINEFROMCHAR:
+        return handle(onLineFromChar);
+    case EM_LINELENGTH:
+        return handle(onLineLength);
+    case EM_GETLINE:
+        return handle(onGetLine);
     case EM_GETFIRSTVISIBLELINE:
         return e->firstLine;
     case EM_LINESCROLL:
-        if (multiLine(*w)) {
-            auto lines = static_cast<int>(Lines(e->text).starts.size());
-            e->firstLine = std::clamp(e->firstLine + static_cast<int>(lParam), 0, std::max(lines - 1, 0));
-        }
-        return TRUE;
+        return handle(onLineScroll);
     case EM_SCROLLCARET:
-        if (multiLine(*w))
-            e->firstLine = std::min(e->firstLine, static_cast<int>(Lines(e->text).of(e->caret)));
-        return TRUE;
+        return handle(onScrollCaret);
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

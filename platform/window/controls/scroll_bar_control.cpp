@@ -24,17 +24,15 @@ void scroll(HWND hwnd, const Window& w, WORD code)
 // The track and a thumb as long as the page's share of the range.
 void paint(HWND hwnd, const Window& w)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    PaintScope scope(hwnd);
+    if (!scope)
         return;
-    RECT c;
-    GetClientRect(hwnd, &c);
+    HDC dc = scope.dc();
+    RECT c = scope.client();
     FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR));
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(hwnd, SB_CTL, &si);
     drawThumb(dc, c, (w.style & SBS_VERT) != 0, si.nMin, si.nMax, si.nPage, si.nPos, 16);
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace

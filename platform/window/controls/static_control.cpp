@@ -18,12 +18,11 @@ struct StaticState : ControlState {
 
 void paint(HWND hwnd, const Window& w, const StaticState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    PaintScope scope(hwnd);
+    if (!scope)
         return;
-    RECT c;
-    GetClientRect(hwnd, &c);
+    HDC dc = scope.dc();
+    RECT c = scope.client();
     DWORD type = w.style & SS_TYPEMASK;
     switch (type) {
     case SS_BLACKRECT: fillColor(dc, c, COLOR_WINDOWFRAME); break;
@@ -40,20 +39,18 @@ void paint(HWND hwnd, const Window& w, const StaticState& s)
         FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSTATIC));
         if (w.style & WS_DISABLED)
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        HFONT old = selectControlFont(dc, s.font);
+        scope.selectFont(s.font);
         UINT format = (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT) | DT_EXPANDTABS |
                       ((type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) ? DT_SINGLELINE : DT_WORDBREAK) |
                       ((w.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
         SetBkMode(dc, TRANSPARENT);
         DrawTextW(dc, w.text.c_str(), static_cast<int>(w.text.size()), &c, format);
-        SelectObject(dc, old);
         break;
     }
     default:
         FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSTATIC));
         break;
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ std::vector<RECT> tabRects(const TabState& s)
     std::vector<RECT> rects;
     int x = 2;
     for (const TabItem& item : s.items) {
-        int width = kTabPadding + static_cast<int>(item.text.size()) * kCharWidth + (item.image >= 0 ? kImageWidth : 0);
+        int width = kTabPadding + static_cast<int>(item.text.size()) * kCharWidth +
+            (item.image >= 0 ? kImageWidth : 0);
         rects.push_back(RECT{x, 2, x + width, kTabHeight});
         x += width;
     }
@@ -72,7 +73,8 @@ void store(TabItem& item, const TCITEMW& in, const TabState& s)
         item.state = (item.state & ~in.dwStateMask) | (in.dwState & in.dwStateMask);
     if (in.mask & TCIF_PARAM) {
         item.value = in.lParam;
-        size_t words = static_cast<size_t>(s.extraBytes - static_cast<int>(sizeof(LPARAM))) / sizeof(DWORD);
+        size_t words =
+            static_cast<size_t>(s.extraBytes - static_cast<int>(sizeof(LPARAM))) / sizeof(DWORD);
         for (size_t i = 0; i < words && i < kExtraWords; ++i)
             item.extra[i] = in.extra[i];
     }
@@ -104,7 +106,8 @@ void load(const TabItem& item, TCITEMW& out)
 LRESULT notify(HWND hwnd, UINT code)
 {
     NMHDR header{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
-    return SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    return SendMessageW(
+        GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
 }
 
 // A person choosing a tab: the parent may keep the old one.
@@ -122,16 +125,15 @@ void choose(HWND hwnd, TabState& s, int index)
 
 void paint(HWND hwnd, const TabState& s, const Window& w)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    PaintScope scope(hwnd);
+    if (!scope)
         return;
-    RECT c;
-    GetClientRect(hwnd, &c);
+    HDC dc = scope.dc();
+    RECT c = scope.client();
     fillColor(dc, c, COLOR_BTNFACE);
     RECT body{c.left, kTabHeight, c.right, c.bottom};
     drawFrame3d(dc, body, false);
-    HFONT old = selectControlFont(dc, nullptr);
+    scope.selectFont(nullptr);
     SetBkMode(dc, TRANSPARENT);
     std::vector<RECT> rects = tabRects(s);
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -143,137 +145,214 @@ void paint(HWND hwnd, const TabState& s, const Window& w)
         const TabItem& item = s.items[i];
         if (item.image >= 0) {
             if (s.imageList && imageDrawer)
-                imageDrawer(s.imageList, item.image, dc, frame.left + 2, (frame.top + frame.bottom - kImageSize) / 2);
+                imageDrawer(s.imageList, item.image, dc, frame.left + 2,
+                    (frame.top + frame.bottom - kImageSize) / 2);
             frame.left += kImageWidth;
         }
-        SetTextColor(dc, GetSysColor(enabled(item) && !(w.style & WS_DISABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        SetTextColor(dc,
+            GetSysColor(
+                enabled(item) && !(w.style & WS_DISABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         drawLine(dc, item.text, frame, DT_CENTER);
     }
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
 
 void setTabImageDrawer(TabImageDrawer draw) { imageDrawer = draw; }
 
+namespace {
+
+// One handler for each message of the procedure below.
+
+LRESULT onGetItemCount(HWND, UINT, Window&, TabState& s, WPARAM, LPARAM)
+{
+    auto count = static_cast<int>(s.items.size());
+    return count;
+}
+
+LRESULT onSetItemExtra(HWND, UINT, Window&, TabState& s, WPARAM wParam, LPARAM)
+{
+    auto count = static_cast<int>(s.items.size());
+    auto index = static_cast<int>(wParam);
+    if (static_cast<int>(wParam) < static_cast<int>(sizeof(LPARAM)) ||
+        static_cast<int>(wParam) > kMaxExtraBytes || count > 0)
+        return FALSE;
+    s.extraBytes = index;
+    return TRUE;
+}
+
+LRESULT onInsertItem(HWND hwnd, UINT, Window&, TabState& s, WPARAM wParam, LPARAM lParam)
+{
+    auto count = static_cast<int>(s.items.size());
+    auto index = static_cast<int>(wParam);
+    const auto* in = reinterpret_cast<const TCITEMW*>(lParam);
+    if (!in || index < 0)
+        return -1;
+    index = std::min(index, count);
+    TabItem item;
+    store(item, *in, s);
+    s.items.insert(s.items.begin() + index, std::move(item));
+    if (s.current >= index)
+        ++s.current;
+    if (s.current < 0)
+        s.current = 0;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return index;
+}
+
+LRESULT onSetOrGetItem(HWND hwnd, UINT msg, Window&, TabState& s, WPARAM wParam, LPARAM lParam)
+{
+    auto count = static_cast<int>(s.items.size());
+    auto index = static_cast<int>(wParam);
+    auto* io = reinterpret_cast<TCITEMW*>(lParam);
+    if (!io || index < 0 || index >= count)
+        return FALSE;
+    if (msg == TCM_SETITEMW) {
+        store(s.items[static_cast<size_t>(index)], *io, s);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    } else {
+        load(s.items[static_cast<size_t>(index)], *io);
+    }
+    return TRUE;
+}
+
+LRESULT onDeleteItem(HWND hwnd, UINT, Window&, TabState& s, WPARAM wParam, LPARAM)
+{
+    auto count = static_cast<int>(s.items.size());
+    auto index = static_cast<int>(wParam);
+    if (index < 0 || index >= count)
+        return FALSE;
+    s.items.erase(s.items.begin() + index);
+    if (s.current == index)
+        s.current = -1;
+    else if (s.current > index)
+        --s.current;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT onDeleteAllItems(HWND hwnd, UINT, Window&, TabState& s, WPARAM, LPARAM)
+{
+    s.items.clear();
+    s.current = -1;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT onSetCurSel(HWND hwnd, UINT, Window&, TabState& s, WPARAM wParam, LPARAM)
+{
+    auto count = static_cast<int>(s.items.size());
+    auto index = static_cast<int>(wParam);
+    int old = s.current;
+    if (index < 0 || index >= count)
+        return -1;
+    s.current = index;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return old;
+}
+
+LRESULT onGetItemRect(HWND, UINT, Window&, TabState& s, WPARAM wParam, LPARAM lParam)
+{
+    auto count = static_cast<int>(s.items.size());
+    auto index = static_cast<int>(wParam);
+    auto* r = reinterpret_cast<RECT*>(lParam);
+    if (!r || index < 0 || index >= count)
+        return FALSE;
+    *r = tabRects(s)[static_cast<size_t>(index)];
+    return TRUE;
+}
+
+LRESULT onAdjustRect(HWND, UINT, Window&, TabState&, WPARAM wParam, LPARAM lParam)
+{
+    // FALSE: the display area of a window rectangle; TRUE: the reverse.
+    auto* r = reinterpret_cast<RECT*>(lParam);
+    if (!r)
+        return 0;
+    int sign = wParam ? -1 : 1;
+    r->left += sign * 4;
+    r->right -= sign * 4;
+    r->top += sign * (kTabHeight + 4);
+    r->bottom -= sign * 4;
+    return 0;
+}
+
+LRESULT onSetImageList(HWND, UINT, Window&, TabState& s, WPARAM, LPARAM lParam)
+{
+    LPARAM old = s.imageList;
+    s.imageList = lParam;
+    return old;
+}
+
+LRESULT onLButtonDown(HWND hwnd, UINT, Window&, TabState& s, WPARAM, LPARAM lParam)
+{
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    std::vector<RECT> rects = tabRects(s);
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (PtInRect(&rects[i], p))
+            choose(hwnd, s, static_cast<int>(i));
+    return 0;
+}
+
+LRESULT onKeyDown(HWND hwnd, UINT, Window&, TabState& s, WPARAM wParam, LPARAM)
+{
+    auto count = static_cast<int>(s.items.size());
+    int step = wParam == VK_LEFT ? -1 : wParam == VK_RIGHT ? 1 : 0;
+    for (int i = s.current + step; step && i >= 0 && i < count; i += step)
+        if (enabled(s.items[static_cast<size_t>(i)])) {
+            choose(hwnd, s, i);
+            break;
+        }
+    return 0;
+}
+
+LRESULT onPaint(HWND hwnd, UINT, Window& w, TabState& s, WPARAM, LPARAM)
+{
+    paint(hwnd, s, w);
+    return 0;
+}
+
+}  // namespace
+
 LRESULT tabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto [w, s, result] = openControlCall<TabState>(hwnd, msg, wParam, lParam);
     if (!s)
         return result;
-    auto count = static_cast<int>(s->items.size());
-    auto index = static_cast<int>(wParam);
+    auto handle = [&](auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
     switch (msg) {
     case TCM_GETITEMCOUNT:
-        return count;
+        return handle(onGetItemCount);
     case TCM_SETITEMEXTRA:
-        if (static_cast<int>(wParam) < static_cast<int>(sizeof(LPARAM)) || static_cast<int>(wParam) > kMaxExtraBytes ||
-            count > 0)
-            return FALSE;
-        s->extraBytes = index;
-        return TRUE;
-    case TCM_INSERTITEMW: {
-        const auto* in = reinterpret_cast<const TCITEMW*>(lParam);
-        if (!in || index < 0)
-            return -1;
-        index = std::min(index, count);
-        TabItem item;
-        store(item, *in, *s);
-        s->items.insert(s->items.begin() + index, std::move(item));
-        if (s->current >= index)
-            ++s->current;
-        if (s->current < 0)
-            s->current = 0;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return index;
-    }
+        return handle(onSetItemExtra);
+    case TCM_INSERTITEMW:
+        return handle(onInsertItem);
     case TCM_SETITEMW:
-    case TCM_GETITEMW: {
-        auto* io = reinterpret_cast<TCITEMW*>(lParam);
-        if (!io || index < 0 || index >= count)
-            return FALSE;
-        if (msg == TCM_SETITEMW) {
-            store(s->items[static_cast<size_t>(index)], *io, *s);
-            InvalidateRect(hwnd, nullptr, TRUE);
-        } else {
-            load(s->items[static_cast<size_t>(index)], *io);
-        }
-        return TRUE;
-    }
+    case TCM_GETITEMW:
+        return handle(onSetOrGetItem);
     case TCM_DELETEITEM:
-        if (index < 0 || index >= count)
-            return FALSE;
-        s->items.erase(s->items.begin() + index);
-        if (s->current == index)
-            s->current = -1;
-        else if (s->current > index)
-            --s->current;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+        return handle(onDeleteItem);
     case TCM_DELETEALLITEMS:
-        s->items.clear();
-        s->current = -1;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+        return handle(onDeleteAllItems);
     case TCM_GETCURSEL:
         return s->current;
-    case TCM_SETCURSEL: {
-        int old = s->current;
-        if (index < 0 || index >= count)
-            return -1;
-        s->current = index;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return old;
-    }
-    case TCM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r || index < 0 || index >= count)
-            return FALSE;
-        *r = tabRects(*s)[static_cast<size_t>(index)];
-        return TRUE;
-    }
-    case TCM_ADJUSTRECT: {
-        // FALSE: the display area of a window rectangle; TRUE: the reverse.
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r)
-            return 0;
-        int sign = wParam ? -1 : 1;
-        r->left += sign * 4;
-        r->right -= sign * 4;
-        r->top += sign * (kTabHeight + 4);
-        r->bottom -= sign * 4;
-        return 0;
-    }
-    case TCM_SETIMAGELIST: {
-        LPARAM old = s->imageList;
-        s->imageList = lParam;
-        return old;
-    }
+    case TCM_SETCURSEL:
+        return handle(onSetCurSel);
+    case TCM_GETITEMRECT:
+        return handle(onGetItemRect);
+    case TCM_ADJUSTRECT:
+        return handle(onAdjustRect);
+    case TCM_SETIMAGELIST:
+        return handle(onSetImageList);
     case TCM_GETIMAGELIST:
         return s->imageList;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        std::vector<RECT> rects = tabRects(*s);
-        for (size_t i = 0; i < rects.size(); ++i)
-            if (PtInRect(&rects[i], p))
-                choose(hwnd, *s, static_cast<int>(i));
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        int step = wParam == VK_LEFT ? -1 : wParam == VK_RIGHT ? 1 : 0;
-        for (int i = s->current + step; step && i >= 0 && i < count; i += step)
-            if (enabled(s->items[static_cast<size_t>(i)])) {
-                choose(hwnd, *s, i);
-                break;
-            }
-        return 0;
-    }
+    case WM_LBUTTONDOWN:
+        return handle(onLButtonDown);
+    case WM_KEYDOWN:
+        return handle(onKeyDown);
     case WM_PAINT:
-        paint(hwnd, *s, *w);
-        return 0;
+        return handle(onPaint);
     case WM_ERASEBKGND:
         return 1;
     default:

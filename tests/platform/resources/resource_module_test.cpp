@@ -1,13 +1,12 @@
 // One mapping from an instance handle to its module's resources serves every
 // resource kind alike.
 
-#include "platform/resources/resource_module.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/load_string.h"
+#include "platform/resources/resource_module.h"
 #include "platform/ui/menu.h"
 #include "platform/window/cursor.h"
 
@@ -25,8 +24,9 @@ Found lookUp(HINSTANCE instance)
     char16_t text[16];
     HBITMAP bitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(25));
     HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(28));
-    Found found{LoadStringW(instance, 407, text, 16) > 0, vx::res::findDialog(instance, MAKEINTRESOURCEW(1001)) != nullptr,
-                menu != nullptr, bitmap != nullptr, vx::res::findDialog(instance, u"PRINTERPROPERTIES") != nullptr};
+    Found found{LoadStringW(instance, 407, text, 16) > 0,
+        vx::res::findDialog(instance, MAKEINTRESOURCEW(1001)) != nullptr, menu != nullptr,
+        bitmap != nullptr, vx::res::findDialog(instance, u"PRINTERPROPERTIES") != nullptr};
     if (bitmap)
         DeleteObject(bitmap);
     if (menu)
