@@ -22,6 +22,7 @@ public:
         return number(record);
     }
     uint32_t exprBlock(const void* node) override { return number(node); }
+    uint32_t countedTextBlock(const void* text) override { return number(text); }
 
 private:
     static uint32_t number(const void* p)
