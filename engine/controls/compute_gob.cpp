@@ -432,6 +432,17 @@ void RFComputeGob::Rebind(RFReportRecord* report)
         c->format->valueType = rfComputeResultType(c->expression->kind);
 }
 
+void RFComputeGob::Release(RFParseContext* ctx)
+{
+    RFComputeRecord* c = Compute();
+    ReleaseBlocks(ctx);
+    for (RFValueCell** cell : {&c->color, &c->format, &c->alignment, &c->border, &c->valueIsHtml}) {
+        FreeValue(ctx, *cell);
+        *cell = nullptr;
+    }
+    rfGobFreeLink(ctx, &c->link);
+}
+
 void RFComputeGob::WriteSyntax(RFParseContext* ctx)
 {
     RFComputeRecord* c = Compute();

@@ -51,6 +51,7 @@ public:
 
     void WriteSyntax(RFParseContext* ctx) override;
     void Rebind(RFReportRecord* report) override;
+    void Release(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
     int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
 

@@ -133,6 +133,17 @@ void RFTextGob::WriteSyntax(RFParseContext* ctx)
     rfContextAppend(ctx, u")\r\n");
 }
 
+void RFTextGob::Release(RFParseContext* ctx)
+{
+    RFTextRecord* t = Text();
+    ReleaseBlocks(ctx);
+    for (RFValueCell** cell : {&t->color, &t->alignment, &t->border, &t->valueIsHtml}) {
+        FreeValue(ctx, *cell);
+        *cell = nullptr;
+    }
+    rfGobFreeLink(ctx, &t->link);
+}
+
 uint32_t rfGobDrawTextFlags(int32_t alignment)
 {
     switch (alignment) {

@@ -37,6 +37,7 @@ public:
     explicit RFTextGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    void Release(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
     int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/text_gob.h"
 #include "engine/storage/expr_blocks.h"
@@ -82,6 +83,60 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
         back->b->head.band = pair.b->head.band;
         EXPECT_EQ(written(r, back->a), written(r, pair.a)) << int(order);
         EXPECT_EQ(written(r, back->b), written(r, pair.b)) << int(order);
+        memSubPoolDestroy(r->context, pool);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Two {
+    RFObjectRecord* compute;
+    RFObjectRecord* crosstab;
+};
+
+TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
+{
+    RFReportRecord* r = report(
+        u"compute(band=detail name=c1 x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
+        u"expression=\"1 + 2\" format=\"0.00\" crosstab.repeat=yes lineremove=yes)\r\n"
+        u"crosstab(band=foreground columns=\"a\" rows=\"a, a\" values=\"count(a for crosstab)\" "
+        u"sourcenames=\"a\" accessiblerole=2)\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    Two two = {first(r, u"detail"), first(r, u"foreground")};
+    const StoredField fields[] = {
+        VX_STORED_BLOCK(Two, compute, 0, kRFComputeLayout),
+        VX_STORED_BLOCK(Two, crosstab, 4, kRFCrosstabLayout),
+    };
+    const StoredLayout layout = {"two", 8, sizeof(Two), fields, 2};
+    auto write = [&](RFObjectRecord* record) {
+        RFGob* gob = rfCreateGob(record);
+        RFParseContext ctx;
+        rfContextInit(&ctx, RFContextKind::Write, r->context, nullptr, nullptr, r);
+        gob->WriteSyntax(&ctx);
+        std::u16string text(ctx.text, ctx.length);
+        memFree(r->context, ctx.text);
+        delete gob;
+        return text;
+    };
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        RFSwizzleOut out(&rfExprImageNodes(), order);
+        out.recordBlock(layout, &two);
+        std::vector<uint8_t> image;
+        std::string why;
+        ASSERT_TRUE(out.finish(&image, &why)) << why;
+        RFSwizzleIn in(&rfExprImageNodes());
+        ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
+        void* root = nullptr;
+        MemSubPool* pool = nullptr;
+        ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
+        auto* back = static_cast<Two*>(root);
+        back->compute->band = two.compute->band;
+        back->crosstab->band = two.crosstab->band;
+        EXPECT_EQ(write(back->compute), write(two.compute)) << int(order);
+        EXPECT_EQ(write(back->crosstab), write(two.crosstab)) << int(order);
+        EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(back->compute)->serial, 1);
         memSubPoolDestroy(r->context, pool);
     }
 }
