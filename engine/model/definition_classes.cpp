@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/controls/control_classes.h"
 #include "engine/model/band.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/group.h"
@@ -186,5 +187,6 @@ void rfRegisterDefinitionClasses()
         rfRegisterBands();
         rfRegisterGroups();
         rfRegisterTree();
+        rfRegisterControlClasses();
     });
 }

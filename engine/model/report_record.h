@@ -187,4 +187,6 @@ struct RFReportRecord {
     int32_t trusted;
     int16_t storagePageSize;  // 0 default, 1 medium, 2 large
     int16_t editColumn;       // column of the in-place edit field; -1 none
+    int32_t designWidth;      // the largest right edge of any control
+    int16_t computedFields;   // computed fields made so far (at most 32000)
 };

@@ -19,12 +19,12 @@ protected:
     RFExprNode* roundTrip(RFExprNode* tree, StoredOrder order, MemSubPool** pool)
     {
         Holder holder{tree};
-        RFSwizzleOut out(&rfExprImageNodes(), order);
+        RFSwizzleOut out(&rfImageExprNodes(), order);
         EXPECT_EQ(out.recordBlock(kHolder, &holder), 1u);
         std::vector<uint8_t> image;
         std::string error;
         EXPECT_TRUE(out.finish(&image, &error)) << error;
-        RFSwizzleIn in(&rfExprImageNodes());
+        RFSwizzleIn in(&rfImageExprNodes());
         void* root = nullptr;
         if (!in.open(image.data(), image.size(), &error) ||
             !in.read(kHolder, 1, context, &root, pool, &error)) {

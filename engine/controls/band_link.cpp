@@ -1,0 +1,159 @@
+#include "engine/controls/band_link.h"
+
+#include "engine/expr/units.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/report_record.h"
+
+namespace {
+
+RFControlBandServices gBands = {};
+
+RFUnitScale unitScale(RFReportRecord* report)
+{
+    RFUnitScale scale;
+    scale.units = report->units;
+    if (report->logPixelsX > 0)
+        scale.screenX = report->logPixelsX;
+    if (report->logPixelsY > 0)
+        scale.screenY = report->logPixelsY;
+    if (report->zoom > 0)
+        scale.zoom = report->zoom;
+    return scale;
+}
+
+}  // namespace
+
+void rfSetControlBandServices(const RFControlBandServices& services) { gBands = services; }
+const RFControlBandServices& rfControlBandServices() { return gBands; }
+
+int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border)
+{
+    int32_t pixels = 0;
+    switch (border) {
+    case 1:
+        pixels = 4;
+        break;
+    case 2:
+        pixels = 1;
+        break;
+    case 3:
+        pixels = 1;  // the system frame width of the platform layer
+        break;
+    case 5:
+    case 6:
+        pixels = 2;
+        break;
+    default:
+        break;
+    }
+    if (pixels == 0)
+        return extent;
+    return extent + rfPixelsToUnitsX(unitScale(report), pixels);
+}
+
+bool rfGobWiden(RFReportRecord* report, RFObjectRecord* record, int32_t extent)
+{
+    if (extent <= report->designWidth || (record->flags & RF_GOB_SIZETODISPLAY))
+        return false;
+    report->designWidth = extent;
+    return true;
+}
+
+int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* record, int32_t extent,
+    RFValueCell* border)
+{
+    if (!band || !gBands.first || !gBands.last) {
+        rfSyntaxError(ctx);
+        return 1;
+    }
+    RFObjectRecord** first = gBands.first(band);
+    RFObjectRecord** last = gBands.last(band);
+    RFObjectRecord* before = nullptr;
+    if (ctx->record->processing == 2 && !(record->flags & RF_GOB_LABEL_COPY)) {
+        for (RFObjectRecord* r = *first; r; r = r->next) {
+            if (r->flags & RF_GOB_LABEL_COPY) {
+                before = r;
+                break;
+            }
+        }
+    }
+    if (before) {
+        record->next = before;
+        record->previous = before->previous;
+        if (before->previous)
+            before->previous->next = record;
+        else
+            *first = record;
+        before->previous = record;
+    } else {
+        record->previous = *last;
+        record->next = nullptr;
+        if (*last)
+            (*last)->next = record;
+        else
+            *first = record;
+        *last = record;
+    }
+    if (border)
+        extent = rfGobBorderExtent(ctx->record, extent, border->longDefault);
+    rfGobWiden(ctx->record, record, extent);
+    if (record->name)
+        ++ctx->record->objectCount;
+    record->band = band;
+    return 0;
+}
+
+void rfGobBandUnlink(RFObjectRecord* record)
+{
+    RFBandRecord* band = record->band;
+    if (band && gBands.first && gBands.last) {
+        RFObjectRecord** first = gBands.first(band);
+        RFObjectRecord** last = gBands.last(band);
+        if (*first == record)
+            *first = record->next;
+        if (*last == record)
+            *last = record->previous;
+    }
+    if (record->previous)
+        record->previous->next = record->next;
+    if (record->next)
+        record->next->previous = record->previous;
+    record->next = record->previous = nullptr;
+}
+
+std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool describe)
+{
+    if (!band || !gBands.kind)
+        return {};
+    int32_t number = 0;
+    auto numbered = [](const char16_t* prefix, int32_t n) {
+        std::u16string text = prefix;
+        for (char c : std::to_string(n))
+            text += static_cast<char16_t>(c);
+        return text;
+    };
+    switch (gBands.kind(report, band, &number)) {
+    case RFBandKind::Detail:
+        return u"detail";
+    case RFBandKind::Header:
+        if (gBands.headerCount && gBands.headerCount(report) > 1)
+            return numbered(u"header[", number) + u"]";
+        return u"header";
+    case RFBandKind::Footer:
+        return u"footer";
+    case RFBandKind::Summary:
+        return u"summary";
+    case RFBandKind::Background:
+        return u"background";
+    case RFBandKind::Foreground:
+        return u"foreground";
+    case RFBandKind::GroupHeader:
+        if (describe && gBands.hasTree && gBands.hasTree(report))
+            return numbered(u"tree.level.", number);
+        return numbered(u"header.", number);
+    case RFBandKind::GroupTrailer:
+        return numbered(u"trailer.", number);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The brush block of a shape's fill: brush.hatch and brush.color inside the
+// control record, with the brush painting made from them.
+
+#include "engine/controls/attribute_block.h"
+
+struct RFBrushCells {
+    RFValueCell* hatch;  // 36
+    RFValueCell* color;  // 36
+    void* realized;      // painting's brush; not owned here
+    int32_t changed;
+};
+
+extern const RFKeywordEntry kRFBrushKeywords[2];
+
+class RFBrush : public RFAttributeBlock {
+public:
+    RFBrush(RFObjectRecord* record, RFBrushCells* cells);
+    static int16_t Parse(RFParseContext* ctx, RFBrushCells* cells);
+
+protected:
+    RFValueCell** Slot(int32_t index) override;
+    bool BeforeChange(RFParseContext* ctx, int32_t index) override;
+    void AfterChange(RFParseContext* ctx, int32_t index) override;
+
+private:
+    RFBrushCells* m_data;
+};

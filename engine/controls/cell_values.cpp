@@ -1,0 +1,59 @@
+#include "engine/controls/cell_values.h"
+
+#include <cmath>
+
+#include "engine/expr/expr_eval.h"
+#include "engine/model/report_record.h"
+
+namespace {
+
+RFEvalContext evalContext(RFReportRecord* report, int32_t row)
+{
+    return RFEvalContext{report, report->table, row, report->context, nullptr, nullptr};
+}
+
+}  // namespace
+
+int32_t rfCellLong(RFReportRecord* report, RFValueCell* cell, int32_t row)
+{
+    if (!cell)
+        return 0;
+    if (!cell->expression && !cell->evaluateAgain)
+        return cell->longValue;
+    if (!cell->expression)
+        return cell->longDefault;
+    RFEvalContext context = evalContext(report, row);
+    long double value = rfExprEvalNumber(cell->expression, &context);
+    if (rfIsNullNumber(value) || std::isnan(static_cast<double>(value)))
+        return cell->longDefault;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t rfCellConstLong(const RFValueCell* cell) { return cell ? cell->longDefault : 0; }
+
+std::u16string rfCellString(RFReportRecord* report, RFValueCell* cell, int32_t row)
+{
+    if (!cell)
+        return {};
+    if (!cell->expression) {
+        const char16_t* text = cell->text ? cell->text : cell->textDefault;
+        return text ? text : u"";
+    }
+    RFEvalContext context = evalContext(report, row);
+    RFExprString* value = rfExprEvalString(cell->expression, &context);
+    if (!value)
+        return {};
+    std::u16string text = value->text;
+    rfExprReleaseString(report->context, value);
+    return text;
+}
+
+void rfCellMarkStale(RFValueCell* cell)
+{
+    if (cell && cell->expression)
+        cell->evaluateAgain = 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Reading a control's cells: a constant cell not marked for evaluation
+// gives its cached value; any other cell is evaluated for the report's
+// evaluation row.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/expr/value_cell.h"
+
+struct RFReportRecord;
+
+// The value of a number cell (kind 36); 0 without a cell.
+int32_t rfCellLong(RFReportRecord* report, RFValueCell* cell, int32_t row);
+// The design value of a number cell: its default; 0 without a cell.
+int32_t rfCellConstLong(const RFValueCell* cell);
+// The text of a string cell (kind 37); empty without a cell or for null.
+std::u16string rfCellString(RFReportRecord* report, RFValueCell* cell, int32_t row);
+// Sets the evaluate-again mark of a cell that has an expression.
+void rfCellMarkStale(RFValueCell* cell);

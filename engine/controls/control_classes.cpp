@@ -1,0 +1,106 @@
+#include "engine/controls/control_classes.h"
+
+#include "engine/controls/band_link.h"
+#include "engine/controls/compute_gob.h"
+#include "engine/controls/crosstab_gob.h"
+#include "engine/controls/gob.h"
+#include "engine/controls/text_gob.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_object.h"
+#include "engine/model/report_record.h"
+
+namespace {
+
+using RFControlParser = int (*)(RFParseContext* ctx, RFObjectRecord** out);
+
+// A parsed record in a Modify CREATE gets its object, its band object takes
+// it and its name enters the report's table.
+int afterParse(RFParseContext* ctx, RFObjectRecord* record)
+{
+    if (ctx->kind != RFContextKind::Modify)
+        return 0;
+    RFReportflow* report = ctx->record->object;
+    RFGob* gob = rfCreateGob(record);
+    if (!report || !gob) {
+        delete gob;
+        return 1;
+    }
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (bands.adopt)
+        bands.adopt(report, record->band, record, gob);
+    if (record->name && !report->AddObjectName(record->name, record, gob))
+        return 1;
+    return 0;
+}
+
+template <RFControlParser parse>
+int clause(RFParseContext* ctx, int32_t)
+{
+    RFObjectRecord* record = nullptr;
+    if (parse(ctx, &record) != 0)
+        return 1;
+    return afterParse(ctx, record);
+}
+
+int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject* named)
+{
+    auto* gob = static_cast<RFGob*>(named->object);
+    if (!gob || !named->record)
+        return 1;
+    RFBandRecord* band = named->record->band;
+    WCHAR* name = named->name;
+    report->RemoveName(name);
+    gob->DestroyRecord(ctx);
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (bands.abandon)
+        bands.abandon(report, band, gob);
+    else
+        delete gob;
+    return 0;
+}
+
+// The controls' part of the written source, band by band.
+void writeControls(RFReportflow* report, RFParseContext* ctx)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (!bands.bandAfter || !bands.first || !bands.gobOf)
+        return;
+    RFReportRecord* record = report->Record();
+    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
+         band = bands.bandAfter(record, band)) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+            if (RFGob* gob = bands.gobOf(record, r))
+                gob->WriteSyntax(ctx);
+    }
+}
+
+// Enters every named control into the report object's name table.
+void enterNames(RFReportflow* report)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (!bands.bandAfter || !bands.first || !bands.gobOf)
+        return;
+    RFReportRecord* record = report->Record();
+    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
+         band = bands.bandAfter(record, band)) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+            if (r->name)
+                report->AddObjectName(r->name, r, bands.gobOf(record, r));
+    }
+}
+
+}  // namespace
+
+void rfRegisterControlClasses()
+{
+    rfRegisterClauseParser(RF_CLAUSE_TEXT, clause<rfParseText>);
+    rfRegisterClauseParser(RF_CLAUSE_COMPUTE, clause<rfParseCompute>);
+    rfRegisterClauseParser(RF_CLAUSE_CROSSTAB, clause<rfParseCrosstab>);
+    rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
+    rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
+    rfRegisterGobMaker(RF_GOB_CROSSTAB, rfMakeCrosstabGob);
+    rfRegisterDestroyObject(destroyControl);
+    rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
+    rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
+    rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
+}

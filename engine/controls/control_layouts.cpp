@@ -1,0 +1,143 @@
+#include "engine/controls/control_layouts.h"
+
+#include <cstddef>
+
+#include "engine/controls/compute_gob.h"
+#include "engine/controls/crosstab_gob.h"
+#include "engine/controls/text_gob.h"
+
+namespace {
+
+constexpr StoredKind kInt = StoredKind::Int;
+constexpr StoredKind kExpr = StoredKind::Expr;
+constexpr StoredKind kText = StoredKind::Text;
+constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
+
+#define HEADER(Record)                                                                             \
+    VX_STORED_FIELD(Record, head.next, 0, kZero),                                                  \
+        VX_STORED_FIELD(Record, head.previous, 4, kZero),                                          \
+        VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
+        VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
+        VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
+        VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
+        VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
+        VX_STORED_FIELD(Record, head.type, 32, kInt),                                              \
+        VX_STORED_FIELD(Record, head.flags, 34, kInt)
+
+const StoredField kFontFields[] = {
+    VX_STORED_ARRAY(RFFontBlock, cells, 0, kExpr),
+    VX_STORED_FIELD(RFFontBlock, realized, 48, kZero),
+    VX_STORED_FIELD(RFFontBlock, realizeAgain, 52, kInt),
+    VX_STORED_FIELD(RFFontBlock, shared, 54, kInt),
+    VX_STORED_FIELD(RFFontBlock, reserved, 56, kInt),
+};
+
+// The argument list is made again from the argument text.
+const StoredField kLinkFields[] = {
+    VX_STORED_FIELD(RFHtmlLink, link, 0, kExpr),
+    VX_STORED_FIELD(RFHtmlLink, target, 4, kExpr),
+    VX_STORED_FIELD(RFHtmlLink, argumentText, 8, kText),
+    VX_STORED_FIELD(RFHtmlLink, argumentCount, 12, StoredKind::ClearOnRead),
+    VX_STORED_FIELD(RFHtmlLink, arguments, 16, kZero),
+    storedZero(20, 4),
+};
+
+const StoredField kTextFields[] = {
+    HEADER(RFTextRecord),
+    VX_STORED_BLOCK(RFTextRecord, font, 36, kRFFontBlockLayout),
+    VX_STORED_FIELD(RFTextRecord, background.mode, 40, kExpr),
+    VX_STORED_FIELD(RFTextRecord, background.color, 44, kExpr),
+    VX_STORED_FIELD(RFTextRecord, color, 48, kExpr),
+    VX_STORED_FIELD(RFTextRecord, alignment, 52, kExpr),
+    VX_STORED_FIELD(RFTextRecord, border, 56, kExpr),
+    VX_STORED_FIELD(RFTextRecord, x, 60, kExpr),
+    VX_STORED_FIELD(RFTextRecord, y, 64, kExpr),
+    VX_STORED_FIELD(RFTextRecord, height, 68, kExpr),
+    VX_STORED_FIELD(RFTextRecord, width, 72, kExpr),
+    VX_STORED_FIELD(RFTextRecord, text, 76, kExpr),
+    VX_STORED_BLOCK(RFTextRecord, link, 80, kRFHtmlLinkLayout),
+    VX_STORED_FIELD(RFTextRecord, valueIsHtml, 84, kExpr),
+    VX_STORED_FIELD(RFTextRecord, appendedHtml, 88, kExpr),
+    VX_STORED_FIELD(RFTextRecord, accessibleName, 92, kExpr),
+    VX_STORED_FIELD(RFTextRecord, accessibleDescription, 96, kExpr),
+    VX_STORED_FIELD(RFTextRecord, accessibleRole, 100, kInt),
+};
+
+const StoredField kComputeFields[] = {
+    HEADER(RFComputeRecord),
+    VX_STORED_BLOCK(RFComputeRecord, font, 36, kRFFontBlockLayout),
+    VX_STORED_FIELD(RFComputeRecord, background.mode, 40, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, background.color, 44, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, color, 48, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, x, 52, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, y, 56, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, height, 60, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, width, 64, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, format, 68, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, expression, 72, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, alignment, 76, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, border, 80, kExpr),
+    VX_STORED_BLOCK(RFComputeRecord, link, 84, kRFHtmlLinkLayout),
+    VX_STORED_FIELD(RFComputeRecord, valueIsHtml, 88, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, appendedHtml, 92, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, reserved, 96, kInt),
+    VX_STORED_FIELD(RFComputeRecord, serial, 100, kInt),
+    VX_STORED_FIELD(RFComputeRecord, crosstabRepeat, 102, kInt),
+    VX_STORED_FIELD(RFComputeRecord, lineRemove, 104, kInt),
+    VX_STORED_FIELD(RFComputeRecord, reserved2, 106, kInt),
+    VX_STORED_FIELD(RFComputeRecord, multiLine, 108, kInt),
+    VX_STORED_FIELD(RFComputeRecord, reserved3, 110, kInt),
+    VX_STORED_FIELD(RFComputeRecord, accessibleName, 112, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, accessibleDescription, 116, kExpr),
+    VX_STORED_FIELD(RFComputeRecord, accessibleRole, 120, kInt),
+};
+
+const StoredField kCrosstabFields[] = {
+    HEADER(RFCrosstabRecord),
+    VX_STORED_FIELD(RFCrosstabRecord, columns, 36, kExpr),
+    VX_STORED_FIELD(RFCrosstabRecord, rows, 40, kExpr),
+    VX_STORED_FIELD(RFCrosstabRecord, values, 44, kExpr),
+    VX_STORED_FIELD(RFCrosstabRecord, sourceNames, 48, kText),
+    VX_STORED_FIELD(RFCrosstabRecord, aggregatesBefore, 52, kInt),
+    VX_STORED_FIELD(RFCrosstabRecord, aggregatesAfter, 56, kInt),
+    VX_STORED_FIELD(RFCrosstabRecord, crosstabOnly, 60, kInt),
+    VX_STORED_FIELD(RFCrosstabRecord, mark, 61, kInt),
+    VX_STORED_FIELD(RFCrosstabRecord, reserved, 62, kInt),
+    VX_STORED_FIELD(RFCrosstabRecord, accessibleName, 64, kExpr),
+    VX_STORED_FIELD(RFCrosstabRecord, accessibleDescription, 68, kExpr),
+    VX_STORED_FIELD(RFCrosstabRecord, accessibleRole, 72, kInt),
+};
+
+template <size_t N>
+constexpr uint32_t countOf(const StoredField (&)[N])
+{
+    return static_cast<uint32_t>(N);
+}
+
+}  // namespace
+
+const StoredLayout kRFFontBlockLayout = {
+    "font block", 60, sizeof(RFFontBlock), kFontFields, countOf(kFontFields)};
+const StoredLayout kRFHtmlLinkLayout = {
+    "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};
+const StoredLayout kRFTextLayout = {
+    "text control", 104, sizeof(RFTextRecord), kTextFields, countOf(kTextFields)};
+const StoredLayout kRFComputeLayout = {
+    "computed field", 124, sizeof(RFComputeRecord), kComputeFields, countOf(kComputeFields)};
+const StoredLayout kRFCrosstabLayout = {
+    "crosstab control", 76, sizeof(RFCrosstabRecord), kCrosstabFields, countOf(kCrosstabFields)};
+
+const StoredLayout* rfGobLayout(int16_t type)
+{
+    switch (type) {
+    case RF_GOB_TEXT:
+        return &kRFTextLayout;
+    case RF_GOB_COMPUTE:
+        return &kRFComputeLayout;
+    case RF_GOB_CROSSTAB:
+        return &kRFCrosstabLayout;
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,170 @@
+#include "engine/controls/font_block.h"
+
+#include <cstring>
+
+#include "engine/controls/cell_values.h"
+#include "engine/expr/units.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+const RFKeywordEntry kRFFontKeywords[12] = {
+    {u"FONT.CHARSET", 6, 1},
+    {u"FONT.ESCAPEMENT", 9, 1},
+    {u"FONT.FACE", 11, 1},
+    {u"FONT.FAMILY", 8, 1},
+    {u"FONT.HEIGHT", 0, 1},
+    {u"FONT.ITALIC", 3, 1},
+    {u"FONT.ORIENTATION", 10, 1},
+    {u"FONT.PITCH", 7, 1},
+    {u"FONT.STRIKETHROUGH", 5, 1},
+    {u"FONT.UNDERLINE", 4, 1},
+    {u"FONT.WEIGHT", 2, 1},
+    {u"FONT.WIDTH", 1, 1},
+};
+
+namespace {
+
+// Writer order; the slot of each entry is kSlots[i].
+const RFBlockCell kCells[RF_FONT_SLOTS] = {
+    {6, u"font.charset", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {11, u"font.face", RF_KIND_STRING, RF_UNIT_NONE},
+    {8, u"font.family", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {0, u"font.height", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {3, u"font.italic", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {7, u"font.pitch", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {5, u"font.strikethrough", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {2, u"font.weight", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {1, u"font.width", RF_KIND_NUMBER, RF_UNIT_X},
+    {4, u"font.underline", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {9, u"font.escapement", RF_KIND_NUMBER, RF_UNIT_NONE},
+    {10, u"font.orientation", RF_KIND_NUMBER, RF_UNIT_NONE},
+};
+const RFFontSlot kSlots[RF_FONT_SLOTS] = {RF_FONT_CHARSET, RF_FONT_FACE, RF_FONT_FAMILY,
+    RF_FONT_HEIGHT, RF_FONT_ITALIC, RF_FONT_PITCH, RF_FONT_STRIKETHROUGH, RF_FONT_WEIGHT,
+    RF_FONT_WIDTH, RF_FONT_UNDERLINE, RF_FONT_ESCAPEMENT, RF_FONT_ORIENTATION};
+constexpr int32_t kOrientationIndex = 11;
+
+}  // namespace
+
+RFFont::RFFont(RFObjectRecord* record, RFFontBlock* block)
+    : RFAttributeBlock(record, kRFFontKeywords, 12, kCells, RF_FONT_SLOTS), m_block(block)
+{
+}
+
+RFValueCell** RFFont::Slot(int32_t index)
+{
+    return m_block ? &m_block->cells[kSlots[index]] : nullptr;
+}
+
+int16_t RFFont::Parse(RFParseContext* ctx, RFFontBlock* block)
+{
+    RFValueCell* slots[RF_FONT_SLOTS];
+    for (int32_t i = 0; i < RF_FONT_SLOTS; ++i)
+        slots[i] = block->cells[kSlots[i]];
+    int16_t answer = ParsePair(ctx, kRFFontKeywords, 12, kCells, RF_FONT_SLOTS, slots);
+    for (int32_t i = 0; i < RF_FONT_SLOTS; ++i)
+        block->cells[kSlots[i]] = slots[i];
+    return answer;
+}
+
+RFFontBlock* RFFont::Intern(RFParseContext* ctx, const RFFontBlock& block)
+{
+    if (!ctx->fontBlocks)
+        ctx->fontBlocks = shListCreate(ctx->context, ctx->subPool);
+    if (ctx->fontBlocks) {
+        for (void* e = shListFirst(ctx->fontBlocks); e; e = shListNext(ctx->fontBlocks)) {
+            auto* listed = static_cast<RFFontBlock*>(e);
+            if (std::memcmp(listed->cells, block.cells, sizeof(block.cells)) == 0) {
+                listed->shared = 1;
+                return listed;
+            }
+        }
+    }
+    auto* copy =
+        static_cast<RFFontBlock*>(memAlloc(ctx->record->context, sizeof(RFFontBlock), nullptr));
+    if (!copy)
+        return nullptr;
+    *copy = block;
+    if (ctx->fontBlocks)
+        shListAppend(ctx->fontBlocks, copy);
+    return copy;
+}
+
+bool RFFont::BeforeChange(RFParseContext* ctx, int32_t)
+{
+    if (!m_block || !m_block->shared)
+        return m_block != nullptr;
+    auto* copy =
+        static_cast<RFFontBlock*>(memAlloc(ctx->record->context, sizeof(RFFontBlock), nullptr));
+    if (!copy)
+        return false;
+    std::memset(copy, 0, sizeof(RFFontBlock));
+    for (int32_t i = 0; i < RF_FONT_SLOTS; ++i) {
+        copy->cells[i] = m_block->cells[i];
+        if (copy->cells[i])
+            ++copy->cells[i]->shared;  // both blocks own the cell now
+    }
+    m_block = copy;
+    return true;
+}
+
+void RFFont::AfterChange(RFParseContext*, int32_t)
+{
+    m_block->realized = nullptr;  // painting builds the font again
+    m_block->realizeAgain = 1;
+}
+
+void RFFont::WriteSyntax(RFParseContext* ctx)
+{
+    if (!m_block)
+        return;
+    for (int32_t i = 0; i < RF_FONT_SLOTS; ++i) {
+        RFValueCell* cell = m_block->cells[kSlots[i]];
+        // The orientation is written only when it is not the default 0.
+        if (i == kOrientationIndex && cell && !cell->expression && cell->longDefault == 0)
+            continue;
+        WriteAttr(ctx, cell, kCells[i].name);
+    }
+}
+
+void RFFont::Release(RFParseContext* ctx)
+{
+    if (!m_block || m_block->shared)
+        return;
+    RFAttributeBlock::Release(ctx);
+    memFree(ctx->record->context, m_block);
+    m_block = nullptr;
+}
+
+HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row)
+{
+    if (!block)
+        return nullptr;
+    RFUnitScale scale;
+    scale.units = report->units;
+    if (report->logPixelsX > 0)
+        scale.screenX = report->logPixelsX;
+    if (report->logPixelsY > 0)
+        scale.screenY = report->logPixelsY;
+    auto value = [&](RFFontSlot slot) { return rfCellLong(report, block->cells[slot], row); };
+    LOGFONTW font = {};
+    int32_t height = value(RF_FONT_HEIGHT);
+    int32_t pixels = rfUnitsToPixelsY(scale, height < 0 ? -height : height);
+    font.lfHeight = height < 0 ? -pixels : pixels;
+    int32_t width = value(RF_FONT_WIDTH);
+    font.lfWidth = width < 0 ? -rfUnitsToPixelsX(scale, -width) : rfUnitsToPixelsX(scale, width);
+    font.lfEscapement = value(RF_FONT_ESCAPEMENT);
+    font.lfOrientation = value(RF_FONT_ORIENTATION);
+    font.lfWeight = value(RF_FONT_WEIGHT);
+    font.lfItalic = static_cast<BYTE>(value(RF_FONT_ITALIC) != 0);
+    font.lfUnderline = static_cast<BYTE>(value(RF_FONT_UNDERLINE) != 0);
+    font.lfStrikeOut = static_cast<BYTE>(value(RF_FONT_STRIKETHROUGH) != 0);
+    font.lfCharSet = static_cast<BYTE>(value(RF_FONT_CHARSET));
+    font.lfPitchAndFamily =
+        static_cast<BYTE>((value(RF_FONT_PITCH) & 0x0F) | ((value(RF_FONT_FAMILY) & 0x0F) << 4));
+    std::u16string face = rfCellString(report, block->cells[RF_FONT_FACE], row);
+    size_t n = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
+    std::memcpy(font.lfFaceName, face.data(), n * sizeof(WCHAR));
+    return CreateFontIndirectW(&font);
+}

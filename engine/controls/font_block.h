@@ -1,0 +1,64 @@
+#pragma once
+// The font block: twelve cells in a record of its own, shared by the
+// controls of a report whose font cells are identical; a Modify gives the
+// changed control a private copy first.
+
+#include "engine/controls/attribute_block.h"
+#include "platform/gdi/gdi.h"
+
+// Cell slots in stored order.
+enum RFFontSlot : int32_t {
+    RF_FONT_CHARSET,
+    RF_FONT_FACE,
+    RF_FONT_FAMILY,
+    RF_FONT_HEIGHT,
+    RF_FONT_ITALIC,
+    RF_FONT_PITCH,
+    RF_FONT_STRIKETHROUGH,
+    RF_FONT_WEIGHT,
+    RF_FONT_WIDTH,
+    RF_FONT_UNDERLINE,
+    RF_FONT_ORIENTATION,
+    RF_FONT_ESCAPEMENT,
+    RF_FONT_SLOTS,
+};
+
+struct RFFontBlock {
+    RFValueCell* cells[RF_FONT_SLOTS];
+    void* realized;        // the font painting made from the block; not owned here
+    int16_t realizeAgain;  // the next paint builds the font again
+    int16_t shared;        // more than one control uses the block
+    int32_t reserved;
+};
+
+extern const RFKeywordEntry kRFFontKeywords[12];
+
+class RFFont : public RFAttributeBlock {
+public:
+    RFFont(RFObjectRecord* record, RFFontBlock* block);
+
+    void WriteSyntax(RFParseContext* ctx) override;
+    void Release(RFParseContext* ctx) override;
+    // The block in use: after a Modify of a shared block, the private copy.
+    RFFontBlock* Block() const { return m_block; }
+
+    // Clause parser over a block being read (zero-filled by the caller).
+    static int16_t Parse(RFParseContext* ctx, RFFontBlock* block);
+    // The listed block with the same twelve cells (marked shared), else a
+    // copy of `block` kept in the compile's list; null when memory runs out.
+    static RFFontBlock* Intern(RFParseContext* ctx, const RFFontBlock& block);
+
+protected:
+    RFValueCell** Slot(int32_t index) override;
+    bool BeforeChange(RFParseContext* ctx, int32_t index) override;
+    void AfterChange(RFParseContext* ctx, int32_t index) override;
+
+private:
+    RFFontBlock* m_block;
+};
+
+struct RFReportRecord;
+
+// A font made from the block's cells for `row` (heights and widths in the
+// report's units become pixels); the caller deletes it.  Null without a block.
+HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row);

@@ -1,0 +1,292 @@
+#include "engine/controls/sliding.h"
+
+#include <cstring>
+
+#include "engine/controls/band_link.h"
+#include "engine/controls/cell_values.h"
+#include "engine/controls/gob.h"
+#include "engine/model/report_record.h"
+
+namespace {
+
+RFGob* gobOf(RFReportRecord* report, RFObjectRecord* record)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    return bands.gobOf ? bands.gobOf(report, record) : nullptr;
+}
+
+RFObjectRecord* firstOf(RFBandRecord* band)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    return band && bands.first ? *bands.first(band) : nullptr;
+}
+
+bool slides(const RFObjectRecord* r)
+{
+    return r->flags & (RF_GOB_SLIDELEFT | RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY);
+}
+
+bool otherCopy(const RFObjectRecord* a, const RFObjectRecord* b)
+{
+    return a->state && b->state && a->state->labelCopy != b->state->labelCopy;
+}
+
+bool hidden(RFReportRecord* report, RFObjectRecord* r, int32_t row)
+{
+    return r->visible && rfCellLong(report, r->visible, row) == 0;
+}
+
+void rect(RFReportRecord* report, RFObjectRecord* r, RECT* out)
+{
+    *out = RECT{-1, -1, -1, -1};
+    if (RFGob* gob = gobOf(report, r)) {
+        gob->BoundingRect(report, out);
+        out->bottom += out->top;  // the fourth field holds the height
+    }
+}
+
+void freeList(ShList** list)
+{
+    if (*list)
+        shListFree(*list);
+    *list = nullptr;
+}
+
+struct RowScope {
+    RFReportRecord* report;
+    int16_t saved;
+    RowScope(RFReportRecord* r, int32_t row) : report(r), saved(r->runtimeRow)
+    {
+        r->runtimeRow = static_cast<int16_t>(row);
+    }
+    ~RowScope() { report->runtimeRow = saved; }
+};
+
+}  // namespace
+
+RFControlState* rfGobStateBlock(RFReportRecord* report, RFObjectRecord* record)
+{
+    if (!record->state) {
+        auto* state = static_cast<RFControlState*>(
+            memAlloc(report->context, sizeof(RFControlState), nullptr));
+        if (state)
+            std::memset(state, 0, sizeof(RFControlState));
+        record->state = state;
+    }
+    return record->state;
+}
+
+int RFSlidingObject::PrepareBand(RFBandRecord* band, int flag)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (!band || !bands.slideWord)
+        return 0;
+    uint32_t* word = bands.slideWord(band);
+    if (flag) {
+        if (*word & RF_BAND_PREPARING)
+            return 0;
+        *word &= ~RF_BAND_HAS_SLIDING;
+        for (RFObjectRecord* r = firstOf(band); r; r = r->next) {
+            if (slides(r)) {
+                *word |= RF_BAND_HAS_SLIDING;
+                rfGobStateBlock(m_report, r);
+            }
+        }
+        *word |= RF_BAND_PREPARING;
+        if (!(*word & RF_BAND_HAS_SLIDING))
+            return 1;
+    } else {
+        *word &= ~RF_BAND_PREPARING;
+    }
+    for (RFObjectRecord* r = firstOf(band); r; r = r->next)
+        if (r->state)
+            r->state->marks = flag ? RF_STATE_PREPARED : 0;
+    return flag ? 1 : 0;
+}
+
+void RFSlidingObject::Close(RFBandRecord* band) { PrepareBand(band, 0); }
+
+int RFSlidingObject::CollectLeft(RFObjectRecord* s, int32_t x)
+{
+    RFControlState* state = rfGobStateBlock(m_report, s);
+    if (!state)
+        return 0;
+    freeList(&state->leftList);
+    if (!(s->flags & RF_GOB_SLIDELEFT))
+        return 0;
+    RECT own;
+    rect(m_report, s, &own);
+    own.left = 0;
+    state->leftList = shListCreate(m_report->context, nullptr);
+    if (!state->leftList)
+        return 0;
+    int opened = 0;
+    // Visibility is tested per row when the list is walked, so a neighbour
+    // hidden in the row that builds the list still counts in later rows.
+    for (RFObjectRecord* d = firstOf(s->band); d; d = d->next) {
+        if (d == s || otherCopy(d, s))
+            continue;
+        RECT r;
+        rect(m_report, d, &r);
+        if (r.right < x && r.right >= own.left && r.left <= own.right && r.bottom >= own.top &&
+            r.top <= own.bottom) {
+            opened = PrepareBand(s->band, 1);
+            shListAppend(state->leftList, d);
+            if (RFControlState* ds = rfGobStateBlock(m_report, d))
+                ds->marks |= RF_STATE_PREPARED;
+        }
+    }
+    return opened;
+}
+
+int RFSlidingObject::CollectUpper(RFObjectRecord* s, int32_t y)
+{
+    RFControlState* state = rfGobStateBlock(m_report, s);
+    if (!state)
+        return 0;
+    freeList(&state->upperList);
+    if (!(s->flags & (RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY)))
+        return 0;
+    RECT own;
+    rect(m_report, s, &own);
+    own.top = 0;
+    ShList* list = shListCreate(m_report->context, nullptr);
+    if (!list)
+        return 0;
+    int opened = 0;
+    bool autosizing = false;
+    for (RFObjectRecord* d = firstOf(s->band); d; d = d->next) {
+        if (d == s || otherCopy(d, s))
+            continue;
+        RECT r;
+        rect(m_report, d, &r);
+        if (r.bottom > y)
+            continue;
+        if ((s->flags & RF_GOB_SLIDEUP_DIRECTLY) &&
+            !(r.right >= own.left && r.left <= own.right && r.bottom >= 0 && r.top <= own.bottom))
+            continue;
+        autosizing = autosizing || (d->flags & RF_GOB_HEIGHT_AUTOSIZE);
+        opened = PrepareBand(s->band, 1);
+        shListAppend(list, d);
+        if (RFControlState* ds = rfGobStateBlock(m_report, d)) {
+            for (void* e = shListFirst(ds->upperList); e; e = shListNext(ds->upperList)) {
+                if (e == s) {
+                    shListRemoveCurrent(ds->upperList);
+                    break;
+                }
+            }
+            ds->marks |= RF_STATE_PREPARED;
+        }
+    }
+    if (!autosizing)
+        shListFree(list);
+    else
+        state->upperList = list;
+    return opened;
+}
+
+int32_t RFSlidingObject::SlideUp(
+    RFObjectRecord* s, HDC dc, RFValueCell* yCell, int32_t row, uint16_t mark)
+{
+    RFControlState* state = rfGobStateBlock(m_report, s);
+    int32_t* cache = mark == RF_STATE_SLID_Y ? &state->slidY : &state->compositeTop;
+    if (state && (state->marks & RF_STATE_PREPARED) && (state->marks & mark))
+        return *cache;
+    RowScope scope(m_report, row);
+    int32_t y = rfCellLong(m_report, yCell, row);
+    int opened = state && state->upperList ? PrepareBand(s->band, 1) : CollectUpper(s, y);
+    if (!state || !state->upperList) {
+        if (opened)
+            Close(s->band);
+        return y;
+    }
+    RFGob* upper = nullptr;
+    int32_t largest = 0, upperHeight = 0;
+    for (void* e = shListFirst(state->upperList); e; e = shListNext(state->upperList)) {
+        auto* u = static_cast<RFObjectRecord*>(e);
+        RFGob* gob = gobOf(m_report, u);
+        if (!gob || hidden(m_report, u, row))
+            continue;
+        int32_t height = gob->Height(m_report, dc, row, 1, 0);
+        int32_t bottom = height + gob->SlideUpY(m_report, dc, row);
+        if (!upper || bottom > largest) {
+            upper = gob;
+            largest = bottom;
+            upperHeight = height;
+        }
+    }
+    int32_t answer = y;
+    if (upper) {
+        // The designed gap between the control above and this one stays.
+        answer =
+            upperHeight != 0 ? largest + y - upper->Y(m_report) - upper->DesignHeight() : largest;
+    }
+    if (opened)
+        Close(s->band);
+    else if (state->marks & RF_STATE_PREPARED) {
+        *cache = answer;
+        state->marks |= mark;
+    }
+    return answer;
+}
+
+int32_t rfSlideLeftX(
+    RFReportRecord* report, RFObjectRecord* s, HDC dc, RFValueCell* xCell, int32_t row)
+{
+    RFControlState* state = rfGobStateBlock(report, s);
+    if (state && (state->marks & RF_STATE_PREPARED) && (state->marks & RF_STATE_SLID_X))
+        return state->slidX;
+    RFSlidingObject slider(report);
+    RowScope scope(report, row);
+    int32_t designX = rfCellConstLong(xCell);
+    int opened =
+        state && state->leftList ? slider.PrepareBand(s->band, 1) : slider.CollectLeft(s, designX);
+    if (!state || !state->leftList) {
+        if (opened)
+            slider.Close(s->band);
+        return rfCellLong(report, xCell, row);
+    }
+    RFGob* left = nullptr;
+    int32_t largest = 0;
+    for (void* e = shListFirst(state->leftList); e; e = shListNext(state->leftList)) {
+        auto* l = static_cast<RFObjectRecord*>(e);
+        RFGob* gob = gobOf(report, l);
+        if (!gob || hidden(report, l, row))
+            continue;
+        int32_t x = gob->SlideLeftX(report, dc, row);
+        int32_t width = gob->AutosizeWidth(report, dc, row, x);
+        if ((l->type == RF_GOB_COLUMN || l->type == RF_GOB_COMPUTE) &&
+            width > gob->DefaultWidth(report))
+            width = gob->DefaultWidth(report);
+        if (!left || x + width > largest) {
+            left = gob;
+            largest = x + width;
+        }
+    }
+    int32_t answer = shListCount(state->leftList) == 0 ? rfCellLong(report, xCell, row)
+        : left ? designX + (largest - left->DefaultX(report) - left->DefaultWidth(report))
+               : designX;
+    if (opened)
+        slider.Close(s->band);
+    else if (state->marks & RF_STATE_PREPARED) {
+        state->slidX = answer;
+        state->marks |= RF_STATE_SLID_X;
+    }
+    return answer;
+}
+
+int32_t rfSlideUpY(
+    RFReportRecord* report, RFObjectRecord* record, HDC dc, RFValueCell* yCell, int32_t row)
+{
+    if (!rfGobStateBlock(report, record))
+        return rfCellLong(report, yCell, row);
+    return RFSlidingObject(report).SlideUp(record, dc, yCell, row, RF_STATE_SLID_Y);
+}
+
+int32_t rfCompositeTop(
+    RFReportRecord* report, RFObjectRecord* record, HDC dc, RFValueCell* yCell, int32_t row)
+{
+    if (!rfGobStateBlock(report, record))
+        return rfCellLong(report, yCell, row);
+    return RFSlidingObject(report).SlideUp(record, dc, yCell, row, RF_STATE_COMPOSITE_TOP);
+}

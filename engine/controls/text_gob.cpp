@@ -1,0 +1,225 @@
+#include "engine/controls/text_gob.h"
+
+#include <cstddef>
+
+#include "engine/controls/cell_values.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+const RFKeywordEntry kKeywords[30] = {
+    {u"ACCENT", 6, 0},
+    {u"ACCESSIBLEDESCRIPTION", 0, 1},
+    {u"ACCESSIBLENAME", 1, 1},
+    {u"ACCESSIBLEROLE", 2, 1},
+    {u"ALIGNMENT", 5, 1},
+    {u"ATTRIBUTES", 3, 1},
+    {u"BAND", 14, 1},
+    {u"BORDER", 6, 1},
+    {u"COLOR", 4, 1},
+    {u"HEIGHT", 11, 1},
+    {u"HEIGHT.AUTOSIZE", 12, 1},
+    {u"HIDESNAKED", 22, 0},
+    {u"HTML.APPENDEDHTML", 28, 1},
+    {u"HTML.LINK", 24, 1},
+    {u"HTML.LINKARGS", 26, 1},
+    {u"HTML.LINKTARGET", 25, 1},
+    {u"HTML.VALUEISHTML", 27, 1},
+    {u"MOVEABLE", 16, 1},
+    {u"NAME", 7, 1},
+    {u"POINTER", 8, 1},
+    {u"RESIZEABLE", 15, 1},
+    {u"SLIDELEFT", 20, 1},
+    {u"SLIDEUP", 21, 1},
+    {u"TAG", 17, 1},
+    {u"TEXT", 19, 1},
+    {u"TYPE", 18, 1},
+    {u"VISIBLE", 23, 1},
+    {u"WIDTH", 13, 1},
+    {u"X", 9, 1},
+    {u"Y", 10, 1},
+};
+
+#define AT(member) static_cast<uint32_t>(offsetof(RFTextRecord, member))
+
+const RFGobAttrSpec kAttrs[] = {
+    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
+    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
+    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
+    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
+    {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
+    {5, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(alignment), 0, RF_GOB_MARK_REPAINT},
+    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
+        RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
+    {7, RFGobAttr::Name, 0, 0, 0, 0, 0},
+    {8, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
+    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
+    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
+    {12, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
+    {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
+    {14, RFGobAttr::Band, 0, 0, 0, 0, 0},
+    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
+    {16, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
+    {17, RFGobAttr::Tag, 0, 0, 0, 0, 0},
+    {18, RFGobAttr::Type, 0, 0, 0, 0, 0},
+    {19, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, 0},
+    {20, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
+    {21, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
+    {22, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
+    {23, RFGobAttr::Visible, 0, 0, 0, 0, 0},
+    {24, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
+    {25, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
+    {26, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
+    {27, RFGobAttr::Cell, RF_KIND_BOOLEAN, RF_UNIT_NONE, AT(valueIsHtml), 0, 0},
+    {28, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(appendedHtml), 0, 0},
+};
+
+int finishText(RFParseContext*, RFObjectRecord* record)
+{
+    auto* t = rfGobRecordAs<RFTextRecord>(record);
+    return t->x && t->y && t->width && t->height && t->text ? 0 : 1;
+}
+
+}  // namespace
+
+const RFGobKind kRFTextKind = {
+    RF_GOB_TEXT,
+    kKeywords,
+    30,
+    kAttrs,
+    static_cast<int32_t>(sizeof(kAttrs) / sizeof(kAttrs[0])),
+    sizeof(RFTextRecord),
+    AT(font),
+    AT(background),
+    {AT(x), AT(y), AT(width), AT(height), AT(border)},
+    nullptr,
+    finishText,
+    nullptr,
+    nullptr,
+};
+
+int rfParseText(RFParseContext* ctx, RFObjectRecord** out)
+{
+    return rfGobParse(ctx, kRFTextKind, out);
+}
+
+RFTextGob::RFTextGob(RFObjectRecord* record) : RFGob(record, kRFTextKind) { }
+
+void RFTextGob::WriteSyntax(RFParseContext* ctx)
+{
+    RFTextRecord* t = Text();
+    rfContextAppend(ctx, u"text(");
+    WriteCommon(ctx);
+    if (m_font)
+        m_font->WriteSyntax(ctx);
+    if (m_background)
+        m_background->WriteSyntax(ctx);
+    WriteAttr(ctx, t->color, u"color");
+    WriteAttr(ctx, t->alignment, u"alignment");
+    WriteAttr(ctx, t->border, u"border");
+    WriteAttr(ctx, t->x, u"x");
+    WriteAttr(ctx, t->y, u"y");
+    WriteAttr(ctx, t->height, u"height");
+    WriteAttr(ctx, t->width, u"width");
+    WriteAttr(ctx, t->text, u"text");
+    WriteHtmlLink(ctx, t->link);
+    WriteAttr(ctx, t->valueIsHtml, u"html.valueishtml");
+    WriteAttr(ctx, t->appendedHtml, u"html.appendedhtml");
+    WriteAttr(ctx, t->accessibleDescription, u"accessibledescription");
+    WriteAttr(ctx, t->accessibleName, u"accessiblename");
+    WriteRole(ctx, AT(accessibleRole));
+    rfContextAppend(ctx, u")\r\n");
+}
+
+void RFTextGob::Release(RFParseContext* ctx)
+{
+    RFTextRecord* t = Text();
+    ReleaseBlocks(ctx);
+    for (RFValueCell** cell : {&t->color, &t->alignment, &t->border, &t->valueIsHtml}) {
+        FreeValue(ctx, *cell);
+        *cell = nullptr;
+    }
+    rfGobFreeLink(ctx, &t->link);
+}
+
+uint32_t rfGobDrawTextFlags(int32_t alignment)
+{
+    switch (alignment) {
+    case 1:
+        return 0x0D12;
+    case 2:
+        return 0x0D11;
+    case 3:
+        return 0x1D10;
+    default:
+        return 0x0D10;
+    }
+}
+
+int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
+    int32_t width, int32_t height, int32_t alignment, const std::u16string& text)
+{
+    if (rfGobBlankText(text.c_str()))
+        return 0;
+    RECT rect = {0, 0, width, height};
+    HFONT made = rfFontCreate(report, font, row);
+    HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
+    // The platform's DrawText lays out justified text like left-aligned
+    // text; the heights are the same.
+    UINT flags = rfGobDrawTextFlags(alignment) & ~DT_INTERNAL;
+    int32_t result = DrawTextW(dc, text.c_str(), -1, &rect, flags);
+    if (made) {
+        SelectObject(dc, old);
+        DeleteObject(made);
+    }
+    return result;
+}
+
+int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
+    const std::u16string& text, bool ampersands)
+{
+    std::u16string shown;
+    if (ampersands) {
+        // A single "&" marks a mnemonic and is not shown; "&&" shows one.
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'&') {
+                if (i + 1 < text.size() && text[i + 1] == u'&')
+                    shown += text[++i];
+                continue;
+            }
+            shown += text[i];
+        }
+    } else {
+        shown = text;
+    }
+    HFONT made = rfFontCreate(report, font, row);
+    HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
+    SIZE size = {0, 0};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+    if (made) {
+        SelectObject(dc, old);
+        DeleteObject(made);
+    }
+    return size.cx;
+}
+
+int32_t RFTextGob::AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row)
+{
+    RFTextRecord* t = Text();
+    return rfGobTextHeight(report, t->font, dc, row, rfCellLong(report, t->width, row),
+        rfCellLong(report, t->height, row), rfCellLong(report, t->alignment, row),
+        rfCellString(report, t->text, row));
+}
+
+int32_t RFTextGob::AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t)
+{
+    RFTextRecord* t = Text();
+    int32_t alignment = rfCellLong(report, t->alignment, row);
+    if (alignment >= 1 && alignment <= 3)
+        return rfCellLong(report, t->width, row);
+    return rfGobTextWidth(report, t->font, dc, row, rfCellString(report, t->text, row), true);
+}
+
+RFGob* rfMakeTextGob(RFObjectRecord* record) { return new RFTextGob(record); }

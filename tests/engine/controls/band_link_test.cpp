@@ -1,0 +1,48 @@
+#include <string>
+
+#include "controls_fixture.h"
+#include "engine/controls/band_link.h"
+#include "engine/model/report_record.h"
+
+namespace {
+
+using controls_fixture::narrow;
+
+class BandLinkTest : public controls_fixture::ControlsTest { };
+
+std::u16string text(const char16_t* name, const char16_t* band = u"detail")
+{
+    return u"text(band=" + std::u16string(band) + u" x=\"1\" y=\"2\" height=\"3\" width=\"4\" " +
+        u"text=\"a\" name=" + name + u")\r\n";
+}
+
+TEST_F(BandLinkTest, RecordsJoinTheirBandInOrder)
+{
+    RFReportRecord* r = report(text(u"t1") + text(u"t2") + text(u"g1", u"trailer.2"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    RFObjectRecord* a = first(r, u"detail");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->next, nullptr);
+    EXPECT_EQ(a->previous, nullptr);
+    EXPECT_EQ(a->next->previous, a);
+    EXPECT_EQ(std::u16string(a->next->name), u"t2");
+    EXPECT_EQ(r->objectCount, 3);
+    EXPECT_EQ(describe(r, u"g1.band"), u"trailer.2");
+    EXPECT_NE(controls(r).find(u"name=g1 band=trailer.2 "), std::u16string::npos);
+}
+
+TEST_F(BandLinkTest, UnderTheLabelStyleNewControlsGoBeforeTheLabelCopies)
+{
+    RFReportRecord* r = report(text(u"t1") + text(u"t2"), u"processing=2");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    RFObjectRecord* t1 = first(r, u"detail");
+    ASSERT_NE(t1, nullptr);
+    RFObjectRecord* copy = t1->next;
+    copy->flags |= RF_GOB_LABEL_COPY;
+    ASSERT_TRUE(modify(r, u"create " + text(u"t3")).empty());
+    EXPECT_EQ(t1->next, copy->previous);
+    EXPECT_EQ(std::u16string(t1->next->name), u"t3");
+    EXPECT_EQ(t1->next->next, copy);
+}
+
+}  // namespace
