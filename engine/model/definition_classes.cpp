@@ -1,5 +1,6 @@
 #include "engine/model/definition_classes.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/controls/control_classes.h"
@@ -59,7 +60,10 @@ struct Registry {
     RFClauseParser parsers[RF_CLAUSE_COUNT];
     RFSyntaxWriter writers[RF_WRITE_PIECES];
     RFObjectBuilder builders[RF_BUILD_STAGES];
-    RFCompileHook steps[RF_STEP_COUNT];
+    // A step may be served by several classes (the table's computed columns
+    // and the computed field controls both settle types); they run in the
+    // order they registered.
+    RFCompileHook steps[RF_STEP_COUNT][4];
     RFColumnRequest columnRequest;
     RFStyleFactory styles[10];
     RFTableVerb tableVerb;
@@ -106,10 +110,25 @@ RFObjectBuilder rfObjectBuilderOf(RFObjectStage stage) { return registry().build
 
 void rfRegisterCompileStep(RFCompileStep step, RFCompileHook hook)
 {
-    registry().steps[step] = hook;
+    for (RFCompileHook& slot : registry().steps[step]) {
+        if (!slot || slot == hook) {
+            slot = hook;
+            return;
+        }
+    }
+    std::abort();  // more classes on one step than the registry holds: a build fault
 }
 
-RFCompileHook rfCompileStepOf(RFCompileStep step) { return registry().steps[step]; }
+int rfRunCompileStep(RFCompileStep step, RFParseContext* ctx)
+{
+    for (RFCompileHook hook : registry().steps[step]) {
+        if (!hook)
+            break;
+        if (int failed = hook(ctx))
+            return failed;
+    }
+    return 0;
+}
 
 void rfRegisterColumnRequest(RFColumnRequest handler) { registry().columnRequest = handler; }
 

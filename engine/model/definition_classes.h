@@ -118,7 +118,9 @@ enum RFCompileStep : int {
 };
 using RFCompileHook = int (*)(RFParseContext* ctx);
 void rfRegisterCompileStep(RFCompileStep step, RFCompileHook hook);
-RFCompileHook rfCompileStepOf(RFCompileStep step);
+// Runs the hooks of a step in registration order; the first non-zero answer
+// ends the step with it.
+int rfRunCompileStep(RFCompileStep step, RFParseContext* ctx);
 
 // Describe and Modify of a column named by `name` (or, for null, by its
 // number) that has no control of its own: a temporary column object answers

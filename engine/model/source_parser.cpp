@@ -576,11 +576,9 @@ int rfFinishDefinition(RFParseContext* ctx)
         }
         if (step == RF_STEP_EMPTY_CELLS)
             rfRetryEmptyCells(ctx);
-        if (RFCompileHook hook = rfCompileStepOf(static_cast<RFCompileStep>(step))) {
-            if (hook(ctx) != 0) {
-                rfSyntaxError(ctx);
-                return 1;
-            }
+        if (rfRunCompileStep(static_cast<RFCompileStep>(step), ctx) != 0) {
+            rfSyntaxError(ctx);
+            return 1;
         }
     }
     ctx->deferredPending = 0;

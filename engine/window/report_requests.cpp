@@ -95,7 +95,7 @@ RFReportRecord* rfCompile(const WCHAR* source, WCHAR* errorBuffer, void* host, u
     ctx.deferredPending = 1;
     bool ok = false;
     try {
-        if (RFCompileHook defaults = rfCompileStepOf(RF_STEP_DEFAULTS); defaults && defaults(&ctx))
+        if (rfRunCompileStep(RF_STEP_DEFAULTS, &ctx) != 0)
             rfSyntaxError(&ctx);
         const WCHAR* text = rfHasError(&ctx) ? nullptr : rfSkipExportHeaders(source);
         if (!text) {

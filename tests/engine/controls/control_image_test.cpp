@@ -54,13 +54,13 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
     ASSERT_EQ(pair.a->font, pair.b->font);
 
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
-        RFSwizzleOut out(&rfExprImageNodes(), order);
+        RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(kPair, &pair);
         std::vector<uint8_t> image;
         std::string why;
         ASSERT_TRUE(out.finish(&image, &why)) << why;
 
-        RFSwizzleIn in(&rfExprImageNodes());
+        RFSwizzleIn in(&rfImageExprNodes());
         ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
         uint32_t fontBlocks = 0;
         for (uint32_t n = 1; n <= in.blockCount(); ++n) {
@@ -121,12 +121,12 @@ TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
         return text;
     };
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
-        RFSwizzleOut out(&rfExprImageNodes(), order);
+        RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(layout, &two);
         std::vector<uint8_t> image;
         std::string why;
         ASSERT_TRUE(out.finish(&image, &why)) << why;
-        RFSwizzleIn in(&rfExprImageNodes());
+        RFSwizzleIn in(&rfImageExprNodes());
         ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
         void* root = nullptr;
         MemSubPool* pool = nullptr;

@@ -162,7 +162,7 @@ protected:
     {
         return compile(u"release 11;\r\n" +
             (settings.empty() ? std::u16string() : u"reportflow(" + settings + u")\r\n") +
-            u"table(column=(type=char(10) name=a))\r\n" + clauses);
+            u"table(column=(type=char(10) name=a dbname=\"a\"))\r\n" + clauses);
     }
 
     static RFObjectRecord* first(RFReportRecord* r, const char16_t* band)
@@ -176,9 +176,10 @@ protected:
     static std::u16string controls(RFReportRecord* r)
     {
         std::u16string syntax = describe(r, u"reportflow.syntax");
+        // The table clause ends with its closing parenthesis on a line of its own.
         size_t at = syntax.find(u"table(");
-        at = syntax.find(u"\r\n", at);
-        return at == std::u16string::npos ? syntax : syntax.substr(at + 2);
+        at = syntax.find(u"\r\n)\r\n", at);
+        return at == std::u16string::npos ? syntax : syntax.substr(at + 5);
     }
 
     RFControlBandServices saved = {};
