@@ -655,7 +655,7 @@ int32_t rfExprDepth(const RFExprNode* node, int32_t limit)
         deepest = std::max(deepest, depth);
         if (deepest > limit)
             return limit + 1;
-        forEachChild(current, [&](const RFExprNode* child) {
+        forEachChild(current, [&, depth = depth](const RFExprNode* child) {
             if (child)
                 pending.push_back({child, depth + 1});
         });

@@ -73,11 +73,14 @@ std::u16string IniFile::text() const
         const Line& line = lines_[i];
         out += line.raw;
         // Each line keeps its own end; one that had none gets the file's
-        // once a line follows it.
-        if (!line.end.empty())
-            out += line.end;
-        else if (i + 1 < lines_.size())
-            out += newLineEnd();
+        // once a line follows it.  A line whose text ends in CR ends CR LF,
+        // so that its CR is not read as part of the line end.
+        std::u16string_view end = line.end;
+        if (end.empty() && i + 1 < lines_.size())
+            end = newLineEnd();
+        if (end == u"\n" && !line.raw.empty() && line.raw.back() == u'\r')
+            end = u"\r\n";
+        out += end;
     }
     return out;
 }

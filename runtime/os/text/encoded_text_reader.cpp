@@ -182,6 +182,7 @@ int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** b
 {
     // An escape longer than the chunk is read by doubling the chunk until it
     // is whole or the file ends, where an unfinished escape is plain text.
+    // The chunk also doubles while its text ends in CR.
     for (size_t size = static_cast<size_t>(capacity);; size *= 2) {
         TextScratch bytes {context, textAlloc(context, subPool, size)};
         if (!bytes.block)
@@ -202,6 +203,15 @@ int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** b
             if (unconsumed > 0 && !atEnd && size <= static_cast<size_t>(INT32_MAX) / 2)
                 continue;
             return unconsumed > 0 ? -1 : 0;
+        }
+        // A chunk never ends in CR while the file goes on: the LF that may
+        // follow could sit in an escape, which the check for a CR LF pair
+        // across chunks cannot look into.
+        if (!atEnd && static_cast<const WCHAR*>(text.block)[chars - 1] == u'\r'
+            && size <= static_cast<size_t>(INT32_MAX) / 2) {
+            if (!seek(file, -(got - static_cast<int64_t>(unconsumed)), FILE_CURRENT))
+                return -1;
+            continue;
         }
         if (!ensureCapacity(context, subPool, buffer, capacity, chars))
             return -1;

@@ -180,6 +180,8 @@ TEST_F(Profile, WritesInPlaceAndAppends)
         {"[A]\r\nx=1\n\n[B]\r\n", "[A]\r\nx=5\n\n[B]\r\n"},
         {"[A]\nx=1", "[A]\nx=5"},
         {"[A]\r\ny=1", "[A]\r\ny=1\r\nx=5\r\n"},
+        // The CR that ends a last line without a line end stays its text.
+        {"[A]\ny=\r", "[A]\ny=\r\r\nx=5\n"},
     };
     for (const Case& c : cases) {
         writeFile("w.ini", c.before);

@@ -185,6 +185,23 @@ TEST_F(TextEncodingTest, LoneLineEndsBecomePairsUnlessKept)
     dir.write("r.txt", "\n\n\n\n");
     flags = 0;
     EXPECT_EQ(readAll("r.txt", flags, 4), u"\r\n\r\n\r\n\r\n");
+    // A CR and an LF of "$$HEX" files are a pair whatever the chunk, the LF
+    // in an escape or not.
+    const std::string pairs[] = {
+        "HA$vxexportheader$$$HEX1$$0d00$$ENDHEX$$$$HEX1$$0a00$$ENDHEX$$",
+        "HA$vxexportheader$ab\r$$HEX1$$0a00$$ENDHEX$$",
+    };
+    for (const std::string& file : pairs) {
+        dir.write("r.txt", file);
+        flags = 0;
+        const std::u16string whole = readAll("r.txt", flags, 64000);
+        for (int32_t capacity : {1, 2, 20, 21}) {
+            flags = 0;
+            EXPECT_EQ(readAll("r.txt", flags, capacity), whole) << file << " in chunks of " << capacity;
+        }
+        EXPECT_EQ(whole.substr(whole.size() - 2), u"\r\n");
+        EXPECT_EQ(whole.find(u"\r\n"), whole.size() - 2);
+    }
 }
 
 TEST_F(TextEncodingTest, ChunksNeverSplitACharacter)
