@@ -10,10 +10,18 @@ function(vx_project_options target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# The sanitizer build is the clang build: built with clang it also links the
+# libFuzzer targets (tests/fuzz), so all its code carries the coverage
+# instrumentation that they are guided by.
+set(VX_FUZZ OFF)
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(VX_FUZZ ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()
 
 # vx_add_layer(NAME folder... DEPENDS lib... LIBS extra...)

@@ -251,6 +251,15 @@ int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
     if (!node)
         return 0;
     const int16_t kind = node->kind;
+    if (kind >= RFK_LT && kind <= RFK_GE) {
+        // Numbers need no value record: the common filter and if() path.
+        auto* binary = static_cast<const RFExprBinary*>(node);
+        long double a = rfExprEvalNumber(binary->left, context);
+        long double b = rfExprEvalNumber(binary->right, context);
+        if (rfIsNullNumber(a) || rfIsNullNumber(b))
+            return 0;
+        return holds(kind, compareNumbers(a, b));
+    }
     if (kind >= 0 && kind <= 23) {
         static constexpr int16_t kTypes[] = {RFT_NUMBER, RFT_STRING, RFT_TIME, RFT_DATE};
         return comparison(node, kTypes[kind / 6], kind % 6, context);

@@ -3,20 +3,33 @@
 #include "engine/expr/eval_support.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
+#include "engine/model/report_record.h"
 #include "runtime/strings/text_numbers.h"
 
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length)
 {
-    if (!text)
+    if (!text || !context->report)
         return nullptr;
-    return rfExprNewString(context->memory, context->subPool, text, length);
+    return rfExprNewString(context->report->context, context->report->subPool, text, length);
+}
+
+RFExprString* rfEvalAllocString(const RFEvalContext* context, size_t length)
+{
+    if (!context->report)
+        return nullptr;
+    auto* value = static_cast<RFExprString*>(rfExprAlloc(context->report->context,
+        context->report->subPool, offsetof(RFExprString, text) + (length + 1) * sizeof(char16_t)));
+    value->refs = 1;
+    return value;
 }
 
 void rfEvalRelease(const RFEvalContext* context, RFExprString* text)
 {
-    rfExprReleaseString(context->memory, text);
+    if (text)
+        rfExprReleaseString(context->report->context, text);
 }
 
 namespace {

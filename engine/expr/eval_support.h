@@ -9,6 +9,9 @@
 
 // A new string result with one reference (null for a null text).
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length);
+// A new string result of `length` characters, all 0 (the caller fills them);
+// null without a report.
+RFExprString* rfEvalAllocString(const RFEvalContext* context, size_t length);
 void rfEvalRelease(const RFEvalContext* context, RFExprString* text);
 
 inline bool rfEvalNoDate(const ShDateTime& value) { return value.year == DT_NO_DATE; }

@@ -4,6 +4,7 @@
 // error recorded.  Every block a compile allocates is listed until the
 // compile ends, so that a failing compile frees all of them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,7 +56,16 @@ struct RFExprCompiler {
         n->kind = kind;
         return n;
     }
-    RFExprNode** nodeArray(size_t count);
+    // A node followed by its array of nodes, which `array` is set to.
+    template <typename T>
+    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& nodes, RFExprNode**& array)
+    {
+        T* n = new (alloc(sizeof(T) + nodes.size() * sizeof(RFExprNode*))) T{};
+        n->kind = kind;
+        array = rfExprTail<RFExprNode*>(n);
+        std::copy(nodes.begin(), nodes.end(), array);
+        return n;
+    }
     char16_t* text(const std::u16string& text);
     RFExprString* string(const std::u16string& text);
     // Forgets the listed blocks (they belong to the result now) or frees them.
@@ -76,7 +86,7 @@ RFExprNode* rfExprParse(RFExprCompiler* compiler);
 RFExprNode* rfExprParseTypedArg(
     RFExprCompiler* compiler, int16_t type, bool comma, bool numberOnly = false);
 // Takes the next token of the kind when its text is the word (any case).
-bool rfExprTakeWord(RFExprCompiler* compiler, const char16_t* word, int16_t kind = RF_TOKEN_NAME);
+bool rfExprTakeWord(RFExprCompiler* compiler, const char16_t* word, int16_t kind = TK_NAME);
 // A column reference at the next token, or null with the tokens left as
 // they were (or an error recorded).
 RFExprNode* rfExprParseColumnRef(RFExprCompiler* compiler);

@@ -12,8 +12,6 @@
 
 struct RFReportRecord;
 struct RFTableRecord;
-struct MemContext;
-struct MemSubPool;
 
 // What one evaluation reads besides the tree.  The memory context and the
 // print start stand in for the report record's fields until the evaluators

@@ -16,7 +16,7 @@ namespace {
 
 bool numeric(int16_t t) { return t == RFT_NUMBER || t == RFT_DECIMAL; }
 
-bool takeComma(RFExprCompiler* c) { return rfExprTakeWord(c, u",", RF_TOKEN_OPERATOR); }
+bool takeComma(RFExprCompiler* c) { return rfExprTakeWord(c, u",", TK_OPERATOR); }
 
 // Argument forms.
 enum class Form {
@@ -283,7 +283,7 @@ bool optionalNumber(RFExprCompiler* c, RFExprNode*& node)
 bool parseInteger(RFExprCompiler* c, int16_t& value)
 {
     std::u16string digits;
-    if (!c->tokens->get(RF_TOKEN_INTEGER, digits) || digits.size() > 5)
+    if (!c->tokens->get(TK_INTEGER, digits) || digits.size() > 5)
         return false;
     const long n = std::strtol(std::string(digits.begin(), digits.end()).c_str(), nullptr, 10);
     if (n > 32767)
@@ -299,14 +299,14 @@ int16_t parseScope(RFExprCompiler* c, bool& crosstab)
 {
     crosstab = false;
     RFExprTokens& t = *c->tokens;
-    if (t.peekKind() != RF_TOKEN_NAME)
+    if (t.peekKind() != TK_NAME)
         return RF_SCOPE_ALL;
     if (!rfExprTakeWord(c, u"for")) {
         c->setError(RFMSG_NOT_VALID);
         return RF_SCOPE_ERROR;
     }
     std::u16string word;
-    if (t.get(RF_TOKEN_NAME, word)) {
+    if (t.get(TK_NAME, word)) {
         if (rfExprCompareNoCase(word.c_str(), u"all") == 0)
             return RF_SCOPE_ALL;
         if (rfExprCompareNoCase(word.c_str(), u"page") == 0)
@@ -335,7 +335,7 @@ int16_t parseScope(RFExprCompiler* c, bool& crosstab)
 RFExprDistinct* parseDistinct(RFExprCompiler* c, bool& valid)
 {
     valid = true;
-    if (c->tokens->peekKind() != RF_TOKEN_NAME)
+    if (c->tokens->peekKind() != TK_NAME)
         return nullptr;
     if (!rfExprTakeWord(c, u"distinct")) {
         valid = false;
@@ -360,16 +360,12 @@ RFExprDistinct* parseDistinct(RFExprCompiler* c, bool& valid)
         valid = false;
         return nullptr;
     }
-    auto* list = static_cast<RFExprDistinct*>(c->alloc(sizeof(RFExprDistinct)));
-    list->refs = 1;
+    auto* list = static_cast<RFExprDistinct*>(
+        c->alloc(sizeof(RFExprDistinct) + nodes.size() * sizeof(RFExprDistinctEntry)));
     list->count = static_cast<uint16_t>(nodes.size());
-    list->nodes = c->nodeArray(nodes.size());
-    std::copy(nodes.begin(), nodes.end(), list->nodes);
-    if (!nodes.empty()) {
-        list->types = static_cast<int16_t*>(c->alloc(sizeof(int16_t) * nodes.size()));
-        for (size_t i = 0; i < nodes.size(); ++i)
-            list->types[i] = rfExprResultType(nodes[i]);
-    }
+    list->entries = rfExprTail<RFExprDistinctEntry>(list);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        list->entries[i] = {nodes[i], rfExprResultType(nodes[i])};
     return list;
 }
 
@@ -561,8 +557,7 @@ RFExprNode* parseWhenList(RFExprCompiler* c, int16_t selectorType)
         RFExprNode* item;
         if (rfExprTakeWord(c, u"is")) {
             std::u16string op;
-            const int16_t kind =
-                c->tokens->get(RF_TOKEN_OPERATOR, op) ? caseTestKind(op) : int16_t(-1);
+            const int16_t kind = c->tokens->get(TK_OPERATOR, op) ? caseTestKind(op) : int16_t(-1);
             if (kind < 0) {
                 c->setError(RFMSG_NOT_VALID);
                 return nullptr;
@@ -599,11 +594,11 @@ RFExprNode* parseWhenList(RFExprCompiler* c, int16_t selectorType)
         c->setError(RFMSG_NOT_VALID);
         return nullptr;
     }
-    auto* list = c->node<RFExprValueList>(RFK_VALUE_LIST);
+    RFExprNode** array = nullptr;
+    auto* list = c->nodeWithArray<RFExprValueList>(RFK_VALUE_LIST, items, array);
+    list->elements = array;
     list->count = static_cast<uint16_t>(items.size());
     list->elementType = listType;
-    list->elements = c->nodeArray(items.size());
-    std::copy(items.begin(), items.end(), list->elements);
     return list;
 }
 
@@ -677,13 +672,13 @@ RFExprNode* parseCase(RFExprCompiler* c)
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;
     }
-    auto* n = c->node<RFExprCase>(kind);
+    RFExprNode** array = nullptr;
+    auto* n = c->nodeWithArray<RFExprCase>(kind, pairs, array);
+    n->pairs = array;
     n->selector = selector;
     n->elseNode = elseNode;
     n->pairCount = static_cast<uint16_t>(pairs.size() / 2);
     n->selectorType = selectorType;
-    n->pairs = c->nodeArray(pairs.size());
-    std::copy(pairs.begin(), pairs.end(), n->pairs);
     return n;
 }
 
@@ -702,7 +697,7 @@ RFExprNode* parseCrosstab(RFExprCompiler* c, int16_t kind)
     }
     int16_t m = 0;
     std::u16string text;
-    if (!parseInteger(c, m) || !takeComma(c) || !c->tokens->get(RF_TOKEN_STRING, text))
+    if (!parseInteger(c, m) || !takeComma(c) || !c->tokens->get(TK_STRING, text))
         return nullptr;
     int16_t threeKind = static_cast<int16_t>(kind + 37);
     switch (kind) {
@@ -880,7 +875,7 @@ RFExprNode* parseForm(RFExprCompiler* c, Form form, int16_t kind)
         return unary(c, kind, a);
     }
     case Form::OptionalNumber:
-        if (c->tokens->peekKind() != RF_TOKEN_RPAREN && !(a = arg(c, RFT_NUMBER, false, true)))
+        if (c->tokens->peekKind() != TK_RPAREN && !(a = arg(c, RFT_NUMBER, false, true)))
             return nullptr;
         return unary(c, kind, a);
     case Form::ProfileString:
@@ -1004,8 +999,8 @@ int16_t hostCallKind(int16_t resultType)
 RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
 {
     RFExprTokens& t = *c->tokens;
-    if (!t.get(RF_TOKEN_LPAREN)) {
-        t.pushBack(RF_TOKEN_NAME, name);
+    if (!t.get(TK_LPAREN)) {
+        t.pushBack(TK_NAME, name);
         return nullptr;
     }
     std::u16string lowerName = name.substr(0, 150);
@@ -1021,7 +1016,7 @@ RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
     }
     if (c->failed())
         return nullptr;
-    if (!t.get(RF_TOKEN_RPAREN)) {
+    if (!t.get(TK_RPAREN)) {
         c->setError(RFMSG_CLOSE_AFTER_FUNCTION);
         return nullptr;
     }
@@ -1040,11 +1035,11 @@ RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;
     }
-    auto* n = c->node<RFExprHostCall>(kind);
+    RFExprNode** array = nullptr;
+    auto* n = c->nodeWithArray<RFExprHostCall>(kind, args, array);
+    n->args = array;
     n->name = c->text(lowerName);
     n->count = static_cast<uint16_t>(args.size());
-    n->args = c->nodeArray(args.size());
-    std::copy(args.begin(), args.end(), n->args);
     return n;
 }
 
@@ -1081,12 +1076,12 @@ RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
     const int16_t kind = rfExprFunctionKind(name);
     if (kind == RFK_CELL_ANY) {
         if (hostCallsBarred(c->symbols)) {
-            c->tokens->pushBack(RF_TOKEN_NAME, name);
+            c->tokens->pushBack(TK_NAME, name);
             return nullptr;
         }
         return parseHostCall(c, name);
     }
-    if (!c->tokens->get(RF_TOKEN_LPAREN)) {
+    if (!c->tokens->get(TK_LPAREN)) {
         c->setError(RFMSG_PAREN_AFTER_FUNCTION);
         return nullptr;
     }
@@ -1095,7 +1090,7 @@ RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;
     }
-    if (!c->tokens->get(RF_TOKEN_RPAREN)) {
+    if (!c->tokens->get(TK_RPAREN)) {
         c->setError(RFMSG_CLOSE_AFTER_FUNCTION);
         return nullptr;
     }

@@ -138,11 +138,11 @@ RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
         }
         return nullptr;
     }
-    auto* list = rfExprNewNode<RFValueCell>(context, subPool, RFK_EXPR_LIST);
+    auto* list = rfExprNewNodeWithTail<RFValueCell>(
+        context, subPool, RFK_EXPR_LIST, elements.size(), sizeof(RFValueCell*));
     list->source = rfExprDupText(context, subPool, source);
     list->count = static_cast<uint16_t>(elements.size());
-    list->elements =
-        static_cast<RFValueCell**>(rfExprAlloc(context, subPool, sizeof(void*) * elements.size()));
+    list->elements = rfExprTail<RFValueCell*>(list);
     std::copy(elements.begin(), elements.end(), list->elements);
     symbols->resultColumnType = listColumnType(rfExprResultType(elements[0]));
     return list;

@@ -1,10 +1,12 @@
 #pragma once
 // Expression trees.  A compiled expression is a tree of nodes; every node
 // starts with its 16-bit kind and its shape (what follows the kind) is fixed
-// by the kind.  A tree owns its nodes and their texts; the exceptions are
-// named where they occur (the distinct list of an aggregate is counted, a
-// string constant's text is counted, the expression of the sum inside the two
-// percent forms is borrowed from the other operand of the division).
+// by the kind.  A tree owns its nodes and their texts; the exceptions are a
+// string constant's value, which is counted (the evaluators hand it out), and
+// the expression of the sum inside the two percent forms, which is borrowed
+// from the other operand of the division.  Counted arrays (arguments, list
+// elements, case pairs, distinct entries) lie in the node's own block,
+// directly after the node, and the node's array member points there.
 
 #include <cstddef>
 #include <cstdint>
@@ -216,7 +218,8 @@ struct RFExprNumber : RFExprNode {
 };
 
 struct RFExprStringConst : RFExprNode {
-    RFExprString* text;  // one reference held by the node
+    RFExprString* text;     // one reference held by the node
+    const char16_t* chars;  // text->text: what the stored form keeps
 };
 
 struct RFExprDateTimeConst : RFExprNode {
@@ -240,12 +243,15 @@ struct RFExprValueRef : RFExprNode {
     int16_t slot;    // 0 when compiled
 };
 
-// The distinct list of an aggregate, shared by copies of the aggregate.
+struct RFExprDistinctEntry {
+    RFExprNode* node;  // owned
+    int16_t type;      // its value type
+};
+
+// The distinct list of an aggregate, owned by the aggregate.
 struct RFExprDistinct {
-    int32_t refs;
     uint16_t count;
-    RFExprNode** nodes;  // count nodes, owned
-    int16_t* types;      // their value types
+    RFExprDistinctEntry* entries;  // count entries after the list
 };
 
 // Scopes of aggregates: a group level from 0, or one of these.
@@ -256,7 +262,7 @@ inline constexpr int16_t RF_SCOPE_ERROR = -4;
 
 struct RFExprAggregate : RFExprNode {
     RFExprNode* expression;
-    RFExprDistinct* distinct;  // or null; one reference held
+    RFExprDistinct* distinct;  // or null; owned
     int16_t scope;
     // 1 when the expression belongs to the other operand of the division of
     // a percent form; the aggregate then neither frees nor compares it as its own.
@@ -288,13 +294,13 @@ struct RFExprCrosstab3 : RFExprNode {
 struct RFExprHostCall : RFExprNode {
     char16_t* name;  // owned, lower case
     uint16_t count;
-    RFExprNode** args;  // count nodes, owned
+    RFExprNode** args;  // count nodes after the node, owned
 };
 
 struct RFExprValueList : RFExprNode {
     uint16_t count;
     int16_t elementType;
-    RFExprNode** elements;  // owned
+    RFExprNode** elements;  // count nodes after the node, owned
 };
 
 struct RFExprCase : RFExprNode {
@@ -302,7 +308,7 @@ struct RFExprCase : RFExprNode {
     RFExprNode* elseNode;  // or null
     uint16_t pairCount;
     int16_t selectorType;
-    RFExprNode** pairs;  // 2 * pairCount: value list, result, ...
+    RFExprNode** pairs;  // 2 * pairCount after the node: value list, result, ...
 };
 
 // One row of the kind table.
@@ -332,10 +338,26 @@ T* rfExprNewNode(MemContext* context, MemSubPool* subPool, int16_t kind)
     node->kind = kind;
     return node;
 }
+// A node of type T followed by count array elements of elementSize bytes;
+// the array is at rfExprTail(node).
+template <typename T>
+T* rfExprNewNodeWithTail(
+    MemContext* context, MemSubPool* subPool, int16_t kind, size_t count, size_t elementSize)
+{
+    T* node = new (rfExprAlloc(context, subPool, sizeof(T) + count * elementSize)) T{};
+    node->kind = kind;
+    return node;
+}
+template <typename E, typename T>
+E* rfExprTail(T* node)
+{
+    return reinterpret_cast<E*>(reinterpret_cast<char*>(node) + sizeof(T));
+}
 char16_t* rfExprDupText(MemContext* context, MemSubPool* subPool, const char16_t* text);
-char16_t* rfExprDupText(
-    MemContext* context, MemSubPool* subPool, const char16_t* text, size_t length);
 // A new string value with one reference.
 RFExprString* rfExprNewString(
     MemContext* context, MemSubPool* subPool, const char16_t* text, size_t length);
+// Drops one reference; the last one frees the value.
 void rfExprReleaseString(MemContext* context, RFExprString* text);
+char16_t* rfExprDupText(
+    MemContext* context, MemSubPool* subPool, const char16_t* text, size_t length);

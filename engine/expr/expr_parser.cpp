@@ -44,11 +44,6 @@ void* RFExprCompiler::alloc(size_t size)
     return block;
 }
 
-RFExprNode** RFExprCompiler::nodeArray(size_t count)
-{
-    return count ? static_cast<RFExprNode**>(alloc(sizeof(RFExprNode*) * count)) : nullptr;
-}
-
 char16_t* RFExprCompiler::text(const std::u16string& value)
 {
     auto* copy = static_cast<char16_t*>(alloc((value.size() + 1) * sizeof(char16_t)));
@@ -72,10 +67,10 @@ void RFExprCompiler::freeBlocks()
 
 RFExprNode* RFExprCompiler::compileText(const char16_t* source)
 {
-    RFExprTokens stream(source);
+    RFExprTokens stream(context, subPool, source);
     tokens = &stream;
     RFExprNode* result = rfExprParse(this);
-    if (!failed() && result && !stream.get(RF_TOKEN_END))
+    if (!failed() && result && !stream.get(TK_END))
         setError(RFMSG_NOT_VALID);
     // The compiler's recursion is bounded by its nesting limit; the trees'
     // utilities by the depth limit, which a long chain of operators can reach.
@@ -105,20 +100,18 @@ int rfExprCompareNoCase(const char16_t* a, const char16_t* b)
 
 bool rfExprTakeWord(RFExprCompiler* c, const char16_t* word, int16_t kind)
 {
-    std::u16string text;
-    if (!c->tokens->get(kind, text))
+    const char16_t* text = c->tokens->peekText(kind);
+    if (!text || rfExprCompareNoCase(text, word) != 0)
         return false;
-    if (rfExprCompareNoCase(text.c_str(), word) == 0)
-        return true;
-    c->tokens->pushBack(kind, std::move(text));
-    return false;
+    c->tokens->get(kind);
+    return true;
 }
 
 namespace {
 
 bool takePunct(RFExprCompiler* c, const char16_t* punct)
 {
-    return rfExprTakeWord(c, punct, RF_TOKEN_OPERATOR);
+    return rfExprTakeWord(c, punct, TK_OPERATOR);
 }
 
 bool numeric(int16_t t) { return t == RFT_NUMBER || t == RFT_DECIMAL; }
@@ -151,14 +144,14 @@ constexpr Operator kOperators[] = {
     {u"OR", RFK_OR},
 };
 
-int16_t findOperator(const std::u16string& word)
+int16_t findOperator(const char16_t* word)
 {
-    if (word == u"^")
+    if (word[0] == u'^' && word[1] == 0)
         return RFK_POWER;
     size_t lo = 0, hi = std::size(kOperators);
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        const int r = rfExprCompareNoCase(word.c_str(), kOperators[mid].word);
+        const int r = rfExprCompareNoCase(word, kOperators[mid].word);
         if (r == 0)
             return kOperators[mid].kind;
         if (r < 0)
@@ -348,12 +341,12 @@ RFExprNode* parseOperand(RFExprCompiler* c);
 
 RFExprNode* dateTimeConstant(RFExprCompiler* c, int16_t tokenKind, const std::u16string& text)
 {
-    const int16_t kind = tokenKind == RF_TOKEN_DATE ? RFK_CONST_DATE
-        : tokenKind == RF_TOKEN_TIME                ? RFK_CONST_TIME
-                                                    : RFK_CONST_DATETIME;
-    const int parseKind = tokenKind == RF_TOKEN_DATE ? DT_KIND_DATE
-        : tokenKind == RF_TOKEN_TIME                 ? DT_KIND_TIME
-                                                     : DT_KIND_DATETIME;
+    const int16_t kind = tokenKind == TK_DATE ? RFK_CONST_DATE
+        : tokenKind == TK_TIME                ? RFK_CONST_TIME
+                                              : RFK_CONST_DATETIME;
+    const int parseKind = tokenKind == TK_DATE ? DT_KIND_DATE
+        : tokenKind == TK_TIME                 ? DT_KIND_TIME
+                                               : DT_KIND_DATETIME;
     auto* n = c->node<RFExprDateTimeConst>(kind);
     n->value = rfNullDateTime();
     if (dtParse(&n->value, text.c_str(), parseKind) != DT_OK) {
@@ -407,7 +400,7 @@ RFExprNode* finishColumnRef(RFExprCompiler* c, int32_t number, bool original)
     const bool forward = takePunct(c, u"[");
     if (forward || takePunct(c, u"[-")) {
         std::u16string digits;
-        if (!c->tokens->get(RF_TOKEN_INTEGER, digits) || digits.size() > 5 || !takePunct(c, u"]")) {
+        if (!c->tokens->get(TK_INTEGER, digits) || digits.size() > 5 || !takePunct(c, u"]")) {
             c->setError(RFMSG_BAD_COLUMN);
             return nullptr;
         }
@@ -434,6 +427,8 @@ RFExprNode* finishColumnRef(RFExprCompiler* c, int32_t number, bool original)
 RFExprColumnEntry* columnOfName(RFExprCompiler* c, const std::u16string& name, bool& original)
 {
     original = false;
+    if (name.find(u'.') == std::u16string::npos)
+        return rfExprFindColumn(c->symbols, name.c_str());
     std::vector<std::u16string> parts;
     size_t start = 0;
     for (;;) {
@@ -520,45 +515,46 @@ RFExprNode* parsePrimary(RFExprCompiler* c)
     std::u16string text;
     const int16_t kind = t.peekKind();
     switch (kind) {
-    case RF_TOKEN_NUMBERREF:
+    case TK_NUMBERREF:
         return rfExprParseColumnRef(c);
-    case RF_TOKEN_STRING: {
+    case TK_STRING: {
         t.get(kind, text);
         auto* n = c->node<RFExprStringConst>(RFK_CONST_STRING);
         n->text = c->string(text);
+        n->chars = n->text->text;
         return n;
     }
-    case RF_TOKEN_INTEGER:
-    case RF_TOKEN_REAL: {
+    case TK_INTEGER:
+    case TK_REAL: {
         t.get(kind, text);
         auto* n = c->node<RFExprNumber>(RFK_CONST_NUMBER);
         n->value = toDouble(text);
         return n;
     }
-    case RF_TOKEN_DECIMAL: {
+    case TK_DECIMAL: {
         t.get(kind, text);
         text.pop_back();
         auto* n = c->node<RFExprDecimalConst>(RFK_CONST_DECIMAL);
         shAsciiToDec(&n->value, text.c_str());
         return n;
     }
-    case RF_TOKEN_DATE:
-    case RF_TOKEN_TIME:
-    case RF_TOKEN_DATETIME:
+    case TK_DATE:
+    case TK_TIME:
+    case TK_DATETIME:
         t.get(kind, text);
         return dateTimeConstant(c, kind, text);
-    case RF_TOKEN_LPAREN: {
+    case TK_LPAREN: {
         t.get(kind);
         RFExprNode* inner = rfExprParse(c);
         if (!inner)
             return nullptr;
-        if (!t.get(RF_TOKEN_RPAREN)) {
+        if (!t.get(TK_RPAREN)) {
             c->setError(RFMSG_MISSING_PAREN);
             return nullptr;
         }
         return inner;
     }
-    case RF_TOKEN_NAME:
+    case TK_NAME:
         break;
     default:
         return nullptr;
@@ -567,8 +563,8 @@ RFExprNode* parsePrimary(RFExprCompiler* c)
         return column;
     if (c->failed())
         return nullptr;
-    t.get(RF_TOKEN_NAME, text);
-    if (t.peekKind() != RF_TOKEN_LPAREN) {
+    t.get(TK_NAME, text);
+    if (t.peekKind() != TK_LPAREN) {
         if (RFExprNode* argument = argumentRef(c, text))
             return argument;
     }
@@ -619,17 +615,13 @@ RFExprNode* parseOperand(RFExprCompiler* c)
 int16_t takeOperator(RFExprCompiler* c)
 {
     RFExprTokens& t = *c->tokens;
-    std::u16string word;
-    int16_t kind;
-    if (t.get(RF_TOKEN_OPERATOR, word))
-        kind = RF_TOKEN_OPERATOR;
-    else if (t.get(RF_TOKEN_NAME, word))
-        kind = RF_TOKEN_NAME;
-    else
+    const int16_t kind = t.peekKind();
+    const char16_t* word = t.peekText(kind);
+    if (!word || (kind != TK_OPERATOR && kind != TK_NAME))
         return -1;
     const int16_t op = findOperator(word);
-    if (op < 0)
-        t.pushBack(kind, std::move(word));
+    if (op >= 0)
+        t.get(kind);
     return op;
 }
 
@@ -674,7 +666,7 @@ bool parseLike(RFExprCompiler* c)
 bool parseIn(RFExprCompiler* c)
 {
     RFExprTokens& t = *c->tokens;
-    if (!t.get(RF_TOKEN_LPAREN)) {
+    if (!t.get(TK_LPAREN)) {
         c->setError(RFMSG_NOT_VALID);
         return false;
     }
@@ -697,7 +689,7 @@ bool parseIn(RFExprCompiler* c)
         }
         elements.push_back(element);
     } while (takePunct(c, u","));
-    if (!t.get(RF_TOKEN_RPAREN) || elements.size() > 65535) {
+    if (!t.get(TK_RPAREN) || elements.size() > 65535) {
         c->setError(RFMSG_NOT_VALID);
         return false;
     }
@@ -720,11 +712,11 @@ bool parseIn(RFExprCompiler* c)
         c->setError(RFMSG_NOT_VALID);
         return false;
     }
-    auto* list = c->node<RFExprValueList>(RFK_VALUE_LIST);
+    RFExprNode** array = nullptr;
+    auto* list = c->nodeWithArray<RFExprValueList>(RFK_VALUE_LIST, elements, array);
+    list->elements = array;
     list->count = static_cast<uint16_t>(elements.size());
     list->elementType = type;
-    list->elements = c->nodeArray(elements.size());
-    std::copy(elements.begin(), elements.end(), list->elements);
     c->operands.push_back(list);
     return true;
 }
@@ -885,9 +877,9 @@ RFExprNode* rfExprParseColumnRef(RFExprCompiler* c)
 {
     RFExprTokens& t = *c->tokens;
     std::u16string text;
-    if (t.get(RF_TOKEN_NUMBERREF, text)) {
+    if (t.get(TK_NUMBERREF, text)) {
         bool original = false;
-        if (t.get(RF_TOKEN_DOT)) {
+        if (t.get(TK_DOT)) {
             if (!rfExprTakeWord(c, u"original")) {
                 c->setError(RFMSG_BAD_COLUMN);
                 return nullptr;
@@ -898,12 +890,16 @@ RFExprNode* rfExprParseColumnRef(RFExprCompiler* c)
         const long number = digits.size() > 6 ? 0 : std::strtol(digits.c_str(), nullptr, 10);
         return finishColumnRef(c, static_cast<int32_t>(number), original);
     }
-    if (!c->symbols->columnNames || !t.get(RF_TOKEN_NAME, text))
+    const char16_t* name = t.peekText(TK_NAME);
+    if (!c->symbols->columnNames || !name)
         return nullptr;
     bool original = false;
-    RFExprColumnEntry* entry = columnOfName(c, lower(text), original);
-    if (!entry || t.peekKind() == RF_TOKEN_LPAREN) {
-        t.pushBack(RF_TOKEN_NAME, std::move(text));
+    RFExprColumnEntry* entry = columnOfName(c, lower(name), original);
+    if (!entry)
+        return nullptr;
+    t.get(TK_NAME, text);
+    if (t.peekKind() == TK_LPAREN) {
+        t.pushBack(TK_NAME, text);
         return nullptr;
     }
     return finishColumnRef(c, entry->number, original);

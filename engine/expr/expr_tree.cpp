@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/expr/expr_symbols.h"
@@ -104,7 +105,8 @@ void forEachChild(const RFExprNode* node, F&& f)
 
 bool isCellKind(int16_t kind) { return rfExprKindInfo(kind).shape == S::Cell; }
 
-// Frees what the node owns besides its children, then the node.
+// Frees what the node owns besides its children (and the arrays in its own
+// block), then the node.
 void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*>& pending)
 {
     switch (shapeOf(node)) {
@@ -117,26 +119,15 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
     case S::Crosstab3:
         memFree(context, static_cast<RFExprCrosstab3*>(node)->text);
         break;
-    case S::HostCall: {
-        auto* n = static_cast<RFExprHostCall*>(node);
-        memFree(context, n->name);
-        memFree(context, n->args);
-        break;
-    }
-    case S::ValueList:
-        memFree(context, static_cast<RFExprValueList*>(node)->elements);
-        break;
-    case S::Case:
-        memFree(context, static_cast<RFExprCase*>(node)->pairs);
+    case S::HostCall:
+        memFree(context, static_cast<RFExprHostCall*>(node)->name);
         break;
     case S::Aggregate:
     case S::RankedAggregate: {
         RFExprDistinct* distinct = static_cast<RFExprAggregate*>(node)->distinct;
-        if (distinct && --distinct->refs <= 0) {
+        if (distinct) {
             for (uint16_t i = 0; i < distinct->count; ++i)
-                pending.push_back(distinct->nodes[i]);
-            memFree(context, distinct->nodes);
-            memFree(context, distinct->types);
+                pending.push_back(distinct->entries[i].node);
             memFree(context, distinct);
         }
         break;
@@ -148,7 +139,6 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
         memFree(context, cell->text);
         memFree(context, cell->textDefault);
         memFree(context, cell->format);
-        memFree(context, cell->elements);
         break;
     }
     default:
@@ -161,7 +151,22 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
 
 void rfExprFree(MemContext* context, RFExprNode* node)
 {
+    // Nodes are freed once each even when a damaged tree reaches one twice:
+    // the nodes seen are kept in a short list, or a set for large trees.
     std::vector<RFExprNode*> pending;
+    std::vector<RFExprNode*> seenList;
+    std::unordered_set<RFExprNode*> seenSet;
+    auto firstVisit = [&](RFExprNode* n) {
+        if (seenList.size() < 64) {
+            if (std::find(seenList.begin(), seenList.end(), n) != seenList.end())
+                return false;
+            seenList.push_back(n);
+            if (seenList.size() == 64)
+                seenSet.insert(seenList.begin(), seenList.end());
+            return true;
+        }
+        return seenSet.insert(n).second;
+    };
     if (node)
         pending.push_back(node);
     while (!pending.empty()) {
@@ -176,6 +181,8 @@ void rfExprFree(MemContext* context, RFExprNode* node)
                 continue;
             }
         }
+        if (!firstVisit(current))
+            continue;
         forEachChild(current, false, [&](RFExprNode*& child) { pending.push_back(child); });
         freeOwnParts(context, current, pending);
     }
@@ -193,23 +200,23 @@ struct Copier {
 
     char16_t* dup(const char16_t* text) { return rfExprDupText(context, subPool, text); }
 
-    RFExprNode** copyArray(RFExprNode* const* source, size_t count)
+    // A copy of the node's head with room for count array elements after it.
+    template <typename T>
+    T* clone(const RFExprNode* node, size_t count = 0, size_t elementSize = 0)
     {
-        if (!count)
-            return nullptr;
-        auto** array =
-            static_cast<RFExprNode**>(rfExprAlloc(context, subPool, sizeof(void*) * count));
+        T* result = rfExprNewNodeWithTail<T>(context, subPool, node->kind, count, elementSize);
+        *result = *static_cast<const T*>(node);
+        return result;
+    }
+
+    // Copies count nodes into the array after the copied node.
+    template <typename T>
+    RFExprNode** copyArray(T* n, RFExprNode* const* source, size_t count)
+    {
+        RFExprNode** array = rfExprTail<RFExprNode*>(n);
         for (size_t i = 0; i < count; ++i)
             array[i] = copy(source[i]);
         return array;
-    }
-
-    template <typename T>
-    T* clone(const RFExprNode* node)
-    {
-        T* result = rfExprNewNode<T>(context, subPool, node->kind);
-        *result = *static_cast<const T*>(node);
-        return result;
     }
 
     bool copyable(const RFExprNode* node) const
@@ -265,6 +272,7 @@ struct Copier {
             n->text = text ? rfExprNewString(context, subPool, text->text,
                                  std::char_traits<char16_t>::length(text->text))
                            : nullptr;
+            n->chars = n->text ? n->text->text : nullptr;
             return n;
         }
         case S::DateTime:
@@ -302,21 +310,24 @@ struct Copier {
             return n;
         }
         case S::HostCall: {
-            auto* n = clone<RFExprHostCall>(node);
+            auto* n = clone<RFExprHostCall>(
+                node, static_cast<const RFExprHostCall*>(node)->count, sizeof(void*));
             n->name = dup(n->name);
-            n->args = copyArray(n->args, n->count);
+            n->args = copyArray(n, n->args, n->count);
             return n;
         }
         case S::ValueList: {
-            auto* n = clone<RFExprValueList>(node);
-            n->elements = copyArray(n->elements, n->count);
+            auto* n = clone<RFExprValueList>(
+                node, static_cast<const RFExprValueList*>(node)->count, sizeof(void*));
+            n->elements = copyArray(n, n->elements, n->count);
             return n;
         }
         case S::Case: {
-            auto* n = clone<RFExprCase>(node);
+            auto* n = clone<RFExprCase>(
+                node, 2u * static_cast<const RFExprCase*>(node)->pairCount, sizeof(void*));
             n->selector = copy(n->selector);
             n->elseNode = copy(n->elseNode);
-            n->pairs = copyArray(n->pairs, 2u * n->pairCount);
+            n->pairs = copyArray(n, n->pairs, 2u * n->pairCount);
             return n;
         }
         case S::ExprList:
@@ -332,8 +343,16 @@ struct Copier {
     {
         n->expression = copy(n->expression);
         n->borrowed = 0;
-        if (n->distinct)
-            ++n->distinct->refs;
+        const RFExprDistinct* source = n->distinct;
+        if (!source)
+            return;
+        auto* list = static_cast<RFExprDistinct*>(rfExprAlloc(context, subPool,
+            sizeof(RFExprDistinct) + source->count * sizeof(RFExprDistinctEntry)));
+        list->count = source->count;
+        list->entries = rfExprTail<RFExprDistinctEntry>(list);
+        for (uint16_t i = 0; i < source->count; ++i)
+            list->entries[i] = {copy(source->entries[i].node), source->entries[i].type};
+        n->distinct = list;
     }
 
     // In the percent forms the sum on the right borrows its expression from
@@ -366,7 +385,7 @@ struct Copier {
 
     RFValueCell* copyCell(const RFValueCell* source)
     {
-        RFValueCell* n = clone<RFValueCell>(source);
+        RFValueCell* n = clone<RFValueCell>(source, source->count, sizeof(RFValueCell*));
         n->shared = 0;
         n->source = dup(source->source);
         n->text = dup(source->text);
@@ -376,8 +395,7 @@ struct Copier {
             n->evaluateAgain = 1;
         n->expression = copy(source->expression);
         if (source->count) {
-            n->elements = static_cast<RFValueCell**>(
-                rfExprAlloc(context, subPool, sizeof(void*) * source->count));
+            n->elements = rfExprTail<RFValueCell*>(n);
             for (uint16_t i = 0; i < source->count; ++i)
                 n->elements[i] = static_cast<RFValueCell*>(copy(source->elements[i]));
         }
@@ -423,7 +441,8 @@ bool equalDistinct(const RFExprDistinct* a, const RFExprDistinct* b)
     if (a->count != b->count)
         return false;
     for (uint16_t i = 0; i < a->count; ++i)
-        if (a->types[i] != b->types[i] || !rfExprEqual(a->nodes[i], b->nodes[i]))
+        if (a->entries[i].type != b->entries[i].type ||
+            !rfExprEqual(a->entries[i].node, b->entries[i].node))
             return false;
     return true;
 }

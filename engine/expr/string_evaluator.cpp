@@ -168,37 +168,78 @@ bool compiled(int16_t type, const char16_t* text, const char16_t* fallback, WCHA
     return fallback && compileFor(type, out, fallback) == 0;
 }
 
-std::u16string formatNumber(long double value, const char16_t* format)
+// A formatted value: at most kFormatRoom characters and the terminator.
+struct Formatted {
+    WCHAR text[kFormatRoom + 1];
+};
+
+RFExprString* make(Ctx context, const Formatted& value)
+{
+    return rfEvalNewString(context, value.text, std::char_traits<char16_t>::length(value.text));
+}
+
+Formatted formatNumber(long double value, const char16_t* format)
 {
     WCHAR program[kFormatRoom];
-    WCHAR out[kFormatRoom + 1];
+    Formatted result;
+    WCHAR* out = result.text;
     out[0] = 0;
     if (compiled(RFT_NUMBER, format, u"[GENERAL]", program))
         fmtFormatDouble(out, kFormatRoom, program, static_cast<double>(value),
             rfIsNullNumber(value) ? FMT_KIND_NULL : FMT_KIND_VALUE);
-    return out;
+    return result;
 }
 
-std::u16string formatDecimal(const ShDecimal& value, const char16_t* format)
+Formatted formatDecimal(const ShDecimal& value, const char16_t* format)
 {
     WCHAR program[kFormatRoom];
-    WCHAR out[kFormatRoom + 1];
+    Formatted result;
+    WCHAR* out = result.text;
     out[0] = 0;
     if (compiled(RFT_NUMBER, format, u"[GENERAL]", program))
         fmtFormatDecimal(out, kFormatRoom, program, &value,
             rfEvalIsNullDecimal(value) ? FMT_KIND_NULL : FMT_KIND_VALUE);
-    return out;
+    return result;
 }
 
-std::u16string formatDateTime(
-    const ShDateTime& value, const char16_t* format, const char16_t* fallback)
+// Date-time formats without a bracketed keyword compile the same whatever
+// the locale, so the last few are kept compiled: a report formats the same
+// texts for every row.
+struct CachedFormat {
+    std::u16string text;
+    bool valid = false;
+    WCHAR program[kFormatRoom];
+};
+
+const WCHAR* cachedDateTimeProgram(const char16_t* format)
+{
+    constexpr int kSlots = 4;
+    thread_local CachedFormat slots[kSlots];
+    thread_local int next = 0;
+    for (CachedFormat& slot : slots)
+        if (slot.valid && slot.text == format)
+            return slot.program;
+    CachedFormat& slot = slots[next];
+    next = (next + 1) % kSlots;
+    slot.valid = compileFor(RFT_DATE, slot.program, format) == 0;
+    slot.text = format;
+    return slot.valid ? slot.program : nullptr;
+}
+
+Formatted formatDateTime(const ShDateTime& value, const char16_t* format, const char16_t* fallback)
 {
     WCHAR program[kFormatRoom];
-    WCHAR out[kFormatRoom + 1];
+    Formatted result;
+    WCHAR* out = result.text;
     out[0] = 0;
-    if (compiled(RFT_DATE, format, fallback, program))
+    bool keyword = std::char_traits<char16_t>::find(
+                       format, std::char_traits<char16_t>::length(format), u'[') != nullptr;
+    const WCHAR* cached = keyword ? nullptr : cachedDateTimeProgram(format);
+    if (cached)
+        fmtFormatDateTime(out, kFormatRoom, cached, &value, FMT_KIND_VALUE);
+    else if (compiled(RFT_DATE, format, fallback, program))
         fmtFormatDateTime(out, kFormatRoom, program, &value, FMT_KIND_VALUE);
-    return out;
+    return result;
 }
 
 // The default formats of dates, datetimes and times in text.
@@ -243,24 +284,45 @@ RFExprString* anyAsText(const RFExprNode* node, Ctx context)
     }
 }
 
+// A chain of concatenations (a + b + c ...) is built in one allocation: the
+// operands are taken left first, and any null operand, or a total beyond
+// RF_MAX_STRING, gives null.
 RFExprString* concatenate(const RFExprNode* node, Ctx context)
 {
-    auto* binary = static_cast<const RFExprBinary*>(node);
-    RFExprString* left = anyAsText(binary->left, context);
-    if (!left)
-        return nullptr;
-    RFExprString* right = anyAsText(binary->right, context);
+    constexpr int kParts = 16;
+    const RFExprNode* operands[kParts];
+    int count = 0;
+    const RFExprNode* left = node;
+    // Operands of the leftmost chain, collected right to left.
+    while (left->kind == RFK_CONCAT && count < kParts - 1) {
+        operands[count++] = static_cast<const RFExprBinary*>(left)->right;
+        left = static_cast<const RFExprBinary*>(left)->left;
+    }
+    operands[count++] = left;
+    RFExprString* parts[kParts];
+    size_t total = 0;
+    int taken = 0;
+    bool null = false;
+    for (int i = count - 1; i >= 0; --i) {
+        RFExprString* part = anyAsText(operands[i], context);
+        if (!part) {
+            null = true;
+            break;
+        }
+        parts[taken++] = part;
+        total += lengthOf(part);
+    }
     RFExprString* result = nullptr;
-    if (right) {
-        size_t a = lengthOf(left), b = lengthOf(right);
-        if (static_cast<int64_t>(a + b) <= RF_MAX_STRING) {
-            std::u16string text(left->text, a);
-            text.append(right->text, b);
-            result = make(context, text);
+    if (!null && static_cast<int64_t>(total) <= RF_MAX_STRING) {
+        result = rfEvalAllocString(context, total);
+        for (int i = 0, at = 0; result && i < taken; ++i) {
+            size_t length = lengthOf(parts[i]);
+            std::memcpy(result->text + at, parts[i]->text, length * sizeof(char16_t));
+            at += static_cast<int>(length);
         }
     }
-    rfEvalRelease(context, left);
-    rfEvalRelease(context, right);
+    for (int i = 0; i < taken; ++i)
+        rfEvalRelease(context, parts[i]);
     return result;
 }
 
@@ -276,23 +338,19 @@ RFExprString* toText(const RFExprNode* node, Ctx context)
             return nullptr;
     }
     const char16_t* formatText = format ? format->text : nullptr;
-    std::u16string text;
-    bool null = false;
-    RFExprString* handOn = nullptr;
+    RFExprString* result = nullptr;
     switch (node->kind) {
     case 139: {
         long double value = rfExprEvalNumber(binary->left, context);
-        null = rfIsNullNumber(value) && !format;
-        if (!null)
-            text = formatNumber(value, format ? formatText : u"[GENERAL]");
+        if (format || !rfIsNullNumber(value))
+            result = make(context, formatNumber(value, format ? formatText : u"[GENERAL]"));
         break;
     }
     case 332: {
         ShDecimal value;
         rfExprEvalDecimal(&value, binary->left, context);
-        null = rfEvalIsNullDecimal(value) && !format;
-        if (!null)
-            text = formatDecimal(value, format ? formatText : u"[GENERAL]");
+        if (format || !rfEvalIsNullDecimal(value))
+            result = make(context, formatDecimal(value, format ? formatText : u"[GENERAL]"));
         break;
     }
     case 140:
@@ -300,45 +358,40 @@ RFExprString* toText(const RFExprNode* node, Ctx context)
         ShDateTime value;
         rfExprEvalDateTime(&value, binary->left, context);
         bool time = node->kind == 141;
-        null = time ? rfEvalNoTime(value) : rfEvalNoDate(value);
-        if (null)
+        if (time ? rfEvalNoTime(value) : rfEvalNoDate(value))
             break;
+        bool timeOfDay = !rfEvalNoTime(value) &&
+            (value.hour || value.minute || value.second || value.microseconds);
         const char16_t* fallback = time ? u"[time]"
-            : (!rfEvalNoTime(value) &&
-                  (value.hour || value.minute || value.second || value.microseconds))
-            ? u"[shortdate] [time]"
-            : u"[GENERAL]";
-        text = formatDateTime(value, format ? formatText : fallback, fallback);
+            : timeOfDay                 ? u"[shortdate] [time]"
+                                        : u"[GENERAL]";
+        result = make(context, formatDateTime(value, format ? formatText : fallback, fallback));
         break;
     }
     default: {
         RFExprString* value = rfExprEvalString(binary->left, context);
+        WCHAR program[kFormatRoom];
         if (!format) {
-            handOn = value;
-            null = !value;
+            result = value;  // handed on
             break;
         }
-        WCHAR program[kFormatRoom];
         if (!compiled(RFT_STRING, formatText, nullptr, program)) {
-            null = !value;
-            if (value)
-                text = value->text;
-        } else {
-            size_t room = std::max<size_t>({value ? 2 * lengthOf(value) : 0, 200,
-                std::char_traits<char16_t>::length(formatText)});
-            std::u16string out(room + 1, u'\0');
-            fmtFormatString(out.data(), static_cast<int>(room), program, value ? value->text : u"",
-                value ? FMT_KIND_VALUE : FMT_KIND_NULL);
-            text = out.c_str();
+            result = value;  // a format that does not compile leaves the text unchanged
+            break;
         }
+        size_t room = std::max<size_t>(
+            {value ? 2 * lengthOf(value) : 0, 200, std::char_traits<char16_t>::length(formatText)});
+        std::u16string out(room + 1, u'\0');
+        fmtFormatString(out.data(), static_cast<int>(room), program, value ? value->text : u"",
+            value ? FMT_KIND_VALUE : FMT_KIND_NULL);
+        result =
+            rfEvalNewString(context, out.c_str(), std::char_traits<char16_t>::length(out.c_str()));
         rfEvalRelease(context, value);
         break;
     }
     }
     rfEvalRelease(context, format);
-    if (handOn || null)
-        return handOn;
-    return make(context, text);
+    return result;
 }
 
 RFExprString* stringCell(const RFValueCell* cell, bool withDefault, Ctx context)
@@ -452,27 +505,6 @@ RFExprString* stringFunction(const RFExprNode* node, Ctx context)
             return nullptr;
         out = replaceIn(s, a, b, with);
         break;
-    case 98:
-        out = s;
-        CharLowerW(out.data());
-        break;
-    case 107:
-        out = s;
-        CharUpperW(out.data());
-        break;
-    case 188: {
-        out = s;
-        bool wordStart = true;
-        for (char16_t& c : out) {
-            if (c == u' ') {
-                wordStart = true;
-                continue;
-            }
-            c = wordStart ? CharUpperW(static_cast<WCHAR>(c)) : CharLowerW(static_cast<WCHAR>(c));
-            wordStart = false;
-        }
-        break;
-    }
     case 99:
         out = s.substr(std::min(s.find_first_not_of(u' '), s.size()));
         break;
@@ -502,6 +534,35 @@ int64_t positionOf(const S& s, const S& t, int64_t start)
         return 0;
     size_t found = s.find(t, static_cast<size_t>(index));
     return found == S::npos ? 0 : static_cast<int64_t>(found) + 1;
+}
+
+// upper, lower and wordcap: the case mapping of a copy of the operand.
+RFExprString* caseMapped(const RFExprNode* node, Ctx context)
+{
+    RFExprString* operand = rfExprEvalString(arg(node, 0), context);
+    if (!operand)
+        return nullptr;
+    RFExprString* out = rfEvalNewString(context, operand->text, lengthOf(operand));
+    rfEvalRelease(context, operand);
+    if (!out)
+        return nullptr;
+    if (node->kind == 107) {
+        CharUpperW(out->text);
+    } else if (node->kind == 98) {
+        CharLowerW(out->text);
+    } else {
+        bool wordStart = true;
+        for (char16_t* c = out->text; *c; ++c) {
+            if (*c == u' ') {
+                wordStart = true;
+                continue;
+            }
+            *c =
+                wordStart ? CharUpperW(static_cast<WCHAR>(*c)) : CharLowerW(static_cast<WCHAR>(*c));
+            wordStart = false;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -581,17 +642,18 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
             index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1],
             context);
     }
+    case 98:
+    case 107:
+    case 188:
+        return caseMapped(node, context);
     case 95:
     case 96:
-    case 98:
     case 99:
     case 100:
     case 102:
     case 103:
     case 104:
     case 106:
-    case 107:
-    case 188:
     case 278:
     case 279:
     case 280:
@@ -609,6 +671,11 @@ long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* cont
     RFExprString* first = rfExprEvalString(arg(node, 0), context);
     if (!first)
         return RF_NULL_VALUE;
+    if (kind == 97 || kind == 92) {
+        long double value = kind == 97 ? static_cast<long double>(lengthOf(first)) : first->text[0];
+        rfEvalRelease(context, first);
+        return value;
+    }
     std::u16string s(first->text);
     rfEvalRelease(context, first);
     std::u16string t;

@@ -42,7 +42,7 @@ struct RFValueCell : RFExprNode {
     void* cursorEntry;                       // 43: entry of the report's cursor list, not owned
 
     uint16_t count;          // 182: element count
-    RFValueCell** elements;  // 182: element cells, owned
+    RFValueCell** elements;  // 182: element cells after the cell, owned
 };
 
 // The null date-time: no date and no time.

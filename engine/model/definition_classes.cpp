@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "engine/model/data_clause.h"
+#include "engine/model/table_section.h"
+
 const RFKeywordEntry kRFClauseKeywords[] = {
     {u"BITMAP", RF_CLAUSE_BITMAP, 1},
     {u"BUTTON", RF_CLAUSE_BUTTON, 1},
@@ -175,5 +178,7 @@ void rfRegisterDefinitionClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         // Each definition class registers itself here.
+        rfRegisterTableSection();
+        rfRegisterDataClauses();
     });
 }

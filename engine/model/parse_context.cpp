@@ -88,3 +88,33 @@ void rfContextAppendFormat(RFParseContext* ctx, const char* format, ...)
     wide[count] = 0;
     rfContextAppend(ctx, wide);
 }
+
+namespace {
+
+void noteOnce(RFParseContext* ctx, ShList** list, RFObjectRecord* object)
+{
+    if (!object || ctx->crosstabRecord)
+        return;
+    if (!*list) {
+        *list = shListCreate(ctx->record->context, nullptr);
+        if (!*list)
+            return;
+    }
+    for (void* e = shListFirst(*list); e; e = shListNext(*list)) {
+        if (e == object)
+            return;
+    }
+    shListAppend(*list, object);
+}
+
+}  // namespace
+
+void rfNoteChangedObject(RFParseContext* ctx, RFObjectRecord* object)
+{
+    noteOnce(ctx, &ctx->changedObjects, object);
+}
+
+void rfModifyListEditRebuild(RFParseContext* ctx, RFObjectRecord* object)
+{
+    noteOnce(ctx, &ctx->editRebuild, object);
+}

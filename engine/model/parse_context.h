@@ -91,9 +91,18 @@ void rfContextInit(RFParseContext* ctx, RFContextKind kind, MemContext* context,
 // Records "Line %d  Column %d: incorrect syntax." with the lexer's position,
 // unless an error is recorded already.
 void rfSyntaxError(RFParseContext* ctx);
+// The same; a message number that callers pass is not used.
+inline void rfParseSyntaxError(RFParseContext* ctx, int32_t = 0) { rfSyntaxError(ctx); }
 // Records a message of the string table as the first error.
 void rfContextErrorMessage(RFParseContext* ctx, uint32_t messageId);
 inline bool rfHasError(const RFParseContext* ctx) { return ctx->errorText[0] != 0; }
+
+// Enters a changed object in the Modify request's list (once; not while the
+// request works on the definition behind a crosstab report).
+void rfNoteChangedObject(RFParseContext* ctx, RFObjectRecord* object);
+// Enters a column record whose in-place edit field is made again when the
+// request ends (once; not behind a crosstab report).
+void rfModifyListEditRebuild(RFParseContext* ctx, RFObjectRecord* object);
 
 // Appends to the output text (in the text record's memory context).
 void rfContextAppend(RFParseContext* ctx, const WCHAR* text);

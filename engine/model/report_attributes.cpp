@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/units.h"
+#include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
@@ -148,6 +150,19 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
+RFUnitScale scaleOf(const RFReportRecord* r)
+{
+    RFUnitScale scale;
+    scale.units = r->units;
+    scale.screenX = r->logPixelsX;
+    scale.screenY = r->logPixelsY;
+    scale.zoom = r->zoom ? r->zoom : 100;
+    scale.previewZoom = r->previewZoom ? r->previewZoom : 100;
+    scale.printing = (r->stateA & RF_A_PRINTING) != 0;
+    scale.preview = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
+    return scale;
+}
+
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
     RFReportRecord* r = report->Record();
@@ -190,6 +205,20 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return 0;
     case RF_ATTR_HIDEGRAYLINE:
         return yes(r->stateC & RF_C_HIDEGRAYLINE);
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
+        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[0]));
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
+        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[1]));
+    case RF_ATTR_VERTICALSCROLLMAXIMUM:
+        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollMaximum));
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[0]));
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[1]));
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+        return number(rfPixelsToUnitsX(scaleOf(r), r->hSplit));
+    case RF_ATTR_VERTICALSCROLLPOSITION:
+        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollPosition));
     case RF_ATTR_HTMLRF:
         return yes(r->stateC & RF_C_HTMLRF);
     case RF_ATTR_LABEL_COLUMNS:
@@ -344,6 +373,8 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return describeSyntax(report, ctx);
     case RF_ATTR_SYNTAX_MODIFIED:
         return yes(r->stateA & RF_A_SYNTAX_MODIFIED);
+    case RF_ATTR_SYNTAX_DATA:
+        return rfWriteData(ctx);
     case RF_ATTR_TIMER_INTERVAL:
         return number(r->timerInterval);
     case RF_ATTR_UNITS:

@@ -29,6 +29,9 @@ public:
     void WriteSyntax(RFParseContext* ctx) override;
     // Run-time state after a compile or a load.
     virtual void ResetRuntime();
+    // Moves the rows held from a "data(" clause into the primary buffer;
+    // answers the primary row count.
+    int32_t RestoreHeldRows();
 
     using RFObject::DescribeText;
     // A Describe request on this report (see Get_Describe).

@@ -14,6 +14,17 @@
 #include "engine/window/report_requests.h"
 #include "platform/base/wide_string.h"
 
+namespace {
+
+std::u16string decimal(int32_t n)
+{
+    char digits[16];
+    int length = std::snprintf(digits, sizeof digits, "%d", n);
+    return std::u16string(digits, digits + (length > 0 ? length : 0));
+}
+
+}  // namespace
+
 int16_t rfDescribeBands(RFParseContext* ctx)
 {
     RFReportflow* report = ctx->record->object;
@@ -25,16 +36,14 @@ int16_t rfDescribeBands(RFParseContext* ctx)
     int32_t headers = report->HeaderBandCount();
     if (headers > 1) {
         for (int32_t i = 1; i <= headers; ++i)
-            text += u"header[" +
-                std::u16string(std::begin(std::to_string(i)), std::end(std::to_string(i))) + u"]\t";
+            text += u"header[" + decimal(i) + u"]\t";
         text += u"detail\tsummary\tfooter";
     } else {
         text += u"header\tdetail\tsummary\tfooter";
     }
     bool tree = report->Part(RF_CLAUSE_TREE) != nullptr;
     for (int32_t n = 1; n <= report->GroupCount(); ++n) {
-        std::string digits = std::to_string(n);
-        std::u16string number(digits.begin(), digits.end());
+        std::u16string number = decimal(n);
         text += (tree ? u"\ttree.level." : u"\theader.") + number + u"\ttrailer." + number;
     }
     if (report->ForegroundBand())

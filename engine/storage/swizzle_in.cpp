@@ -61,7 +61,7 @@ bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
             at += 4;
             if (length > size - at)
                 return fail("the image ends inside " + blockText(n));
-            blocks_.push_back({image + at, length, Kind::None, State::New, nullptr, 0, nullptr});
+            blocks_.push_back({image + at, length, Kind::None, State::New, nullptr, 0, 0, nullptr});
             at += length;
         }
         if (at != size)
@@ -108,11 +108,12 @@ bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredL
 bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
 {
     Entry& e = blocks_[number - 1];
-    if (e.kind == Kind::Text) {
-        if (e.size < 2 || e.size % 2 != 0)
+    if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
+        const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
+        if (e.size < head + 2 || (e.size - head) % 2 != 0)
             return fail(blockText(number) + ": a text of " + std::to_string(e.size) + " bytes");
-        for (uint32_t i = 0; i < e.size / 2; ++i) {
-            if (getHalf(e.payload + 2 * i, order_) == 0) {
+        for (uint32_t i = 0; i < (e.size - head) / 2; ++i) {
+            if (getHalf(e.payload + head + 2 * i, order_) == 0) {
                 e.count = i + 1;
                 return true;
             }
@@ -142,10 +143,12 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
     const auto each = [](void* user, const StoredField& f, uint32_t child) {
         auto* v = static_cast<Visit*>(user);
         const Kind kind = f.kind == StoredKind::Text ? Kind::Text
+            : f.kind == StoredKind::CountedText      ? Kind::CountedText
             : f.kind == StoredKind::Block            ? Kind::Record
                                                      : Kind::Expr;
         if (!v->self->claim(v->from, child, kind, f.target))
             return false;
+        ++v->self->blocks_[child - 1].refs;
         v->stack->push_back({child, false});
         return true;
     };
@@ -184,8 +187,9 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
 {
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
-        const uint64_t bytes =
-            e.kind == Kind::Text ? uint64_t{e.count} * 2 : storedNativeSizeFor(*e.layout, e.count);
+        const uint64_t bytes = e.kind == Kind::Text ? uint64_t{e.count} * 2
+            : e.kind == Kind::CountedText           ? 4 + uint64_t{e.count} * 2
+                                                    : storedNativeSizeFor(*e.layout, e.count);
         e.native = memAlloc(ctx_, static_cast<size_t>(bytes), subPool_);
         if (!e.native)
             return fail("no memory for " + blockText(number));
@@ -193,10 +197,17 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
     }
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
-        if (e.kind == Kind::Text) {
-            auto* text = static_cast<char16_t*>(e.native);
+        if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
+            // A counted text's count becomes the number of its holders here,
+            // so that releasing each holder frees it exactly once.
+            const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
+            if (head) {
+                const auto refs = static_cast<int32_t>(e.refs);
+                std::memcpy(e.native, &refs, 4);
+            }
+            auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
             for (uint32_t i = 0; i < e.count; ++i)
-                text[i] = getHalf(e.payload + 2 * i, order_);
+                text[i] = getHalf(e.payload + head + 2 * i, order_);
             continue;
         }
         std::string why;
@@ -207,7 +218,14 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
     // parts ready.
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
-        if (e.kind != Kind::Text && e.layout->afterRead && !e.layout->afterRead(e.native, this))
+        if (e.kind != Kind::Record && e.kind != Kind::Expr)
+            continue;
+        if (e.layout->refsNativeOffset != STORED_NO_MEMBER) {
+            const auto refs = static_cast<int32_t>(e.refs);
+            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
+        }
+        readingRefs_ = e.refs;
+        if (e.layout->afterRead && !e.layout->afterRead(e.native, this))
             return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
     }
     return true;
@@ -220,6 +238,7 @@ void RFSwizzleIn::reset()
         e.state = State::New;
         e.layout = nullptr;
         e.count = 0;
+        e.refs = 0;
         e.native = nullptr;
     }
 }
@@ -267,4 +286,18 @@ bool RFSwizzleIn::expr(uint32_t number, void** out)
 {
     *out = blocks_[number - 1].native;
     return true;
+}
+
+bool RFSwizzleIn::countedText(uint32_t number, void** out)
+{
+    *out = blocks_[number - 1].native;
+    return true;
+}
+
+void* RFSwizzleIn::allocate(size_t bytes)
+{
+    void* p = memAlloc(ctx_, bytes, subPool_);
+    if (p)
+        std::memset(p, 0, bytes);
+    return p;
 }

@@ -44,13 +44,18 @@ public:
     // state after reading.
     MemContext* context() const { return ctx_; }
     MemSubPool* subPool() const { return subPool_; }
+    // While a record sets itself up: the number of references to it within
+    // the structure read.
+    uint32_t readingRefs() const { return readingRefs_; }
 
     bool text(uint32_t number, const char16_t** out) override;
     bool record(const StoredLayout& layout, uint32_t number, void** out) override;
     bool expr(uint32_t number, void** out) override;
+    bool countedText(uint32_t number, void** out) override;
+    void* allocate(size_t bytes) override;
 
 private:
-    enum class Kind : uint8_t { None, Text, Record, Expr };
+    enum class Kind : uint8_t { None, Text, CountedText, Record, Expr };
     enum class State : uint8_t { New, Active, Done };
     struct Entry {
         const uint8_t* payload;
@@ -59,6 +64,7 @@ private:
         State state;
         const StoredLayout* layout;  // records and nodes
         uint32_t count;              // tail elements, or text units with the terminator
+        uint32_t refs;               // references to the block within the structure read
         void* native;
     };
     struct Step {
@@ -79,4 +85,5 @@ private:
     MemContext* ctx_ = nullptr;
     MemSubPool* subPool_ = nullptr;
     std::string error_;
+    uint32_t readingRefs_ = 0;
 };

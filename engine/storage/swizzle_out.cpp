@@ -1,5 +1,6 @@
 #include "engine/storage/swizzle_out.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,19 +26,58 @@ RFSwizzleOut::RFSwizzleOut(const RFImageNodes* nodes, StoredOrder order)
 {
 }
 
+uint64_t& RFSwizzleOut::slotOf(const void* source)
+{
+    // Addresses share their low bits: the multiplication mixes them all
+    // into the high bits, which pick the slot.
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = (reinterpret_cast<uintptr_t>(source) * 0x9E3779B97F4A7C15u) >> 32 & mask;;
+         i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.number == 0 || slot.source == source) {
+            slot.source = source;
+            return slot.number;
+        }
+    }
+}
+
+void RFSwizzleOut::grow()
+{
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+        if (slot.number != 0)
+            slotOf(slot.source) = slot.number;
+    }
+}
+
 uint32_t RFSwizzleOut::number(Kind kind, const StoredLayout* layout, const void* source)
 {
     if (!source)
         return 0;
-    auto [it, added] = numbers_.try_emplace(Key{source, layout}, 0);
-    if (added) {
-        blocks_.push_back({kind, layout, source});
-        it->second = static_cast<uint32_t>(blocks_.size());
+    uint64_t& number = slotOf(source);
+    if (number != 0) {
+        // One object is one block: the same address as two kinds of record
+        // would need two.
+        const Block& block = blocks_[number - 1];
+        if ((block.kind != kind || block.layout != layout) && error_.empty())
+            error_ = "an object is referred to as two kinds of record";
+        return static_cast<uint32_t>(number);
     }
-    return it->second;
+    blocks_.push_back({kind, layout, source});
+    number = blocks_.size();
+    const auto made = static_cast<uint32_t>(number);
+    if (2 * blocks_.size() > slots_.size())
+        grow();
+    return made;
 }
 
 uint32_t RFSwizzleOut::textBlock(const char16_t* text) { return number(Kind::Text, nullptr, text); }
+
+uint32_t RFSwizzleOut::countedTextBlock(const void* text)
+{
+    return number(Kind::CountedText, nullptr, text);
+}
 
 uint32_t RFSwizzleOut::recordBlock(const StoredLayout& layout, const void* record)
 {
@@ -66,19 +106,28 @@ uint32_t RFSwizzleOut::exprBlock(const void* node)
 void RFSwizzleOut::writeBlock(Block block, std::vector<uint8_t>& image)
 {
     const size_t at = image.size();
-    if (block.kind == Kind::Text) {
-        const auto* text = static_cast<const char16_t*>(block.source);
+    if (block.kind == Kind::Text || block.kind == Kind::CountedText) {
+        // A counted text is its 32-bit count, then the text.
+        const size_t head = block.kind == Kind::CountedText ? 4 : 0;
+        const auto* source = static_cast<const uint8_t*>(block.source);
+        const auto* text = reinterpret_cast<const char16_t*>(source + head);
         const size_t units = textUnits(text);
-        if (2 * units > UINT32_MAX - 4) {
+        if (head + 2 * units > UINT32_MAX - 4) {
             error_ = "a text too long for an image";
             return;
         }
-        image.resize(at + 4 + 2 * units);
-        putWord(image, at, static_cast<uint32_t>(2 * units), order_);
+        image.resize(at + 4 + head + 2 * units);
+        putWord(image, at, static_cast<uint32_t>(head + 2 * units), order_);
+        if (head) {
+            int32_t count;
+            std::memcpy(&count, source, 4);
+            putWord(image, at + 4, static_cast<uint32_t>(count), order_);
+        }
+        const unsigned hi = order_ == StoredOrder::Big ? 0 : 1;
+        uint8_t* out = image.data() + at + 4 + head;
         for (size_t i = 0; i < units; ++i) {
-            const unsigned hi = order_ == StoredOrder::Big ? 0 : 1;
-            image[at + 4 + 2 * i + hi] = static_cast<uint8_t>(text[i] >> 8);
-            image[at + 4 + 2 * i + (1 - hi)] = static_cast<uint8_t>(text[i]);
+            out[2 * i + hi] = static_cast<uint8_t>(text[i] >> 8);
+            out[2 * i + (1 - hi)] = static_cast<uint8_t>(text[i]);
         }
         return;
     }
@@ -101,8 +150,14 @@ bool RFSwizzleOut::finish(std::vector<uint8_t>* image, std::string* error)
     out[7] = order_ == StoredOrder::Little ? RF_IMAGE_ORDER_OWN : RF_IMAGE_ORDER_OTHER;
     // Writing a block may number further objects: the loop runs until the
     // queue is empty.
-    for (size_t i = 0; i < blocks_.size() && error_.empty(); ++i)
+    for (size_t i = 0; i < blocks_.size() && error_.empty(); ++i) {
+        // Room for at least the blocks numbered so far, so that the image
+        // grows in few steps.
+        if (out.capacity() - out.size() < 64 * 1024)
+            out.reserve(
+                out.capacity() + std::max<size_t>(out.capacity(), 64 * (blocks_.size() - i)));
         writeBlock(blocks_[i], out);
+    }
     if (!error_.empty()) {
         if (error)
             *error = error_;

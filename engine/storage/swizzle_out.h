@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/image_format.h"
@@ -21,6 +20,7 @@ public:
     uint32_t textBlock(const char16_t* text) override;
     uint32_t recordBlock(const StoredLayout& layout, const void* record) override;
     uint32_t exprBlock(const void* node) override;
+    uint32_t countedTextBlock(const void* text) override;
 
     // Writes every queued object and answers the whole image; false with
     // the reason when an object could not be stored.
@@ -29,29 +29,26 @@ public:
     uint32_t blockCount() const { return static_cast<uint32_t>(blocks_.size()); }
 
 private:
-    enum class Kind : uint8_t { Text, Record, Expr };
+    enum class Kind : uint8_t { Text, CountedText, Record, Expr };
     struct Block {
         Kind kind;
         const StoredLayout* layout;
         const void* source;
     };
-    struct Key {
+    // The block numbers of the objects seen, by address: an open-addressing
+    // table (a slot with number 0 is free), at most half full.
+    struct Slot {
         const void* source;
-        const StoredLayout* layout;
-        bool operator==(const Key&) const = default;
+        uint64_t number;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return std::hash<const void*>()(k.source) ^ std::hash<const void*>()(k.layout) * 31;
-        }
-    };
+    uint64_t& slotOf(const void* source);
+    void grow();
     uint32_t number(Kind kind, const StoredLayout* layout, const void* source);
     void writeBlock(Block block, std::vector<uint8_t>& image);  // a copy: the queue grows
 
     const RFImageNodes* nodes_;
     StoredOrder order_;
-    std::unordered_map<Key, uint32_t, KeyHash> numbers_;
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
     std::vector<Block> blocks_;  // block n at n - 1
     std::string error_;
 };

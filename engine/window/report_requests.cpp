@@ -10,6 +10,7 @@
 #include "engine/model/request_dispatch.h"
 #include "engine/model/source_parser.h"
 #include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
 #include "engine/window/error_trap.h"
 #include "platform/base/wide_string.h"
 #include "platform/ui/message_box.h"
@@ -155,7 +156,8 @@ struct DescribeResult {
     int16_t value2;
 };
 
-DescribeResult describe(RFReportRecord* record, const WCHAR* request, bool ownSubPool)
+DescribeResult describe(
+    RFReportRecord* record, const WCHAR* request, bool ownSubPool, bool redirect)
 {
     DescribeResult result{nullptr, 0, 0, 0};
     MemContext* context = record->context;
@@ -167,7 +169,7 @@ DescribeResult describe(RFReportRecord* record, const WCHAR* request, bool ownSu
     }
     RFReportRecord* target = record;
     RFReportRecord* crosstab = nullptr;
-    if (record->processing == 4 && record->crosstabSource) {
+    if (redirect && record->processing == 4 && record->crosstabSource) {
         target = record->crosstabSource;
         crosstab = record;
     }
@@ -196,13 +198,25 @@ DescribeResult describe(RFReportRecord* record, const WCHAR* request, bool ownSu
     return result;
 }
 
+// A request on a crosstab report goes to its source report; when that fails
+// the crosstab report answers it itself.
+DescribeResult describeWithRetry(RFReportRecord* record, const WCHAR* request, bool ownSubPool)
+{
+    DescribeResult result = describe(record, request, ownSubPool, true);
+    if (result.failed && record->processing == 4 && record->crosstabSource) {
+        memFree(record->context, result.text);
+        result = describe(record, request, ownSubPool, false);
+    }
+    return result;
+}
+
 }  // namespace
 
 WCHAR* Get_Describe(RFReportRecord* record, const WCHAR* request)
 {
     if (!record)
         return nullptr;
-    return describe(record, request, true).text;
+    return describeWithRetry(record, request, true).text;
 }
 
 WCHAR* rfDescribeEx(
@@ -210,7 +224,7 @@ WCHAR* rfDescribeEx(
 {
     if (!record)
         return nullptr;
-    DescribeResult result = describe(record, request, false);
+    DescribeResult result = describeWithRetry(record, request, false);
     if (failed)
         *failed = result.failed;
     if (value1)
@@ -242,6 +256,7 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
     ctx.requestRecord = record;
     if (target != record)
         ctx.crosstabRecord = record;
+    rfReportSymbols(target);
     ctx.lexer = rfLexCreate(context, subPool, request ? request : u"");
     if (!ctx.lexer || !target->object) {
         rfModifyError(report, &ctx);
@@ -255,6 +270,8 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         }
     }
     rfLexFree(ctx.lexer);
+    shListFree(ctx.changedObjects);
+    shListFree(ctx.editRebuild);
     if (subPool)
         memSubPoolDestroy(context, subPool);
     return ctx.errorResult;
@@ -305,8 +322,10 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
     record->charHeight = 10;
     record->logPixelsX = record->logPixelsX2 = 96;
     record->logPixelsY = record->logPixelsY2 = 96;
-    if (setup->report)
+    if (setup->report) {
         setup->report->ResetRuntime();
+        setup->report->RestoreHeldRows();
+    }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     return 1;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/base/types.h"
 
-constexpr bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 inline LPWSTR MAKEINTRESOURCEW(WORD id)
 {
     return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id));

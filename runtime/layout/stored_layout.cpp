@@ -91,6 +91,9 @@ void writeElement(
     case StoredKind::Expr:
         putNumber(o, 4, order, refs->exprBlock(nativePointer(n)));
         break;
+    case StoredKind::CountedText:
+        putNumber(o, 4, order, refs->countedTextBlock(nativePointer(n)));
+        break;
     case StoredKind::ZeroOnWrite:
         break;
     }
@@ -118,6 +121,7 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
         std::memcpy(n + kDateTimeBytes, o + 6, 5);
         return true;
     case StoredKind::Text:
+    case StoredKind::CountedText:
     case StoredKind::Block:
     case StoredKind::Expr: {
         const auto number = static_cast<uint32_t>(getNumber(o, 4, order));
@@ -135,6 +139,8 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
             target = const_cast<char16_t*>(text);
         } else if (f.kind == StoredKind::Block) {
             ok = refs->record(*f.target, number, &target);
+        } else if (f.kind == StoredKind::CountedText) {
+            ok = refs->countedText(number, &target);
         } else {
             ok = refs->expr(number, &target);
         }
@@ -204,8 +210,9 @@ uint64_t storedSizeFor(const StoredLayout& layout, uint32_t count)
 
 uint64_t storedNativeSizeFor(const StoredLayout& layout, uint32_t count)
 {
-    return layout.element ? layout.nativeTailOffset + uint64_t{count} * layout.element->nativeSize
-                          : layout.nativeSize;
+    return layout.element && layout.tail == StoredTail::Inline
+        ? layout.nativeTailOffset + uint64_t{count} * layout.element->nativeSize
+        : layout.nativeSize;
 }
 
 void storedWrite(const StoredLayout& layout, const void* native, uint8_t* out, StoredOrder order,
@@ -218,9 +225,25 @@ void storedWrite(const StoredLayout& layout, const void* native, uint8_t* out, S
         writeElement(f, n + nativeAt, out + at, order, refs);
         return true;
     });
+    if (count == 0)
+        return;
+    const StoredLayout& element = *layout.element;
+    const uint8_t* base = layout.tail == StoredTail::Pointer
+        ? static_cast<const uint8_t*>(nativePointer(n + layout.nativeTailOffset))
+        : n + layout.nativeTailOffset;
     for (uint32_t i = 0; i < count; ++i) {
-        storedWrite(*layout.element, n + layout.nativeTailOffset + i * layout.element->nativeSize,
-            out + layout.storedSize + i * layout.element->storedSize, order, refs);
+        uint8_t* at = out + layout.storedSize + i * element.storedSize;
+        if (layout.tail != StoredTail::Columns) {
+            storedWrite(element, base + i * element.nativeSize, at, order, refs);
+            continue;
+        }
+        for (uint32_t k = 0; k < element.fieldCount; ++k) {
+            const StoredField& f = element.fields[k];
+            if (f.nativeOffset == STORED_NO_MEMBER)
+                continue;
+            const auto* column = static_cast<const uint8_t*>(nativePointer(n + f.nativeOffset));
+            writeElement(f, column + i * f.nativeWidth, at + f.offset, order, refs);
+        }
     }
 }
 
@@ -253,12 +276,53 @@ bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, St
     });
     if (!ok)
         return false;
-    const StoredLayout* element = layout.element;
+    if (!layout.element)
+        return true;
+    const StoredLayout& element = *layout.element;
+    // The native arrays of a tail held by pointer; none for no elements.
+    const auto array = [&](uint32_t member, uint64_t width, uint8_t** out) {
+        *out = nullptr;
+        if (count != 0) {
+            if (!refs)
+                return fail(why, layout, "a counted list where none can be read");
+            *out = static_cast<uint8_t*>(refs->allocate(static_cast<size_t>(width * count)));
+            if (!*out)
+                return fail(why, layout, "no memory for a counted list");
+        }
+        setNativePointer(n + member, *out);
+        return true;
+    };
+    uint8_t* base = n + layout.nativeTailOffset;
+    if (layout.tail == StoredTail::Pointer &&
+        !array(layout.nativeTailOffset, element.nativeSize, &base))
+        return false;
+    if (layout.tail == StoredTail::Columns) {
+        for (uint32_t k = 0; k < element.fieldCount; ++k) {
+            const StoredField& f = element.fields[k];
+            uint8_t* column = nullptr;
+            if (f.nativeOffset != STORED_NO_MEMBER &&
+                !array(f.nativeOffset, f.nativeWidth, &column))
+                return false;
+        }
+    }
     for (uint32_t i = 0; i < count; ++i) {
-        if (!storedRead(*element, in + layout.storedSize + i * element->storedSize,
-                element->storedSize, order, n + layout.nativeTailOffset + i * element->nativeSize,
-                refs, why))
-            return false;
+        const uint8_t* at = in + layout.storedSize + i * element.storedSize;
+        if (layout.tail != StoredTail::Columns) {
+            if (!storedRead(element, at, element.storedSize, order, base + i * element.nativeSize,
+                    refs, why))
+                return false;
+            continue;
+        }
+        for (uint32_t k = 0; k < element.fieldCount; ++k) {
+            const StoredField& f = element.fields[k];
+            if (f.nativeOffset == STORED_NO_MEMBER)
+                continue;
+            auto* column =
+                static_cast<uint8_t*>(const_cast<void*>(nativePointer(n + f.nativeOffset)));
+            if (!readElement(
+                    f, at + f.offset, column + i * f.nativeWidth, order, refs, element, why))
+                return false;
+        }
     }
     return true;
 }
@@ -270,7 +334,8 @@ bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t si
     if (!storedCount(layout, in, size, order, &count, why))
         return false;
     const bool ok = eachElement(layout, [&](const StoredField& f, uint32_t at, uint32_t) {
-        if (f.kind != StoredKind::Text && f.kind != StoredKind::Block && f.kind != StoredKind::Expr)
+        if (f.kind != StoredKind::Text && f.kind != StoredKind::Block &&
+            f.kind != StoredKind::Expr && f.kind != StoredKind::CountedText)
             return true;
         const auto number = static_cast<uint32_t>(getNumber(in + at, 4, order));
         return number == 0 || fn(user, f, number);
@@ -317,8 +382,8 @@ bool storedLayoutCheck(const StoredLayout& layout, std::string* why)
                 return fail(why, layout, "two fields share stored bytes");
             used[b] = 1;
         }
-        const bool reference =
-            f.kind == StoredKind::Text || f.kind == StoredKind::Block || f.kind == StoredKind::Expr;
+        const bool reference = f.kind == StoredKind::Text || f.kind == StoredKind::Block ||
+            f.kind == StoredKind::Expr || f.kind == StoredKind::CountedText;
         const bool sized = f.kind == StoredKind::Int || f.kind == StoredKind::ClearOnRead;
         if ((reference && (f.width != STORED_REF_WIDTH || f.nativeWidth != sizeof(void*))) ||
             (f.kind == StoredKind::Block && !f.target) ||
@@ -332,13 +397,30 @@ bool storedLayoutCheck(const StoredLayout& layout, std::string* why)
             f.nativeOffset + uint64_t{f.nativeWidth} * f.count > layout.nativeSize)
             return fail(why, layout, "a native member outside the native record");
     }
-    if (layout.element) {
-        if (layout.countField >= layout.fieldCount ||
-            layout.fields[layout.countField].kind != StoredKind::Int ||
-            layout.fields[layout.countField].nativeOffset == STORED_NO_MEMBER ||
-            layout.nativeTailOffset < layout.nativeSize)
-            return fail(why, layout, "a tail without a count");
-        return storedLayoutCheck(*layout.element, why);
+    if (!layout.element)
+        return true;
+    if (layout.countField >= layout.fieldCount ||
+        layout.fields[layout.countField].kind != StoredKind::Int ||
+        layout.fields[layout.countField].nativeOffset == STORED_NO_MEMBER)
+        return fail(why, layout, "a tail without a count");
+    const StoredLayout& element = *layout.element;
+    if ((layout.tail == StoredTail::Inline && layout.nativeTailOffset < layout.nativeSize) ||
+        (layout.tail == StoredTail::Pointer &&
+            layout.nativeTailOffset + sizeof(void*) > layout.nativeSize))
+        return fail(why, layout, "a tail over the head's members");
+    if (layout.tail != StoredTail::Columns)
+        return storedLayoutCheck(element, why);
+    if (element.element)
+        return fail(why, layout, "parallel arrays of records with tails");
+    for (uint32_t i = 0; i < element.fieldCount; ++i) {
+        const StoredField& f = element.fields[i];
+        if (f.count != 1 ||
+            (f.nativeOffset != STORED_NO_MEMBER &&
+                f.nativeOffset + sizeof(void*) > layout.nativeSize))
+            return fail(why, layout, "a parallel array without its pointer");
     }
-    return true;
+    // The element's members name the head's pointers, not offsets in an element.
+    StoredLayout flat = element;
+    flat.nativeSize = UINT32_MAX;
+    return storedLayoutCheck(flat, why);
 }

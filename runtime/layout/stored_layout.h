@@ -9,6 +9,8 @@
 //
 // A record may end in a counted tail: a head field holds the element count
 // and the elements follow the head, each described by an element layout.
+// In the native record the elements follow the head too, or sit in an array
+// the head points to, or in one array per element field (parallel arrays).
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,8 @@ enum class StoredKind : uint8_t {
     Text,         // reference to a block holding a zero-terminated UTF-16 text
     Block,        // reference to a block holding a record of the target layout
     Expr,         // reference to a block holding an expression node
+    CountedText,  // reference to a block holding a 32-bit reference count and a zero-terminated
+                  // text; the native target is the count followed by the text
     ZeroOnWrite,  // stored as zero; the native member (if any) reads back zero
     ClearOnRead,  // run-time integer: stored as it is, the native member reads back zero
 };
@@ -38,6 +42,14 @@ inline constexpr uint32_t STORED_DECIMAL_WIDTH = 16;
 inline constexpr uint32_t STORED_DATETIME_WIDTH = 11;
 
 struct StoredLayout;
+
+// Where the native elements of a counted tail are.
+enum class StoredTail : uint8_t {
+    Inline,   // after the head, at nativeTailOffset
+    Pointer,  // in an array the head's pointer member at nativeTailOffset points to
+    Columns,  // one array per element field: the field's nativeOffset names the
+              // head's pointer member to that field's array
+};
 
 struct StoredField {
     uint32_t offset;  // of the first element in the stored record
@@ -61,6 +73,11 @@ struct StoredLayout {
     const StoredLayout* element = nullptr;
     uint32_t countField = 0;
     uint32_t nativeTailOffset = 0;
+    StoredTail tail = StoredTail::Inline;
+    // A native 32-bit reference count that a reader of whole structures sets
+    // to the number of references to the record within what it read;
+    // STORED_NO_MEMBER for none.
+    uint32_t refsNativeOffset = STORED_NO_MEMBER;
     // Called by a reader of whole structures once a record and everything it
     // refers to are read (run-time state to set up); false fails the read.
     // The second argument is the reader's own context.
@@ -106,6 +123,7 @@ constexpr uint8_t storedFieldWidth(StoredKind kind, size_t nativeWidth)
 {
     switch (kind) {
     case StoredKind::Text:
+    case StoredKind::CountedText:
     case StoredKind::Block:
     case StoredKind::Expr:
         return STORED_REF_WIDTH;
@@ -127,6 +145,8 @@ public:
     virtual uint32_t textBlock(const char16_t* text) = 0;
     virtual uint32_t recordBlock(const StoredLayout& layout, const void* record) = 0;
     virtual uint32_t exprBlock(const void* node) = 0;
+    // A counted text: a 32-bit count, then the zero-terminated text.
+    virtual uint32_t countedTextBlock(const void* text) = 0;
 
 protected:
     ~StoredRefWriter() = default;
@@ -139,6 +159,10 @@ public:
     virtual bool text(uint32_t number, const char16_t** out) = 0;
     virtual bool record(const StoredLayout& layout, uint32_t number, void** out) = 0;
     virtual bool expr(uint32_t number, void** out) = 0;
+    virtual bool countedText(uint32_t number, void** out) = 0;
+    // Zero-filled memory for the native arrays of a tail held by pointer;
+    // null when there is none.
+    virtual void* allocate(size_t bytes) = 0;
 
 protected:
     ~StoredRefReader() = default;
@@ -170,7 +194,7 @@ bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, St
     void* native, StoredRefReader* refs, std::string* why);
 
 // Calls fn(user, field, number) for every non-zero reference (Text, Block,
-// Expr) of a stored record of size bytes, its tail included, in field
+// Expr, CountedText) of a stored record of size bytes, its tail included, in field
 // order; stops at the first false answer.  False when the size does not fit
 // (with a reason) or when fn answered false.
 using StoredRefVisit = bool (*)(void* user, const StoredField& field, uint32_t number);

@@ -7,7 +7,7 @@
 
 #include "platform/base/types.h"
 
-class MemoryPool;
+struct MemoryPool;
 
 // Allocation flags of MemAllocPtr and MemReAllocPtr.
 inline constexpr DWORD MEM_ZEROINIT = 0x1;   // zero-fill the new bytes

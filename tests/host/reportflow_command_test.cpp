@@ -44,7 +44,7 @@ protected:
     std::ostringstream err;
 };
 
-const char kGood[] = "release 11;\nreportflow(color=255)\ntable(column=(name=a))\n";
+const char kGood[] = "release 11;\nreportflow(color=255)\ntable(column=(type=char(10) name=a dbname=\"a\"))\n";
 const char kBad[] = "release 11;\nreportflow(color=)\ntable()\n";
 
 TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)

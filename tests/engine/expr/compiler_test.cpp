@@ -211,8 +211,8 @@ TEST_F(CompilerTest, AggregatesTakeTheirScopeAndTypedKind)
     auto* count = static_cast<RFExprAggregate*>(cell->expression);
     ASSERT_NE(count->distinct, nullptr);
     EXPECT_EQ(count->distinct->count, 2);
-    EXPECT_EQ(count->distinct->types[0], RFT_STRING);
-    EXPECT_EQ(count->distinct->types[1], RFT_DATE);
+    EXPECT_EQ(count->distinct->entries[0].type, RFT_STRING);
+    EXPECT_EQ(count->distinct->entries[1].type, RFT_DATE);
     EXPECT_TRUE(rfExprHasAggregate(cell));
     release(cell);
 }

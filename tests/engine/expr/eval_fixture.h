@@ -11,17 +11,20 @@
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_node.h"
 #include "engine/expr/value_cell.h"
+#include "engine/model/report_record.h"
 #include "runtime/memory/mem_context.h"
 
 class EvalFixture : public ::testing::Test {
 protected:
     MemContext* memory = nullptr;
+    RFReportRecord report{};
     RFEvalContext context{};
 
     void SetUp() override
     {
         memory = memContextCreate(0);
-        context.memory = memory;
+        report.context = memory;
+        context.report = &report;
         context.row = 0;
     }
     void TearDown() override

@@ -102,6 +102,12 @@ TEST_F(EvalString, Concatenation)
     N long1 = str(std::u16string(20000, u'x'));
     N long2 = str(std::u16string(20000, u'y'));
     EXPECT_EQ(text(bin(RFK_CONCAT, long1, long2)), u"<null>");
+    N chain =
+        bin(RFK_CONCAT, bin(RFK_CONCAT, str(u"a"), num(1)), bin(RFK_CONCAT, str(u"b"), str(u"c")));
+    EXPECT_EQ(text(chain), u"a1bc");
+    EXPECT_EQ(text(bin(RFK_CONCAT, bin(RFK_CONCAT, str(u"a"), nullStr()), str(u"c"))), u"<null>");
+    N third = str(std::u16string(11000, u'z'));
+    EXPECT_EQ(text(bin(RFK_CONCAT, bin(RFK_CONCAT, third, third), third)), u"<null>");
     N half = str(std::u16string(16000, u'x'));
     EXPECT_EQ(text(bin(RFK_CONCAT, half, half)).size(), 32000u);
 

@@ -28,7 +28,7 @@ TEST_F(CompileTest, AcceptsTheReleasesItReads)
         {u"release 10.4;", false},
     };
     for (const Case& c : cases) {
-        std::u16string source = std::u16string(c.release) + u"\ntable(column=(name=a))";
+        std::u16string source = std::u16string(c.release) + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))";
         EXPECT_EQ(compile(source) != nullptr, c.ok) << narrow(c.release);
         if (!c.ok) {
             EXPECT_EQ(narrow(error), "Reportflow syntax has incorrect release number.")

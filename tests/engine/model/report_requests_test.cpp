@@ -14,7 +14,7 @@ protected:
     RFReportRecord* report(const char16_t* clause = u"reportflow(color=255)")
     {
         RFReportRecord* r =
-            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(name=a))");
+            compile(std::u16string(u"release 11;\n") + clause + u"\ntable(column=(type=char(10) name=a dbname=\"a\"))");
         EXPECT_NE(r, nullptr) << narrow(error);
         return r;
     }
@@ -119,7 +119,7 @@ class PointerTest : public model_fixture::ReportTest { };
 TEST_F(PointerTest, ThePointerIsAValueThatDescribesModifiesAndWritesBack)
 {
     RFReportRecord* r =
-        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(name=a))");
+        compile(u"release 11;\nreportflow(pointer=\"Cross!\")\ntable(column=(type=char(10) name=a dbname=\"a\"))");
     ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_EQ(describe(r, u"reportflow.pointer"), u"\"Cross!\"");
     std::u16string written = describe(r, u"reportflow.syntax");
@@ -128,6 +128,53 @@ TEST_F(PointerTest, ThePointerIsAValueThatDescribesModifiesAndWritesBack)
     EXPECT_EQ(describe(r, u"reportflow.pointer"), u"Arrow");
     EXPECT_NE(modify(r, u"reportflow.pointer=(1)"), u"");
     EXPECT_EQ(describe(r, u"reportflow.pointer"), u"Arrow");
+}
+
+}  // namespace
+
+namespace {
+
+class CrosstabRequestTest : public model_fixture::ReportTest { };
+
+TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
+{
+    RFReportRecord* crosstab =
+        compile(u"release 11;\nreportflow(processing=4 color=1)\ntable(column=(name=a))");
+    RFReportRecord* source =
+        compile(u"release 11;\nreportflow(color=2 label.name=\"n\")\ntable(column=(name=a))");
+    ASSERT_NE(crosstab, nullptr);
+    ASSERT_NE(source, nullptr);
+    crosstab->crosstabSource = source;
+    EXPECT_EQ(describe(crosstab, u"reportflow.color"), u"2");
+    EXPECT_EQ(modify(crosstab, u"reportflow.color=3"), u"");
+    EXPECT_EQ(describe(source, u"reportflow.color"), u"3");
+    EXPECT_EQ(describe(crosstab, u"reportflow.nosuch"), u"!");
+    crosstab->crosstabSource = nullptr;
+    EXPECT_EQ(describe(crosstab, u"reportflow.color"), u"1");
+}
+
+}  // namespace
+
+namespace {
+
+class ScrollTest : public model_fixture::ReportTest { };
+
+TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
+{
+    RFReportRecord* pixels = compile(u"release 11;\nreportflow(units=1)\ntable(column=(name=a))");
+    RFReportRecord* inches = compile(u"release 11;\nreportflow(units=2)\ntable(column=(name=a))");
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_NE(inches, nullptr);
+    for (RFReportRecord* r : {pixels, inches}) {
+        r->vScrollMaximum = 96;
+        r->hScrollPosition[0] = 48;
+    }
+    EXPECT_EQ(
+        describe(pixels, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
+        u"96\n48");
+    EXPECT_EQ(
+        describe(inches, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
+        u"1000\n500");
 }
 
 }  // namespace

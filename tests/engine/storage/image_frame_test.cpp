@@ -68,7 +68,12 @@ const StoredField kDocFields[] = {
     VX_STORED_FIELD(Doc, runtime, 20, StoredKind::ZeroOnWrite),
     VX_STORED_FIELD(Doc, state, 24, StoredKind::ClearOnRead),
 };
-const StoredLayout kDoc = {"document", 28, sizeof(Doc), kDocFields, 7, nullptr, 0, 0, docAfterRead};
+const StoredLayout kDoc = {.name = "document",
+    .storedSize = 28,
+    .nativeSize = sizeof(Doc),
+    .fields = kDocFields,
+    .fieldCount = 7,
+    .afterRead = docAfterRead};
 
 const StoredField kTwoFields[] = {
     VX_STORED_FIELD(Node, kind, 0, StoredKind::Int),

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ struct Refs final : StoredRefWriter, StoredRefReader {
         return number(record);
     }
     uint32_t exprBlock(const void* node) override { return number(node); }
+    uint32_t countedTextBlock(const void* text) override { return number(text); }
     bool target(uint32_t n, const void** out)
     {
         if (n >= targets.size())
@@ -106,6 +108,13 @@ struct Refs final : StoredRefWriter, StoredRefReader {
         return target(n, &p) && (*out = const_cast<void*>(p), true);
     }
     bool expr(uint32_t n, void** out) override { return record(kPart, n, out); }
+    bool countedText(uint32_t n, void** out) override { return record(kPart, n, out); }
+    std::vector<std::unique_ptr<uint64_t[]>> arrays;
+    void* allocate(size_t bytes) override
+    {
+        arrays.push_back(std::make_unique<uint64_t[]>((bytes + 7) / 8));
+        return arrays.back().get();
+    }
 };
 
 Sample sample(const char16_t* name, Part* part, void* expr)
@@ -355,6 +364,74 @@ TEST(StoredLayout, CountedTailIsWrittenReadAndSwapped)
     EXPECT_EQ(read->count, 2);
     EXPECT_EQ(read->items[0], &a);
     EXPECT_EQ((&read->items[0])[1], &b);
+}
+
+namespace {
+
+// The same stored list, its native elements held through a pointer, and a
+// stored list of (type, reference) pairs held natively in two parallel arrays.
+struct ListByPointer {
+    uint16_t count;
+    void** items;
+};
+constexpr StoredField kListByPointerFields[] = {
+    VX_STORED_FIELD(ListByPointer, count, 0, StoredKind::Int)};
+const StoredLayout kListByPointer = {"list by pointer", 4, sizeof(ListByPointer),
+    kListByPointerFields, 1, &kListItem, 0, offsetof(ListByPointer, items), StoredTail::Pointer};
+
+struct Columns {
+    int16_t count;
+    void** nodes;
+    int16_t* types;
+};
+const StoredField kColumnFields[] = {
+    {0, 2, StoredKind::Int, 1, offsetof(Columns, types), 2, nullptr},
+    {4, 4, StoredKind::Expr, 1, offsetof(Columns, nodes), sizeof(void*), nullptr},
+};
+const StoredLayout kColumn = {"column entry", 8, 0, kColumnFields, 2};
+constexpr StoredField kColumnsFields[] = {VX_STORED_FIELD(Columns, count, 0, StoredKind::Int)};
+const StoredLayout kColumns = {
+    "columns", 4, sizeof(Columns), kColumnsFields, 1, &kColumn, 0, 0, StoredTail::Columns};
+
+}  // namespace
+
+TEST(StoredLayout, TailsHeldThroughPointersAndParallelArrays)
+{
+    for (const StoredLayout* layout : {&kListByPointer, &kColumns}) {
+        std::string why;
+        EXPECT_TRUE(storedLayoutCheck(*layout, &why)) << why;
+    }
+    int a = 0, b = 0;
+    void* items[] = {&a, &b};
+    const ListByPointer list{2, items};
+    Refs refs;
+    const std::vector<uint8_t> bytes = write(kListByPointer, &list, 2, StoredOrder::Little, refs);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}));
+    ListByPointer back{};
+    ASSERT_TRUE(storedRead(
+        kListByPointer, bytes.data(), bytes.size(), StoredOrder::Little, &back, &refs, nullptr));
+    ASSERT_NE(back.items, nullptr);
+    EXPECT_NE(back.items, items);
+    EXPECT_EQ(back.items[0], &a);
+    EXPECT_EQ(back.items[1], &b);
+    const std::vector<uint8_t> empty = {0, 0, 0, 0};
+    back.items = items;
+    ASSERT_TRUE(storedRead(
+        kListByPointer, empty.data(), empty.size(), StoredOrder::Little, &back, &refs, nullptr));
+    EXPECT_EQ(back.items, nullptr);
+
+    int16_t types[] = {1, 9};
+    const Columns columns{2, items, types};
+    const std::vector<uint8_t> stored = write(kColumns, &columns, 2, StoredOrder::Big, refs);
+    EXPECT_EQ(
+        stored, (std::vector<uint8_t>{0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 9, 0, 0, 0, 0, 0, 2}));
+    Columns read{};
+    ASSERT_TRUE(storedRead(
+        kColumns, stored.data(), stored.size(), StoredOrder::Big, &read, &refs, nullptr));
+    EXPECT_EQ(read.count, 2);
+    EXPECT_EQ(read.types[1], 9);
+    EXPECT_EQ(read.nodes[0], &a);
+    EXPECT_EQ(read.nodes[1], &b);
 }
 
 TEST(StoredLayout, RefusesBlocksThatDoNotFitTheirDescription)

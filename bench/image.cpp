@@ -1,0 +1,156 @@
+// Writing and reading the compiled image of a report's expressions, in both
+// byte orders, against compiling the same expressions from their text.  The
+// expressions hang from one root record as value cells, about a megabyte of
+// image in all.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/storage/expr_blocks.h"
+#include "engine/storage/swizzle_in.h"
+#include "engine/storage/swizzle_out.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+struct Cells {
+    uint32_t count;
+    RFValueCell** cells;
+};
+struct CellRef {
+    RFValueCell* cell;
+};
+const StoredField kCellRefFields[] = {VX_STORED_FIELD(CellRef, cell, 0, StoredKind::Expr)};
+const StoredLayout kCellRef = {"cell", 4, sizeof(CellRef), kCellRefFields, 1};
+const StoredField kCellsFields[] = {VX_STORED_FIELD(Cells, count, 0, StoredKind::Int)};
+const StoredLayout kCells = {"cells", 4, sizeof(Cells), kCellsFields, 1, &kCellRef, 0,
+    offsetof(Cells, cells), StoredTail::Pointer};
+
+constexpr int kCellCount = 2500;
+
+struct Fixture {
+    MemContext* context = memContextCreate(0);
+    RFExprSymbols* symbols = nullptr;
+    std::vector<std::u16string> sources;
+    std::vector<RFValueCell*> compiled;
+    Cells root{};
+    std::vector<uint8_t> little, big;
+
+    Fixture()
+    {
+        const RFExprColumn columns[] = {
+            {u"X", RF_COLTYPE_NUMBER, 0},
+            {u"Y", RF_COLTYPE_NUMBER, 0},
+            {u"Name", RF_COLTYPE_STRING, 21},
+            {u"amount", RF_COLTYPE_DECIMAL, 0},
+        };
+        symbols = rfExprSymbolsCreate(context, nullptr, columns, std::size(columns));
+        for (int i = 0; i < kCellCount; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string text = "if(X > " + n + " and Name <> 'name " + n + "', X * " + n +
+                ".5 + Y / 2 - abs(Y - " + n + "), len(Name) + " + n + ") + abs(X - " + n +
+                ") * (Y - X / 3) + mod(X, 7) - round(Y * 1.25, 2)";
+            sources.emplace_back(text.begin(), text.end());
+        }
+        compileAll(&compiled);
+        root.count = kCellCount;
+        root.cells = compiled.data();
+        little = write(StoredOrder::Little);
+        big = write(StoredOrder::Big);
+        std::fprintf(stderr, "image %zu bytes, %u blocks\n", little.size(), little[8] | little[9] << 8 | little[10] << 16);
+    }
+
+    void compileAll(std::vector<RFValueCell*>* cells)
+    {
+        char16_t error[RF_EXPR_ERROR_CHARS] = {};
+        cells->clear();
+        for (const std::u16string& source : sources) {
+            symbols->sourceText = source.c_str();
+            RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_REAL, 0, error);
+            if (!cell) {
+                std::fprintf(stderr, "the benchmark's expression does not compile\n");
+                std::abort();
+            }
+            cells->push_back(cell);
+        }
+        symbols->sourceText = nullptr;
+    }
+
+    std::vector<uint8_t> write(StoredOrder order)
+    {
+        RFSwizzleOut out(&rfExprImageNodes(), order);
+        out.recordBlock(kCells, &root);
+        std::vector<uint8_t> image;
+        std::string error;
+        if (!out.finish(&image, &error))
+            std::abort();
+        return image;
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_WriteImage(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.write(StoredOrder::Little).size());
+    state.SetBytesProcessed(state.iterations() * int64_t(f.little.size()));
+    state.SetItemsProcessed(state.iterations() * kCellCount);
+}
+
+void readImage(benchmark::State& state, const std::vector<uint8_t>& image)
+{
+    for (auto _ : state) {
+        MemContext* context = memContextCreate(0);
+        RFSwizzleIn in(&rfExprImageNodes());
+        std::string error;
+        void* root = nullptr;
+        MemSubPool* pool = nullptr;
+        if (!in.open(image.data(), image.size(), &error) ||
+            !in.read(kCells, 1, context, &root, &pool, &error))
+            std::abort();
+        benchmark::DoNotOptimize(root);
+        memContextDestroy(context);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(image.size()));
+    state.SetItemsProcessed(state.iterations() * kCellCount);
+}
+
+void BM_ReadImage(benchmark::State& state) { readImage(state, fixture().little); }
+
+void BM_ReadImageSwapped(benchmark::State& state) { readImage(state, fixture().big); }
+
+// The same expressions compiled from their text, freed after each round.
+void BM_CompileSources(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<RFValueCell*> cells;
+    for (auto _ : state) {
+        f.compileAll(&cells);
+        state.PauseTiming();
+        for (RFValueCell* cell : cells)
+            rfExprFree(f.context, cell);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(f.little.size()));
+    state.SetItemsProcessed(state.iterations() * kCellCount);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadImageSwapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileSources)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,560 @@
+#include "engine/data/row_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+MemContext* memoryOf(RFReportRecord* report) { return report ? report->context : nullptr; }
+
+// Rows placed side by side in one line of the detail area share a y
+// position; label reports lay out their label columns that way.
+int32_t rowsPerLine(RFReportRecord* report)
+{
+    if (report && report->processing == 2 && report->labelColumns > 1)
+        return report->labelColumns;
+    return 1;
+}
+
+}  // namespace
+
+RFDataBuffer::RFDataBuffer(RFTableRecord* table, RFReportRecord* report, bool primary)
+    : m_table(table), m_report(report), m_primary(primary ? 1 : 0)
+{
+    if (primary && table)
+        m_hookSelector = table->hookSelector;
+}
+
+RFDataBuffer::~RFDataBuffer()
+{
+    if (m_rows)
+        memFree(memoryOf(m_report), m_rows);
+}
+
+void RFDataBuffer::Release()
+{
+    if (m_rows)
+        memFree(memoryOf(m_report), m_rows);
+    m_rows = nullptr;
+    m_count = 0;
+    m_capacity = 0;
+}
+
+void RFDataBuffer::AllocateSlots(int32_t slots)
+{
+    m_rows = static_cast<RFRowRecord**>(
+        memAlloc(memoryOf(m_report), sizeof(RFRowRecord*) * static_cast<size_t>(slots), nullptr));
+    if (m_rows) {
+        std::memset(m_rows, 0, sizeof(RFRowRecord*) * static_cast<size_t>(slots));
+        m_capacity = slots;
+    }
+}
+
+void RFDataBuffer::Allocate() { AllocateSlots(100); }
+
+void RFDeleteBuffer::Allocate() { AllocateSlots(10); }
+
+void RFFilterBuffer::Allocate() { AllocateSlots(100); }
+
+RFDeleteBuffer::RFDeleteBuffer(RFTableRecord* table, RFReportRecord* report)
+    : RFDataBuffer(table, report, false)
+{
+}
+
+RFFilterBuffer::RFFilterBuffer(RFTableRecord* table, RFReportRecord* report)
+    : RFDataBuffer(table, report, false)
+{
+}
+
+void RFDeleteBuffer::Release()
+{
+    m_rows = nullptr;
+    m_count = 0;
+    m_capacity = 0;
+}
+
+void RFFilterBuffer::Release()
+{
+    m_rows = nullptr;
+    m_count = 0;
+    m_capacity = 0;
+    pending = 0;
+}
+
+void RFDataBuffer::Grow(int32_t n)
+{
+    if (n <= 0)
+        return;
+    if (!m_rows) {
+        AllocateSlots(n);
+        return;
+    }
+    size_t slots = static_cast<size_t>(m_capacity) + static_cast<size_t>(n);
+    auto* grown = static_cast<RFRowRecord**>(
+        memRealloc(memoryOf(m_report), m_rows, sizeof(RFRowRecord*) * slots, nullptr));
+    if (!grown)
+        return;
+    std::memset(grown + m_capacity, 0, sizeof(RFRowRecord*) * static_cast<size_t>(n));
+    m_rows = grown;
+    m_capacity = static_cast<int32_t>(slots);
+}
+
+void RFDataBuffer::GrowStep() { Grow(std::max(m_capacity / 10, 100)); }
+
+int32_t RFDataBuffer::Push(RFRowRecord* row)
+{
+    if (!m_rows)
+        Allocate();
+    int32_t index = m_count++;
+    if (m_count >= m_capacity)
+        GrowStep();
+    if (index < m_capacity)
+        m_rows[index] = row;
+    return index;
+}
+
+void RFDataBuffer::RemoveAt(int32_t index)
+{
+    if (index < 0 || index >= m_count)
+        return;
+    std::memmove(m_rows + index, m_rows + index + 1,
+        sizeof(RFRowRecord*) * static_cast<size_t>(m_count - index - 1));
+    m_rows[m_count - 1] = nullptr;
+    --m_count;
+    // Blob cells record their row index; they are renumbered by the blob
+    // layer when it lands (no blob column holds a cell before then).
+}
+
+void RFDataBuffer::OpenGap(int32_t index, int32_t yDelta)
+{
+    int16_t slot = m_table ? m_table->layoutSlot : 0;
+    for (int32_t i = m_count - 2; i >= index; --i) {
+        m_rows[i + 1] = m_rows[i];
+        if (m_primary && m_rows[i + 1]) {
+            RFRowTrailer* t = m_rows[i + 1]->trailer;
+            if (t->layouts && slot < t->slots && t->layouts[slot])
+                t->layouts[slot]->y += yDelta;
+        }
+    }
+}
+
+int32_t RFDataBuffer::InsertAt(int32_t row1, RFRowRecord* row, int32_t yDelta)
+{
+    int32_t index = row1 - 1;
+    int16_t slot = m_table ? m_table->layoutSlot : 0;
+    int32_t y = 0;
+    bool haveY = false;
+    if (m_primary && index < m_count && m_rows[index]) {
+        RFRowTrailer* t = m_rows[index]->trailer;
+        if (t->layouts && slot < t->slots && t->layouts[slot]) {
+            y = t->layouts[slot]->y;
+            haveY = true;
+        }
+    }
+    OpenGap(index, yDelta);
+    m_rows[index] = row;
+    if (haveY && row) {
+        RFRowTrailer* t = row->trailer;
+        if (t->layouts && slot < t->slots && t->layouts[slot])
+            t->layouts[slot]->y = y;
+    }
+    return index;
+}
+
+void RFDataBuffer::Detach()
+{
+    m_rows = nullptr;
+    m_count = 0;
+    m_capacity = 0;
+}
+
+void RFDataBuffer::CopyState(const RFDataBuffer* other)
+{
+    m_count = other->m_count;
+    m_rows = other->m_rows;
+    m_capacity = other->m_capacity;
+}
+
+void RFFilterBuffer::CopyState(const RFDataBuffer* other)
+{
+    RFDataBuffer::CopyState(other);
+    if (const auto* filter = dynamic_cast<const RFFilterBuffer*>(other))
+        expression = filter->expression;
+}
+
+void RFDataBuffer::FreeRowBlock(int32_t index)
+{
+    if (index >= 0 && index < m_capacity && m_rows[index])
+        memFree(memoryOf(m_report), m_rows[index]);
+}
+
+RFRowRecord* RFDataBuffer::NewRowRecord(int32_t index)
+{
+    RFReportRecord* report = m_report;
+    if (report && report->table && report->table != m_table)
+        m_table = report->table;
+    int32_t words = m_table ? m_table->columnSlots : 1;
+    if (words < 1)
+        words = 1;
+    int16_t slots = m_table && m_table->layoutSlots > 0 ? m_table->layoutSlots : 1;
+    // One block: the item words, the trailer, the layout table and the
+    // layout entry of slot 0.
+    size_t wordBytes = sizeof(void*) * static_cast<size_t>(words);
+    size_t tableBytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(slots);
+    size_t bytes = wordBytes + sizeof(RFRowTrailer) + tableBytes + sizeof(RFLayoutEntry);
+    auto* block = static_cast<unsigned char*>(memAlloc(memoryOf(report), bytes, nullptr));
+    if (!block)
+        return nullptr;
+    std::memset(block, 0, bytes);
+    auto* row = reinterpret_cast<RFRowRecord*>(block);
+    auto* trailer = reinterpret_cast<RFRowTrailer*>(block + wordBytes);
+    auto** layouts = reinterpret_cast<RFLayoutEntry**>(block + wordBytes + sizeof(RFRowTrailer));
+    auto* entry =
+        reinterpret_cast<RFLayoutEntry*>(block + wordBytes + sizeof(RFRowTrailer) + tableBytes);
+    row->trailer = trailer;
+    trailer->layouts = layouts;
+    trailer->slots = slots;
+    trailer->ownLayouts = 1;
+    layouts[0] = entry;
+    entry->report = report;
+    if (m_primary && index > 0 && index - 1 < m_capacity && m_rows && m_rows[index - 1]) {
+        int16_t slot = m_table ? m_table->layoutSlot : 0;
+        RFRowTrailer* previous = m_rows[index - 1]->trailer;
+        if (previous->layouts && slot < previous->slots && previous->layouts[slot]) {
+            const RFLayoutEntry* p = previous->layouts[slot];
+            entry->y = p->y + (index % rowsPerLine(report) == 0 ? p->height : 0);
+        }
+    }
+    if (m_table)
+        trailer->rowId = ++m_table->rowCounter;
+    if (m_rows && index >= 0 && index < m_capacity)
+        m_rows[index] = row;
+    return row;
+}
+
+void RFDataBuffer::SetItemAt(int32_t row, int32_t column, void* value)
+{
+    if (row < 0)
+        return;
+    // Callers fill rows in order; the rows up to `row` are made as needed.
+    while (row >= m_count) {
+        if (!m_rows)
+            Allocate();
+        if (m_count >= m_capacity) {
+            int32_t before = m_capacity;
+            GrowStep();
+            if (m_capacity == before)
+                return;  // out of memory: the value is not stored
+        }
+        if (!NewRowRecord(m_count))
+            return;
+        ++m_count;
+    }
+    RFRowRecord* r = m_rows[row];
+    if (!r)
+        return;
+    if (m_hookSelector != 0)
+        tblItemStoreHook(r, column, value);
+    else
+        r->setItem(column, value);
+}
+
+void* RFDataBuffer::GetItem(int32_t row, int32_t column) const
+{
+    RFRowRecord* r = Row(row);
+    if (!r)
+        return nullptr;
+    return m_hookSelector == 1 ? tblItemFetchHook(r, column) : r->item(column);
+}
+
+void* RFDataBuffer::GetItemOrOriginal(int32_t row, int32_t column, bool original) const
+{
+    RFRowRecord* r = Row(row);
+    if (!r)
+        return nullptr;
+    if (original && r->trailer->originals && r->trailer->originals[column] != RF_NO_ORIGINAL)
+        return r->trailer->originals[column];
+    return GetItem(row, column);
+}
+
+void RFDataBuffer::PutItem(int32_t row, int32_t column, void* value)
+{
+    if (RFRowRecord* r = Row(row))
+        r->setItem(column, value);
+}
+
+bool RFDataBuffer::IsKeyColumn(int32_t column) const
+{
+    const RFColumnDef* def = rfTableColumn(m_table, column);
+    return def && (def->flags & RF_COL_KEY) != 0;
+}
+
+void RFDataBuffer::NewOriginals(RFRowRecord* row)
+{
+    int32_t words = m_table ? m_table->columnSlots : 1;
+    auto** originals = static_cast<void**>(
+        memAlloc(memoryOf(m_report), sizeof(void*) * static_cast<size_t>(words), nullptr));
+    if (!originals)
+        return;
+    for (int32_t i = 0; i < words; ++i)
+        originals[i] = RF_NO_ORIGINAL;
+    row->trailer->originals = originals;
+}
+
+void RFDataBuffer::SetItem(int32_t row, int32_t column, void* value)
+{
+    RFRowRecord* r = Row(row);
+    if (!r)
+        return;
+    RFRowTrailer* t = r->trailer;
+    bool isNew = (t->status & RF_ROW_NEW) != 0;
+    if (IsKeyColumn(column) && !isNew)
+        t->status |= RF_ROW_KEY_CHANGED;
+    if (!t->originals && !isNew)
+        NewOriginals(r);
+    if (isNew || !t->originals || t->originals[column] != RF_NO_ORIGINAL)
+        FreeItem(row, column);
+    else
+        t->originals[column] = r->item(column);
+    t->status |= RF_ROW_MODIFIED;
+    if (m_hookSelector != 0)
+        tblItemStoreHook(r, column, value);
+    else
+        r->setItem(column, value);
+    ++t->changes;
+}
+
+void RFDataBuffer::DropOriginal(int32_t row, int32_t column)
+{
+    RFRowRecord* r = Row(row);
+    if (!r || !r->trailer->originals)
+        return;
+    void*& original = r->trailer->originals[column];
+    if (original != RF_NO_ORIGINAL) {
+        if (original)
+            tblFreeItemValue(m_table, original);
+        original = RF_NO_ORIGINAL;
+    }
+}
+
+void RFDataBuffer::FreeOriginals(int32_t row)
+{
+    RFRowRecord* r = Row(row);
+    if (!r || !r->trailer->originals)
+        return;
+    memFree(memoryOf(m_report), r->trailer->originals);
+    r->trailer->originals = nullptr;
+}
+
+void RFDataBuffer::FreeItem(int32_t row, int32_t column)
+{
+    RFRowRecord* r = Row(row);
+    if (!r)
+        return;
+    if (void* value = r->item(column)) {
+        tblFreeItemValue(m_table, value);
+        r->setItem(column, nullptr);
+    }
+}
+
+int32_t RFDataBuffer::RowStatus(int32_t row1) const
+{
+    if (!HasRow(row1))
+        return RF_ROW_BAD_ROW;
+    uint16_t status = m_rows[row1 - 1]->trailer->status;
+    int32_t modified = (status & RF_ROW_MODIFIED) ? 1 : 0;
+    return (status & RF_ROW_NEW) ? 2 + modified : modified;
+}
+
+int32_t RFDataBuffer::SetRowStatus(int32_t row1, int32_t status)
+{
+    if (!HasRow(row1))
+        return RF_ROW_BAD_ROW;
+    RFRowTrailer* t = m_rows[row1 - 1]->trailer;
+    switch (status) {
+    case 0:
+        t->status &= static_cast<uint16_t>(~(RF_ROW_MODIFIED | RF_ROW_KEY_CHANGED));
+        if (t->originals) {
+            for (int32_t c = 1; c < (m_table ? m_table->columnSlots : 0); ++c)
+                DropOriginal(row1 - 1, c);
+            FreeOriginals(row1 - 1);
+        }
+        return 0;
+    case 1:
+        t->status = static_cast<uint16_t>((t->status | RF_ROW_MODIFIED) & ~RF_ROW_NEW);
+        return 0;
+    case 2:
+        t->status = static_cast<uint16_t>((t->status | RF_ROW_NEW) & ~RF_ROW_KEY_CHANGED);
+        return 0;
+    case 3:
+        t->status =
+            static_cast<uint16_t>((t->status | RF_ROW_NEW | RF_ROW_MODIFIED) & ~RF_ROW_KEY_CHANGED);
+        return 0;
+    default:
+        return RF_ROW_BAD_VALUE;
+    }
+}
+
+int32_t RFDataBuffer::ItemStatus(int32_t row1, int32_t column) const
+{
+    if (!HasRow(row1))
+        return RF_ROW_BAD_ROW;
+    if (!rfTableColumn(m_table, column))
+        return RF_ROW_BAD_COLUMN;
+    RFRowRecord* r = m_rows[row1 - 1];
+    uint16_t status = r->trailer->status;
+    if (status & RF_ROW_NEW)
+        return (status & RF_ROW_MODIFIED) && r->item(column) ? 1 : 0;
+    return r->trailer->originals && r->trailer->originals[column] != RF_NO_ORIGINAL ? 1 : 0;
+}
+
+int32_t RFDataBuffer::SetItemStatus(int32_t row1, int32_t column, int32_t status)
+{
+    if (!HasRow(row1))
+        return RF_ROW_BAD_ROW;
+    const RFColumnDef* def = rfTableColumn(m_table, column);
+    if (!def)
+        return RF_ROW_BAD_COLUMN;
+    int32_t row = row1 - 1;
+    RFRowRecord* r = m_rows[row];
+    RFRowTrailer* t = r->trailer;
+    if (status == 1) {
+        if (!t->originals)
+            NewOriginals(r);
+        if (!t->originals || t->originals[column] != RF_NO_ORIGINAL)
+            return 0;
+        t->originals[column] = rfCopyItemValue(m_report, def->type, def->length, r->item(column));
+        t->status |= RF_ROW_MODIFIED;
+        return 0;
+    }
+    if (status != 0)
+        return RF_ROW_BAD_VALUE;
+    DropOriginal(row, column);
+    if (def->flags & RF_COL_KEY)
+        t->status &= static_cast<uint16_t>(~RF_ROW_KEY_CHANGED);
+    if (t->originals) {
+        bool any = false;
+        for (int32_t c = 1; c < m_table->columnSlots && !any; ++c)
+            any = t->originals[c] != RF_NO_ORIGINAL;
+        if (!any) {
+            t->status &= static_cast<uint16_t>(~RF_ROW_MODIFIED);
+            FreeOriginals(row);
+        }
+    }
+    return 0;
+}
+
+RFDataBuffer* tblBufferByNumber(RFTableRecord* table, int32_t number)
+{
+    if (!table)
+        return nullptr;
+    switch (number) {
+    case RF_BUFFER_PRIMARY:
+        return table->primary;
+    case RF_BUFFER_DELETE:
+        return table->deleteBuffer;
+    case RF_BUFFER_FILTER:
+        return table->filterBuffer;
+    default:
+        return nullptr;
+    }
+}
+
+RFDataBuffer* tblBufferOfArray(RFTableRecord* table, RFRowRecord** rows)
+{
+    for (int32_t n = RF_BUFFER_PRIMARY; n <= RF_BUFFER_FILTER; ++n) {
+        RFDataBuffer* buffer = tblBufferByNumber(table, n);
+        if (buffer && buffer->Rows() == rows)
+            return buffer;
+    }
+    return nullptr;
+}
+
+void tblSetItemPointer(RFReportRecord* report, int32_t row, int32_t column, void* value)
+{
+    if (report && report->table && report->table->primary)
+        report->table->primary->SetItemAt(row, column, value);
+}
+
+int tblItemStoreHook(RFRowRecord* row, int32_t column, void* value)
+{
+    row->setItem(column, value);
+    return 1;
+}
+
+void* tblItemFetchHook(RFRowRecord* row, int32_t column) { return row->item(column); }
+
+int tblItemReleaseHook(RFTableRecord*, void*) { return 1; }
+
+void tblFreeItemValue(RFTableRecord* table, void* value)
+{
+    if (!table || !value)
+        return;
+    RFReportRecord* owner = table->sharePrimary ? table->sharePrimary : table->report;
+    if (owner)
+        memFree(owner->context, value);
+}
+
+void tblClearItemHook(RFTableRecord* table)
+{
+    if (!table)
+        return;
+    if (table->sharePrimary && table->sharePrimary->table)
+        table = table->sharePrimary->table;
+    table->hookSelector = 0;
+    if (table->primary)
+        table->primary->ClearHook();
+}
+
+void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row)
+{
+    if (!table || !row)
+        return;
+    RFRowTrailer* t = row->trailer;
+    RFReportRecord* report = table->report;
+    // Layout entries made with the row live in its block; the entries of
+    // sharing reports were allocated on their own.
+    for (int16_t s = 1; t->layouts && s < t->slots; ++s) {
+        if (RFLayoutEntry* entry = t->layouts[s]) {
+            RFReportRecord* owner = entry->report ? entry->report : report;
+            memFree(owner->context, entry);
+            t->layouts[s] = nullptr;
+        }
+    }
+    if (t->originals) {
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            void* original = t->originals[c];
+            if (original != RF_NO_ORIGINAL && original)
+                tblFreeItemValue(table, original);
+            t->originals[c] = nullptr;
+        }
+    }
+}
+
+void tblCopyRowValues(RFReportRecord* target, RFRowRecord** targetRows, int32_t row,
+    RFReportRecord* source, RFRowRecord** sourceRows, int32_t sourceRow)
+{
+    RFTableRecord* table = target ? target->table : nullptr;
+    RFTableRecord* sourceTable = source ? source->table : nullptr;
+    if (!table || !sourceTable || !targetRows || !sourceRows)
+        return;
+    RFRowRecord* to = targetRows[row];
+    RFRowRecord* from = sourceRows[sourceRow];
+    if (!to || !from)
+        return;
+    int32_t columns = std::min(table->columnSlots, sourceTable->columnSlots);
+    for (int32_t c = 1; c < columns; ++c) {
+        const RFColumnDef& def = table->columns[c];
+        void* value = sourceTable->hookSelector != 0 ? tblItemFetchHook(from, c) : from->item(c);
+        void* copy = rfCopyItemValue(target, def.type, def.length, value);
+        if (table->hookSelector != 0)
+            tblItemStoreHook(to, c, copy);
+        else
+            to->setItem(c, copy);
+    }
+    ++to->trailer->changes;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The row buffers of a report: the primary buffer (the rows shown), the
+// delete buffer (rows deleted since the last reset of the update status) and
+// the filter buffer (rows the filter hides).  A buffer is a growable array of
+// row-record pointers in the memory context of the report that owns it; rows
+// move between buffers by pointer only.  Rows are indexes from 0 here.
+
+#include <cstdint>
+
+#include "engine/data/row_record.h"
+
+struct RFReportRecord;
+struct RFTableRecord;
+struct RFValueCell;
+
+// Buffer numbers.
+inline constexpr int32_t RF_BUFFER_PRIMARY = 0;
+inline constexpr int32_t RF_BUFFER_DELETE = 1;
+inline constexpr int32_t RF_BUFFER_FILTER = 2;
+
+class RFDataBuffer {
+public:
+    RFDataBuffer(RFTableRecord* table, RFReportRecord* report, bool primary);
+    virtual ~RFDataBuffer();
+    RFDataBuffer(const RFDataBuffer&) = delete;
+    RFDataBuffer& operator=(const RFDataBuffer&) = delete;
+
+    // Forgets the rows (the primary buffer frees its array).
+    virtual void Release();
+    // First allocation of the array, all slots null.
+    virtual void Allocate();
+
+    // Appends a row pointer; answers its index.  One slot stays free.
+    int32_t Push(RFRowRecord* row);
+    // Adds max(capacity / 10, 100) zeroed slots.
+    void GrowStep();
+    // Adds exactly n zeroed slots.
+    void Grow(int32_t n);
+    // Moves the rows after `index` down by one and lowers the count; the
+    // row itself is not freed.
+    void RemoveAt(int32_t index);
+    // Moves the rows from `index` up by one slot (the caller has raised the
+    // count); the primary buffer moves their y positions by `yDelta`.
+    void OpenGap(int32_t index, int32_t yDelta);
+    // Puts `row` at `row1` (from 1), the rows there moving up; answers the
+    // index.
+    int32_t InsertAt(int32_t row1, RFRowRecord* row, int32_t yDelta);
+    // Hands the array over: count, capacity and array become 0.
+    void Detach();
+    virtual void CopyState(const RFDataBuffer* other);
+    // Frees the row block at `index`, leaving the slot as it is.
+    void FreeRowBlock(int32_t index);
+
+    // Makes the row record at `index` (not counted).
+    RFRowRecord* NewRowRecord(int32_t index);
+    // Stores a value pointer, making the row when `row` is the next one.
+    void SetItemAt(int32_t row, int32_t column, void* value);
+    void* GetItem(int32_t row, int32_t column) const;
+    void* GetItemOrOriginal(int32_t row, int32_t column, bool original) const;
+    // Stores without bookkeeping.
+    void PutItem(int32_t row, int32_t column, void* value);
+    // Changes an item with the status bookkeeping: the first change after a
+    // reset keeps the delivered value as the original.
+    void SetItem(int32_t row, int32_t column, void* value);
+    void DropOriginal(int32_t row, int32_t column);
+    void FreeOriginals(int32_t row);
+    void FreeItem(int32_t row, int32_t column);
+
+    // Status (rows and columns from 1).
+    int32_t RowStatus(int32_t row1) const;
+    int32_t SetRowStatus(int32_t row1, int32_t status);
+    int32_t ItemStatus(int32_t row1, int32_t column) const;
+    int32_t SetItemStatus(int32_t row1, int32_t column, int32_t status);
+
+    int32_t Count() const { return m_count; }
+    int32_t Capacity() const { return m_capacity; }
+    RFReportRecord* Report() const { return m_report; }
+    RFTableRecord* Table() const { return m_table; }
+    RFRowRecord** Rows() const { return m_rows; }
+    RFRowRecord* Row(int32_t index) const
+    {
+        return index >= 0 && index < m_count ? m_rows[index] : nullptr;
+    }
+    bool IsPrimary() const { return m_primary != 0; }
+    bool HasRow(int32_t row1) const { return row1 >= 1 && row1 <= m_count; }
+    void LowerCount() { --m_count; }
+    void ClearSlot(int32_t index) { m_rows[index] = nullptr; }
+    int16_t HookSelector() const { return m_hookSelector; }
+    void ClearHook() { m_hookSelector = 0; }
+
+protected:
+    void AllocateSlots(int32_t slots);
+
+    RFTableRecord* m_table;
+    RFReportRecord* m_report;
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    int16_t m_hookSelector = 0;
+    int32_t m_primary;
+    RFRowRecord** m_rows = nullptr;
+
+private:
+    void NewOriginals(RFRowRecord* row);
+    bool IsKeyColumn(int32_t column) const;
+};
+
+class RFDeleteBuffer : public RFDataBuffer {
+public:
+    RFDeleteBuffer(RFTableRecord* table, RFReportRecord* report);
+    void Release() override;
+    void Allocate() override;
+};
+
+class RFFilterBuffer : public RFDataBuffer {
+public:
+    RFFilterBuffer(RFTableRecord* table, RFReportRecord* report);
+    void Release() override;
+    void Allocate() override;
+    void CopyState(const RFDataBuffer* other) override;
+
+    RFValueCell* expression = nullptr;  // the compiled filter, null when none
+    int32_t pending = 0;                // set and not yet applied
+};
+
+// The buffer of a number (0 primary, 1 delete, 2 filter), or null.
+RFDataBuffer* tblBufferByNumber(RFTableRecord* table, int32_t number);
+// The buffer whose row array is `rows`, or null.
+RFDataBuffer* tblBufferOfArray(RFTableRecord* table, RFRowRecord** rows);
+// SetItemAt on the report's primary buffer.
+void tblSetItemPointer(RFReportRecord* report, int32_t row, int32_t column, void* value);
+
+// Item hooks: pass-through when the table's hook selector is not 0.
+int tblItemStoreHook(RFRowRecord* row, int32_t column, void* value);
+void* tblItemFetchHook(RFRowRecord* row, int32_t column);
+int tblItemReleaseHook(RFTableRecord* table, void* value);
+void tblFreeItemValue(RFTableRecord* table, void* value);
+// Switches the item hook off (on the primary report's table when shared).
+void tblClearItemHook(RFTableRecord* table);
+
+// Frees a row's layout entries and kept originals (the originals words
+// become 0).
+void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row);
+// Copies the values of a source row into a target row (the source read
+// through its fetch hook); raises the target's change counter.
+void tblCopyRowValues(RFReportRecord* target, RFRowRecord** targetRows, int32_t row,
+    RFReportRecord* source, RFRowRecord** sourceRows, int32_t sourceRow);

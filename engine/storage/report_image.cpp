@@ -1,0 +1,232 @@
+#include "engine/storage/report_image.h"
+
+#include <cstring>
+
+#include "engine/model/report_object.h"
+#include "engine/storage/expr_blocks.h"
+#include "engine/storage/swizzle_in.h"
+#include "engine/storage/swizzle_out.h"
+#include "engine/window/report_requests.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace {
+
+using K = StoredKind;
+using R = RFReportRecord;
+
+#define INT(member, at) VX_STORED_FIELD(R, member, at, K::Int)
+#define TEXT(member, at) VX_STORED_FIELD(R, member, at, K::Text)
+#define ZERO(member, at) VX_STORED_FIELD(R, member, at, K::ZeroOnWrite)
+
+// Run-time pointers (context, window, host, symbols, name tables, the report
+// object) are stored as zero and set up again by the reader; every setting
+// is carried.
+const StoredField kFields[] = {
+    VX_STORED_ARRAY(R, signature, 0, K::Int),
+    ZERO(context, 4),
+    ZERO(subPool, 8),
+    ZERO(window, 16),
+    INT(reportFlags, 24),
+    INT(groupHeadersHeight, 60),
+    INT(charWidth, 128),
+    INT(charHeight, 130),
+    INT(logPixelsX, 132),
+    INT(logPixelsX2, 134),
+    INT(logPixelsY, 136),
+    INT(logPixelsY2, 138),
+    INT(treeCount, 148),
+    INT(color, 164),
+    INT(windowlessWidth, 168),
+    INT(windowlessHeight, 170),
+    VX_STORED_ARRAY(R, hScrollPosition, 172, K::Int),
+    VX_STORED_ARRAY(R, hScrollMaximum, 192, K::Int),
+    INT(vScrollMaximum, 200),
+    INT(hSplit, 256),
+    INT(runtimeRow, 268),
+    INT(units, 270),
+    ZERO(host, 300),
+    ZERO(errorTrap, 304),
+    INT(timerInterval, 336),
+    ZERO(symbols, 344),
+    ZERO(nameTable, 348),
+    INT(objectCount, 352),
+    TEXT(sparseNames, 372),
+    ZERO(sparseList, 376),
+    VX_STORED_FIELD(R, sparseCount, 380, K::ClearOnRead),
+    INT(processing, 384),
+    INT(gridColor, 392),
+    TEXT(printDocumentName, 400),
+    TEXT(printerName, 404),
+    TEXT(printFileName, 408),
+    TEXT(printPageRange, 412),
+    INT(printMarginLeft, 416),
+    INT(printMarginRight, 420),
+    INT(printMarginTop, 424),
+    INT(printMarginBottom, 428),
+    INT(printColumnsWidth, 432),
+    INT(printOrientation, 436),
+    INT(printPaperSize, 438),
+    INT(printPaperSource, 440),
+    INT(printCopies, 442),
+    INT(printQuality, 444),
+    INT(printColor, 446),
+    INT(printDuplex, 448),
+    INT(printScale, 450),
+    INT(printColumns, 452),
+    INT(printPageRangeInclude, 454),
+    TEXT(printLayerText, 460),
+    TEXT(printerInUse, 464),
+    INT(printFlags, 480),
+    TEXT(labelName, 492),
+    INT(labelWidth, 496),
+    INT(labelHeight, 498),
+    INT(labelRows, 500),
+    INT(labelRowsSpacing, 502),
+    INT(labelColumns, 504),
+    INT(labelColumnsSpacing, 506),
+    INT(labelTopDown, 508),
+    INT(labelSheet, 510),
+    INT(labelShape, 512),
+    INT(labelEllipseHeight, 514),
+    INT(labelEllipseWidth, 516),
+    INT(rowsPerDetail, 520),
+    VX_STORED_FIELD(R, pointer, 524, K::Expr),
+    INT(zoom, 528),
+    INT(previewZoom, 554),
+    INT(nextObjectId, 562),
+    INT(gridLines, 566),
+    TEXT(messageTitle, 572),
+    TEXT(helpFile, 580),
+    VX_STORED_ARRAY(R, helpTypeIds, 584, K::Text),
+    INT(helpCommand, 632),
+    ZERO(nestedLink, 664),
+    INT(fontBias, 684),
+    INT(rowResize, 690),
+    ZERO(crosstabSource, 724),
+    INT(stateA, 880),
+    INT(stateB, 888),
+    INT(stateC, 896),
+    INT(customPageWidth, 960),
+    INT(customPageLength, 964),
+    ZERO(object, 968),
+    ZERO(control, 972),
+    ZERO(hostCallbackA, 988),
+    ZERO(hostCallbackB, 992),
+    // The storage page size has no place of its own in the record's layout;
+    // it takes the last free word.
+    INT(storagePageSize, 1000),
+};
+
+// The parts of a report whose records the image does not hold yet: a
+// report with any of them is refused rather than stored without it.
+bool partsStorable(const R& r, std::string* error)
+{
+    const struct {
+        const char* name;
+        const void* record;
+    } parts[] = {
+        {"table", r.table},
+        {"header band", r.header},
+        {"footer band", r.footer},
+        {"detail band", r.detail},
+        {"summary band", r.summary},
+        {"background band", r.background},
+        {"foreground band", r.foreground},
+        {"group", r.groups},
+        {"tree", r.tree},
+        {"htmltable", r.htmlTable},
+        {"htmlgen", r.htmlGen},
+        {"xhtmlgen", r.xhtmlGen},
+        {"cssgen", r.cssGen},
+        {"xmlgen", r.xmlGen},
+        {"xsltgen", r.xsltGen},
+        {"jsgen", r.jsGen},
+        {"export template", r.exportTemplates},
+        {"import template", r.importTemplates},
+    };
+    for (const auto& part : parts) {
+        if (part.record) {
+            if (error)
+                *error =
+                    std::string("the report's ") + part.name + " records have no stored form yet";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const StoredLayout kRFReportRecordLayout = {
+    "report record", 1004, sizeof(RFReportRecord), kFields, std::size(kFields)};
+
+bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
+    std::vector<uint8_t>* image, std::string* error)
+{
+    if (!partsStorable(*record, error))
+        return false;
+    RFSwizzleOut out(&rfExprImageNodes(), order);
+    out.recordBlock(kRFReportRecordLayout, record);
+    return out.finish(image, error);
+}
+
+RFReportRecord* rfReadReportImage(
+    const uint8_t* image, size_t size, void* host, bool trusted, std::string* error)
+{
+    MemContext* context = memContextCreate(0);
+    if (!context) {
+        if (error)
+            *error = "no memory for the report";
+        return nullptr;
+    }
+    RFSwizzleIn in(&rfExprImageNodes());
+    void* root = nullptr;
+    MemSubPool* pool = nullptr;
+    std::string why;
+    auto* r =
+        in.open(image, size, &why) && in.read(kRFReportRecordLayout, 1, context, &root, &pool, &why)
+        ? static_cast<RFReportRecord*>(root)
+        : nullptr;
+    if (r && std::memcmp(r->signature, "vrf", 4) != 0) {
+        why = "block 1 is no report record";
+        r = nullptr;
+    }
+    // The object count sizes the object-name tables; every object is a block
+    // of its own, so an image cannot hold more objects than blocks.
+    if (r && (r->objectCount < 0 || static_cast<uint32_t>(r->objectCount) > in.blockCount())) {
+        why = "the report record claims " + std::to_string(r->objectCount) +
+            " objects, more than the image holds";
+        r = nullptr;
+    }
+    if (r) {
+        r->context = context;
+        r->subPool = nullptr;
+        r->host = host;
+        r->trusted = trusted ? 1 : 0;
+        r->editColumn = -1;
+        r->runtimeRow = -1;
+        if (r->printCopies < 1)
+            r->printCopies = 1;
+        r->errorTrap = memAlloc(context, 64, nullptr);
+        if (r->errorTrap) {
+            std::memset(r->errorTrap, 0, 64);
+            RFReportflow* report = nullptr;
+            rfCreateReportObject(r, &report);
+            r->object = report;
+            if (report)
+                report->ResetRuntime();
+        }
+        if (!r->errorTrap || !r->object) {
+            rfDestroyReport(r);
+            if (error)
+                *error = "no memory for the report";
+            return nullptr;
+        }
+        return r;
+    }
+    memContextDestroy(context);
+    if (error)
+        *error = why;
+    return nullptr;
+}

@@ -1,0 +1,123 @@
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/data/row_buffer.h"
+#include "engine/model/table_record.h"
+#include "model_fixture.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+using model_fixture::narrow;
+
+// Columns: s char(10), n number, d decimal(1), l long, dt datetime, da date.
+const char16_t* const kTable =
+    u"release 11;\ntable(column=(type=char(10) name=s dbname=\"s\") "
+    u"column=(type=number name=n dbname=\"n\") column=(type=decimal(1) name=d dbname=\"d\") "
+    u"column=(type=long name=l dbname=\"l\") column=(type=datetime name=dt dbname=\"dt\") "
+    u"column=(type=date name=da dbname=\"da\") column=(compute=\"l * 2\" name=c))\n";
+
+class DataClauseTest : public model_fixture::ReportTest {
+protected:
+    // Compiles the table with a data clause and makes the report ready.
+    RFReportRecord* ready(const std::u16string& data)
+    {
+        RFReportRecord* r = compile(std::u16string(kTable) + u"data(" + data + u")\n");
+        if (!r)
+            return nullptr;
+        RFWindowlessSetup setup{r, nullptr};
+        rfPrepareWindowless(&setup);
+        return r;
+    }
+    static const void* item(RFReportRecord* r, int32_t row, int32_t column)
+    {
+        return r->table->primary->GetItem(row, column);
+    }
+};
+
+TEST_F(DataClauseTest, RowsReachThePrimaryBufferWhenTheReportIsMadeReady)
+{
+    RFReportRecord* r = compile(std::u16string(kTable) +
+        u"data(\"a\", 1.5, -12.50, 7, 2001-03-05 10:20:30:000040, 2001-03-05, "
+        u"\"b\" 2 3 4 null null \"c\" -1e3)\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(r->table->heldRowCount, 3);
+    EXPECT_EQ(r->table->primary->Count(), 0);
+    RFWindowlessSetup setup{r, nullptr};
+    ASSERT_EQ(rfPrepareWindowless(&setup), 1);
+    ASSERT_EQ(r->table->primary->Count(), 3);
+    EXPECT_EQ(r->table->heldRowCount, 0);
+
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(item(r, 0, 1))), u"a");
+    EXPECT_EQ(*static_cast<const double*>(item(r, 0, 2)), 1.5);
+    WCHAR text[SHDEC_TEXT_SIZE + 1] = {};
+    shDecToAscii(text, static_cast<const ShDecimal*>(item(r, 0, 3)));
+    EXPECT_EQ(std::u16string(text), u"-12.5");
+    EXPECT_EQ(*static_cast<const int32_t*>(item(r, 0, 4)), 7);
+    const auto* dt = static_cast<const ShDateTime*>(item(r, 0, 5));
+    EXPECT_EQ(dt->microseconds, 40u);
+    EXPECT_EQ(dt->second, 30);
+    EXPECT_EQ(item(r, 1, 5), nullptr);
+    EXPECT_EQ(item(r, 0, 7), nullptr);  // computed columns hold no value
+    // The values ran out in the middle of the third row.
+    EXPECT_EQ(*static_cast<const double*>(item(r, 2, 2)), -1000.0);
+    EXPECT_EQ(item(r, 2, 3), nullptr);
+    EXPECT_EQ(item(r, 2, 6), nullptr);
+
+    EXPECT_EQ(describe(r, u"reportflow.syntax.data"),
+        u"data(\"a\", 1.5, -12.5, 7,2001-03-05 10:20:30:000040,2001-03-05,"
+        u"\"b\", 2, 3.0, 4,null null "
+        u"\"c\", -1000,null null null null ) ");
+}
+
+TEST_F(DataClauseTest, ValuesMustFitTheirColumns)
+{
+    struct Case {
+        const char16_t* data;
+        bool compiles;
+    } cases[] = {
+        {u"\"a\" 1 2 3", true},
+        {u"\"a\", 1, 2, 3,", true},
+        {u"1", false},                                          // a number in a char column
+        {u"\"a\" \"b\"", false},                                // a string in a number column
+        {u"\"a\" 1 2 3 4", false},                              // a number in a datetime column
+        {u"\"a\" 1 2 99999999999", false},                      // beyond a long
+        {u"\"a\" 1 2 3 2001-03-05 2001-03-05 10:20:30", true},  // datetime in a date column
+        {u"\"a\" 1 2 3 10:20:30", true},                        // a time in a datetime column
+        {u"\"a\" 1 2 3 null 10:20:30", false},                  // a time in a date column
+        {u"\"a\" 1 2 3 null 2001-02-30", false},
+        {u"NULL Null null", true},
+        {u"\"a\" other", false},
+        {u"\"a\" - \"b\"", false},
+        {u"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ready(c.data) != nullptr, c.compiles) << narrow(c.data) << narrow(error);
+}
+
+TEST_F(DataClauseTest, WrittenRowsReadBackTheSame)
+{
+    RFReportRecord* r = ready(u"\"q~\"uote~~\" 0.1 -0.5 -2147483648 1999-12-31 23:59:59:999999 "
+                              u"1900-01-01 null 1e300");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    std::u16string data = describe(r, u"reportflow.syntax.data");
+    RFReportRecord* again = ready(data.substr(5, data.size() - 7));
+    ASSERT_NE(again, nullptr) << narrow(error) << narrow(data);
+    EXPECT_EQ(describe(again, u"reportflow.syntax.data"), data);
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(item(again, 0, 1))), u"q\"uote~");
+}
+
+TEST_F(DataClauseTest, SparseKeepsTheLastNames)
+{
+    RFReportRecord* r = compile(std::u16string(kTable) + u"sparse(names=\"x\" names=\"s\t2\")\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(std::u16string(r->sparseNames), u"s\t2");
+    EXPECT_EQ(compile(std::u16string(kTable) + u"sparse()\n"), nullptr);
+    EXPECT_EQ(compile(std::u16string(kTable) + u"sparse(names \"x\")\n"), nullptr);
+    EXPECT_NE(compile(std::u16string(kTable) + u"combine()\n"), nullptr);
+}
+
+}  // namespace
