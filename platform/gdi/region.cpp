@@ -41,12 +41,16 @@ HRGN newRegion(CairoRegion r)
     return handleOf<HRGN>(addObject(std::move(o)));
 }
 
+namespace {
+
 void addSpan(cairo_region_t* r, int x0, int x1, int y)
 {
     if (x1 <= x0) return;
     cairo_rectangle_int_t rc{x0, y, x1 - x0, 1};
     cairo_region_union_rectangle(r, &rc);
 }
+
+}  // namespace
 
 CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode)
 {

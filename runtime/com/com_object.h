@@ -23,17 +23,17 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
+    ULONG AddRef() override { return ++refs_; }
     ULONG Release() override
     {
-        const ULONG left = --m_refs;
+        const ULONG left = --refs_;
         if (left == 0)
             delete static_cast<Derived*>(this);
         return left;
     }
 
 private:
-    std::atomic<ULONG> m_refs{1};
+    std::atomic<ULONG> refs_{1};
 };
 
 // Writes value to out; E_INVALIDARG for a null out.

@@ -3,9 +3,9 @@
 HRESULT ComStringHolder::Assign(const WCHAR* text)
 {
     comReleaseInterface();
-    const HRESULT hr = shStringCreate(text, &m_string);
+    const HRESULT hr = shStringCreate(text, &string_);
     if (FAILED(hr))
-        m_string = nullptr;
+        string_ = nullptr;
     return hr;
 }
 
@@ -20,23 +20,23 @@ HRESULT ComStringHolder::AssignCopy(const WCHAR* text)
 
 void ComStringHolder::comReleaseInterface()
 {
-    if (m_string != nullptr)
-        m_string->Release();
-    m_string = nullptr;
+    if (string_ != nullptr)
+        string_->Release();
+    string_ = nullptr;
 }
 
 const WCHAR* ComStringHolder::GetText() const
 {
     const WCHAR* text = nullptr;
-    if (m_string != nullptr)
-        m_string->GetText(&text);
+    if (string_ != nullptr)
+        string_->GetText(&text);
     return text;
 }
 
 WCHAR ComStringHolder::comStrCharAt(uint32_t index) const
 {
     WCHAR c = 0;
-    if (m_string != nullptr && FAILED(m_string->GetChar(index, &c)))
+    if (string_ != nullptr && FAILED(string_->GetChar(index, &c)))
         c = 0;
     return c;
 }
@@ -45,26 +45,26 @@ HRESULT ComStringHolder::comStrLength(uint32_t* length) const
 {
     if (length == nullptr)
         return E_INVALIDARG;
-    if (m_string == nullptr) {
+    if (string_ == nullptr) {
         *length = 0;
         return S_OK;
     }
-    return m_string->GetLength(length);
+    return string_->GetLength(length);
 }
 
 HRESULT ComStringHolder::comStrSubstring(uint32_t start, uint32_t count, ComStringHolder& out) const
 {
-    if (m_string == nullptr)
+    if (string_ == nullptr)
         return E_POINTER;
     out.comReleaseInterface();
-    return m_string->Substring(start, count, &out.m_string);
+    return string_->Substring(start, count, &out.string_);
 }
 
 HRESULT ComStringHolder::comStrFind(uint32_t start, IShString* pattern, int32_t* position) const
 {
     HRESULT hr = E_POINTER;
-    if (m_string != nullptr)
-        hr = m_string->Find(start, pattern, position);
+    if (string_ != nullptr)
+        hr = string_->Find(start, pattern, position);
     if (pattern != nullptr)
         pattern->Release();
     return hr;

@@ -19,7 +19,7 @@ public:
     // Releases the held string and empties the holder.
     void comReleaseInterface();
 
-    IShString* Get() const { return m_string; }
+    IShString* Get() const { return string_; }
     // The held string's text; null when the holder is empty.
     const WCHAR* GetText() const;
     // The character at index; 0 when the holder is empty or index is out of range.
@@ -33,5 +33,5 @@ public:
     HRESULT comStrFind(uint32_t start, IShString* pattern, int32_t* position) const;
 
 private:
-    IShString* m_string = nullptr;
+    IShString* string_ = nullptr;
 };

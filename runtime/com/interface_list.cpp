@@ -20,11 +20,11 @@ public:
         return riid == IID_IUnknown || riid == IID_IShInterfaceList ? static_cast<IShInterfaceList*>(this) : nullptr;
     }
 
-    HRESULT AddHead(IUnknown* item) override { return link(item, nullptr, m_first); }
-    HRESULT AddTail(IUnknown* item) override { return link(item, m_last, nullptr); }
+    HRESULT AddHead(IUnknown* item) override { return link(item, nullptr, first_); }
+    HRESULT AddTail(IUnknown* item) override { return link(item, last_, nullptr); }
 
-    HRESULT RemoveHead(IUnknown** item) override { return take(m_first, item); }
-    HRESULT RemoveTail(IUnknown** item) override { return take(m_last, item); }
+    HRESULT RemoveHead(IUnknown** item) override { return take(first_, item); }
+    HRESULT RemoveTail(IUnknown** item) override { return take(last_, item); }
 
     HRESULT InsertAfter(IUnknown* existing, IUnknown* item) override
     {
@@ -54,7 +54,7 @@ public:
 
     HRESULT Remove(IUnknown* item) override
     {
-        if (m_first == nullptr)
+        if (first_ == nullptr)
             return S_OK;
         Node* node = find(item);
         if (node == nullptr)
@@ -68,21 +68,21 @@ public:
     HRESULT Enumerate(IEnumUnknown** out) override
     {
         return shEnumerateItems(
-            m_count,
+            count_,
             [this](auto add) {
-                for (Node* node = m_first; node != nullptr; node = node->next)
+                for (Node* node = first_; node != nullptr; node = node->next)
                     add(node->item);
             },
             out);
     }
 
-    HRESULT GetCount(uint32_t* count) override { return comAnswer(count, m_count); }
-    HRESULT IsEmpty(int32_t* empty) override { return comAnswer(empty, m_count == 0 ? 1 : 0); }
+    HRESULT GetCount(uint32_t* count) override { return comAnswer(count, count_); }
+    HRESULT IsEmpty(int32_t* empty) override { return comAnswer(empty, count_ == 0 ? 1 : 0); }
 
     HRESULT RemoveAll() override
     {
-        while (m_first != nullptr)
-            unlink(m_first)->Release();
+        while (first_ != nullptr)
+            unlink(first_)->Release();
         return S_OK;
     }
 
@@ -93,7 +93,7 @@ public:
         auto* clone = new (std::nothrow) ShInterfaceList;
         if (clone == nullptr)
             return E_OUTOFMEMORY;
-        for (Node* node = m_first; node != nullptr; node = node->next) {
+        for (Node* node = first_; node != nullptr; node = node->next) {
             const HRESULT hr = clone->AddTail(node->item);
             if (FAILED(hr)) {
                 clone->Release();
@@ -110,7 +110,7 @@ private:
 
     Node* find(IUnknown* item) const
     {
-        Node* node = m_first;
+        Node* node = first_;
         while (node != nullptr && node->item != item)
             node = node->next;
         return node;
@@ -125,20 +125,20 @@ private:
         if (node == nullptr)
             return E_OUTOFMEMORY;
         item->AddRef();
-        (previous != nullptr ? previous->next : m_first) = node;
-        (next != nullptr ? next->previous : m_last) = node;
-        ++m_count;
+        (previous != nullptr ? previous->next : first_) = node;
+        (next != nullptr ? next->previous : last_) = node;
+        ++count_;
         return S_OK;
     }
 
     // Frees the node and answers its item, whose reference passes to the caller.
     IUnknown* unlink(Node* node)
     {
-        (node->previous != nullptr ? node->previous->next : m_first) = node->next;
-        (node->next != nullptr ? node->next->previous : m_last) = node->previous;
+        (node->previous != nullptr ? node->previous->next : first_) = node->next;
+        (node->next != nullptr ? node->next->previous : last_) = node->previous;
         IUnknown* item = node->item;
         delete node;
-        --m_count;
+        --count_;
         return item;
     }
 
@@ -152,9 +152,9 @@ private:
         return S_OK;
     }
 
-    Node* m_first = nullptr;
-    Node* m_last = nullptr;
-    uint32_t m_count = 0;
+    Node* first_ = nullptr;
+    Node* last_ = nullptr;
+    uint32_t count_ = 0;
 };
 
 }  // namespace

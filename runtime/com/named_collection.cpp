@@ -36,8 +36,8 @@ constexpr uint32_t kDefaultSize = 101;
 class ShNamedCollection final : public ComObject<ShNamedCollection, IShNumberedItems, IShNamedItems> {
 public:
     ShNamedCollection(Node** buckets, uint32_t bucketCount, uint32_t options)
-        : m_buckets(buckets), m_bucketCount(bucketCount), m_options(options),
-          m_caseSensitive((options & SH_COLLECTION_NOCASE) == 0)
+        : buckets_(buckets), bucketCount_(bucketCount), options_(options),
+          caseSensitive_((options & SH_COLLECTION_NOCASE) == 0)
     {
     }
 
@@ -122,9 +122,9 @@ public:
         std::vector<IUnknown*> keys;
         HRESULT hr = S_OK;
         try {
-            keys.reserve(m_count);
-            for (uint32_t b = 0; b < m_bucketCount && SUCCEEDED(hr); ++b) {
-                for (Node* node = m_buckets[b]; node != nullptr && SUCCEEDED(hr); node = node->next) {
+            keys.reserve(count_);
+            for (uint32_t b = 0; b < bucketCount_ && SUCCEEDED(hr); ++b) {
+                for (Node* node = buckets_[b]; node != nullptr && SUCCEEDED(hr); node = node->next) {
                     IShString* key = node->name;
                     if (key != nullptr)
                         key->AddRef();
@@ -147,37 +147,37 @@ public:
     HRESULT GetItems(IEnumUnknown** out) override
     {
         return shEnumerateItems(
-            m_count,
+            count_,
             [this](auto add) {
-                for (uint32_t b = 0; b < m_bucketCount; ++b)
-                    for (Node* node = m_buckets[b]; node != nullptr; node = node->next)
+                for (uint32_t b = 0; b < bucketCount_; ++b)
+                    for (Node* node = buckets_[b]; node != nullptr; node = node->next)
                         add(node->item);
             },
             out);
     }
 
-    HRESULT GetCount(uint32_t* count) override { return comAnswer(count, m_count); }
-    HRESULT IsEmpty(int32_t* empty) override { return comAnswer(empty, m_count == 0 ? 1 : 0); }
+    HRESULT GetCount(uint32_t* count) override { return comAnswer(count, count_); }
+    HRESULT IsEmpty(int32_t* empty) override { return comAnswer(empty, count_ == 0 ? 1 : 0); }
 
     HRESULT RemoveAll() override
     {
-        for (uint32_t b = 0; b < m_bucketCount; ++b)
-            while (m_buckets[b] != nullptr)
-                unlink(b, m_buckets[b]);
+        for (uint32_t b = 0; b < bucketCount_; ++b)
+            while (buckets_[b] != nullptr)
+                unlink(b, buckets_[b]);
         return S_OK;
     }
 
     HRESULT Clone(IShNumberedItems** out) override { return cloneAs(out); }
     HRESULT Clone(IShNamedItems** out) override { return cloneAs(out); }
 
-    HRESULT HasOption(uint32_t bits) override { return (m_options & bits) != 0 ? S_OK : E_FAIL; }
+    HRESULT HasOption(uint32_t bits) override { return (options_ & bits) != 0 ? S_OK : E_FAIL; }
 
 private:
     friend ComObject;
     ~ShNamedCollection()
     {
         RemoveAll();
-        delete[] m_buckets;
+        delete[] buckets_;
     }
 
     static std::u16string decimal(uint32_t value)
@@ -186,20 +186,20 @@ private:
         return std::u16string(digits.begin(), digits.end());
     }
 
-    WCHAR fold(WCHAR c) const { return m_caseSensitive ? c : CharLowerW(c); }
+    WCHAR fold(WCHAR c) const { return caseSensitive_ ? c : CharLowerW(c); }
 
     // Names hash by the sum of at most ten characters from the middle on.
     uint32_t bucketOf(const Key& key) const
     {
         if (key.name == nullptr)
-            return key.number % m_bucketCount;
+            return key.number % bucketCount_;
         const size_t length = std::char_traits<WCHAR>::length(key.name);
         const size_t start = length / 2;
         const size_t n = start <= 10 ? length - start : 10;
         uint32_t sum = 0;
         for (size_t i = start; i < start + n; ++i)
             sum += fold(key.name[i]);
-        return sum % m_bucketCount;
+        return sum % bucketCount_;
     }
 
     bool matches(const Node* node, const Key& key) const
@@ -228,33 +228,33 @@ private:
         item->AddRef();
         if (name != nullptr)
             name->AddRef();
-        Node** slot = &m_buckets[bucketOf({name != nullptr ? textOf(name) : nullptr, number})];
+        Node** slot = &buckets_[bucketOf({name != nullptr ? textOf(name) : nullptr, number})];
         while (*slot != nullptr) {
             node->previous = *slot;
             slot = &(*slot)->next;
         }
         *slot = node;
-        ++m_count;
+        ++count_;
         return S_OK;
     }
 
     // Unlinks the node from bucket b and releases its item and name.
     void unlink(uint32_t b, Node* node)
     {
-        (node->previous != nullptr ? node->previous->next : m_buckets[b]) = node->next;
+        (node->previous != nullptr ? node->previous->next : buckets_[b]) = node->next;
         if (node->next != nullptr)
             node->next->previous = node->previous;
         node->item->Release();
         if (node->name != nullptr)
             node->name->Release();
         delete node;
-        --m_count;
+        --count_;
     }
 
     HRESULT removeFirst(const Key& key, IUnknown* item)
     {
         const uint32_t b = bucketOf(key);
-        for (Node* node = m_buckets[b]; node != nullptr; node = node->next) {
+        for (Node* node = buckets_[b]; node != nullptr; node = node->next) {
             if (node->item == item && matches(node, key)) {
                 unlink(b, node);
                 return S_OK;
@@ -267,7 +267,7 @@ private:
     {
         const uint32_t b = bucketOf(key);
         bool removed = false;
-        for (Node* node = m_buckets[b]; node != nullptr;) {
+        for (Node* node = buckets_[b]; node != nullptr;) {
             Node* next = node->next;
             if (matches(node, key)) {
                 unlink(b, node);
@@ -282,7 +282,7 @@ private:
     {
         if (item == nullptr)
             return E_INVALIDARG;
-        for (Node* node = m_buckets[bucketOf(key)]; node != nullptr; node = node->next) {
+        for (Node* node = buckets_[bucketOf(key)]; node != nullptr; node = node->next) {
             if (matches(node, key)) {
                 node->item->AddRef();
                 *item = node->item;
@@ -296,7 +296,7 @@ private:
     {
         if (out == nullptr)
             return E_INVALIDARG;
-        Node* first = m_buckets[bucketOf(key)];
+        Node* first = buckets_[bucketOf(key)];
         if (first == nullptr)
             return E_FAIL;
         uint32_t inBucket = 0;  // room for every match
@@ -318,11 +318,11 @@ private:
         if (out == nullptr)
             return E_INVALIDARG;
         ShNamedCollection* clone = nullptr;
-        HRESULT hr = create(m_bucketCount, m_options, &clone);
+        HRESULT hr = create(bucketCount_, options_, &clone);
         if (FAILED(hr))
             return hr;
-        for (uint32_t b = 0; b < m_bucketCount && SUCCEEDED(hr); ++b)
-            for (Node* node = m_buckets[b]; node != nullptr && SUCCEEDED(hr); node = node->next)
+        for (uint32_t b = 0; b < bucketCount_ && SUCCEEDED(hr); ++b)
+            for (Node* node = buckets_[b]; node != nullptr && SUCCEEDED(hr); node = node->next)
                 hr = node->name != nullptr ? clone->AddByName(node->name, node->item)
                                            : clone->AddByNumber(node->key, node->item);
         if (FAILED(hr)) {
@@ -333,11 +333,11 @@ private:
         return S_OK;
     }
 
-    Node** m_buckets;
-    uint32_t m_bucketCount;
-    uint32_t m_options;
-    uint32_t m_count = 0;
-    bool m_caseSensitive;
+    Node** buckets_;
+    uint32_t bucketCount_;
+    uint32_t options_;
+    uint32_t count_ = 0;
+    bool caseSensitive_;
 };
 
 // A new collection for size entries, handed out through one of its interfaces.

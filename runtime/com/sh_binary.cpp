@@ -12,7 +12,7 @@ namespace {
 class ShBinaryObject final : public ComObject<ShBinaryObject, IShBinary, IShBinaryText> {
 public:
     // Takes ownership of data (new[]; null when length is 0).
-    ShBinaryObject(BYTE* data, uint32_t length) : m_data(data), m_length(length) {}
+    ShBinaryObject(BYTE* data, uint32_t length) : data_(data), length_(length) {}
 
     void* interfaceFor(REFIID riid)
     {
@@ -23,30 +23,30 @@ public:
         return nullptr;
     }
 
-    HRESULT GetLength(uint32_t* length) override { return comAnswer(length, m_length); }
-    HRESULT GetData(BYTE** data) override { return comAnswer(data, m_data); }
+    HRESULT GetLength(uint32_t* length) override { return comAnswer(length, length_); }
+    HRESULT GetData(BYTE** data) override { return comAnswer(data, data_); }
 
     HRESULT SubRange(uint32_t start, uint32_t count, IShBinary** out) override
     {
-        if (out == nullptr || start > m_length)
+        if (out == nullptr || start > length_)
             return E_INVALIDARG;
-        const uint32_t n = count < m_length - start ? count : m_length - start;
-        return shBinaryCreate(m_data + start, n, out);
+        const uint32_t n = count < length_ - start ? count : length_ - start;
+        return shBinaryCreate(data_ + start, n, out);
     }
 
     HRESULT InsertBytes(uint32_t offset, const BYTE* bytes, uint32_t n, IShBinary** out) override
     {
-        if (out == nullptr || bytes == nullptr || offset > m_length)
+        if (out == nullptr || bytes == nullptr || offset > length_)
             return E_INVALIDARG;
-        if (n > UINT32_MAX - m_length)
+        if (n > UINT32_MAX - length_)
             return E_OUTOFMEMORY;
         BYTE* data = nullptr;
-        const HRESULT hr = create(m_length + n, &data, out);
+        const HRESULT hr = create(length_ + n, &data, out);
         if (FAILED(hr))
             return hr;
-        copy(data, m_data, offset);
+        copy(data, data_, offset);
         copy(data + offset, bytes, n);
-        copy(data + offset + n, m_data + offset, m_length - offset);
+        copy(data + offset + n, data_ + offset, length_ - offset);
         return S_OK;
     }
 
@@ -66,19 +66,19 @@ public:
     {
         if (out == nullptr)
             return E_INVALIDARG;
-        const uint32_t units = m_length / 2;
+        const uint32_t units = length_ / 2;
         // The bytes need not be aligned for WCHAR: read each unit by copy.
         uint32_t n = 0;
         for (; n < units; ++n) {
             WCHAR c;
-            std::memcpy(&c, m_data + n * 2, 2);
+            std::memcpy(&c, data_ + n * 2, 2);
             if (c == 0)
                 break;
         }
         auto* text = new (std::nothrow) WCHAR[n + 1];
         if (text == nullptr)
             return E_OUTOFMEMORY;
-        copy(reinterpret_cast<BYTE*>(text), m_data, n * 2);
+        copy(reinterpret_cast<BYTE*>(text), data_, n * 2);
         text[n] = 0;
         const HRESULT hr = shStringCreateN(text, n, out);
         delete[] text;
@@ -106,7 +106,7 @@ public:
 
 private:
     friend ComObject;
-    ~ShBinaryObject() { delete[] m_data; }
+    ~ShBinaryObject() { delete[] data_; }
 
     static void copy(BYTE* to, const BYTE* from, uint32_t n)
     {
@@ -114,8 +114,8 @@ private:
             std::memcpy(to, from, n);
     }
 
-    BYTE* m_data;
-    uint32_t m_length;
+    BYTE* data_;
+    uint32_t length_;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 class ShString final : public ComObject<ShString, IShString, IShStringBytes> {
 public:
     // Takes ownership of text (new[]), which holds length - 1 units and a terminator.
-    ShString(WCHAR* text, uint32_t length) : m_text(text), m_length(length) {}
+    ShString(WCHAR* text, uint32_t length) : text_(text), length_(length) {}
 
     void* interfaceFor(REFIID riid)
     {
@@ -27,19 +27,19 @@ public:
     HRESULT Compare(IShString* other, int32_t* result) override { return compare(other, result, false); }
     HRESULT CompareNoCase(IShString* other, int32_t* result) override { return compare(other, result, true); }
 
-    HRESULT GetText(const WCHAR** text) override { return comAnswer(text, m_text); }
-    HRESULT GetLength(uint32_t* length) override { return comAnswer(length, m_length); }
+    HRESULT GetText(const WCHAR** text) override { return comAnswer(text, text_); }
+    HRESULT GetLength(uint32_t* length) override { return comAnswer(length, length_); }
     HRESULT GetChar(uint32_t index, WCHAR* c) override
     {
-        if (c == nullptr || index >= m_length)
+        if (c == nullptr || index >= length_)
             return E_INVALIDARG;
-        *c = m_text != nullptr ? m_text[index] : 0;
+        *c = text_ != nullptr ? text_[index] : 0;
         return S_OK;
     }
 
     HRESULT Substring(uint32_t start, uint32_t count, IShString** out) override
     {
-        if (out == nullptr || start > m_length)
+        if (out == nullptr || start > length_)
             return E_INVALIDARG;
         const std::u16string_view text = view();
         const size_t from = start < text.size() ? start : text.size();
@@ -86,7 +86,7 @@ public:
 
     HRESULT Find(uint32_t start, IShString* pattern, int32_t* position) override
     {
-        if (pattern == nullptr || position == nullptr || start > m_length)
+        if (pattern == nullptr || position == nullptr || start > length_)
             return E_INVALIDARG;
         const WCHAR* patternText = nullptr;
         pattern->GetText(&patternText);
@@ -104,9 +104,9 @@ public:
         if (out == nullptr)
             return E_INVALIDARG;
         static const WCHAR empty = 0;
-        const WCHAR* units = m_text != nullptr ? m_text : &empty;
+        const WCHAR* units = text_ != nullptr ? text_ : &empty;
         return shBinaryCreate(reinterpret_cast<const BYTE*>(units),
-                              static_cast<uint32_t>(m_length * sizeof(WCHAR)), out);
+                              static_cast<uint32_t>(length_ * sizeof(WCHAR)), out);
     }
 
     // Makes a string that owns units (n units and a terminator).
@@ -123,11 +123,11 @@ public:
 
 private:
     friend ComObject;
-    ~ShString() { delete[] m_text; }
+    ~ShString() { delete[] text_; }
 
     std::u16string_view view() const
     {
-        return m_text != nullptr ? std::u16string_view(m_text, m_length - 1) : std::u16string_view();
+        return text_ != nullptr ? std::u16string_view(text_, length_ - 1) : std::u16string_view();
     }
 
     HRESULT compare(IShString* other, int32_t* result, bool noCase)
@@ -136,7 +136,7 @@ private:
             return E_INVALIDARG;
         const WCHAR* otherText = nullptr;
         other->GetText(&otherText);
-        const WCHAR* a = m_text != nullptr ? m_text : u"";
+        const WCHAR* a = text_ != nullptr ? text_ : u"";
         const WCHAR* b = otherText != nullptr ? otherText : u"";
         for (;; ++a, ++b) {
             const WCHAR ca = noCase ? CharLowerW(*a) : *a;
@@ -166,8 +166,8 @@ private:
         return adopt(units, static_cast<uint32_t>(text.size()), out);
     }
 
-    WCHAR* m_text;
-    uint32_t m_length;
+    WCHAR* text_;
+    uint32_t length_;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 class ShUnkEnum final : public ComObject<ShUnkEnum, IEnumUnknown> {
 public:
     // Takes ownership of items (new[]), whose references it already holds.
-    ShUnkEnum(IUnknown** items, uint32_t count) : m_items(items), m_count(count) {}
+    ShUnkEnum(IUnknown** items, uint32_t count) : items_(items), count_(count) {}
 
     void* interfaceFor(REFIID riid)
     {
@@ -20,11 +20,11 @@ public:
     {
         if (items == nullptr || (fetched == nullptr && count != 1))
             return E_INVALIDARG;
-        if (m_position >= m_count)
+        if (position_ >= count_)
             return S_FALSE;
         ULONG copied = 0;
-        for (; copied < count && m_position < m_count; ++copied, ++m_position) {
-            items[copied] = m_items[m_position];
+        for (; copied < count && position_ < count_; ++copied, ++position_) {
+            items[copied] = items_[position_];
             if (items[copied] != nullptr)
                 items[copied]->AddRef();
         }
@@ -35,17 +35,17 @@ public:
 
     HRESULT Skip(ULONG count) override
     {
-        if (static_cast<uint64_t>(m_position) + count < m_count) {
-            m_position += count;
+        if (static_cast<uint64_t>(position_) + count < count_) {
+            position_ += count;
             return S_OK;
         }
-        m_position = m_count;
+        position_ = count_;
         return S_FALSE;
     }
 
     HRESULT Reset() override
     {
-        m_position = 0;
+        position_ = 0;
         return S_OK;
     }
 
@@ -54,10 +54,10 @@ public:
         if (out == nullptr)
             return E_INVALIDARG;
         IEnumUnknown* clone = nullptr;
-        const HRESULT hr = shCreateUnkEnum(m_items, m_count, 0, &clone);
+        const HRESULT hr = shCreateUnkEnum(items_, count_, 0, &clone);
         if (FAILED(hr))
             return hr;
-        static_cast<ShUnkEnum*>(clone)->m_position = m_position;
+        static_cast<ShUnkEnum*>(clone)->position_ = position_;
         *out = clone;
         return S_OK;
     }
@@ -66,15 +66,15 @@ private:
     friend ComObject;
     ~ShUnkEnum()
     {
-        for (uint32_t i = 0; i < m_count; ++i)
-            if (m_items[i] != nullptr)
-                m_items[i]->Release();
-        delete[] m_items;
+        for (uint32_t i = 0; i < count_; ++i)
+            if (items_[i] != nullptr)
+                items_[i]->Release();
+        delete[] items_;
     }
 
-    IUnknown** m_items;
-    uint32_t m_position = 0;
-    uint32_t m_count;
+    IUnknown** items_;
+    uint32_t position_ = 0;
+    uint32_t count_;
 };
 
 }  // namespace

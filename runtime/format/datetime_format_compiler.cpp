@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-using namespace vx::format_detail;
+using namespace vx::format;
 
 namespace {
 
@@ -47,7 +47,7 @@ public:
 private:
     void startSection()
     {
-        vx::format_detail::startSection(sink_, sections_, 3, FMT_SECTION_VALUE);
+        vx::format::startSection(sink_, sections_, 3, FMT_SECTION_VALUE);
     }
 
     size_t runLength(WCHAR letter) const
@@ -233,7 +233,7 @@ private:
 
 }  // namespace
 
-namespace vx::format_detail {
+namespace vx::format {
 
 int compileDateTime(WCHAR* out, const WCHAR* format, int capacity, int pictureDepth)
 {
@@ -242,7 +242,7 @@ int compileDateTime(WCHAR* out, const WCHAR* format, int capacity, int pictureDe
     return runCompiler([&] { DateTimeCompiler(out, format, capacity, pictureDepth).run(); });
 }
 
-}  // namespace vx::format_detail
+}  // namespace vx::format
 
 int fmtCompileDateTime(WCHAR* out, const WCHAR* format, int capacity)
 {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vx::format_detail {
+namespace vx::format {
 
 int decimalSign(const void* value)
 {
@@ -58,4 +58,4 @@ void decimalDigits(fmtDigitRecord& r, const void* value, int fraction, bool ownS
     r.source = 1;
 }
 
-}  // namespace vx::format_detail
+}  // namespace vx::format

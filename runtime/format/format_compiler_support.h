@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vx::format_detail {
+namespace vx::format {
 
 // Thrown inside a compiler with its result code; caught at its entry.
 struct CompileFailure {
@@ -96,4 +96,4 @@ int compileDateTime(WCHAR* out, const WCHAR* format, int capacity, int pictureDe
 int profileDatePicture(WCHAR* out, int capacity, int which, int* written, int pictureDepth);
 int profileTimePicture(WCHAR* out, int capacity, int* written, int pictureDepth);
 
-}  // namespace vx::format_detail
+}  // namespace vx::format

@@ -27,7 +27,7 @@ int32_t fmtKeywordLookup(const FmtKeyword* table, int count, const WCHAR* name)
     return -1;
 }
 
-namespace vx::format_detail {
+namespace vx::format {
 
 Bracket readBracket(std::u16string_view text, size_t& i, bool openAtEnd)
 {
@@ -103,4 +103,4 @@ void startSection(UnitSink& sink, int& sections, int most, WCHAR first)
     ++sections;
 }
 
-}  // namespace vx::format_detail
+}  // namespace vx::format

@@ -7,7 +7,7 @@
 #include "platform/settings/profile.h"
 #include "platform/settings/registry.h"
 
-using namespace vx::format_detail;
+using namespace vx::format;
 
 namespace {
 
@@ -103,7 +103,7 @@ std::u16string intlProfileValue(const WCHAR* name)
     return buffer;
 }
 
-namespace vx::format_detail {
+namespace vx::format {
 
 int profileDatePicture(WCHAR* out, int capacity, int which, int* written, int pictureDepth)
 {
@@ -134,7 +134,7 @@ int profileTimePicture(WCHAR* out, int capacity, int* written, int pictureDepth)
     return copyPictureBody(picture, out, capacity, written, pictureDepth);
 }
 
-}  // namespace vx::format_detail
+}  // namespace vx::format
 
 int fmtProfileDatePicture(WCHAR* out, int capacity, int which, int* written)
 {

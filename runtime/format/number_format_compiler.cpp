@@ -7,7 +7,7 @@
 
 #include "platform/base/wide_string.h"
 
-using namespace vx::format_detail;
+using namespace vx::format;
 
 namespace {
 
@@ -62,7 +62,7 @@ public:
 private:
     void startSection()
     {
-        vx::format_detail::startSection(sink_, sections_, 5, FMT_SECTION_POSITIVE);
+        vx::format::startSection(sink_, sections_, 5, FMT_SECTION_POSITIVE);
         kindPos_ = sink_.pos;
         sink_.put(FMT_NUM_KIND_PLAIN);
         countPos_ = sink_.pos;

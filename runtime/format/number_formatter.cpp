@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-using namespace vx::format_detail;
+using namespace vx::format;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "runtime/format/value_formatter.h"
 
-namespace vx::format_detail {
+namespace vx::format {
 
 // -1, 0 or 1: the sign of the ShDecimal at `value`.
 int decimalSign(const void* value);
@@ -13,4 +13,4 @@ int decimalSign(const void* value);
 // to `fraction` digits or, when `ownScale`, to its own scale.
 void decimalDigits(fmtDigitRecord& r, const void* value, int fraction, bool ownScale, bool percent);
 
-}  // namespace vx::format_detail
+}  // namespace vx::format

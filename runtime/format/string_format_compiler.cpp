@@ -3,7 +3,7 @@
 
 #include "runtime/format/format_compiler_support.h"
 
-using namespace vx::format_detail;
+using namespace vx::format;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list_record.h"
 
-using namespace imagelist;
+using namespace vx::imagelist;
 
 namespace {
 
@@ -70,7 +70,7 @@ void endDrag()
 
 }  // namespace
 
-bool imagelist::destroyDragImage(ShImageList* l)
+bool vx::imagelist::destroyDragImage(ShImageList* l)
 {
     if (!l || l != g_drag)
         return false;

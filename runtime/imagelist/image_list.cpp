@@ -12,7 +12,7 @@
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list_record.h"
 
-using namespace imagelist;
+using namespace vx::imagelist;
 using vx::gdi::GdiObject;
 using vx::gdi::MemoryDc;
 using vx::gdi::ScreenDc;
@@ -118,7 +118,7 @@ bool ensureRoom(ShImageList* l, int needed)
 
 }  // namespace
 
-ShImageList* imagelist::createList(int width, int height, UINT flags, int initial, int grow)
+ShImageList* vx::imagelist::createList(int width, int height, UINT flags, int initial, int grow)
 {
     if (width <= 0 || height <= 0 || initial < 0 || initial == INT_MAX)
         return nullptr;
@@ -137,7 +137,7 @@ ShImageList* imagelist::createList(int width, int height, UINT flags, int initia
     return l.release();
 }
 
-void imagelist::destroyList(ShImageList* l)
+void vx::imagelist::destroyList(ShImageList* l)
 {
     {
         std::lock_guard<std::mutex> lock(g_lock);
@@ -244,7 +244,7 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
 
 }  // namespace
 
-void imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height,
+void vx::imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height,
                           COLORREF background, UINT style)
 {
     int sx = index * l->width;
@@ -321,7 +321,7 @@ bool putIcon(ShImageList* l, int index, HICON icon)
 
 }  // namespace
 
-void imagelist::paste(ShImageList* target, ShImageList* source, int index, int x, int y)
+void vx::imagelist::paste(ShImageList* target, ShImageList* source, int index, int x, int y)
 {
     drawImage(source, index, target->imageDc, x, y, source->width, source->height, CLR_NONE, ILD_TRANSPARENT);
     if (source->maskDc) {
@@ -332,7 +332,7 @@ void imagelist::paste(ShImageList* target, ShImageList* source, int index, int x
     }
 }
 
-ShImageList* imagelist::mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
+ShImageList* vx::imagelist::mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
 {
     int64_t left = std::min<int64_t>(0, dx), top = std::min<int64_t>(0, dy);
     int64_t right = std::max<int64_t>(a->width, static_cast<int64_t>(dx) + b->width);
@@ -350,9 +350,9 @@ ShImageList* imagelist::mergeImages(ShImageList* a, int ia, ShImageList* b, int 
     return m;
 }
 
-bool imagelist::validIndex(const ShImageList* l, int index) { return index >= 0 && index < l->count; }
+bool vx::imagelist::validIndex(const ShImageList* l, int index) { return index >= 0 && index < l->count; }
 
-ShImageList* imagelist::own(HIMAGELIST list)
+ShImageList* vx::imagelist::own(HIMAGELIST list)
 {
     std::lock_guard<std::mutex> lock(g_lock);
     if (!list || !g_lists.count(list) || !std::equal(list->magic, list->magic + 4, "IMAG"))
@@ -360,7 +360,7 @@ ShImageList* imagelist::own(HIMAGELIST list)
     return list;
 }
 
-const ImageListLibrary& imagelist::library() { return g_library; }
+const ImageListLibrary& vx::imagelist::library() { return g_library; }
 
 void shImageListLoad(bool newShell)
 {

@@ -40,7 +40,7 @@ struct ShImageList {
     POINT dragSavedAt;
 };
 
-namespace imagelist {
+namespace vx::imagelist {
 
 // The common-controls library's entries, when shImageListLoad found them.
 struct ImageListLibrary {
@@ -94,4 +94,4 @@ ShImageList* mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx,
 // whether it was.
 bool destroyDragImage(ShImageList* l);
 
-}  // namespace imagelist
+}  // namespace vx::imagelist

@@ -70,21 +70,21 @@ class XmlParserLib final : public ComObject<XmlParserLib, IXmlParserLib> {
 public:
     XmlParserLib()
     {
-        m_module = shLoadOutsideLibrary(u"vxxerces110.dll");
-        if (!m_module)
+        module_ = shLoadOutsideLibrary(u"vxxerces110.dll");
+        if (!module_)
             return;
-        m_canUnloadNow = lookUp("DllCanUnloadNow");
+        canUnloadNow_ = lookUp("DllCanUnloadNow");
         for (int i = 0; i < kEntryCount; ++i)
-            m_entries[i] = lookUp(kEntryNames[i]);
-        if (m_entries[kSetObjectFactory] && xmlObjectFactoryCreate(&m_factory) == S_OK)
-            shEntryAs<SetObjectFactory>(m_entries[kSetObjectFactory])(m_factory);
+            entries_[i] = lookUp(kEntryNames[i]);
+        if (entries_[kSetObjectFactory] && xmlObjectFactoryCreate(&factory_) == S_OK)
+            shEntryAs<SetObjectFactory>(entries_[kSetObjectFactory])(factory_);
     }
     ~XmlParserLib()
     {
-        if (m_module && m_canUnloadNow && shEntryAs<CanUnloadNow>(m_canUnloadNow)() == S_OK)
-            FreeLibrary(m_module);
-        if (m_factory)
-            m_factory->Release();
+        if (module_ && canUnloadNow_ && shEntryAs<CanUnloadNow>(canUnloadNow_)() == S_OK)
+            FreeLibrary(module_);
+        if (factory_)
+            factory_->Release();
     }
 
     void* interfaceFor(REFIID riid)
@@ -124,7 +124,7 @@ public:
     intptr_t GetSupportedEncodings(void* a, void* b) override { return call2(kGetSupportedEncodings, a, b); }
     intptr_t StringToFileEncoded(void* a, void* b, void* c) override
     {
-        void* e = m_entries[kStringToFileEncoded];
+        void* e = entries_[kStringToFileEncoded];
         return e ? shEntryAs<Entry3>(e)(a, b, c) : 0;
     }
     intptr_t GetDefaultEncoding(void* a) override { return call1(kGetDefaultEncoding, a); }
@@ -133,22 +133,22 @@ public:
     intptr_t GetAnsiEncoding(void* a) override { return call1(kGetAnsiEncoding, a); }
 
 private:
-    void* lookUp(const char* name) { return shEntryAddress(m_module, name); }
+    void* lookUp(const char* name) { return shEntryAddress(module_, name); }
     intptr_t call1(Entry entry, void* a)
     {
-        void* e = m_entries[entry];
+        void* e = entries_[entry];
         return e ? shEntryAs<Entry1>(e)(a) : 0;
     }
     intptr_t call2(Entry entry, void* a, void* b)
     {
-        void* e = m_entries[entry];
+        void* e = entries_[entry];
         return e ? shEntryAs<Entry2>(e)(a, b) : 0;
     }
 
-    IXmlObjectFactory* m_factory = nullptr;
-    HMODULE m_module = nullptr;
-    void* m_canUnloadNow = nullptr;
-    void* m_entries[kEntryCount] = {};
+    IXmlObjectFactory* factory_ = nullptr;
+    HMODULE module_ = nullptr;
+    void* canUnloadNow_ = nullptr;
+    void* entries_[kEntryCount] = {};
 };
 
 } // namespace

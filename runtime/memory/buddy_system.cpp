@@ -11,7 +11,7 @@
 #include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
 
-using namespace heapdetail;
+using namespace vx::heap;
 
 uintptr_t VxHeap::allocVM(size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace heapdetail {
+namespace vx::heap {
 
 inline uintptr_t& word(uintptr_t u, size_t below)
 {
@@ -55,4 +55,4 @@ inline constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) & ~(t
 // A size or address as the heap log's %lu and %lX take it.
 inline unsigned long ul(uintptr_t v) { return static_cast<unsigned long>(v); }
 
-}  // namespace heapdetail
+}  // namespace vx::heap

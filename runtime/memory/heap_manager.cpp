@@ -8,7 +8,7 @@
 #include "platform/kernel/virtual_memory.h"
 #include "runtime/memory/heap_block.h"
 
-using namespace heapdetail;
+using namespace vx::heap;
 
 namespace {
 

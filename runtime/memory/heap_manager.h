@@ -32,7 +32,7 @@
 
 struct MEM_POOL;
 
-namespace heapdetail {
+namespace vx::heap {
 
 inline constexpr uintptr_t kFreedMark = 0xFFBBFFBB;
 inline constexpr uintptr_t kHasChild = 0x10000000;
@@ -58,7 +58,7 @@ inline constexpr size_t kMovePagesFrom = 16;
 // Committed bytes of freed pools' buffers kept for reuse.
 inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 
-}  // namespace heapdetail
+}  // namespace vx::heap
 
 // One block of the buddy system (kept outside the heap's own memory).
 struct BuddyBlock {
@@ -91,9 +91,9 @@ struct MemoryPool {
     std::atomic<size_t> byteCount;
     MEM_POOL* owner;
     std::atomic<PoolBuffer*> retired;
-    PoolBuffer* current[heapdetail::kMaxSmallClasses];
-    uintptr_t freeList[heapdetail::kMaxSmallClasses];
-    SpinLock locks[heapdetail::kMaxSmallClasses];
+    PoolBuffer* current[vx::heap::kMaxSmallClasses];
+    uintptr_t freeList[vx::heap::kMaxSmallClasses];
+    SpinLock locks[vx::heap::kMaxSmallClasses];
 };
 
 class VxHeap {
@@ -230,7 +230,7 @@ private:
 
     // Size classes.
     size_t pageSize_ = 4096;
-    size_t classes_[heapdetail::kMaxClasses] = {};
+    size_t classes_[vx::heap::kMaxClasses] = {};
     int classCount_ = 0;
     int lastSmall_ = 0;
     int firstBuddy_ = 0;
@@ -238,8 +238,8 @@ private:
     uint8_t smallClassIndex_[2049] = {};  // request (rounded to 4) -> class
 
     // Small blocks and thread slots.
-    ClassSlot slots_[heapdetail::kMaxClasses][heapdetail::kMaxSlots];
-    SlotOwner owners_[heapdetail::kMaxSlots];
+    ClassSlot slots_[vx::heap::kMaxClasses][vx::heap::kMaxSlots];
+    SlotOwner owners_[vx::heap::kMaxSlots];
     std::atomic<int32_t> stampCounter_{0};
     int maxSlot_ = 0;
 
@@ -255,7 +255,7 @@ private:
 
     // Buddy system.
     SpinLock buddyLock_;
-    BuddyBlock* buddyFree_[heapdetail::kMaxClasses] = {};
+    BuddyBlock* buddyFree_[vx::heap::kMaxClasses] = {};
     std::map<uintptr_t, Region> regions_;
     size_t wasteBytes_ = 0;
     size_t wasteCount_ = 0;
@@ -270,12 +270,12 @@ private:
     uintptr_t debugHead_ = 0;  // u-128 of the newest debug block
     std::atomic<uint64_t> serial_{0x12345678};
 
-    SpinLock childLocks_[heapdetail::kChildLocks];
+    SpinLock childLocks_[vx::heap::kChildLocks];
 
     // Buffers of freed pools kept committed for the next pools, by class:
     // faulting their pages in again costs more than the whole allocation.
     SpinLock bufferCacheLock_;
-    PoolBuffer* cachedBuffers_[heapdetail::kMaxClasses] = {};
+    PoolBuffer* cachedBuffers_[vx::heap::kMaxClasses] = {};
     size_t cachedBufferBytes_ = 0;
 
     // Diagnostics.

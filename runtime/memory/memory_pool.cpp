@@ -7,7 +7,7 @@
 #include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
 
-using namespace heapdetail;
+using namespace vx::heap;
 
 namespace {
 

@@ -59,11 +59,11 @@ LSTATUS deleteTree(HKEY parent, const WCHAR* name)
 
 class ShRegKey final : public ComObject<ShRegKey, IShRegKey> {
 public:
-    ShRegKey(HKEY key, bool owns) : m_key(key), m_owns(owns) {}
+    ShRegKey(HKEY key, bool owns) : key_(key), owns_(owns) {}
     ~ShRegKey()
     {
-        if (m_owns)
-            RegCloseKey(m_key);
+        if (owns_)
+            RegCloseKey(key_);
     }
 
     // A new object that owns the open key; the key is closed when the
@@ -91,7 +91,7 @@ public:
         if (!out)
             return E_POINTER;
         HKEY key = nullptr;
-        const LSTATUS status = RegCreateKeyExW(m_key, nameText(name), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+        const LSTATUS status = RegCreateKeyExW(key_, nameText(name), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
                                                nullptr, &key, nullptr);
         return status == ERROR_SUCCESS ? wrap(key, out) : shRegResult(status);
     }
@@ -101,11 +101,11 @@ public:
         if (!out)
             return E_POINTER;
         HKEY key = nullptr;
-        const LSTATUS status = RegOpenKeyExW(m_key, nameText(name), 0, access, &key);
+        const LSTATUS status = RegOpenKeyExW(key_, nameText(name), 0, access, &key);
         return status == ERROR_SUCCESS ? wrap(key, out) : shRegResult(status);
     }
 
-    HRESULT DeleteSubKey(IShString* name) override { return shRegResult(deleteTree(m_key, nameText(name))); }
+    HRESULT DeleteSubKey(IShString* name) override { return shRegResult(deleteTree(key_, nameText(name))); }
 
     HRESULT EnumSubKey(DWORD index, IShString** name) override
     {
@@ -113,11 +113,11 @@ public:
             return E_POINTER;
         std::vector<WCHAR> buffer(kNameChars);
         DWORD size = kNameChars;
-        LSTATUS status = RegEnumKeyExW(m_key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS status = RegEnumKeyExW(key_, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_INSUFFICIENT_BUFFER || status == ERROR_MORE_DATA) {
             buffer.resize(size + 1);
             size = static_cast<DWORD>(buffer.size());
-            status = RegEnumKeyExW(m_key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+            status = RegEnumKeyExW(key_, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
         }
         return status == ERROR_SUCCESS ? newString(buffer.data(), name) : shRegResult(status);
     }
@@ -156,7 +156,7 @@ public:
             return E_POINTER;
         std::vector<WCHAR> buffer(kNameChars);
         DWORD size = kNameChars;
-        const LSTATUS status = RegEnumValueW(m_key, index, buffer.data(), &size, nullptr, type, data, length);
+        const LSTATUS status = RegEnumValueW(key_, index, buffer.data(), &size, nullptr, type, data, length);
         return status == ERROR_SUCCESS ? newString(buffer.data(), name) : shRegResult(status);
     }
 
@@ -175,7 +175,7 @@ public:
 
     HRESULT SetValue(IShString* name, DWORD type, const BYTE* data, DWORD length) override
     {
-        return shRegResult(RegSetValueExW(m_key, nameText(name), 0, type, data, length));
+        return shRegResult(RegSetValueExW(key_, nameText(name), 0, type, data, length));
     }
 
     HRESULT GetString(IShString* name, IShString** text) override
@@ -205,10 +205,10 @@ public:
 
     HRESULT GetValue(IShString* name, DWORD* type, BYTE* data, DWORD* length) override
     {
-        return shRegResult(RegQueryValueExW(m_key, nameText(name), nullptr, type, data, length));
+        return shRegResult(RegQueryValueExW(key_, nameText(name), nullptr, type, data, length));
     }
 
-    HRESULT DeleteValue(IShString* name) override { return shRegResult(RegDeleteValueW(m_key, nameText(name))); }
+    HRESULT DeleteValue(IShString* name) override { return shRegResult(RegDeleteValueW(key_, nameText(name))); }
 
 private:
     // The text of a string value of at most maxBytes bytes.
@@ -217,7 +217,7 @@ private:
         std::vector<BYTE> bytes(maxBytes);
         DWORD type = 0;
         DWORD size = maxBytes;
-        const LSTATUS status = RegQueryValueExW(m_key, nameText(name), nullptr, &type, bytes.data(), &size);
+        const LSTATUS status = RegQueryValueExW(key_, nameText(name), nullptr, &type, bytes.data(), &size);
         if (status != ERROR_SUCCESS)
             return shRegResult(status);
         if (type != REG_SZ && type != REG_EXPAND_SZ)
@@ -249,7 +249,7 @@ private:
         for (int attempt = 0; attempt < 2; ++attempt) {
             DWORD nameSize = kNameChars;
             DWORD dataSize = static_cast<DWORD>(data.size());
-            status = RegEnumValueW(m_key, index, nameBuffer.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+            status = RegEnumValueW(key_, index, nameBuffer.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
             if (status == ERROR_SUCCESS) {
                 name.assign(nameBuffer.data());
                 data.resize(dataSize);
@@ -266,11 +266,11 @@ private:
     {
         const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
         return shRegResult(
-            RegSetValueExW(m_key, nameText(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes));
+            RegSetValueExW(key_, nameText(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes));
     }
 
-    HKEY m_key;
-    bool m_owns;
+    HKEY key_;
+    bool owns_;
 };
 
 } // namespace

@@ -27,32 +27,32 @@ int osPathCharClass(WCHAR c)
 
 OsPath::OsPath(const WCHAR* base, bool caseSensitive, const WCHAR* separators, const WCHAR* outputSeparator,
                bool rootedByDefault, const WCHAR* rootText)
-    : m_base(base ? base : u""),
-      m_caseSensitive(caseSensitive),
-      m_separators(separators ? separators : u"/\\"),
-      m_outputSeparator(outputSeparator ? outputSeparator : u"/"),
-      m_rootedByDefault(rootedByDefault),
-      m_rootText(rootText ? rootText : u"/")
+    : base_(base ? base : u""),
+      caseSensitive_(caseSensitive),
+      separators_(separators ? separators : u"/\\"),
+      outputSeparator_(outputSeparator ? outputSeparator : u"/"),
+      rootedByDefault_(rootedByDefault),
+      rootText_(rootText ? rootText : u"/")
 {
 }
 
-bool OsPath::isSeparator(WCHAR c) const { return c != 0 && m_separators.find(c) != std::u16string::npos; }
+bool OsPath::isSeparator(WCHAR c) const { return c != 0 && separators_.find(c) != std::u16string::npos; }
 
 bool OsPath::same(const std::u16string& a, const std::u16string& b) const
 {
-    return m_caseSensitive ? a == b : crt::_wcsicmp(a.c_str(), b.c_str()) == 0;
+    return caseSensitive_ ? a == b : crt::_wcsicmp(a.c_str(), b.c_str()) == 0;
 }
 
 const WCHAR* OsPath::answer(std::u16string text)
 {
-    m_result = std::move(text);
-    return m_result.c_str();
+    result_ = std::move(text);
+    return result_.c_str();
 }
 
 bool OsPath::parse(const WCHAR* path, OsPathParse& out) const
 {
     out = OsPathParse {};
-    out.absolute = m_rootedByDefault;
+    out.absolute = rootedByDefault_;
     if (!path || !*path)
         return false;
     const WCHAR* p = path;
@@ -110,10 +110,10 @@ bool OsPath::normalize(OsPathParse& path)
 
 std::u16string OsPath::write(const OsPathParse& path) const
 {
-    std::u16string text = path.absolute ? m_rootText : u"";
+    std::u16string text = path.absolute ? rootText_ : u"";
     for (size_t i = 0; i < path.components.size(); ++i) {
         if (i > 0)
-            text += m_outputSeparator;
+            text += outputSeparator_;
         text += path.components[i];
     }
     return text;
@@ -153,8 +153,8 @@ const WCHAR* OsPath::SetBase(const WCHAR* path)
 {
     if (!IsAbsolute(path))
         return nullptr;
-    m_base = path;
-    return m_base.c_str();
+    base_ = path;
+    return base_.c_str();
 }
 
 const WCHAR* OsPath::FileName(const WCHAR* path)
@@ -174,13 +174,13 @@ const WCHAR* OsPath::Directory(const WCHAR* path)
     return answer(write(p));
 }
 
-const WCHAR* OsPath::GetBase() { return m_base.c_str(); }
+const WCHAR* OsPath::GetBase() { return base_.c_str(); }
 
 bool OsPath::IsInside(const WCHAR* path, const WCHAR* base)
 {
     OsPathParse p;
     OsPathParse b;
-    if (!parse(path, p) || !parse(base ? base : m_base.c_str(), b) || !normalize(p) || !normalize(b))
+    if (!parse(path, p) || !parse(base ? base : base_.c_str(), b) || !normalize(p) || !normalize(b))
         return false;
     if (!p.absolute || !b.absolute || p.components.size() <= b.components.size())
         return false;
@@ -194,7 +194,7 @@ const WCHAR* OsPath::MakeRelative(const WCHAR* path, const WCHAR* base)
 {
     OsPathParse p;
     OsPathParse b;
-    if (!parse(path, p) || !parse(base ? base : m_base.c_str(), b) || !normalize(p) || !normalize(b))
+    if (!parse(path, p) || !parse(base ? base : base_.c_str(), b) || !normalize(p) || !normalize(b))
         return nullptr;
     if (!p.absolute || !b.absolute)
         return nullptr;
@@ -214,7 +214,7 @@ const WCHAR* OsPath::MakeAbsolute(const WCHAR* path, const WCHAR* base)
 {
     OsPathParse p;
     OsPathParse b;
-    if (!parse(path, p) || !parse(base ? base : m_base.c_str(), b))
+    if (!parse(path, p) || !parse(base ? base : base_.c_str(), b))
         return nullptr;
     if (p.absolute || !b.absolute)
         return nullptr;

@@ -61,13 +61,13 @@ private:
     bool same(const std::u16string& a, const std::u16string& b) const;
     const WCHAR* answer(std::u16string text);
 
-    std::u16string m_base;
-    std::u16string m_result;
-    bool m_caseSensitive;
-    std::u16string m_separators;
-    std::u16string m_outputSeparator;
-    bool m_rootedByDefault;
-    std::u16string m_rootText;
+    std::u16string base_;
+    std::u16string result_;
+    bool caseSensitive_;
+    std::u16string separators_;
+    std::u16string outputSeparator_;
+    bool rootedByDefault_;
+    std::u16string rootText_;
 };
 
 OsPath* osPathCreate(const WCHAR* base, bool caseSensitive, const WCHAR* separators, const WCHAR* outputSeparator,

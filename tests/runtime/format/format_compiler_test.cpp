@@ -1,13 +1,12 @@
-#include "runtime/format/format_compiler.h"
-#include "runtime/locale/intl_settings.h"
-#include "tests/runtime/locale/intl_fixture.h"
-
-#include "platform/settings/registry.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "platform/settings/registry.h"
+#include "runtime/format/format_compiler.h"
+#include "runtime/locale/intl_settings.h"
+#include "tests/runtime/locale/intl_fixture.h"
 
 namespace {
 
@@ -29,12 +28,9 @@ Compiled compileWith(Compiler compiler, const std::u16string& format, int capaci
     return c;
 }
 
-std::string narrow(const std::u16string& s)
-{
-    return std::string(s.begin(), s.end());
-}
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
-class FormatCompiler : public vx::test::IntlFixture {};
+class FormatCompiler : public vx::test::IntlFixture { };
 
 TEST_F(FormatCompiler, NumberSections)
 {
@@ -43,19 +39,35 @@ TEST_F(FormatCompiler, NumberSections)
         Units units;
     } cases[] = {
         {u"#,##0.00;(#,##0.00);'zero'",
-         {27, 17, 3, 5, 2, 4, 9, 7, 3, 1, 18, 28, 17, 3, u'(', 5, 2, 4, 9, 7, 3, 1, u')', 18,
-          29, 17, 1, u'z', u'e', u'r', u'o', 18}},
-        {u"0.00%", {27, 15, 3, 6, 2, 1, 9, 7, 3, 1, u'%', 18}},
-        {u"0.00E+00", {27, 16, 3, 20, 2, 1, 9, 21, 3, 1, u'E', 2, 22, 3, 1, 18}},
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_PLAIN, 3, FMT_NUM_INT_GROUPED, 2, 4, FMT_NUM_POINT,
+                FMT_NUM_FRACTION, 3, 1, FMT_NUM_END, FMT_SECTION_NEGATIVE, FMT_NUM_KIND_PLAIN, 3,
+                u'(', FMT_NUM_INT_GROUPED, 2, 4, FMT_NUM_POINT, FMT_NUM_FRACTION, 3, 1, u')',
+                FMT_NUM_END, FMT_SECTION_VALUE, FMT_NUM_KIND_PLAIN, 1, u'z', u'e', u'r', u'o',
+                FMT_NUM_END}},
+        {u"0.00%",
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_PERCENT, 3, FMT_NUM_INT, 2, 1, FMT_NUM_POINT,
+                FMT_NUM_FRACTION, 3, 1, u'%', FMT_NUM_END}},
+        {u"0.00E+00",
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_SCIENTIFIC, 3, FMT_NUM_MANT, 2, 1, FMT_NUM_POINT,
+                FMT_NUM_MANT_FRACTION, 3, 1, u'E', FMT_NUM_EXP_SIGN, FMT_NUM_EXP_DIGITS, 3, 1,
+                FMT_NUM_END}},
         {u"###-##-####",
-         {27, 14, 10, 23, 2, 1, 23, 2, 1, 23, 2, 1, u'-', 23, 2, 1, 23, 2, 1, u'-', 23, 2, 1,
-          23, 2, 1, 23, 2, 1, 23, 2, 1, 18}},
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_TEXT, 10, FMT_NUM_PICTURE_RUN, 2, 1,
+                FMT_NUM_PICTURE_RUN, 2, 1, FMT_NUM_PICTURE_RUN, 2, 1, u'-', FMT_NUM_PICTURE_RUN, 2,
+                1, FMT_NUM_PICTURE_RUN, 2, 1, u'-', FMT_NUM_PICTURE_RUN, 2, 1, FMT_NUM_PICTURE_RUN,
+                2, 1, FMT_NUM_PICTURE_RUN, 2, 1, FMT_NUM_PICTURE_RUN, 2, 1, FMT_NUM_END}},
         {u"[RED]0;[BLUE]-0",
-         {27, 17, 2, 10, u'2', u'5', u'5', 11, 6, 2, 1, 18, 28, 17, 2, 10, u'1', u'6', u'7', u'1',
-          u'1', u'6', u'8', u'0', 11, u'-', 6, 2, 1, 18}},
-        {u"[General]", {27, 17, 1, 13, 18}},
-        {u"[english]0", {27, 17, 2, 12, 6, 2, 1, 18}},
-        {u"[12]\\a'b;c'0", {27, 17, 2, 10, u'1', u'2', 11, u'a', u'b', u';', u'c', 6, 2, 1, 18}},
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_PLAIN, 2, FMT_NUM_COLOR, u'2', u'5', u'5',
+                FMT_NUM_COLOR_END, FMT_NUM_INT, 2, 1, FMT_NUM_END, FMT_SECTION_NEGATIVE,
+                FMT_NUM_KIND_PLAIN, 2, FMT_NUM_COLOR, u'1', u'6', u'7', u'1', u'1', u'6', u'8',
+                u'0', FMT_NUM_COLOR_END, u'-', FMT_NUM_INT, 2, 1, FMT_NUM_END}},
+        {u"[General]", {FMT_SECTION_POSITIVE, FMT_NUM_KIND_PLAIN, 1, FMT_NUM_GENERAL, FMT_NUM_END}},
+        {u"[english]0",
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_PLAIN, 2, FMT_NUM_ENGLISH, FMT_NUM_INT, 2, 1,
+                FMT_NUM_END}},
+        {u"[12]\\a'b;c'0",
+            {FMT_SECTION_POSITIVE, FMT_NUM_KIND_PLAIN, 2, FMT_NUM_COLOR, u'1', u'2',
+                FMT_NUM_COLOR_END, u'a', u'b', u';', u'c', FMT_NUM_INT, 2, 1, FMT_NUM_END}},
     };
     for (const Case& c : cases) {
         Compiled got = compileWith(fmtCompileNumber, c.format);
@@ -68,8 +80,8 @@ TEST_F(FormatCompiler, TextPictureFromTheStart)
 {
     Compiled got = compileWith(fmtCompileNumber, u"#,##0 Pts");
     ASSERT_EQ(got.rc, 0);
-    EXPECT_EQ(got.units.substr(0, 3), (Units{27, 14, 5}));
-    EXPECT_EQ(got.units.substr(3, 4), (Units{23, 2, 1, u','}));
+    EXPECT_EQ(got.units.substr(0, 3), (Units{FMT_SECTION_POSITIVE, FMT_NUM_KIND_TEXT, 5}));
+    EXPECT_EQ(got.units.substr(3, 4), (Units{FMT_NUM_PICTURE_RUN, 2, 1, u','}));
 }
 
 TEST_F(FormatCompiler, LeadingCommaDependsOnCountry)
@@ -81,15 +93,16 @@ TEST_F(FormatCompiler, LeadingCommaDependsOnCountry)
     setIntl(u"iCountry", u"49");
     got = compileWith(fmtCompileNumber, u",##0");
     ASSERT_EQ(got.rc, 0);
-    EXPECT_EQ(got.units, (Units{27, 17, 4, u',', 6, 2, 3, 18}));
+    EXPECT_EQ(got.units,
+        (Units{FMT_SECTION_POSITIVE, FMT_NUM_KIND_PLAIN, 4, u',', FMT_NUM_INT, 2, 3, FMT_NUM_END}));
 }
 
 TEST_F(FormatCompiler, CurrencyPicture)
 {
     EXPECT_EQ(compileWith(fmtCompileNumber, u"[currency]").units,
-              compileWith(fmtCompileNumber, u"'$'#,##0.00;('$'#,##0.00)").units);
+        compileWith(fmtCompileNumber, u"'$'#,##0.00;('$'#,##0.00)").units);
     EXPECT_EQ(compileWith(fmtCompileNumber, u"[CURRENCY];[CURRENCY]").units,
-              compileWith(fmtCompileNumber, u"'$'#,##0.00;('$'#,##0.00)").units);
+        compileWith(fmtCompileNumber, u"'$'#,##0.00;('$'#,##0.00)").units);
     EXPECT_EQ(compileWith(fmtCompileNumber, u"0;0;0;[CURRENCY]").rc, FMT_ERR_KEYWORD);
 
     setIntl(u"sCurrency", u"EUR");
@@ -106,8 +119,13 @@ TEST_F(FormatCompiler, CurrencyPicture)
         int form;
         std::u16string picture;
     } forms[] = {
-        {1, u"'-EUR'#,##0"}, {2, u"'EUR-'#,##0"}, {3, u"'EUR'#,##0'-'"}, {4, u"(#,##0'EUR')"},
-        {5, u"'-'#,##0'EUR'"}, {6, u"#,##0'-EUR'"}, {7, u"#,##0'EUR-'"},
+        {1, u"'-EUR'#,##0"},
+        {2, u"'EUR-'#,##0"},
+        {3, u"'EUR'#,##0'-'"},
+        {4, u"(#,##0'EUR')"},
+        {5, u"'-'#,##0'EUR'"},
+        {6, u"#,##0'-EUR'"},
+        {7, u"#,##0'EUR-'"},
     };
     for (const Case& c : forms) {
         setIntl(u"iNegCurr", std::u16string(1, static_cast<char16_t>(u'0' + c.form)));
@@ -124,19 +142,39 @@ TEST_F(FormatCompiler, DateTimeUnits)
         std::u16string format;
         Units units;
     } cases[] = {
-        {u"hh:mm:ss", {29, 12, u':', 16, u':', 18, 28}},
-        {u"mm/dd/yy", {29, 2, u'/', 6, u'/', 9, 28}},
-        {u"m:s", {29, 1, u':', 17, 28}},
-        {u"m:ss", {29, 15, u':', 18, 28}},
-        {u"h:mm AM/PM", {29, 13, u':', 16, u' ', 19, 28}},
-        {u"h:mm;h:mm am/pm", {29, 13, u':', 16, 28, 30, 13, u':', 16, u' ', 20, 28}},
-        {u"MMMM dddd yyyy", {29, 4, u' ', 8, u' ', 10, 28}},
-        {u"A/P a/p fff", {29, 21, u' ', 22, u' ', 26, 3, 28}},
-        {u"'it''s' \"x'\" \\d", {29, u'i', u't', u'\'', u's', u' ', u'x', u'\'', u' ', u'd', 28}},
-        {u"[red][7][current]", {29, 23, u'2', u'5', u'5', 24, 23, u'7', 24, 25, 28}},
-        {u"[SHORTDATE]", {29, 1, u'/', 5, u'/', 10, 28}},
-        {u"[longdate]", {29, 8, u',', u' ', 4, u' ', 6, u',', u' ', 10, 28}},
-        {u"[TIME]", {29, 12, u':', 16, u':', 18, 28}},
+        {u"hh:mm:ss",
+            {FMT_SECTION_VALUE, FMT_DT_HOUR24_2, u':', FMT_DT_MINUTE2, u':', FMT_DT_SECOND2,
+                FMT_DT_END}},
+        {u"mm/dd/yy",
+            {FMT_SECTION_VALUE, FMT_DT_MONTH2, u'/', FMT_DT_DAY2, u'/', FMT_DT_YEAR2, FMT_DT_END}},
+        {u"m:s", {FMT_SECTION_VALUE, FMT_DT_MONTH, u':', FMT_DT_SECOND, FMT_DT_END}},
+        {u"m:ss", {FMT_SECTION_VALUE, FMT_DT_MINUTE, u':', FMT_DT_SECOND2, FMT_DT_END}},
+        {u"h:mm AM/PM",
+            {FMT_SECTION_VALUE, FMT_DT_HOUR12, u':', FMT_DT_MINUTE2, u' ', FMT_DT_AMPM,
+                FMT_DT_END}},
+        {u"h:mm;h:mm am/pm",
+            {FMT_SECTION_VALUE, FMT_DT_HOUR12, u':', FMT_DT_MINUTE2, FMT_DT_END, FMT_SECTION_NULL,
+                FMT_DT_HOUR12, u':', FMT_DT_MINUTE2, u' ', FMT_DT_AMPM_LOWER, FMT_DT_END}},
+        {u"MMMM dddd yyyy",
+            {FMT_SECTION_VALUE, FMT_DT_MONTH_NAME, u' ', FMT_DT_DAY_NAME, u' ', FMT_DT_YEAR4,
+                FMT_DT_END}},
+        {u"A/P a/p fff",
+            {FMT_SECTION_VALUE, FMT_DT_AP, u' ', FMT_DT_AP_LOWER, u' ', FMT_DT_FRACTION, 3,
+                FMT_DT_END}},
+        {u"'it''s' \"x'\" \\d",
+            {FMT_SECTION_VALUE, u'i', u't', u'\'', u's', u' ', u'x', u'\'', u' ', u'd',
+                FMT_DT_END}},
+        {u"[red][7][current]",
+            {FMT_SECTION_VALUE, FMT_DT_COLOR, u'2', u'5', u'5', FMT_DT_COLOR_END, FMT_DT_COLOR,
+                u'7', FMT_DT_COLOR_END, FMT_DT_CURRENT, FMT_DT_END}},
+        {u"[SHORTDATE]",
+            {FMT_SECTION_VALUE, FMT_DT_MONTH, u'/', FMT_DT_DAY, u'/', FMT_DT_YEAR4, FMT_DT_END}},
+        {u"[longdate]",
+            {FMT_SECTION_VALUE, FMT_DT_DAY_NAME, u',', u' ', FMT_DT_MONTH_NAME, u' ', FMT_DT_DAY2,
+                u',', u' ', FMT_DT_YEAR4, FMT_DT_END}},
+        {u"[TIME]",
+            {FMT_SECTION_VALUE, FMT_DT_HOUR24_2, u':', FMT_DT_MINUTE2, u':', FMT_DT_SECOND2,
+                FMT_DT_END}},
         {u"d;;", {}},
     };
     for (const Case& c : cases) {
@@ -153,12 +191,16 @@ TEST_F(FormatCompiler, DateTimeUnits)
 TEST_F(FormatCompiler, StringUnits)
 {
     EXPECT_EQ(compileWith(fmtCompileString, u"(@@@) @@@-@@@@").units,
-              (Units{29, u'(', 1, 1, 1, u')', u' ', 1, 1, 1, u'-', 1, 1, 1, 1, 5}));
-    EXPECT_EQ(compileWith(fmtCompileString, u"").units, (Units{5}));
+        (Units{FMT_SECTION_VALUE, u'(', FMT_STR_CHAR, FMT_STR_CHAR, FMT_STR_CHAR, u')', u' ',
+            FMT_STR_CHAR, FMT_STR_CHAR, FMT_STR_CHAR, u'-', FMT_STR_CHAR, FMT_STR_CHAR,
+            FMT_STR_CHAR, FMT_STR_CHAR, FMT_STR_END}));
+    EXPECT_EQ(compileWith(fmtCompileString, u"").units, (Units{FMT_STR_END}));
     EXPECT_EQ(compileWith(fmtCompileString, u"[general];[cyan]'n/a';x").units,
-              (Units{29, 2, 5, 30, 3, u'1', u'6', u'7', u'7', u'6', u'9', u'6', u'0', 4, u'n', u'/',
-                     u'a', 5, 31, u'x', 5}));
-    EXPECT_EQ(compileWith(fmtCompileString, u"'open").units, (Units{29, u'o', u'p', u'e', u'n', 5}));
+        (Units{FMT_SECTION_VALUE, FMT_STR_GENERAL, FMT_STR_END, FMT_SECTION_NULL, FMT_STR_COLOR,
+            u'1', u'6', u'7', u'7', u'6', u'9', u'6', u'0', FMT_STR_COLOR_END, u'n', u'/', u'a',
+            FMT_STR_END, FMT_SECTION_LAST, u'x', FMT_STR_END}));
+    EXPECT_EQ(compileWith(fmtCompileString, u"'open").units,
+        (Units{FMT_SECTION_VALUE, u'o', u'p', u'e', u'n', FMT_STR_END}));
 }
 
 TEST_F(FormatCompiler, Errors)
@@ -168,22 +210,36 @@ TEST_F(FormatCompiler, Errors)
         std::u16string format;
         int rc;
     } cases[] = {
-        {fmtCompileNumber, u"0.0.0", 6},       {fmtCompileNumber, u"[PINK]0", 5},
-        {fmtCompileNumber, u"[12a]0", 2},      {fmtCompileNumber, u"0;0;0;0;0;0", 3},
-        {fmtCompileNumber, u"", 7},            {fmtCompileNumber, u"0%%", 4},
-        {fmtCompileNumber, u"0%E+0", 4},       {fmtCompileNumber, u"0;", 7},
-        {fmtCompileNumber, u"0'abc", 7},       {fmtCompileNumber, u"0[RED", 7},
-        {fmtCompileNumber, u"0\\", 7},         {fmtCompileNumber, u"[FOO]", 5},
-        {fmtCompileNumber, u"###x\\", 7},
-        {fmtCompileNumber, u"[ABCDEFGHIJKLMNOPQRST]0", 5},
-        {fmtCompileDateTime, u"", 7},          {fmtCompileDateTime, u"yyy", 11},
-        {fmtCompileDateTime, u"fffffff", 16},  {fmtCompileDateTime, u"Am/Pm", 15},
-        {fmtCompileDateTime, u"[FOO]", 5},     {fmtCompileDateTime, u"mmmmm", 9},
-        {fmtCompileDateTime, u"ddddd", 10},    {fmtCompileDateTime, u"hhh", 12},
-        {fmtCompileDateTime, u"sss", 13},      {fmtCompileDateTime, u"h:mmm", 14},
-        {fmtCompileDateTime, u"d;d;d;d", 3},   {fmtCompileDateTime, u"'abc", 7},
-        {fmtCompileDateTime, u"[1x]", 2},      {fmtCompileString, u"[FOO]", 5},
-        {fmtCompileString, u"@;@;@;@", 3},     {fmtCompileString, u"[9z]", 2},
+        {fmtCompileNumber, u"0.0.0", FMT_ERR_PERIODS},
+        {fmtCompileNumber, u"[PINK]0", FMT_ERR_KEYWORD},
+        {fmtCompileNumber, u"[12a]0", FMT_ERR_COLOR},
+        {fmtCompileNumber, u"0;0;0;0;0;0", FMT_ERR_SECTIONS},
+        {fmtCompileNumber, u"", FMT_ERR_END},
+        {fmtCompileNumber, u"0%%", FMT_ERR_BAD_CHAR},
+        {fmtCompileNumber, u"0%E+0", FMT_ERR_BAD_CHAR},
+        {fmtCompileNumber, u"0;", FMT_ERR_END},
+        {fmtCompileNumber, u"0'abc", FMT_ERR_END},
+        {fmtCompileNumber, u"0[RED", FMT_ERR_END},
+        {fmtCompileNumber, u"0\\", FMT_ERR_END},
+        {fmtCompileNumber, u"[FOO]", FMT_ERR_KEYWORD},
+        {fmtCompileNumber, u"###x\\", FMT_ERR_END},
+        {fmtCompileNumber, u"[ABCDEFGHIJKLMNOPQRST]0", FMT_ERR_KEYWORD},
+        {fmtCompileDateTime, u"", FMT_ERR_END},
+        {fmtCompileDateTime, u"yyy", FMT_ERR_YEAR},
+        {fmtCompileDateTime, u"fffffff", FMT_ERR_FRACTION},
+        {fmtCompileDateTime, u"Am/Pm", FMT_ERR_AMPM},
+        {fmtCompileDateTime, u"[FOO]", FMT_ERR_KEYWORD},
+        {fmtCompileDateTime, u"mmmmm", FMT_ERR_MONTH},
+        {fmtCompileDateTime, u"ddddd", FMT_ERR_DAY},
+        {fmtCompileDateTime, u"hhh", FMT_ERR_HOUR},
+        {fmtCompileDateTime, u"sss", FMT_ERR_SECONDS},
+        {fmtCompileDateTime, u"h:mmm", FMT_ERR_MINUTES},
+        {fmtCompileDateTime, u"d;d;d;d", FMT_ERR_SECTIONS},
+        {fmtCompileDateTime, u"'abc", FMT_ERR_END},
+        {fmtCompileDateTime, u"[1x]", FMT_ERR_COLOR},
+        {fmtCompileString, u"[FOO]", FMT_ERR_KEYWORD},
+        {fmtCompileString, u"@;@;@;@", FMT_ERR_SECTIONS},
+        {fmtCompileString, u"[9z]", FMT_ERR_COLOR},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compileWith(c.compiler, c.format).rc, c.rc) << narrow(c.format);
@@ -191,7 +247,8 @@ TEST_F(FormatCompiler, Errors)
 
 TEST_F(FormatCompiler, OutputThatDoesNotFit)
 {
-    // "0" compiles to 27, 17, 2, 6, 2, 1, 18 and the terminator: 8 units.
+    // "0" compiles to the section marker, kind, count, FMT_NUM_INT with its two
+    // parameters, FMT_NUM_END and the terminator: 8 units.
     EXPECT_EQ(compileWith(fmtCompileNumber, u"0", 8).rc, 0);
     EXPECT_EQ(compileWith(fmtCompileNumber, u"0", 7).rc, FMT_ERR_TOO_LARGE);
     EXPECT_EQ(compileWith(fmtCompileDateTime, u"dd", 3).rc, FMT_ERR_TOO_LARGE);
@@ -203,7 +260,8 @@ TEST_F(FormatCompiler, LocalePicturesFromTheSettings)
     setIntl(u"sShortDate", u"dd.MM.yyyy");
     setIntl(u"sTime", u".");
     EXPECT_EQ(compileWith(fmtCompileDateTime, u"[GENERAL] [TIME]").units,
-              (Units{29, 6, u'.', 2, u'.', 10, u' ', 12, u'.', 16, u'.', 18, 28}));
+        (Units{FMT_SECTION_VALUE, FMT_DT_DAY2, u'.', FMT_DT_MONTH2, u'.', FMT_DT_YEAR4, u' ',
+            FMT_DT_HOUR24_2, u'.', FMT_DT_MINUTE2, u'.', FMT_DT_SECOND2, FMT_DT_END}));
     setIntl(u"sShortDate", u"d'x'[SHORTDATE]");
     EXPECT_EQ(compileWith(fmtCompileDateTime, u"[SHORTDATE]").rc, FMT_ERR_KEYWORD);
     setIntl(u"sShortDate", u"yyy");
@@ -216,13 +274,13 @@ TEST(FormatErrorText, MessagesOfEveryCode)
         int code;
         std::u16string text;
     } cases[] = {
-        {0, u"Format is valid."},
-        {5, u"Unknown key specified in format, as in [xxx] where xxx is unknown."},
-        {7, u"Unexpected end of format string."},
-        {9, u"Month should be specified using m, mm, mmm or mmmm."},
-        {10, u"Day should be specified using d, dd, ddd or dddd."},
-        {15, u"Time should be specified using AM/PM, am/pm, a/p or A/P."},
-        {16, u"Seconds should be specified using s or ss"},
+        {FMT_OK, u"Format is valid."},
+        {FMT_ERR_KEYWORD, u"Unknown key specified in format, as in [xxx] where xxx is unknown."},
+        {FMT_ERR_END, u"Unexpected end of format string."},
+        {FMT_ERR_MONTH, u"Month should be specified using m, mm, mmm or mmmm."},
+        {FMT_ERR_DAY, u"Day should be specified using d, dd, ddd or dddd."},
+        {FMT_ERR_AMPM, u"Time should be specified using AM/PM, am/pm, a/p or A/P."},
+        {FMT_ERR_FRACTION, u"Seconds should be specified using s or ss"},
         {8, u"Invalid format."},
         {-1, u"Invalid format."},
     };
@@ -252,18 +310,20 @@ TEST_F(FormatCompiler, LocalePicturesReadTheRegistryOnly)
     std::u16string picture = intlProfileValue(u"sShortDate");
     EXPECT_EQ(picture, u"M/d/yyyy");
     HKEY key = nullptr;
-    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, KEY_READ, &key), 0);
+    EXPECT_NE(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, KEY_READ, &key), 0);
 
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              0);
+                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        0);
     const std::u16string value = u"yyyy-MM-dd";
-    ASSERT_EQ(RegSetValueExW(key, u"sShortDate", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR))),
-              0);
+    ASSERT_EQ(
+        RegSetValueExW(key, u"sShortDate", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+            static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR))),
+        0);
     EXPECT_EQ(intlProfileValue(u"sShortDate"), value);
     EXPECT_EQ(compileWith(fmtCompileDateTime, u"[SHORTDATE]").units,
-              (Units{29, 10, u'-', 2, u'-', 6, 28}));
+        (Units{29, 10, u'-', 2, u'-', 6, 28}));
     // An empty value there is taken from WIN.INI and not written back.
     EXPECT_EQ(intlProfileValue(u"sLongDate"), u"dddd, MMMM dd, yyyy");
     DWORD bytes = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using heapdetail::kLargeOverhead;
+using vx::heap::kLargeOverhead;
 
 TEST(HeapClasses, TableFollowsThePageSize)
 {
@@ -154,7 +154,7 @@ TEST(HeapBlocks, SmallBlocksAreReusedFromTheirFreeList)
     void* a = h->alloc(100, nullptr, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
     h->free(a);
-    EXPECT_EQ(headerOf(a), heapdetail::kFreedMark);
+    EXPECT_EQ(headerOf(a), vx::heap::kFreedMark);
     void* b = h->alloc(120, nullptr, nullptr);
     EXPECT_EQ(a, b);
     h->free(b);
@@ -172,8 +172,8 @@ TEST(HeapBlocks, FreeingAParentFreesItsChildren)
     EXPECT_EQ(h->parent(parent), nullptr);
     size_t committed = h->committedBytes();
     h->free(parent);
-    EXPECT_EQ(headerOf(child1), heapdetail::kFreedMark);
-    EXPECT_EQ(headerOf(grandchild), heapdetail::kFreedMark);
+    EXPECT_EQ(headerOf(child1), vx::heap::kFreedMark);
+    EXPECT_EQ(headerOf(grandchild), vx::heap::kFreedMark);
     EXPECT_LT(h->committedBytes(), committed);  // child2's pages are gone
     (void)child2;
 }
@@ -194,7 +194,7 @@ TEST(HeapBlocks, AdoptionMovesChildrenToTheTopParent)
     h->free(middle);  // a child leaves its parent's list
     EXPECT_EQ(h->parent(leaf), root);
     h->free(root);
-    EXPECT_EQ(headerOf(leaf), heapdetail::kFreedMark);
+    EXPECT_EQ(headerOf(leaf), vx::heap::kFreedMark);
     h->free(other);
 }
 
@@ -270,7 +270,7 @@ TEST(HeapPools, SmallRequestsComeFromBuffersAboveTheThreshold)
     std::vector<void*> ordinary;
     while (pool->byteCount < 4096) {
         void* b = h->allocFromPool(100, nullptr, pool);
-        EXPECT_NE(headerOf(b) & heapdetail::kHasChild, 0u);
+        EXPECT_NE(headerOf(b) & vx::heap::kHasChild, 0u);
         EXPECT_EQ(h->parent(b), pool);
         ordinary.push_back(b);
     }
@@ -291,7 +291,7 @@ TEST(HeapPools, SmallRequestsComeFromBuffersAboveTheThreshold)
     }
     size_t committed = h->committedBytes();
     h->freePool(pool);
-    EXPECT_EQ(headerOf(ordinary.front()), heapdetail::kFreedMark);
+    EXPECT_EQ(headerOf(ordinary.front()), vx::heap::kFreedMark);
 
     // The buffers stay committed and serve the next pool.
     EXPECT_EQ(h->committedBytes(), committed);
@@ -375,7 +375,7 @@ TEST(HeapMisuse, MisusedEntryPointsAreReportedAndRefused)
     }
     EXPECT_EQ(h->parent(live), nullptr);  // nothing was changed
     h->free(live);
-    EXPECT_EQ(*header, heapdetail::kFreedMark);
+    EXPECT_EQ(*header, vx::heap::kFreedMark);
 }
 
 TEST(HeapMisuse, SecondFreeOfALargeBlockIsRecognised)

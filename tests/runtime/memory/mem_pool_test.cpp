@@ -120,7 +120,7 @@ TEST_F(MemPoolTest, FreeingThePoolFreesEveryBlock)
     EXPECT_EQ(MemPoolFree(nullptr), 0);
     // The first block went back to its free list: a second free is refused.
     EXPECT_EQ(*reinterpret_cast<uintptr_t*>(static_cast<char*>(blocks[0]) - 16),
-              heapdetail::kFreedMark);
+              vx::heap::kFreedMark);
     EXPECT_EQ(MemFreePtr(blocks[0]), 1);
     EXPECT_EQ(MemFreePtr(blocks[2]), 1);  // its pages are gone, its state is known
 }
