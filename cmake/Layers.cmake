@@ -18,6 +18,9 @@ if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Code that must know it runs under the address sanitizer tests this (clang
+  # does not define __SANITIZE_ADDRESS__).
+  add_compile_definitions(VX_ADDRESS_SANITIZER=1)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(VX_FUZZ ON)
     add_compile_options(-fsanitize=fuzzer-no-link)

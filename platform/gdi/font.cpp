@@ -422,7 +422,7 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectW(&lf);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VX_ADDRESS_SANITIZER)
 // Fontconfig keeps its patterns through offsets that a leak checker cannot
 // follow, so what pango's font map holds for the whole process looks lost.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()

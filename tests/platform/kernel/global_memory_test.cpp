@@ -65,7 +65,7 @@ TEST(GlobalMemory, MoveableBlocksAreLockedThroughTheirHandle)
 
 TEST(GlobalMemory, SizesAreNotTruncated)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VX_ADDRESS_SANITIZER)
     const size_t big = (size_t{1} << 32) + 16;
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, big);
     ASSERT_NE(mem, nullptr);

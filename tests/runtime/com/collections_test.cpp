@@ -74,9 +74,9 @@ TEST(NamedCollection, QueryInterfaceGivesEitherInterface)
 
 TEST(NamedCollection, HundredAndOneEntriesGiveHundredAndTwentyOneBuckets)
 {
+    Item item;  // outlives the collection that holds it
     Ref<IShNumberedItems> c;
     ASSERT_EQ(shCreateNumberedCollection(c.out()), S_OK);
-    Item item;
     ASSERT_EQ(c->AddByNumber(121, &item), S_OK);
     // Key 0 shares the bucket of 121: a non-empty bucket without a match.
     Ref<IEnumUnknown> none;

@@ -174,7 +174,7 @@ void failWithoutAddressSpace(TestHeap& h)
 
 TEST(HeapLog, AllocationFailureIsAnExceptionWithTheSummary)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VX_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
     TestHeap h;
