@@ -24,7 +24,8 @@ constexpr int kSortItems = 1'000'000;
 
 const std::u16string& piece()
 {
-    static const std::u16string text = u"<td class=\"cell\">value of the cell</td>";  // 40 characters
+    static const std::u16string text =
+        u"<td class=\"cell\">value of the cell</td>";  // 40 characters
     return text;
 }
 
@@ -76,7 +77,8 @@ void U16StringPieces(benchmark::State& state)
 const std::vector<std::u16string>& keys()
 {
     static const std::vector<std::u16string> all = [] {
-        static const char16_t alphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+        static const char16_t alphabet[] =
+            u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
         std::mt19937 random(42);
         std::vector<std::u16string> v(kKeys);
         for (auto& k : v) {
@@ -176,7 +178,8 @@ void StdSortPtrs(benchmark::State& state)
         state.PauseTiming();
         std::vector<void*> items = unsortedPointers();
         state.ResumeTiming();
-        std::sort(items.begin(), items.end(), [](void* a, void* b) { return compareInts(a, b) < 0; });
+        std::sort(
+            items.begin(), items.end(), [](void* a, void* b) { return compareInts(a, b) < 0; });
         benchmark::DoNotOptimize(items.data());
     }
 }

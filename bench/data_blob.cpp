@@ -1,8 +1,9 @@
 // Writing and reading back a million mixed values through a typed data blob.
 
+#include "runtime/values/data_blob.h"
+
 #include <benchmark/benchmark.h>
 
-#include "runtime/values/data_blob.h"
 #include "runtime/values/data_iter.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Decimal operations on 30-digit operands.
 
-#include <benchmark/benchmark.h>
+#include "runtime/values/decimal.h"
 
 #include <string>
 
-#include "runtime/values/decimal.h"
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -2,13 +2,6 @@
 // library producing the same texts.  Each format is compiled once, before
 // the timed loop.
 
-#include "runtime/format/format_compiler.h"
-#include "runtime/format/value_formatter.h"
-#include "runtime/locale/intl_settings.h"
-#include "runtime/values/date_time.h"
-
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +9,13 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
+#include "runtime/locale/intl_settings.h"
+#include "runtime/values/date_time.h"
 
 namespace {
 

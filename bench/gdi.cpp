@@ -6,11 +6,11 @@
 
 #include "platform/gdi/gdi.h"  // first: glib's TRUE and FALSE macros come later
 
-#include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
-
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 
 namespace {
 
@@ -25,9 +25,8 @@ struct FontSpec {
     int weight;
 };
 const FontSpec kFonts[] = {{u"Arial", "Liberation Sans", -11, FW_NORMAL},
-                           {u"Times New Roman", "Liberation Serif", -12, FW_NORMAL},
-                           {u"Courier New", "Liberation Mono", -11, FW_NORMAL},
-                           {u"Tahoma", "DejaVu Sans", -11, FW_BOLD}};
+    {u"Times New Roman", "Liberation Serif", -12, FW_NORMAL},
+    {u"Courier New", "Liberation Mono", -11, FW_NORMAL}, {u"Tahoma", "DejaVu Sans", -11, FW_BOLD}};
 
 struct Cell {
     std::u16string text;
@@ -45,8 +44,8 @@ std::vector<Cell> makeCells()
         int col = i % kColumns, row = i / kColumns;
         Cell c;
         bool wrap = i % 10 == 0;
-        std::string s = wrap ? "Total of " + std::to_string(i * 7) + " items" : (col % 3 == 0 ? "Item " : "") +
-                                                                                  std::to_string(i * 37 % 10007);
+        std::string s = wrap ? "Total of " + std::to_string(i * 7) + " items"
+                             : (col % 3 == 0 ? "Item " : "") + std::to_string(i * 37 % 10007);
         c.utf8 = s;
         c.text.assign(s.begin(), s.end());
         // Rows of 16 pixels, two cells per row slot at half the height of the frame.
@@ -69,8 +68,8 @@ void BM_LayerFrame(benchmark::State& state)
     SelectObject(dc, bm);
     HFONT fonts[4];
     for (int i = 0; i < 4; ++i)
-        fonts[i] = CreateFontW(kFonts[i].height, 0, 0, 0, kFonts[i].weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                               kFonts[i].face);
+        fonts[i] = CreateFontW(kFonts[i].height, 0, 0, 0, kFonts[i].weight, 0, 0, 0,
+            DEFAULT_CHARSET, 0, 0, 0, 0, kFonts[i].face);
     HPEN grid = CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
     HBRUSH shade = CreateSolidBrush(RGB(230, 240, 255));
     RECT all{0, 0, kWidth, kHeight};
@@ -96,13 +95,14 @@ void BM_LayerFrame(benchmark::State& state)
             UINT align = c.align == 0 ? DT_LEFT : c.align == 1 ? DT_CENTER : DT_RIGHT;
             RECT box = c.box;
             DrawTextW(dc, c.text.c_str(), static_cast<int>(c.text.size()), &box,
-                      align | (c.wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER) | DT_NOPREFIX);
+                align | (c.wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER) | DT_NOPREFIX);
         }
     }
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SelectObject(dc, GetStockObject(BLACK_PEN));
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    for (HFONT f : fonts) DeleteObject(f);
+    for (HFONT f : fonts)
+        DeleteObject(f);
     DeleteObject(grid);
     DeleteObject(shade);
     DeleteDC(dc);
@@ -160,9 +160,10 @@ void BM_DirectFrame(benchmark::State& state)
             pango_layout_set_text(l, c.utf8.data(), static_cast<int>(c.utf8.size()));
             pango_layout_set_width(l, c.wrap ? w * PANGO_SCALE : -1);
             pango_layout_set_wrap(l, PANGO_WRAP_WORD);
-            pango_layout_set_alignment(l, c.align == 0 ? PANGO_ALIGN_LEFT
-                                          : c.align == 1 ? PANGO_ALIGN_CENTER
-                                                         : PANGO_ALIGN_RIGHT);
+            pango_layout_set_alignment(l,
+                c.align == 0       ? PANGO_ALIGN_LEFT
+                    : c.align == 1 ? PANGO_ALIGN_CENTER
+                                   : PANGO_ALIGN_RIGHT);
             int tw, th;
             pango_layout_get_pixel_size(l, &tw, &th);
             double x = c.box.left, y = c.box.top;
@@ -179,7 +180,8 @@ void BM_DirectFrame(benchmark::State& state)
         }
         (void)ascents;
     }
-    for (PangoLayout* l : layouts) g_object_unref(l);
+    for (PangoLayout* l : layouts)
+        g_object_unref(l);
     g_object_unref(ctx);
     g_object_unref(map);
     cairo_destroy(cr);

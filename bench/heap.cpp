@@ -5,12 +5,10 @@
 //             destroying the context, against malloc and 1 million frees
 //   Threads   4 threads doing Mix at once (the heap: each on its own pool)
 // Every timing starts after one untimed run, so that both allocators work
-// from memory they already hold.  Before the timings, each Mix runs once in a fresh child process and its
-// peak resident memory above an idle child's is printed.
+// from memory they already hold.  Before the timings, each Mix runs once in a fresh child process
+// and its peak resident memory above an idle child's is printed.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "runtime/memory/heap.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +17,10 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "runtime/memory/heap.h"
 #include "runtime/memory/heap_manager.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/memory/mem_pool.h"
@@ -71,20 +71,22 @@ void runMix(const MixPlan& plan, Alloc alloc, Free release)
 
 void mixGlibc(const MixPlan& plan)
 {
-    runMix(plan, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    runMix(
+        plan, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
 void mixHeap(const MixPlan& plan)
 {
-    runMix(plan, [](size_t n) { return VxHeap_alloc(n, nullptr, nullptr); },
-           [](void* p) { VxHeap_free(p); });
+    runMix(
+        plan, [](size_t n) { return VxHeap_alloc(n, nullptr, nullptr); },
+        [](void* p) { VxHeap_free(p); });
 }
 
 void mixPool(const MixPlan& plan)
 {
     MEM_POOL* pool = MemPoolInit(0);
-    runMix(plan, [pool](size_t n) { return MemAllocPtr(pool, n, 0); },
-           [](void* p) { MemFreePtr(p); });
+    runMix(
+        plan, [pool](size_t n) { return MemAllocPtr(pool, n, 0); }, [](void* p) { MemFreePtr(p); });
     MemPoolFree(pool);
 }
 
@@ -202,9 +204,8 @@ void reportPeakResidentMemory()
     long heap = childPeakKb([] { mixHeap(mixPlan(1)); });
     std::printf("Peak resident memory of Mix above an idle process: glibc %ld KB, heap %ld KB "
                 "(%.2f x)\n",
-                glibc - idle, heap - idle,
-                glibc > idle ? static_cast<double>(heap - idle) / static_cast<double>(glibc - idle)
-                             : 0.0);
+        glibc - idle, heap - idle,
+        glibc > idle ? static_cast<double>(heap - idle) / static_cast<double>(glibc - idle) : 0.0);
     std::fflush(stdout);
 }
 

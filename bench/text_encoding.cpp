@@ -3,19 +3,20 @@
 // same bytes in chunks of the same size, with the same file reads and
 // writes, in the same run.  Throughput is reported per byte of the file.
 
+#include "runtime/os/text/text_encoding.h"
+
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 #include <string>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <unistd.h>
 
 #include "platform/base/utf.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "runtime/memory/mem_context.h"
-#include "runtime/os/text/text_encoding.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ std::string filePath(const char* name)
 
 HANDLE createFile(const std::string& path)
 {
-    return CreateFileW(utf8ToUtf16(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(utf8ToUtf16(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 HANDLE openFile(const std::string& path)
 {
-    return CreateFileW(utf8ToUtf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(utf8ToUtf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void writeEncoded(benchmark::State& state, uint32_t flags, const char* name)
@@ -122,7 +123,8 @@ void iconvWrite(benchmark::State& state, const char* to, const char* name)
             size_t outLeft = out.size();
             iconv(cd, &in, &inLeft, &o, &outLeft);
             DWORD written = 0;
-            WriteFile(file, out.data(), static_cast<DWORD>(out.size() - outLeft), &written, nullptr);
+            WriteFile(
+                file, out.data(), static_cast<DWORD>(out.size() - outLeft), &written, nullptr);
         }
         bytes += GetFileSize(file, nullptr);
         CloseHandle(file);
@@ -143,7 +145,9 @@ void iconvRead(benchmark::State& state, const char* from, size_t chunkBytes, con
         HANDLE file = openFile(path);
         size_t carry = 0;
         DWORD got = 0;
-        while (ReadFile(file, in.data() + carry, static_cast<DWORD>(chunkBytes - carry), &got, nullptr) && got > 0) {
+        while (ReadFile(file, in.data() + carry, static_cast<DWORD>(chunkBytes - carry), &got,
+                   nullptr) &&
+            got > 0) {
             char* i = in.data();
             size_t inLeft = carry + got;
             char* o = out.data();
@@ -167,9 +171,12 @@ void IconvReadUtf8(benchmark::State& s) { iconvRead(s, "UTF-8", kChunk, "vx-benc
 void WriteUtf16(benchmark::State& s) { writeEncoded(s, TE_UTF16, "vx-bench-utf16.txt"); }
 void IconvWriteUtf16(benchmark::State& s) { iconvWrite(s, "UTF-16LE", "vx-bench-iconv-utf16.txt"); }
 void ReadUtf16(benchmark::State& s) { readEncoded(s, TE_UTF16, "vx-bench-utf16.txt"); }
-void IconvReadUtf16(benchmark::State& s) { iconvRead(s, "UTF-16LE", kChunk * 2, "vx-bench-utf16.txt"); }
+void IconvReadUtf16(benchmark::State& s)
+{
+    iconvRead(s, "UTF-16LE", kChunk * 2, "vx-bench-utf16.txt");
+}
 
-} // namespace
+}  // namespace
 
 BENCHMARK(WriteUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IconvWriteUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,8 +10,8 @@ const char16_t* findString(std::string_view module, uint32_t id)
         if (!module.empty() && module != table.module)
             continue;
         const StringEntry* end = table.entries + table.count;
-        const StringEntry* it = std::lower_bound(table.entries, end, id,
-            [](const StringEntry& e, uint32_t key) { return e.id < key; });
+        const StringEntry* it = std::lower_bound(
+            table.entries, end, id, [](const StringEntry& e, uint32_t key) { return e.id < key; });
         if (it != end && it->id == id)
             return it->text;
     }

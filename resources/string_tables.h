@@ -14,8 +14,8 @@ struct StringEntry {
 };
 
 struct StringTable {
-    const char* module;             // module name, e.g. "nprfe110"
-    const StringEntry* entries;     // sorted by id
+    const char* module;          // module name, e.g. "nprfe110"
+    const StringEntry* entries;  // sorted by id
     size_t count;
 };
 

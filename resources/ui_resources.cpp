@@ -7,7 +7,9 @@ bool sameName(const char16_t* a, std::u16string_view b)
 {
     if (!a)
         return false;
-    auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    auto fold = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    };
     size_t i = 0;
     for (; a[i] && i < b.size(); ++i)
         if (fold(a[i]) != fold(b[i]))
@@ -16,7 +18,8 @@ bool sameName(const char16_t* a, std::u16string_view b)
 }
 
 template <class R>
-const R* findIn(std::span<const R> list, std::string_view module, uint32_t id, std::u16string_view name)
+const R* findIn(
+    std::span<const R> list, std::string_view module, uint32_t id, std::u16string_view name)
 {
     for (const R& r : list) {
         if (!module.empty() && module != r.module)

@@ -20,8 +20,8 @@ struct DialogItemResource {
 
 struct DialogResource {
     const char* module;
-    uint32_t id;              // 0 when named
-    const char16_t* name;     // null when numbered
+    uint32_t id;           // 0 when named
+    const char16_t* name;  // null when numbered
     const char16_t* caption;
     const char16_t* className;  // null for the standard dialog class
     uint32_t style;

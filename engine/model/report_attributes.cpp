@@ -43,12 +43,7 @@ int16_t indexedHeader(RFReportflow* report, RFParseContext* ctx, Op op)
     if (!name)
         return 1;
     WCHAR attribute[kRFPathChars + 1];
-    size_t length = crt::wcslen(name->text());
-    if (length > static_cast<size_t>(kRFPathChars))
-        length = kRFPathChars;
-    std::memcpy(attribute, name->text(), length * sizeof(WCHAR));
-    attribute[length] = 0;
-    CharLowerW(attribute);
+    rfPathOfToken(name, attribute);
     rfTokenRelease(lx->context, name);
     RFObject* band = report->HeaderBandByNumber(n);
     if (!band)

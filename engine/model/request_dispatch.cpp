@@ -11,17 +11,6 @@
 
 namespace {
 
-// A lower-cased copy of at most kRFPathChars characters of a token's text.
-void pathOf(const RFToken* token, WCHAR* path)
-{
-    size_t n = crt::wcslen(token->text());
-    if (n > static_cast<size_t>(kRFPathChars))
-        n = kRFPathChars;
-    std::memcpy(path, token->text(), n * sizeof(WCHAR));
-    path[n] = 0;
-    CharLowerW(path);
-}
-
 // Splits "target.rest" at the first dot; null when there is none.
 WCHAR* splitPath(WCHAR* path)
 {
@@ -47,7 +36,7 @@ int16_t rfDescribeDispatch(RFReportflow* report, RFParseContext* ctx)
         int16_t status = 1;
         if (RFToken* token = rfLexGetToken(lx, TK_NAME)) {
             WCHAR path[kRFPathChars + 1];
-            pathOf(token, path);
+            rfPathOfToken(token, path);
             rfTokenRelease(lx->context, token);
             if (WCHAR* rest = splitPath(path)) {
                 if (crt::wcscmp(path, u"reportflow") == 0) {
@@ -82,7 +71,7 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
         bool controlStatement = false;
         if (RFToken* token = rfLexGetToken(lx, TK_NAME)) {
             WCHAR path[kRFPathChars + 1];
-            pathOf(token, path);
+            rfPathOfToken(token, path);
             rfTokenRelease(lx->context, token);
             if (WCHAR* rest = splitPath(path)) {
                 if (crt::wcscmp(path, u"reportflow") == 0) {
@@ -133,4 +122,14 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
             return rfModifyEnd(ctx);
     }
     return rfModifyEnd(ctx);
+}
+
+void rfPathOfToken(const RFToken* token, WCHAR* path)
+{
+    size_t n = crt::wcslen(token->text());
+    if (n > static_cast<size_t>(kRFPathChars))
+        n = kRFPathChars;
+    std::memcpy(path, token->text(), n * sizeof(WCHAR));
+    path[n] = 0;
+    CharLowerW(path);
 }

@@ -27,3 +27,7 @@ void rfModifyError(RFReportflow* report, RFParseContext* ctx);
 int16_t rfModifyEnd(RFParseContext* ctx);
 
 inline constexpr int kRFPathChars = 127;
+
+// A lower-cased copy of at most kRFPathChars characters of a token's text
+// into `path`, which holds kRFPathChars + 1 characters.
+void rfPathOfToken(const RFToken* token, WCHAR* path);

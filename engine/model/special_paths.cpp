@@ -73,12 +73,7 @@ bool readColumnPath(RFParseContext* ctx, int16_t* column, WCHAR* attribute, bool
     RFToken* name = rfLexGetToken(lx, TK_NAME);
     if (!name)
         return true;
-    size_t length = crt::wcslen(name->text());
-    if (length > static_cast<size_t>(kRFPathChars))
-        length = kRFPathChars;
-    std::memcpy(attribute, name->text(), length * sizeof(WCHAR));
-    attribute[length] = 0;
-    CharLowerW(attribute);
+    rfPathOfToken(name, attribute);
     rfTokenRelease(lx->context, name);
     if (n < 1 || n > 32767)
         return true;
@@ -182,12 +177,7 @@ int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx)
     if (!name)
         return 1;
     WCHAR path[kRFPathChars + 1];
-    size_t length = crt::wcslen(name->text());
-    if (length > static_cast<size_t>(kRFPathChars))
-        length = kRFPathChars;
-    std::memcpy(path, name->text(), length * sizeof(WCHAR));
-    path[length] = 0;
-    CharLowerW(path);
+    rfPathOfToken(name, path);
     rfTokenRelease(lx->context, name);
     if (crt::wcscmp(path, u"column") == 0) {
         RFDestroyColumn destroy = rfDestroyColumnHandler();

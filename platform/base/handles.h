@@ -3,8 +3,8 @@
 
 #include "platform/base/types.h"
 
-#define VX_DECLARE_HANDLE(name) \
-    struct name##__;            \
+#define VX_DECLARE_HANDLE(name)                                                                    \
+    struct name##__;                                                                               \
     using name = name##__*
 
 VX_DECLARE_HANDLE(HWND);
@@ -16,19 +16,19 @@ VX_DECLARE_HANDLE(HACCEL);
 #undef VX_DECLARE_HANDLE
 
 // GDI objects share one handle space: any of them converts to HGDIOBJ.
-struct HGDIOBJ__ {};
+struct HGDIOBJ__ { };
 using HGDIOBJ = HGDIOBJ__*;
-struct HPEN__ : HGDIOBJ__ {};
+struct HPEN__ : HGDIOBJ__ { };
 using HPEN = HPEN__*;
-struct HBRUSH__ : HGDIOBJ__ {};
+struct HBRUSH__ : HGDIOBJ__ { };
 using HBRUSH = HBRUSH__*;
-struct HFONT__ : HGDIOBJ__ {};
+struct HFONT__ : HGDIOBJ__ { };
 using HFONT = HFONT__*;
-struct HBITMAP__ : HGDIOBJ__ {};
+struct HBITMAP__ : HGDIOBJ__ { };
 using HBITMAP = HBITMAP__*;
-struct HRGN__ : HGDIOBJ__ {};
+struct HRGN__ : HGDIOBJ__ { };
 using HRGN = HRGN__*;
-struct HPALETTE__ : HGDIOBJ__ {};
+struct HPALETTE__ : HGDIOBJ__ { };
 using HPALETTE = HPALETTE__*;
 
 using HCURSOR = HICON;

@@ -56,7 +56,7 @@ bool encode(std::u16string_view text, std::string& out)
     return exact;
 }
 
-} // namespace
+}  // namespace
 
 std::string utf16ToUtf8(std::u16string_view text)
 {

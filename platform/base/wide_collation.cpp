@@ -10,13 +10,12 @@
 //   4. the UTF-16 units themselves, so only identical texts compare equal
 //      on the case-sensitive comparison.
 
-#include "platform/base/wide_string.h"
-
-#include "platform/base/utf.h"
-
 #include <algorithm>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/utf.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ constexpr std::u16string_view kSymbolOrder = u"\t\n\v\f\r !\"#$%&()*,./:;?@[\\]^
 constexpr std::u16string_view kLatinBase =
     u"AAAAAAACEEEEIIIIDNOOOOO.OUUUUY.s"
     u"aaaaaaaceeeeiiiidnooooo.ouuuuy.y"
-    u"AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+    u"AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsS"
+    u"sSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 
 static_assert(kLatinBase.size() == 0x180 - 0xC0);
 
@@ -40,7 +40,10 @@ struct Weight {
     uint32_t tertiary;
 };
 
-bool ignoredUntilLastLevel(char16_t ch) { return ch == u'-' || ch == u'\'' || (ch < 0x20 && !(ch >= 9 && ch <= 13)) || ch == 0x7F; }
+bool ignoredUntilLastLevel(char16_t ch)
+{
+    return ch == u'-' || ch == u'\'' || (ch < 0x20 && !(ch >= 9 && ch <= 13)) || ch == 0x7F;
+}
 
 Weight weigh(char16_t ch)
 {
@@ -99,14 +102,15 @@ int compare(LPCWSTR a, LPCWSTR b, bool ignoreCase)
         // compare them as lower-case units.
         for (; *a && CharLowerW(*a) == CharLowerW(*b); ++a, ++b) {
         }
-        return sign(static_cast<long long>(CharLowerW(*a)) - static_cast<long long>(CharLowerW(*b)));
+        return sign(
+            static_cast<long long>(CharLowerW(*a)) - static_cast<long long>(CharLowerW(*b)));
     }
     if (int r = compareLevel(wa, wb, [](const Weight& w) { return w.tertiary; }))
         return r;
     return sign(crt::wcscmp(a, b));
 }
 
-} // namespace
+}  // namespace
 
 int lstrcmpW(LPCWSTR a, LPCWSTR b) { return compare(a, b, false); }
 

@@ -1,15 +1,16 @@
 #include "platform/base/wide_string.h"
 
-#include "platform/base/ascii_case.h"
-#include "platform/base/unicode_locale.h"
-#include "platform/base/utf.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
+
+#include <locale.h>
 #include <wctype.h>
+
+#include "platform/base/ascii_case.h"
+#include "platform/base/unicode_locale.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ IntegerText readInteger(const char16_t* text, int base)
         r.negative = *p == u'-';
         ++p;
     }
-    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && digitValue(p[2]) < 16) {
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') &&
+        digitValue(p[2]) < 16) {
         p += 2;
         base = 16;
     } else if (base == 0) {
@@ -88,7 +90,7 @@ IntegerText readInteger(const char16_t* text, int base)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(crt::wcslen(text)) : 0; }
 
@@ -111,7 +113,8 @@ LPWSTR lstrcatW(LPWSTR target, LPCWSTR source) { return crt::wcscat(target, sour
 LPWSTR CharUpperW(LPWSTR text)
 {
     if (isSingleCharacter(text))
-        return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(mapUpper(LOWORD(reinterpret_cast<uintptr_t>(text)))));
+        return reinterpret_cast<LPWSTR>(
+            static_cast<uintptr_t>(mapUpper(LOWORD(reinterpret_cast<uintptr_t>(text)))));
     for (LPWSTR p = text; *p; ++p)
         *p = mapUpper(*p);
     return text;
@@ -120,7 +123,8 @@ LPWSTR CharUpperW(LPWSTR text)
 LPWSTR CharLowerW(LPWSTR text)
 {
     if (isSingleCharacter(text))
-        return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(mapLower(LOWORD(reinterpret_cast<uintptr_t>(text)))));
+        return reinterpret_cast<LPWSTR>(
+            static_cast<uintptr_t>(mapLower(LOWORD(reinterpret_cast<uintptr_t>(text)))));
     for (LPWSTR p = text; *p; ++p)
         *p = mapLower(*p);
     return text;
@@ -144,13 +148,25 @@ DWORD CharLowerBuffW(LPWSTR text, DWORD count)
     return text ? count : 0;
 }
 
-BOOL IsCharAlphaW(WCHAR ch) { return !isSurrogate(ch) && iswalpha_l(ch, unicodeLocale()) ? TRUE : FALSE; }
+BOOL IsCharAlphaW(WCHAR ch)
+{
+    return !isSurrogate(ch) && iswalpha_l(ch, unicodeLocale()) ? TRUE : FALSE;
+}
 
-BOOL IsCharAlphaNumericW(WCHAR ch) { return !isSurrogate(ch) && iswalnum_l(ch, unicodeLocale()) ? TRUE : FALSE; }
+BOOL IsCharAlphaNumericW(WCHAR ch)
+{
+    return !isSurrogate(ch) && iswalnum_l(ch, unicodeLocale()) ? TRUE : FALSE;
+}
 
-BOOL IsCharUpperW(WCHAR ch) { return !isSurrogate(ch) && iswupper_l(ch, unicodeLocale()) ? TRUE : FALSE; }
+BOOL IsCharUpperW(WCHAR ch)
+{
+    return !isSurrogate(ch) && iswupper_l(ch, unicodeLocale()) ? TRUE : FALSE;
+}
 
-BOOL IsCharLowerW(WCHAR ch) { return !isSurrogate(ch) && iswlower_l(ch, unicodeLocale()) ? TRUE : FALSE; }
+BOOL IsCharLowerW(WCHAR ch)
+{
+    return !isSurrogate(ch) && iswlower_l(ch, unicodeLocale()) ? TRUE : FALSE;
+}
 
 namespace crt {
 
@@ -320,4 +336,4 @@ int32_t _wtol(const char16_t* text) { return wcstol(text, nullptr, 10); }
 
 int32_t _wtoi(const char16_t* text) { return wcstol(text, nullptr, 10); }
 
-} // namespace crt
+}  // namespace crt

@@ -10,14 +10,14 @@
 // library does in its default locale: characters between 'Z' and 'a' ("[",
 // "\\", "]", "^", "_", "`") therefore sort before every letter.
 
-#include "platform/base/types.h"
-
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/types.h"
+
 // --- Win32 string calls -----------------------------------------------------
 
-int lstrlenW(LPCWSTR text);                      // 0 for null
+int lstrlenW(LPCWSTR text);  // 0 for null
 LPWSTR lstrcpyW(LPWSTR target, LPCWSTR source);
 // Copies at most max - 1 units and always terminates (max >= 1).
 LPWSTR lstrcpynW(LPWSTR target, LPCWSTR source, int max);
@@ -79,4 +79,4 @@ double wcstod(const char16_t* text, char16_t** end);
 int32_t _wtol(const char16_t* text);
 int32_t _wtoi(const char16_t* text);
 
-} // namespace crt
+}  // namespace crt

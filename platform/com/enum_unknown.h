@@ -3,8 +3,8 @@
 
 #include "platform/com/unknown.h"
 
-inline constexpr IID IID_IEnumUnknown = {0x00000100, 0x0000, 0x0000,
-                                         {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IEnumUnknown = {
+    0x00000100, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 struct IEnumUnknown : IUnknown {
     // Copies up to count items (each with a new reference) from the position.

@@ -19,14 +19,37 @@ constexpr COLORREF rgb(int r, int g, int b)
 
 // The classic colour scheme, by COLOR_* index.
 constexpr COLORREF kColors[] = {
-    rgb(212, 208, 200), rgb(58, 110, 165),  rgb(10, 36, 106),   rgb(128, 128, 128),
-    rgb(212, 208, 200), rgb(255, 255, 255), rgb(0, 0, 0),       rgb(0, 0, 0),
-    rgb(0, 0, 0),       rgb(255, 255, 255), rgb(212, 208, 200), rgb(212, 208, 200),
-    rgb(128, 128, 128), rgb(10, 36, 106),   rgb(255, 255, 255), rgb(212, 208, 200),
-    rgb(128, 128, 128), rgb(128, 128, 128), rgb(0, 0, 0),       rgb(212, 208, 200),
-    rgb(255, 255, 255), rgb(64, 64, 64),    rgb(212, 208, 200), rgb(0, 0, 0),
-    rgb(255, 255, 225), rgb(181, 181, 181), rgb(0, 0, 128),     rgb(166, 202, 240),
-    rgb(192, 192, 192), rgb(10, 36, 106),   rgb(212, 208, 200),
+    rgb(212, 208, 200),
+    rgb(58, 110, 165),
+    rgb(10, 36, 106),
+    rgb(128, 128, 128),
+    rgb(212, 208, 200),
+    rgb(255, 255, 255),
+    rgb(0, 0, 0),
+    rgb(0, 0, 0),
+    rgb(0, 0, 0),
+    rgb(255, 255, 255),
+    rgb(212, 208, 200),
+    rgb(212, 208, 200),
+    rgb(128, 128, 128),
+    rgb(10, 36, 106),
+    rgb(255, 255, 255),
+    rgb(212, 208, 200),
+    rgb(128, 128, 128),
+    rgb(128, 128, 128),
+    rgb(0, 0, 0),
+    rgb(212, 208, 200),
+    rgb(255, 255, 255),
+    rgb(64, 64, 64),
+    rgb(212, 208, 200),
+    rgb(0, 0, 0),
+    rgb(255, 255, 225),
+    rgb(181, 181, 181),
+    rgb(0, 0, 128),
+    rgb(166, 202, 240),
+    rgb(192, 192, 192),
+    rgb(10, 36, 106),
+    rgb(212, 208, 200),
 };
 
 std::atomic<unsigned> beeps{0};
@@ -36,34 +59,81 @@ std::atomic<unsigned> beeps{0};
 int GetSystemMetrics(int index)
 {
     switch (index) {
-    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return kScreenWidth;
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return kScreenHeight;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
-    case SM_CYCAPTION: return 19;
-    case SM_CYSMCAPTION: return 15;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 19;
-    case SM_CXSIZE: case SM_CYSIZE: return 18;
-    case SM_CXFULLSCREEN: return kScreenWidth;
-    case SM_CYFULLSCREEN: return kScreenHeight - kTaskBarHeight - 19;
-    case SM_CXMAXIMIZED: return kScreenWidth + 8;
-    case SM_CYMAXIMIZED: return kScreenHeight - kTaskBarHeight + 8;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-    case SM_CXDRAG: case SM_CYDRAG: return 4;
-    case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: case SM_CMONITORS: return 1;
-    case SM_CMOUSEBUTTONS: return 3;
-    case SM_SWAPBUTTON: return 0;
-    default: return 0;
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+        return kScreenWidth;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+        return kScreenHeight;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+        return 16;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+        return 16;
+    case SM_CYCAPTION:
+        return 19;
+    case SM_CYSMCAPTION:
+        return 15;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return 19;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+        return 18;
+    case SM_CXFULLSCREEN:
+        return kScreenWidth;
+    case SM_CYFULLSCREEN:
+        return kScreenHeight - kTaskBarHeight - 19;
+    case SM_CXMAXIMIZED:
+        return kScreenWidth + 8;
+    case SM_CYMAXIMIZED:
+        return kScreenHeight - kTaskBarHeight + 8;
+    case SM_CXMIN:
+        return 112;
+    case SM_CYMIN:
+        return 27;
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMINTRACK:
+        return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
+    case SM_MOUSEPRESENT:
+    case SM_MOUSEWHEELPRESENT:
+    case SM_CMONITORS:
+        return 1;
+    case SM_CMOUSEBUTTONS:
+        return 3;
+    case SM_SWAPBUTTON:
+        return 0;
+    default:
+        return 0;
     }
 }
 

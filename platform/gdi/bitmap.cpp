@@ -20,7 +20,10 @@ namespace {
 constexpr int kMaxSide = 32767;          // cairo's largest image side
 constexpr int64_t kMaxPixels = 1 << 28;  // 1 GiB of pixels at most
 
-bool sizeOk(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
+bool sizeOk(int64_t w, int64_t h)
+{
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 struct Channel {
     int shift = 0;
@@ -30,7 +33,8 @@ struct Channel {
 Channel channelOf(DWORD mask)
 {
     Channel c;
-    if (!mask) return c;
+    if (!mask)
+        return c;
     while (!(mask & 1)) {
         mask >>= 1;
         c.shift++;
@@ -44,10 +48,12 @@ Channel channelOf(DWORD mask)
 
 BYTE expand(DWORD v, const Channel& c)
 {
-    if (c.bits == 0) return 0;
+    if (c.bits == 0)
+        return 0;
     // 64-bit arithmetic: a mask may cover all 32 bits.
     const auto x = static_cast<DWORD>((uint64_t{v} >> c.shift) & ((uint64_t{1} << c.bits) - 1));
-    if (c.bits >= 8) return static_cast<BYTE>(x >> (c.bits - 8));
+    if (c.bits >= 8)
+        return static_cast<BYTE>(x >> (c.bits - 8));
     // Replicate the high bits into the low ones: 5 bits 31 gives 255.
     DWORD out = 0;
     int filled = 0;
@@ -60,8 +66,10 @@ BYTE expand(DWORD v, const Channel& c)
 
 DWORD compress(BYTE v, const Channel& c)
 {
-    if (c.bits == 0) return 0;
-    DWORD x = c.bits >= 8 ? static_cast<DWORD>(v) << (c.bits - 8) : static_cast<DWORD>(v) >> (8 - c.bits);
+    if (c.bits == 0)
+        return 0;
+    DWORD x =
+        c.bits >= 8 ? static_cast<DWORD>(v) << (c.bits - 8) : static_cast<DWORD>(v) >> (8 - c.bits);
     return x << c.shift;
 }
 
@@ -79,7 +87,8 @@ void masksOf(const BITMAPINFOHEADER& h, const DWORD* given, Channel out[3])
         m[1] = 0x00FF00;
         m[2] = 0x0000FF;
     }
-    for (int i = 0; i < 3; ++i) out[i] = channelOf(m[i]);
+    for (int i = 0; i < 3; ++i)
+        out[i] = channelOf(m[i]);
 }
 
 size_t nearestIndex(const RGBQUAD* colors, size_t count, uint32_t px)
@@ -93,7 +102,8 @@ size_t nearestIndex(const RGBQUAD* colors, size_t count, uint32_t px)
         if (dist < bestDistance) {
             bestDistance = dist;
             best = i;
-            if (dist == 0) break;
+            if (dist == 0)
+                break;
         }
     }
     return best;
@@ -102,7 +112,8 @@ size_t nearestIndex(const RGBQUAD* colors, size_t count, uint32_t px)
 // The masks that follow a BI_BITFIELDS header.
 const DWORD* bitfieldsOf(const BITMAPINFOHEADER& h)
 {
-    if (h.biCompression != BI_BITFIELDS) return nullptr;
+    if (h.biCompression != BI_BITFIELDS)
+        return nullptr;
     return reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(&h) + h.biSize);
 }
 
@@ -115,7 +126,8 @@ struct DibRows {
     // The surface row of a DIB scan line, or -1 when it is outside either.
     int rowOf(const BITMAPINFOHEADER& h, int scan) const
     {
-        if (scan < 0 || scan >= height) return -1;
+        if (scan < 0 || scan >= height)
+            return -1;
         int y = h.biHeight > 0 ? height - 1 - scan : scan;
         return y < surfaceHeight ? y : -1;
     }
@@ -130,27 +142,35 @@ size_t dibStride(LONG width, int bitCount)
 
 bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount)
 {
-    if (h.biSize < sizeof(BITMAPINFOHEADER)) return false;
-    if (!sizeOk(h.biWidth, std::abs(static_cast<int64_t>(h.biHeight)))) return false;
-    if (h.biPlanes != 1) return false;
+    if (h.biSize < sizeof(BITMAPINFOHEADER))
+        return false;
+    if (!sizeOk(h.biWidth, std::abs(static_cast<int64_t>(h.biHeight))))
+        return false;
+    if (h.biPlanes != 1)
+        return false;
     switch (h.biBitCount) {
     case 1:
     case 4:
     case 8:
-        if (h.biCompression != BI_RGB) return false;
+        if (h.biCompression != BI_RGB)
+            return false;
         *colorCount = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
-        if (*colorCount > (1u << h.biBitCount)) return false;
+        if (*colorCount > (1u << h.biBitCount))
+            return false;
         return true;
     case 16:
     case 32:
-        if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
+        if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)
+            return false;
         *colorCount = 0;
         return true;
     case 24:
-        if (h.biCompression != BI_RGB) return false;
+        if (h.biCompression != BI_RGB)
+            return false;
         *colorCount = 0;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -158,7 +178,8 @@ namespace {
 
 bool rowsOf(const BITMAPINFOHEADER& h, cairo_surface_t* s, DibRows& r)
 {
-    if (!validDibHeader(h, &r.colorCount)) return false;
+    if (!validDibHeader(h, &r.colorCount))
+        return false;
     r.width = std::min<int>(h.biWidth, cairo_image_surface_get_width(s));
     r.height = std::abs(h.biHeight);
     r.surfaceHeight = cairo_image_surface_get_height(s);
@@ -170,11 +191,12 @@ bool rowsOf(const BITMAPINFOHEADER& h, cairo_surface_t* s, DibRows& r)
 
 }  // namespace
 
-void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits, size_t bitsSize,
-                  cairo_surface_t* s, int start, int lines)
+void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits,
+    size_t bitsSize, cairo_surface_t* s, int start, int lines)
 {
     DibRows r;
-    if (!rowsOf(h, s, r)) return;
+    if (!rowsOf(h, s, r))
+        return;
     const size_t colorCount = r.colorCount, stride = r.stride;
     const int width = r.width;
     const Channel* ch = r.channels;
@@ -182,9 +204,11 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
     int sstride = cairo_image_surface_get_stride(s);
     for (int k = 0; k < lines; ++k) {
         size_t offset = static_cast<size_t>(k) * stride;
-        if (offset + stride > bitsSize) break;  // short data: stop at what is there
+        if (offset + stride > bitsSize)
+            break;  // short data: stop at what is there
         int y = r.rowOf(h, start + k);
-        if (y < 0) continue;
+        if (y < 0)
+            continue;
         const BYTE* row = bits + offset;
         auto* out = reinterpret_cast<uint32_t*>(data + y * sstride);
         if (h.biBitCount == 32 && h.biCompression == BI_RGB) {  // the common case, word for word
@@ -216,7 +240,9 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
                 px = (expand(v, ch[0]) << 16) | (expand(v, ch[1]) << 8) | expand(v, ch[2]);
                 break;
             }
-            case 24: px = (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3]; break;
+            case 24:
+                px = (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3];
+                break;
             default: {
                 DWORD v;
                 std::memcpy(&v, row + x * 4, 4);
@@ -230,11 +256,12 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
     cairo_surface_mark_dirty(s);
 }
 
-void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* colors, BYTE* bits, int start,
-                  int lines)
+void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* colors, BYTE* bits,
+    int start, int lines)
 {
     DibRows r;
-    if (!rowsOf(h, s, r)) return;
+    if (!rowsOf(h, s, r))
+        return;
     const size_t colorCount = r.colorCount, stride = r.stride;
     const int width = r.width;
     const Channel* ch = r.channels;
@@ -242,7 +269,8 @@ void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* 
     int sstride = cairo_image_surface_get_stride(s);
     for (int k = 0; k < lines; ++k) {
         int y = r.rowOf(h, start + k);
-        if (y < 0) continue;
+        if (y < 0)
+            continue;
         BYTE* row = bits + static_cast<size_t>(k) * stride;
         auto* in = reinterpret_cast<const uint32_t*>(data + y * sstride);
         uint32_t lastPx = 0xFFFFFFFFu;
@@ -256,7 +284,8 @@ void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* 
         }
         for (int x = 0; x < width; ++x) {
             uint32_t px = in[x] & 0xFFFFFF;
-            BYTE r = static_cast<BYTE>(px >> 16), g = static_cast<BYTE>(px >> 8), b = static_cast<BYTE>(px);
+            BYTE r = static_cast<BYTE>(px >> 16), g = static_cast<BYTE>(px >> 8),
+                 b = static_cast<BYTE>(px);
             switch (h.biBitCount) {
             case 1:
             case 4:
@@ -269,7 +298,8 @@ void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* 
                 size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bpp);
                 int shift = 8 - bpp - static_cast<int>(bit % 8);
                 BYTE mask = static_cast<BYTE>(((1u << bpp) - 1) << shift);
-                row[bit / 8] = static_cast<BYTE>((row[bit / 8] & ~mask) | ((lastIndex << shift) & mask));
+                row[bit / 8] =
+                    static_cast<BYTE>((row[bit / 8] & ~mask) | ((lastIndex << shift) & mask));
                 break;
             }
             case 16: {
@@ -293,19 +323,18 @@ void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* 
     }
 }
 
-Bitmap::~Bitmap()
-{
-    std::free(bits);
-}
+Bitmap::~Bitmap() { std::free(bits); }
 
 void Bitmap::loadFromDib()
 {
-    if (dib && !shared) dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
+    if (dib && !shared)
+        dibToSurface(header, colors.data(), bits, bitsSize, surface, 0, std::abs(header.biHeight));
 }
 
 void Bitmap::storeToDib()
 {
-    if (dib && !shared) surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight));
+    if (dib && !shared)
+        surfaceToDib(surface, header, colors.data(), bits, 0, std::abs(header.biHeight));
 }
 
 size_t Bitmap::deviceRowBytes() const
@@ -346,8 +375,10 @@ CairoSurface copyOfBitmap(Bitmap& b)
 
 HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel)
 {
-    HBITMAP h = newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
-    if (!h) return nullptr;
+    HBITMAP h =
+        newBitmap(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), bitsPixel);
+    if (!h)
+        return nullptr;
     CairoContext cr(cairo_create(findBitmap(h)->surface));
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -369,7 +400,8 @@ bool isMonoDc(HDC dc)
 
 }  // namespace
 
-std::vector<RGBQUAD> vx::gdi::dibColorTable(HDC dc, const BITMAPINFO* info, size_t count, UINT usage)
+std::vector<RGBQUAD> vx::gdi::dibColorTable(
+    HDC dc, const BITMAPINFO* info, size_t count, UINT usage)
 {
     std::vector<RGBQUAD> colors(count);
     const BYTE* table = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize;
@@ -395,7 +427,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (width == 0 || height == 0) return newBitmap(1, 1, 1);
+    if (width == 0 || height == 0)
+        return newBitmap(1, 1, 1);
     return newBitmap(width, height, isMonoDc(dc) ? 1 : 32);
 }
 
@@ -405,9 +438,11 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (width == 0 || height == 0) return newBitmap(1, 1, 1);
+    if (width == 0 || height == 0)
+        return newBitmap(1, 1, 1);
     HBITMAP h = newBitmap(width, height, bitsPerPixel == 1 ? 1 : 32);
-    if (h && bits) SetBitmapBits(h, 0xFFFFFFFFu, bits);
+    if (h && bits)
+        SetBitmapBits(h, 0xFFFFFFFFu, bits);
     return h;
 }
 
@@ -420,19 +455,21 @@ HBITMAP CreateBitmapIndirect(const BITMAP* bm)
     return CreateBitmap(bm->bmWidth, bm->bmHeight, bm->bmPlanes, bm->bmBitsPixel, bm->bmBits);
 }
 
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage)
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+    const BITMAPINFO* info, UINT usage)
 {
     if (!header) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     HBITMAP h = newBitmap(header->biWidth, std::abs(header->biHeight), isMonoDc(dc) ? 1 : 32);
-    if (h && (init & CBM_INIT) && bits && info) SetDIBits(dc, h, 0, static_cast<UINT>(std::abs(header->biHeight)), bits, info, usage);
+    if (h && (init & CBM_INIT) && bits && info)
+        SetDIBits(dc, h, 0, static_cast<UINT>(std::abs(header->biHeight)), bits, info, usage);
     return h;
 }
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bitsOut, HANDLE section, DWORD)
+HBITMAP CreateDIBSection(
+    HDC dc, const BITMAPINFO* info, UINT usage, void** bitsOut, HANDLE section, DWORD)
 {
     size_t count = 0;
     if (!info || !validDibHeader(info->bmiHeader, &count) || section) {
@@ -442,14 +479,18 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int width = h.biWidth, height = std::abs(h.biHeight);
     HBITMAP handle = newBitmap(width, height, h.biBitCount == 1 ? 1 : 32);
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     Bitmap* b = findBitmap(handle);
     b->dib = true;
     b->header = h;
     b->header.biSize = sizeof(BITMAPINFOHEADER);
-    b->header.biSizeImage = static_cast<DWORD>(dibStride(width, h.biBitCount) * static_cast<size_t>(height));
-    if (h.biCompression == BI_BITFIELDS) std::memcpy(b->masks, bitfieldsOf(h), sizeof b->masks);
-    if (count) b->colors = dibColorTable(dc, info, count, usage);
+    b->header.biSizeImage =
+        static_cast<DWORD>(dibStride(width, h.biBitCount) * static_cast<size_t>(height));
+    if (h.biCompression == BI_BITFIELDS)
+        std::memcpy(b->masks, bitfieldsOf(h), sizeof b->masks);
+    if (count)
+        b->colors = dibColorTable(dc, info, count, usage);
     b->bitsSize = b->header.biSizeImage;
     size_t stride = dibStride(width, h.biBitCount);
     if (h.biBitCount == 32 && h.biCompression == BI_RGB && h.biHeight < 0 &&
@@ -457,7 +498,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         // Top-down 32-bit: the caller's bits are the surface's pixels.
         b->shared = true;
         b->bits = nullptr;
-        if (bitsOut) *bitsOut = cairo_image_surface_get_data(b->surface);
+        if (bitsOut)
+            *bitsOut = cairo_image_surface_get_data(b->surface);
         return handle;
     }
     b->bits = static_cast<BYTE*>(std::calloc(b->bitsSize, 1));
@@ -467,11 +509,13 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         return nullptr;
     }
     b->loadFromDib();
-    if (bitsOut) *bitsOut = b->bits;
+    if (bitsOut)
+        *bitsOut = b->bits;
     return handle;
 }
 
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
+int GetDIBits(
+    HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
 {
     Bitmap* b = findBitmap(bitmap);
     if (!b || !info || !findDc(dc)) {
@@ -479,7 +523,8 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
         return 0;
     }
     BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+    if (h.biSize < sizeof(BITMAPINFOHEADER))
+        return 0;
     b->loadFromDib();
     if (!bits) {
         // Describe the bitmap: its size and, when not asked for a depth, its own.
@@ -490,7 +535,8 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
             h.biBitCount = static_cast<WORD>(b->dib ? b->header.biBitCount : b->bitsPixel);
             h.biCompression = BI_RGB;
         }
-        h.biSizeImage = static_cast<DWORD>(dibStride(h.biWidth, h.biBitCount) * static_cast<size_t>(b->height));
+        h.biSizeImage =
+            static_cast<DWORD>(dibStride(h.biWidth, h.biBitCount) * static_cast<size_t>(b->height));
         return b->height;
     }
     size_t count = 0;
@@ -511,14 +557,17 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
     }
     std::vector<RGBQUAD> colors(info->bmiColors, info->bmiColors + count);
     int height = std::abs(h.biHeight);
-    if (start >= static_cast<UINT>(height)) return 0;
+    if (start >= static_cast<UINT>(height))
+        return 0;
     UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
     (void)usage;
-    surfaceToDib(b->surface, h, colors.data(), static_cast<BYTE*>(bits), static_cast<int>(start), static_cast<int>(n));
+    surfaceToDib(b->surface, h, colors.data(), static_cast<BYTE*>(bits), static_cast<int>(start),
+        static_cast<int>(n));
     return static_cast<int>(n);
 }
 
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+    const BITMAPINFO* info, UINT usage)
 {
     Bitmap* b = findBitmap(bitmap);
     size_t count = 0;
@@ -527,12 +576,13 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
         return 0;
     }
     int height = std::abs(info->bmiHeader.biHeight);
-    if (start >= static_cast<UINT>(height)) return 0;
+    if (start >= static_cast<UINT>(height))
+        return 0;
     UINT n = std::min<UINT>(lines, static_cast<UINT>(height) - start);
     std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
     b->loadFromDib();
-    dibToSurface(info->bmiHeader, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, b->surface,
-                 static_cast<int>(start), static_cast<int>(n));
+    dibToSurface(info->bmiHeader, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX,
+        b->surface, static_cast<int>(start), static_cast<int>(n));
     b->storeToDib();
     return static_cast<int>(n);
 }
@@ -540,11 +590,13 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 {
     Bitmap* b = findBitmap(bitmap);
-    if (!b || size < 0) return 0;
+    if (!b || size < 0)
+        return 0;
     b->loadFromDib();
     size_t rowBytes = b->deviceRowBytes();
     size_t total = rowBytes * static_cast<size_t>(b->height);
-    if (!bits) return static_cast<LONG>(total);
+    if (!bits)
+        return static_cast<LONG>(total);
     size_t limit = std::min(total, static_cast<size_t>(size));
     cairo_surface_flush(b->surface);
     const BYTE* data = cairo_image_surface_get_data(b->surface);
@@ -557,7 +609,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
         size_t room = std::min(rowBytes, limit - static_cast<size_t>(y) * rowBytes);
         if (b->bitsPixel == 1) {
             for (int x = 0; x < b->width && static_cast<size_t>(x / 8) < room; ++x)
-                if (in[x] & 0xFFFFFF) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                if (in[x] & 0xFFFFFF)
+                    row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
         } else {
             std::memcpy(row, in, room);
         }
@@ -568,7 +621,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
 {
     Bitmap* b = findBitmap(bitmap);
-    if (!b || !bits) return 0;
+    if (!b || !bits)
+        return 0;
     size_t rowBytes = b->deviceRowBytes();
     size_t total = std::min(rowBytes * static_cast<size_t>(b->height), static_cast<size_t>(size));
     cairo_surface_flush(b->surface);
@@ -579,7 +633,8 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
         auto* out = reinterpret_cast<uint32_t*>(data + y * stride);
         const BYTE* row = in + static_cast<size_t>(y) * rowBytes;
         if (b->bitsPixel == 1) {
-            for (int x = 0; x < b->width; ++x) out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
+            for (int x = 0; x < b->width; ++x)
+                out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
         } else {
             for (int x = 0; x < b->width; ++x) {
                 uint32_t v;

@@ -5,16 +5,16 @@
 // and back after it was drawn on, except for 32-bit top-down DIBs, whose bits
 // are the surface's own memory.
 
-#include <cairo.h>
-
 #include <vector>
+
+#include <cairo.h>
 
 #include "platform/gdi/gdi_object.h"
 
 namespace vx::gdi {
 
 struct Bitmap : Object {
-    Bitmap() : Object(OBJ_BITMAP) {}
+    Bitmap() : Object(OBJ_BITMAP) { }
     ~Bitmap() override;
 
     int width = 0;
@@ -62,9 +62,9 @@ std::vector<RGBQUAD> dibColorTable(HDC dc, const BITMAPINFO* info, size_t count,
 // Copies DIB rows (in the header's format) into an RGB24 surface region.
 // lines rows starting at scan line start (counted from the bottom for
 // bottom-up DIBs).
-void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits, size_t bitsSize,
-                  cairo_surface_t* s, int start, int lines);
+void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits,
+    size_t bitsSize, cairo_surface_t* s, int start, int lines);
 void surfaceToDib(cairo_surface_t* s, const BITMAPINFOHEADER& h, const RGBQUAD* colors, BYTE* bits,
-                  int start, int lines);
+    int start, int lines);
 
 }  // namespace vx::gdi

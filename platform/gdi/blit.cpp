@@ -23,8 +23,8 @@ constexpr BYTE kWhiteness = 0xFF;
 
 // The source scaled to w x h pixels (the destination's size) in RGB24, with
 // the colour conversions of monochrome transfers applied.
-CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, int h, bool flipX, bool flipY,
-                          COLORREF fore, COLORREF back)
+CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, int h, bool flipX,
+    bool flipY, COLORREF fore, COLORREF back)
 {
     CairoSurface out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     CairoContext cr(cairo_create(out));
@@ -35,7 +35,7 @@ CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, in
     cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
     cairo_set_source_surface(cr, s.surface, -sx, -sy);
     cairo_pattern_set_filter(cairo_get_source(cr),
-                             d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cr.reset();
@@ -64,13 +64,14 @@ CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, in
 
 bool drawsMono(const DeviceContext& d)
 {
-    if (d.kind != DcKind::Memory) return false;
+    if (d.kind != DcKind::Memory)
+        return false;
     const Bitmap* b = findBitmap(d.bitmap);
     return b && b->bitsPixel == 1;
 }
 
-BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSource& s, DWORD rop, const COLORREF* fore,
-          const COLORREF* back)
+BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSource& s, DWORD rop,
+    const COLORREF* fore, const COLORREF* back)
 {
     BYTE code = rop3Code(rop);
     bool usesSource = rop3UsesSource(code);
@@ -78,9 +79,11 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (width == 0 || height == 0 || (usesSource && (s.width == 0 || s.height == 0))) return TRUE;
+    if (width == 0 || height == 0 || (usesSource && (s.width == 0 || s.height == 0)))
+        return TRUE;
     cairo_t* cr = d.begin();
-    if (!cr) return TRUE;
+    if (!cr)
+        return TRUE;
     bool flipX = (width < 0) != (usesSource && s.width < 0);
     bool flipY = (height < 0) != (usesSource && s.height < 0);
     int l = width < 0 ? x + width : x, t = height < 0 ? y + height : y;
@@ -97,27 +100,31 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         cairo_fill(cr);
     } else if (code == kPatCopy || code == kBlackness || code == kWhiteness) {
         if (code == kPatCopy) {
-            if (!setBrushSource(cr, d, d.state.brush)) cairo_new_path(cr);
+            if (!setBrushSource(cr, d, d.state.brush))
+                cairo_new_path(cr);
         } else {
             cairo_set_source_rgb(cr, code == kWhiteness, code == kWhiteness, code == kWhiteness);
         }
         cairo_fill(cr);  // over: a transparent hatch leaves its gaps
     } else {
         cairo_new_path(cr);
-        CairoSurface src = usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : CairoSurface();
+        CairoSurface src =
+            usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : CairoSurface();
         CairoSurface pat;
         if (rop3UsesPattern(code)) {
             pat.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
             CairoContext pcr(cairo_create(pat));
             cairo_translate(pcr, -l, -t);
-            if (setBrushSource(pcr, d, d.state.brush)) cairo_paint(pcr);
+            if (setBrushSource(pcr, d, d.state.brush))
+                cairo_paint(pcr);
             pcr.reset();
             cairo_surface_flush(pat);
         }
-        if (src) cairo_surface_flush(src);
+        if (src)
+            cairo_surface_flush(src);
         auto at = [&](cairo_surface_t* img, int px, int py) {
             return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
-                                                     (py - t) * cairo_image_surface_get_stride(img))[px - l];
+                (py - t) * cairo_image_surface_get_stride(img))[px - l];
         };
         forEachVisiblePixel(d, {l, t, l + w, t + h}, [&](int px, int py, uint32_t& dst) {
             uint32_t pv = pat ? at(pat, px, py) : 0;
@@ -141,8 +148,10 @@ namespace {
 bool sourceOf(HDC dc, int x, int y, int width, int height, BlitSource& s)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || !d->surface) return false;
-    if (Bitmap* b = findBitmap(d->bitmap)) b->loadFromDib();
+    if (!d || !d->surface)
+        return false;
+    if (Bitmap* b = findBitmap(d->bitmap))
+        b->loadFromDib();
     POINT a = toDevice(d->state, {x, y});
     POINT c = toDevice(d->state, {x + width, y + height});
     s.surface = d->surface;
@@ -169,8 +178,8 @@ BOOL transfer(HDC dest, int x, int y, int width, int height, const BlitSource& s
     CairoSurface snapshot;
     if (s.surface && s.surface == d->surface) {
         cairo_surface_flush(s.surface);
-        snapshot.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s.surface),
-                                                  cairo_image_surface_get_height(s.surface)));
+        snapshot.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+            cairo_image_surface_get_width(s.surface), cairo_image_surface_get_height(s.surface)));
         CairoContext cr(cairo_create(snapshot));
         cairo_set_source_surface(cr, s.surface, 0, 0);
         cairo_paint(cr);
@@ -181,15 +190,17 @@ BOOL transfer(HDC dest, int x, int y, int width, int height, const BlitSource& s
 
 // A surface with the pixels of a DIB; null when the DIB is not one that can
 // be read.
-CairoSurface dibSurface(HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
+CairoSurface dibSurface(
+    HDC dc, const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines)
 {
     size_t count = 0;
-    if (!info || !bits || !validDibHeader(info->bmiHeader, &count)) return CairoSurface();
+    if (!info || !bits || !validDibHeader(info->bmiHeader, &count))
+        return CairoSurface();
     const BITMAPINFOHEADER& h = info->bmiHeader;
     std::vector<RGBQUAD> colors = dibColorTable(dc, info, count, usage);
     CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, h.biWidth, std::abs(h.biHeight)));
-    dibToSurface(h, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, s, static_cast<int>(start),
-                 static_cast<int>(lines));
+    dibToSurface(h, colors.data(), static_cast<const BYTE*>(bits), SIZE_MAX, s,
+        static_cast<int>(start), static_cast<int>(lines));
     return s;
 }
 
@@ -204,30 +215,35 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     return transfer(dc, x, y, width, height, {}, rop);
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop)
+BOOL BitBlt(
+    HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop)
 {
     return StretchBlt(dest, x, y, width, height, source, xSource, ySource, width, height, rop);
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource,
-                int widthSource, int heightSource, DWORD rop)
+    int widthSource, int heightSource, DWORD rop)
 {
     BlitSource s;
-    if (rop3UsesSource(rop3Code(rop)) && !sourceOf(source, xSource, ySource, widthSource, heightSource, s)) {
+    if (rop3UsesSource(rop3Code(rop)) &&
+        !sourceOf(source, xSource, ySource, widthSource, heightSource, s)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     return transfer(dest, x, y, width, height, s, rop);
 }
 
-int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int ySource, int widthSource,
-                  int heightSource, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int ySource,
+    int widthSource, int heightSource, const void* bits, const BITMAPINFO* info, UINT usage,
+    DWORD rop)
 {
-    if (!findDc(dc)) return 0;
+    if (!findDc(dc))
+        return 0;
     BlitSource s;
     CairoSurface surface;
     if (rop3UsesSource(rop3Code(rop))) {
-        if (!info) return 0;
+        if (!info)
+            return 0;
         int h = std::abs(info->bmiHeader.biHeight);
         surface = dibSurface(dc, info, bits, usage, 0, static_cast<UINT>(h));
         if (!surface) {
@@ -245,10 +261,11 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
     return ok ? std::abs(heightSource) : 0;
 }
 
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSource, int ySource, UINT startScan,
-                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSource, int ySource,
+    UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
 {
-    if (!findDc(dc) || !info) return 0;
+    if (!findDc(dc) || !info)
+        return 0;
     int h = std::abs(info->bmiHeader.biHeight);
     CairoSurface surface = dibSurface(dc, info, bits, usage, startScan, lines);
     if (!surface) {

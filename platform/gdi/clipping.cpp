@@ -62,8 +62,10 @@ int GetClipRgn(HDC dc, HRGN region)
 {
     DeviceContext* d = findDc(dc);
     Region* r = findRegion(region);
-    if (!d || !r) return -1;
-    if (!d->state.clip) return 0;
+    if (!d || !r)
+        return -1;
+    if (!d->state.clip)
+        return 0;
     r->region.reset(cairo_region_copy(d->state.clip));
     return 1;
 }
@@ -71,7 +73,8 @@ int GetClipRgn(HDC dc, HRGN region)
 int GetClipBox(HDC dc, RECT* box)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || !box) return ERROR;
+    if (!d || !box)
+        return ERROR;
     CairoRegion r = d->effectiveClip();
     cairo_rectangle_int_t e;
     cairo_region_get_extents(r, &e);
@@ -86,7 +89,8 @@ int GetClipBox(HDC dc, RECT* box)
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return ERROR;
+    if (!d)
+        return ERROR;
     CairoRegion rect = logicalRectRegion(*d, left, top, right, bottom);
     if (d->state.clip)
         cairo_region_intersect(d->state.clip, rect);
@@ -98,9 +102,11 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return ERROR;
+    if (!d)
+        return ERROR;
     CairoRegion rect = logicalRectRegion(*d, left, top, right, bottom);
-    if (!d->state.clip) d->state.clip.reset(deviceArea(*d).release());
+    if (!d->state.clip)
+        d->state.clip.reset(deviceArea(*d).release());
     cairo_region_subtract(d->state.clip, rect);
     return resultKind(*d);
 }
@@ -108,7 +114,8 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 int OffsetClipRgn(HDC dc, int dx, int dy)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return ERROR;
+    if (!d)
+        return ERROR;
     if (d->state.clip) {
         POINT o = toDevice(d->state, {0, 0});
         POINT p = toDevice(d->state, {dx, dy});
@@ -120,7 +127,8 @@ int OffsetClipRgn(HDC dc, int dx, int dy)
 BOOL PtVisible(HDC dc, int x, int y)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return FALSE;
+    if (!d)
+        return FALSE;
     POINT p = toDevice(d->state, {x, y});
     return cairo_region_contains_point(d->effectiveClip(), p.x, p.y) ? TRUE : FALSE;
 }
@@ -128,8 +136,11 @@ BOOL PtVisible(HDC dc, int x, int y)
 BOOL RectVisible(HDC dc, const RECT* rect)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || !rect) return FALSE;
+    if (!d || !rect)
+        return FALSE;
     RECT dr = toDeviceRect(d->state, *rect);
     cairo_rectangle_int_t rc = normalRect(dr.left, dr.top, dr.right, dr.bottom);
-    return cairo_region_contains_rectangle(d->effectiveClip(), &rc) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
+    return cairo_region_contains_rectangle(d->effectiveClip(), &rc) != CAIRO_REGION_OVERLAP_OUT
+        ? TRUE
+        : FALSE;
 }

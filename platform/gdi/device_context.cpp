@@ -44,7 +44,8 @@ DcState copyState(const DcState& s)
 DeviceContext::~DeviceContext()
 {
     releaseState(state);
-    for (auto& s : saved) releaseState(s);
+    for (auto& s : saved)
+        releaseState(s);
     if (Bitmap* b = findBitmap(bitmap)) {
         b->selectedInto = nullptr;
         noteDeselected(bitmap);
@@ -66,24 +67,29 @@ void DeviceContext::setTarget(cairo_surface_t* s, POINT org, const RECT& vis)
 
 CairoRegion DeviceContext::effectiveClip() const
 {
-    cairo_rectangle_int_t vis{visible.left - origin.x, visible.top - origin.y, visible.right - visible.left,
-                              visible.bottom - visible.top};
+    cairo_rectangle_int_t vis{visible.left - origin.x, visible.top - origin.y,
+        visible.right - visible.left, visible.bottom - visible.top};
     CairoRegion r(cairo_region_create_rectangle(&vis));
-    if (state.clip) cairo_region_intersect(r, state.clip);
+    if (state.clip)
+        cairo_region_intersect(r, state.clip);
     return r;
 }
 
 SIZE DeviceContext::deviceSize() const
 {
-    if (kind == DcKind::Screen) return {screenWidth(), screenHeight()};
-    if (kind == DcKind::Window) return areaSize;
+    if (kind == DcKind::Screen)
+        return {screenWidth(), screenHeight()};
+    if (kind == DcKind::Window)
+        return areaSize;
     return {visible.right - visible.left, visible.bottom - visible.top};
 }
 
 cairo_t* DeviceContext::begin()
 {
-    if (!cr) return nullptr;
-    if (Bitmap* b = findBitmap(bitmap)) b->loadFromDib();
+    if (!cr)
+        return nullptr;
+    if (Bitmap* b = findBitmap(bitmap))
+        b->loadFromDib();
     if (!clipValid) {
         cairo_reset_clip(cr);
         cairo_identity_matrix(cr);
@@ -99,13 +105,15 @@ cairo_t* DeviceContext::begin()
         cairo_translate(cr, origin.x, origin.y);
         clipValid = true;
     }
-    if (empty) return nullptr;
+    if (empty)
+        return nullptr;
     return cr;
 }
 
 void DeviceContext::end()
 {
-    if (Bitmap* b = findBitmap(bitmap)) b->storeToDib();
+    if (Bitmap* b = findBitmap(bitmap))
+        b->storeToDib();
 }
 
 DeviceContext* findDc(HDC dc) { return find<DeviceContext>(dc, OBJ_DC); }
@@ -114,7 +122,8 @@ COLORREF resolveColor(const DcState& s, COLORREF c)
 {
     if ((c & 0xFF000000u) == 0x01000000u) {  // PALETTEINDEX
         Palette* p = findPalette(s.palette);
-        if (!p) p = findPalette(GetStockObject(DEFAULT_PALETTE));
+        if (!p)
+            p = findPalette(GetStockObject(DEFAULT_PALETTE));
         size_t i = c & 0xFFFF;
         if (p && i < p->entries.size()) {
             const auto& e = p->entries[i];
@@ -177,7 +186,8 @@ BOOL DeleteDC(HDC dc)
 int SaveDC(HDC dc)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return 0;
+    if (!d)
+        return 0;
     d->saved.push_back(copyState(d->state));
     return static_cast<int>(d->saved.size());
 }
@@ -185,12 +195,15 @@ int SaveDC(HDC dc)
 BOOL RestoreDC(HDC dc, int which)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return FALSE;
+    if (!d)
+        return FALSE;
     int n = static_cast<int>(d->saved.size());
     int index = which < 0 ? n + which : which - 1;  // the state to bring back
-    if (which == 0 || index < 0 || index >= n) return FALSE;
+    if (which == 0 || index < 0 || index >= n)
+        return FALSE;
     DcState restored = std::move(d->saved[static_cast<size_t>(index)]);
-    for (int i = n - 1; i > index; --i) releaseState(d->saved[static_cast<size_t>(i)]);
+    for (int i = n - 1; i > index; --i)
+        releaseState(d->saved[static_cast<size_t>(i)]);
     d->saved.resize(static_cast<size_t>(index));
     releaseState(d->state);
     d->state = std::move(restored);  // keeps the holds taken when it was saved
@@ -215,20 +228,27 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         return old;
     };
     switch (o->type) {
-    case OBJ_PEN: return swap(d->state.pen);
-    case OBJ_BRUSH: return swap(d->state.brush);
-    case OBJ_FONT: return swap(d->state.font);
+    case OBJ_PEN:
+        return swap(d->state.pen);
+    case OBJ_BRUSH:
+        return swap(d->state.brush);
+    case OBJ_FONT:
+        return swap(d->state.font);
     case OBJ_REGION: {
         int kind = SelectClipRgn(dc, handleOf<HRGN>(object));
         return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(kind));
     }
     case OBJ_BITMAP: {
         auto* b = static_cast<Bitmap*>(o);
-        if (d->kind != DcKind::Memory) return nullptr;
-        if (b->selectedInto && b->selectedInto != dc) return nullptr;  // one DC at a time
+        if (d->kind != DcKind::Memory)
+            return nullptr;
+        if (b->selectedInto && b->selectedInto != dc)
+            return nullptr;  // one DC at a time
         HBITMAP old = d->bitmap;
-        if (old == object) return old;
-        if (Bitmap* ob = findBitmap(old)) ob->selectedInto = nullptr;
+        if (old == object)
+            return old;
+        if (Bitmap* ob = findBitmap(old))
+            ob->selectedInto = nullptr;
         b->selectedInto = dc;
         d->bitmap = handleOf<HBITMAP>(object);
         noteSelected(object);
@@ -236,21 +256,30 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         noteDeselected(old);
         return old;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return nullptr;
+    if (!d)
+        return nullptr;
     switch (type) {
-    case OBJ_PEN: return d->state.pen;
-    case OBJ_BRUSH: return d->state.brush;
-    case OBJ_FONT: return d->state.font;
-    case OBJ_PAL: return d->state.palette;
-    case OBJ_BITMAP: return d->bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+        return d->state.pen;
+    case OBJ_BRUSH:
+        return d->state.brush;
+    case OBJ_FONT:
+        return d->state.font;
+    case OBJ_PAL:
+        return d->state.palette;
+    case OBJ_BITMAP:
+        return d->bitmap;
+    default:
+        return nullptr;
     }
 }
 
@@ -263,40 +292,63 @@ HWND WindowFromDC(HDC dc)
 int GetDeviceCaps(HDC dc, int index)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return 0;
+    if (!d)
+        return 0;
     int w = screenWidth(), h = screenHeight();
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return w * 254 / (96 * 10);
-    case VERTSIZE: return h * 254 / (96 * 10);
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return w * 254 / (96 * 10);
+    case VERTSIZE:
+        return h * 254 / (96 * 10);
     case HORZRES:
-    case DESKTOPHORZRES: return w;
+    case DESKTOPHORZRES:
+        return w;
     case VERTRES:
-    case DESKTOPVERTRES: return h;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
+    case DESKTOPVERTRES:
+        return h;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
     case NUMBRUSHES:
     case NUMPENS:
-    case NUMCOLORS: return -1;
-    case NUMFONTS: return 0;
-    case CURVECAPS: return 0x1FF;
-    case LINECAPS: return 0xFE;
-    case POLYGONALCAPS: return 0xFF;
-    case TEXTCAPS: return 0x7807;
-    case CLIPCAPS: return 1;
+    case NUMCOLORS:
+        return -1;
+    case NUMFONTS:
+        return 0;
+    case CURVECAPS:
+        return 0x1FF;
+    case LINECAPS:
+        return 0xFE;
+    case POLYGONALCAPS:
+        return 0xFF;
+    case TEXTCAPS:
+        return 0x7807;
+    case CLIPCAPS:
+        return 1;
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSY:
+        return 96;
     case SIZEPALETTE:
-    case NUMRESERVED: return 0;
-    case COLORRES: return 24;
-    case VREFRESH: return 60;
-    default: return 0;  // physical page values and the rest: none on a display
+    case NUMRESERVED:
+        return 0;
+    case COLORRES:
+        return 24;
+    case VREFRESH:
+        return 60;
+    default:
+        return 0;  // physical page values and the rest: none on a display
     }
 }
 
@@ -335,7 +387,8 @@ COLORREF GetBkColor(HDC dc)
 }
 int SetBkMode(HDC dc, int mode)
 {
-    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
     return setAttr(dc, 0, [&](DcState& s) { return std::exchange(s.bkMode, mode); });
 }
 int GetBkMode(HDC dc)
@@ -344,7 +397,8 @@ int GetBkMode(HDC dc)
 }
 int SetROP2(HDC dc, int rop)
 {
-    if (rop < R2_BLACK || rop > R2_WHITE) return 0;
+    if (rop < R2_BLACK || rop > R2_WHITE)
+        return 0;
     return setAttr(dc, 0, [&](DcState& s) { return std::exchange(s.rop2, rop); });
 }
 int GetROP2(HDC dc)
@@ -353,7 +407,8 @@ int GetROP2(HDC dc)
 }
 int SetPolyFillMode(HDC dc, int mode)
 {
-    if (mode != ALTERNATE && mode != WINDING) return 0;
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
     return setAttr(dc, 0, [&](DcState& s) { return std::exchange(s.polyFillMode, mode); });
 }
 int GetPolyFillMode(HDC dc)
@@ -362,7 +417,8 @@ int GetPolyFillMode(HDC dc)
 }
 int SetStretchBltMode(HDC dc, int mode)
 {
-    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    if (mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
     return setAttr(dc, 0, [&](DcState& s) { return std::exchange(s.stretchMode, mode); });
 }
 int GetStretchBltMode(HDC dc)
@@ -372,7 +428,8 @@ int GetStretchBltMode(HDC dc)
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous)
 {
     return setAttr(dc, FALSE, [&](DcState& s) {
-        if (previous) *previous = s.brushOrg;
+        if (previous)
+            *previous = s.brushOrg;
         s.brushOrg = {x, y};
         return TRUE;
     });

@@ -42,7 +42,7 @@ struct DcState {
 enum class DcKind { Memory, Window, Screen };
 
 struct DeviceContext : Object {
-    DeviceContext(DcKind k) : Object(k == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(k) {}
+    DeviceContext(DcKind k) : Object(k == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(k) { }
     ~DeviceContext() override;
 
     DcKind kind;

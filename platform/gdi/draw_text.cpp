@@ -29,19 +29,23 @@ void prepare(const WCHAR* text, size_t count, UINT format, Prepared& p)
         WCHAR c = text[i];
         if (prefixes && c == u'&' && i + 1 < count) {
             ++i;
-            if (text[i] != u'&' && !(format & DT_HIDEPREFIX)) p.underline = static_cast<int>(p.text.size());
+            if (text[i] != u'&' && !(format & DT_HIDEPREFIX))
+                p.underline = static_cast<int>(p.text.size());
             p.text += text[i];
             continue;
         }
-        if (prefixes && c == u'&') continue;  // a lone prefix at the end
+        if (prefixes && c == u'&')
+            continue;  // a lone prefix at the end
         p.text += c;
     }
     if (format & DT_SINGLELINE)
         for (char16_t& c : p.text)
-            if (c == u'\r' || c == u'\n') c = u' ';
+            if (c == u'\r' || c == u'\n')
+                c = u' ';
     if (!(format & DT_EXPANDTABS))
         for (char16_t& c : p.text)
-            if (c == u'\t') c = u' ';
+            if (c == u'\t')
+                c = u' ';
 }
 
 // The width of a laid-out line without its trailing blanks.
@@ -51,8 +55,10 @@ int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
     pango_layout_line_get_extents(line, nullptr, &logical);
     int end = line->start_index + line->length;
     int trimmed = end;
-    while (trimmed > line->start_index && (utf8[static_cast<size_t>(trimmed - 1)] == ' ')) --trimmed;
-    if (trimmed == end || line->resolved_dir == PANGO_DIRECTION_RTL) return PANGO_PIXELS(logical.width);
+    while (trimmed > line->start_index && (utf8[static_cast<size_t>(trimmed - 1)] == ' '))
+        --trimmed;
+    if (trimmed == end || line->resolved_dir == PANGO_DIRECTION_RTL)
+        return PANGO_PIXELS(logical.width);
     int x = 0;
     pango_layout_line_index_to_x(line, trimmed, FALSE, &x);
     return PANGO_PIXELS(x);
@@ -70,7 +76,8 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     }
     size_t n = 0;
     if (count == -1)
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
     else
         n = static_cast<size_t>(count);
     int tabChars = 8;
@@ -85,7 +92,8 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        if (params->iTabLength > 0) tabChars = params->iTabLength;
+        if (params->iTabLength > 0)
+            tabChars = params->iTabLength;
         leftMargin = params->iLeftMargin;
         rightMargin = params->iRightMargin;
         params->uiLengthDrawn = static_cast<UINT>(n);
@@ -105,9 +113,11 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     thread_local std::string utf8;
     thread_local std::vector<int> byteOf;
     prepare(text, n, format, prepared);
-    toUtf8(prepared.text.data(), prepared.text.size(), utf8, prepared.underline >= 0 ? &byteOf : nullptr);
+    toUtf8(prepared.text.data(), prepared.text.size(), utf8,
+        prepared.underline >= 0 ? &byteOf : nullptr);
     for (char& c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t')
+            c = ' ';
 
     PangoLayout* layout = face->block;
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -119,27 +129,36 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
     int tab = (format & DT_EXPANDTABS) ? std::max(1, tabChars * tm.tmAveCharWidth) : 0;
     if (tab != face->blockTab) {
-        PangoTabs tabs(tab ? pango_tab_array_new_with_positions(2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab)
+        PangoTabs tabs(tab ? pango_tab_array_new_with_positions(
+                                 2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab)
                            : nullptr);
         pango_layout_set_tabs(layout, tabs);
         face->blockTab = tab;
     }
 
     int lines = pango_layout_get_line_count(layout);
-    if (utf8.empty()) lines = 1;  // an empty text still takes one line
+    if (utf8.empty())
+        lines = 1;  // an empty text still takes one line
     std::vector<int> widths(static_cast<size_t>(lines), 0);
     int widest = 0;
     for (int i = 0; i < lines && !utf8.empty(); ++i) {
-        widths[static_cast<size_t>(i)] = visibleWidth(pango_layout_get_line_readonly(layout, i), utf8);
+        widths[static_cast<size_t>(i)] =
+            visibleWidth(pango_layout_get_line_readonly(layout, i), utf8);
         widest = std::max(widest, widths[static_cast<size_t>(i)]);
     }
     int height = lines * lineHeight;
     int top = box.top;
-    if (singleLine && (format & DT_VCENTER)) top = box.top + (box.bottom - box.top - lineHeight) / 2;
-    if (singleLine && (format & DT_BOTTOM)) top = box.bottom - lineHeight;
-    int result = (singleLine && (format & (DT_VCENTER | DT_BOTTOM))) ? top + height - box.top : height;
-    auto logicalResult = [&] { return static_cast<int>(std::lround(result / std::fabs(scaleY(s)))); };
-    if (utf8.empty() && !(format & DT_CALCRECT)) return logicalResult();
+    if (singleLine && (format & DT_VCENTER))
+        top = box.top + (box.bottom - box.top - lineHeight) / 2;
+    if (singleLine && (format & DT_BOTTOM))
+        top = box.bottom - lineHeight;
+    int result =
+        (singleLine && (format & (DT_VCENTER | DT_BOTTOM))) ? top + height - box.top : height;
+    auto logicalResult = [&] {
+        return static_cast<int>(std::lround(result / std::fabs(scaleY(s))));
+    };
+    if (utf8.empty() && !(format & DT_CALCRECT))
+        return logicalResult();
 
     if (format & DT_CALCRECT) {
         // Wider text than the rectangle makes it wider (a long word with word
@@ -152,7 +171,8 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     }
 
     cairo_t* cr = d->begin();
-    if (!cr) return logicalResult();
+    if (!cr)
+        return logicalResult();
     cairo_save(cr);
     if (!(format & DT_NOCLIP)) {
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
@@ -184,9 +204,10 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
                 int x0 = 0, x1 = 0;
                 pango_layout_line_index_to_x(line, b, FALSE, &x0);
                 pango_layout_line_index_to_x(line, e, FALSE, &x1);
-                if (x1 < x0) std::swap(x0, x1);
+                if (x1 < x0)
+                    std::swap(x0, x1);
                 cairo_rectangle(cr, x + PANGO_PIXELS(x0), y + tm.tmAscent + face->underlinePosition,
-                                PANGO_PIXELS(x1) - PANGO_PIXELS(x0), face->underlineThickness);
+                    PANGO_PIXELS(x1) - PANGO_PIXELS(x0), face->underlineThickness);
                 cairo_fill(cr);
             }
         }
@@ -199,5 +220,6 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
 {
     // The text is only read: the copy-back of DT_MODIFYSTRING is not done.
-    return DrawTextExW(dc, const_cast<LPWSTR>(text), count, rect, format & ~DT_MODIFYSTRING, nullptr);
+    return DrawTextExW(
+        dc, const_cast<LPWSTR>(text), count, rect, format & ~DT_MODIFYSTRING, nullptr);
 }

@@ -3,15 +3,15 @@
 
 #include "platform/gdi/font.h"
 
-#include <fontconfig/fontconfig.h>
-#include <hb-ot.h>
-#include <hb.h>
-#include <pango/pangofc-fontmap.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+
+#include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
+#include <hb.h>
+#include <pango/pangofc-fontmap.h>
 
 #include "platform/base/ascii_case.h"
 #include "platform/base/error_codes.h"
@@ -44,11 +44,15 @@ int readU16(hb_blob_t* blob, unsigned offset)
 {
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob, &length);
-    if (!data || offset + 2 > length) return 0;
+    if (!data || offset + 2 > length)
+        return 0;
     return (static_cast<BYTE>(data[offset]) << 8) | static_cast<BYTE>(data[offset + 1]);
 }
 
-int readS16(hb_blob_t* blob, unsigned offset) { return static_cast<int16_t>(readU16(blob, offset)); }
+int readS16(hb_blob_t* blob, unsigned offset)
+{
+    return static_cast<int16_t>(readU16(blob, offset));
+}
 
 bool hasTable(hb_blob_t* blob, unsigned needed)
 {
@@ -72,7 +76,8 @@ DesignMetrics designOf(PangoFont* font)
 {
     DesignMetrics m;
     hb_font_t* hb = pango_font_get_hb_font(font);
-    if (!hb) return m;
+    if (!hb)
+        return m;
     hb_face_t* face = hb_font_get_face(hb);
     m.upem = static_cast<int>(hb_face_get_upem(face));
     FontTable os2(hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2')));
@@ -97,8 +102,10 @@ DesignMetrics designOf(PangoFont* font)
         m.xMin = readS16(head, 36);
         m.xMax = readS16(head, 40);
     }
-    if (hasTable(post, 16)) m.fixedPitch = readU16(post, 12) != 0 || readU16(post, 14) != 0;
-    if (m.upem <= 0) m.upem = 2048;
+    if (hasTable(post, 16))
+        m.fixedPitch = readU16(post, 12) != 0 || readU16(post, 14) != 0;
+    if (m.upem <= 0)
+        m.upem = 2048;
     if (m.winAscent + m.winDescent <= 0) {
         m.winAscent = m.upem * 4 / 5;
         m.winDescent = m.upem / 5;
@@ -127,25 +134,31 @@ PangoAttributes attributesOf(const LOGFONTW& lf)
     PangoAttributes list(pango_attr_list_new());
     // Advances add up as on the original: no kerning, no ligatures.
     pango_attr_list_insert(list, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
-    if (lf.lfUnderline) pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (lf.lfStrikeOut) pango_attr_list_insert(list, pango_attr_strikethrough_new(TRUE));
+    if (lf.lfUnderline)
+        pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (lf.lfStrikeOut)
+        pango_attr_list_insert(list, pango_attr_strikethrough_new(TRUE));
     return list;
 }
 
 std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
 {
-    std::u16string faceName(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+    std::u16string faceName(
+        lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
     std::string family = mapFaceName(faceName, lf.lfPitchAndFamily);
     PangoContext* ctx = textContext();
     // A positive height is the cell height: find the em size that gives it.
     int ppem = cellOrEm < 0 ? -cellOrEm : cellOrEm;
-    if (ppem == 0) ppem = 12;
+    if (ppem == 0)
+        ppem = 12;
     PangoDescription d = describe(family, lf, ppem);
     GObjectRef<PangoFont> font(pango_font_map_load_font(fontMap(), ctx, d));
     DesignMetrics m = font ? designOf(font) : DesignMetrics{};
     if (cellOrEm > 0) {
-        int em = static_cast<int>(std::lround(static_cast<double>(cellOrEm) * m.upem / (m.winAscent + m.winDescent)));
-        if (em < 1) em = 1;
+        int em = static_cast<int>(
+            std::lround(static_cast<double>(cellOrEm) * m.upem / (m.winAscent + m.winDescent)));
+        if (em < 1)
+            em = 1;
         if (em != ppem) {
             ppem = em;
             d = describe(family, lf, ppem);
@@ -157,7 +170,8 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
     TEXTMETRICW& tm = face->metrics;
     tm.tmAscent = scaled(m.winAscent, ppem, m.upem);
     // The descent is rounded up so that descenders stay inside the cell.
-    tm.tmDescent = static_cast<int>(std::ceil(static_cast<double>(m.winDescent) * ppem / m.upem - 0.01));
+    tm.tmDescent =
+        static_cast<int>(std::ceil(static_cast<double>(m.winDescent) * ppem / m.upem - 0.01));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - ppem);
     int gap = m.hheaLineGap - ((m.winAscent + m.winDescent) - (m.hheaAscent - m.hheaDescent));
@@ -175,8 +189,10 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     BYTE familyBits = lf.lfPitchAndFamily & 0xF0;
-    if (familyBits == FF_DONTCARE) familyBits = m.fixedPitch ? FF_MODERN : FF_SWISS;
-    tm.tmPitchAndFamily = static_cast<BYTE>(familyBits | TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH));
+    if (familyBits == FF_DONTCARE)
+        familyBits = m.fixedPitch ? FF_MODERN : FF_SWISS;
+    tm.tmPitchAndFamily = static_cast<BYTE>(
+        familyBits | TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
 
     face->layout.reset(pango_layout_new(ctx));
@@ -190,12 +206,15 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
     pango_layout_set_attributes(face->block, face->attributes);
     if (font) {
         PangoMetrics pm(pango_font_get_metrics(font, nullptr));
-        face->underlinePosition = std::max(1, -PANGO_PIXELS(pango_font_metrics_get_underline_position(pm)));
-        face->underlineThickness = std::max(1, PANGO_PIXELS(pango_font_metrics_get_underline_thickness(pm)));
+        face->underlinePosition =
+            std::max(1, -PANGO_PIXELS(pango_font_metrics_get_underline_position(pm)));
+        face->underlineThickness =
+            std::max(1, PANGO_PIXELS(pango_font_metrics_get_underline_thickness(pm)));
         PangoDescription real(pango_font_describe(font));
         face->faceName = fromUtf8(pango_font_description_get_family(real));
     }
-    if (face->faceName.empty()) face->faceName = faceName;
+    if (face->faceName.empty())
+        face->faceName = faceName;
     face->description = std::move(d);
     return face;
 }
@@ -207,7 +226,8 @@ PangoFontMap* fontMap()
     static PangoFontMap* map = [] {
         PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         FontConfig config(FcInitLoadConfigAndFonts());
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue);
+        FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8*>(kFixedRendering), FcTrue);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m), 96);
         return m;
@@ -240,7 +260,8 @@ PangoContext* textContext()
 std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily)
 {
     std::u16string lower;
-    for (char16_t c : face) lower += vx::asciiLower(c);
+    for (char16_t c : face)
+        lower += vx::asciiLower(c);
     static const std::pair<const char16_t*, const char*> known[] = {
         {u"arial", "Liberation Sans"},
         {u"helvetica", "Liberation Sans"},
@@ -258,11 +279,14 @@ std::string mapFaceName(const std::u16string& face, BYTE pitchAndFamily)
         {u"ms serif", "DejaVu Serif"},
     };
     for (const auto& [name, family] : known)
-        if (lower == name) return family;
+        if (lower == name)
+            return family;
     if (face.empty()) {
         BYTE family = pitchAndFamily & 0xF0;
-        if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return "Liberation Mono";
-        if (family == FF_ROMAN) return "Liberation Serif";
+        if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN)
+            return "Liberation Mono";
+        if (family == FF_ROMAN)
+            return "Liberation Serif";
         return "Liberation Sans";
     }
     std::string out;
@@ -276,13 +300,16 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
 {
     out.clear();
     out.reserve(count);
-    if (byteOf) byteOf->assign(count + 1, 0);
+    if (byteOf)
+        byteOf->assign(count + 1, 0);
     for (size_t i = 0; i < count; ++i) {
-        if (byteOf) (*byteOf)[i] = static_cast<int>(out.size());
+        if (byteOf)
+            (*byteOf)[i] = static_cast<int>(out.size());
         uint32_t c = text[i];
         if (isHighSurrogate(c) && i + 1 < count && isLowSurrogate(text[i + 1])) {
             c = codePointOfPair(c, text[i + 1]);
-            if (byteOf) (*byteOf)[i + 1] = static_cast<int>(out.size());
+            if (byteOf)
+                (*byteOf)[i + 1] = static_cast<int>(out.size());
             ++i;
         } else if (isSurrogate(c)) {
             c = 0xFFFD;  // an unpaired surrogate
@@ -303,16 +330,19 @@ void toUtf8(const WCHAR* text, size_t count, std::string& out, std::vector<int>*
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    if (byteOf) (*byteOf)[count] = static_cast<int>(out.size());
+    if (byteOf)
+        (*byteOf)[count] = static_cast<int>(out.size());
 }
 
-PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width, std::vector<int>* byteOf)
+PangoLayout* layoutText(
+    FontFace* face, const WCHAR* text, size_t count, int* width, std::vector<int>* byteOf)
 {
     thread_local std::string utf8;
     toUtf8(text, count, utf8, byteOf);
     // Control characters do not break or move the line: they show as blanks.
     for (char& c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
     if (utf8 != face->layoutText) {  // the same text again keeps its shaping
         pango_layout_set_text(face->layout, utf8.data(), static_cast<int>(utf8.size()));
         face->layoutText = utf8;
@@ -325,7 +355,8 @@ PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* wi
     return face->layout;
 }
 
-void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent)
+void prefixExtents(
+    PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent)
 {
     // Width of each cluster, kept at the cluster's first byte.
     int bytes = byteOf.empty() ? 0 : byteOf[count];
@@ -335,13 +366,15 @@ void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t c
         int index = pango_layout_iter_get_index(it);
         PangoRectangle logical;
         pango_layout_iter_get_cluster_extents(it, nullptr, &logical);
-        if (index >= 0 && index <= bytes) widthAt[static_cast<size_t>(index)] += logical.width;
+        if (index >= 0 && index <= bytes)
+            widthAt[static_cast<size_t>(index)] += logical.width;
     } while (pango_layout_iter_next_cluster(it));
     extent.assign(count + 1, 0);
     int sum = 0;
     int b = 0;
     for (size_t i = 0; i <= count; ++i) {
-        for (; b < byteOf[i]; ++b) sum += widthAt[static_cast<size_t>(b)];
+        for (; b < byteOf[i]; ++b)
+            sum += widthAt[static_cast<size_t>(b)];
         extent[i] = PANGO_PIXELS(sum);
     }
 }
@@ -367,8 +400,10 @@ FontFace* realize(const LOGFONTW& lf, double scale)
     auto& lock = registry.lock;
     auto& faces = registry.byRequest;
     int height = lf.lfHeight;
-    if (scale != 1.0) height = static_cast<int>(std::lround(height * std::fabs(scale)));
-    if (lf.lfHeight != 0 && height == 0) height = lf.lfHeight < 0 ? -1 : 1;
+    if (scale != 1.0)
+        height = static_cast<int>(std::lround(height * std::fabs(scale)));
+    if (lf.lfHeight != 0 && height == 0)
+        height = lf.lfHeight < 0 ? -1 : 1;
     LOGFONTW key = lf;
     key.lfHeight = height;
     key.lfEscapement = key.lfOrientation = 0;  // rotation is applied when drawing
@@ -377,7 +412,8 @@ FontFace* realize(const LOGFONTW& lf, double scale)
     std::string k(reinterpret_cast<const char*>(&key), sizeof key);
     std::lock_guard guard(lock);
     auto it = faces.find(k);
-    if (it != faces.end()) return it->second.get();
+    if (it != faces.end())
+        return it->second.get();
     auto face = makeFace(key, height);
     FontFace* raw = face.get();
     faces.emplace(std::move(k), std::move(face));
@@ -400,9 +436,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf)
     return handleOf<HFONT>(addObject(std::move(f)));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCWSTR faceName)
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+    DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName)
 {
     LOGFONTW lf{};
     lf.lfHeight = height;

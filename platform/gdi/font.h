@@ -10,30 +10,30 @@
 #include "platform/gdi/gdi_object.h"
 // clang-format on
 
-#include <pango/pangocairo.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <pango/pangocairo.h>
 
 namespace vx::gdi {
 
 struct FontFace {
     PangoDescription description;
-    PangoAttributes attributes;         // underline, strike-out, no kerning or ligatures
-    GObjectRef<PangoLayout> layout;     // the face's layout for measuring and drawing
-    GObjectRef<PangoLayout> block;      // the face's layout for DrawText (lines, tabs, wrapping)
-    std::string layoutText;               // what layout holds now
-    int blockTab = 0;                     // tab width set on block (0: none)
+    PangoAttributes attributes;      // underline, strike-out, no kerning or ligatures
+    GObjectRef<PangoLayout> layout;  // the face's layout for measuring and drawing
+    GObjectRef<PangoLayout> block;   // the face's layout for DrawText (lines, tabs, wrapping)
+    std::string layoutText;          // what layout holds now
+    int blockTab = 0;                // tab width set on block (0: none)
     TEXTMETRICW metrics{};
-    int pangoBaseline = 0;                // baseline of a one-line layout, from its top
-    int underlinePosition = 0;            // below the baseline, pixels
+    int pangoBaseline = 0;      // baseline of a one-line layout, from its top
+    int underlinePosition = 0;  // below the baseline, pixels
     int underlineThickness = 1;
-    std::u16string faceName;              // the family actually used
+    std::u16string faceName;  // the family actually used
 };
 
 struct Font : Object {
-    Font() : Object(OBJ_FONT) {}
+    Font() : Object(OBJ_FONT) { }
     LOGFONTW logfont{};
     // The face last realised for this font, and the scale it was for.
     FontFace* face = nullptr;
@@ -62,11 +62,12 @@ std::u16string fromUtf8(const char* s);
 // and returns it; the width of the text in pixels, and the byte offsets as
 // toUtf8 makes them.
 PangoLayout* layoutText(FontFace* face, const WCHAR* text, size_t count, int* width = nullptr,
-                        std::vector<int>* byteOf = nullptr);
+    std::vector<int>* byteOf = nullptr);
 
 // The width of the first i UTF-16 units of the text of a one-line layout, for
 // i from 0 to count (byteOf as made by toUtf8 for the same text).
-void prefixExtents(PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
+void prefixExtents(
+    PangoLayout* layout, const std::vector<int>& byteOf, size_t count, std::vector<int>& extent);
 
 // Held by every text call: pango's objects serve one thread at a time.
 std::recursive_mutex& textLock();

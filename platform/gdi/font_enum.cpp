@@ -45,14 +45,17 @@ std::vector<Family> families()
     }
     g_free(list);
     // The Windows faces stand for the free faces they map to.
-    static const char16_t* windowsFaces[] = {u"Arial", u"Times New Roman", u"Courier New", u"MS Sans Serif",
-                                             u"Tahoma", u"Verdana"};
+    static const char16_t* windowsFaces[] = {
+        u"Arial", u"Times New Roman", u"Courier New", u"MS Sans Serif", u"Tahoma", u"Verdana"};
     for (const char16_t* face : windowsFaces) {
         std::string target = mapFaceName(face, 0);
-        auto it = std::find_if(out.begin(), out.end(), [&](const Family& f) { return f.fontconfigName == target; });
-        if (it != out.end()) out.push_back({face, target, it->fixed});
+        auto it = std::find_if(
+            out.begin(), out.end(), [&](const Family& f) { return f.fontconfigName == target; });
+        if (it != out.end())
+            out.push_back({face, target, it->fixed});
     }
-    std::sort(out.begin(), out.end(), [](const Family& a, const Family& b) { return lower(a.name) < lower(b.name); });
+    std::sort(out.begin(), out.end(),
+        [](const Family& a, const Family& b) { return lower(a.name) < lower(b.name); });
     return out;
 }
 
@@ -63,20 +66,22 @@ std::vector<Style> stylesOf(const std::string& family)
     int n = 0;
     pango_font_map_list_families(fontMap(), &list, &n);
     for (int i = 0; i < n; ++i) {
-        if (family != pango_font_family_get_name(list[i])) continue;
+        if (family != pango_font_family_get_name(list[i]))
+            continue;
         PangoFontFace** faces = nullptr;
         int m = 0;
         pango_font_family_list_faces(list[i], &faces, &m);
         for (int k = 0; k < m; ++k) {
             PangoDescription d(pango_font_face_describe(faces[k]));
             out.push_back({fromUtf8(pango_font_face_get_face_name(faces[k])),
-                           static_cast<LONG>(pango_font_description_get_weight(d)),
-                           pango_font_description_get_style(d) != PANGO_STYLE_NORMAL});
+                static_cast<LONG>(pango_font_description_get_weight(d)),
+                pango_font_description_get_style(d) != PANGO_STYLE_NORMAL});
         }
         g_free(faces);
     }
     g_free(list);
-    if (out.empty()) out.push_back({u"Regular", FW_NORMAL, false});
+    if (out.empty())
+        out.push_back({u"Regular", FW_NORMAL, false});
     return out;
 }
 
@@ -89,13 +94,16 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW procedure, LPARAM dat
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string wanted(font->lfFaceName, std::find(font->lfFaceName, font->lfFaceName + LF_FACESIZE, u'\0'));
+    std::u16string wanted(
+        font->lfFaceName, std::find(font->lfFaceName, font->lfFaceName + LF_FACESIZE, u'\0'));
     int result = 1;
     for (const Family& f : families()) {
-        if (!wanted.empty() && lower(wanted) != lower(f.name)) continue;
+        if (!wanted.empty() && lower(wanted) != lower(f.name))
+            continue;
         // Every style of a named family; one entry per family otherwise.
         std::vector<Style> styles = stylesOf(f.fontconfigName);
-        if (wanted.empty()) styles.resize(1);
+        if (wanted.empty())
+            styles.resize(1);
         for (const Style& s : styles) {
             ENUMLOGFONTEXW elf{};
             LOGFONTW& lf = elf.elfLogFont;
@@ -105,10 +113,11 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW procedure, LPARAM dat
             lf.lfCharSet = ANSI_CHARSET;
             lf.lfOutPrecision = OUT_TT_PRECIS;
             lf.lfQuality = PROOF_QUALITY;
-            lf.lfPitchAndFamily = static_cast<BYTE>((f.fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS));
+            lf.lfPitchAndFamily =
+                static_cast<BYTE>((f.fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS));
             lstrcpynW(lf.lfFaceName, f.name.c_str(), LF_FACESIZE);
-            lstrcpynW(elf.elfFullName, (f.name + (s.name == u"Regular" ? u"" : u" " + s.name)).c_str(),
-                      LF_FULLFACESIZE);
+            lstrcpynW(elf.elfFullName,
+                (f.name + (s.name == u"Regular" ? u"" : u" " + s.name)).c_str(), LF_FULLFACESIZE);
             lstrcpynW(elf.elfStyle, s.name.c_str(), LF_FACESIZE);
             lstrcpynW(elf.elfScript, u"Western", LF_FACESIZE);
             NEWTEXTMETRICEXW ntm{};
@@ -118,7 +127,8 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW procedure, LPARAM dat
             ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(ntm.ntmTm.tmAveCharWidth);
             ntm.ntmFontSig.fsCsb[0] = 1;  // Latin 1
             result = procedure(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, data);
-            if (result == 0) return 0;
+            if (result == 0)
+                return 0;
         }
     }
     return result;

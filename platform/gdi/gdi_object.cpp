@@ -45,17 +45,20 @@ HGDIOBJ addObject(std::unique_ptr<Object> object)
 
 Object* findObject(const void* handle, DWORD type)
 {
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     Table& t = table();
     std::lock_guard guard(t.lock);
     auto it = t.objects.find(keyOf(handle));
-    if (it == t.objects.end()) return nullptr;
+    if (it == t.objects.end())
+        return nullptr;
     Object* o = it->second.get();
     if (type != 0 && o->type != type) {
         // Both kinds of device context answer to either DC type.
         bool dcWanted = type == OBJ_DC || type == OBJ_MEMDC;
         bool dcFound = o->type == OBJ_DC || o->type == OBJ_MEMDC;
-        if (!(dcWanted && dcFound)) return nullptr;
+        if (!(dcWanted && dcFound))
+            return nullptr;
     }
     return o;
 }
@@ -67,7 +70,8 @@ void destroyObject(const void* handle)
         Table& t = table();
         std::lock_guard guard(t.lock);
         auto it = t.objects.find(keyOf(handle));
-        if (it == t.objects.end()) return;
+        if (it == t.objects.end())
+            return;
         doomed = std::move(it->second);
         t.objects.erase(it);
     }
@@ -76,17 +80,20 @@ void destroyObject(const void* handle)
 
 void noteSelected(HGDIOBJ h)
 {
-    if (Object* o = findObject(h)) o->selections++;
+    if (Object* o = findObject(h))
+        o->selections++;
 }
 
 void noteDeselected(HGDIOBJ h)
 {
     Object* o = findObject(h);
-    if (!o) return;
-    if (o->selections > 0) o->selections--;
-    if (o->selections == 0 && o->deletePending) destroyObject(h);
+    if (!o)
+        return;
+    if (o->selections > 0)
+        o->selections--;
+    if (o->selections == 0 && o->deletePending)
+        destroyObject(h);
 }
-
 
 namespace {
 
@@ -141,39 +148,53 @@ HGDIOBJ stockFontObject(int index)
 HGDIOBJ stockPalette()
 {
     // The 20 static colours of the system palette.
-    static const BYTE colours[20][3] = {
-        {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-        {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-        {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    static const BYTE colours[20][3] = {{0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
+        {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192},
+        {166, 202, 240}, {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
+        {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     auto p = std::make_unique<Palette>();
-    for (auto& c : colours) p->entries.push_back({c[0], c[1], c[2], 0});
+    for (auto& c : colours)
+        p->entries.push_back({c[0], c[1], c[2], 0});
     return makeStock(std::move(p));
 }
 
 HGDIOBJ createStock(int index)
 {
     switch (index) {
-    case WHITE_BRUSH: return stockBrushObject(BS_SOLID, RGB(255, 255, 255));
-    case LTGRAY_BRUSH: return stockBrushObject(BS_SOLID, RGB(192, 192, 192));
-    case GRAY_BRUSH: return stockBrushObject(BS_SOLID, RGB(128, 128, 128));
-    case DKGRAY_BRUSH: return stockBrushObject(BS_SOLID, RGB(64, 64, 64));
-    case BLACK_BRUSH: return stockBrushObject(BS_SOLID, 0);
-    case NULL_BRUSH: return stockBrushObject(BS_NULL, 0);
-    case WHITE_PEN: return stockPenObject(PS_SOLID, RGB(255, 255, 255));
-    case BLACK_PEN: return stockPenObject(PS_SOLID, 0);
-    case NULL_PEN: return stockPenObject(PS_NULL, 0);
+    case WHITE_BRUSH:
+        return stockBrushObject(BS_SOLID, RGB(255, 255, 255));
+    case LTGRAY_BRUSH:
+        return stockBrushObject(BS_SOLID, RGB(192, 192, 192));
+    case GRAY_BRUSH:
+        return stockBrushObject(BS_SOLID, RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+        return stockBrushObject(BS_SOLID, RGB(64, 64, 64));
+    case BLACK_BRUSH:
+        return stockBrushObject(BS_SOLID, 0);
+    case NULL_BRUSH:
+        return stockBrushObject(BS_NULL, 0);
+    case WHITE_PEN:
+        return stockPenObject(PS_SOLID, RGB(255, 255, 255));
+    case BLACK_PEN:
+        return stockPenObject(PS_SOLID, 0);
+    case NULL_PEN:
+        return stockPenObject(PS_NULL, 0);
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case ANSI_VAR_FONT:
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
-    case DEFAULT_GUI_FONT: return stockFontObject(index);
-    case DEFAULT_PALETTE: return stockPalette();
-    case DC_BRUSH: return stockBrushObject(BS_SOLID, 0xFFFFFF);
-    case DC_PEN: return stockPenObject(PS_SOLID, 0);
-    default: return nullptr;
+    case DEFAULT_GUI_FONT:
+        return stockFontObject(index);
+    case DEFAULT_PALETTE:
+        return stockPalette();
+    case DC_BRUSH:
+        return stockBrushObject(BS_SOLID, 0xFFFFFF);
+    case DC_PEN:
+        return stockPenObject(PS_SOLID, 0);
+    default:
+        return nullptr;
     }
 }
 
@@ -202,9 +223,11 @@ HGDIOBJ GetStockObject(int index)
     static HGDIOBJ objects[DC_PEN + 1] = {};
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int i = 0; i <= DC_PEN; ++i) objects[i] = createStock(i);
+        for (int i = 0; i <= DC_PEN; ++i)
+            objects[i] = createStock(i);
     });
-    if (index < 0 || index > DC_PEN) return nullptr;
+    if (index < 0 || index > DC_PEN)
+        return nullptr;
     return objects[index];
 }
 
@@ -215,7 +238,8 @@ BOOL DeleteObject(HGDIOBJ handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (o->stock) return TRUE;  // stock objects stay
+    if (o->stock)
+        return TRUE;  // stock objects stay
     if (o->selections > 0) {
         o->deletePending = true;
         return TRUE;
@@ -242,7 +266,8 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
         return 0;
     }
     auto answer = [&](const void* data, int full) {
-        if (!buffer) return full;
+        if (!buffer)
+            return full;
         int n = size < full ? size : full;
         std::memcpy(buffer, data, static_cast<size_t>(n));
         return n;
@@ -273,16 +298,19 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
         ds.dsBm.bmHeight = b->height;
         ds.dsBm.bmPlanes = 1;
         ds.dsBm.bmBitsPixel = static_cast<WORD>(b->dib ? b->header.biBitCount : b->bitsPixel);
-        ds.dsBm.bmWidthBytes =
-            static_cast<LONG>(b->dib ? dibStride(b->width, b->header.biBitCount) : b->deviceRowBytes());
+        ds.dsBm.bmWidthBytes = static_cast<LONG>(
+            b->dib ? dibStride(b->width, b->header.biBitCount) : b->deviceRowBytes());
         if (b->dib) {
             ds.dsBm.bmBits = b->bits;
             ds.dsBmih = b->header;
             std::memcpy(ds.dsBitfields, b->masks, sizeof ds.dsBitfields);
-            if (buffer && size >= static_cast<int>(sizeof(DIBSECTION))) return answer(&ds, sizeof ds);
+            if (buffer && size >= static_cast<int>(sizeof(DIBSECTION)))
+                return answer(&ds, sizeof ds);
         }
         return answer(&ds.dsBm, sizeof ds.dsBm);
     }
-    default: SetLastError(ERROR_INVALID_HANDLE); return 0;
+    default:
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
     }
 }

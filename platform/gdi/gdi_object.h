@@ -15,7 +15,7 @@ namespace vx::gdi {
 inline constexpr DWORD OBJ_ICON_KIND = 0x100;
 
 struct Object {
-    explicit Object(DWORD t) : type(t) {}
+    explicit Object(DWORD t) : type(t) { }
     virtual ~Object() = default;
     // An object is its handle's: it is never copied.
     Object(const Object&) = delete;
@@ -27,7 +27,7 @@ struct Object {
 };
 
 struct Pen : Object {
-    Pen() : Object(OBJ_PEN) {}
+    Pen() : Object(OBJ_PEN) { }
     UINT style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
@@ -36,26 +36,26 @@ struct Pen : Object {
 struct Bitmap;
 
 struct Brush : Object {
-    Brush() : Object(OBJ_BRUSH) {}
+    Brush() : Object(OBJ_BRUSH) { }
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    CairoSurface pattern;     // pattern brushes: a copy of the bitmap
-    bool patternMono = false;            // monochrome pattern: drawn in text and background colours
+    CairoSurface pattern;      // pattern brushes: a copy of the bitmap
+    bool patternMono = false;  // monochrome pattern: drawn in text and background colours
 };
 
 struct Region : Object {
-    Region() : Object(OBJ_REGION), region(cairo_region_create()) {}
+    Region() : Object(OBJ_REGION), region(cairo_region_create()) { }
     CairoRegion region;
 };
 
 struct Palette : Object {
-    Palette() : Object(OBJ_PAL) {}
+    Palette() : Object(OBJ_PAL) { }
     std::vector<PALETTEENTRY> entries;
 };
 
 struct Icon : Object {
-    Icon() : Object(OBJ_ICON_KIND) {}
+    Icon() : Object(OBJ_ICON_KIND) { }
     bool isIcon = true;
     DWORD xHotspot = 0, yHotspot = 0;
     int width = 0, height = 0;

@@ -15,7 +15,8 @@ HICON newIcon(CairoSurface mask, CairoSurface color, bool isIcon, DWORD xHotspot
     auto icon = std::make_unique<Icon>();
     icon->isIcon = isIcon;
     icon->width = cairo_image_surface_get_width(mask);
-    icon->height = color ? cairo_image_surface_get_height(color) : cairo_image_surface_get_height(mask) / 2;
+    icon->height =
+        color ? cairo_image_surface_get_height(color) : cairo_image_surface_get_height(mask) / 2;
     icon->mask = std::move(mask);
     icon->color = std::move(color);
     icon->xHotspot = isIcon ? static_cast<DWORD>(icon->width / 2) : xHotspot;
@@ -35,8 +36,8 @@ HICON CreateIconIndirect(ICONINFO* info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return newIcon(copyOfBitmap(*mask), color ? copyOfBitmap(*color) : CairoSurface(), info->fIcon != 0, info->xHotspot,
-                   info->yHotspot);
+    return newIcon(copyOfBitmap(*mask), color ? copyOfBitmap(*color) : CairoSurface(),
+        info->fIcon != 0, info->xHotspot, info->yHotspot);
 }
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info)
@@ -72,9 +73,12 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if ((flags & DI_NORMAL) == 0) flags |= DI_NORMAL;
-    if (width == 0) width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : i->width;
-    if (height == 0) height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : i->height;
+    if ((flags & DI_NORMAL) == 0)
+        flags |= DI_NORMAL;
+    if (width == 0)
+        width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : i->width;
+    if (height == 0)
+        height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : i->height;
     POINT a = toDevice(d->state, {x, y});
     POINT b = toDevice(d->state, {x + width, y + height});
     const COLORREF black = 0, white = 0xFFFFFF;
@@ -84,7 +88,9 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     mask.height = i->height;
     mask.mono = true;
     BOOL ok = TRUE;
-    if (flags & DI_MASK) ok = blit(*d, a.x, a.y, b.x - a.x, b.y - a.y, mask, (flags & DI_IMAGE) ? SRCAND : SRCCOPY, &black, &white);
+    if (flags & DI_MASK)
+        ok = blit(*d, a.x, a.y, b.x - a.x, b.y - a.y, mask, (flags & DI_IMAGE) ? SRCAND : SRCCOPY,
+            &black, &white);
     if (ok && (flags & DI_IMAGE)) {
         BlitSource image = mask;
         if (i->color) {
@@ -93,9 +99,13 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
         } else {
             image.y = i->height;  // the XOR half under the AND half
         }
-        ok = blit(*d, a.x, a.y, b.x - a.x, b.y - a.y, image, (flags & DI_MASK) ? SRCINVERT : SRCCOPY, &black, &white);
+        ok = blit(*d, a.x, a.y, b.x - a.x, b.y - a.y, image,
+            (flags & DI_MASK) ? SRCINVERT : SRCCOPY, &black, &white);
     }
     return ok;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}

@@ -11,14 +11,12 @@ namespace vx::gdi {
 
 namespace {
 
-bool identity(const DcState& s)
-{
-    return s.mapMode == MM_TEXT;
-}
+bool identity(const DcState& s) { return s.mapMode == MM_TEXT; }
 
 LONG mapOne(LONG v, LONG worg, LONG wext, LONG vext, LONG vorg)
 {
-    if (wext == 0) return vorg;
+    if (wext == 0)
+        return vorg;
     return static_cast<LONG>(std::llround(static_cast<double>(v - worg) * vext / wext)) + vorg;
 }
 
@@ -26,7 +24,8 @@ LONG mapOne(LONG v, LONG worg, LONG wext, LONG vext, LONG vorg)
 // the larger viewport extent.
 void adjustIsotropic(DcState& s)
 {
-    if (s.mapMode != MM_ISOTROPIC || s.windowExt.cx == 0 || s.windowExt.cy == 0) return;
+    if (s.mapMode != MM_ISOTROPIC || s.windowExt.cx == 0 || s.windowExt.cy == 0)
+        return;
     double sx = std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
     double sy = std::fabs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
     if (sx > sy) {
@@ -42,27 +41,31 @@ void adjustIsotropic(DcState& s)
 
 POINT toDevice(const DcState& s, POINT p)
 {
-    if (identity(s)) return {p.x - s.windowOrg.x + s.viewportOrg.x, p.y - s.windowOrg.y + s.viewportOrg.y};
+    if (identity(s))
+        return {p.x - s.windowOrg.x + s.viewportOrg.x, p.y - s.windowOrg.y + s.viewportOrg.y};
     return {mapOne(p.x, s.windowOrg.x, s.windowExt.cx, s.viewportExt.cx, s.viewportOrg.x),
-            mapOne(p.y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y)};
+        mapOne(p.y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y)};
 }
 
 POINT toLogical(const DcState& s, POINT p)
 {
-    if (identity(s)) return {p.x - s.viewportOrg.x + s.windowOrg.x, p.y - s.viewportOrg.y + s.windowOrg.y};
+    if (identity(s))
+        return {p.x - s.viewportOrg.x + s.windowOrg.x, p.y - s.viewportOrg.y + s.windowOrg.y};
     return {mapOne(p.x, s.viewportOrg.x, s.viewportExt.cx, s.windowExt.cx, s.windowOrg.x),
-            mapOne(p.y, s.viewportOrg.y, s.viewportExt.cy, s.windowExt.cy, s.windowOrg.y)};
+        mapOne(p.y, s.viewportOrg.y, s.viewportExt.cy, s.windowExt.cy, s.windowOrg.y)};
 }
 
 double scaleX(const DcState& s)
 {
-    if (identity(s) || s.windowExt.cx == 0) return 1.0;
+    if (identity(s) || s.windowExt.cx == 0)
+        return 1.0;
     return static_cast<double>(s.viewportExt.cx) / s.windowExt.cx;
 }
 
 double scaleY(const DcState& s)
 {
-    if (identity(s) || s.windowExt.cy == 0) return 1.0;
+    if (identity(s) || s.windowExt.cy == 0)
+        return 1.0;
     return static_cast<double>(s.viewportExt.cy) / s.windowExt.cy;
 }
 
@@ -96,7 +99,8 @@ BOOL withState(HDC dc, F&& f)
 int SetMapMode(HDC dc, int mode)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    if (!d || mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return 0;
     DcState& s = d->state;
     int old = s.mapMode;
     s.mapMode = mode;
@@ -109,11 +113,21 @@ int SetMapMode(HDC dc, int mode)
         s.windowExt = {1, 1};
         s.viewportExt = {1, 1};
         break;
-    case MM_LOMETRIC: fixed(254); break;
-    case MM_HIMETRIC: fixed(2540); break;
-    case MM_LOENGLISH: fixed(100); break;
-    case MM_HIENGLISH: fixed(1000); break;
-    case MM_TWIPS: fixed(1440); break;
+    case MM_LOMETRIC:
+        fixed(254);
+        break;
+    case MM_HIMETRIC:
+        fixed(2540);
+        break;
+    case MM_LOENGLISH:
+        fixed(100);
+        break;
+    case MM_HIENGLISH:
+        fixed(1000);
+        break;
+    case MM_TWIPS:
+        fixed(1440);
+        break;
     default:  // isotropic and anisotropic keep the extents they find
         adjustIsotropic(s);
         break;
@@ -130,7 +144,8 @@ int GetMapMode(HDC dc)
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous)
 {
     return withState(dc, [&](DcState& s) {
-        if (previous) *previous = s.windowOrg;
+        if (previous)
+            *previous = s.windowOrg;
         s.windowOrg = {x, y};
     });
 }
@@ -138,14 +153,16 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous)
 BOOL GetWindowOrgEx(HDC dc, POINT* origin)
 {
     return withState(dc, [&](DcState& s) {
-        if (origin) *origin = s.windowOrg;
+        if (origin)
+            *origin = s.windowOrg;
     });
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous)
 {
     return withState(dc, [&](DcState& s) {
-        if (previous) *previous = s.viewportOrg;
+        if (previous)
+            *previous = s.viewportOrg;
         s.viewportOrg = {x, y};
     });
 }
@@ -153,14 +170,16 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous)
 BOOL GetViewportOrgEx(HDC dc, POINT* origin)
 {
     return withState(dc, [&](DcState& s) {
-        if (origin) *origin = s.viewportOrg;
+        if (origin)
+            *origin = s.viewportOrg;
     });
 }
 
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous)
 {
     return withState(dc, [&](DcState& s) {
-        if (previous) *previous = s.viewportOrg;
+        if (previous)
+            *previous = s.viewportOrg;
         s.viewportOrg.x += dx;
         s.viewportOrg.y += dy;
     });
@@ -169,7 +188,8 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous)
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* previous)
 {
     return withState(dc, [&](DcState& s) {
-        if (previous) *previous = s.windowOrg;
+        if (previous)
+            *previous = s.windowOrg;
         s.windowOrg.x += dx;
         s.windowOrg.y += dy;
     });
@@ -178,7 +198,8 @@ BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* previous)
 BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous)
 {
     return withState(dc, [&](DcState& s) {
-        if (previous) *previous = s.windowExt;
+        if (previous)
+            *previous = s.windowExt;
         // Only the scalable modes take new extents; a zero extent is refused.
         if ((s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) && x != 0 && y != 0) {
             s.windowExt = {x, y};
@@ -190,14 +211,16 @@ BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous)
 BOOL GetWindowExtEx(HDC dc, SIZE* extent)
 {
     return withState(dc, [&](DcState& s) {
-        if (extent) *extent = s.windowExt;
+        if (extent)
+            *extent = s.windowExt;
     });
 }
 
 BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous)
 {
     return withState(dc, [&](DcState& s) {
-        if (previous) *previous = s.viewportExt;
+        if (previous)
+            *previous = s.viewportExt;
         if ((s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) && x != 0 && y != 0) {
             s.viewportExt = {x, y};
             adjustIsotropic(s);
@@ -208,22 +231,27 @@ BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous)
 BOOL GetViewportExtEx(HDC dc, SIZE* extent)
 {
     return withState(dc, [&](DcState& s) {
-        if (extent) *extent = s.viewportExt;
+        if (extent)
+            *extent = s.viewportExt;
     });
 }
 
 BOOL DPtoLP(HDC dc, POINT* points, int count)
 {
-    if (!points || count < 0) return FALSE;
+    if (!points || count < 0)
+        return FALSE;
     return withState(dc, [&](DcState& s) {
-        for (int i = 0; i < count; ++i) points[i] = toLogical(s, points[i]);
+        for (int i = 0; i < count; ++i)
+            points[i] = toLogical(s, points[i]);
     });
 }
 
 BOOL LPtoDP(HDC dc, POINT* points, int count)
 {
-    if (!points || count < 0) return FALSE;
+    if (!points || count < 0)
+        return FALSE;
     return withState(dc, [&](DcState& s) {
-        for (int i = 0; i < count; ++i) points[i] = toDevice(s, points[i]);
+        for (int i = 0; i < count; ++i)
+            points[i] = toDevice(s, points[i]);
     });
 }

@@ -37,7 +37,8 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
 UINT RealizePalette(HDC dc)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return GDI_ERROR;
+    if (!d)
+        return GDI_ERROR;
     Palette* p = findPalette(d->state.palette);
     return p ? static_cast<UINT>(p->entries.size()) : 0;
 }
@@ -45,10 +46,13 @@ UINT RealizePalette(HDC dc)
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries)
 {
     Palette* p = findPalette(palette);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     UINT size = static_cast<UINT>(p->entries.size());
-    if (!entries) return size;
-    if (start >= size) return 0;
+    if (!entries)
+        return size;
+    if (start >= size)
+        return 0;
     UINT n = std::min(count, size - start);
     std::copy_n(p->entries.begin() + start, n, entries);
     return n;
@@ -57,12 +61,14 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color)
 {
     Palette* p = findPalette(palette);
-    if (!p || p->entries.empty()) return CLR_INVALID;
+    if (!p || p->entries.empty())
+        return CLR_INVALID;
     UINT best = 0;
     int bestDistance = INT32_MAX;
     for (size_t i = 0; i < p->entries.size(); ++i) {
         const PALETTEENTRY& e = p->entries[i];
-        int dr = e.peRed - GetRValue(color), dg = e.peGreen - GetGValue(color), db = e.peBlue - GetBValue(color);
+        int dr = e.peRed - GetRValue(color), dg = e.peGreen - GetGValue(color),
+            db = e.peBlue - GetBValue(color);
         int dist = dr * dr + dg * dg + db * db;
         if (dist < bestDistance) {
             bestDistance = dist;

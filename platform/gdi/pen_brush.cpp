@@ -19,7 +19,8 @@ HPEN CreatePen(int style, int width, COLORREF color)
         return nullptr;
     }
     // Wide pens draw only solid lines.
-    if (width > 1 && kind != PS_NULL && kind != PS_INSIDEFRAME) kind = PS_SOLID;
+    if (width > 1 && kind != PS_NULL && kind != PS_INSIDEFRAME)
+        kind = PS_SOLID;
     auto p = std::make_unique<Pen>();
     p->style = static_cast<UINT>(kind);
     p->width = width < 0 ? 0 : width;
@@ -79,11 +80,17 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
         return nullptr;
     }
     switch (brush->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(brush->lbColor);
-    case BS_NULL: return handleOf<HBRUSH>(GetStockObject(NULL_BRUSH));
-    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case BS_SOLID:
+        return CreateSolidBrush(brush->lbColor);
+    case BS_NULL:
+        return handleOf<HBRUSH>(GetStockObject(NULL_BRUSH));
+    case BS_HATCHED:
+        return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -94,12 +101,18 @@ namespace {
 bool hatchPixel(int hatch, int x, int y)
 {
     switch (hatch) {
-    case HS_HORIZONTAL: return y == 7;
-    case HS_VERTICAL: return x == 7;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x + y == 7;
-    case HS_CROSS: return x == 7 || y == 7;
-    default: return x == y || x + y == 7;  // HS_DIAGCROSS
+    case HS_HORIZONTAL:
+        return y == 7;
+    case HS_VERTICAL:
+        return x == 7;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x + y == 7;
+    case HS_CROSS:
+        return x == 7 || y == 7;
+    default:
+        return x == y || x + y == 7;  // HS_DIAGCROSS
     }
 }
 
@@ -119,7 +132,8 @@ void setPatternSource(cairo_t* cr, cairo_surface_t* s, POINT brushOrg)
 bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
 {
     const Brush* b = findBrush(brush);
-    if (!b || b->style == BS_NULL) return false;
+    if (!b || b->style == BS_NULL)
+        return false;
     const DcState& s = dc.state;
     if (b->style == BS_SOLID) {
         COLORREF c = (b->stock && brush == GetStockObject(DC_BRUSH)) ? s.dcBrushColor : b->color;
@@ -133,18 +147,21 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
         auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile));
         int stride = cairo_image_surface_get_stride(tile) / 4;
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) data[y * stride + x] = hatchPixel(b->hatch, x, y) ? ink : paper;
+            for (int x = 0; x < 8; ++x)
+                data[y * stride + x] = hatchPixel(b->hatch, x, y) ? ink : paper;
         cairo_surface_mark_dirty(tile);
         setPatternSource(cr, tile, s.brushOrg);
         return true;
     }
-    if (!b->pattern) return false;
+    if (!b->pattern)
+        return false;
     if (!b->patternMono) {
         setPatternSource(cr, b->pattern, s.brushOrg);
         return true;
     }
     // Monochrome pattern: black bits in the text colour, white in the background colour.
-    int w = cairo_image_surface_get_width(b->pattern), h = cairo_image_surface_get_height(b->pattern);
+    int w = cairo_image_surface_get_width(b->pattern),
+        h = cairo_image_surface_get_height(b->pattern);
     CairoSurface tile(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     cairo_surface_flush(b->pattern);
     const BYTE* src = cairo_image_surface_get_data(b->pattern);
@@ -155,7 +172,8 @@ bool setBrushSource(cairo_t* cr, const DeviceContext& dc, HBRUSH brush)
     for (int y = 0; y < h; ++y) {
         auto* in = reinterpret_cast<const uint32_t*>(src + y * srcStride);
         auto* out = reinterpret_cast<uint32_t*>(dst + y * dstStride);
-        for (int x = 0; x < w; ++x) out[x] = (in[x] & 0xFFFFFF) ? bg : fg;
+        for (int x = 0; x < w; ++x)
+            out[x] = (in[x] & 0xFFFFFF) ? bg : fg;
     }
     cairo_surface_mark_dirty(tile);
     setPatternSource(cr, tile, s.brushOrg);
@@ -167,7 +185,8 @@ const Pen* currentPen(const DeviceContext& dc) { return findPen(dc.state.pen); }
 int penDeviceWidth(const DeviceContext& dc)
 {
     const Pen* p = currentPen(dc);
-    if (!p || p->width <= 1) return 1;
+    if (!p || p->width <= 1)
+        return 1;
     int w = static_cast<int>(std::lround(p->width * std::fabs(scaleX(dc.state))));
     return w < 1 ? 1 : w;
 }
@@ -175,7 +194,8 @@ int penDeviceWidth(const DeviceContext& dc)
 bool setPenStroke(cairo_t* cr, const DeviceContext& dc)
 {
     const Pen* p = currentPen(dc);
-    if (!p || p->style == PS_NULL) return false;
+    if (!p || p->style == PS_NULL)
+        return false;
     const DcState& s = dc.state;
     int w = penDeviceWidth(dc);
     COLORREF c = (p->stock && dc.state.pen == GetStockObject(DC_PEN)) ? s.dcPenColor : p->color;
@@ -188,11 +208,21 @@ bool setPenStroke(cairo_t* cr, const DeviceContext& dc)
     static const double dashDot[] = {9, 6, 3, 6};
     static const double dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (p->style) {
-    case PS_DASH: cairo_set_dash(cr, dash, 2, 0); break;
-    case PS_DOT: cairo_set_dash(cr, dot, 2, 0); break;
-    case PS_DASHDOT: cairo_set_dash(cr, dashDot, 4, 0); break;
-    case PS_DASHDOTDOT: cairo_set_dash(cr, dashDotDot, 6, 0); break;
-    default: cairo_set_dash(cr, nullptr, 0, 0); break;
+    case PS_DASH:
+        cairo_set_dash(cr, dash, 2, 0);
+        break;
+    case PS_DOT:
+        cairo_set_dash(cr, dot, 2, 0);
+        break;
+    case PS_DASHDOT:
+        cairo_set_dash(cr, dashDot, 4, 0);
+        break;
+    case PS_DASHDOTDOT:
+        cairo_set_dash(cr, dashDotDot, 6, 0);
+        break;
+    default:
+        cairo_set_dash(cr, nullptr, 0, 0);
+        break;
     }
     return true;
 }

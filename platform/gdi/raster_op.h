@@ -3,9 +3,9 @@
 // operations of block transfers (ROP3) applied to pixels, and drawing through
 // a coverage mask for the operations that cairo has no operator for.
 
-#include <cairo.h>
-
 #include <functional>
+
+#include <cairo.h>
 
 #include "platform/gdi/device_context.h"
 
@@ -30,6 +30,6 @@ BOOL drawWithRop2(HDC dc, const std::function<void(cairo_t*, DeviceContext&)>& s
 // Calls visit(x, y, pixel) for every pixel of the device rectangle (device
 // coordinates) that the DC's clip lets through; the visitor may change it.
 void forEachVisiblePixel(DeviceContext& d, const RECT& deviceRect,
-                         const std::function<void(int x, int y, uint32_t& pixel)>& visit);
+    const std::function<void(int x, int y, uint32_t& pixel)>& visit);
 
 }  // namespace vx::gdi

@@ -18,19 +18,30 @@ int regionKind(const cairo_region_t* r)
 
 cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom)
 {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
     return {left, top, right - left, bottom - top};
 }
 
 void combineInto(cairo_region_t* target, const cairo_region_t* other, int mode)
 {
     switch (mode) {
-    case RGN_AND: cairo_region_intersect(target, other); break;
-    case RGN_OR: cairo_region_union(target, other); break;
-    case RGN_XOR: cairo_region_xor(target, other); break;
-    case RGN_DIFF: cairo_region_subtract(target, other); break;
-    default: break;
+    case RGN_AND:
+        cairo_region_intersect(target, other);
+        break;
+    case RGN_OR:
+        cairo_region_union(target, other);
+        break;
+    case RGN_XOR:
+        cairo_region_xor(target, other);
+        break;
+    case RGN_DIFF:
+        cairo_region_subtract(target, other);
+        break;
+    default:
+        break;
     }
 }
 
@@ -45,14 +56,16 @@ namespace {
 
 void addSpan(cairo_region_t* r, int x0, int x1, int y)
 {
-    if (x1 <= x0) return;
+    if (x1 <= x0)
+        return;
     cairo_rectangle_int_t rc{x0, y, x1 - x0, 1};
     cairo_region_union_rectangle(r, &rc);
 }
 
 }  // namespace
 
-CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode)
+CairoRegion polygonRegion(
+    const POINT* const* polygons, const int* counts, int polygonCount, int fillMode)
 {
     CairoRegion r(cairo_region_create());
     int top = INT32_MAX, bottom = INT32_MIN;
@@ -73,15 +86,18 @@ CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int p
             int n = counts[p];
             for (int i = 0; i < n; ++i) {
                 POINT a = polygons[p][i], b = polygons[p][(i + 1) % n];
-                if (a.y == b.y) continue;
+                if (a.y == b.y)
+                    continue;
                 double y0 = a.y, y1 = b.y;
                 int dir = y1 > y0 ? 1 : -1;
-                if (sy < std::min(y0, y1) || sy >= std::max(y0, y1)) continue;
+                if (sy < std::min(y0, y1) || sy >= std::max(y0, y1))
+                    continue;
                 double x = a.x + (sy - y0) * (b.x - a.x) / (y1 - y0);
                 xs.push_back({x, dir});
             }
         }
-        std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        std::sort(
+            xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         int winding = 0, parity = 0;
         bool inside = false;
         double start = 0;
@@ -89,9 +105,11 @@ CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int p
             winding += c.dir;
             parity ^= 1;
             bool now = fillMode == WINDING ? winding != 0 : parity == 1;
-            if (!inside && now) start = c.x;
+            if (!inside && now)
+                start = c.x;
             if (inside && !now)
-                addSpan(r, static_cast<int>(std::ceil(start - 0.5)), static_cast<int>(std::ceil(c.x - 0.5)), y);
+                addSpan(r, static_cast<int>(std::ceil(start - 0.5)),
+                    static_cast<int>(std::ceil(c.x - 0.5)), y);
             inside = now;
         }
     }
@@ -103,14 +121,17 @@ CairoRegion ellipseRegion(int left, int top, int right, int bottom)
     CairoRegion r(cairo_region_create());
     cairo_rectangle_int_t b = normalRect(left, top, right, bottom);
     double rx = b.width / 2.0, ry = b.height / 2.0;
-    if (rx <= 0 || ry <= 0) return r;
+    if (rx <= 0 || ry <= 0)
+        return r;
     double cx = b.x + rx, cy = b.y + ry;
     for (int y = b.y; y < b.y + b.height; ++y) {
         double dy = (y + 0.5 - cy) / ry;
         double q = 1 - dy * dy;
-        if (q <= 0) continue;
+        if (q <= 0)
+            continue;
         double half = rx * std::sqrt(q);
-        addSpan(r, static_cast<int>(std::lround(cx - half)), static_cast<int>(std::lround(cx + half)), y);
+        addSpan(r, static_cast<int>(std::lround(cx - half)),
+            static_cast<int>(std::lround(cx + half)), y);
     }
     return r;
 }
@@ -145,14 +166,16 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (count < 3) return newRegion(CairoRegion(cairo_region_create()));
+    if (count < 3)
+        return newRegion(CairoRegion(cairo_region_create()));
     return newRegion(polygonRegion(&points, &count, 1, fillMode));
 }
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 {
     Region* r = findRegion(region);
-    if (!r) return FALSE;
+    if (!r)
+        return FALSE;
     cairo_rectangle_int_t rc = normalRect(left, top, right, bottom);
     r->region.reset(cairo_region_create_rectangle(&rc));
     return TRUE;
@@ -176,7 +199,8 @@ int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode)
 int OffsetRgn(HRGN region, int dx, int dy)
 {
     Region* r = findRegion(region);
-    if (!r) return ERROR;
+    if (!r)
+        return ERROR;
     cairo_region_translate(r->region, dx, dy);
     return regionKind(r->region);
 }
@@ -184,7 +208,8 @@ int OffsetRgn(HRGN region, int dx, int dy)
 int GetRgnBox(HRGN region, RECT* box)
 {
     Region* r = findRegion(region);
-    if (!r || !box) return ERROR;
+    if (!r || !box)
+        return ERROR;
     cairo_rectangle_int_t e;
     cairo_region_get_extents(r->region, &e);
     *box = {e.x, e.y, e.x + e.width, e.y + e.height};
@@ -195,7 +220,8 @@ BOOL EqualRgn(HRGN a, HRGN b)
 {
     Region* ra = findRegion(a);
     Region* rb = findRegion(b);
-    if (!ra || !rb) return ERROR;
+    if (!ra || !rb)
+        return ERROR;
     return cairo_region_equal(ra->region, rb->region) ? TRUE : FALSE;
 }
 
@@ -208,7 +234,9 @@ BOOL PtInRegion(HRGN region, int x, int y)
 BOOL RectInRegion(HRGN region, const RECT* rect)
 {
     Region* r = findRegion(region);
-    if (!r || !rect) return FALSE;
+    if (!r || !rect)
+        return FALSE;
     cairo_rectangle_int_t rc = normalRect(rect->left, rect->top, rect->right, rect->bottom);
-    return cairo_region_contains_rectangle(r->region, &rc) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
+    return cairo_region_contains_rectangle(r->region, &rc) != CAIRO_REGION_OVERLAP_OUT ? TRUE
+                                                                                       : FALSE;
 }

@@ -16,7 +16,8 @@ void combineInto(cairo_region_t* target, const cairo_region_t* other, int mode);
 HRGN newRegion(CairoRegion r);
 // The pixels of polygons filled with ALTERNATE or WINDING: a pixel is inside
 // when its centre is.
-CairoRegion polygonRegion(const POINT* const* polygons, const int* counts, int polygonCount, int fillMode);
+CairoRegion polygonRegion(
+    const POINT* const* polygons, const int* counts, int polygonCount, int fillMode);
 // The pixels of the ellipse inscribed in a rectangle.
 CairoRegion ellipseRegion(int left, int top, int right, int bottom);
 

@@ -16,14 +16,16 @@ namespace vx::gdi {
 
 const LOGFONTW& dcLogFont(const DeviceContext& d)
 {
-    if (const Font* f = findFont(d.state.font)) return f->logfont;
+    if (const Font* f = findFont(d.state.font))
+        return f->logfont;
     return findFont(defaultFont())->logfont;
 }
 
 FontFace* dcFace(const DeviceContext& d)
 {
     Font* f = findFont(d.state.font);
-    if (!f) f = findFont(defaultFont());
+    if (!f)
+        f = findFont(defaultFont());
     double scale = scaleY(d.state);
     if (!f->face || f->faceScale != scale) {
         f->face = realize(f->logfont, scale);
@@ -36,7 +38,8 @@ std::vector<int> textExtras(const DeviceContext& d, const WCHAR* text, size_t co
 {
     const DcState& s = d.state;
     std::vector<int> extra;
-    if (s.charExtra == 0 && (s.breakExtra == 0 || s.breakCount <= 0)) return extra;
+    if (s.charExtra == 0 && (s.breakExtra == 0 || s.breakCount <= 0))
+        return extra;
     extra.assign(count, 0);
     int charExtra = static_cast<int>(std::lround(s.charExtra * std::fabs(scaleX(s))));
     int breakExtra = static_cast<int>(std::lround(s.breakExtra * std::fabs(scaleX(s))));
@@ -56,15 +59,18 @@ std::vector<int> textExtras(const DeviceContext& d, const WCHAR* text, size_t co
 int lineWidth(const DeviceContext& d, FontFace* face, const WCHAR* text, size_t count)
 {
     int width = 0;
-    if (count) layoutText(face, text, count, &width);
-    for (int e : textExtras(d, text, count)) width += e;
+    if (count)
+        layoutText(face, text, count, &width);
+    for (int e : textExtras(d, text, count))
+        width += e;
     return width;
 }
 
-void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, double top, const WCHAR* text,
-              size_t count, const std::vector<int>* advances)
+void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, double top,
+    const WCHAR* text, size_t count, const std::vector<int>* advances)
 {
-    if (count == 0) return;
+    if (count == 0)
+        return;
     setSourceColor(cr, resolveColor(d.state, d.state.textColor));
     double y = top + face->metrics.tmAscent - face->pangoBaseline;
     std::vector<int> extras = advances ? std::vector<int>{} : textExtras(d, text, count);
@@ -100,15 +106,22 @@ using namespace vx::gdi;
 
 namespace {
 
-LONG toLogicalX(const DcState& s, int device) { return static_cast<LONG>(std::lround(device / std::fabs(scaleX(s)))); }
-LONG toLogicalY(const DcState& s, int device) { return static_cast<LONG>(std::lround(device / std::fabs(scaleY(s)))); }
+LONG toLogicalX(const DcState& s, int device)
+{
+    return static_cast<LONG>(std::lround(device / std::fabs(scaleX(s))));
+}
+LONG toLogicalY(const DcState& s, int device)
+{
+    return static_cast<LONG>(std::lround(device / std::fabs(scaleY(s))));
+}
 
 }  // namespace
 
 UINT SetTextAlign(HDC dc, UINT align)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return GDI_ERROR;
+    if (!d)
+        return GDI_ERROR;
     return std::exchange(d->state.textAlign, align);
 }
 
@@ -121,7 +134,8 @@ UINT GetTextAlign(HDC dc)
 BOOL SetTextJustification(HDC dc, int breakExtra, int breakCount)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return FALSE;
+    if (!d)
+        return FALSE;
     d->state.breakExtra = breakCount > 0 ? breakExtra : 0;
     d->state.breakCount = breakCount > 0 ? breakCount : 0;
     return TRUE;
@@ -130,7 +144,8 @@ BOOL SetTextJustification(HDC dc, int breakExtra, int breakCount)
 int SetTextCharacterExtra(HDC dc, int extra)
 {
     DeviceContext* d = findDc(dc);
-    if (!d) return static_cast<int>(0x80000000u);
+    if (!d)
+        return static_cast<int>(0x80000000u);
     return std::exchange(d->state.charExtra, extra);
 }
 
@@ -144,11 +159,13 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 {
     std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
-    if (!d || !tm) return FALSE;
+    if (!d || !tm)
+        return FALSE;
     *tm = dcFace(*d)->metrics;
     if (scaleX(d->state) != 1.0 || scaleY(d->state) != 1.0) {
         const DcState& s = d->state;
-        for (LONG* v : {&tm->tmHeight, &tm->tmAscent, &tm->tmDescent, &tm->tmInternalLeading, &tm->tmExternalLeading})
+        for (LONG* v : {&tm->tmHeight, &tm->tmAscent, &tm->tmDescent, &tm->tmInternalLeading,
+                 &tm->tmExternalLeading})
             *v = toLogicalY(s, *v);
         tm->tmAveCharWidth = toLogicalX(s, tm->tmAveCharWidth);
         tm->tmMaxCharWidth = toLogicalX(s, tm->tmMaxCharWidth);
@@ -160,17 +177,21 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName)
 {
     std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
-    if (!d || count < 0) return 0;
+    if (!d || count < 0)
+        return 0;
     // A Windows face that maps to an installed one keeps its name; otherwise
     // the name of the face actually used.
     const LOGFONTW& lf = dcLogFont(*d);
-    std::u16string requested(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+    std::u16string requested(
+        lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
     std::string mapped = mapFaceName(requested, lf.lfPitchAndFamily);
     std::string asIs;
     toUtf8(requested.data(), requested.size(), asIs);
     std::u16string name = (!requested.empty() && mapped != asIs) ? requested : dcFace(*d)->faceName;
-    if (!faceName) return static_cast<int>(name.size()) + 1;
-    if (count == 0) return 0;
+    if (!faceName)
+        return static_cast<int>(name.size()) + 1;
+    if (count == 0)
+        return 0;
     return lstrlenW(lstrcpynW(faceName, name.c_str(), count)) + 1;
 }
 
@@ -194,7 +215,8 @@ BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size)
     return GetTextExtentPoint32W(dc, text, count, size);
 }
 
-BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit, INT* dx, SIZE* size)
+BOOL GetTextExtentExPointW(
+    HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit, INT* dx, SIZE* size)
 {
     std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
@@ -211,12 +233,16 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* 
     int added = 0;
     int fitting = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (!extras.empty()) added += extras[i];
+        if (!extras.empty())
+            added += extras[i];
         LONG upTo = toLogicalX(d->state, extent[i + 1] + added);
-        if (dx) dx[i] = upTo;
-        if (upTo <= maxExtent) fitting = static_cast<int>(i) + 1;
+        if (dx)
+            dx[i] = upTo;
+        if (upTo <= maxExtent)
+            fitting = static_cast<int>(i) + 1;
     }
-    if (fit) *fit = fitting;
+    if (fit)
+        *fit = fitting;
     size->cx = toLogicalX(d->state, extent[n] + added);
     size->cy = toLogicalY(d->state, face->metrics.tmHeight);
     return TRUE;
@@ -226,7 +252,8 @@ BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
 {
     std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
-    if (!d || !widths || last < first || last > 0xFFFF) return FALSE;
+    if (!d || !widths || last < first || last > 0xFFFF)
+        return FALSE;
     FontFace* face = dcFace(*d);
     for (UINT c = first; c <= last; ++c) {
         WCHAR ch = static_cast<WCHAR>(c);
@@ -238,7 +265,8 @@ BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths)
     return TRUE;
 }
 
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx)
+BOOL ExtTextOutW(
+    HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx)
 {
     std::lock_guard textGuard(textLock());
     DeviceContext* d = findDc(dc);
@@ -266,14 +294,24 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     // Reference point to the cell's top-left corner, in the text's direction.
     double ox = 0, oy = 0;
     switch (s.textAlign & TA_CENTER) {
-    case TA_CENTER: ox = -(width / 2); break;
-    case TA_RIGHT: ox = -width; break;
-    default: break;
+    case TA_CENTER:
+        ox = -(width / 2);
+        break;
+    case TA_RIGHT:
+        ox = -width;
+        break;
+    default:
+        break;
     }
     switch (s.textAlign & TA_BASELINE) {
-    case TA_BASELINE: oy = -tm.tmAscent; break;
-    case TA_BOTTOM: oy = -tm.tmHeight; break;
-    default: break;
+    case TA_BASELINE:
+        oy = -tm.tmAscent;
+        break;
+    case TA_BOTTOM:
+        oy = -tm.tmHeight;
+        break;
+    default:
+        break;
     }
     if (s.textAlign & TA_UPDATECP) {
         // The current position moves along the text (right-aligned text moves it left).
@@ -284,7 +322,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
             d->state.position.x += adv;
     }
     cairo_t* cr = d->begin();
-    if (!cr) return TRUE;
+    if (!cr)
+        return TRUE;
     cairo_save(cr);
     RECT dr{};
     if (rect) {
@@ -301,7 +340,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     }
     cairo_translate(cr, p.x, p.y);
     const LOGFONTW& lf = dcLogFont(*d);
-    if (lf.lfEscapement % 3600 != 0) cairo_rotate(cr, -lf.lfEscapement * M_PI / 1800.0);
+    if (lf.lfEscapement % 3600 != 0)
+        cairo_rotate(cr, -lf.lfEscapement * M_PI / 1800.0);
     if (s.bkMode == OPAQUE && count > 0) {
         setSourceColor(cr, resolveColor(s, s.bkColor));
         cairo_rectangle(cr, ox, oy, width, tm.tmHeight);

@@ -2,9 +2,9 @@
 // Text output shared by TextOutW, ExtTextOutW and DrawTextW: measuring and
 // drawing one line with the DC's font in device pixels.
 
-#include <cairo.h>
-
 #include <vector>
+
+#include <cairo.h>
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
@@ -25,7 +25,7 @@ int lineWidth(const DeviceContext& d, FontFace* face, const WCHAR* text, size_t 
 // Draws a line whose cell's top-left corner is (x, top) in the current user
 // space of cr, in the DC's text colour; per-unit advances (device pixels)
 // place every unit on its own when given.
-void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, double top, const WCHAR* text,
-              size_t count, const std::vector<int>* advances = nullptr);
+void drawLine(cairo_t* cr, const DeviceContext& d, FontFace* face, double x, double top,
+    const WCHAR* text, size_t count, const std::vector<int>* advances = nullptr);
 
 }  // namespace vx::gdi

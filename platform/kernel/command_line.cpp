@@ -4,7 +4,7 @@ namespace {
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-} // namespace
+}  // namespace
 
 std::vector<std::u16string> splitCommandLine(std::u16string_view line)
 {

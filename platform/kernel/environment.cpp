@@ -87,5 +87,6 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value)
         return FALSE;
     }
     std::string narrowValue = value ? utf16ToUtf8(value) : std::string();
-    return SetEnvironmentVariableA(utf16ToUtf8(name).c_str(), value ? narrowValue.c_str() : nullptr);
+    return SetEnvironmentVariableA(
+        utf16ToUtf8(name).c_str(), value ? narrowValue.c_str() : nullptr);
 }

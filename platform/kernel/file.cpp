@@ -1,19 +1,20 @@
 #include "platform/kernel/file.h"
 
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/kernel/file_object.h"
 #include "platform/kernel/native_path.h"
 #include "platform/kernel/time.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <limits>
-#include <map>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -30,16 +31,16 @@ struct OpenFiles {
 
 OpenFiles& openFiles()
 {
-    static OpenFiles* files = new OpenFiles; // lives as long as the process
+    static OpenFiles* files = new OpenFiles;  // lives as long as the process
     return *files;
 }
 
 bool sharingConflicts(DWORD access, DWORD share, const FileObject& open)
 {
     return (wantsRead(access) && !(open.share() & FILE_SHARE_READ)) ||
-           (wantsWrite(access) && !(open.share() & FILE_SHARE_WRITE)) ||
-           (open.readable() && !(share & FILE_SHARE_READ)) ||
-           (open.writable() && !(share & FILE_SHARE_WRITE));
+        (wantsWrite(access) && !(open.share() & FILE_SHARE_WRITE)) ||
+        (open.readable() && !(share & FILE_SHARE_READ)) ||
+        (open.writable() && !(share & FILE_SHARE_WRITE));
 }
 
 bool readOnlyMode(mode_t mode) { return !(mode & S_IWUSR); }
@@ -54,7 +55,7 @@ int openFlags(DWORD access, DWORD disposition, DWORD flags)
     else if (wantsRead(access) || disposition != OPEN_EXISTING)
         f |= O_RDONLY;
     else
-        f |= O_PATH; // no access: the handle only names the file
+        f |= O_PATH;  // no access: the handle only names the file
     if (flags & FILE_FLAG_WRITE_THROUGH)
         f |= O_DSYNC;
     return f;
@@ -78,7 +79,8 @@ bool statOf(HANDLE file, struct stat& st)
 // Reads or writes count bytes, or as many as there are before the end of
 // the file; a write that stops short fails.  done (may be null) receives
 // the bytes moved, also after a failure.
-BOOL transfer(HANDLE file, char* data, DWORD count, LPDWORD done, LPOVERLAPPED overlapped, bool writing)
+BOOL transfer(
+    HANDLE file, char* data, DWORD count, LPDWORD done, LPOVERLAPPED overlapped, bool writing)
 {
     if (done)
         *done = 0;
@@ -105,7 +107,7 @@ BOOL transfer(HANDLE file, char* data, DWORD count, LPDWORD done, LPOVERLAPPED o
             result = FALSE;
             break;
         }
-        if (n == 0) // the end of the file
+        if (n == 0)  // the end of the file
             break;
         total += static_cast<DWORD>(n);
     }
@@ -114,10 +116,12 @@ BOOL transfer(HANDLE file, char* data, DWORD count, LPDWORD done, LPOVERLAPPED o
     return result;
 }
 
-} // namespace
+}  // namespace
 
-FileObject::FileObject(int fd, dev_t device, ino_t inode, DWORD access, DWORD share, std::string deleteOnClose)
-    : fd_(fd), device_(device), inode_(inode), access_(access), share_(share), deleteOnClose_(std::move(deleteOnClose))
+FileObject::FileObject(
+    int fd, dev_t device, ino_t inode, DWORD access, DWORD share, std::string deleteOnClose)
+    : fd_(fd), device_(device), inode_(inode), access_(access), share_(share),
+      deleteOnClose_(std::move(deleteOnClose))
 {
 }
 
@@ -146,7 +150,7 @@ DWORD FileObject::wait(DWORD) { return WAIT_OBJECT_0; }
 
 bool fileSharedForDelete(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (stat(path.c_str(), &st) != 0)
         return true;
     OpenFiles& o = openFiles();
@@ -160,8 +164,8 @@ bool fileSharedForDelete(const std::string& path)
     return true;
 }
 
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                   DWORD flagsAndAttributes, HANDLE)
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+    DWORD disposition, DWORD flagsAndAttributes, HANDLE)
 {
     const std::optional<std::string> path = nativePath(name);
     if (!path)
@@ -181,7 +185,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
         existed = false;
     } else {
         fd = open(path->c_str(), flags);
-        if (fd < 0 && errno == ENOENT && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)) {
+        if (fd < 0 && errno == ENOENT &&
+            (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)) {
             fd = open(path->c_str(), flags | O_CREAT | O_EXCL, createMode);
             existed = false;
         }
@@ -191,9 +196,10 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
         return INVALID_HANDLE_VALUE;
     }
 
-    struct stat st {};
+    struct stat st { };
     DWORD refusal = ERROR_SUCCESS;
-    const bool truncates = existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
+    const bool truncates =
+        existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
     if (fstat(fd, &st) != 0)
         refusal = osErrorFromErrno(errno);
     else if (S_ISDIR(st.st_mode))
@@ -227,19 +233,22 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
                 return INVALID_HANDLE_VALUE;
             }
         }
-        object = std::make_shared<FileObject>(fd, st.st_dev, st.st_ino, access, shareMode, std::move(deletePath));
+        object = std::make_shared<FileObject>(
+            fd, st.st_dev, st.st_ino, access, shareMode, std::move(deletePath));
         others.push_back(object.get());
     }
     if (truncates) {
-        const int cut = (flags & (O_WRONLY | O_RDWR)) ? ftruncate(fd, 0) : truncate(path->c_str(), 0);
+        const int cut =
+            (flags & (O_WRONLY | O_RDWR)) ? ftruncate(fd, 0) : truncate(path->c_str(), 0);
         if (cut != 0) {
             SetLastError(osErrorFromErrno(errno));
-            return INVALID_HANDLE_VALUE; // the object closes the descriptor
+            return INVALID_HANDLE_VALUE;  // the object closes the descriptor
         }
     }
     HANDLE handle = addKernelHandle(std::move(object));
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                         : ERROR_SUCCESS);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+            ? ERROR_ALREADY_EXISTS
+            : ERROR_SUCCESS);
     return handle;
 }
 
@@ -250,7 +259,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    return transfer(file, static_cast<char*>(const_cast<void*>(buffer)), toWrite, written, overlapped, true);
+    return transfer(
+        file, static_cast<char*>(const_cast<void*>(buffer)), toWrite, written, overlapped, true);
 }
 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method)
@@ -260,10 +270,18 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPos
         return FALSE;
     int whence = SEEK_SET;
     switch (method) {
-    case FILE_BEGIN: whence = SEEK_SET; break;
-    case FILE_CURRENT: whence = SEEK_CUR; break;
-    case FILE_END: whence = SEEK_END; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
     const off_t position = lseek(f->fd(), static_cast<off_t>(distance.QuadPart), whence);
     if (position < 0) {
@@ -277,10 +295,11 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPos
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
 {
-    LARGE_INTEGER move {};
+    LARGE_INTEGER move{};
     if (distanceHigh) {
-        move.QuadPart = static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
-                                              static_cast<uint32_t>(distance));
+        move.QuadPart = static_cast<LONGLONG>(
+            (static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+            static_cast<uint32_t>(distance));
     } else {
         move.QuadPart = distance;
         // A position that needs a high part cannot be answered without one:
@@ -292,7 +311,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
         if (method == FILE_CURRENT)
             base = lseek(f->fd(), 0, SEEK_CUR);
         else if (method == FILE_END) {
-            struct stat st {};
+            struct stat st { };
             base = fstat(f->fd(), &st) == 0 ? st.st_size : 0;
         }
         if (base + distance > static_cast<off_t>(std::numeric_limits<uint32_t>::max())) {
@@ -300,7 +319,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
             return INVALID_SET_FILE_POINTER;
         }
     }
-    LARGE_INTEGER position {};
+    LARGE_INTEGER position{};
     if (!SetFilePointerEx(file, move, &position, method))
         return INVALID_SET_FILE_POINTER;
     if (distanceHigh)
@@ -311,7 +330,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
 
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
 {
-    struct stat st {};
+    struct stat st { };
     if (!statOf(file, st))
         return FALSE;
     if (size)
@@ -321,7 +340,7 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size))
         return INVALID_FILE_SIZE;
     if (sizeHigh)
@@ -352,7 +371,7 @@ BOOL FlushFileBuffers(HANDLE file)
     const std::shared_ptr<FileObject> f = fileOf(file);
     if (!f)
         return FALSE;
-    if (fsync(f->fd()) != 0 && errno != EINVAL) { // EINVAL: a pipe or device
+    if (fsync(f->fd()) != 0 && errno != EINVAL) {  // EINVAL: a pipe or device
         SetLastError(osErrorFromErrno(errno));
         return FALSE;
     }
@@ -361,7 +380,7 @@ BOOL FlushFileBuffers(HANDLE file)
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite)
 {
-    struct stat st {};
+    struct stat st { };
     if (!statOf(file, st))
         return FALSE;
     // POSIX keeps no creation time: the last change of the contents stands in.

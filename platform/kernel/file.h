@@ -63,16 +63,18 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 // ignored; handles are never inherited by started processes unless passed
 // as their standard handles.
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WriteFile(
+    HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
 // Without a high part the distance is a signed 32-bit value and a new
 // position beyond 32 bits fails (ERROR_INVALID_PARAMETER).  A position
 // before the start fails with ERROR_NEGATIVE_SEEK.  A successful call sets
 // the last error to 0, so that a low part of 0xFFFFFFFF can be told from
 // INVALID_SET_FILE_POINTER.
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
-BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method);
+BOOL SetFilePointerEx(
+    HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method);
 // The low part of the size; the high part through sizeHigh when given.
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);

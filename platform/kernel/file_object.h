@@ -3,14 +3,16 @@
 // need the descriptor (standard handles of started processes) or the
 // sharing of open files (deleting and moving).
 
-#include "platform/kernel/handle_table.h"
-
 #include <string>
+
 #include <sys/types.h>
+
+#include "platform/kernel/handle_table.h"
 
 class FileObject : public KernelObject {
 public:
-    FileObject(int fd, dev_t device, ino_t inode, DWORD access, DWORD share, std::string deleteOnClose);
+    FileObject(
+        int fd, dev_t device, ino_t inode, DWORD access, DWORD share, std::string deleteOnClose);
     ~FileObject() override;
     FileObject(const FileObject&) = delete;
     FileObject& operator=(const FileObject&) = delete;
@@ -28,7 +30,7 @@ private:
     ino_t inode_;
     DWORD access_;
     DWORD share_;
-    std::string deleteOnClose_; // the absolute path, or empty
+    std::string deleteOnClose_;  // the absolute path, or empty
 };
 
 // False when a handle of this process has the file open without sharing it

@@ -1,20 +1,24 @@
 #include "platform/kernel/file_system.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/kernel/file_object.h"
 #include "platform/kernel/native_path.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-bool isReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR); }
+bool isReadOnlyFile(const struct stat& st)
+{
+    return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
 
 BOOL fail(DWORD code)
 {
@@ -28,7 +32,7 @@ BOOL fail(DWORD code)
 BOOL directoryCallFailed(const std::string& path)
 {
     const int err = errno;
-    struct stat st {};
+    struct stat st { };
     if (err == ENOTDIR && stat(path.c_str(), &st) == 0)
         return fail(ERROR_DIRECTORY);
     if (err == EEXIST || err == ENOTEMPTY)
@@ -45,18 +49,19 @@ bool copyContents(const std::string& from, const std::string& to, bool failIfExi
         setFileError(from);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(in);
         return fail(ERROR_ACCESS_DENIED);
     }
-    struct stat existing {};
-    if (stat(to.c_str(), &existing) == 0 && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
-        close(in); // a file copied onto itself would be emptied first
+    struct stat existing { };
+    if (stat(to.c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
+        existing.st_ino == st.st_ino) {
+        close(in);  // a file copied onto itself would be emptied first
         return fail(ERROR_SHARING_VIOLATION);
     }
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0),
-                         st.st_mode & 07777);
+    const int out = open(to.c_str(),
+        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0), st.st_mode & 07777);
     if (out < 0) {
         setFileError(to);
         close(in);
@@ -104,14 +109,14 @@ BOOL moveFile(LPCWSTR fromName, LPCWSTR toName, DWORD flags)
     const std::optional<std::string> to = from ? nativePath(toName) : std::nullopt;
     if (!to)
         return FALSE;
-    struct stat source {};
+    struct stat source { };
     if (lstat(from->c_str(), &source) != 0) {
         setFileError(*from);
         return FALSE;
     }
     if (!fileSharedForDelete(*from))
         return fail(ERROR_SHARING_VIOLATION);
-    struct stat target {};
+    struct stat target { };
     if (lstat(to->c_str(), &target) == 0) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING))
             return fail(ERROR_ALREADY_EXISTS);
@@ -125,7 +130,8 @@ BOOL moveFile(LPCWSTR fromName, LPCWSTR toName, DWORD flags)
     const unsigned renameFlags = (flags & MOVEFILE_REPLACE_EXISTING) ? 0 : RENAME_NOREPLACE;
     int result = renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), renameFlags);
     if (result != 0 && renameFlags && errno == EINVAL)
-        result = rename(from->c_str(), to->c_str()); // a file system without the flag; checked above
+        result =
+            rename(from->c_str(), to->c_str());  // a file system without the flag; checked above
     if (result == 0)
         return TRUE;
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(source.st_mode)) {
@@ -144,7 +150,7 @@ BOOL moveFile(LPCWSTR fromName, LPCWSTR toName, DWORD flags)
     return FALSE;
 }
 
-} // namespace
+}  // namespace
 
 DWORD fileAttributes(const std::string& fileName, const struct stat& st)
 {
@@ -167,7 +173,7 @@ BOOL DeleteFileW(LPCWSTR name)
     const std::optional<std::string> path = nativePath(name);
     if (!path)
         return FALSE;
-    struct stat st {};
+    struct stat st { };
     if (lstat(path->c_str(), &st) != 0) {
         setFileError(*path);
         return FALSE;
@@ -193,7 +199,7 @@ BOOL CopyFileW(LPCWSTR fromName, LPCWSTR toName, BOOL failIfExists)
     const std::optional<std::string> to = from ? nativePath(toName) : std::nullopt;
     if (!to)
         return FALSE;
-    struct stat target {};
+    struct stat target { };
     if (stat(to->c_str(), &target) == 0) {
         if (failIfExists)
             return fail(ERROR_FILE_EXISTS);
@@ -208,14 +214,16 @@ DWORD GetFileAttributesW(LPCWSTR name)
     const std::optional<std::string> path = nativePath(name);
     if (!path)
         return INVALID_FILE_ATTRIBUTES;
-    struct stat st {};
+    struct stat st { };
     if (stat(path->c_str(), &st) != 0) {
         setFileError(*path);
         return INVALID_FILE_ATTRIBUTES;
     }
     std::string::size_type end = path->find_last_not_of('/');
-    const std::string::size_type slash = end == std::string::npos ? std::string::npos : path->rfind('/', end);
-    const std::string fileName = end == std::string::npos ? *path : path->substr(slash + 1, end - slash);
+    const std::string::size_type slash =
+        end == std::string::npos ? std::string::npos : path->rfind('/', end);
+    const std::string fileName =
+        end == std::string::npos ? *path : path->substr(slash + 1, end - slash);
     return fileAttributes(fileName, st);
 }
 
@@ -224,7 +232,7 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes)
     const std::optional<std::string> path = nativePath(name);
     if (!path)
         return FALSE;
-    struct stat st {};
+    struct stat st { };
     if (stat(path->c_str(), &st) != 0) {
         setFileError(*path);
         return FALSE;
@@ -232,7 +240,7 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes)
     if (S_ISDIR(st.st_mode))
         return TRUE;
     const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~mode_t(0222))
-                                                                : (st.st_mode | S_IWUSR);
+                                                               : (st.st_mode | S_IWUSR);
     if ((mode & 07777) != (st.st_mode & 07777) && chmod(path->c_str(), mode & 07777) != 0) {
         setFileError(*path);
         return FALSE;

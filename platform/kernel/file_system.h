@@ -8,11 +8,12 @@
 // FILE_ATTRIBUTE_ARCHIVE for a regular file, FILE_ATTRIBUTE_SYSTEM for
 // devices, sockets and pipes.
 
+#include <string>
+
+#include <sys/stat.h>
+
 #include "platform/base/types.h"
 #include "platform/kernel/file.h"
-
-#include <string>
-#include <sys/stat.h>
 
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;

@@ -1,5 +1,13 @@
 #include "platform/kernel/find_file.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
@@ -7,13 +15,6 @@
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/native_path.h"
 #include "platform/kernel/time.h"
-
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <string>
-#include <sys/stat.h>
-#include <vector>
 
 namespace {
 
@@ -40,7 +41,7 @@ private:
     bool fill(const std::string& name, WIN32_FIND_DATAW& data) const
     {
         const std::string path = directory_ + "/" + name;
-        struct stat st {};
+        struct stat st { };
         if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0)
             return false;
         const std::u16string wide = utf8ToUtf16(name);
@@ -63,9 +64,12 @@ private:
     size_t position_ = 0;
 };
 
-bool hasWildcard(const std::u16string& text) { return text.find_first_of(u"*?") != std::u16string::npos; }
+bool hasWildcard(const std::u16string& text)
+{
+    return text.find_first_of(u"*?") != std::u16string::npos;
+}
 
-} // namespace
+}  // namespace
 
 bool wildcardMatch(const char16_t* pattern, const char16_t* name)
 {
@@ -103,7 +107,7 @@ HANDLE FindFirstFileW(LPCWSTR patternText, LPWIN32_FIND_DATAW data)
         return INVALID_HANDLE_VALUE;
     }
     std::string directory = parentDirectory(*pattern);
-    if (directory[0] != '/') { // the entries are looked at later, maybe from elsewhere
+    if (directory[0] != '/') {  // the entries are looked at later, maybe from elsewhere
         const std::optional<std::string> cwd = currentDirectory();
         if (!cwd)
             return INVALID_HANDLE_VALUE;
@@ -118,14 +122,15 @@ HANDLE FindFirstFileW(LPCWSTR patternText, LPWIN32_FIND_DATAW data)
     const std::u16string wildcard = utf8ToUtf16(last);
 
     std::vector<std::string> names;
-    struct stat st {};
+    struct stat st { };
     if (!hasWildcard(wildcard) && lstat(pattern->c_str(), &st) == 0) {
         names.push_back(last);
     } else {
         DIR* dir = opendir(directory.c_str());
         if (!dir) {
             const int err = errno;
-            SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : osErrorFromErrno(err));
+            SetLastError(
+                err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : osErrorFromErrno(err));
             return INVALID_HANDLE_VALUE;
         }
         while (const dirent* entry = readdir(dir))

@@ -1,11 +1,11 @@
 #include "platform/kernel/global_memory.h"
 
-#include <malloc.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include <malloc.h>
 
 #include "platform/base/error_codes.h"
 

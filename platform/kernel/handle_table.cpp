@@ -1,9 +1,9 @@
 #include "platform/kernel/handle_table.h"
 
-#include "platform/base/error_codes.h"
-
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/base/error_codes.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct HandleTable {
 
 HandleTable& table()
 {
-    static HandleTable* t = new HandleTable; // lives as long as the process
+    static HandleTable* t = new HandleTable;  // lives as long as the process
     return *t;
 }
 
@@ -35,7 +35,7 @@ std::shared_ptr<KernelObject> lookUp(HANDLE handle, bool remove)
     return object;
 }
 
-} // namespace
+}  // namespace
 
 DWORD KernelObject::wait(DWORD)
 {

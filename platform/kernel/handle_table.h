@@ -5,9 +5,9 @@
 // Handles are small multiples of 4 (never 0 or INVALID_HANDLE_VALUE) and are
 // not reused while the process runs, so a stale handle is refused.
 
-#include "platform/base/types.h"
-
 #include <memory>
+
+#include "platform/base/types.h"
 
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_ABANDONED = 0x80;

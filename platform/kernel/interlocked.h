@@ -40,9 +40,10 @@ inline PVOID InterlockedExchangePointer(PVOID volatile* target, PVOID value)
     return std::atomic_ref<PVOID>(const_cast<PVOID&>(*target)).exchange(value);
 }
 
-inline PVOID InterlockedCompareExchangePointer(PVOID volatile* target, PVOID exchange,
-                                               PVOID comparand)
+inline PVOID InterlockedCompareExchangePointer(
+    PVOID volatile* target, PVOID exchange, PVOID comparand)
 {
-    std::atomic_ref<PVOID>(const_cast<PVOID&>(*target)).compare_exchange_strong(comparand, exchange);
+    std::atomic_ref<PVOID>(const_cast<PVOID&>(*target))
+        .compare_exchange_strong(comparand, exchange);
     return comparand;
 }

@@ -1,17 +1,18 @@
 #include "platform/kernel/module.h"
 
+#include <cstring>
+#include <optional>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/ascii_case.h"
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 #include "platform/kernel/native_path.h"
-
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string programPath()
 // program itself), or nothing.
 std::optional<std::string> objectPathOf(const void* address)
 {
-    Dl_info info {};
+    Dl_info info{};
     link_map* map = nullptr;
     if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
         return std::nullopt;
@@ -38,7 +39,8 @@ std::optional<std::string> objectPathOf(const void* address)
 const std::string& libraryDirectory()
 {
     static const std::string dir = [] {
-        const std::optional<std::string> self = objectPathOf(reinterpret_cast<const void*>(&libraryDirectory));
+        const std::optional<std::string> self =
+            objectPathOf(reinterpret_cast<const void*>(&libraryDirectory));
         return parentDirectory(self && !self->empty() ? *self : programPath());
     }();
     return dir;
@@ -51,7 +53,8 @@ std::optional<std::string> libraryPath(LPCWSTR name)
     if (!path)
         return std::nullopt;
     const std::string::size_type slash = path->rfind('/');
-    const std::string file = moduleLibraryFileName(slash == std::string::npos ? *path : path->substr(slash + 1));
+    const std::string file =
+        moduleLibraryFileName(slash == std::string::npos ? *path : path->substr(slash + 1));
     if (slash == std::string::npos)
         return libraryDirectory() + "/" + file;
     const std::string dir = path->substr(0, slash + 1);
@@ -82,13 +85,14 @@ std::optional<std::string> loadedObjectNamed(const std::string& fileName)
     struct Search {
         const std::string* fileName;
         std::optional<std::string> found;
-    } search {&fileName, std::nullopt};
+    } search{&fileName, std::nullopt};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             auto* s = static_cast<Search*>(data);
             const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
             const std::string_view::size_type slash = path.rfind('/');
-            if (!path.empty() && path.substr(slash == std::string_view::npos ? 0 : slash + 1) == *s->fileName) {
+            if (!path.empty() &&
+                path.substr(slash == std::string_view::npos ? 0 : slash + 1) == *s->fileName) {
                 s->found = std::string(path);
                 return 1;
             }
@@ -105,7 +109,7 @@ void* reopen(const std::string& path, int extraFlags = 0)
     return dlopen(path.empty() ? nullptr : path.c_str(), RTLD_LAZY | RTLD_NOLOAD | extraFlags);
 }
 
-} // namespace
+}  // namespace
 
 std::string moduleLibraryFileName(std::string_view name)
 {
@@ -129,14 +133,15 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags)
     const std::optional<std::string> path = libraryPath(name);
     if (!path)
         return nullptr;
-    void* handle = dlopen(path->c_str(), ((flags & DONT_RESOLVE_DLL_REFERENCES) ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+    void* handle = dlopen(
+        path->c_str(), ((flags & DONT_RESOLVE_DLL_REFERENCES) ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
     if (!handle) {
         // The file is there but does not load: either a library it needs
         // is missing, or it is no library.
-        struct stat st {};
+        struct stat st { };
         const char* why = dlerror();
         const bool missing = stat(path->c_str(), &st) != 0 ||
-                             (why && std::strstr(why, "cannot open shared object file"));
+            (why && std::strstr(why, "cannot open shared object file"));
         SetLastError(missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }
@@ -151,7 +156,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (!name || (reinterpret_cast<uintptr_t>(name) >> 16) == 0) { // no name, or an ordinal
+    if (!name || (reinterpret_cast<uintptr_t>(name) >> 16) == 0) {  // no name, or an ordinal
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
@@ -188,20 +193,21 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module)
         const std::optional<std::string> wanted = libraryPath(nameOrAddress);
         if (!wanted)
             return FALSE;
-        if (void* probe = reopen(*wanted)) { // loaded from the library directory
+        if (void* probe = reopen(*wanted)) {  // loaded from the library directory
             dlclose(probe);
             path = wanted;
         } else {
             path = loadedObjectNamed(wanted->substr(wanted->rfind('/') + 1));
         }
     }
-    void* handle = path ? reopen(*path, (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) ? RTLD_NODELETE : 0) : nullptr;
+    void* handle =
+        path ? reopen(*path, (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) ? RTLD_NODELETE : 0) : nullptr;
     if (!handle) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return FALSE;
     }
     if ((flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && !path->empty())
-        dlclose(handle); // still loaded: it was before
+        dlclose(handle);  // still loaded: it was before
     *module = asModule(handle);
     return TRUE;
 }

@@ -9,10 +9,10 @@
 // directory.  Nothing is ever loaded from the current directory or through
 // the loader's own search.
 
-#include "platform/base/types.h"
-
 #include <string>
 #include <string_view>
+
+#include "platform/base/types.h"
 
 using FARPROC = INT_PTR (*)();
 

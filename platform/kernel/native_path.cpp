@@ -1,12 +1,13 @@
 #include "platform/kernel/native_path.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::optional<std::string> nativePath(LPCWSTR name)
 {
@@ -32,7 +33,7 @@ std::optional<std::string> nativePath(LPCWSTR name)
 std::string parentDirectory(const std::string& path)
 {
     std::string::size_type end = path.size();
-    while (end > 1 && path[end - 1] == '/') // "a/b/" names b
+    while (end > 1 && path[end - 1] == '/')  // "a/b/" names b
         --end;
     const std::string::size_type slash = path.rfind('/', end - 1);
     if (slash == std::string::npos)
@@ -48,9 +49,10 @@ DWORD fileErrorFromErrno(int err, const std::string& path)
     if (err == ENOTDIR)
         return ERROR_PATH_NOT_FOUND;
     if (err == ENOENT) {
-        struct stat st {};
+        struct stat st { };
         const std::string dir = parentDirectory(path);
-        return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+        return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                  : ERROR_PATH_NOT_FOUND;
     }
     return osErrorFromErrno(err);
 }

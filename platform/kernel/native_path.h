@@ -2,12 +2,12 @@
 // Turning the wide path names of the file calls into POSIX path names, and
 // the error codes and buffer rules that the file calls share.
 
-#include "platform/base/types.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/types.h"
 
 // The UTF-8 form of a path name with every backslash made a slash; nothing
 // (and the last error set) for a null name (ERROR_INVALID_PARAMETER), an

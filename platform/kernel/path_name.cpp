@@ -1,20 +1,21 @@
 #include "platform/kernel/path_name.h"
 
-#include "platform/base/error_codes.h"
-#include "platform/base/utf.h"
-#include "platform/base/wide_string.h"
-#include "platform/kernel/native_path.h"
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+
+#include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
+#include "platform/base/wide_string.h"
+#include "platform/kernel/native_path.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ DWORD answerPath(const std::string& path, DWORD size, LPWSTR buffer, LPWSTR* fil
     return result;
 }
 
-} // namespace
+}  // namespace
 
 DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart)
 {
@@ -69,7 +70,8 @@ DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart
     return answerPath(*full, size, buffer, filePart);
 }
 
-DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer, LPWSTR* filePart)
+DWORD SearchPathW(
+    LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer, LPWSTR* filePart)
 {
     std::optional<std::string> name = nativePath(fileName);
     if (!name)
@@ -93,7 +95,7 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size,
             candidates.push_back(dir + (dir.back() == '/' ? "" : "/") + *name);
     }
     for (const std::string& candidate : candidates) {
-        struct stat st {};
+        struct stat st { };
         if (stat(candidate.c_str(), &st) != 0)
             continue;
         const std::optional<std::string> full = absolutePath(candidate);
@@ -145,7 +147,8 @@ UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR buffer)
 
     // Start somewhere different in each process and at each call; walk the
     // 65535 numbers until a file can be created that did not exist.
-    const auto ticks = static_cast<UINT>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto ticks =
+        static_cast<UINT>(std::chrono::steady_clock::now().time_since_epoch().count());
     const UINT start = (ticks ^ (static_cast<UINT>(getpid()) << 7)) % 0xFFFF;
     for (UINT i = 0; i < 0xFFFF; ++i) {
         const UINT number = (start + i) % 0xFFFF + 1;

@@ -17,7 +17,8 @@ DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart
 // list a relative name is not found: the current directory is searched only
 // when the caller names it in the list.  Not found: 0 and
 // ERROR_FILE_NOT_FOUND.
-DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer, LPWSTR* filePart);
+DWORD SearchPathW(
+    LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer, LPWSTR* filePart);
 // TMPDIR when it holds an absolute path, else "/tmp"; with a trailing "/".
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 // The name is the directory, a separator when it lacks one, the first three

@@ -1,28 +1,29 @@
 #include "platform/kernel/process.h"
 
-#include "platform/base/error_codes.h"
-#include "platform/base/utf.h"
-#include "platform/base/wide_string.h"
-#include "platform/kernel/command_line.h"
-#include "platform/kernel/file_object.h"
-#include "platform/kernel/native_path.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <spawn.h>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+
+#include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
+#include "platform/base/wide_string.h"
+#include "platform/kernel/command_line.h"
+#include "platform/kernel/file_object.h"
+#include "platform/kernel/native_path.h"
 
 extern char** environ;
 
@@ -37,7 +38,7 @@ struct Orphans {
 
 Orphans& orphans()
 {
-    static Orphans* o = new Orphans; // lives as long as the process
+    static Orphans* o = new Orphans;  // lives as long as the process
     return *o;
 }
 
@@ -50,7 +51,7 @@ void reapOrphans()
 
 class ProcessObject : public KernelObject {
 public:
-    explicit ProcessObject(pid_t pid) : pid_(pid) {}
+    explicit ProcessObject(pid_t pid) : pid_(pid) { }
     ~ProcessObject() override
     {
         if (!ended()) {
@@ -88,7 +89,8 @@ public:
 
     DWORD wait(DWORD milliseconds) override
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         auto pause = std::chrono::milliseconds(1);
         while (!ended()) {
             const auto now = std::chrono::steady_clock::now();
@@ -96,8 +98,9 @@ public:
                 return WAIT_TIMEOUT;
             auto step = pause;
             if (milliseconds != INFINITE)
-                step = std::min(step, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
-                                          std::chrono::milliseconds(1));
+                step = std::min(step,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                        std::chrono::milliseconds(1));
             std::this_thread::sleep_for(step);
             pause = std::min(pause * 2, std::chrono::milliseconds(20));
         }
@@ -114,7 +117,7 @@ private:
         if (r == 0)
             return false;
         reaped_ = true;
-        if (r < 0) // reaped by someone else: the exit code is lost
+        if (r < 0)  // reaped by someone else: the exit code is lost
             exitCode_ = 0;
         else if (WIFEXITED(status))
             exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
@@ -134,7 +137,7 @@ private:
 
 bool isProgram(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -143,14 +146,15 @@ bool endsWithExe(const std::string& name)
     if (name.size() < 4)
         return false;
     std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(end.begin(), end.end(), end.begin(),
+        [](char c) { return static_cast<char>(std::tolower(c)); });
     return end == ".exe";
 }
 
 // The file to run for a program name; nothing when none is found.
 std::optional<std::string> findProgram(const std::string& name)
 {
-    std::vector<std::string> names {name};
+    std::vector<std::string> names{name};
     if (endsWithExe(name))
         names.push_back(name.substr(0, name.size() - 4));
     if (name.find('/') != std::string::npos) {
@@ -162,7 +166,7 @@ std::optional<std::string> findProgram(const std::string& name)
     const char* path = std::getenv("PATH");
     const std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
     for (const std::string& dir : splitPathList(list, ':'))
-        if (dir[0] == '/') // relative entries would mean the current directory
+        if (dir[0] == '/')  // relative entries would mean the current directory
             for (const std::string& n : names)
                 if (isProgram(dir + "/" + n))
                     return dir + "/" + n;
@@ -177,7 +181,8 @@ std::vector<std::string> environmentBlock(const void* block, bool wide)
         for (auto* p = static_cast<const char16_t*>(block); *p; p += crt::wcslen(p) + 1)
             entries.push_back(utf16ToUtf8(p));
     } else {
-        for (auto* p = static_cast<const char*>(block); *p; p += std::char_traits<char>::length(p) + 1)
+        for (auto* p = static_cast<const char*>(block); *p;
+             p += std::char_traits<char>::length(p) + 1)
             entries.emplace_back(p);
     }
     return entries;
@@ -218,11 +223,12 @@ struct SpawnSettings {
 
 // Redirects a standard descriptor of the child to a file handle, or to the
 // null device for a null handle.
-bool redirect(SpawnSettings& spawn, HANDLE handle, int target, std::vector<std::shared_ptr<FileObject>>& keep)
+bool redirect(
+    SpawnSettings& spawn, HANDLE handle, int target, std::vector<std::shared_ptr<FileObject>>& keep)
 {
     if (!handle || handle == INVALID_HANDLE_VALUE)
-        return posix_spawn_file_actions_addopen(&spawn.actions, target, "/dev/null",
-                                                target == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
+        return posix_spawn_file_actions_addopen(
+                   &spawn.actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
     std::shared_ptr<FileObject> file = findKernelObject<FileObject>(handle);
     if (!file)
         return false;
@@ -230,14 +236,15 @@ bool redirect(SpawnSettings& spawn, HANDLE handle, int target, std::vector<std::
     return posix_spawn_file_actions_adddup2(&spawn.actions, file->fd(), target) == 0;
 }
 
-} // namespace
+}  // namespace
 
-BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                    BOOL, DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
-                    LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation)
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
+    LPSECURITY_ATTRIBUTES, BOOL, DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
+    LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation)
 {
     reapOrphans();
-    if (!processInformation || (creationFlags & (DEBUG_PROCESS | DEBUG_ONLY_THIS_PROCESS | CREATE_SUSPENDED)))
+    if (!processInformation ||
+        (creationFlags & (DEBUG_PROCESS | DEBUG_ONLY_THIS_PROCESS | CREATE_SUSPENDED)))
         return fail(ERROR_INVALID_PARAMETER);
 
     std::vector<std::u16string> wideArgs = splitCommandLine(commandLine ? commandLine : u"");
@@ -263,16 +270,18 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     SpawnSettings spawn;
     if (currentDirectory) {
         const std::optional<std::string> dir = nativePath(currentDirectory);
-        struct stat st {};
+        struct stat st { };
         if (!dir)
             return FALSE;
         if (stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return fail(ERROR_DIRECTORY);
         posix_spawn_file_actions_addchdir_np(&spawn.actions, dir->c_str());
     }
-    std::vector<std::shared_ptr<FileObject>> keep; // the descriptors stay open until the child has them
+    std::vector<std::shared_ptr<FileObject>>
+        keep;  // the descriptors stay open until the child has them
     if (startupInfo && (startupInfo->dwFlags & STARTF_USESTDHANDLES)) {
-        if (!redirect(spawn, startupInfo->hStdInput, 0, keep) || !redirect(spawn, startupInfo->hStdOutput, 1, keep) ||
+        if (!redirect(spawn, startupInfo->hStdInput, 0, keep) ||
+            !redirect(spawn, startupInfo->hStdOutput, 1, keep) ||
             !redirect(spawn, startupInfo->hStdError, 2, keep))
             return fail(ERROR_INVALID_HANDLE);
     }
@@ -298,8 +307,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
     pid_t pid = 0;
-    const int err = posix_spawn(&pid, program->c_str(), &spawn.actions, &spawn.attributes, argv.data(),
-                                environment ? envp.data() : environ);
+    const int err = posix_spawn(&pid, program->c_str(), &spawn.actions, &spawn.attributes,
+        argv.data(), environment ? envp.data() : environ);
     if (err != 0)
         return fail(err == ENOENT ? ERROR_FILE_NOT_FOUND : osErrorFromErrno(err));
 

@@ -70,10 +70,10 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // debugged starts fail with ERROR_INVALID_PARAMETER.  A current directory
 // that is no directory fails with ERROR_DIRECTORY; a program not found with
 // ERROR_FILE_NOT_FOUND.
-BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                    LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
-                    LPPROCESS_INFORMATION processInformation);
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
+    LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
+    BOOL inheritHandles, DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
+    LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation);
 // STILL_ACTIVE while the program runs.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // Kills the program; the exit code becomes the one given.  A program that

@@ -1,9 +1,9 @@
 #include "platform/kernel/system_info.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "platform/base/error_codes.h"
 
@@ -74,9 +74,9 @@ void GetSystemInfo(LPSYSTEM_INFO info)
     info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(uintptr_t{kUserAddressSpace - 1});
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     info->dwNumberOfProcessors = n > 0 ? static_cast<DWORD>(n) : 1;
-    info->dwActiveProcessorMask =
-        info->dwNumberOfProcessors >= 64 ? ~DWORD_PTR{0}
-                                         : (DWORD_PTR{1} << info->dwNumberOfProcessors) - 1;
+    info->dwActiveProcessorMask = info->dwNumberOfProcessors >= 64
+        ? ~DWORD_PTR{0}
+        : (DWORD_PTR{1} << info->dwNumberOfProcessors) - 1;
     info->dwAllocationGranularity = 65536;
 }
 

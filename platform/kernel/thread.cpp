@@ -1,16 +1,13 @@
 #include "platform/kernel/thread.h"
 
+#include <cerrno>
+
 #include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-BOOL SwitchToThread()
-{
-    return sched_yield() == 0 ? TRUE : FALSE;
-}
+BOOL SwitchToThread() { return sched_yield() == 0 ? TRUE : FALSE; }
 
 void Sleep(DWORD milliseconds)
 {
@@ -19,7 +16,7 @@ void Sleep(DWORD milliseconds)
             pause();
     }
     timespec left{static_cast<time_t>(milliseconds / 1000),
-                  static_cast<long>(milliseconds % 1000) * 1000000L};
+        static_cast<long>(milliseconds % 1000) * 1000000L};
     if (milliseconds == 0) {
         sched_yield();
         return;
@@ -35,10 +32,7 @@ DWORD GetCurrentThreadId()
     return id;
 }
 
-DWORD GetCurrentProcessId()
-{
-    return static_cast<DWORD>(getpid());
-}
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section)
 {

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10000000;         // 100 ns units
-constexpr int64_t kSecondsTo1970 = 11644473600LL;     // 1601-01-01 to 1970-01-01
+constexpr int64_t kTicksPerSecond = 10000000;      // 100 ns units
+constexpr int64_t kSecondsTo1970 = 11644473600LL;  // 1601-01-01 to 1970-01-01
 constexpr int64_t kDaysTo1970 = kSecondsTo1970 / 86400;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
@@ -69,7 +69,7 @@ void toSystemTime(const struct tm& tm, long nanoseconds, SYSTEMTIME& st)
 int64_t localOffsetAt(int64_t unixSeconds)
 {
     const time_t t = static_cast<time_t>(unixSeconds);
-    struct tm tm {};
+    struct tm tm { };
     if (!localtime_r(&t, &tm))
         return 0;
     return tm.tm_gmtoff;
@@ -85,14 +85,15 @@ BOOL shiftFileTime(const FILETIME* in, FILETIME* out, Offset offsetSeconds)
     }
     const uint64_t ticks = toTicks(*in);
     const int64_t unixSeconds = static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsTo1970;
-    const int64_t shifted = static_cast<int64_t>(ticks) + offsetSeconds(unixSeconds) * kTicksPerSecond;
+    const int64_t shifted =
+        static_cast<int64_t>(ticks) + offsetSeconds(unixSeconds) * kTicksPerSecond;
     fromTicks(static_cast<uint64_t>(shifted < 0 ? 0 : shifted), *out);
     return TRUE;
 }
 
 uint64_t monotonicMilliseconds()
 {
-    struct timespec ts {};
+    struct timespec ts { };
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
@@ -101,7 +102,8 @@ uint64_t monotonicMilliseconds()
 
 FILETIME fileTimeFromTimespec(const timespec& time)
 {
-    const int64_t ticks = (static_cast<int64_t>(time.tv_sec) + kSecondsTo1970) * kTicksPerSecond + time.tv_nsec / 100;
+    const int64_t ticks =
+        (static_cast<int64_t>(time.tv_sec) + kSecondsTo1970) * kTicksPerSecond + time.tv_nsec / 100;
     FILETIME ft;
     fromTicks(static_cast<uint64_t>(ticks < 0 ? 0 : ticks), ft);
     return ft;
@@ -109,18 +111,18 @@ FILETIME fileTimeFromTimespec(const timespec& time)
 
 void GetSystemTime(SYSTEMTIME* time)
 {
-    struct timespec ts {};
+    struct timespec ts { };
     clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm tm {};
+    struct tm tm { };
     gmtime_r(&ts.tv_sec, &tm);
     toSystemTime(tm, ts.tv_nsec, *time);
 }
 
 void GetLocalTime(SYSTEMTIME* time)
 {
-    struct timespec ts {};
+    struct timespec ts { };
     clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm tm {};
+    struct tm tm { };
     localtime_r(&ts.tv_sec, &tm);
     toSystemTime(tm, ts.tv_nsec, *time);
 }

@@ -3,9 +3,9 @@
 // 100-nanosecond intervals since 1 January 1601 (UTC, or local for a local
 // file time); local time follows the process's time zone (TZ).
 
-#include "platform/base/types.h"
-
 #include <ctime>
+
+#include "platform/base/types.h"
 
 struct SYSTEMTIME {
     WORD wYear;

@@ -1,12 +1,12 @@
 #include "platform/kernel/virtual_memory.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <map>
 #include <mutex>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/base/error_codes.h"
 
@@ -42,13 +42,21 @@ int protection(DWORD protect, bool* ok)
 {
     *ok = true;
     switch (protect) {
-    case PAGE_NOACCESS: return PROT_NONE;
-    case PAGE_READONLY: return PROT_READ;
-    case PAGE_READWRITE: return PROT_READ | PROT_WRITE;
-    case PAGE_EXECUTE: return PROT_EXEC;
-    case PAGE_EXECUTE_READ: return PROT_READ | PROT_EXEC;
-    case PAGE_EXECUTE_READWRITE: return PROT_READ | PROT_WRITE | PROT_EXEC;
-    default: *ok = false; return PROT_NONE;
+    case PAGE_NOACCESS:
+        return PROT_NONE;
+    case PAGE_READONLY:
+        return PROT_READ;
+    case PAGE_READWRITE:
+        return PROT_READ | PROT_WRITE;
+    case PAGE_EXECUTE:
+        return PROT_EXEC;
+    case PAGE_EXECUTE_READ:
+        return PROT_READ | PROT_EXEC;
+    case PAGE_EXECUTE_READWRITE:
+        return PROT_READ | PROT_WRITE | PROT_EXEC;
+    default:
+        *ok = false;
+        return PROT_NONE;
     }
 }
 
@@ -75,7 +83,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         size_t length = pageUp(size);
         bool commit = (allocationType & MEM_COMMIT) != 0;
         void* p = mmap(nullptr, length, commit ? prot : PROT_NONE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
@@ -154,7 +162,8 @@ BOOL VirtualMovePages(LPVOID from, LPVOID to, SIZE_T size)
     }
     // The page tables move; the source keeps its (now empty) mapping, so the
     // reservation never has a hole another mapping could fall into.
-    if (mremap(from, size, size, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, to) == MAP_FAILED) {
+    if (mremap(from, size, size, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, to) ==
+        MAP_FAILED) {
         SetLastError(osErrorFromErrno(errno));
         return FALSE;
     }

@@ -2,10 +2,11 @@
 
 #include <bit>
 #include <cerrno>
-#include <iconv.h>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include <iconv.h>
 
 namespace vx::nls {
 namespace {
@@ -16,14 +17,31 @@ struct Known {
 };
 
 const Known kKnown[] = {
-    {437, "CP437"},     {850, "CP850"},     {874, "CP874"},         {932, "CP932"},
-    {936, "CP936"},     {949, "CP949"},     {950, "BIG5"},          {1250, "CP1250"},
-    {1251, "CP1251"},   {1252, "CP1252"},   {1253, "CP1253"},       {1254, "CP1254"},
-    {1255, "CP1255"},   {1256, "CP1256"},   {1257, "CP1257"},       {1258, "CP1258"},
-    {10000, "MACINTOSH"}, {20127, "ASCII"}, {28591, "ISO-8859-1"},
+    {437, "CP437"},
+    {850, "CP850"},
+    {874, "CP874"},
+    {932, "CP932"},
+    {936, "CP936"},
+    {949, "CP949"},
+    {950, "BIG5"},
+    {1250, "CP1250"},
+    {1251, "CP1251"},
+    {1252, "CP1252"},
+    {1253, "CP1253"},
+    {1254, "CP1254"},
+    {1255, "CP1255"},
+    {1256, "CP1256"},
+    {1257, "CP1257"},
+    {1258, "CP1258"},
+    {10000, "MACINTOSH"},
+    {20127, "ASCII"},
+    {28591, "ISO-8859-1"},
 };
 
-const char* utf16Name() { return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE"; }
+const char* utf16Name()
+{
+    return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+}
 
 enum class Outcome { Unit, Incomplete, Invalid };
 

@@ -23,7 +23,10 @@ public:
     bool isDoubleByte() const { return doubleByte_; }
     bool isLeadByte(BYTE b) const { return lead_[b]; }
     char16_t single(BYTE b) const { return single_[b]; }
-    char16_t pair(BYTE lead, BYTE trail) const { return pairs_.empty() ? kUnmapped : pairs_[lead << 8 | trail]; }
+    char16_t pair(BYTE lead, BYTE trail) const
+    {
+        return pairs_.empty() ? kUnmapped : pairs_[lead << 8 | trail];
+    }
     // The bytes of a unit: 0x00XX for a single byte, lead << 8 | trail for a
     // pair, kNoBytes when the code page lacks the character.
     uint16_t bytes(char16_t unit) const { return reverse_[unit]; }
@@ -39,8 +42,8 @@ private:
     char16_t defaultUnicode_ = u'?';
     std::array<char16_t, 256> single_{};
     std::array<bool, 256> lead_{};
-    std::vector<char16_t> pairs_;     // 65536 entries for double-byte pages
-    std::vector<uint16_t> reverse_;   // 65536 entries
+    std::vector<char16_t> pairs_;    // 65536 entries for double-byte pages
+    std::vector<uint16_t> reverse_;  // 65536 entries
 };
 
 // The iconv name of a supported code page (resolved), or null.

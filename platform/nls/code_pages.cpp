@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/code_page_table.h"
-#include "platform/base/utf.h"
 
 namespace {
 
@@ -20,10 +20,14 @@ UINT resolve(UINT codePage)
 {
     switch (codePage) {
     case CP_ACP:
-    case CP_THREAD_ACP: return kAnsiCodePage;
-    case CP_OEMCP: return kOemCodePage;
-    case CP_MACCP: return kMacCodePage;
-    default: return codePage;
+    case CP_THREAD_ACP:
+        return kAnsiCodePage;
+    case CP_OEMCP:
+        return kOemCodePage;
+    case CP_MACCP:
+        return kMacCodePage;
+    default:
+        return codePage;
     }
 }
 
@@ -88,12 +92,14 @@ void appendBytes(std::string& out, uint16_t bytes)
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
     LPWSTR lpWideCharStr, int cchWideChar)
 {
-    if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0
-        || (cchWideChar > 0 && !lpWideCharStr)
-        || (cchWideChar > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
+    if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+        (cchWideChar > 0 && !lpWideCharStr) ||
+        (cchWideChar > 0 &&
+            static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
         return fail(ERROR_INVALID_PARAMETER);
     UINT cp = resolve(CodePage);
-    std::string_view in(lpMultiByteStr, cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte));
+    std::string_view in(lpMultiByteStr,
+        cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte));
     const bool strict = (dwFlags & MB_ERR_INVALID_CHARS) != 0;
     std::u16string out;
     if (cp == CP_UTF8) {
@@ -116,9 +122,10 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
     LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, BOOL* lpUsedDefaultChar)
 {
-    if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0
-        || (cbMultiByte > 0 && !lpMultiByteStr)
-        || (cbMultiByte > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
+    if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+        (cbMultiByte > 0 && !lpMultiByteStr) ||
+        (cbMultiByte > 0 &&
+            static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
         return fail(ERROR_INVALID_PARAMETER);
     UINT cp = resolve(CodePage);
     std::u16string_view in(lpWideCharStr,
@@ -172,7 +179,8 @@ BOOL IsValidCodePage(UINT CodePage)
 {
     if (CodePage == CP_UTF8)
         return TRUE;
-    if (CodePage == CP_ACP || CodePage == CP_OEMCP || CodePage == CP_MACCP || CodePage == CP_THREAD_ACP)
+    if (CodePage == CP_ACP || CodePage == CP_OEMCP || CodePage == CP_MACCP ||
+        CodePage == CP_THREAD_ACP)
         return FALSE;
     return CodePageTable::get(CodePage) ? TRUE : FALSE;
 }

@@ -114,10 +114,10 @@ const LocaleEntry kEnglishUs[] = {
     {LOCALE_IDEFAULTMACCODEPAGE, u"10000"},
 };
 
-const char16_t* const kEnglishUsShortDates[] = {u"M/d/yyyy", u"M/d/yy", u"MM/dd/yy", u"MM/dd/yyyy",
-    u"yy/MM/dd", u"yyyy-MM-dd", u"dd-MMM-yy"};
-const char16_t* const kEnglishUsLongDates[] = {u"dddd, MMMM dd, yyyy", u"MMMM dd, yyyy",
-    u"dddd, dd MMMM, yyyy", u"dd MMMM, yyyy"};
+const char16_t* const kEnglishUsShortDates[] = {
+    u"M/d/yyyy", u"M/d/yy", u"MM/dd/yy", u"MM/dd/yyyy", u"yy/MM/dd", u"yyyy-MM-dd", u"dd-MMM-yy"};
+const char16_t* const kEnglishUsLongDates[] = {
+    u"dddd, MMMM dd, yyyy", u"MMMM dd, yyyy", u"dddd, dd MMMM, yyyy", u"dd MMMM, yyyy"};
 const char16_t* const kEnglishUsYearMonths[] = {u"MMMM, yyyy"};
 const char16_t* const kEnglishUsTimes[] = {u"h:mm:ss tt", u"hh:mm:ss tt", u"H:mm:ss", u"HH:mm:ss"};
 const char16_t* const kEnglishUsShortTimes[] = {u"h:mm tt", u"hh:mm tt", u"H:mm", u"HH:mm"};
@@ -233,19 +233,21 @@ const LocaleEntry kGermanGermany[] = {
     {LOCALE_IDEFAULTMACCODEPAGE, u"10000"},
 };
 
-const char16_t* const kGermanShortDates[] = {u"dd.MM.yyyy", u"dd.MM.yy", u"d.M.yy", u"dd.M.yy",
-    u"d.M.yyyy", u"yyyy-MM-dd"};
-const char16_t* const kGermanLongDates[] = {u"dddd, d. MMMM yyyy", u"d. MMMM yyyy",
-    u"dddd, dd. MMMM yyyy", u"dd. MMMM yyyy"};
+const char16_t* const kGermanShortDates[] = {
+    u"dd.MM.yyyy", u"dd.MM.yy", u"d.M.yy", u"dd.M.yy", u"d.M.yyyy", u"yyyy-MM-dd"};
+const char16_t* const kGermanLongDates[] = {
+    u"dddd, d. MMMM yyyy", u"d. MMMM yyyy", u"dddd, dd. MMMM yyyy", u"dd. MMMM yyyy"};
 const char16_t* const kGermanYearMonths[] = {u"MMMM yyyy"};
 const char16_t* const kGermanTimes[] = {u"HH:mm:ss", u"H:mm:ss"};
 const char16_t* const kGermanShortTimes[] = {u"HH:mm", u"H:mm"};
 
 const LocaleData kLocales[] = {
-    {0x0409, kEnglishUs, kEnglishUsShortDates, kEnglishUsLongDates, kEnglishUsYearMonths, kEnglishUsTimes,
-        kEnglishUsShortTimes, u"Gregorian Calendar", {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"}},
+    {0x0409, kEnglishUs, kEnglishUsShortDates, kEnglishUsLongDates, kEnglishUsYearMonths,
+        kEnglishUsTimes, kEnglishUsShortTimes, u"Gregorian Calendar",
+        {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"}},
     {0x0407, kGermanGermany, kGermanShortDates, kGermanLongDates, kGermanYearMonths, kGermanTimes,
-        kGermanShortTimes, u"Gregorianischer Kalender", {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"}},
+        kGermanShortTimes, u"Gregorianischer Kalender",
+        {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"}},
 };
 
 }  // namespace

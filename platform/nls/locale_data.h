@@ -14,7 +14,7 @@ struct LocaleEntry {
 
 struct LocaleData {
     LCID lcid;
-    std::span<const LocaleEntry> entries;  // every LOCALE_* value
+    std::span<const LocaleEntry> entries;         // every LOCALE_* value
     std::span<const char16_t* const> shortDates;  // the default first
     std::span<const char16_t* const> longDates;
     std::span<const char16_t* const> yearMonths;

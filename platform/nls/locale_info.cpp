@@ -38,11 +38,12 @@ const LocaleData* resolve(LCID locale)
 bool isNumeric(LCTYPE type)
 {
     static const LCTYPE numeric[] = {LOCALE_ILANGUAGE, LOCALE_ICOUNTRY, LOCALE_IDEFAULTLANGUAGE,
-        LOCALE_IDEFAULTCOUNTRY, LOCALE_IDEFAULTCODEPAGE, LOCALE_IMEASURE, LOCALE_IDIGITS, LOCALE_ILZERO,
-        LOCALE_ICURRDIGITS, LOCALE_IINTLCURRDIGITS, LOCALE_ICURRENCY, LOCALE_INEGCURR, LOCALE_IDATE,
-        LOCALE_ILDATE, LOCALE_ITIME, LOCALE_ICENTURY, LOCALE_ITLZERO, LOCALE_IDAYLZERO, LOCALE_IMONLZERO,
-        LOCALE_IPOSSIGNPOSN, LOCALE_INEGSIGNPOSN, LOCALE_IPOSSYMPRECEDES, LOCALE_IPOSSEPBYSPACE,
-        LOCALE_INEGSYMPRECEDES, LOCALE_INEGSEPBYSPACE, LOCALE_IDEFAULTANSICODEPAGE, LOCALE_ITIMEMARKPOSN,
+        LOCALE_IDEFAULTCOUNTRY, LOCALE_IDEFAULTCODEPAGE, LOCALE_IMEASURE, LOCALE_IDIGITS,
+        LOCALE_ILZERO, LOCALE_ICURRDIGITS, LOCALE_IINTLCURRDIGITS, LOCALE_ICURRENCY,
+        LOCALE_INEGCURR, LOCALE_IDATE, LOCALE_ILDATE, LOCALE_ITIME, LOCALE_ICENTURY, LOCALE_ITLZERO,
+        LOCALE_IDAYLZERO, LOCALE_IMONLZERO, LOCALE_IPOSSIGNPOSN, LOCALE_INEGSIGNPOSN,
+        LOCALE_IPOSSYMPRECEDES, LOCALE_IPOSSEPBYSPACE, LOCALE_INEGSYMPRECEDES,
+        LOCALE_INEGSEPBYSPACE, LOCALE_IDEFAULTANSICODEPAGE, LOCALE_ITIMEMARKPOSN,
         LOCALE_ICALENDARTYPE, LOCALE_IPAPERSIZE, LOCALE_IOPTIONALCALENDAR, LOCALE_IFIRSTDAYOFWEEK,
         LOCALE_IFIRSTWEEKOFYEAR, LOCALE_INEGNUMBER, LOCALE_IDEFAULTMACCODEPAGE};
     for (LCTYPE t : numeric) {
@@ -99,7 +100,8 @@ int deliverNumber(DWORD value, LPWSTR out, int capacity)
 }
 
 // The text of a calendar type, or null for a type the calendar lacks.
-const char16_t* calendarText(const LocaleData& locale, CALID calendar, CALTYPE type, std::u16string& scratch)
+const char16_t* calendarText(
+    const LocaleData& locale, CALID calendar, CALTYPE type, std::u16string& scratch)
 {
     if (type == CAL_ICALINTVALUE) {
         scratch = calendar == CAL_GREGORIAN_US ? u"2" : u"1";
@@ -126,7 +128,8 @@ const char16_t* calendarText(const LocaleData& locale, CALID calendar, CALTYPE t
     if (type == CAL_SMONTHNAME13)
         return vx::nls::localeText(locale, LOCALE_SMONTHNAME13);
     if (type >= CAL_SABBREVMONTHNAME1 && type < CAL_SABBREVMONTHNAME13)
-        return vx::nls::localeText(locale, LOCALE_SABBREVMONTHNAME1 + (type - CAL_SABBREVMONTHNAME1));
+        return vx::nls::localeText(
+            locale, LOCALE_SABBREVMONTHNAME1 + (type - CAL_SABBREVMONTHNAME1));
     if (type == CAL_SABBREVMONTHNAME13)
         return vx::nls::localeText(locale, LOCALE_SABBREVMONTHNAME13);
     if (type >= CAL_SSHORTESTDAYNAME1 && type < CAL_SSHORTESTDAYNAME1 + 7)
@@ -172,8 +175,8 @@ int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData)
     return deliver(text, lpLCData, cchData);
 }
 
-int GetCalendarInfoW(LCID Locale, CALID Calendar, CALTYPE CalType, LPWSTR lpCalData, int cchData,
-    LPDWORD lpValue)
+int GetCalendarInfoW(
+    LCID Locale, CALID Calendar, CALTYPE CalType, LPWSTR lpCalData, int cchData, LPDWORD lpValue)
 {
     const LocaleData* locale = resolve(Locale);
     if (!locale || (Calendar != CAL_GREGORIAN && Calendar != CAL_GREGORIAN_US))
@@ -195,11 +198,13 @@ int GetCalendarInfoW(LCID Locale, CALID Calendar, CALTYPE CalType, LPWSTR lpCalD
     return deliver(text, lpCalData, cchData);
 }
 
-BOOL EnumCalendarInfoW(CALINFO_ENUMPROCW lpCalInfoEnumProc, LCID Locale, CALID Calendar, CALTYPE CalType)
+BOOL EnumCalendarInfoW(
+    CALINFO_ENUMPROCW lpCalInfoEnumProc, LCID Locale, CALID Calendar, CALTYPE CalType)
 {
     const LocaleData* locale = resolve(Locale);
-    if (!lpCalInfoEnumProc || !locale
-        || (Calendar != CAL_GREGORIAN && Calendar != CAL_GREGORIAN_US && Calendar != ENUM_ALL_CALENDARS)) {
+    if (!lpCalInfoEnumProc || !locale ||
+        (Calendar != CAL_GREGORIAN && Calendar != CAL_GREGORIAN_US &&
+            Calendar != ENUM_ALL_CALENDARS)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -232,7 +237,8 @@ BOOL EnumTimeFormatsW(TIMEFMT_ENUMPROCW lpTimeFmtEnumProc, LCID Locale, DWORD dw
         SetLastError(ERROR_INVALID_FLAGS);
         return FALSE;
     }
-    return enumerate(dwFlags == TIME_NOSECONDS ? locale->shortTimes : locale->times, lpTimeFmtEnumProc);
+    return enumerate(
+        dwFlags == TIME_NOSECONDS ? locale->shortTimes : locale->times, lpTimeFmtEnumProc);
 }
 
 BOOL EnumDateFormatsW(DATEFMT_ENUMPROCW lpDateFmtEnumProc, LCID Locale, DWORD dwFlags)
@@ -243,10 +249,15 @@ BOOL EnumDateFormatsW(DATEFMT_ENUMPROCW lpDateFmtEnumProc, LCID Locale, DWORD dw
         return FALSE;
     }
     switch (dwFlags) {
-    case DATE_SHORTDATE: return enumerate(locale->shortDates, lpDateFmtEnumProc);
-    case DATE_LONGDATE: return enumerate(locale->longDates, lpDateFmtEnumProc);
-    case DATE_YEARMONTH: return enumerate(locale->yearMonths, lpDateFmtEnumProc);
-    default: SetLastError(ERROR_INVALID_FLAGS); return FALSE;
+    case DATE_SHORTDATE:
+        return enumerate(locale->shortDates, lpDateFmtEnumProc);
+    case DATE_LONGDATE:
+        return enumerate(locale->longDates, lpDateFmtEnumProc);
+    case DATE_YEARMONTH:
+        return enumerate(locale->yearMonths, lpDateFmtEnumProc);
+    default:
+        SetLastError(ERROR_INVALID_FLAGS);
+        return FALSE;
     }
 }
 
@@ -272,25 +283,44 @@ std::optional<std::u16string> intlSetting(std::u16string_view key)
         const char16_t* key;
         LCTYPE type;
     } kIntl[] = {
-        {u"sLanguage", LOCALE_SABBREVLANGNAME}, {u"sCountry", LOCALE_SCOUNTRY},
-        {u"iCountry", LOCALE_ICOUNTRY},         {u"sList", LOCALE_SLIST},
-        {u"iMeasure", LOCALE_IMEASURE},         {u"iPaperSize", LOCALE_IPAPERSIZE},
-        {u"sDecimal", LOCALE_SDECIMAL},         {u"sThousand", LOCALE_STHOUSAND},
-        {u"sGrouping", LOCALE_SGROUPING},       {u"iDigits", LOCALE_IDIGITS},
-        {u"iLZero", LOCALE_ILZERO},             {u"iNegNumber", LOCALE_INEGNUMBER},
-        {u"sNativeDigits", LOCALE_SNATIVEDIGITS}, {u"sPositiveSign", LOCALE_SPOSITIVESIGN},
-        {u"sNegativeSign", LOCALE_SNEGATIVESIGN}, {u"sCurrency", LOCALE_SCURRENCY},
-        {u"sMonDecimalSep", LOCALE_SMONDECIMALSEP}, {u"sMonThousandSep", LOCALE_SMONTHOUSANDSEP},
-        {u"sMonGrouping", LOCALE_SMONGROUPING}, {u"iCurrDigits", LOCALE_ICURRDIGITS},
-        {u"iCurrency", LOCALE_ICURRENCY},       {u"iNegCurr", LOCALE_INEGCURR},
-        {u"sDate", LOCALE_SDATE},               {u"sTime", LOCALE_STIME},
-        {u"sShortDate", LOCALE_SSHORTDATE},     {u"sLongDate", LOCALE_SLONGDATE},
-        {u"sYearMonth", LOCALE_SYEARMONTH},     {u"sTimeFormat", LOCALE_STIMEFORMAT},
-        {u"sShortTime", LOCALE_SSHORTTIME},     {u"iDate", LOCALE_IDATE},
-        {u"iTime", LOCALE_ITIME},               {u"iTLZero", LOCALE_ITLZERO},
-        {u"iTimePrefix", LOCALE_ITIMEMARKPOSN}, {u"s1159", LOCALE_S1159},
-        {u"s2359", LOCALE_S2359},               {u"iCalendarType", LOCALE_ICALENDARTYPE},
-        {u"iFirstDayOfWeek", LOCALE_IFIRSTDAYOFWEEK}, {u"iFirstWeekOfYear", LOCALE_IFIRSTWEEKOFYEAR},
+        {u"sLanguage", LOCALE_SABBREVLANGNAME},
+        {u"sCountry", LOCALE_SCOUNTRY},
+        {u"iCountry", LOCALE_ICOUNTRY},
+        {u"sList", LOCALE_SLIST},
+        {u"iMeasure", LOCALE_IMEASURE},
+        {u"iPaperSize", LOCALE_IPAPERSIZE},
+        {u"sDecimal", LOCALE_SDECIMAL},
+        {u"sThousand", LOCALE_STHOUSAND},
+        {u"sGrouping", LOCALE_SGROUPING},
+        {u"iDigits", LOCALE_IDIGITS},
+        {u"iLZero", LOCALE_ILZERO},
+        {u"iNegNumber", LOCALE_INEGNUMBER},
+        {u"sNativeDigits", LOCALE_SNATIVEDIGITS},
+        {u"sPositiveSign", LOCALE_SPOSITIVESIGN},
+        {u"sNegativeSign", LOCALE_SNEGATIVESIGN},
+        {u"sCurrency", LOCALE_SCURRENCY},
+        {u"sMonDecimalSep", LOCALE_SMONDECIMALSEP},
+        {u"sMonThousandSep", LOCALE_SMONTHOUSANDSEP},
+        {u"sMonGrouping", LOCALE_SMONGROUPING},
+        {u"iCurrDigits", LOCALE_ICURRDIGITS},
+        {u"iCurrency", LOCALE_ICURRENCY},
+        {u"iNegCurr", LOCALE_INEGCURR},
+        {u"sDate", LOCALE_SDATE},
+        {u"sTime", LOCALE_STIME},
+        {u"sShortDate", LOCALE_SSHORTDATE},
+        {u"sLongDate", LOCALE_SLONGDATE},
+        {u"sYearMonth", LOCALE_SYEARMONTH},
+        {u"sTimeFormat", LOCALE_STIMEFORMAT},
+        {u"sShortTime", LOCALE_SSHORTTIME},
+        {u"iDate", LOCALE_IDATE},
+        {u"iTime", LOCALE_ITIME},
+        {u"iTLZero", LOCALE_ITLZERO},
+        {u"iTimePrefix", LOCALE_ITIMEMARKPOSN},
+        {u"s1159", LOCALE_S1159},
+        {u"s2359", LOCALE_S2359},
+        {u"iCalendarType", LOCALE_ICALENDARTYPE},
+        {u"iFirstDayOfWeek", LOCALE_IFIRSTDAYOFWEEK},
+        {u"iFirstWeekOfYear", LOCALE_IFIRSTWEEKOFYEAR},
         {u"LocaleName", LOCALE_SNAME},
     };
     const LocaleData* locale = resolve(LOCALE_USER_DEFAULT);

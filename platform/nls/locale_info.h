@@ -24,7 +24,10 @@ inline constexpr LANGID LANG_ENGLISH = 0x09;
 inline constexpr LANGID LANG_GERMAN = 0x07;
 inline constexpr LANGID SUBLANG_DEFAULT = 0x01;
 inline constexpr WORD SORT_DEFAULT = 0x0;
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
+constexpr LANGID MAKELANGID(WORD primary, WORD sub)
+{
+    return static_cast<LANGID>((sub << 10) | primary);
+}
 constexpr WORD PRIMARYLANGID(LANGID lang) { return static_cast<WORD>(lang & 0x3FF); }
 constexpr WORD SUBLANGID(LANGID lang) { return static_cast<WORD>(lang >> 10); }
 constexpr LCID MAKELCID(LANGID lang, WORD sort) { return (static_cast<LCID>(sort) << 16) | lang; }
@@ -150,11 +153,12 @@ using DATEFMT_ENUMPROCW = BOOL (*)(LPWSTR);
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
 // The same for calendar values of the Gregorian calendar (1 or 2);
 // CAL_RETURN_NUMBER puts a numeric value into *lpValue and answers 2.
-int GetCalendarInfoW(LCID Locale, CALID Calendar, CALTYPE CalType, LPWSTR lpCalData, int cchData,
-    LPDWORD lpValue);
+int GetCalendarInfoW(
+    LCID Locale, CALID Calendar, CALTYPE CalType, LPWSTR lpCalData, int cchData, LPDWORD lpValue);
 // Hands every value (for CAL_SSHORTDATE, CAL_SLONGDATE and CAL_SYEARMONTH
 // every picture the locale lists) to the callback until it answers FALSE.
-BOOL EnumCalendarInfoW(CALINFO_ENUMPROCW lpCalInfoEnumProc, LCID Locale, CALID Calendar, CALTYPE CalType);
+BOOL EnumCalendarInfoW(
+    CALINFO_ENUMPROCW lpCalInfoEnumProc, LCID Locale, CALID Calendar, CALTYPE CalType);
 BOOL EnumTimeFormatsW(TIMEFMT_ENUMPROCW lpTimeFmtEnumProc, LCID Locale, DWORD dwFlags);
 BOOL EnumDateFormatsW(DATEFMT_ENUMPROCW lpDateFmtEnumProc, LCID Locale, DWORD dwFlags);
 

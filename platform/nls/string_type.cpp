@@ -3,9 +3,9 @@
 #include <cwctype>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/unicode_locale.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
-#include "platform/base/unicode_locale.h"
 
 namespace {
 

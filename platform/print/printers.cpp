@@ -20,7 +20,8 @@ std::vector<std::u16string> printerNames()
 {
     std::vector<WCHAR> keys(4096);
     for (;;) {
-        DWORD n = GetProfileStringW(u"devices", nullptr, u"", keys.data(), static_cast<DWORD>(keys.size()));
+        DWORD n = GetProfileStringW(
+            u"devices", nullptr, u"", keys.data(), static_cast<DWORD>(keys.size()));
         if (n + 2 < keys.size())
             break;
         keys.resize(keys.size() * 2);
@@ -37,7 +38,7 @@ bool isListed(const std::u16string& name)
 {
     std::vector<std::u16string> names = printerNames();
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::u16string& n) { return vx::nls::equalNoCase(n, name); });
+        [&](const std::u16string& n) { return vx::nls::equalNoCase(n, name); });
 }
 
 constexpr uint32_t kPrinterMagic = 0x50524E54;  // "PRNT"
@@ -90,7 +91,8 @@ constexpr int kMostCopies = 999;
 
 void mergeDevMode(DEVMODEW& dm, const DEVMODEW& in)
 {
-    if (in.dmFields & DM_ORIENTATION && (in.dmOrientation == DMORIENT_PORTRAIT || in.dmOrientation == DMORIENT_LANDSCAPE))
+    if (in.dmFields & DM_ORIENTATION &&
+        (in.dmOrientation == DMORIENT_PORTRAIT || in.dmOrientation == DMORIENT_LANDSCAPE))
         dm.dmOrientation = in.dmOrientation;
     if (in.dmFields & DM_PAPERSIZE) {
         for (const Paper& p : kPapers)
@@ -115,7 +117,7 @@ INT_PTR propertiesProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         auto* dm = reinterpret_cast<DEVMODEW*>(lParam);
         CheckRadioButton(dialog, kPortrait, kLandscape,
-                         dm->dmOrientation == DMORIENT_LANDSCAPE ? kLandscape : kPortrait);
+            dm->dmOrientation == DMORIENT_LANDSCAPE ? kLandscape : kPortrait);
         SetDlgItemInt(dialog, kCopies, static_cast<UINT>(dm->dmCopies), FALSE);
         return TRUE;
     }
@@ -123,8 +125,9 @@ INT_PTR propertiesProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* dm = reinterpret_cast<DEVMODEW*>(GetWindowLongPtrW(dialog, DWLP_USER));
         int id = LOWORD(wParam);
         if (id == IDOK) {
-            dm->dmOrientation = IsDlgButtonChecked(dialog, kLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE
-                                                                                       : DMORIENT_PORTRAIT;
+            dm->dmOrientation = IsDlgButtonChecked(dialog, kLandscape) == BST_CHECKED
+                ? DMORIENT_LANDSCAPE
+                : DMORIENT_PORTRAIT;
             BOOL ok = FALSE;
             UINT copies = GetDlgItemInt(dialog, kCopies, &ok, FALSE);
             if (ok && copies >= 1 && copies <= static_cast<UINT>(kMostCopies))
@@ -143,7 +146,7 @@ INT_PTR propertiesProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 BOOL EnumPrintersW(DWORD flags, LPWSTR, DWORD level, BYTE* buffer, DWORD bufferSize, DWORD* needed,
-                   DWORD* returned)
+    DWORD* returned)
 {
     if (level != 4 && level != 5) {
         SetLastError(ERROR_INVALID_LEVEL);
@@ -234,8 +237,8 @@ BOOL ClosePrinter(HANDLE printer)
     return TRUE;
 }
 
-LONG DocumentPropertiesW(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
-                         DWORD mode)
+LONG DocumentPropertiesW(
+    HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input, DWORD mode)
 {
     PrinterHandle* p = findPrinter(printer);
     std::u16string name = p ? p->name : deviceName ? std::u16string(deviceName) : std::u16string();
@@ -251,7 +254,7 @@ LONG DocumentPropertiesW(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW
     if (mode & DM_IN_PROMPT) {
         DEVMODEW edited = dm;
         INT_PTR answer = DialogBoxParamW(nullptr, u"PRINTERPROPERTIES", owner, propertiesProc,
-                                         reinterpret_cast<LPARAM>(&edited));
+            reinterpret_cast<LPARAM>(&edited));
         if (answer != IDOK)
             return answer == IDCANCEL ? IDCANCEL : -1;
         dm = edited;

@@ -91,8 +91,8 @@ struct PRINTER_DEFAULTSW {
 
 // Levels 4 and 5.  A buffer too small fails with ERROR_INSUFFICIENT_BUFFER
 // and the bytes needed in *needed; other levels fail with ERROR_INVALID_LEVEL.
-BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD bufferSize, DWORD* needed,
-                   DWORD* returned);
+BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD bufferSize,
+    DWORD* needed, DWORD* returned);
 // ERROR_INVALID_PRINTER_NAME for a name the printer list does not hold.
 BOOL OpenPrinterW(LPWSTR name, HANDLE* printer, PRINTER_DEFAULTSW* defaults);
 BOOL ClosePrinter(HANDLE printer);
@@ -102,8 +102,8 @@ BOOL ClosePrinter(HANDLE printer);
 // or a negative number on failure.  DM_IN_BUFFER merges the fields that
 // `input` marks in dmFields into the printer's defaults; DM_OUT_BUFFER
 // writes the result.
-LONG DocumentPropertiesW(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
-                         DWORD mode);
+LONG DocumentPropertiesW(
+    HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input, DWORD mode);
 
 inline constexpr WORD DC_PAPERS = 2;
 inline constexpr WORD DC_PAPERSIZE = 3;
@@ -116,4 +116,5 @@ inline constexpr WORD DC_COPIES = 18;
 // names (64 characters each), the landscape rotation (90), the most copies
 // and the size of the device settings; -1 for an unknown printer or
 // capability.  A null output answers only the count.
-int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);
+int DeviceCapabilitiesW(
+    LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);

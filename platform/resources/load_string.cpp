@@ -23,7 +23,9 @@ int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax
         *reinterpret_cast<const WCHAR**>(lpBuffer) = text;
         return static_cast<int>(view.size());
     }
-    size_t n = view.size() < static_cast<size_t>(cchBufferMax - 1) ? view.size() : static_cast<size_t>(cchBufferMax - 1);
+    size_t n = view.size() < static_cast<size_t>(cchBufferMax - 1)
+        ? view.size()
+        : static_cast<size_t>(cchBufferMax - 1);
     view.copy(lpBuffer, n);
     lpBuffer[n] = 0;
     return static_cast<int>(n);

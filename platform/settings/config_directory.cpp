@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ DWORD makeDirectories(const std::string& dir)
         if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST)
             return osErrorFromErrno(errno);
     }
-    struct stat st {};
+    struct stat st { };
     if (stat(dir.c_str(), &st) != 0)
         return osErrorFromErrno(errno);
     return S_ISDIR(st.st_mode) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
@@ -73,7 +74,7 @@ DWORD replaceFileAtomically(const std::string& path, std::string_view bytes)
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return osErrorFromErrno(errno);
-    struct stat old {};
+    struct stat old { };
     if (stat(path.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
     DWORD code = ERROR_SUCCESS;

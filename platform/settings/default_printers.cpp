@@ -26,7 +26,8 @@ std::vector<std::u16string> defaultPrinterNames()
     return names;
 }
 
-std::optional<std::u16string> defaultPrinterSetting(const char16_t* section, const char16_t* key, bool sectionEmpty)
+std::optional<std::u16string> defaultPrinterSetting(
+    const char16_t* section, const char16_t* key, bool sectionEmpty)
 {
     if (!section || !key)
         return std::nullopt;

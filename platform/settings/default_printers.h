@@ -13,7 +13,7 @@ std::vector<std::u16string> defaultPrinterNames();
 
 // WIN.INI's answer for [devices] (while the file's section is empty) and
 // [windows] "device" (while the file has none): the platform's own printers.
-std::optional<std::u16string> defaultPrinterSetting(const char16_t* section, const char16_t* key,
-                                                    bool sectionEmpty);
+std::optional<std::u16string> defaultPrinterSetting(
+    const char16_t* section, const char16_t* key, bool sectionEmpty);
 
 }  // namespace vx::settings

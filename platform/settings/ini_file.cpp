@@ -28,7 +28,8 @@ IniFile::Line IniFile::classify(std::u16string raw) const
     } else if (body.front() == u'[') {
         line.kind = Kind::Section;
         size_t close = body.find(u']');
-        line.name = trim(body.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
+        line.name = trim(body.substr(
+            1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
     } else {
         line.kind = Kind::Key;
         size_t eq = body.find(u'=');
@@ -51,7 +52,8 @@ IniFile IniFile::parse(std::u16string_view text)
     while (start < text.size()) {
         size_t end = text.find(u'\n', start);
         size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
-        std::u16string_view raw = text.substr(start, (end == std::u16string_view::npos ? text.size() : end) - start);
+        std::u16string_view raw =
+            text.substr(start, (end == std::u16string_view::npos ? text.size() : end) - start);
         std::u16string_view lineEnd = end == std::u16string_view::npos ? u"" : u"\n";
         if (!lineEnd.empty() && !raw.empty() && raw.back() == u'\r') {
             raw.remove_suffix(1);
@@ -160,7 +162,8 @@ std::vector<std::u16string> IniFile::sectionLines(std::u16string_view section) c
     return out;
 }
 
-std::optional<std::u16string> IniFile::value(std::u16string_view section, std::u16string_view key) const
+std::optional<std::u16string> IniFile::value(
+    std::u16string_view section, std::u16string_view key) const
 {
     size_t header = findSection(section);
     if (header == npos)
@@ -171,7 +174,8 @@ std::optional<std::u16string> IniFile::value(std::u16string_view section, std::u
     return lines_[at].value;
 }
 
-void IniFile::setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+void IniFile::setValue(
+    std::u16string_view section, std::u16string_view key, std::u16string_view value)
 {
     size_t header = findSection(section);
     if (header == npos) {

@@ -45,10 +45,10 @@ private:
     struct Line {
         Kind kind = Kind::Other;
         std::u16string raw;
-        std::u16string name;   // section or key name, trimmed
-        std::u16string value;  // key value, trimmed
-        bool hasValue = false; // the key line holds "="
-        std::u16string end;    // the line's end as read ("" for a last line without one)
+        std::u16string name;    // section or key name, trimmed
+        std::u16string value;   // key value, trimmed
+        bool hasValue = false;  // the key line holds "="
+        std::u16string end;     // the line's end as read ("" for a last line without one)
     };
 
     std::u16string_view newLineEnd() const { return crlf_ ? u"\r\n" : u"\n"; }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
 #include "platform/kernel/native_path.h"
 #include "platform/nls/case_fold.h"
 #include "platform/nls/code_pages.h"
 #include "platform/nls/locale_info.h"
-#include "platform/base/utf.h"
 #include "platform/settings/config_directory.h"
 #include "platform/settings/default_printers.h"
 #include "platform/settings/ini_file.h"
@@ -26,10 +26,7 @@ enum class Encoding { Utf8, Utf8Bom, Utf16, Ansi, AnsiBom };
 
 std::mutex g_writeLock;
 
-std::u16string_view view(LPCWSTR s)
-{
-    return s ? std::u16string_view(s) : std::u16string_view();
-}
+std::u16string_view view(LPCWSTR s) { return s ? std::u16string_view(s) : std::u16string_view(); }
 
 // A null name and the bare name "win.ini" mean WIN.INI.
 bool isWinIni(LPCWSTR file) { return !file || vx::nls::equalNoCase(file, u"win.ini"); }
@@ -58,11 +55,13 @@ std::optional<std::string> iniPath(LPCWSTR file, bool& inConfigDir)
 
 std::u16string decode(const std::string& bytes, Encoding& encoding)
 {
-    if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF &&
+        static_cast<BYTE>(bytes[1]) == 0xFE) {
         encoding = Encoding::Utf16;
         std::u16string text;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<char16_t>(static_cast<BYTE>(bytes[i]) | static_cast<BYTE>(bytes[i + 1]) << 8));
+            text.push_back(static_cast<char16_t>(
+                static_cast<BYTE>(bytes[i]) | static_cast<BYTE>(bytes[i + 1]) << 8));
         return text;
     }
     std::string_view body(bytes);
@@ -77,8 +76,8 @@ std::u16string decode(const std::string& bytes, Encoding& encoding)
     // Not UTF-8 (so not empty): code page 1252, one unit for each byte.
     encoding = encoding == Encoding::Utf8Bom ? Encoding::AnsiBom : Encoding::Ansi;
     text.resize(body.size());
-    const int units = MultiByteToWideChar(1252, 0, body.data(), static_cast<int>(body.size()), text.data(),
-        static_cast<int>(text.size()));
+    const int units = MultiByteToWideChar(1252, 0, body.data(), static_cast<int>(body.size()),
+        text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<size_t>(units));
     return text;
 }
@@ -97,13 +96,14 @@ std::string encode(const std::u16string& text, Encoding encoding)
     const bool mark = encoding == Encoding::Utf8Bom || encoding == Encoding::AnsiBom;
     if ((encoding == Encoding::Ansi || encoding == Encoding::AnsiBom) && !text.empty()) {
         BOOL lossy = FALSE;
-        int size = WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
+        int size = WideCharToMultiByte(
+            1252, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
         if (!lossy && size > 0) {
             const size_t start = mark ? 3 : 0;
             bytes.assign(mark ? "\xEF\xBB\xBF" : "");
             bytes.resize(start + static_cast<size_t>(size));
-            WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()), bytes.data() + start, size, nullptr,
-                nullptr);
+            WideCharToMultiByte(1252, 0, text.data(), static_cast<int>(text.size()),
+                bytes.data() + start, size, nullptr, nullptr);
             return bytes;
         }
         // A character the code page lacks: the file moves to UTF-8 rather
@@ -292,7 +292,8 @@ BOOL write(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR file)
         return TRUE;
     }
     if (inConfigDir) {
-        if (DWORD made = vx::settings::makeDirectories(parentDirectory(*path)); made != ERROR_SUCCESS) {
+        if (DWORD made = vx::settings::makeDirectories(parentDirectory(*path));
+            made != ERROR_SUCCESS) {
             SetLastError(made);
             return FALSE;
         }
@@ -315,7 +316,8 @@ UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, L
     return readInt(lpAppName, lpKeyName, nDefault, lpFileName);
 }
 
-DWORD GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)
+DWORD GetPrivateProfileSectionW(
+    LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)
 {
     if (!lpAppName) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -331,13 +333,14 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWS
     return copyList(load(lpFileName).sectionNames(), lpszReturnBuffer, nSize);
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName)
+BOOL WritePrivateProfileStringW(
+    LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName)
 {
     return write(lpAppName, lpKeyName, lpString, lpFileName);
 }
 
-DWORD GetProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault, LPWSTR lpReturnedString,
-    DWORD nSize)
+DWORD GetProfileStringW(
+    LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault, LPWSTR lpReturnedString, DWORD nSize)
 {
     return readString(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize, nullptr);
 }

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/base/error_codes.h"
 #include "platform/kernel/native_path.h"
@@ -20,8 +21,8 @@ using vx::settings::RegistryKey;
 using vx::settings::RegistryTree;
 using vx::settings::RegistryValue;
 
-constexpr REGSAM kAllRights = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS
-    | KEY_NOTIFY | KEY_CREATE_LINK;
+constexpr REGSAM kAllRights = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
+    KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;
 constexpr REGSAM kGenericRead = 0x80000000;
 constexpr REGSAM kGenericWrite = 0x40000000;
 constexpr REGSAM kGenericAll = 0x10000000;
@@ -122,10 +123,11 @@ private:
 
     static FileStamp stampOf(const std::string& path)
     {
-        struct stat st {};
+        struct stat st { };
         if (stat(path.c_str(), &st) != 0)
             return {};
-        return {st.st_dev, st.st_ino, st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+        return {st.st_dev, st.st_ino, st.st_size,
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     }
 
     RegistryTree tree_;
@@ -143,7 +145,8 @@ Registry& registry()
 
 int predefinedRoot(HKEY key)
 {
-    const HKEY roots[RegistryTree::kRoots] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS};
+    const HKEY roots[RegistryTree::kRoots] = {
+        HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS};
     for (int r = 0; r < RegistryTree::kRoots; ++r) {
         if (key == roots[r])
             return r;
@@ -220,7 +223,8 @@ bool splitPath(LPCWSTR text, std::vector<std::u16string>& parts)
     size_t start = 0;
     for (;;) {
         size_t cut = rest.find(u'\\', start);
-        std::u16string_view part = rest.substr(start, cut == std::u16string_view::npos ? std::u16string_view::npos : cut - start);
+        std::u16string_view part = rest.substr(
+            start, cut == std::u16string_view::npos ? std::u16string_view::npos : cut - start);
         if (part.empty() || part.size() > 255)
             return false;
         parts.emplace_back(part);
@@ -238,7 +242,10 @@ HKEY newHandle(Registry& reg, OpenKey key)
     return handle;
 }
 
-std::u16string_view nameOf(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
+std::u16string_view nameOf(LPCWSTR name)
+{
+    return name ? std::u16string_view(name) : std::u16string_view();
+}
 
 // Copies data by the registry's rules: a null buffer asks the size, a short
 // one answers 234 with the size needed.
@@ -272,7 +279,8 @@ LSTATUS copyName(std::u16string_view name, LPWSTR out, LPDWORD count)
 
 }  // namespace
 
-LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+LSTATUS RegOpenKeyExW(
+    HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
     (void)ulOptions;
     if (!phkResult)
@@ -300,9 +308,9 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
     });
 }
 
-LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
-    REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
-    LPDWORD lpdwDisposition)
+LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
+    DWORD dwOptions, REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes,
+    PHKEY phkResult, LPDWORD lpdwDisposition)
 {
     (void)lpClass;
     (void)lpSecurityAttributes;
@@ -338,13 +346,14 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCl
         }
         if (lpdwDisposition)
             *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        *phkResult = parts.empty() && predefinedRoot(hKey) >= 0 ? hKey : newHandle(reg, std::move(key));
+        *phkResult =
+            parts.empty() && predefinedRoot(hKey) >= 0 ? hKey : newHandle(reg, std::move(key));
         return ERROR_SUCCESS;
     });
 }
 
-LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-    LPDWORD lpcbData)
+LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+    LPBYTE lpData, LPDWORD lpcbData)
 {
     if (lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
@@ -356,8 +365,8 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPD
     });
 }
 
-LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-    DWORD cbData)
+LSTATUS RegSetValueExW(
+    HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData)
 {
     if (Reserved != 0 || (!lpData && cbData))
         return ERROR_INVALID_PARAMETER;
@@ -409,8 +418,8 @@ LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
     });
 }
 
-LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-    LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
+LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
+    LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     (void)lpftLastWriteTime;
     if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass))
@@ -430,8 +439,8 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName
     });
 }
 
-LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
-    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
+    LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
@@ -439,15 +448,17 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcc
         if (dwIndex >= t.node->values.size())
             return ERROR_NO_MORE_ITEMS;
         const RegistryValue& value = t.node->values[dwIndex];
-        if (LSTATUS copied = copyName(value.name, lpValueName, lpcchValueName); copied != ERROR_SUCCESS)
+        if (LSTATUS copied = copyName(value.name, lpValueName, lpcchValueName);
+            copied != ERROR_SUCCESS)
             return copied;
         return copyData(value, lpType, lpData, lpcbData);
     });
 }
 
-LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
-    LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
-    LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
+LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+    LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+    LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+    PFILETIME lpftLastWriteTime)
 {
     (void)lpftLastWriteTime;
     if (lpReserved || (lpClass && !lpcchClass))

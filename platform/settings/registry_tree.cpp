@@ -67,7 +67,8 @@ std::optional<std::u16string> decodeName(std::string_view text)
             utf8.push_back(text[i]);
             continue;
         }
-        const std::optional<uint32_t> byte = i + 2 < text.size() ? hexNumber(text.substr(i + 1, 2)) : std::nullopt;
+        const std::optional<uint32_t> byte =
+            i + 2 < text.size() ? hexNumber(text.substr(i + 1, 2)) : std::nullopt;
         if (!byte)
             return std::nullopt;
         utf8.push_back(static_cast<char>(*byte));
@@ -137,21 +138,35 @@ std::optional<std::u16string> unquote(std::string_view line, size_t& pos)
         if (++pos >= line.size() || !flush())
             return std::nullopt;
         switch (line[pos]) {
-        case '\\': out.push_back(u'\\'); break;
-        case '"': out.push_back(u'"'); break;
-        case 'n': out.push_back(u'\n'); break;
-        case 'r': out.push_back(u'\r'); break;
-        case 't': out.push_back(u'\t'); break;
-        case '0': out.push_back(0); break;
+        case '\\':
+            out.push_back(u'\\');
+            break;
+        case '"':
+            out.push_back(u'"');
+            break;
+        case 'n':
+            out.push_back(u'\n');
+            break;
+        case 'r':
+            out.push_back(u'\r');
+            break;
+        case 't':
+            out.push_back(u'\t');
+            break;
+        case '0':
+            out.push_back(0);
+            break;
         case 'u': {
-            const std::optional<uint32_t> unit = pos + 4 < line.size() ? hexNumber(line.substr(pos + 1, 4)) : std::nullopt;
+            const std::optional<uint32_t> unit =
+                pos + 4 < line.size() ? hexNumber(line.substr(pos + 1, 4)) : std::nullopt;
             if (!unit)
                 return std::nullopt;
             out.push_back(static_cast<char16_t>(*unit));
             pos += 4;
             break;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     return std::nullopt;
@@ -178,18 +193,21 @@ bool parseData(std::string_view spec, RegistryValue& value)
 {
     if (spec.substr(0, 6) == "dword:") {
         std::string_view digits = spec.substr(6);
-        const std::optional<uint32_t> number = digits.size() == 8 ? hexNumber(digits) : std::nullopt;
+        const std::optional<uint32_t> number =
+            digits.size() == 8 ? hexNumber(digits) : std::nullopt;
         if (!number)
             return false;
         const uint32_t v = *number;
         value.type = 4;
-        value.data = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
+        value.data = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
+            static_cast<BYTE>(v >> 24)};
         return true;
     }
     bool isText = spec.substr(0, 4) == "str(";
     bool isHex = spec.substr(0, 4) == "hex(";
     size_t close = spec.find("):");
-    if ((!isText && !isHex) || close == std::string_view::npos || !parseDecimalType(spec.substr(4, close - 4), value.type))
+    if ((!isText && !isHex) || close == std::string_view::npos ||
+        !parseDecimalType(spec.substr(4, close - 4), value.type))
         return false;
     std::string_view body = spec.substr(close + 2);
     value.data.clear();
@@ -207,7 +225,8 @@ bool parseData(std::string_view spec, RegistryValue& value)
         return true;
     }
     for (size_t i = 0; i < body.size();) {
-        const std::optional<uint32_t> byte = i + 1 < body.size() ? hexNumber(body.substr(i, 2)) : std::nullopt;
+        const std::optional<uint32_t> byte =
+            i + 1 < body.size() ? hexNumber(body.substr(i, 2)) : std::nullopt;
         if (!byte)
             return false;
         value.data.push_back(static_cast<BYTE>(*byte));
@@ -221,8 +240,8 @@ bool parseData(std::string_view spec, RegistryValue& value)
 bool isTextForm(const RegistryValue& value)
 {
     const auto& d = value.data;
-    return (value.type == 1 || value.type == 2 || value.type == 7) && d.size() >= 2 && d.size() % 2 == 0
-        && d[d.size() - 1] == 0 && d[d.size() - 2] == 0;
+    return (value.type == 1 || value.type == 2 || value.type == 7) && d.size() >= 2 &&
+        d.size() % 2 == 0 && d[d.size() - 1] == 0 && d[d.size() - 2] == 0;
 }
 
 void writeValue(std::string& out, const RegistryValue& value)
@@ -230,7 +249,8 @@ void writeValue(std::string& out, const RegistryValue& value)
     out += value.name.empty() ? std::string("@") : quote(value.name);
     out.push_back('=');
     if (value.type == 4 && value.data.size() == 4) {
-        uint32_t v = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+        uint32_t v = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
+            static_cast<uint32_t>(value.data[3]) << 24;
         out += "dword:";
         appendHex(out, v, 8);
     } else if (isTextForm(value)) {
@@ -281,8 +301,8 @@ RegistryKey* keyOfHeader(RegistryTree& tree, std::string_view line)
     std::vector<std::u16string> names;
     while (cut != std::string_view::npos) {
         size_t next = path.find('\\', cut + 1);
-        std::optional<std::u16string> name =
-            decodeName(path.substr(cut + 1, next == std::string_view::npos ? std::string_view::npos : next - cut - 1));
+        std::optional<std::u16string> name = decodeName(path.substr(
+            cut + 1, next == std::string_view::npos ? std::string_view::npos : next - cut - 1));
         if (!name || name->empty())
             return nullptr;
         names.push_back(std::move(*name));
@@ -349,7 +369,8 @@ std::optional<RegistryTree> RegistryTree::parse(std::string_view text, bool* dam
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+        std::string_view line =
+            text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);

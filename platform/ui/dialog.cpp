@@ -24,7 +24,8 @@ constexpr int kMaxRounds = 16;
 
 // The dialog class runs DefDlgProcW from the start of any program that holds
 // the dialog manager.
-[[maybe_unused]] const bool g_dialogClassInstalled = (vx::window::setDialogClassProc(DefDlgProcW), true);
+[[maybe_unused]] const bool g_dialogClassInstalled =
+    (vx::window::setDialogClassProc(DefDlgProcW), true);
 
 struct DialogRun {
     bool ended = false;
@@ -42,7 +43,8 @@ std::map<HWND, DialogRun>& runs()
 
 RECT dialogUnits(int x, int y, int cx, int cy)
 {
-    return RECT{x * kBaseUnitX / 4, y * kBaseUnitY / 8, (x + cx) * kBaseUnitX / 4, (y + cy) * kBaseUnitY / 8};
+    return RECT{x * kBaseUnitX / 4, y * kBaseUnitY / 8, (x + cx) * kBaseUnitX / 4,
+        (y + cy) * kBaseUnitY / 8};
 }
 
 bool isClass(HWND hwnd, std::u16string_view name)
@@ -51,7 +53,8 @@ bool isClass(HWND hwnd, std::u16string_view name)
     return w && sameName(w->cls->name, name);
 }
 
-HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal)
+HWND createDialog(
+    HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
     const auto* res = name ? vx::res::findDialog(instance, name) : nullptr;
     if (!res) {
@@ -69,13 +72,14 @@ HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LP
         RECT area;
         if (!owner || !GetWindowRect(owner, &area))
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-        pos = POINT{area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
+        pos = POINT{area.left + (area.right - area.left - width) / 2,
+            area.top + (area.bottom - area.top - height) / 2};
     } else if (owner && !(res->style & DS_ABSALIGN)) {
         ClientToScreen(owner, &pos);
     }
     LPCWSTR cls = res->className ? res->className : u"#32770";
-    HWND dlg = CreateWindowExW(res->exStyle, cls, res->caption, style, pos.x, pos.y, width, height, owner, nullptr,
-                               instance, nullptr);
+    HWND dlg = CreateWindowExW(res->exStyle, cls, res->caption, style, pos.x, pos.y, width, height,
+        owner, nullptr, instance, nullptr);
     if (!dlg)
         return nullptr;
     SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
@@ -84,16 +88,16 @@ HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LP
     run.templateName = res->name ? res->name : u"";
     if ((res->style & DS_SETFONT) && res->fontFace) {
         // Points at 96 pixels per inch, as a character height.
-        run.font = CreateFontW(-(res->fontSize * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                               DEFAULT_CHARSET, 0, 0, 0, 0, res->fontFace);
+        run.font = CreateFontW(-(res->fontSize * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+            FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, res->fontFace);
         SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(run.font), FALSE);
     }
     for (size_t i = 0; i < res->count; ++i) {
         const auto& item = res->items[i];
         RECT r = dialogUnits(item.x, item.y, item.cx, item.cy);
-        HWND c = CreateWindowExW(item.exStyle, item.className, item.text, item.style | WS_CHILD, r.left, r.top,
-                                 r.right - r.left, r.bottom - r.top, dlg,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
+        HWND c = CreateWindowExW(item.exStyle, item.className, item.text, item.style | WS_CHILD,
+            r.left, r.top, r.right - r.left, r.bottom - r.top, dlg,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
         if (!c && !(res->style & DS_NOFAILCREATE)) {
             DestroyWindow(dlg);
             return nullptr;
@@ -102,8 +106,8 @@ HWND createDialog(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LP
             SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(runs()[dlg].font), FALSE);
     }
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-    if (SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dlg) && first &&
-        IsWindow(first))
+    if (SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dlg) &&
+        first && IsWindow(first))
         SetFocus(first);
     if (!IsWindow(dlg))
         return nullptr;
@@ -140,14 +144,16 @@ vx::ui::DialogShown describe(HWND dlg)
             bool list = isClass(c, u"LISTBOX");
             auto n = static_cast<int>(SendMessageW(c, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
             for (int i = 0; i < n; ++i) {
-                auto len = SendMessageW(c, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                auto len = SendMessageW(
+                    c, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
                 std::u16string item(static_cast<size_t>(std::max<LRESULT>(len, 0)) + 1, u'\0');
                 SendMessageW(c, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
-                             reinterpret_cast<LPARAM>(item.data()));
+                    reinterpret_cast<LPARAM>(item.data()));
                 item.resize(static_cast<size_t>(std::max<LRESULT>(len, 0)));
                 ctl.items.push_back(std::move(item));
             }
-            ctl.selected = static_cast<int>(SendMessageW(c, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+            ctl.selected =
+                static_cast<int>(SendMessageW(c, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
         }
         shown.controls.push_back(std::move(ctl));
     }
@@ -157,7 +163,7 @@ vx::ui::DialogShown describe(HWND dlg)
 void command(HWND dlg, HWND control, WORD code)
 {
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
-                 reinterpret_cast<LPARAM>(control));
+        reinterpret_cast<LPARAM>(control));
 }
 
 // Enters a value as the person would: typing replaces an edit's text,
@@ -173,22 +179,28 @@ void enterValue(HWND dlg, const vx::ui::DialogAnswer::Value& value)
         SendMessageW(c, EM_SETSEL, 0, -1);
         SendMessageW(c, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(value.text.c_str()));
     } else if (isClass(c, u"BUTTON")) {
-        auto want = static_cast<WPARAM>(value.text == u"1" ? BST_CHECKED : value.text == u"2" ? BST_INDETERMINATE : BST_UNCHECKED);
-        for (int i = 0; i < 3 && IsWindow(c) && static_cast<WPARAM>(SendMessageW(c, BM_GETCHECK, 0, 0)) != want; ++i) {
+        auto want = static_cast<WPARAM>(value.text == u"1" ? BST_CHECKED
+                : value.text == u"2"                       ? BST_INDETERMINATE
+                                                           : BST_UNCHECKED);
+        for (int i = 0; i < 3 && IsWindow(c) &&
+             static_cast<WPARAM>(SendMessageW(c, BM_GETCHECK, 0, 0)) != want;
+             ++i) {
             WPARAM before = static_cast<WPARAM>(SendMessageW(c, BM_GETCHECK, 0, 0));
             SendMessageW(c, BM_CLICK, 0, 0);
             if (IsWindow(c) && static_cast<WPARAM>(SendMessageW(c, BM_GETCHECK, 0, 0)) == before)
                 break;  // the click does not change it: the procedure keeps the state
         }
     } else if (isClass(c, u"LISTBOX")) {
-        auto i = SendMessageW(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.text.c_str()));
+        auto i = SendMessageW(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+            reinterpret_cast<LPARAM>(value.text.c_str()));
         if (i >= 0) {
             SendMessageW(c, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
             if (GetWindowLongW(c, GWL_STYLE) & static_cast<LONG>(LBS_NOTIFY))
                 command(dlg, c, LBN_SELCHANGE);
         }
     } else if (isClass(c, u"COMBOBOX")) {
-        auto i = SendMessageW(c, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.text.c_str()));
+        auto i = SendMessageW(c, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+            reinterpret_cast<LPARAM>(value.text.c_str()));
         if (i >= 0) {
             SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
             command(dlg, c, CBN_SELCHANGE);
@@ -206,7 +218,8 @@ void pressButton(HWND dlg, int id)
     HWND c = GetDlgItem(dlg, id);
     if (c && !IsWindowEnabled(c))
         return;  // a disabled button cannot be pressed
-    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(c));
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+        reinterpret_cast<LPARAM>(c));
 }
 
 bool ended(HWND dlg)
@@ -217,7 +230,8 @@ bool ended(HWND dlg)
 
 }  // namespace
 
-INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
+INT_PTR DialogBoxParamW(
+    HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     if (owner && !IsWindow(owner))
         owner = nullptr;
@@ -252,7 +266,8 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     return result;
 }
 
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
+HWND CreateDialogParamW(
+    HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     HWND dlg = createDialog(instance, templateName, owner, proc, param, false);
     if (dlg)
@@ -290,8 +305,14 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return handled;
     if (handled) {
         switch (msg) {
-        case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC: case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_INITDIALOG:
             return handled;
         default:
             return GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
@@ -301,7 +322,8 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(hwnd, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel))
-            SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
     case WM_INITDIALOG:
@@ -430,7 +452,8 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg)
     if (!msg || !IsWindow(dialog) || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
         return FALSE;
     if (msg->message == WM_KEYDOWN) {
-        auto code = static_cast<LRESULT>(SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+        auto code = static_cast<LRESULT>(
+            SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
         switch (static_cast<int>(msg->wParam)) {
         case VK_TAB:
             if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {

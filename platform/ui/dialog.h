@@ -44,14 +44,16 @@ inline constexpr int IDCONTINUE = 11;
 // Runs the modal dialog: -1 when the template is missing or the dialog
 // cannot be made, else the EndDialog result (IDCANCEL when the responder
 // gives up or none is installed).
-INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+INT_PTR DialogBoxParamW(
+    HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 inline INT_PTR DialogBoxW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc)
 {
     return DialogBoxParamW(instance, templateName, owner, proc, 0);
 }
 // A modeless dialog: made, initialised and shown (with WS_VISIBLE); the
 // caller drives it with messages and destroys it.
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogParamW(
+    HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -95,7 +95,8 @@ BOOL run(LPOPENFILENAMEW ofn, bool save)
         result = paths[0];
         offset = static_cast<WORD>(nameStart(result));
         const size_t dot = result.rfind(u'.');
-        extension = static_cast<WORD>(dot != std::u16string::npos && dot >= offset ? dot + 1 : result.size());
+        extension = static_cast<WORD>(
+            dot != std::u16string::npos && dot >= offset ? dot + 1 : result.size());
         result += u'\0';
     } else {
         const size_t cut = nameStart(paths[0]);

@@ -3,8 +3,8 @@
 // the filter, the initial directory, the file name and the flags, and
 // chooses files or cancels.  Hooks and custom templates are not run.
 
-#include "platform/base/types.h"
 #include "platform/base/handles.h"
+#include "platform/base/types.h"
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -12,12 +12,12 @@ struct OPENFILENAMEW {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCWSTR lpstrFilter;        // pairs of terminated texts, a second NUL at the end
+    LPCWSTR lpstrFilter;  // pairs of terminated texts, a second NUL at the end
     LPWSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;         // from 1
-    LPWSTR lpstrFile;           // in: the initial name; out: the selection
-    DWORD nMaxFile;             // characters
+    DWORD nFilterIndex;  // from 1
+    LPWSTR lpstrFile;    // in: the initial name; out: the selection
+    DWORD nMaxFile;      // characters
     LPWSTR lpstrFileTitle;
     DWORD nMaxFileTitle;
     LPCWSTR lpstrInitialDir;

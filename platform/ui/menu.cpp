@@ -84,7 +84,9 @@ MenuItem* findItem(HMENU menu, UINT item, UINT flags, HMENU* owner = nullptr)
 MenuItem makeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
 {
     MenuItem item;
-    item.flags = flags & (MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBREAK | MF_DEFAULT);
+    item.flags = flags &
+        (MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBREAK |
+            MF_DEFAULT);
     if (flags & MF_POPUP)
         item.popup = reinterpret_cast<HMENU>(idOrPopup);
     else
@@ -134,7 +136,10 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return table().menus.count(reinterpret_cast<uintptr_t>(menu)) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu)
+{
+    return table().menus.count(reinterpret_cast<uintptr_t>(menu)) ? TRUE : FALSE;
+}
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
 {
@@ -194,14 +199,14 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCW
     if (flags & MF_BYPOSITION) {
         at = std::min<size_t>(position, m->items.size());
     } else {
-        auto it = std::find_if(m->items.begin(), m->items.end(), [&](const MenuItem& i) {
-            return !(i.flags & MF_POPUP) && i.id == position;
-        });
+        auto it = std::find_if(m->items.begin(), m->items.end(),
+            [&](const MenuItem& i) { return !(i.flags & MF_POPUP) && i.id == position; });
         if (it == m->items.end())
             return FALSE;
         at = static_cast<size_t>(it - m->items.begin());
     }
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), makeItem(flags, idOrPopup, text));
+    m->items.insert(
+        m->items.begin() + static_cast<std::ptrdiff_t>(at), makeItem(flags, idOrPopup, text));
     return TRUE;
 }
 

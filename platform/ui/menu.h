@@ -62,4 +62,5 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Shows the menu to the responder.  The chosen command is answered with
 // TPM_RETURNCMD, else posted to the owner as WM_COMMAND (WM_SYSCOMMAND for the
 // window menu); without a choice the answer is 0.
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL TrackPopupMenu(
+    HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);

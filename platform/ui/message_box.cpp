@@ -11,13 +11,20 @@ namespace {
 std::vector<int> buttonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default:
+        return {IDOK};
     }
 }
 
@@ -29,10 +36,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     size_t def = (type & MB_DEFMASK) >> 8;
     int answer = buttons[def < buttons.size() ? def : 0];
     vx::ui::Shown shown{vx::ui::Shown::Kind::MessageBox,
-                        {vx::window::toText(text), caption ? std::u16string(caption) : u"Error", type},
-                        {},
-                        {},
-                        {}};
+        {vx::window::toText(text), caption ? std::u16string(caption) : u"Error", type}, {}, {}, {}};
     vx::ui::record(shown);
     bool reenable = owner && IsWindow(owner) && IsWindowEnabled(owner);
     if (reenable)

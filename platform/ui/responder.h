@@ -26,13 +26,13 @@ struct ControlShown {
     std::u16string text;
     DWORD style = 0;
     bool visible = true;
-    int checked = 0;                   // BST_* of a check box or radio button
-    std::vector<std::u16string> items; // of a list box or combo box
-    int selected = -1;                 // the selected item, -1 for none
+    int checked = 0;                    // BST_* of a check box or radio button
+    std::vector<std::u16string> items;  // of a list box or combo box
+    int selected = -1;                  // the selected item, -1 for none
 };
 
 struct DialogShown {
-    uint32_t templateId = 0;           // 0 when the template is named
+    uint32_t templateId = 0;  // 0 when the template is named
     std::u16string templateName;
     std::u16string caption;
     std::vector<ControlShown> controls;
@@ -57,9 +57,9 @@ struct FileDialogShown {
     std::vector<std::pair<std::u16string, std::u16string>> filter;
     DWORD filterIndex = 0;
     std::u16string initialDirectory;
-    std::u16string fileName;           // the name the dialog starts with
+    std::u16string fileName;  // the name the dialog starts with
     std::u16string defaultExtension;
-    DWORD flags = 0;                   // OFN_*
+    DWORD flags = 0;  // OFN_*
 };
 
 // The files the person chooses (several only where the dialog allows a

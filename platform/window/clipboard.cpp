@@ -10,8 +10,8 @@
 namespace {
 
 struct Entry {
-    HANDLE handle = nullptr;            // given by a caller, or made from the text
-    std::optional<std::u16string> text; // kept by the layer
+    HANDLE handle = nullptr;             // given by a caller, or made from the text
+    std::optional<std::u16string> text;  // kept by the layer
 };
 
 struct Clipboard {
@@ -133,7 +133,10 @@ HANDLE GetClipboardData(UINT format)
     return e.handle;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return board().formats.count(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    return board().formats.count(format) ? TRUE : FALSE;
+}
 
 UINT RegisterClipboardFormatW(LPCWSTR name)
 {

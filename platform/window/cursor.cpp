@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr uint16_t kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
-                                       32644, 32645, 32646, 32648, 32649, 32650, 32651};
+constexpr uint16_t kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644,
+    32645, 32646, 32648, 32649, 32650, 32651};
 
 // One distinct address for each system cursor serves as its handle.
 char handles[std::size(kSystemCursors)];

@@ -73,7 +73,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETICON:
         if (wParam > ICON_BIG)
             return 0;
-        return reinterpret_cast<LRESULT>(std::exchange(w->icons[wParam], reinterpret_cast<HICON>(lParam)));
+        return reinterpret_cast<LRESULT>(
+            std::exchange(w->icons[wParam], reinterpret_cast<HICON>(lParam)));
     case WM_GETICON:
         return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wParam]) : 0;
     case WM_CLOSE:
@@ -124,7 +125,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETCURSOR:
         // A child lets its parent choose first.
-        if ((w->style & WS_CHILD) && w->parent && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam))
+        if ((w->style & WS_CHILD) && w->parent &&
+            SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         return FALSE;
     case WM_MOUSEACTIVATE:

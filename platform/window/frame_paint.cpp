@@ -32,7 +32,8 @@ void scrollBar(HDC dc, RECT r, const ScrollState& s, bool vertical)
 {
     int size = vertical ? r.right - r.left : r.bottom - r.top;
     fillColor(dc, r, COLOR_SCROLLBAR);
-    RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + size} : RECT{r.left, r.top, r.left + size, r.bottom};
+    RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + size}
+                          : RECT{r.left, r.top, r.left + size, r.bottom};
     RECT last = vertical ? RECT{r.left, r.bottom - size, r.right, r.bottom}
                          : RECT{r.right - size, r.top, r.right, r.bottom};
     button(dc, first, vertical ? 0 : 2);
@@ -41,7 +42,8 @@ void scrollBar(HDC dc, RECT r, const ScrollState& s, bool vertical)
     int range = s.max - s.min + 1;
     if (track <= 8 || range <= 1 || (s.page && static_cast<int>(s.page) >= range))
         return;
-    RECT between = vertical ? RECT{r.left, first.bottom, r.right, last.top} : RECT{first.right, r.top, last.left, r.bottom};
+    RECT between = vertical ? RECT{r.left, first.bottom, r.right, last.top}
+                            : RECT{first.right, r.top, last.left, r.bottom};
     drawThumb(dc, between, vertical, s.min, s.max, s.page, s.pos, size);
 }
 
@@ -67,7 +69,8 @@ void paintFrame(HWND hwnd, const Window& w)
         InflateRect(&r, -1, -1);
     }
     if ((w.style & WS_CAPTION) == WS_CAPTION) {
-        int height = GetSystemMetrics((w.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+        int height =
+            GetSystemMetrics((w.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
         RECT bar{r.left, r.top, r.right, r.top + height - 1};
         bool active = GetActiveWindow() == hwnd;
         fillColor(dc, bar, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -89,16 +92,18 @@ void paintFrame(HWND hwnd, const Window& w)
     int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
     bool left = (w.exStyle & WS_EX_LEFTSCROLLBAR) != 0;
     if (w.style & WS_VSCROLL)
-        scrollBar(dc, left ? RECT{client.left - cx, client.top, client.left, client.bottom}
-                           : RECT{client.right, client.top, client.right + cx, client.bottom},
-                  w.vscroll, true);
+        scrollBar(dc,
+            left ? RECT{client.left - cx, client.top, client.left, client.bottom}
+                 : RECT{client.right, client.top, client.right + cx, client.bottom},
+            w.vscroll, true);
     if (w.style & WS_HSCROLL)
-        scrollBar(dc, RECT{client.left, client.bottom, client.right, client.bottom + cy}, w.hscroll, false);
+        scrollBar(dc, RECT{client.left, client.bottom, client.right, client.bottom + cy}, w.hscroll,
+            false);
     if ((w.style & WS_VSCROLL) && (w.style & WS_HSCROLL))
         fillColor(dc,
-                  left ? RECT{client.left - cx, client.bottom, client.left, client.bottom + cy}
-                       : RECT{client.right, client.bottom, client.right + cx, client.bottom + cy},
-                  COLOR_BTNFACE);
+            left ? RECT{client.left - cx, client.bottom, client.left, client.bottom + cy}
+                 : RECT{client.right, client.bottom, client.right + cx, client.bottom + cy},
+            COLOR_BTNFACE);
     ReleaseDC(hwnd, dc);
 }
 

@@ -29,10 +29,20 @@ bool isDown(int vk) { return (state().keys[static_cast<size_t>(vk & 0xFF)] & 0x8
 int buttonKey(UINT msg)
 {
     switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return VK_LBUTTON;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return VK_RBUTTON;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return VK_MBUTTON;
-    default: return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return VK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return VK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return VK_MBUTTON;
+    default:
+        return 0;
     }
 }
 
@@ -112,13 +122,27 @@ WCHAR characterOfKey(int vk)
         WCHAR plain, shifted;
     };
     static constexpr Pair keys[] = {
-        {VK_SPACE, u' ', u' '},     {VK_RETURN, u'\r', u'\r'},   {VK_BACK, 8, 8},
-        {VK_TAB, u'\t', u'\t'},     {VK_ESCAPE, 27, 27},         {VK_OEM_1, u';', u':'},
-        {VK_OEM_PLUS, u'=', u'+'},  {VK_OEM_COMMA, u',', u'<'},  {VK_OEM_MINUS, u'-', u'_'},
-        {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},     {VK_OEM_3, u'`', u'~'},
-        {VK_OEM_4, u'[', u'{'},     {VK_OEM_5, u'\\', u'|'},     {VK_OEM_6, u']', u'}'},
-        {VK_OEM_7, u'\'', u'"'},    {VK_MULTIPLY, u'*', u'*'},   {VK_ADD, u'+', u'+'},
-        {VK_SUBTRACT, u'-', u'-'},  {VK_DECIMAL, u'.', u'.'},    {VK_DIVIDE, u'/', u'/'},
+        {VK_SPACE, u' ', u' '},
+        {VK_RETURN, u'\r', u'\r'},
+        {VK_BACK, 8, 8},
+        {VK_TAB, u'\t', u'\t'},
+        {VK_ESCAPE, 27, 27},
+        {VK_OEM_1, u';', u':'},
+        {VK_OEM_PLUS, u'=', u'+'},
+        {VK_OEM_COMMA, u',', u'<'},
+        {VK_OEM_MINUS, u'-', u'_'},
+        {VK_OEM_PERIOD, u'.', u'>'},
+        {VK_OEM_2, u'/', u'?'},
+        {VK_OEM_3, u'`', u'~'},
+        {VK_OEM_4, u'[', u'{'},
+        {VK_OEM_5, u'\\', u'|'},
+        {VK_OEM_6, u']', u'}'},
+        {VK_OEM_7, u'\'', u'"'},
+        {VK_MULTIPLY, u'*', u'*'},
+        {VK_ADD, u'+', u'+'},
+        {VK_SUBTRACT, u'-', u'-'},
+        {VK_DECIMAL, u'.', u'.'},
+        {VK_DIVIDE, u'/', u'/'},
     };
     for (const Pair& p : keys)
         if (p.vk == vk)

@@ -131,7 +131,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
     if (!w)
         return FALSE;
     if (flags & RDW_INVALIDATE)
-        addUpdate(w, rect ? *rect : clientBounds(*w), (flags & RDW_ERASE) != 0, !(flags & RDW_NOCHILDREN));
+        addUpdate(w, rect ? *rect : clientBounds(*w), (flags & RDW_ERASE) != 0,
+            !(flags & RDW_NOCHILDREN));
     if (flags & RDW_VALIDATE)
         removeUpdate(*w, rect);
     if (flags & RDW_UPDATENOW)

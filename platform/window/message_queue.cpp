@@ -38,7 +38,10 @@ std::condition_variable_any& arrival()
 
 Queue& ownQueue() { return queues()[currentQueueThread()]; }
 
-bool inRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
+bool inRange(UINT msg, UINT min, UINT max)
+{
+    return (min == 0 && max == 0) || (msg >= min && msg <= max);
+}
 
 bool forWindow(HWND target, HWND filter)
 {
@@ -69,7 +72,8 @@ HWND windowToPaint(DWORD thread, HWND filter)
 {
     for (HWND h : allWindows()) {
         WindowPtr w = find(h);
-        if (w && w->thread == thread && w->updatePending && IsWindowVisible(h) && forWindow(h, filter))
+        if (w && w->thread == thread && w->updatePending && IsWindowVisible(h) &&
+            forWindow(h, filter))
             return h;
     }
     return nullptr;
@@ -185,7 +189,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     }
     if (remove && isMouseMessage(msg->message) && msg->hwnd)
         SendMessageW(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd),
-                     MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg->message)));
+            MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg->message)));
     return TRUE;
 }
 
@@ -199,7 +203,9 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
         std::unique_lock lock(tableLock());
         DWORD seen = clockNow();
         size_t waiting = ownQueue().posted.size();
-        arrival().wait(lock, [&] { return clockNow() != seen || ownQueue().posted.size() != waiting || ownQueue().quit; });
+        arrival().wait(lock, [&] {
+            return clockNow() != seen || ownQueue().posted.size() != waiting || ownQueue().quit;
+        });
     }
 }
 

@@ -1,10 +1,11 @@
 // Painting: BeginPaint and EndPaint, and invalidation by region.
 
+#include "platform/window/paint.h"
+
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/caret.h"
-#include "platform/window/paint.h"
 #include "platform/window/window_manager.h"
 
 using namespace vx::window;
@@ -59,7 +60,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
         return nullptr;
     }
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    BOOL erased = erase ? (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0) : FALSE;
+    BOOL erased =
+        erase ? (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0) : FALSE;
     *paint = PAINTSTRUCT{dc, erase && !erased, area, FALSE, FALSE, {}};
     return dc;
 }

@@ -45,12 +45,12 @@ BOOL ValidateRgn(HWND hwnd, HRGN region);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
-
 // Moves the pixels of the rectangle (within the clip) by dx, dy and answers
 // what was uncovered, as a region and as its bounding rectangle.
-BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
+BOOL ScrollDC(
+    HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
 // Scrolls the client area (or the rectangle) and marks what was uncovered
 // for painting; without a rectangle the children move along.
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip);
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip, HRGN update, RECT* updateRect,
-                   UINT flags);
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip, HRGN update,
+    RECT* updateRect, UINT flags);

@@ -57,7 +57,7 @@ BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b)
     if (!dst || !a || !b)
         return FALSE;
     RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-           std::min(a->bottom, b->bottom)};
+        std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
         *dst = RECT{};
         return FALSE;
@@ -75,8 +75,8 @@ BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b)
     else if (IsRectEmpty(b))
         *dst = *a;
     else
-        *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                    std::max(a->bottom, b->bottom)};
+        *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
+            std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
     return !IsRectEmpty(dst);
 }
 
@@ -110,5 +110,6 @@ BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b)
 
 BOOL EqualRect(const RECT* a, const RECT* b)
 {
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
+        a->bottom == b->bottom;
 }

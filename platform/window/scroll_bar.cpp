@@ -12,10 +12,14 @@ namespace {
 ScrollState* stateOf(const WindowPtr& w, int bar)
 {
     switch (bar) {
-    case SB_HORZ: return &w->hscroll;
-    case SB_VERT: return &w->vscroll;
-    case SB_CTL: return (w->cls->name == u"SCROLLBAR") ? &w->vscroll : nullptr;
-    default: return nullptr;
+    case SB_HORZ:
+        return &w->hscroll;
+    case SB_VERT:
+        return &w->vscroll;
+    case SB_CTL:
+        return (w->cls->name == u"SCROLLBAR") ? &w->vscroll : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -138,13 +142,15 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
         return FALSE;
     if (bar == SB_CTL)
         return ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE;
-    DWORD bits = (bar == SB_HORZ) ? WS_HSCROLL : (bar == SB_VERT) ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL);
+    DWORD bits = (bar == SB_HORZ) ? WS_HSCROLL
+        : (bar == SB_VERT)        ? WS_VSCROLL
+                                  : (WS_HSCROLL | WS_VSCROLL);
     DWORD style = show ? (w->style | bits) : (w->style & ~bits);
     if (style != w->style) {
         // The client area changes: the window hears of its new size.
         w->style = style;
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
     return TRUE;
 }

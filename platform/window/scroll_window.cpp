@@ -10,7 +10,8 @@
 
 using namespace vx::window;
 
-BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect)
+BOOL ScrollDC(
+    HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect)
 {
     if (!dc || !scroll)
         return FALSE;
@@ -24,8 +25,8 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
         target = RECT{};
     if (!IsRectEmpty(&target)) {
         // The pixels that land on the target come from the target moved back.
-        BitBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, dc,
-               target.left - dx, target.top - dy, SRCCOPY);
+        BitBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
+            dc, target.left - dx, target.top - dy, SRCCOPY);
     }
     HRGN uncovered = CreateRectRgnIndirect(&area);
     HRGN covered = CreateRectRgnIndirect(&target);
@@ -39,8 +40,8 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
     return TRUE;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip, HRGN update, RECT* updateRect,
-                   UINT flags)
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip, HRGN update,
+    RECT* updateRect, UINT flags)
 {
     WindowPtr w = findOrFail(hwnd);
     if (!w)
@@ -68,7 +69,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip
                 continue;
             RECT r = cw->rect;
             SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         }
     }
     RECT box{};
@@ -85,5 +86,6 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
 {
-    return ScrollWindowEx(hwnd, dx, dy, rect, clip, nullptr, nullptr, SW_INVALIDATE | SW_ERASE) != ERROR;
+    return ScrollWindowEx(hwnd, dx, dy, rect, clip, nullptr, nullptr, SW_INVALIDATE | SW_ERASE) !=
+        ERROR;
 }

@@ -30,12 +30,17 @@ void registerSystemClasses()
     done = true;
     registerSystemClass(u"edit", CS_DBLCLKS | CS_PARENTDC, editProc, 0, 0);
     registerSystemClass(u"STATIC", CS_DBLCLKS | CS_PARENTDC, staticProc, 0, 0);
-    registerSystemClass(u"BUTTON", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, buttonProc, 0, 0);
+    registerSystemClass(
+        u"BUTTON", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, buttonProc, 0, 0);
     registerSystemClass(u"LISTBOX", CS_DBLCLKS | CS_PARENTDC, listBoxProc, 0, 0);
-    registerSystemClass(u"COMBOBOX", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, comboBoxProc, 0, 0);
-    registerSystemClass(u"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, scrollBarProc, 0, 0);
-    registerSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, tabControlProc, 0, 0);
-    registerSystemClass(u"#32770", CS_SAVEBITS | CS_DBLCLKS, dialogClassProc, DLGWINDOWEXTRA, COLOR_BTNFACE);
+    registerSystemClass(
+        u"COMBOBOX", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, comboBoxProc, 0, 0);
+    registerSystemClass(
+        u"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, scrollBarProc, 0, 0);
+    registerSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
+        tabControlProc, 0, 0);
+    registerSystemClass(
+        u"#32770", CS_SAVEBITS | CS_DBLCLKS, dialogClassProc, DLGWINDOWEXTRA, COLOR_BTNFACE);
 }
 
 }  // namespace vx::window

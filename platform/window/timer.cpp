@@ -63,7 +63,9 @@ void dropTimers(HWND hwnd)
 {
     std::lock_guard guard(tableLock());
     auto& list = timers();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == hwnd; }), list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+        list.end());
 }
 
 }  // namespace vx::window
@@ -80,7 +82,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     if (!hwnd) {
         // A thread timer keeps a number it already has; otherwise it gets a new one.
         auto used = [&](UINT_PTR v) {
-            return std::any_of(list.begin(), list.end(), [&](const Timer& t) { return !t.hwnd && t.id == v; });
+            return std::any_of(
+                list.begin(), list.end(), [&](const Timer& t) { return !t.hwnd && t.id == v; });
         };
         if (!id || !used(id)) {
             do
@@ -101,7 +104,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
     std::lock_guard guard(tableLock());
     auto& list = timers();
-    auto it = std::find_if(list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it = std::find_if(
+        list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == list.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

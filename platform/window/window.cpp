@@ -81,26 +81,32 @@ void placeInZOrder(const Window& w, HWND after)
 
 }  // namespace
 
-void vx::window::setSystemMenuDestroyer(SystemMenuDestroyer destroy) { g_destroySystemMenu.store(destroy); }
+void vx::window::setSystemMenuDestroyer(SystemMenuDestroyer destroy)
+{
+    g_destroySystemMenu.store(destroy);
+}
 
 namespace vx::window {
 
 void sendSizeAndMove(HWND h, const Window& w, bool size, bool move)
 {
     RECT c = clientArea(w);
-    WPARAM kind = (w.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w.style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+    WPARAM kind = (w.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+        : (w.style & WS_MINIMIZE)         ? SIZE_MINIMIZED
+                                          : SIZE_RESTORED;
     if (size)
         SendMessageW(h, WM_SIZE, kind,
-                     MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+            MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
     if (move && find(h))
         SendMessageW(h, WM_MOVE, 0,
-                     MAKELPARAM(static_cast<WORD>(w.rect.left + c.left), static_cast<WORD>(w.rect.top + c.top)));
+            MAKELPARAM(
+                static_cast<WORD>(w.rect.left + c.left), static_cast<WORD>(w.rect.top + c.top)));
 }
 
 }  // namespace vx::window
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     auto cls = findClass(className);
     if (!cls) {
@@ -161,7 +167,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
 
     CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
-                     windowName, className, exStyle};
+        windowName, className, exStyle};
     auto failed = [&] {
         if (find(h))
             DestroyWindow(h);
@@ -175,7 +181,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!find(h))
         return nullptr;
     if (style & WS_VISIBLE)
-        ShowWindow(h, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
+        ShowWindow(h,
+            (style & WS_MAXIMIZE)       ? SW_SHOWMAXIMIZED
+                : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                        : SW_SHOW);
     return find(h) ? h : nullptr;
 }
 
@@ -220,14 +229,23 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
         return v;
     }
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_USERDATA: return w->userData;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+    case GWLP_ID:
+        return w->id;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_USERDATA:
+        return w->userData;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
 }
 
@@ -244,17 +262,31 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
     }
     old = GetWindowLongPtrW(hwnd, index);
     switch (index) {
-    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
+    case GWLP_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_HINSTANCE:
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        break;
     case GWLP_HWNDPARENT:
         if (!(w->style & WS_CHILD))
             w->owner = reinterpret_cast<HWND>(value);
         break;
-    case GWLP_ID: w->id = value; break;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
-    case GWLP_USERDATA: w->userData = value; break;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GWLP_ID:
+        w->id = value;
+        break;
+    case GWL_STYLE:
+        w->style = static_cast<DWORD>(value);
+        break;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        break;
+    case GWLP_USERDATA:
+        w->userData = value;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
     return old;
 }
@@ -270,7 +302,10 @@ LONG GetWindowLongW(HWND hwnd, int index)
         return v;
     }
     switch (index) {
-    case GWL_STYLE: case GWL_EXSTYLE: case GWL_ID: case GWLP_USERDATA:
+    case GWL_STYLE:
+    case GWL_EXSTYLE:
+    case GWL_ID:
+    case GWLP_USERDATA:
         return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
     default:
         // Pointer-valued indexes only in the pointer-sized form.
@@ -291,7 +326,10 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value)
         return old;
     }
     switch (index) {
-    case GWL_STYLE: case GWL_EXSTYLE: case GWL_ID: case GWLP_USERDATA:
+    case GWL_STYLE:
+    case GWL_EXSTYLE:
+    case GWL_ID:
+    case GWLP_USERDATA:
         return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
     default:
         SetLastError(ERROR_INVALID_INDEX);
@@ -414,11 +452,17 @@ HWND GetWindow(HWND hwnd, UINT relation)
         return nullptr;
     auto at = std::find(list->begin(), list->end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return list->front();
-    case GW_HWNDLAST: return list->back();
-    case GW_HWNDNEXT: return (at == list->end() || at + 1 == list->end()) ? nullptr : *(at + 1);
-    case GW_HWNDPREV: return (at == list->end() || at == list->begin()) ? nullptr : *(at - 1);
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case GW_HWNDFIRST:
+        return list->front();
+    case GW_HWNDLAST:
+        return list->back();
+    case GW_HWNDNEXT:
+        return (at == list->end() || at + 1 == list->end()) ? nullptr : *(at + 1);
+    case GW_HWNDPREV:
+        return (at == list->end() || at == list->begin()) ? nullptr : *(at - 1);
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -545,16 +589,19 @@ BOOL ShowWindow(HWND hwnd, int command)
             RECT work;
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
             RECT in = frameInsets(w->style, w->exStyle);
-            w->rect = RECT{work.left - in.left, work.top - in.left, work.right + in.left, work.bottom + in.left};
+            w->rect = RECT{work.left - in.left, work.top - in.left, work.right + in.left,
+                work.bottom + in.left};
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
             resized = true;
-        } else if ((command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE) &&
-                   !(w->style & WS_MINIMIZE)) {
+        } else if ((command == SW_SHOWMINIMIZED || command == SW_MINIMIZE ||
+                       command == SW_SHOWMINNOACTIVE) &&
+            !(w->style & WS_MINIMIZE)) {
             if (!(w->style & WS_MAXIMIZE))
                 w->restoreRect = w->rect;
             w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
             resized = true;
-        } else if ((command == SW_RESTORE || command == SW_SHOWNORMAL) && (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+        } else if ((command == SW_RESTORE || command == SW_SHOWNORMAL) &&
+            (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
             w->rect = w->restoreRect;
             w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
             resized = true;
@@ -572,8 +619,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (find(hwnd) && (resized || !wasVisible))
         InvalidateRect(hwnd, nullptr, TRUE);
     // A top-level window that is shown becomes the active one.
-    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
-                    command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
+    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+        command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
     if (find(hwnd) && !(w->style & WS_CHILD) && activate)
         SetActiveWindow(hwnd);
     return wasVisible;
@@ -582,7 +629,7 @@ BOOL ShowWindow(HWND hwnd, int command)
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
     return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
@@ -610,7 +657,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     RECT after{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
     bool moved = after.left != before.left || after.top != before.top;
     bool sized = (after.right - after.left) != (before.right - before.left) ||
-                 (after.bottom - after.top) != (before.bottom - before.top) || (flags & SWP_FRAMECHANGED);
+        (after.bottom - after.top) != (before.bottom - before.top) || (flags & SWP_FRAMECHANGED);
     bool redraw = !(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE);
     if (redraw && (moved || sized))
         invalidateUnder(*w);
@@ -667,7 +714,8 @@ int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount)
     if (!text || maxCount <= 0 || !findOrFail(hwnd))
         return 0;
     text[0] = 0;
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(SendMessageW(
+        hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLengthW(HWND hwnd)

@@ -213,7 +213,10 @@ struct MINMAXINFO {
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
 // A class given by its atom instead of by name.
-inline LPWSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(atom)); }
+inline LPWSTR MAKEINTATOM(ATOM atom)
+{
+    return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(atom));
+}
 
 ATOM RegisterClassW(const WNDCLASSW* wc);
 ATOM RegisterClassExW(const WNDCLASSEXW* wc);
@@ -224,12 +227,13 @@ ULONG_PTR GetClassLongPtrW(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 DWORD GetClassLongW(HWND hwnd, int index);
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+    return CreateWindowExW(
+        0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 // Sends WM_DESTROY to the window and then to its children, then
 // WM_NCDESTROY to the children and last to the window.
@@ -288,4 +292,3 @@ int GetWindowTextLengthW(HWND hwnd);
 BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
 HANDLE GetPropW(HWND hwnd, LPCWSTR name);
 HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
-

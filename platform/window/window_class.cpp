@@ -18,7 +18,8 @@ std::shared_ptr<WindowClass> lookup(LPCWSTR name)
     if (!name)
         return nullptr;
     for (auto& c : classes()) {
-        if (IS_INTRESOURCE(name) ? c->atom == reinterpret_cast<uintptr_t>(name) : sameName(c->name, name))
+        if (IS_INTRESOURCE(name) ? c->atom == reinterpret_cast<uintptr_t>(name)
+                                 : sameName(c->name, name))
             return c;
     }
     return nullptr;
@@ -51,7 +52,8 @@ std::shared_ptr<WindowClass> fromStruct(const W* wc)
     auto cls = std::make_shared<WindowClass>();
     if (!wc->lpszClassName)
         return cls;
-    cls->name = IS_INTRESOURCE(wc->lpszClassName) ? std::u16string() : std::u16string(wc->lpszClassName);
+    cls->name =
+        IS_INTRESOURCE(wc->lpszClassName) ? std::u16string() : std::u16string(wc->lpszClassName);
     cls->style = wc->style;
     cls->proc = wc->lpfnWndProc;
     cls->classExtra = wc->cbClsExtra;
@@ -78,7 +80,8 @@ std::shared_ptr<WindowClass> findClass(LPCWSTR name)
     return lookup(name);
 }
 
-void registerSystemClass(const char16_t* name, UINT style, WNDPROC proc, int windowExtra, int background)
+void registerSystemClass(
+    const char16_t* name, UINT style, WNDPROC proc, int windowExtra, int background)
 {
     auto cls = std::make_shared<WindowClass>();
     cls->name = name;
@@ -86,7 +89,8 @@ void registerSystemClass(const char16_t* name, UINT style, WNDPROC proc, int win
     cls->proc = proc;
     cls->windowExtra = windowExtra;
     // A system colour index + 1 stands for that colour's brush.
-    cls->background = background ? reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(background + 1)) : nullptr;
+    cls->background =
+        background ? reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(background + 1)) : nullptr;
     cls->atom = registerName(name);
     cls->system = true;
     classes().push_back(std::move(cls));
@@ -140,9 +144,8 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* wc)
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *wc = WNDCLASSW{cls->style,    cls->proc,   cls->classExtra,     cls->windowExtra,
-                    cls->instance, cls->icon,   cls->cursor,         cls->background,
-                    cls->menuName, cls->name.c_str()};
+    *wc = WNDCLASSW{cls->style, cls->proc, cls->classExtra, cls->windowExtra, cls->instance,
+        cls->icon, cls->cursor, cls->background, cls->menuName, cls->name.c_str()};
     return TRUE;
 }
 
@@ -166,23 +169,36 @@ ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
         return v;
     }
     switch (index) {
-    case GCLP_MENUNAME: return reinterpret_cast<ULONG_PTR>(c.menuName);
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c.background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c.cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c.icon);
-    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(c.instance);
-    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(c.windowExtra);
-    case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(c.classExtra);
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(c.proc);
-    case GCL_STYLE: return c.style;
-    case GCW_ATOM: return c.atom;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GCLP_MENUNAME:
+        return reinterpret_cast<ULONG_PTR>(c.menuName);
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(c.background);
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(c.cursor);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(c.icon);
+    case GCLP_HMODULE:
+        return reinterpret_cast<ULONG_PTR>(c.instance);
+    case GCL_CBWNDEXTRA:
+        return static_cast<ULONG_PTR>(c.windowExtra);
+    case GCL_CBCLSEXTRA:
+        return static_cast<ULONG_PTR>(c.classExtra);
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(c.proc);
+    case GCL_STYLE:
+        return c.style;
+    case GCW_ATOM:
+        return c.atom;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
 }
 
 DWORD GetClassLongW(HWND hwnd, int index)
 {
-    if (index == GCL_STYLE || index == GCL_CBWNDEXTRA || index == GCL_CBCLSEXTRA || index == GCW_ATOM)
+    if (index == GCL_STYLE || index == GCL_CBWNDEXTRA || index == GCL_CBCLSEXTRA ||
+        index == GCW_ATOM)
         return static_cast<DWORD>(GetClassLongPtrW(hwnd, index));
     WindowPtr w = findOrFail(hwnd);
     if (!w)
@@ -202,12 +218,24 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
     if (index >= 0)
         return writeBytes(c.extra, index, &value, sizeof value) ? old : 0;
     switch (index) {
-    case GCLP_HBRBACKGROUND: c.background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: c.cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: c.icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(value); break;
-    case GCL_STYLE: c.style = static_cast<UINT>(value); break;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GCLP_HBRBACKGROUND:
+        c.background = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_HCURSOR:
+        c.cursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HICON:
+        c.icon = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_WNDPROC:
+        c.proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GCL_STYLE:
+        c.style = static_cast<UINT>(value);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
     return old;
 }

@@ -181,10 +181,11 @@ void notifyParent(HWND control, WORD code)
     if (!w || !(w->style & WS_CHILD) || !w->parent)
         return;
     SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
-                 reinterpret_cast<LPARAM>(control));
+        reinterpret_cast<LPARAM>(control));
 }
 
-bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+bool fontMessage(
+    HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (msg == WM_GETFONT) {
         *result = reinterpret_cast<LRESULT>(state.font);
@@ -219,9 +220,6 @@ bool sameName(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-std::u16string toText(LPCWSTR text)
-{
-    return text ? std::u16string(text) : std::u16string();
-}
+std::u16string toText(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
 }  // namespace vx::window

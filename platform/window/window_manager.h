@@ -39,7 +39,8 @@ struct ControlState {
 };
 
 // Answers WM_SETFONT and WM_GETFONT for a control; false for other messages.
-bool fontMessage(HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool fontMessage(
+    HWND hwnd, ControlState& state, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Copies what fits a buffer of `size` characters with a terminator, and
 // answers the count copied (0 without a buffer or room).
 size_t copyText(std::u16string_view text, LPWSTR buffer, size_t size);
@@ -60,13 +61,13 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::u16string text;
-    HWND parent = nullptr;        // of a child window
-    HWND owner = nullptr;         // of a top-level window
-    std::vector<HWND> children;   // the top of the z-order first
-    RECT rect{};                  // in the parent's client coordinates, or on the screen
-    RECT restoreRect{};           // before maximize or minimize
+    HWND parent = nullptr;       // of a child window
+    HWND owner = nullptr;        // of a top-level window
+    std::vector<HWND> children;  // the top of the z-order first
+    RECT rect{};                 // in the parent's client coordinates, or on the screen
+    RECT restoreRect{};          // before maximize or minimize
     HINSTANCE instance = nullptr;
-    LONG_PTR id = 0;              // control id of a child, menu of a top-level window
+    LONG_PTR id = 0;  // control id of a child, menu of a top-level window
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
     std::vector<std::pair<ATOM, HANDLE>> props;
@@ -130,7 +131,8 @@ bool writeBytes(std::vector<BYTE>& bytes, int index, const void* in, size_t size
 // The class of a name or atom; the system classes are registered on first use.
 std::shared_ptr<WindowClass> findClass(LPCWSTR name);
 // Registers a system class (a global class that is never unregistered).
-void registerSystemClass(const char16_t* name, UINT style, WNDPROC proc, int windowExtra, int background);
+void registerSystemClass(
+    const char16_t* name, UINT style, WNDPROC proc, int windowExtra, int background);
 
 // What each part of the window manager forgets of a destroyed window.
 void dropTimers(HWND hwnd);

@@ -42,8 +42,10 @@ CairoSurface rootSurface(HWND root)
     RECT wr{};
     GetWindowRect(root, &wr);
     int w = wr.right - wr.left, h = wr.bottom - wr.top;
-    if (w < 1) w = 1;
-    if (h < 1) h = 1;
+    if (w < 1)
+        w = 1;
+    if (h < 1)
+        h = 1;
     Surfaces& all = surfaces();
     std::lock_guard guard(all.lock);
     auto it = all.byWindow.find(root);
@@ -84,7 +86,8 @@ HDC windowDc(HWND hwnd, bool whole)
         return nullptr;
     }
     HWND root = GetAncestor(hwnd, GA_ROOT);
-    if (!root) root = hwnd;
+    if (!root)
+        root = hwnd;
     RECT rootRect{};
     GetWindowRect(root, &rootRect);
     RECT area{};
@@ -99,12 +102,15 @@ HDC windowDc(HWND hwnd, bool whole)
     for (HWND p = GetParent(hwnd); p && p != hwnd; p = GetParent(p)) {
         RECT client = clientOnScreen(p);
         IntersectRect(&visible, &visible, &client);
-        if (p == root) break;
+        if (p == root)
+            break;
     }
-    if (!IsWindowVisible(hwnd)) visible = {area.left, area.top, area.left, area.top};
+    if (!IsWindowVisible(hwnd))
+        visible = {area.left, area.top, area.left, area.top};
     CairoSurface s = rootSurface(root);
     auto toSurface = [&](RECT r) {
-        return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left, r.bottom - rootRect.top};
+        return RECT{r.left - rootRect.left, r.top - rootRect.top, r.right - rootRect.left,
+            r.bottom - rootRect.top};
     };
     RECT bounds{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
     RECT inSurface = toSurface(visible);
@@ -129,7 +135,8 @@ HDC GetWindowDC(HWND window) { return windowDc(window, true); }
 int ReleaseDC(HWND, HDC dc)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || d->kind == DcKind::Memory) return 0;
+    if (!d || d->kind == DcKind::Memory)
+        return 0;
     destroyObject(dc);
     return 1;
 }
@@ -141,12 +148,13 @@ BOOL WriteWindowPng(HWND window, const char* path)
         return FALSE;
     }
     HWND root = GetAncestor(window, GA_ROOT);
-    if (!root) root = window;
+    if (!root)
+        root = window;
     RECT rootRect{}, wr{};
     GetWindowRect(root, &rootRect);
     GetWindowRect(window, &wr);
     return writeSurfacePng(rootSurface(root),
-                           {wr.left - rootRect.left, wr.top - rootRect.top, wr.right - rootRect.left,
-                            wr.bottom - rootRect.top},
-                           path);
+        {wr.left - rootRect.left, wr.top - rootRect.top, wr.right - rootRect.left,
+            wr.bottom - rootRect.top},
+        path);
 }

@@ -17,7 +17,9 @@ class ShInterfaceList final : public ComObject<ShInterfaceList, IShInterfaceList
 public:
     void* interfaceFor(REFIID riid)
     {
-        return riid == IID_IUnknown || riid == IID_IShInterfaceList ? static_cast<IShInterfaceList*>(this) : nullptr;
+        return riid == IID_IUnknown || riid == IID_IShInterfaceList
+            ? static_cast<IShInterfaceList*>(this)
+            : nullptr;
     }
 
     HRESULT AddHead(IUnknown* item) override { return link(item, nullptr, first_); }

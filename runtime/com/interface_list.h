@@ -5,8 +5,8 @@
 
 #include "platform/com/enum_unknown.h"
 
-inline constexpr IID IID_IShInterfaceList = {0x2F381EB5, 0x728A, 0x11D1,
-                                             {0x9E, 0xA4, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
+inline constexpr IID IID_IShInterfaceList = {
+    0x2F381EB5, 0x728A, 0x11D1, {0x9E, 0xA4, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
 
 struct IShInterfaceList : IUnknown {
     virtual HRESULT AddHead(IUnknown* item) = 0;

@@ -33,7 +33,8 @@ const WCHAR* textOf(IShString* name)
 
 constexpr uint32_t kDefaultSize = 101;
 
-class ShNamedCollection final : public ComObject<ShNamedCollection, IShNumberedItems, IShNamedItems> {
+class ShNamedCollection final
+    : public ComObject<ShNamedCollection, IShNumberedItems, IShNamedItems> {
 public:
     ShNamedCollection(Node** buckets, uint32_t bucketCount, uint32_t options)
         : buckets_(buckets), bucketCount_(bucketCount), options_(options),
@@ -79,10 +80,19 @@ public:
 
     // By number.
     HRESULT AddByNumber(uint32_t key, IUnknown* item) override { return add(nullptr, key, item); }
-    HRESULT RemoveByNumber(uint32_t key, IUnknown* item) override { return removeFirst({nullptr, key}, item); }
+    HRESULT RemoveByNumber(uint32_t key, IUnknown* item) override
+    {
+        return removeFirst({nullptr, key}, item);
+    }
     HRESULT RemoveAllByNumber(uint32_t key) override { return removeAll({nullptr, key}); }
-    HRESULT GetByNumber(uint32_t key, IUnknown** item) override { return getFirst({nullptr, key}, item); }
-    HRESULT GetAllByNumber(uint32_t key, IEnumUnknown** out) override { return getAll({nullptr, key}, out); }
+    HRESULT GetByNumber(uint32_t key, IUnknown** item) override
+    {
+        return getFirst({nullptr, key}, item);
+    }
+    HRESULT GetAllByNumber(uint32_t key, IEnumUnknown** out) override
+    {
+        return getAll({nullptr, key}, out);
+    }
 
     // By name.
     HRESULT AddByName(IShString* name, IUnknown* item) override
@@ -124,7 +134,8 @@ public:
         try {
             keys.reserve(count_);
             for (uint32_t b = 0; b < bucketCount_ && SUCCEEDED(hr); ++b) {
-                for (Node* node = buckets_[b]; node != nullptr && SUCCEEDED(hr); node = node->next) {
+                for (Node* node = buckets_[b]; node != nullptr && SUCCEEDED(hr);
+                     node = node->next) {
                     IShString* key = node->name;
                     if (key != nullptr)
                         key->AddRef();
@@ -363,7 +374,10 @@ HRESULT shCreateNamedCollectionEx(uint32_t size, uint32_t options, IShNamedItems
     return createAs(size, options, out);
 }
 
-HRESULT shCreateNamedCollectionSized(uint32_t size, IShNamedItems** out) { return createAs(size, 0, out); }
+HRESULT shCreateNamedCollectionSized(uint32_t size, IShNamedItems** out)
+{
+    return createAs(size, 0, out);
+}
 
 HRESULT shCreateNamedCollection(IShNamedItems** out) { return createAs(kDefaultSize, 0, out); }
 
@@ -372,6 +386,12 @@ HRESULT shCreateNumberedCollectionEx(uint32_t size, uint32_t options, IShNumbere
     return createAs(size, options, out);
 }
 
-HRESULT shCreateNumberedCollectionSized(uint32_t size, IShNumberedItems** out) { return createAs(size, 0, out); }
+HRESULT shCreateNumberedCollectionSized(uint32_t size, IShNumberedItems** out)
+{
+    return createAs(size, 0, out);
+}
 
-HRESULT shCreateNumberedCollection(IShNumberedItems** out) { return createAs(kDefaultSize, 0, out); }
+HRESULT shCreateNumberedCollection(IShNumberedItems** out)
+{
+    return createAs(kDefaultSize, 0, out);
+}

@@ -12,7 +12,7 @@ namespace {
 class ShBinaryObject final : public ComObject<ShBinaryObject, IShBinary, IShBinaryText> {
 public:
     // Takes ownership of data (new[]; null when length is 0).
-    ShBinaryObject(BYTE* data, uint32_t length) : data_(data), length_(length) {}
+    ShBinaryObject(BYTE* data, uint32_t length) : data_(data), length_(length) { }
 
     void* interfaceFor(REFIID riid)
     {

@@ -6,17 +6,18 @@
 
 struct IShString;
 
-inline constexpr IID IID_IShBinary = {0x5CEEEEB4, 0x6118, 0x11D1,
-                                      {0x9E, 0x97, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
-inline constexpr IID IID_IShBinaryText = {0x5CEEEEB3, 0x6118, 0x11D1,
-                                          {0x9E, 0x97, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
+inline constexpr IID IID_IShBinary = {
+    0x5CEEEEB4, 0x6118, 0x11D1, {0x9E, 0x97, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
+inline constexpr IID IID_IShBinaryText = {
+    0x5CEEEEB3, 0x6118, 0x11D1, {0x9E, 0x97, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
 
 struct IShBinary : IUnknown {
     virtual HRESULT GetLength(uint32_t* length) = 0;
     // The object's own bytes (null when empty).
     virtual HRESULT GetData(BYTE** data) = 0;
     virtual HRESULT SubRange(uint32_t start, uint32_t count, IShBinary** out) = 0;
-    virtual HRESULT InsertBytes(uint32_t offset, const BYTE* bytes, uint32_t n, IShBinary** out) = 0;
+    virtual HRESULT InsertBytes(
+        uint32_t offset, const BYTE* bytes, uint32_t n, IShBinary** out) = 0;
     virtual HRESULT InsertBinary(uint32_t offset, IShBinary* other, IShBinary** out) = 0;
 
 protected:

@@ -13,7 +13,7 @@ namespace {
 class ShString final : public ComObject<ShString, IShString, IShStringBytes> {
 public:
     // Takes ownership of text (new[]), which holds length - 1 units and a terminator.
-    ShString(WCHAR* text, uint32_t length) : text_(text), length_(length) {}
+    ShString(WCHAR* text, uint32_t length) : text_(text), length_(length) { }
 
     void* interfaceFor(REFIID riid)
     {
@@ -24,8 +24,14 @@ public:
         return nullptr;
     }
 
-    HRESULT Compare(IShString* other, int32_t* result) override { return compare(other, result, false); }
-    HRESULT CompareNoCase(IShString* other, int32_t* result) override { return compare(other, result, true); }
+    HRESULT Compare(IShString* other, int32_t* result) override
+    {
+        return compare(other, result, false);
+    }
+    HRESULT CompareNoCase(IShString* other, int32_t* result) override
+    {
+        return compare(other, result, true);
+    }
 
     HRESULT GetText(const WCHAR** text) override { return comAnswer(text, text_); }
     HRESULT GetLength(uint32_t* length) override { return comAnswer(length, length_); }
@@ -43,7 +49,8 @@ public:
             return E_INVALIDARG;
         const std::u16string_view text = view();
         const size_t from = start < text.size() ? start : text.size();
-        return shStringCreateN(text.data() + from, static_cast<uint32_t>(text.substr(from, count).size()), out);
+        return shStringCreateN(
+            text.data() + from, static_cast<uint32_t>(text.substr(from, count).size()), out);
     }
 
     HRESULT Concat(IShString* other, IShString** out) override
@@ -53,7 +60,8 @@ public:
         const WCHAR* otherText = nullptr;
         other->GetText(&otherText);
         const std::u16string_view head = view();
-        const std::u16string_view tail = otherText != nullptr ? std::u16string_view(otherText) : u"";
+        const std::u16string_view tail =
+            otherText != nullptr ? std::u16string_view(otherText) : u"";
         if (head.size() + tail.size() >= UINT32_MAX)
             return E_OUTOFMEMORY;
         auto* units = new (std::nothrow) WCHAR[head.size() + tail.size() + 1];
@@ -106,7 +114,7 @@ public:
         static const WCHAR empty = 0;
         const WCHAR* units = text_ != nullptr ? text_ : &empty;
         return shBinaryCreate(reinterpret_cast<const BYTE*>(units),
-                              static_cast<uint32_t>(length_ * sizeof(WCHAR)), out);
+            static_cast<uint32_t>(length_ * sizeof(WCHAR)), out);
     }
 
     // Makes a string that owns units (n units and a terminator).

@@ -9,11 +9,12 @@ namespace {
 class ShUnkEnum final : public ComObject<ShUnkEnum, IEnumUnknown> {
 public:
     // Takes ownership of items (new[]), whose references it already holds.
-    ShUnkEnum(IUnknown** items, uint32_t count) : items_(items), count_(count) {}
+    ShUnkEnum(IUnknown** items, uint32_t count) : items_(items), count_(count) { }
 
     void* interfaceFor(REFIID riid)
     {
-        return riid == IID_IUnknown || riid == IID_IEnumUnknown ? static_cast<IEnumUnknown*>(this) : nullptr;
+        return riid == IID_IUnknown || riid == IID_IEnumUnknown ? static_cast<IEnumUnknown*>(this)
+                                                                : nullptr;
     }
 
     HRESULT Next(ULONG count, IUnknown** items, ULONG* fetched) override

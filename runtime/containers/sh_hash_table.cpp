@@ -97,7 +97,8 @@ void* firstFrom(ShHashTable* table, uint32_t from)
 
 ShList* currentList(ShHashTable* table)
 {
-    return table->currentBucket < table->bucketCount ? table->buckets[table->currentBucket] : nullptr;
+    return table->currentBucket < table->bucketCount ? table->buckets[table->currentBucket]
+                                                     : nullptr;
 }
 
 }  // namespace
@@ -105,14 +106,15 @@ ShList* currentList(ShHashTable* table)
 uint32_t shHashString(const WCHAR* key) { return nonNegative(hashUnits(0, key)); }
 
 ShHashTable* shHashCreate(uint32_t bucketCount, ShHashKeyFn keyOf, int32_t unique, int32_t listKeys,
-                          MemContext* context, MemSubPool* subPool)
+    MemContext* context, MemSubPool* subPool)
 {
     if (bucketCount == 0)
         return nullptr;
     auto* table = static_cast<ShHashTable*>(memAlloc(context, sizeof(ShHashTable), subPool));
     if (table == nullptr)
         return nullptr;
-    auto** buckets = static_cast<ShList**>(memAlloc(context, sizeof(ShList*) * bucketCount, subPool));
+    auto** buckets =
+        static_cast<ShList**>(memAlloc(context, sizeof(ShList*) * bucketCount, subPool));
     if (buckets == nullptr) {
         memFree(context, table);
         return nullptr;

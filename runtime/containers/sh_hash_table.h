@@ -14,7 +14,7 @@ using ShHashKeyFn = void* (*)(void* data, void* argument);
 struct ShHashTable {
     MemContext* context;
     MemSubPool* subPool;
-    ShList** buckets;  // bucketCount lists, each null until its first insert
+    ShList** buckets;   // bucketCount lists, each null until its first insert
     ShHashKeyFn keyOf;  // null: the data pointer is the key
     void* argument;
     uint32_t bucketCount;
@@ -29,7 +29,7 @@ uint32_t shHashString(const WCHAR* key);
 
 // A table of bucketCount buckets (null for 0 buckets or when memory runs out).
 ShHashTable* shHashCreate(uint32_t bucketCount, ShHashKeyFn keyOf, int32_t unique, int32_t listKeys,
-                          MemContext* context, MemSubPool* subPool);
+    MemContext* context, MemSubPool* subPool);
 // Frees the bucket lists, the bucket array and the table, not the data.
 void shHashFree(ShHashTable* table);
 // 1 inserted; 2 a unique table already holds the key (nothing inserted); 0 failure.

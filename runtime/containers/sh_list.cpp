@@ -7,7 +7,8 @@ namespace {
 
 ShListNode* newNode(ShList* list, void* data)
 {
-    auto* node = static_cast<ShListNode*>(memAlloc(list->context, sizeof(ShListNode), list->subPool));
+    auto* node =
+        static_cast<ShListNode*>(memAlloc(list->context, sizeof(ShListNode), list->subPool));
     if (node != nullptr)
         *node = {node, node, data};
     return node;
@@ -67,7 +68,10 @@ int systemOrder(void*, void* a, void* b)
 }
 
 // Calls the plain comparison that the context points to.
-int callPlain(void* compare, void* a, void* b) { return (*static_cast<ShCompareFn*>(compare))(a, b); }
+int callPlain(void* compare, void* a, void* b)
+{
+    return (*static_cast<ShCompareFn*>(compare))(a, b);
+}
 
 }  // namespace
 
@@ -191,11 +195,13 @@ int shListForEach(ShList* list, void* argument, int (*callback)(void* data, void
     return result;
 }
 
-void** shListSortWithContext(ShList* list, void* context, ShCompareWithContextFn compare, uint32_t flags)
+void** shListSortWithContext(
+    ShList* list, void* context, ShCompareWithContextFn compare, uint32_t flags)
 {
     if (list == nullptr || list->count == 0)
         return nullptr;
-    auto** array = static_cast<void**>(memAlloc(list->context, sizeof(void*) * list->count, list->subPool));
+    auto** array =
+        static_cast<void**>(memAlloc(list->context, sizeof(void*) * list->count, list->subPool));
     if (array == nullptr)
         return nullptr;
     const uint32_t count = list->count;
@@ -223,6 +229,7 @@ void** shListSortWithContext(ShList* list, void* context, ShCompareWithContextFn
 
 int shListSort(ShList* list, ShCompareFn compare, uint32_t flags)
 {
-    shListSortWithContext(list, &compare, compare != nullptr ? callPlain : nullptr, flags | SH_LIST_SORT_FREE_ARRAY);
+    shListSortWithContext(
+        list, &compare, compare != nullptr ? callPlain : nullptr, flags | SH_LIST_SORT_FREE_ARRAY);
     return 0;
 }

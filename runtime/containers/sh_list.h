@@ -68,4 +68,5 @@ int shListSort(ShList* list, ShCompareFn compare, uint32_t flags);
 // The same with compare (context, a, b); answers the sorted array (allocated
 // in the list's context, freed by the caller with memFree) unless
 // SH_LIST_SORT_FREE_ARRAY is given.  Null for an empty list or on failure.
-void** shListSortWithContext(ShList* list, void* context, ShCompareWithContextFn compare, uint32_t flags);
+void** shListSortWithContext(
+    ShList* list, void* context, ShCompareWithContextFn compare, uint32_t flags);

@@ -46,9 +46,11 @@ void shSortPtrs(void** array, uint32_t count, ShCompareFn compare)
     heapSort(array, count, [compare](void* a, void* b) { return compare(a, b) < 0; });
 }
 
-void shSortPtrsWithContext(void* context, void** array, uint32_t count, ShCompareWithContextFn compare)
+void shSortPtrsWithContext(
+    void* context, void** array, uint32_t count, ShCompareWithContextFn compare)
 {
-    heapSort(array, count, [context, compare](void* a, void* b) { return compare(context, a, b) < 0; });
+    heapSort(
+        array, count, [context, compare](void* a, void* b) { return compare(context, a, b) < 0; });
 }
 
 void shGroupAdjacent(void* context, void** array, uint32_t count, ShCompareWithContextFn compare)

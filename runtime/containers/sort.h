@@ -11,7 +11,8 @@ using ShCompareWithContextFn = int (*)(void* context, void* a, void* b);
 
 // Sorts count pointers in place into non-decreasing order.
 void shSortPtrs(void** array, uint32_t count, ShCompareFn compare);
-void shSortPtrsWithContext(void* context, void** array, uint32_t count, ShCompareWithContextFn compare);
+void shSortPtrsWithContext(
+    void* context, void** array, uint32_t count, ShCompareWithContextFn compare);
 
 // For four or more items: behind every item whose right neighbour differs
 // from it, moves the later items equal to it, keeping their order.  Arrays of

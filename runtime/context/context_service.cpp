@@ -57,8 +57,11 @@ Defaults& defaults()
 ContextService** slots()
 {
     static ContextService* table[kSlotCount] = {
-        &defaults().host, &defaults().service2, &defaults().service3,
-        &defaults().service4, &defaults().service5,
+        &defaults().host,
+        &defaults().service2,
+        &defaults().service3,
+        &defaults().service4,
+        &defaults().service5,
     };
     return table;
 }

@@ -84,7 +84,8 @@ int addFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM)
 
 bool isTrue(LPCWSTR text)
 {
-    return crt::_wcsicmp(text, u"TRUE") == 0 || crt::_wcsicmp(text, u"YES") == 0 || crt::wcscmp(text, u"1") == 0;
+    return crt::_wcsicmp(text, u"TRUE") == 0 || crt::_wcsicmp(text, u"YES") == 0 ||
+        crt::wcscmp(text, u"1") == 0;
 }
 
 void buildTable()
@@ -101,7 +102,8 @@ void buildTable()
     crt::wcscat(ini, u"vxfnt110.ini");
 
     std::vector<WCHAR> keys(kKeyTextSize);
-    DWORD n = GetPrivateProfileStringW(u"FontSubstitutes", nullptr, u"", keys.data(), kKeyTextSize, ini);
+    DWORD n =
+        GetPrivateProfileStringW(u"FontSubstitutes", nullptr, u"", keys.data(), kKeyTextSize, ini);
     if (n > 0) {
         WCHAR option[16];
         GetPrivateProfileStringW(u"Options", u"ForceSubstitution", u"NO", option, 16, ini);

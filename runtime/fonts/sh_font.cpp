@@ -29,16 +29,16 @@ HFONT shCreateFontIndirect(const LOGFONTW* font)
 }
 
 HFONT shCreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                   DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName)
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+    DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName)
 {
     WCHAR face[LF_FACESIZE] = {};
     if (faceName)
         crt::wcsncpy(face, faceName, LF_FACESIZE - 1);
     CharLowerW(face);
     shFontSubstitute(face);
-    return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                       outPrecision, clipPrecision, quality, pitchAndFamily, face);
+    return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+        charSet, outPrecision, clipPrecision, quality, pitchAndFamily, face);
 }
 
 int shFontPointSize(HDC dc, const LOGFONTW* font)

@@ -10,8 +10,8 @@ HFONT shCreateFontIndirect(const LOGFONTW* font);
 // The same substitution for the fourteen creation arguments; the character
 // set is passed on as given.
 HFONT shCreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                   DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+    DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
 
 // The font's size in points as the device (the screen's when null) shows
 // it: (cell height - internal leading) * 72 / vertical dots per inch, rounded.

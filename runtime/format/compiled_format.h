@@ -27,26 +27,26 @@ enum : int {
 
 // Number sections: marker, kind unit, count unit, body, FMT_NUM_END.
 enum : WCHAR {
-    FMT_NUM_EXP_SIGN = 2,       // "E+": sign always written
-    FMT_NUM_EXP_NEG = 3,        // "E-": sign written only when negative
-    FMT_NUM_INT_GROUPED = 5,    // z, h
-    FMT_NUM_INT = 6,            // z, h
-    FMT_NUM_FRACTION = 7,       // z, h
+    FMT_NUM_EXP_SIGN = 2,     // "E+": sign always written
+    FMT_NUM_EXP_NEG = 3,      // "E-": sign written only when negative
+    FMT_NUM_INT_GROUPED = 5,  // z, h
+    FMT_NUM_INT = 6,          // z, h
+    FMT_NUM_FRACTION = 7,     // z, h
     FMT_NUM_POINT = 9,
-    FMT_NUM_COLOR = 10,         // decimal digits, then FMT_NUM_COLOR_END
+    FMT_NUM_COLOR = 10,  // decimal digits, then FMT_NUM_COLOR_END
     FMT_NUM_COLOR_END = 11,
     FMT_NUM_ENGLISH = 12,
     FMT_NUM_GENERAL = 13,
-    FMT_NUM_KIND_TEXT = 14,     // kind: text picture
+    FMT_NUM_KIND_TEXT = 14,  // kind: text picture
     FMT_NUM_KIND_PERCENT = 15,
     FMT_NUM_KIND_SCIENTIFIC = 16,
     FMT_NUM_KIND_PLAIN = 17,
     FMT_NUM_END = 18,
-    FMT_NUM_MANT_GROUPED = 19,  // z, h
-    FMT_NUM_MANT = 20,          // z, h
-    FMT_NUM_MANT_FRACTION = 21, // z, h
-    FMT_NUM_EXP_DIGITS = 22,    // z, h
-    FMT_NUM_PICTURE_RUN = 23,   // z, h: z + h - 2 digit positions of a text picture
+    FMT_NUM_MANT_GROUPED = 19,   // z, h
+    FMT_NUM_MANT = 20,           // z, h
+    FMT_NUM_MANT_FRACTION = 21,  // z, h
+    FMT_NUM_EXP_DIGITS = 22,     // z, h
+    FMT_NUM_PICTURE_RUN = 23,    // z, h: z + h - 2 digit positions of a text picture
 };
 
 // The number of parameter units after a number body opcode.
@@ -69,15 +69,32 @@ inline int fmtNumberParameterCount(WCHAR unit)
 
 // Date-time sections: marker, body, FMT_DT_END.
 enum : WCHAR {
-    FMT_DT_MONTH = 1, FMT_DT_MONTH2 = 2, FMT_DT_MONTH_ABBR = 3, FMT_DT_MONTH_NAME = 4,
-    FMT_DT_DAY = 5, FMT_DT_DAY2 = 6, FMT_DT_DAY_ABBR = 7, FMT_DT_DAY_NAME = 8,
-    FMT_DT_YEAR2 = 9, FMT_DT_YEAR4 = 10,
-    FMT_DT_HOUR24 = 11, FMT_DT_HOUR24_2 = 12, FMT_DT_HOUR12 = 13, FMT_DT_HOUR12_2 = 14,
-    FMT_DT_MINUTE = 15, FMT_DT_MINUTE2 = 16, FMT_DT_SECOND = 17, FMT_DT_SECOND2 = 18,
-    FMT_DT_AMPM = 19, FMT_DT_AMPM_LOWER = 20, FMT_DT_AP = 21, FMT_DT_AP_LOWER = 22,
-    FMT_DT_COLOR = 23, FMT_DT_COLOR_END = 24,  // decimal digits between
+    FMT_DT_MONTH = 1,
+    FMT_DT_MONTH2 = 2,
+    FMT_DT_MONTH_ABBR = 3,
+    FMT_DT_MONTH_NAME = 4,
+    FMT_DT_DAY = 5,
+    FMT_DT_DAY2 = 6,
+    FMT_DT_DAY_ABBR = 7,
+    FMT_DT_DAY_NAME = 8,
+    FMT_DT_YEAR2 = 9,
+    FMT_DT_YEAR4 = 10,
+    FMT_DT_HOUR24 = 11,
+    FMT_DT_HOUR24_2 = 12,
+    FMT_DT_HOUR12 = 13,
+    FMT_DT_HOUR12_2 = 14,
+    FMT_DT_MINUTE = 15,
+    FMT_DT_MINUTE2 = 16,
+    FMT_DT_SECOND = 17,
+    FMT_DT_SECOND2 = 18,
+    FMT_DT_AMPM = 19,
+    FMT_DT_AMPM_LOWER = 20,
+    FMT_DT_AP = 21,
+    FMT_DT_AP_LOWER = 22,
+    FMT_DT_COLOR = 23,
+    FMT_DT_COLOR_END = 24,  // decimal digits between
     FMT_DT_CURRENT = 25,
-    FMT_DT_FRACTION = 26,                      // followed by the digit count 1 to 6
+    FMT_DT_FRACTION = 26,  // followed by the digit count 1 to 6
     FMT_DT_END = 28,
 };
 
@@ -85,7 +102,8 @@ enum : WCHAR {
 enum : WCHAR {
     FMT_STR_CHAR = 1,
     FMT_STR_GENERAL = 2,
-    FMT_STR_COLOR = 3, FMT_STR_COLOR_END = 4,  // decimal digits between
+    FMT_STR_COLOR = 3,
+    FMT_STR_COLOR_END = 4,  // decimal digits between
     FMT_STR_END = 5,
 };
 

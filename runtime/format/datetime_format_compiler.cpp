@@ -2,10 +2,10 @@
 // month, year, hour, minute, second and fraction letters, AM/PM forms,
 // colours, locale pictures and literal text.
 
+#include <string_view>
+
 #include "platform/base/ascii_case.h"
 #include "runtime/format/format_compiler_support.h"
-
-#include <string_view>
 
 using namespace vx::format;
 
@@ -45,10 +45,7 @@ public:
     }
 
 private:
-    void startSection()
-    {
-        vx::format::startSection(sink_, sections_, 3, FMT_SECTION_VALUE);
-    }
+    void startSection() { vx::format::startSection(sink_, sections_, 3, FMT_SECTION_VALUE); }
 
     size_t runLength(WCHAR letter) const
     {

@@ -1,10 +1,10 @@
 // Formatting date-time values through a compiled date-time format.
 
-#include "runtime/format/value_formatter.h"
-#include "runtime/values/date_time.h"
-#include "runtime/locale/intl_settings.h"
-
 #include <cstdlib>
+
+#include "runtime/format/value_formatter.h"
+#include "runtime/locale/intl_settings.h"
+#include "runtime/values/date_time.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const WCHAR* findSection(const WCHAR* format, WCHAR marker)
 
 class DateTimeWriter {
 public:
-    DateTimeWriter(WCHAR* out, int room) : out_(out), room_(room) {}
+    DateTimeWriter(WCHAR* out, int room) : out_(out), room_(room) { }
 
     int length() const { return n_; }
     bool full() const { return n_ >= room_; }
@@ -80,17 +80,17 @@ private:
 
 }  // namespace
 
-int32_t fmtFormatDateTime(WCHAR* out, int room, const CompiledFormat* format,
-                          const ShDateTime* value, int kind)
+int32_t fmtFormatDateTime(
+    WCHAR* out, int room, const CompiledFormat* format, const ShDateTime* value, int kind)
 {
     if (out == nullptr)
         return 0;
     if (room < 0)
         room = 0;
     out[0] = 0;
-    const WCHAR marker = kind == FMT_KIND_NULL   ? FMT_SECTION_NULL
-                         : kind == FMT_KIND_LAST ? FMT_SECTION_LAST
-                                                 : FMT_SECTION_VALUE;
+    const WCHAR marker = kind == FMT_KIND_NULL ? FMT_SECTION_NULL
+        : kind == FMT_KIND_LAST                ? FMT_SECTION_LAST
+                                               : FMT_SECTION_VALUE;
     const WCHAR* section = format != nullptr ? findSection(format, marker) : nullptr;
     if (section == nullptr)
         return 0;
@@ -121,8 +121,8 @@ int32_t fmtFormatDateTime(WCHAR* out, int room, const CompiledFormat* format,
         case FMT_DT_MONTH_ABBR:
         case FMT_DT_MONTH_NAME:
             if (hasDate && v.month <= 11)
-                w.text(intlFormatName((*p == FMT_DT_MONTH_ABBR ? INTL_SHORT_MONTH : INTL_LONG_MONTH) +
-                                      v.month));
+                w.text(intlFormatName(
+                    (*p == FMT_DT_MONTH_ABBR ? INTL_SHORT_MONTH : INTL_LONG_MONTH) + v.month));
             else
                 w.ascii(*p == FMT_DT_MONTH_ABBR ? "??" : "???");
             break;
@@ -136,8 +136,8 @@ int32_t fmtFormatDateTime(WCHAR* out, int room, const CompiledFormat* format,
         case FMT_DT_DAY_ABBR:
         case FMT_DT_DAY_NAME:
             if (hasDate)
-                w.text(intlFormatName((*p == FMT_DT_DAY_ABBR ? INTL_SHORT_DAY : INTL_LONG_DAY) +
-                                      dtDayOfWeek(&v)));
+                w.text(intlFormatName(
+                    (*p == FMT_DT_DAY_ABBR ? INTL_SHORT_DAY : INTL_LONG_DAY) + dtDayOfWeek(&v)));
             else
                 w.ascii(*p == FMT_DT_DAY_ABBR ? "???" : "??");
             break;

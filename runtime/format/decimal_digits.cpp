@@ -1,9 +1,9 @@
 // The digits of a decimal value for the number formatter.
 
+#include <algorithm>
+
 #include "runtime/format/number_formatter_support.h"
 #include "runtime/values/decimal.h"
-
-#include <algorithm>
 
 namespace vx::format {
 

@@ -3,10 +3,10 @@
 // strings) into a CompiledFormat, the locale pictures they expand, and the
 // texts of their result codes.
 
-#include "runtime/format/compiled_format.h"
-
 #include <cstdint>
 #include <string>
+
+#include "runtime/format/compiled_format.h"
 
 // Each compiler writes at most `capacity` units to `out` (terminator
 // included) and answers FMT_OK or the first error's code; after an error

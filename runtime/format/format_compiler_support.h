@@ -1,10 +1,10 @@
 #pragma once
 // Pieces shared by the three format compilers (not part of their interface).
 
-#include "runtime/format/format_compiler.h"
-
 #include <string>
 #include <string_view>
+
+#include "runtime/format/format_compiler.h"
 
 namespace vx::format {
 
@@ -13,10 +13,7 @@ struct CompileFailure {
     int code;
 };
 
-[[noreturn]] inline void fail(int code)
-{
-    throw CompileFailure{code};
-}
+[[noreturn]] inline void fail(int code) { throw CompileFailure{code}; }
 
 // The compiled units being written into the caller's buffer.
 struct UnitSink {
@@ -43,10 +40,7 @@ struct UnitSink {
     }
 };
 
-inline bool isDigit(WCHAR c)
-{
-    return c >= u'0' && c <= u'9';
-}
+inline bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
 // What a "[...]" holds.
 struct Bracket {

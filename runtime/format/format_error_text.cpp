@@ -1,7 +1,7 @@
 // Texts of the format compilers' result codes.
 
-#include "runtime/format/format_compiler.h"
 #include "resources/string_tables.h"
+#include "runtime/format/format_compiler.h"
 
 namespace {
 

@@ -1,13 +1,17 @@
 // Keyword and colour lookup and the bracket reader of the format compilers.
 
+#include "platform/base/wide_string.h"
 #include "runtime/format/format_compiler_support.h"
 
-#include "platform/base/wide_string.h"
-
 const FmtKeyword fmtColorTable[] = {
-    {u"BLACK", 0x000000},   {u"BLUE", 0xFF0000},  {u"CYAN", 0xFFFF00},
-    {u"GREEN", 0x00FF00},   {u"MAGENTA", 0xFF00FF}, {u"RED", 0x0000FF},
-    {u"WHITE", 0xFFFFFF},   {u"YELLOW", 0x00FFFF},
+    {u"BLACK", 0x000000},
+    {u"BLUE", 0xFF0000},
+    {u"CYAN", 0xFFFF00},
+    {u"GREEN", 0x00FF00},
+    {u"MAGENTA", 0xFF00FF},
+    {u"RED", 0x0000FF},
+    {u"WHITE", 0xFFFFFF},
+    {u"YELLOW", 0x00FFFF},
 };
 const int fmtColorCount = static_cast<int>(std::size(fmtColorTable));
 

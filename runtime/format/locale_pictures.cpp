@@ -1,11 +1,10 @@
 // The locale pictures that date-time formats expand ([SHORTDATE],
 // [LONGDATE], [TIME]) and the currency pictures of number formats.
 
-#include "runtime/format/format_compiler_support.h"
-#include "runtime/locale/intl_settings.h"
-
 #include "platform/settings/profile.h"
 #include "platform/settings/registry.h"
+#include "runtime/format/format_compiler_support.h"
+#include "runtime/locale/intl_settings.h"
 
 using namespace vx::format;
 
@@ -52,8 +51,8 @@ std::u16string registryValue(const WCHAR* name)
 
 // Compiles `picture` and copies its body (every unit but the value marker
 // and the section end) to out.
-int copyPictureBody(const std::u16string& picture, WCHAR* out, int capacity, int* written,
-                    int pictureDepth)
+int copyPictureBody(
+    const std::u16string& picture, WCHAR* out, int capacity, int* written, int pictureDepth)
 {
     WCHAR compiled[99];
     const int rc = compileDateTime(compiled, picture.c_str(), 99, pictureDepth);
@@ -119,7 +118,8 @@ int profileDatePicture(WCHAR* out, int capacity, int which, int* written, int pi
             // stand for quote characters inside quoted text.
             std::u16string doubled = picture.substr(0, 1);
             for (size_t k = 1; k < picture.size(); ++k)
-                doubled += picture[k] == u'\'' ? std::u16string(u"''''") : std::u16string(1, picture[k]);
+                doubled +=
+                    picture[k] == u'\'' ? std::u16string(u"''''") : std::u16string(1, picture[k]);
             picture = doubled;
         }
     }

@@ -2,10 +2,9 @@
 // decimal point, percent, exponent, colours, keywords and literal text, or
 // text pictures such as "###-##-####".
 
+#include "platform/base/wide_string.h"
 #include "runtime/format/format_compiler_support.h"
 #include "runtime/locale/intl_settings.h"
-
-#include "platform/base/wide_string.h"
 
 using namespace vx::format;
 
@@ -17,10 +16,7 @@ const FmtKeyword kNumberKeywords[] = {
     {u"GENERAL", 3},
 };
 
-bool isDigitChar(WCHAR c)
-{
-    return c == u'#' || c == u'0';
-}
+bool isDigitChar(WCHAR c) { return c == u'#' || c == u'0'; }
 
 class NumberCompiler {
 public:
@@ -120,10 +116,10 @@ private:
             } else if (c == u'\\') {
                 ++j;
             } else if (isDigitChar(c) || c == u'%' || c == u'.' || c == u' ' || c == u'(' ||
-                       c == u')' || c == u'+' || c == u':') {
+                c == u')' || c == u'+' || c == u':') {
             } else if (c == u',' && j + 1 < end && isDigitChar(text_[j + 1])) {
             } else if ((c == u'E' || c == u'e') && j + 2 < end &&
-                       (text_[j + 1] == u'+' || text_[j + 1] == u'-') && isDigitChar(text_[j + 2])) {
+                (text_[j + 1] == u'+' || text_[j + 1] == u'-') && isDigitChar(text_[j + 2])) {
                 ++j;
             } else if (size_t n = currencyAt(j); n > 0) {
                 j += n - 1;
@@ -276,7 +272,7 @@ private:
             else if (c == u'#')
                 ++hashes;
             else if (c == u',' && opcode == FMT_NUM_INT && i_ + 1 < text_.size() &&
-                     isDigitChar(text_[i_ + 1]))
+                isDigitChar(text_[i_ + 1]))
                 grouped_ = true;
             else
                 break;

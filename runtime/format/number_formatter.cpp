@@ -2,14 +2,14 @@
 // chosen by the value's sign, the value's digits are rounded to what the
 // section shows, and the section's opcodes are walked.
 
-#include "runtime/format/number_formatter_support.h"
-#include "runtime/locale/intl_settings.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include "runtime/format/number_formatter_support.h"
+#include "runtime/locale/intl_settings.h"
 
 using namespace vx::format;
 
@@ -65,7 +65,7 @@ struct Writer {
 };
 
 struct SectionShape {
-    int fraction = 0;      // f
+    int fraction = 0;  // f
     bool scientific = false;
     bool general = false;
     bool percent = false;
@@ -112,10 +112,7 @@ SectionShape preScan(const WCHAR* kindUnit)
     return s;
 }
 
-int length(const fmtDigitRecord& r)
-{
-    return static_cast<int>(std::strlen(r.digits));
-}
+int length(const fmtDigitRecord& r) { return static_cast<int>(std::strlen(r.digits)); }
 
 void stripTrailingZeros(fmtDigitRecord& r)
 {
@@ -128,9 +125,8 @@ void stripTrailingZeros(fmtDigitRecord& r)
 
 double powerOfTen(int n)
 {
-    static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static const double table[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     return n >= 0 && n <= 22 ? table[n] : std::pow(10.0, n);
 }
 
@@ -140,7 +136,7 @@ void digitsFromBinary(fmtDigitRecord& r, double x, int significant)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(x),
-                                      std::chars_format::scientific, significant - 1);
+        std::chars_format::scientific, significant - 1);
     *result.ptr = 0;
     int n = 0;
     const char* p = buffer;
@@ -191,7 +187,8 @@ void fromDouble(fmtDigitRecord& r, double x, const SectionShape& shape)
     r.source = 2;
     digitsFromBinary(r, x, 16);
     const int len = length(r);
-    if (len == 16 && (std::strcmp(r.digits + 14, "99") == 0 || std::strcmp(r.digits + 14, "01") == 0))
+    if (len == 16 &&
+        (std::strcmp(r.digits + 14, "99") == 0 || std::strcmp(r.digits + 14, "01") == 0))
         roundToSignificant(r, 15);
 }
 
@@ -199,9 +196,8 @@ void fromFloat(fmtDigitRecord& r, float x, const SectionShape& shape)
 {
     if (!shape.scientific && !shape.general) {
         const long double scale = std::pow(10.0L, shape.fraction);
-        const long double y =
-            std::round(std::copysign(std::fabs(static_cast<long double>(x) * scale) + 1e-6L,
-                                     static_cast<long double>(x)));
+        const long double y = std::round(std::copysign(
+            std::fabs(static_cast<long double>(x) * scale) + 1e-6L, static_cast<long double>(x)));
         if (std::isfinite(y) && scale != 0)
             x = static_cast<float>(y / scale);
     }
@@ -235,7 +231,7 @@ void fromLonglong(fmtDigitRecord& r, int64_t v, bool percent)
 class SectionWriter {
 public:
     SectionWriter(Writer& w, const fmtDigitRecord& r, const SectionShape& shape, bool zero,
-                  bool leadingMinus, int form)
+        bool leadingMinus, int form)
         : w_(w), r_(r), shape_(shape), zero_(zero), minus_(leadingMinus), form_(form),
           len_(length(r)), position_(r.position)
     {
@@ -341,7 +337,10 @@ private:
     }
 
     // The fraction digits: those after the first p, or -p zeros and all digits.
-    int fractionLength() const { return position_ > 0 ? std::max(len_ - position_, 0) : len_ - position_; }
+    int fractionLength() const
+    {
+        return position_ > 0 ? std::max(len_ - position_, 0) : len_ - position_;
+    }
     char fractionAt(int i) const
     {
         if (position_ > 0)
@@ -426,10 +425,7 @@ private:
         cursor_ += positions;
     }
 
-    void exponentDigits(int z)
-    {
-        putNumber(static_cast<uint32_t>(std::abs(position_)), z - 1);
-    }
+    void exponentDigits(int z) { putNumber(static_cast<uint32_t>(std::abs(position_)), z - 1); }
 
     // The digit string of a text picture: exactly c - 1 digits, the integer
     // part right-aligned before the last f digits.
@@ -469,8 +465,8 @@ private:
 
 }  // namespace
 
-int32_t fmtFormatNumber(WCHAR* out, int room, const CompiledFormat* format, const void* value,
-                        int form, int kind)
+int32_t fmtFormatNumber(
+    WCHAR* out, int room, const CompiledFormat* format, const void* value, int form, int kind)
 {
     if (out == nullptr)
         return 0;
@@ -504,11 +500,11 @@ int32_t fmtFormatNumber(WCHAR* out, int room, const CompiledFormat* format, cons
             return 0;
         }
     }
-    WCHAR marker = kind == FMT_KIND_NULL   ? FMT_SECTION_NULL
-                   : kind == FMT_KIND_LAST ? FMT_SECTION_LAST
-                   : sign < 0              ? FMT_SECTION_NEGATIVE
-                   : sign == 0             ? FMT_SECTION_VALUE
-                                           : FMT_SECTION_POSITIVE;
+    WCHAR marker = kind == FMT_KIND_NULL ? FMT_SECTION_NULL
+        : kind == FMT_KIND_LAST          ? FMT_SECTION_LAST
+        : sign < 0                       ? FMT_SECTION_NEGATIVE
+        : sign == 0                      ? FMT_SECTION_VALUE
+                                         : FMT_SECTION_POSITIVE;
     const WCHAR* section = findSection(format, marker);
     bool leadingMinus = false;
     if (section == nullptr) {
@@ -529,7 +525,8 @@ int32_t fmtFormatNumber(WCHAR* out, int room, const CompiledFormat* format, cons
         r.digits[0] = '0';
         r.source = form == FMT_FORM_DECIMAL ? 1 : form == FMT_FORM_FLOAT ? 4 : 2;
         if (kind == FMT_KIND_VALUE && form == FMT_FORM_DECIMAL)
-            decimalDigits(r, value, shape.fraction, shape.scientific || shape.general, shape.percent);
+            decimalDigits(
+                r, value, shape.fraction, shape.scientific || shape.general, shape.percent);
     } else {
         switch (form) {
         case FMT_FORM_DOUBLE: {
@@ -550,7 +547,8 @@ int32_t fmtFormatNumber(WCHAR* out, int room, const CompiledFormat* format, cons
             fromLonglong(r, *static_cast<const int64_t*>(value), shape.percent);
             break;
         case FMT_FORM_DECIMAL:
-            decimalDigits(r, value, shape.fraction, shape.scientific || shape.general, shape.percent);
+            decimalDigits(
+                r, value, shape.fraction, shape.scientific || shape.general, shape.percent);
             break;
         }
     }
@@ -575,18 +573,20 @@ int32_t fmtFormatDouble(WCHAR* out, int room, const CompiledFormat* format, doub
     return fmtFormatNumber(out, room, format, &value, FMT_FORM_DOUBLE, kind);
 }
 
-int32_t fmtFormatLonglong(WCHAR* out, int room, const CompiledFormat* format, int64_t value, int kind)
+int32_t fmtFormatLonglong(
+    WCHAR* out, int room, const CompiledFormat* format, int64_t value, int kind)
 {
     return fmtFormatNumber(out, room, format, &value, FMT_FORM_LONGLONG, kind);
 }
 
-int32_t fmtFormatFloat(WCHAR* out, int room, const CompiledFormat* format, const float* value, int kind)
+int32_t fmtFormatFloat(
+    WCHAR* out, int room, const CompiledFormat* format, const float* value, int kind)
 {
     return fmtFormatNumber(out, room, format, value, FMT_FORM_FLOAT, kind);
 }
 
-int32_t fmtFormatDecimal(WCHAR* out, int room, const CompiledFormat* format, const ShDecimal* value,
-                         int kind)
+int32_t fmtFormatDecimal(
+    WCHAR* out, int room, const CompiledFormat* format, const ShDecimal* value, int kind)
 {
     return fmtFormatNumber(out, room, format, value, FMT_FORM_DECIMAL, kind);
 }

@@ -132,7 +132,10 @@ bool classHas(const WCHAR* item, WCHAR c)
 // which keeps matching polynomial in the pattern and the text.
 class Matcher {
 public:
-    Matcher(const WCHAR* textStart, const WCHAR* compiled) : textStart_(textStart), compiled_(compiled) {}
+    Matcher(const WCHAR* textStart, const WCHAR* compiled)
+        : textStart_(textStart), compiled_(compiled)
+    {
+    }
 
     const WCHAR* match(const WCHAR* pos, const WCHAR* item)
     {
@@ -202,7 +205,8 @@ private:
             }
         }
         for (const WCHAR* at = furthest;; --at) {
-            const uint64_t key = (static_cast<uint64_t>(at - textStart_) << 32) | static_cast<uint64_t>(rest - compiled_);
+            const uint64_t key = (static_cast<uint64_t>(at - textStart_) << 32) |
+                static_cast<uint64_t>(rest - compiled_);
             if (!failed_.contains(key)) {
                 if (const WCHAR* r = match(at, rest))
                     return r;

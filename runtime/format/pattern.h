@@ -25,10 +25,10 @@ enum : WCHAR {
 // Compile results.
 enum : int {
     PAT_OK = 0,
-    PAT_ERR_TOO_LONG = 1,      // the compiled pattern does not fit in capacity units
-    PAT_ERR_OPEN_CLASS = 2,    // the pattern ends inside a class
-    PAT_ERR_CLASS_SIZE = 3,    // a class of 256 or more units
-    PAT_ERR_BAD_REPEAT = 5,    // a repeat with nothing to repeat
+    PAT_ERR_TOO_LONG = 1,    // the compiled pattern does not fit in capacity units
+    PAT_ERR_OPEN_CLASS = 2,  // the pattern ends inside a class
+    PAT_ERR_CLASS_SIZE = 3,  // a class of 256 or more units
+    PAT_ERR_BAD_REPEAT = 5,  // a repeat with nothing to repeat
 };
 
 // Compiles `pattern` into `out` of `capacity` units (the final PAT_CLOSE and

@@ -21,16 +21,16 @@ const WCHAR* findSection(const WCHAR* format, WCHAR marker)
 
 }  // namespace
 
-int32_t fmtFormatString(WCHAR* out, int room, const CompiledFormat* format, const WCHAR* value,
-                        int kind)
+int32_t fmtFormatString(
+    WCHAR* out, int room, const CompiledFormat* format, const WCHAR* value, int kind)
 {
     if (out == nullptr)
         return 0;
     if (room < 0)
         room = 0;
-    const WCHAR marker = kind == FMT_KIND_NULL   ? FMT_SECTION_NULL
-                         : kind == FMT_KIND_LAST ? FMT_SECTION_LAST
-                                                 : FMT_SECTION_VALUE;
+    const WCHAR marker = kind == FMT_KIND_NULL ? FMT_SECTION_NULL
+        : kind == FMT_KIND_LAST                ? FMT_SECTION_LAST
+                                               : FMT_SECTION_VALUE;
     const WCHAR* section = format != nullptr ? findSection(format, marker) : nullptr;
     int n = 0;
     if (section == nullptr) {

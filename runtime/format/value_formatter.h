@@ -5,9 +5,9 @@
 // the result is the colour value that the chosen section names, 0 when none.
 // A null format gives an empty text (the string formatter copies the value).
 
-#include "runtime/format/compiled_format.h"
-
 #include <cstdint>
+
+#include "runtime/format/compiled_format.h"
 
 struct ShDecimal;
 struct ShDateTime;
@@ -28,20 +28,20 @@ struct fmtDigitRecord {
     char digits[72];   // significant digits without trailing zeros, "0" for zero
 };
 
-int32_t fmtFormatNumber(WCHAR* out, int room, const CompiledFormat* format, const void* value,
-                        int form, int kind);
+int32_t fmtFormatNumber(
+    WCHAR* out, int room, const CompiledFormat* format, const void* value, int form, int kind);
 int32_t fmtFormatDouble(WCHAR* out, int room, const CompiledFormat* format, double value, int kind);
-int32_t fmtFormatLonglong(WCHAR* out, int room, const CompiledFormat* format, int64_t value,
-                          int kind);
-int32_t fmtFormatFloat(WCHAR* out, int room, const CompiledFormat* format, const float* value,
-                       int kind);
-int32_t fmtFormatDecimal(WCHAR* out, int room, const CompiledFormat* format, const ShDecimal* value,
-                         int kind);
-int32_t fmtFormatString(WCHAR* out, int room, const CompiledFormat* format, const WCHAR* value,
-                        int kind);
+int32_t fmtFormatLonglong(
+    WCHAR* out, int room, const CompiledFormat* format, int64_t value, int kind);
+int32_t fmtFormatFloat(
+    WCHAR* out, int room, const CompiledFormat* format, const float* value, int kind);
+int32_t fmtFormatDecimal(
+    WCHAR* out, int room, const CompiledFormat* format, const ShDecimal* value, int kind);
+int32_t fmtFormatString(
+    WCHAR* out, int room, const CompiledFormat* format, const WCHAR* value, int kind);
 
-int32_t fmtFormatDateTime(WCHAR* out, int room, const CompiledFormat* format,
-                          const ShDateTime* value, int kind);
+int32_t fmtFormatDateTime(
+    WCHAR* out, int room, const CompiledFormat* format, const ShDateTime* value, int kind);
 
 // Copies the long name of weekday `index` (0 = Sunday) to out: 1, or 0 for
 // an index outside 0 to 6 or a null out.

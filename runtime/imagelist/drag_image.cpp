@@ -170,7 +170,8 @@ BOOL shImageList_SetDragCursorImage(HIMAGELIST list, int index, int hotX, int ho
     int64_t dy = static_cast<int64_t>(plain->dragHotspot.y) - hotY;
     if (dx < INT_MIN || dx > INT_MAX || dy < INT_MIN || dy > INT_MAX)
         return FALSE;
-    ShImageList* merged = mergeImages(plain, 0, cursor, index, static_cast<int>(dx), static_cast<int>(dy));
+    ShImageList* merged =
+        mergeImages(plain, 0, cursor, index, static_cast<int>(dx), static_cast<int>(dy));
     if (!merged)
         return FALSE;
     bool shown = g_drag->dragShown;
@@ -179,7 +180,7 @@ BOOL shImageList_SetDragCursorImage(HIMAGELIST list, int index, int hotX, int ho
     merged->dragLock = g_drag->dragLock;
     merged->dragPosition = g_drag->dragPosition;
     merged->dragHotspot = POINT{plain->dragHotspot.x + static_cast<int>(std::max<int64_t>(0, -dx)),
-                                plain->dragHotspot.y + static_cast<int>(std::max<int64_t>(0, -dy))};
+        plain->dragHotspot.y + static_cast<int>(std::max<int64_t>(0, -dy))};
     if (g_drag != plain)
         destroyList(g_drag);
     g_drag = merged;

@@ -83,7 +83,8 @@ bool resize(ShImageList* l, int images)
         return false;
     int w = static_cast<int>(stripWidth);
     GdiObject<HBITMAP> image(screenCompatibleBitmap(w, l->height));
-    GdiObject<HBITMAP> mask((l->flags & ILC_MASK) ? CreateBitmap(w, l->height, 1, 1, nullptr) : nullptr);
+    GdiObject<HBITMAP> mask(
+        (l->flags & ILC_MASK) ? CreateBitmap(w, l->height, 1, 1, nullptr) : nullptr);
     if (!image || ((l->flags & ILC_MASK) && !mask))
         return false;
     {
@@ -113,7 +114,8 @@ bool ensureRoom(ShImageList* l, int needed)
 {
     if (needed <= l->allocated)
         return true;
-    return resize(l, std::max(needed, l->allocated > INT_MAX - l->grow ? INT_MAX : l->allocated + l->grow));
+    return resize(
+        l, std::max(needed, l->allocated > INT_MAX - l->grow ? INT_MAX : l->allocated + l->grow));
 }
 
 }  // namespace
@@ -244,8 +246,8 @@ int addMaskedImages(ShImageList* l, HBITMAP image, COLORREF maskColour)
 
 }  // namespace
 
-void vx::imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height,
-                          COLORREF background, UINT style)
+void vx::imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width,
+    int height, COLORREF background, UINT style)
 {
     int sx = index * l->width;
     MaskColours colours(dc);
@@ -254,8 +256,8 @@ void vx::imagelist::drawImage(ShImageList* l, int index, HDC dc, int x, int y, i
             BitBlt(dc, x, y, width, height, l->maskDc, sx, 0, SRCCOPY);
         return;
     }
-    bool transparent = l->maskDc && !(style & ILD_IMAGE) &&
-                       ((style & ILD_TRANSPARENT) || background == CLR_NONE);
+    bool transparent =
+        l->maskDc && !(style & ILD_IMAGE) && ((style & ILD_TRANSPARENT) || background == CLR_NONE);
     if (!transparent) {
         if (l->maskDc && background != CLR_NONE && !(style & ILD_IMAGE)) {
             GdiObject<HBRUSH> brush(CreateSolidBrush(background));
@@ -278,8 +280,8 @@ namespace {
 
 // Draws an image and the overlay image the style names; ILD_MASK draws
 // their masks together.
-void drawWithOverlay(ShImageList* l, int index, HDC dc, int x, int y, int width, int height, COLORREF background,
-                     UINT style)
+void drawWithOverlay(ShImageList* l, int index, HDC dc, int x, int y, int width, int height,
+    COLORREF background, UINT style)
 {
     drawImage(l, index, dc, x, y, width, height, background, style);
     UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
@@ -302,10 +304,12 @@ bool putIcon(ShImageList* l, int index, HICON icon)
     int x = index * l->width;
     if (!l->maskDc) {
         // Without masks the icon is drawn on the background colour.
-        GdiObject<HBRUSH> brush(CreateSolidBrush(l->background == CLR_NONE ? RGB(0, 0, 0) : l->background));
+        GdiObject<HBRUSH> brush(
+            CreateSolidBrush(l->background == CLR_NONE ? RGB(0, 0, 0) : l->background));
         RECT cell{x, 0, x + l->width, l->height};
         FillRect(l->imageDc, &cell, brush);
-        return DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_NORMAL) != FALSE;
+        return DrawIconEx(l->imageDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_NORMAL) !=
+            FALSE;
     }
     if (!DrawIconEx(l->maskDc, x, 0, icon, l->width, l->height, 0, nullptr, DI_MASK))
         return false;
@@ -323,16 +327,18 @@ bool putIcon(ShImageList* l, int index, HICON icon)
 
 void vx::imagelist::paste(ShImageList* target, ShImageList* source, int index, int x, int y)
 {
-    drawImage(source, index, target->imageDc, x, y, source->width, source->height, CLR_NONE, ILD_TRANSPARENT);
+    drawImage(source, index, target->imageDc, x, y, source->width, source->height, CLR_NONE,
+        ILD_TRANSPARENT);
     if (source->maskDc) {
-        BitBlt(target->maskDc, x, y, source->width, source->height, source->maskDc, index * source->width, 0,
-               SRCAND);
+        BitBlt(target->maskDc, x, y, source->width, source->height, source->maskDc,
+            index * source->width, 0, SRCAND);
     } else {
         PatBlt(target->maskDc, x, y, source->width, source->height, BLACKNESS);
     }
 }
 
-ShImageList* vx::imagelist::mergeImages(ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
+ShImageList* vx::imagelist::mergeImages(
+    ShImageList* a, int ia, ShImageList* b, int ib, int dx, int dy)
 {
     int64_t left = std::min<int64_t>(0, dx), top = std::min<int64_t>(0, dy);
     int64_t right = std::max<int64_t>(a->width, static_cast<int64_t>(dx) + b->width);
@@ -350,7 +356,10 @@ ShImageList* vx::imagelist::mergeImages(ShImageList* a, int ia, ShImageList* b, 
     return m;
 }
 
-bool vx::imagelist::validIndex(const ShImageList* l, int index) { return index >= 0 && index < l->count; }
+bool vx::imagelist::validIndex(const ShImageList* l, int index)
+{
+    return index >= 0 && index < l->count;
+}
 
 ShImageList* vx::imagelist::own(HIMAGELIST list)
 {
@@ -495,9 +504,11 @@ BOOL shImageList_Remove(HIMAGELIST list, int index)
         return TRUE;
     }
     int after = (l->count - index - 1) * l->width;
-    BitBlt(l->imageDc, index * l->width, 0, after, l->height, l->imageDc, (index + 1) * l->width, 0, SRCCOPY);
+    BitBlt(l->imageDc, index * l->width, 0, after, l->height, l->imageDc, (index + 1) * l->width, 0,
+        SRCCOPY);
     if (l->maskDc)
-        BitBlt(l->maskDc, index * l->width, 0, after, l->height, l->maskDc, (index + 1) * l->width, 0, SRCCOPY);
+        BitBlt(l->maskDc, index * l->width, 0, after, l->height, l->maskDc, (index + 1) * l->width,
+            0, SRCCOPY);
     --l->count;
     return TRUE;
 }
@@ -543,10 +554,11 @@ BOOL shImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT sty
 }
 
 BOOL shImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int width, int height,
-                        COLORREF background, COLORREF foreground, UINT style)
+    COLORREF background, COLORREF foreground, UINT style)
 {
     if (g_library.drawEx)
-        return g_library.drawEx(list, index, dc, x, y, width, height, background, foreground, style);
+        return g_library.drawEx(
+            list, index, dc, x, y, width, height, background, foreground, style);
     ShImageList* l = own(list);
     if (!l || !dc || !validIndex(l, index))
         return FALSE;
@@ -577,7 +589,8 @@ HICON shImageList_GetIcon(HIMAGELIST list, int index, UINT flags)
         {
             Selection selected(dc, colour);
             PatBlt(dc, 0, 0, l->width, l->height, BLACKNESS);
-            drawWithOverlay(l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_TRANSPARENT | overlay);
+            drawWithOverlay(
+                l, index, dc, 0, 0, l->width, l->height, CLR_NONE, ILD_TRANSPARENT | overlay);
         }
         Selection selected(dc, mask);
         if (l->maskDc)
@@ -589,27 +602,30 @@ HICON shImageList_GetIcon(HIMAGELIST list, int index, UINT flags)
     return CreateIconIndirect(&info);
 }
 
-HIMAGELIST shImageList_LoadImageA(HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask, UINT type,
-                                  UINT flags)
+HIMAGELIST shImageList_LoadImageA(
+    HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask, UINT type, UINT flags)
 {
     if (g_library.loadImageA)
         return g_library.loadImageA(instance, bitmap, width, grow, mask, type, flags);
     if (type != IMAGE_BITMAP || width <= 0)
         return nullptr;
-    GdiObject<HBITMAP> image(static_cast<HBITMAP>(LoadImageA(instance, bitmap, IMAGE_BITMAP, 0, 0, flags)));
+    GdiObject<HBITMAP> image(
+        static_cast<HBITMAP>(LoadImageA(instance, bitmap, IMAGE_BITMAP, 0, 0, flags)));
     BITMAP bm{};
     if (!image || !GetObjectW(image, sizeof bm, &bm) || bm.bmWidth < width)
         return nullptr;
-    ShImageList* l = createList(width, static_cast<int>(bm.bmHeight), mask == CLR_NONE ? 0 : ILC_MASK,
-                                static_cast<int>(bm.bmWidth) / width, grow);
-    if (l && (mask == CLR_NONE ? addImages(l, image, nullptr) : addMaskedImages(l, image, mask)) < 0) {
+    ShImageList* l = createList(width, static_cast<int>(bm.bmHeight),
+        mask == CLR_NONE ? 0 : ILC_MASK, static_cast<int>(bm.bmWidth) / width, grow);
+    if (l &&
+        (mask == CLR_NONE ? addImages(l, image, nullptr) : addMaskedImages(l, image, mask)) < 0) {
         destroyList(l);
         l = nullptr;
     }
     return l;
 }
 
-HIMAGELIST shImageList_Merge(HIMAGELIST list1, int index1, HIMAGELIST list2, int index2, int dx, int dy)
+HIMAGELIST shImageList_Merge(
+    HIMAGELIST list1, int index1, HIMAGELIST list2, int index2, int dx, int dy)
 {
     if (g_library.merge)
         return g_library.merge(list1, index1, list2, index2, dx, dy);
@@ -619,7 +635,6 @@ HIMAGELIST shImageList_Merge(HIMAGELIST list1, int index1, HIMAGELIST list2, int
         return nullptr;
     return mergeImages(a, index1, b, index2, dx, dy);
 }
-
 
 BOOL shImageList_GetIconSize(HIMAGELIST list, int* width, int* height)
 {

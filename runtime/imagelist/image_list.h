@@ -54,17 +54,18 @@ COLORREF shImageList_GetBkColor(HIMAGELIST list);
 BOOL shImageList_SetOverlayImage(HIMAGELIST list, int index, int overlay);
 BOOL shImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 BOOL shImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int width, int height,
-                        COLORREF background, COLORREF foreground, UINT style);
+    COLORREF background, COLORREF foreground, UINT style);
 // A new icon of an image with its mask (and the overlay the ILD_ flags name).
 HICON shImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 // A list of the bitmap (IMAGE_BITMAP only) loaded as LoadImageA loads it,
 // cut into images `width` pixels wide; a mask colour other than CLR_NONE
 // makes a masked list of the pixels of that colour.
-HIMAGELIST shImageList_LoadImageA(HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask, UINT type,
-                                  UINT flags);
+HIMAGELIST shImageList_LoadImageA(
+    HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask, UINT type, UINT flags);
 // A new masked one-image list as large as both images together: image
 // `index1` of list1 with image `index2` of list2 drawn over it at (dx, dy).
-HIMAGELIST shImageList_Merge(HIMAGELIST list1, int index1, HIMAGELIST list2, int index2, int dx, int dy);
+HIMAGELIST shImageList_Merge(
+    HIMAGELIST list1, int index1, HIMAGELIST list2, int index2, int dx, int dy);
 
 // Dragging: one drag image at a time, a copy of an image with a hot spot,
 // drawn over a window (its whole-window DC; the position counts from the

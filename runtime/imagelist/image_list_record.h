@@ -13,16 +13,16 @@ struct ShImageList {
     ShImageList(const ShImageList&) = delete;
     ShImageList& operator=(const ShImageList&) = delete;
 
-    char magic[4];      // "IMAG"
-    HBITMAP image;      // the strip of images
-    HBITMAP mask;       // monochrome strip of masks, with ILC_MASK only
-    HDC imageDc;        // memory DCs holding the strips
+    char magic[4];  // "IMAG"
+    HBITMAP image;  // the strip of images
+    HBITMAP mask;   // monochrome strip of masks, with ILC_MASK only
+    HDC imageDc;    // memory DCs holding the strips
     HDC maskDc;
     HGDIOBJ oldImage;
     HGDIOBJ oldMask;
     int width, height;  // of one image
     int count;
-    int allocated;      // images the strips have room for
+    int allocated;  // images the strips have room for
     int grow;
     UINT flags;
     COLORREF background;
@@ -82,8 +82,8 @@ bool validIndex(const ShImageList* l, int index);
 ShImageList* createList(int width, int height, UINT flags, int initial, int grow);
 void destroyList(ShImageList* l);
 // Draws one image through its mask, or opaque.
-void drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height, COLORREF background,
-               UINT style);
+void drawImage(ShImageList* l, int index, HDC dc, int x, int y, int width, int height,
+    COLORREF background, UINT style);
 // Puts image `index` of `source` at (x, y) of the single image of `target`,
 // a masked list: its opaque pixels over what is there, its mask ANDed in.
 void paste(ShImageList* target, ShImageList* source, int index, int x, int y);

@@ -13,18 +13,20 @@ std::u16string g_configured;
 std::u16string moduleDirectory()
 {
     HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&moduleDirectory), &self))
+    if (!GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCWSTR>(&moduleDirectory), &self))
         return {};
     WCHAR path[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(self, path, MAX_PATH * 4);
     if (n == 0 || n >= MAX_PATH * 4)
         return {};
     WCHAR directory[MAX_PATH * 4];
-    return osPathDirectory(path, directory, MAX_PATH * 4) > 0 ? std::u16string(directory) : std::u16string();
+    return osPathDirectory(path, directory, MAX_PATH * 4) > 0 ? std::u16string(directory)
+                                                              : std::u16string();
 }
 
-} // namespace
+}  // namespace
 
 BOOL shSetLoaderDirectory(const WCHAR* absoluteDirectory)
 {

@@ -40,12 +40,29 @@ enum Entry {
 };
 
 constexpr const char* kEntryNames[kEntryCount] = {
-    "VX_CreateXMLDOMDocument", "VX_CreateXMLSAXParser", "VX_CreateXMLTrace", "VX_SetObjectFactory",
-    "VX_ConvertNodeToDocument", "VX_ConvertNodeToText", "VX_ConvertNodeToElement", "VX_ConvertNodeToAttr",
-    "VX_ConvertTextToNode", "VX_ConvertElementToNode", "VX_ConvertDocumentTypeToNode", "VX_ConvertXMLDeclToNode",
-    "VX_ConvertProcessingInstructionToNode", "VX_ConvertAttrToNode", "VX_ConvertCommentToNode",
-    "VX_ConvertCDATASectionToNode", "VX_IsEncodingSupported", "VX_GetSupportedEncodings", "VX_StringToFileEncoded",
-    "VX_GetDefaultEncoding", "VX_SetLocale", "VX_GetLocale", "VX_GetAnsiEncoding",
+    "VX_CreateXMLDOMDocument",
+    "VX_CreateXMLSAXParser",
+    "VX_CreateXMLTrace",
+    "VX_SetObjectFactory",
+    "VX_ConvertNodeToDocument",
+    "VX_ConvertNodeToText",
+    "VX_ConvertNodeToElement",
+    "VX_ConvertNodeToAttr",
+    "VX_ConvertTextToNode",
+    "VX_ConvertElementToNode",
+    "VX_ConvertDocumentTypeToNode",
+    "VX_ConvertXMLDeclToNode",
+    "VX_ConvertProcessingInstructionToNode",
+    "VX_ConvertAttrToNode",
+    "VX_ConvertCommentToNode",
+    "VX_ConvertCDATASectionToNode",
+    "VX_IsEncodingSupported",
+    "VX_GetSupportedEncodings",
+    "VX_StringToFileEncoded",
+    "VX_GetDefaultEncoding",
+    "VX_SetLocale",
+    "VX_GetLocale",
+    "VX_GetAnsiEncoding",
 };
 
 using Entry1 = intptr_t (*)(void*);
@@ -62,7 +79,10 @@ public:
             return static_cast<IXmlObjectFactory*>(this);
         return nullptr;
     }
-    HRESULT CreateString(const WCHAR* text, IShString** out) override { return shStringCreate(text, out); }
+    HRESULT CreateString(const WCHAR* text, IShString** out) override
+    {
+        return shStringCreate(text, out);
+    }
     HRESULT CreateList(IShInterfaceList** out) override { return shCreateInterfaceList(out); }
 };
 
@@ -105,23 +125,62 @@ public:
         call1(kCreateXMLTrace, a);
         return 0;
     }
-    intptr_t ConvertNodeToDocument(void* a, void* b) override { return call2(kConvertNodeToDocument, a, b); }
-    intptr_t ConvertNodeToText(void* a, void* b) override { return call2(kConvertNodeToText, a, b); }
-    intptr_t ConvertNodeToElement(void* a, void* b) override { return call2(kConvertNodeToElement, a, b); }
-    intptr_t ConvertNodeToAttr(void* a, void* b) override { return call2(kConvertNodeToAttr, a, b); }
-    intptr_t ConvertTextToNode(void* a, void* b) override { return call2(kConvertTextToNode, a, b); }
-    intptr_t ConvertElementToNode(void* a, void* b) override { return call2(kConvertElementToNode, a, b); }
-    intptr_t ConvertDocumentTypeToNode(void* a, void* b) override { return call2(kConvertDocumentTypeToNode, a, b); }
-    intptr_t ConvertXMLDeclToNode(void* a, void* b) override { return call2(kConvertXMLDeclToNode, a, b); }
+    intptr_t ConvertNodeToDocument(void* a, void* b) override
+    {
+        return call2(kConvertNodeToDocument, a, b);
+    }
+    intptr_t ConvertNodeToText(void* a, void* b) override
+    {
+        return call2(kConvertNodeToText, a, b);
+    }
+    intptr_t ConvertNodeToElement(void* a, void* b) override
+    {
+        return call2(kConvertNodeToElement, a, b);
+    }
+    intptr_t ConvertNodeToAttr(void* a, void* b) override
+    {
+        return call2(kConvertNodeToAttr, a, b);
+    }
+    intptr_t ConvertTextToNode(void* a, void* b) override
+    {
+        return call2(kConvertTextToNode, a, b);
+    }
+    intptr_t ConvertElementToNode(void* a, void* b) override
+    {
+        return call2(kConvertElementToNode, a, b);
+    }
+    intptr_t ConvertDocumentTypeToNode(void* a, void* b) override
+    {
+        return call2(kConvertDocumentTypeToNode, a, b);
+    }
+    intptr_t ConvertXMLDeclToNode(void* a, void* b) override
+    {
+        return call2(kConvertXMLDeclToNode, a, b);
+    }
     intptr_t ConvertProcessingInstructionToNode(void* a, void* b) override
     {
         return call2(kConvertProcessingInstructionToNode, a, b);
     }
-    intptr_t ConvertAttrToNode(void* a, void* b) override { return call2(kConvertAttrToNode, a, b); }
-    intptr_t ConvertCommentToNode(void* a, void* b) override { return call2(kConvertCommentToNode, a, b); }
-    intptr_t ConvertCDATASectionToNode(void* a, void* b) override { return call2(kConvertCDATASectionToNode, a, b); }
-    intptr_t IsEncodingSupported(void* a, void* b) override { return call2(kIsEncodingSupported, a, b); }
-    intptr_t GetSupportedEncodings(void* a, void* b) override { return call2(kGetSupportedEncodings, a, b); }
+    intptr_t ConvertAttrToNode(void* a, void* b) override
+    {
+        return call2(kConvertAttrToNode, a, b);
+    }
+    intptr_t ConvertCommentToNode(void* a, void* b) override
+    {
+        return call2(kConvertCommentToNode, a, b);
+    }
+    intptr_t ConvertCDATASectionToNode(void* a, void* b) override
+    {
+        return call2(kConvertCDATASectionToNode, a, b);
+    }
+    intptr_t IsEncodingSupported(void* a, void* b) override
+    {
+        return call2(kIsEncodingSupported, a, b);
+    }
+    intptr_t GetSupportedEncodings(void* a, void* b) override
+    {
+        return call2(kGetSupportedEncodings, a, b);
+    }
     intptr_t StringToFileEncoded(void* a, void* b, void* c) override
     {
         void* e = entries_[kStringToFileEncoded];
@@ -151,7 +210,7 @@ private:
     void* entries_[kEntryCount] = {};
 };
 
-} // namespace
+}  // namespace
 
 HRESULT xmlObjectFactoryCreate(IXmlObjectFactory** out)
 {

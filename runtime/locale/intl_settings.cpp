@@ -2,12 +2,11 @@
 
 #include "runtime/locale/intl_settings.h"
 
-#include "runtime/values/date_profile.h"
+#include <mutex>
 
 #include "platform/settings/profile.h"
 #include "resources/string_tables.h"
-
-#include <mutex>
+#include "runtime/values/date_profile.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ void loadNames()
     for (int k = 0; k < INTL_NAME_COUNT; ++k)
         copyName(g_formatNames[k], 734u + static_cast<uint32_t>(k));
     // Resources 700-709 and 720-733 hold the names in alphabetical order.
-    static const int32_t months[24] = {4, 4, 8, 8, 12, 12, 2, 2, 1, 1, 7, 7,
-                                       6, 6, 3, 3, 5, 5, 11, 11, 10, 10, 9, 9};
+    static const int32_t months[24] = {
+        4, 4, 8, 8, 12, 12, 2, 2, 1, 1, 7, 7, 6, 6, 3, 3, 5, 5, 11, 11, 10, 10, 9, 9};
     for (int k = 0; k < 24; ++k) {
         copyName(g_parseNames[k].name, k < 10 ? 700u + k : 720u + (k - 10));
         g_parseNames[k].month = months[k];
@@ -54,22 +53,13 @@ int32_t groupingSize(const WCHAR* key)
     return value == 0 ? 0 : 3;
 }
 
-bool isDigit(WCHAR c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
-int dateOrder()
-{
-    return static_cast<int>(GetProfileIntW(kSection, u"iDate", 0));
-}
+int dateOrder() { return static_cast<int>(GetProfileIntW(kSection, u"iDate", 0)); }
 
 }  // namespace
 
-const IntlSettings& intlSettings()
-{
-    return g_settings;
-}
+const IntlSettings& intlSettings() { return g_settings; }
 
 void intlReadSettings()
 {

@@ -3,20 +3,20 @@
 // formatted and read, the month and day name tables, and the checks and
 // conversions of number text.
 
-#include "platform/base/types.h"
-
 #include <cstdint>
 #include <span>
 
+#include "platform/base/types.h"
+
 struct IntlSettings {
-    WCHAR decimal = u'.';          // "sDecimal", first character
-    WCHAR thousand = u',';         // "sThousand", first character
-    WCHAR currency[10] = u"$";     // "sCurrency", up to 9 characters
-    int32_t currencyPlacement = 0; // "iCurrency"
-    int32_t currencyDigits = 2;    // "iCurrDigits"
-    int32_t negativeCurrency = 0;  // "iNegCurr"
-    int32_t monetaryGrouping = 3;  // "sMonGrouping": 0 or 3
-    int32_t grouping = 3;          // "sGrouping": 0 or 3
+    WCHAR decimal = u'.';           // "sDecimal", first character
+    WCHAR thousand = u',';          // "sThousand", first character
+    WCHAR currency[10] = u"$";      // "sCurrency", up to 9 characters
+    int32_t currencyPlacement = 0;  // "iCurrency"
+    int32_t currencyDigits = 2;     // "iCurrDigits"
+    int32_t negativeCurrency = 0;   // "iNegCurr"
+    int32_t monetaryGrouping = 3;   // "sMonGrouping": 0 or 3
+    int32_t grouping = 3;           // "sGrouping": 0 or 3
 };
 
 // The values read by the last intlReadSettings (the defaults before it).

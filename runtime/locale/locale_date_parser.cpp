@@ -3,14 +3,13 @@
 
 #include "runtime/locale/locale_date_parser.h"
 
-#include "runtime/values/date_time.h"
+#include <mutex>
+#include <string_view>
 
 #include "platform/base/ascii_case.h"
 #include "platform/kernel/time.h"
 #include "platform/nls/locale_info.h"
-
-#include <mutex>
-#include <string_view>
+#include "runtime/values/date_time.h"
 
 namespace {
 
@@ -39,8 +38,8 @@ void readPictures(LocaleDateFormats& set)
     set.longDatePicture = localeText(set.locale, LOCALE_SLONGDATE);
     set.timePicture = localeText(set.locale, LOCALE_STIMEFORMAT);
     DWORD limit = 0;
-    if (GetCalendarInfoW(set.locale, set.calendar, CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER, nullptr,
-                         0, &limit) != 0)
+    if (GetCalendarInfoW(set.locale, set.calendar, CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER,
+            nullptr, 0, &limit) != 0)
         set.twoDigitYearMax = static_cast<int32_t>(limit);
 }
 
@@ -62,24 +61,30 @@ BOOL collectPicture(LPWSTR picture)
 
 // ---- matching one picture ---------------------------------------------
 
-enum ElementKind { YEAR, MONTH, DAY, HOUR12, HOUR24, MINUTE, SECOND, DESIGNATOR, BLANK, SEPARATOR, LITERAL };
+enum ElementKind {
+    YEAR,
+    MONTH,
+    DAY,
+    HOUR12,
+    HOUR24,
+    MINUTE,
+    SECOND,
+    DESIGNATOR,
+    BLANK,
+    SEPARATOR,
+    LITERAL
+};
 
 struct Element {
     ElementKind kind;
-    int count = 0;            // letters in the run
+    int count = 0;  // letters in the run
     WCHAR separator = 0;
     std::u16string literal;
 };
 
-bool isBlank(WCHAR c)
-{
-    return c == u' ' || c == u'\t';
-}
+bool isBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
 
-bool isDigit(WCHAR c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
 // The elements of a picture; false when it holds anything else.
 bool readPicture(std::u16string_view picture, std::vector<Element>& elements)
@@ -90,7 +95,8 @@ bool readPicture(std::u16string_view picture, std::vector<Element>& elements)
         auto run = [&](bool anyCase) {
             size_t n = 0;
             while (i + n < picture.size() &&
-                   (picture[i + n] == c || (anyCase && vx::asciiLower(picture[i + n]) == vx::asciiLower(c))))
+                (picture[i + n] == c ||
+                    (anyCase && vx::asciiLower(picture[i + n]) == vx::asciiLower(c))))
                 ++n;
             i += n;
             return static_cast<int>(n);
@@ -179,7 +185,10 @@ struct Fields {
 
     bool completeDate() const { return year >= 0 && month >= 0 && day >= 0; }
     bool completeTime() const { return hour >= 0 && minute >= 0 && second >= 0; }
-    bool any() const { return year >= 0 || month >= 0 || day >= 0 || hour >= 0 || minute >= 0 || second >= 0; }
+    bool any() const
+    {
+        return year >= 0 || month >= 0 || day >= 0 || hour >= 0 || minute >= 0 || second >= 0;
+    }
 };
 
 struct Moment {
@@ -348,7 +357,8 @@ private:
         case DAY: {
             if (e.count >= 3)
                 return name(e.count == 3 ? set_.abbrevDayNames : set_.dayNames, 7) > 0;
-            const int day = e.count == 2 ? exactlyTwo(0, 31) : oneOrTwo([](int v) { return v < 32; });
+            const int day =
+                e.count == 2 ? exactlyTwo(0, 31) : oneOrTwo([](int v) { return v < 32; });
             if (day < 1 || day > 31)
                 return false;
             f_.day = day;
@@ -469,8 +479,8 @@ Moment now()
 }
 
 // Matches one picture of the date part or of the time part.
-bool matchPicture(const LocaleDateFormats& set, const std::u16string& picture, std::u16string_view text,
-                  size_t start, bool datePart, bool whole, Moment& result, size_t& end)
+bool matchPicture(const LocaleDateFormats& set, const std::u16string& picture,
+    std::u16string_view text, size_t start, bool datePart, bool whole, Moment& result, size_t& end)
 {
     if (picture.empty() && whole)
         return false;
@@ -524,29 +534,30 @@ bool matchPicture(const LocaleDateFormats& set, const std::u16string& picture, s
 
 // Tries the main picture, then every listed picture that differs from it.
 bool matchAny(const LocaleDateFormats& set, const std::u16string& main,
-              const std::vector<std::u16string>& listed, std::u16string_view text, size_t start,
-              bool datePart, bool whole, Moment& result, size_t& end)
+    const std::vector<std::u16string>& listed, std::u16string_view text, size_t start,
+    bool datePart, bool whole, Moment& result, size_t& end)
 {
     if (matchPicture(set, main, text, start, datePart, whole, result, end))
         return true;
     for (const std::u16string& picture : listed)
-        if (picture != main && matchPicture(set, picture, text, start, datePart, whole, result, end))
+        if (picture != main &&
+            matchPicture(set, picture, text, start, datePart, whole, result, end))
             return true;
     return false;
 }
 
-bool trySet(const LocaleDateFormats& set, ShDateTime* value, std::u16string_view text, int kind,
-            bool whole)
+bool trySet(
+    const LocaleDateFormats& set, ShDateTime* value, std::u16string_view text, int kind, bool whole)
 {
     Moment date{1900, 1, 1, 0, 0, 0};
     Moment time{1900, 1, 1, 0, 0, 0};
     size_t pos = 0;
     if (kind == DT_LOCALE_DATETIME || kind == DT_LOCALE_DATE) {
         const bool dateWhole = kind == DT_LOCALE_DATETIME ? false : whole;
-        if (!matchAny(set, set.shortDatePicture, set.shortDatePictures, text, 0, true, dateWhole, date,
-                      pos) &&
-            !matchAny(set, set.longDatePicture, set.longDatePictures, text, 0, true, dateWhole, date,
-                      pos))
+        if (!matchAny(set, set.shortDatePicture, set.shortDatePictures, text, 0, true, dateWhole,
+                date, pos) &&
+            !matchAny(set, set.longDatePicture, set.longDatePictures, text, 0, true, dateWhole,
+                date, pos))
             return false;
     }
     if (kind == DT_LOCALE_DATETIME || kind == DT_LOCALE_TIME) {
@@ -561,9 +572,9 @@ bool trySet(const LocaleDateFormats& set, ShDateTime* value, std::u16string_view
         }
     }
     Moment r = kind == DT_LOCALE_TIME ? Moment{1900, 1, 1, time.hour, time.minute, time.second}
-               : kind == DT_LOCALE_DATE
-                   ? Moment{date.year, date.month, date.day, 0, 0, 0}
-                   : Moment{date.year, date.month, date.day, time.hour, time.minute, time.second};
+        : kind == DT_LOCALE_DATE
+        ? Moment{date.year, date.month, date.day, 0, 0, 0}
+        : Moment{date.year, date.month, date.day, time.hour, time.minute, time.second};
     SYSTEMTIME st{};
     st.wYear = static_cast<WORD>(r.year);
     st.wMonth = static_cast<WORD>(r.month);
@@ -622,9 +633,9 @@ int dtLocaleFormatsLoad(LocaleDateFormats* set, LCID locale, DWORD calendar)
             g_enumerated.clear();
         };
         enumerate([&] { EnumCalendarInfoW(collectPicture, locale, calendar, CAL_SLONGDATE); },
-                  set->longDatePictures);
+            set->longDatePictures);
         enumerate([&] { EnumCalendarInfoW(collectPicture, locale, calendar, CAL_SSHORTDATE); },
-                  set->shortDatePictures);
+            set->shortDatePictures);
         enumerate([&] { EnumTimeFormatsW(collectPicture, locale, 0); }, set->timePictures);
     }
     set->loaded = true;
@@ -656,8 +667,8 @@ int dtParseWithLocale(ShDateTime* value, const WCHAR* text, int kind, int whole)
     return 6;
 }
 
-int dtParseWithLocaleId(ShDateTime* value, const WCHAR* text, int kind, LCID locale, DWORD calendar,
-                        int whole)
+int dtParseWithLocaleId(
+    ShDateTime* value, const WCHAR* text, int kind, LCID locale, DWORD calendar, int whole)
 {
     if (value == nullptr || text == nullptr)
         return 6;

@@ -3,11 +3,11 @@
 // date and time pictures that the platform reports for the user's locale,
 // then for the system's locale.
 
-#include "platform/base/types.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/base/types.h"
 
 struct ShDateTime;
 
@@ -18,7 +18,8 @@ struct LocaleDateFormats {
     std::u16string dayNames[7], abbrevDayNames[7];        // Monday first
     std::u16string monthNames[13], abbrevMonthNames[13];  // empty when the calendar lacks one
     std::u16string timePicture, shortDatePicture, longDatePicture;
-    std::vector<std::u16string> timePictures, shortDatePictures, longDatePictures;  // at most 15 each
+    std::vector<std::u16string> timePictures, shortDatePictures,
+        longDatePictures;  // at most 15 each
     bool loaded = false;
     LCID locale = 0;
     DWORD calendar = 0;
@@ -36,8 +37,8 @@ enum : int {
 // value's microseconds are left as they were.
 int dtParseWithLocale(ShDateTime* value, const WCHAR* text, int kind, int whole);
 // The same with one given locale and calendar, on a set built for the call.
-int dtParseWithLocaleId(ShDateTime* value, const WCHAR* text, int kind, LCID locale, DWORD calendar,
-                        int whole);
+int dtParseWithLocaleId(
+    ShDateTime* value, const WCHAR* text, int kind, LCID locale, DWORD calendar, int whole);
 
 // Loads the set for the locale and calendar unless it is loaded for them: 1.
 int dtLocaleFormatsLoad(LocaleDateFormats* set, LCID locale, DWORD calendar);

@@ -100,8 +100,8 @@ BuddyBlock* VxHeap::newBuddyBlock(uintptr_t address, int sizeClass)
     block->address = address;
     if (classes_[sizeClass] >= 5 * pageSize_) {
         BuddyBlock* lower = newBuddyBlock(address, sizeClass - 1);
-        BuddyBlock* upper = lower ? newBuddyBlock(address + classes_[sizeClass - 1], sizeClass - 2)
-                                  : nullptr;
+        BuddyBlock* upper =
+            lower ? newBuddyBlock(address + classes_[sizeClass - 1], sizeClass - 2) : nullptr;
         if (!upper) {
             deleteTree(lower);
             delete block;
@@ -175,9 +175,9 @@ BuddyBlock* VxHeap::allocBuddyBlock(int sizeClass, bool acceptWhole)
                     pushFree(head->lower);
                     if (tracing())
                         heapLogf("%016lX  buddy split (size %lu -> %lu:%lu @ %016lX:%016lX)",
-                                 ul(head->address), ul(head->size), ul(head->lower->size),
-                                 ul(head->upper->size), ul(head->lower->address),
-                                 ul(head->upper->address));
+                            ul(head->address), ul(head->size), ul(head->lower->size),
+                            ul(head->upper->size), ul(head->lower->address),
+                            ul(head->upper->address));
                     searching = true;
                     break;
                 }
@@ -234,9 +234,8 @@ void VxHeap::releaseBuddyBlock(BuddyBlock* block)
         unlinkFree(block->buddy);
         if (tracing())
             heapLogf("%016lX  buddy merge (size %lu <- %lu:%lu @ %016lX:%016lX)",
-                     ul(parent->address), ul(parent->size), ul(parent->lower->size),
-                     ul(parent->upper->size), ul(parent->lower->address),
-                     ul(parent->upper->address));
+                ul(parent->address), ul(parent->size), ul(parent->lower->size),
+                ul(parent->upper->size), ul(parent->lower->address), ul(parent->upper->address));
         block = parent;
         block->inUse = false;
     }

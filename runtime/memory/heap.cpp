@@ -21,20 +21,14 @@ VxHeap& processHeap()
     return *heap;
 }
 
-void VxHeap_init()
-{
-    processHeap();
-}
+void VxHeap_init() { processHeap(); }
 
 void* VxHeap_alloc(size_t size, const VxTypeRecord* record, void* parent)
 {
     return processHeap().alloc(size, record, parent);
 }
 
-void VxHeap_free(void* block)
-{
-    processHeap().free(block);
-}
+void VxHeap_free(void* block) { processHeap().free(block); }
 
 void* VxHeap_calloc(size_t count, size_t size)
 {
@@ -52,7 +46,4 @@ void* VxHeap_realloc(void* block, size_t size)
     return processHeap().realloc(block, size, &kReallocRecord);
 }
 
-size_t VxHeap_usableSize(const void* block)
-{
-    return processHeap().usableSize(block);
-}
+size_t VxHeap_usableSize(const void* block) { return processHeap().usableSize(block); }

@@ -2,12 +2,12 @@
 // the summary of all size classes, the low-memory warning and the checks of
 // debug blocks.  Addresses are written as 16 upper-case hexadecimal digits.
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/kernel/module.h"
 #include "platform/kernel/system_info.h"
@@ -158,8 +158,8 @@ void VxHeap::logBlock(uintptr_t u, const char* label)
                 file = p + 1;
     }
     heapLogf("%016lX  %s %s (size %lu, file %.800s, line %d)", ul(u), label,
-             text(typeNameWord(u), "void*"), ul(currentWord(u)), file,
-             static_cast<int>(static_cast<int32_t>(lineWord(u))));
+        text(typeNameWord(u), "void*"), ul(currentWord(u)), file,
+        static_cast<int>(static_cast<int32_t>(lineWord(u))));
 }
 
 bool VxHeap::check(uintptr_t u)
@@ -175,18 +175,18 @@ bool VxHeap::check(uintptr_t u)
         return true;
     if (!(header & kHasChild)) {
         heapError(reinterpret_cast<void*>(u),
-                  "check: debug block is missing child header (bad block prefix)");
+            "check: debug block is missing child header (bad block prefix)");
         return false;
     }
     if (!(header & kHasLarge)) {
         heapError(reinterpret_cast<void*>(u),
-                  "check: debug block is missing large header (bad block prefix)");
+            "check: debug block is missing large header (bad block prefix)");
         return false;
     }
     const size_t current = currentWord(u);
     if (current > capacityWord(u)) {
         heapError(reinterpret_cast<void*>(u),
-                  "check: current size exceeds maximum size (bad large header)");
+            "check: current size exceeds maximum size (bad large header)");
         return false;
     }
     if (flags_ & kHeapGuardCheck) {
@@ -195,12 +195,12 @@ bool VxHeap::check(uintptr_t u)
         std::memcpy(&second, reinterpret_cast<void*>(u + current + 4), 4);
         if (first != second) {
             heapError(reinterpret_cast<void*>(u), "check: invalid guard suffix (address: %016lX)",
-                      ul(u + current + 4));
+                ul(u + current + 4));
             return false;
         }
         if (first != static_cast<uint32_t>(serialWord(u))) {
             heapError(reinterpret_cast<void*>(u), "check: invalid guard prefix (address: %016lX)",
-                      ul(debugBase(u)));
+                ul(debugBase(u)));
             return false;
         }
     }
@@ -382,8 +382,8 @@ void VxHeap::heapSummary(int option)
         if (freeBlocks == 0 && usedBlocks == 0)
             continue;
         heapLogf("%-8lu %-8lu %-8lu %-10lu %-10lu %-10lu %02d | %lu..%lu", ul(freeBlocks),
-                 ul(usedBlocks), ul(freeBlocks + usedBlocks), ul(freeBytes), ul(usedBytes),
-                 ul(freeBytes + usedBytes), cls, ul(low), ul(largest));
+            ul(usedBlocks), ul(freeBlocks + usedBlocks), ul(freeBytes), ul(usedBytes),
+            ul(freeBytes + usedBytes), cls, ul(low), ul(largest));
         totalFree += freeBlocks;
         totalUsed += usedBlocks;
         totalFreeBytes += freeBytes;
@@ -391,29 +391,29 @@ void VxHeap::heapSummary(int option)
     }
     if (unusedArenaBytes_) {
         heapLogf("%-8lu %-8lu %-8lu %-10lu %-10lu %-10lu unused small blocks", ul(arenaCount_), 0ul,
-                 ul(arenaCount_), ul(unusedArenaBytes_), 0ul, ul(unusedArenaBytes_));
+            ul(arenaCount_), ul(unusedArenaBytes_), 0ul, ul(unusedArenaBytes_));
         totalFreeBytes += unusedArenaBytes_;
     }
     if (wasteBytes_) {
         heapLogf("%-8lu %-8lu %-8lu %-10lu %-10lu %-10lu buddy system waste", ul(wasteCount_), 0ul,
-                 ul(wasteCount_), ul(wasteBytes_), 0ul, ul(wasteBytes_));
+            ul(wasteCount_), ul(wasteBytes_), 0ul, ul(wasteBytes_));
         totalFree += wasteCount_;
         totalFreeBytes += wasteBytes_;
     }
     heapLog(rule);
     heapLogf("%-8lu %-8lu %-8lu %-10lu %-10lu %-10lu VM size: %lu", ul(totalFree), ul(totalUsed),
-             ul(totalFree + totalUsed), ul(totalFreeBytes), ul(totalUsedBytes),
-             ul(totalFreeBytes + totalUsedBytes), ul(reservedBytes_));
+        ul(totalFree + totalUsed), ul(totalFreeBytes), ul(totalUsedBytes),
+        ul(totalFreeBytes + totalUsedBytes), ul(reservedBytes_));
     heapLog(kSeparator);
     heapLogf("committed bytes: %lu (total)", ul(committedBytes_));
     heapLogf("in small blocks: %lu (unused), %lu (free), %lu (in use)", ul(unusedArenaBytes_),
-             ul(smallFreeBytes), ul(smallUsedBytes));
+        ul(smallFreeBytes), ul(smallUsedBytes));
     if (smallFreeBytes + smallUsedBytes != carvedBytes_)
         heapLogf("*** discrepancy: free + in use = %lu, should be %lu",
-                 ul(smallFreeBytes + smallUsedBytes), ul(carvedBytes_));
+            ul(smallFreeBytes + smallUsedBytes), ul(carvedBytes_));
     // Nothing is allocated permanently: no caller asks for such blocks.
-    heapLogf("in large blocks: %lu (in use)",
-             ul(committedBytes_ - carvedBytes_ - unusedArenaBytes_));
+    heapLogf(
+        "in large blocks: %lu (in use)", ul(committedBytes_ - carvedBytes_ - unusedArenaBytes_));
     heapLogf("permanent bytes: %lu", 0ul);
     heapLog(kSeparator);
     unlockAll(taken);

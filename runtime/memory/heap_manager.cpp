@@ -188,7 +188,8 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     const int cls = classOf(size);
     if (cls < 0) {
         size_t gross = size > SIZE_MAX - kLargeOverhead ? SIZE_MAX : size + kLargeOverhead;
-        heapException("alloc(%lu) failed: buddy system maximum size = %lu", ul(gross), ul(maximumSize()));
+        heapException(
+            "alloc(%lu) failed: buddy system maximum size = %lu", ul(gross), ul(maximumSize()));
         return nullptr;
     }
     if (parentBlock) {
@@ -254,7 +255,8 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
         cs.lock.unlock();
     }
 
-    uintptr_t header = static_cast<uintptr_t>(slot) | (static_cast<uintptr_t>(cls) << 8) | kHasChild;
+    uintptr_t header =
+        static_cast<uintptr_t>(slot) | (static_cast<uintptr_t>(cls) << 8) | kHasChild;
     if (debug)
         header |= kIsDebug;
     if (large || debug)
@@ -542,7 +544,8 @@ void* VxHeap::resize(void* block, size_t newSize, size_t min, size_t max)
         auto* descriptor = reinterpret_cast<BuddyBlock*>(descriptorWord(u));
         size_t need = roundUp(newSize + kLargeOverhead, pageSize_);
         if (need > descriptor->committed) {
-            if (!commitVM(descriptor->address + descriptor->committed, need - descriptor->committed))
+            if (!commitVM(
+                    descriptor->address + descriptor->committed, need - descriptor->committed))
                 return nullptr;
         } else if (need < descriptor->committed) {
             decommitVM(descriptor->address + need, descriptor->committed - need);
@@ -656,9 +659,11 @@ void VxHeap::moveContents(void* to, const void* from, size_t n)
     if (n > head + kMovePagesFrom * pageSize_ && isPlainLarge(t) && isPlainLarge(f)) {
         const size_t pages = roundUp(n - head, pageSize_);
         std::memcpy(to, from, head);
-        if (VirtualMovePages(reinterpret_cast<void*>(f + head), reinterpret_cast<void*>(t + head), pages))
+        if (VirtualMovePages(
+                reinterpret_cast<void*>(f + head), reinterpret_cast<void*>(t + head), pages))
             return;
-        std::memcpy(reinterpret_cast<void*>(t + head), reinterpret_cast<const void*>(f + head), n - head);
+        std::memcpy(
+            reinterpret_cast<void*>(t + head), reinterpret_cast<const void*>(f + head), n - head);
         return;
     }
     std::memcpy(to, from, n);

@@ -40,10 +40,10 @@ inline constexpr uintptr_t kHasLarge = 0x20000000;
 inline constexpr uintptr_t kIsDebug = 0x40000000;
 inline constexpr uintptr_t kIsPool = 0x80000000;
 
-inline constexpr size_t kChildPrefix = 32;  // user bytes of an ordinary block
-inline constexpr size_t kLargePrefix = 64;  // of a large block
-inline constexpr size_t kDebugPrefix = 128; // of a debug block
-inline constexpr size_t kPoolPrefix = 16;   // of a pool-buffer block
+inline constexpr size_t kChildPrefix = 32;   // user bytes of an ordinary block
+inline constexpr size_t kLargePrefix = 64;   // of a large block
+inline constexpr size_t kDebugPrefix = 128;  // of a debug block
+inline constexpr size_t kPoolPrefix = 16;    // of a pool-buffer block
 inline constexpr size_t kGuardBytes = 8;
 // Overhead a large block carries inside its buddy block (room for the debug
 // header and the guard words).

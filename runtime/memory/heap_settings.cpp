@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+
 #include <strings.h>
 
 #include "platform/base/error_codes.h"
@@ -62,10 +63,7 @@ void readFlag(const char* name, uint32_t bit, uint32_t* flags)
 
 }  // namespace
 
-bool heapFlagValue(const char* text)
-{
-    return text && (text[0] == 't' || text[0] == 'T');
-}
+bool heapFlagValue(const char* text) { return text && (text[0] == 't' || text[0] == 'T'); }
 
 bool parseHeapSize(const char* text, size_t* out)
 {
@@ -80,11 +78,25 @@ bool parseHeapSize(const char* text, size_t* out)
     }
     unsigned shift = 0;
     switch (*p) {
-    case '\0': break;
-    case 'K': case 'k': shift = 10; ++p; break;
-    case 'M': case 'm': shift = 20; ++p; break;
-    case 'G': case 'g': shift = 30; ++p; break;
-    default: return false;
+    case '\0':
+        break;
+    case 'K':
+    case 'k':
+        shift = 10;
+        ++p;
+        break;
+    case 'M':
+    case 'm':
+        shift = 20;
+        ++p;
+        break;
+    case 'G':
+    case 'g':
+        shift = 30;
+        ++p;
+        break;
+    default:
+        return false;
     }
     if (*p != '\0' || value > (kAddressSpace >> shift))
         return false;

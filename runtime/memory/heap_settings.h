@@ -6,11 +6,11 @@
 #include <string>
 
 // Bits of the heap's flags word.
-inline constexpr uint32_t kHeapDebug = 1;       // debug blocks
-inline constexpr uint32_t kHeapCheck = 2;       // check all debug blocks on operations
-inline constexpr uint32_t kHeapTrace = 4;       // log every operation
-inline constexpr uint32_t kHeapFullPath = 16;   // log full source paths
-inline constexpr uint32_t kHeapGuardCheck = 32; // check guard words
+inline constexpr uint32_t kHeapDebug = 1;        // debug blocks
+inline constexpr uint32_t kHeapCheck = 2;        // check all debug blocks on operations
+inline constexpr uint32_t kHeapTrace = 4;        // log every operation
+inline constexpr uint32_t kHeapFullPath = 16;    // log full source paths
+inline constexpr uint32_t kHeapGuardCheck = 32;  // check guard words
 
 struct HeapSettings {
     std::string logFileName;  // empty: no log
@@ -19,10 +19,10 @@ struct HeapSettings {
     size_t poolThreshold = 0x40000;
     uint32_t flags = kHeapGuardCheck;
     size_t heapSize = 0x1F8000;
-    long maxSlot = -1;       // negative: processors - 1
-    long mpMaxSize = -1;     // negative: the last small class
-    long allocInit = -1;     // fill byte of new debug blocks, -1 none
-    long freeFill = -1;      // fill byte of freed debug-mode blocks, -1 none
+    long maxSlot = -1;    // negative: processors - 1
+    long mpMaxSize = -1;  // negative: the last small class
+    long allocInit = -1;  // fill byte of new debug blocks, -1 none
+    long freeFill = -1;   // fill byte of freed debug-mode blocks, -1 none
     long checkInterval = 1;
 
     static HeapSettings fromEnvironment();

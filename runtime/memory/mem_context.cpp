@@ -12,7 +12,8 @@ constexpr size_t kPrefixChars = 4;  // "@SP@"
 
 WCHAR* newName(MEM_POOL* pool, const char16_t* text)
 {
-    auto* name = static_cast<WCHAR*>(MemAllocPtr(pool, kSubPoolNameChars * sizeof(WCHAR), MEM_ZEROINIT));
+    auto* name =
+        static_cast<WCHAR*>(MemAllocPtr(pool, kSubPoolNameChars * sizeof(WCHAR), MEM_ZEROINIT));
     if (name)
         std::char_traits<char16_t>::copy(name, text, std::char_traits<char16_t>::length(text));
     return name;
@@ -42,10 +43,7 @@ MemContext* memContextCreateEx(uint16_t blockSize, int option)
     return ctx;
 }
 
-MemContext* memContextCreate(uint16_t blockSize)
-{
-    return memContextCreateEx(blockSize, 0);
-}
+MemContext* memContextCreate(uint16_t blockSize) { return memContextCreateEx(blockSize, 0); }
 
 int memContextDestroy(MemContext* ctx)
 {
@@ -80,15 +78,9 @@ void* memRealloc(MemContext* ctx, void* block, size_t size, MemSubPool* subPool)
     return MemReAllocPtr(block, size, 0);
 }
 
-int memFree(MemContext*, void* block)
-{
-    return MemFreePtr(block);
-}
+int memFree(MemContext*, void* block) { return MemFreePtr(block); }
 
-size_t memSize(MemContext*, const void* block)
-{
-    return poolBlockSize(block);
-}
+size_t memSize(MemContext*, const void* block) { return poolBlockSize(block); }
 
 MemSubPool* memSubPoolCreate(MemContext* ctx)
 {
@@ -97,7 +89,8 @@ MemSubPool* memSubPoolCreate(MemContext* ctx)
         return nullptr;
     poolSetBlockSize(pool, ctx->blockSize);
     poolSetLimit(pool, 0);
-    auto* node = static_cast<MemSubPool*>(MemAllocPtr(ctx->mainPool, sizeof(MemSubPool), MEM_ZEROINIT));
+    auto* node =
+        static_cast<MemSubPool*>(MemAllocPtr(ctx->mainPool, sizeof(MemSubPool), MEM_ZEROINIT));
     WCHAR* name = newName(pool, u"@SP@<none>");
     if (!node || !name) {
         MemFreePtr(node);
@@ -169,7 +162,4 @@ void memContextStats(MemContext* ctx, MemStats* out)
     out->total2 = out->poolBytes;
 }
 
-int16_t memContextControl(MemContext*, MemSubPool*, int)
-{
-    return 1;
-}
+int16_t memContextControl(MemContext*, MemSubPool*, int) { return 1; }

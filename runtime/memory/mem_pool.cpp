@@ -109,10 +109,7 @@ void* MemReAllocPtr(void* block, size_t size, DWORD flags)
     return moved;
 }
 
-size_t poolBlockSize(const void* block)
-{
-    return processHeap().usableSize(block);
-}
+size_t poolBlockSize(const void* block) { return processHeap().usableSize(block); }
 
 int poolSetFixedBlockSize(MEM_POOL* pool, uint16_t size)
 {
@@ -168,25 +165,16 @@ int poolGetInfo(MEM_POOL* pool, const void* block, MEM_POOL_INFO* info)
     }
     if (!pool || !info)
         return 0;
-    *info = MEM_POOL_INFO{pool->self,  pool->reserved, pool->fixedBlockSize, pool->smallBlockSize,
-                          pool->blockSize, pool->limit, pool->spare,          pool->flags};
+    *info = MEM_POOL_INFO{pool->self, pool->reserved, pool->fixedBlockSize, pool->smallBlockSize,
+        pool->blockSize, pool->limit, pool->spare, pool->flags};
     return 1;
 }
 
-int poolWalk(MEM_POOL*, void*)
-{
-    return 0;
-}
+int poolWalk(MEM_POOL*, void*) { return 0; }
 
-int poolCheck(MEM_POOL* pool)
-{
-    return pool ? 0 : -1;
-}
+int poolCheck(MEM_POOL* pool) { return pool ? 0 : -1; }
 
-int poolSetLogFile(const char* path)
-{
-    return processHeap().setLogFile(path) ? 1 : 0;
-}
+int poolSetLogFile(const char* path) { return processHeap().setLogFile(path) ? 1 : 0; }
 
 MEM_POOL* poolDefault()
 {

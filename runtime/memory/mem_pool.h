@@ -10,8 +10,8 @@
 struct MemoryPool;
 
 // Allocation flags of MemAllocPtr and MemReAllocPtr.
-inline constexpr DWORD MEM_ZEROINIT = 0x1;   // zero-fill the new bytes
-inline constexpr DWORD MEM_IN_PLACE = 0x8;   // resize only without moving
+inline constexpr DWORD MEM_ZEROINIT = 0x1;  // zero-fill the new bytes
+inline constexpr DWORD MEM_IN_PLACE = 0x8;  // resize only without moving
 
 struct MEM_POOL {
     MemoryPool* heapPool;  // owns every block of this handle

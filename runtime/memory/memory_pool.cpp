@@ -99,8 +99,8 @@ void* VxHeap::allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool*
         return nullptr;
     }
     if (size > maximumSize()) {
-        heapException("allocPerm(%lu) failed: buddy system maximum size = %lu", ul(size),
-                      ul(maximumSize()));
+        heapException(
+            "allocPerm(%lu) failed: buddy system maximum size = %lu", ul(size), ul(maximumSize()));
         return nullptr;
     }
     const int cls = classOf(size);
@@ -121,7 +121,7 @@ void* VxHeap::allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool*
             if (!buffer) {
                 lock.unlock();
                 heapException("allocFromPool(type %s, size %lu) failed",
-                              record && record->typeName ? record->typeName : "void*", ul(size));
+                    record && record->typeName ? record->typeName : "void*", ul(size));
                 heapSummary(2);
                 return nullptr;
             }

@@ -1,10 +1,10 @@
 #include "runtime/memory/spin_lock.h"
 
+#include <cerrno>
+
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "platform/kernel/interlocked.h"
 #include "platform/kernel/thread.h"
@@ -16,10 +16,7 @@ bool threadEnded(LONG threadId)
     return syscall(SYS_tgkill, getpid(), threadId, 0) != 0 && errno == ESRCH;
 }
 
-bool tryTake(volatile LONG* word, LONG me)
-{
-    return InterlockedCompareExchange(word, me, 0) == 0;
-}
+bool tryTake(volatile LONG* word, LONG me) { return InterlockedCompareExchange(word, me, 0) == 0; }
 
 }  // namespace
 
@@ -48,10 +45,7 @@ void spinLockAcquire(volatile LONG* word)
     }
 }
 
-void spinLockRelease(volatile LONG* word)
-{
-    InterlockedExchange(word, 0);
-}
+void spinLockRelease(volatile LONG* word) { InterlockedExchange(word, 0); }
 
 bool SpinLock::lockUnlessHeld()
 {

@@ -6,15 +6,9 @@ namespace {
 HINSTANCE g_instance = nullptr;
 }
 
-HINSTANCE shInstance()
-{
-    return g_instance;
-}
+HINSTANCE shInstance() { return g_instance; }
 
-void shSetInstance(HINSTANCE instance)
-{
-    g_instance = instance;
-}
+void shSetInstance(HINSTANCE instance) { g_instance = instance; }
 
 LPWSTR shModulePath(int size, HMODULE module, LPWSTR path)
 {

@@ -87,9 +87,11 @@ std::vector<std::u16string> enumeratePrinters()
     DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
     std::vector<BYTE> buffer(kFirstEnumBuffer);
     DWORD needed = 0, count = 0;
-    if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &count)) {
+    if (!EnumPrintersW(
+            flags, nullptr, 4, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &count)) {
         buffer.resize(needed + 10);
-        if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &count))
+        if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), static_cast<DWORD>(buffer.size()),
+                &needed, &count))
             return names;
     }
     const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
@@ -114,7 +116,8 @@ void fillList(HWND dialog)
     std::vector<std::u16string> current = split(currentPrinter(), u',');
     if (current.size() >= 3) {
         std::u16string item = current[0] + on + current[2];
-        LRESULT found = SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+        LRESULT found = SendMessageW(
+            list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
         if (found != LB_ERR)
             SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
     }
@@ -128,7 +131,7 @@ void centreInWorkArea(HWND dialog)
     GetWindowRect(dialog, &box);
     int cx = box.right - box.left, cy = box.bottom - box.top;
     SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - cx) / 2,
-                 work.top + (work.bottom - work.top - cy) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        work.top + (work.bottom - work.top - cy) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 // The selected item split at its last " on ": false when nothing is selected.
@@ -233,7 +236,8 @@ INT_PTR setupProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 
 }  // namespace
 
-int prnGetDefaultPrinter(LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR buffer, int bufferLength)
+int prnGetDefaultPrinter(
+    LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR buffer, int bufferLength)
 {
     if (!driver || !device || !port || !buffer || bufferLength <= 0)
         return 0;
@@ -259,14 +263,12 @@ int prnSplitDefaultPrinter(LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR 
     return prnGetDefaultPrinter(driver, device, port, buffer, kPrinterStringLength + 1);
 }
 
-HGLOBAL prnGetGlobalDevMode()
-{
-    return g_devMode;
-}
+HGLOBAL prnGetGlobalDevMode() { return g_devMode; }
 
 int prnPrinterSetupDialog(HWND owner)
 {
-    INT_PTR result = DialogBoxParamW(shInstance(), MAKEINTRESOURCEW(kDialogTemplate), owner, setupProc, 0);
+    INT_PTR result =
+        DialogBoxParamW(shInstance(), MAKEINTRESOURCEW(kDialogTemplate), owner, setupProc, 0);
     return result == IDOK ? 1 : -1;
 }
 

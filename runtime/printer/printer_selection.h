@@ -13,7 +13,8 @@ inline constexpr int kPrinterStringLength = 299;
 // Copies the chosen printer (or [windows] "device") into the buffer, cut to
 // its length, and points the outputs at its comma-separated parts: device,
 // driver, port.  1 when all three exist, else 0.
-int prnGetDefaultPrinter(LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR buffer, int bufferLength);
+int prnGetDefaultPrinter(
+    LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR buffer, int bufferLength);
 // The same with a buffer of kPrinterStringLength + 1 characters.
 int prnSplitDefaultPrinter(LPWSTR* driver, LPWSTR* device, LPWSTR* port, LPWSTR buffer);
 

@@ -77,7 +77,8 @@ bool moveInGroup(bool back)
         first = before;
     }
     std::vector<HWND> group{first};
-    for (HWND c = GetWindow(first, GW_HWNDNEXT); c && !(styleOf(c) & WS_GROUP); c = GetWindow(c, GW_HWNDNEXT))
+    for (HWND c = GetWindow(first, GW_HWNDNEXT); c && !(styleOf(c) & WS_GROUP);
+         c = GetWindow(c, GW_HWNDNEXT))
         group.push_back(c);
     size_t n = group.size(), at = focusIndex(group);
     for (size_t step = 1; at < n && step < n; ++step) {
@@ -128,7 +129,8 @@ bool mnemonic(HWND sheet, const PropSheet& s, WCHAR ch)
         bool label = (code & DLGC_STATIC) && !(code & DLGC_BUTTON);
         if (!label && !(code & DLGC_BUTTON))
             continue;
-        if (!usable(c) || (label && (styleOf(c) & SS_NOPREFIX)) || CharUpperW(mnemonicOf(c)) != want)
+        if (!usable(c) || (label && (styleOf(c) & SS_NOPREFIX)) ||
+            CharUpperW(mnemonicOf(c)) != want)
             continue;
         if (!label) {
             SendMessageW(c, WM_KEYDOWN, VK_SPACE, 0);
@@ -150,8 +152,9 @@ bool selectable(HWND sheet, int index)
     TCITEMW item{};
     item.mask = TCIF_EXTRA13 | TCIF_EXTRA14;
     HWND tab = GetDlgItem(sheet, IDC_SHEET_TAB);
-    return SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) &&
-           item.extra[6] == 0 && item.extra[7] != 0;
+    return SendMessageW(
+               tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) &&
+        item.extra[6] == 0 && item.extra[7] != 0;
 }
 
 void switchPage(HWND sheet, PropSheet& s, bool back)
@@ -194,7 +197,8 @@ bool keyDown(HWND sheet, PropSheet& s, const MSG* msg, LRESULT code)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        return !(code & DLGC_WANTARROWS) && moveInGroup(msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+        return !(code & DLGC_WANTARROWS) &&
+            moveInGroup(msg->wParam == VK_LEFT || msg->wParam == VK_UP);
     default:
         return false;
     }
@@ -228,7 +232,7 @@ bool sheetKeyboard(HWND sheet, PropSheet& s, const MSG* msg)
         handled = !(code & DLGC_WANTALLKEYS) && keyDown(sheet, s, msg, code);
     else if (m == WM_CHAR)
         handled = !(code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS)) && msg->wParam > u' ' &&
-                  mnemonic(sheet, s, static_cast<WCHAR>(msg->wParam));
+            mnemonic(sheet, s, static_cast<WCHAR>(msg->wParam));
     else if (m == WM_SYSCHAR)
         handled = msg->wParam > u'0' && mnemonic(sheet, s, static_cast<WCHAR>(msg->wParam));
     // A button may have closed a modeless sheet, and its state with it.

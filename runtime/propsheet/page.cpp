@@ -32,14 +32,17 @@ INT_PTR pageHook(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
     HPROPSHEETPAGE page = creating;
     creating = nullptr;
     auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-    style &= ~(WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE);
+    style &= ~(
+        WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE);
     SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style | WS_CHILD | DS_3DLOOK));
     SetParent(hwnd, page->sheet);
     MoveWindow(hwnd, page->rect.left, page->rect.top, page->rect.right - page->rect.left,
-               page->rect.bottom - page->rect.top, FALSE);
+        page->rect.bottom - page->rect.top, FALSE);
     SetWindowLongPtrW(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(page->desc.pfnDlgProc));
     page->window = hwnd;
-    return page->desc.pfnDlgProc ? page->desc.pfnDlgProc(hwnd, msg, wParam, reinterpret_cast<LPARAM>(&page->desc)) : TRUE;
+    return page->desc.pfnDlgProc
+        ? page->desc.pfnDlgProc(hwnd, msg, wParam, reinterpret_cast<LPARAM>(&page->desc))
+        : TRUE;
 }
 
 }  // namespace
@@ -52,7 +55,8 @@ HPROPSHEETPAGE osCreatePropertySheetPage(const PROPSHEETPAGEW* desc)
     if (!page)
         return nullptr;
     page->desc = *desc;
-    if (!(desc->dwFlags & PSP_DLGINDIRECT) && desc->pszTemplate && !IS_INTRESOURCE(desc->pszTemplate)) {
+    if (!(desc->dwFlags & PSP_DLGINDIRECT) && desc->pszTemplate &&
+        !IS_INTRESOURCE(desc->pszTemplate)) {
         page->templateName = desc->pszTemplate;
         page->desc.pszTemplate = page->templateName.c_str();
     }
@@ -68,7 +72,8 @@ HPROPSHEETPAGE osCreatePropertySheetPage(const PROPSHEETPAGEW* desc)
     if ((desc->dwFlags & PSP_USETITLE) && desc->pszTitle) {
         if (IS_INTRESOURCE(desc->pszTitle)) {
             WCHAR text[256] = {};
-            LoadStringW(desc->hInstance, static_cast<UINT>(reinterpret_cast<uintptr_t>(desc->pszTitle)), text, 256);
+            LoadStringW(desc->hInstance,
+                static_cast<UINT>(reinterpret_cast<uintptr_t>(desc->pszTitle)), text, 256);
             page->title = text;
         } else {
             page->title = desc->pszTitle;
@@ -86,7 +91,8 @@ BOOL osDestroyPropertySheetPage(HPROPSHEETPAGE page)
         return FALSE;
     if ((page->desc.dwFlags & PSP_USECALLBACK) && page->desc.pfnCallback)
         page->desc.pfnCallback(nullptr, PSPCB_RELEASE, &page->desc);
-    if ((page->desc.dwFlags & PSP_USEREFPARENT) && page->desc.pcRefParent && *page->desc.pcRefParent > 0)
+    if ((page->desc.dwFlags & PSP_USEREFPARENT) && page->desc.pcRefParent &&
+        *page->desc.pcRefParent > 0)
         --*page->desc.pcRefParent;
     if (page->window && IsWindow(page->window))
         DestroyWindow(page->window);
@@ -107,7 +113,7 @@ bool createPageWindow(HPROPSHEETPAGE page, HWND sheet)
         name = res && res->name ? res->name : res ? MAKEINTRESOURCEW(res->id) : nullptr;
     }
     HWND hwnd = name ? CreateDialogParamW(page->desc.hInstance, name, sheet, pageHook,
-                                          reinterpret_cast<LPARAM>(&page->desc))
+                           reinterpret_cast<LPARAM>(&page->desc))
                      : nullptr;
     creating = nullptr;
     if (!hwnd)

@@ -22,7 +22,7 @@ bool changesValue(HWND control, WORD code)
     if (classIs(control, u"BUTTON")) {
         DWORD type = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & BS_TYPEMASK;
         bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
-                         type == BS_3STATE || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
+            type == BS_3STATE || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
         return checkable && code == BN_CLICKED;
     }
     if (classIs(control, u"LISTBOX"))

@@ -39,9 +39,10 @@ struct PROPSHEETHEADERW {
     LPCWSTR pszIcon;     // an HICON with PSH_USEHICON, else a resource id or name
     LPCWSTR pszCaption;  // text or string id
     UINT nPages;
-    UINT nStartPage;        // the index, or with PSH_USEPSTARTPAGE ...
-    LPCWSTR pStartPage;     // ... the title of the start page
-    const void* pages;      // PROPSHEETPAGEW[nPages] with PSH_PROPSHEETPAGE, else HPROPSHEETPAGE[nPages]
+    UINT nStartPage;     // the index, or with PSH_USEPSTARTPAGE ...
+    LPCWSTR pStartPage;  // ... the title of the start page
+    const void*
+        pages;  // PROPSHEETPAGEW[nPages] with PSH_PROPSHEETPAGE, else HPROPSHEETPAGE[nPages]
     PFNPROPSHEETCALLBACK pfnCallback;
 };
 

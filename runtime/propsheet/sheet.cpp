@@ -23,7 +23,7 @@ constexpr UINT kTitlePrefix = 1020;
 constexpr UINT kCloseText = 1021;
 constexpr int kMinSheetWidth = 212;  // dialog units
 constexpr int kMinWizardWidth = 276;
-constexpr int kMargin = 7;           // pixels
+constexpr int kMargin = 7;  // pixels
 constexpr int kButtonGap = 6;
 constexpr int kOldShellIconSize = 16;  // of the page icons
 // Rounds of asking the responder before a sheet that will not close is cancelled.
@@ -67,7 +67,8 @@ void setTabWord(HWND hwnd, int index, UINT mask, DWORD value)
     TCITEMW item{};
     item.mask = mask;
     item.extra[mask == TCIF_EXTRA13 ? 6 : 7] = value;
-    SendMessageW(tab(hwnd), TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(
+        tab(hwnd), TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 BOOL drawTabImage(LPARAM list, int index, HDC dc, int x, int y)
@@ -86,8 +87,9 @@ int pageImage(HWND hwnd, PropSheet& s, const PropSheetPage& page)
     int cx = newShell ? GetSystemMetrics(SM_CXSMICON) : kOldShellIconSize;
     int cy = newShell ? GetSystemMetrics(SM_CYSMICON) : kOldShellIconSize;
     HICON icon = (flags & PSP_USEHICON)
-                     ? reinterpret_cast<HICON>(const_cast<WCHAR*>(page.desc.pszIcon))
-                     : static_cast<HICON>(LoadImageW(page.desc.hInstance, page.desc.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+        ? reinterpret_cast<HICON>(const_cast<WCHAR*>(page.desc.pszIcon))
+        : static_cast<HICON>(LoadImageW(
+              page.desc.hInstance, page.desc.pszIcon, IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
     if (!icon)
         return -1;
     if (!s.images) {
@@ -151,7 +153,9 @@ bool activatePage(HWND hwnd, PropSheet& s, int index, bool ask)
 {
     if (index < 0 || index >= static_cast<int>(s.pages.size()))
         return false;
-    HPROPSHEETPAGE old = s.current >= 0 && s.current < static_cast<int>(s.pages.size()) ? s.pages[static_cast<size_t>(s.current)] : nullptr;
+    HPROPSHEETPAGE old = s.current >= 0 && s.current < static_cast<int>(s.pages.size())
+        ? s.pages[static_cast<size_t>(s.current)]
+        : nullptr;
     HPROPSHEETPAGE page = s.pages[static_cast<size_t>(index)];
     if (ask && old && old != page && notifyPage(hwnd, old, PSN_KILLACTIVE, 0))
         return false;
@@ -212,7 +216,8 @@ void close(HWND hwnd, PropSheet& s)
 // Every page with a window is asked to apply; false when one refuses.
 bool applyAll(HWND hwnd, PropSheet& s, LPARAM value)
 {
-    if (s.current >= 0 && notifyPage(hwnd, s.pages[static_cast<size_t>(s.current)], PSN_KILLACTIVE, 0))
+    if (s.current >= 0 &&
+        notifyPage(hwnd, s.pages[static_cast<size_t>(s.current)], PSN_KILLACTIVE, 0))
         return false;
     for (HPROPSHEETPAGE page : s.pages)
         if (notifyPage(hwnd, page, PSN_APPLY, value))
@@ -231,7 +236,9 @@ LRESULT pressSheetButton(HWND hwnd, PropSheet& s, int button)
     switch (button) {
     case PSBTN_BACK:
     case PSBTN_NEXT: {
-        if (!wizard(s) || !IsWindowEnabled(GetDlgItem(hwnd, button == PSBTN_BACK ? IDC_SHEET_BACK : IDC_SHEET_NEXT)))
+        if (!wizard(s) ||
+            !IsWindowEnabled(
+                GetDlgItem(hwnd, button == PSBTN_BACK ? IDC_SHEET_BACK : IDC_SHEET_NEXT)))
             return FALSE;
         if (notifyPage(hwnd, page, button == PSBTN_BACK ? PSN_WIZBACK : PSN_WIZNEXT, 0) == -1)
             return FALSE;
@@ -277,14 +284,22 @@ LRESULT pressSheetButton(HWND hwnd, PropSheet& s, int button)
 int sheetButtonOfControl(int id)
 {
     switch (id) {
-    case IDC_SHEET_BACK: return PSBTN_BACK;
-    case IDC_SHEET_NEXT: return PSBTN_NEXT;
-    case IDC_SHEET_FINISH: return PSBTN_FINISH;
-    case IDOK: return PSBTN_OK;
-    case IDC_SHEET_APPLYNOW: return PSBTN_APPLYNOW;
-    case IDCANCEL: return PSBTN_CANCEL;
-    case IDHELP: return PSBTN_HELP;
-    default: return -1;
+    case IDC_SHEET_BACK:
+        return PSBTN_BACK;
+    case IDC_SHEET_NEXT:
+        return PSBTN_NEXT;
+    case IDC_SHEET_FINISH:
+        return PSBTN_FINISH;
+    case IDOK:
+        return PSBTN_OK;
+    case IDC_SHEET_APPLYNOW:
+        return PSBTN_APPLYNOW;
+    case IDCANCEL:
+        return PSBTN_CANCEL;
+    case IDHELP:
+        return PSBTN_HELP;
+    default:
+        return -1;
     }
 }
 
@@ -292,7 +307,8 @@ namespace {
 
 void anyChanged(HWND hwnd, const PropSheet& s)
 {
-    bool changed = std::any_of(s.pages.begin(), s.pages.end(), [](HPROPSHEETPAGE p) { return p->changed; });
+    bool changed =
+        std::any_of(s.pages.begin(), s.pages.end(), [](HPROPSHEETPAGE p) { return p->changed; });
     EnableWindow(GetDlgItem(hwnd, IDC_SHEET_APPLYNOW), changed);
 }
 
@@ -322,7 +338,8 @@ void layout(HWND hwnd, PropSheet& s)
     } else {
         SendMessageW(tab(hwnd), TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabRect));
         OffsetRect(&tabRect, kMargin - tabRect.left, kMargin - tabRect.top);
-        MoveWindow(tab(hwnd), tabRect.left, tabRect.top, tabRect.right - tabRect.left, tabRect.bottom - tabRect.top, FALSE);
+        MoveWindow(tab(hwnd), tabRect.left, tabRect.top, tabRect.right - tabRect.left,
+            tabRect.bottom - tabRect.top, FALSE);
         pageRect = tabRect;
         SendMessageW(tab(hwnd), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&pageRect));
         below = tabRect.bottom + kMargin;
@@ -331,7 +348,8 @@ void layout(HWND hwnd, PropSheet& s)
     for (HPROPSHEETPAGE page : s.pages)
         page->rect = pageRect;
     int clientWidth = std::max(tabRect.right, pageRect.right) + kMargin;
-    const int order[] = {IDC_SHEET_BACK, IDC_SHEET_NEXT, IDOK, IDCANCEL, IDC_SHEET_APPLYNOW, IDHELP};
+    const int order[] = {
+        IDC_SHEET_BACK, IDC_SHEET_NEXT, IDOK, IDCANCEL, IDC_SHEET_APPLYNOW, IDHELP};
     int x = clientWidth - kMargin;
     for (auto it = std::rbegin(order); it != std::rend(order); ++it) {
         HWND b = GetDlgItem(hwnd, *it);
@@ -345,18 +363,21 @@ void layout(HWND hwnd, PropSheet& s)
     }
     RECT frame{0, 0, clientWidth, below + bh + kMargin};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+        static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     RECT work;
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    MoveWindow(hwnd, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, w, h, FALSE);
+    MoveWindow(hwnd, work.left + (work.right - work.left - w) / 2,
+        work.top + (work.bottom - work.top - h) / 2, w, h, FALSE);
 }
 
 int startPage(const PropSheet& s)
 {
     if (!(s.desc.dwFlags & PSH_USEPSTARTPAGE))
-        return static_cast<int>(s.desc.nStartPage) < static_cast<int>(s.pages.size()) ? static_cast<int>(s.desc.nStartPage) : 0;
+        return static_cast<int>(s.desc.nStartPage) < static_cast<int>(s.pages.size())
+            ? static_cast<int>(s.desc.nStartPage)
+            : 0;
     std::u16string title = stringOrText(s.desc.hInstance, s.desc.pStartPage);
     for (size_t i = 0; i < s.pages.size(); ++i)
         if (s.pages[i]->title == title)
@@ -374,8 +395,8 @@ void setIcon(HWND hwnd, PropSheet& s)
     if (s.desc.dwFlags & PSH_USEHICON) {
         icon = reinterpret_cast<HICON>(const_cast<WCHAR*>(s.desc.pszIcon));
     } else if (s.desc.dwFlags & PSH_USEICONID) {
-        icon = static_cast<HICON>(LoadImageW(s.desc.hInstance, s.desc.pszIcon, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        icon = static_cast<HICON>(LoadImageW(s.desc.hInstance, s.desc.pszIcon, IMAGE_ICON,
+            GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
         s.loadedIcon.reset(icon);
     }
     if (icon)
@@ -389,8 +410,8 @@ void initialise(HWND hwnd, PropSheet& s)
     SendMessageW(tab(hwnd), TCM_SETITEMEXTRA, sizeof(TCITEMW) - offsetof(TCITEMW, lParam), 0);
     for (UINT i = 0; s.desc.pages && i < s.desc.nPages; ++i) {
         HPROPSHEETPAGE page = (s.desc.dwFlags & PSH_PROPSHEETPAGE)
-                                  ? osCreatePropertySheetPage(&static_cast<const PROPSHEETPAGEW*>(s.desc.pages)[i])
-                                  : static_cast<HPROPSHEETPAGE const*>(s.desc.pages)[i];
+            ? osCreatePropertySheetPage(&static_cast<const PROPSHEETPAGEW*>(s.desc.pages)[i])
+            : static_cast<HPROPSHEETPAGE const*>(s.desc.pages)[i];
         if (!addPage(hwnd, s, page))
             osDestroyPropertySheetPage(page);
     }
@@ -449,7 +470,8 @@ LRESULT sheetMessage(HWND hwnd, PropSheet& s, UINT msg, WPARAM wParam, LPARAM lP
         if (wizard(s))
             EnableWindow(GetDlgItem(hwnd, IDCANCEL), FALSE);
         else
-            SetDlgItemTextW(hwnd, IDCANCEL, stringOrText(shInstance(), MAKEINTRESOURCEW(kCloseText)).c_str());
+            SetDlgItemTextW(
+                hwnd, IDCANCEL, stringOrText(shInstance(), MAKEINTRESOURCEW(kCloseText)).c_str());
         return TRUE;
     case PSM_QUERYSIBLINGS:
         for (HPROPSHEETPAGE p : s.pages)
@@ -471,7 +493,9 @@ LRESULT sheetMessage(HWND hwnd, PropSheet& s, UINT msg, WPARAM wParam, LPARAM lP
     case PSM_GETTABCONTROL:
         return reinterpret_cast<LRESULT>(tab(hwnd));
     case PSM_GETCURRENTPAGEHWND:
-        return s.current >= 0 ? reinterpret_cast<LRESULT>(s.pages[static_cast<size_t>(s.current)]->window) : 0;
+        return s.current >= 0
+            ? reinterpret_cast<LRESULT>(s.pages[static_cast<size_t>(s.current)]->window)
+            : 0;
     case PSM_SETTITLEW:
         setCaption(hwnd, s, static_cast<DWORD>(wParam), reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
@@ -534,12 +558,14 @@ INT_PTR sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!n || n->hwndFrom != tab(hwnd))
             return FALSE;
         if (n->code == TCN_SELCHANGING) {
-            HPROPSHEETPAGE page = s->current >= 0 ? s->pages[static_cast<size_t>(s->current)] : nullptr;
+            HPROPSHEETPAGE page =
+                s->current >= 0 ? s->pages[static_cast<size_t>(s->current)] : nullptr;
             answer(hwnd, notifyPage(hwnd, page, PSN_KILLACTIVE, 0) ? TRUE : FALSE);
             return TRUE;
         }
         if (n->code == TCN_SELCHANGE)
-            activatePage(hwnd, *s, static_cast<int>(SendMessageW(tab(hwnd), TCM_GETCURSEL, 0, 0)), false);
+            activatePage(
+                hwnd, *s, static_cast<int>(SendMessageW(tab(hwnd), TCM_GETCURSEL, 0, 0)), false);
         return TRUE;
     }
     case WM_CTLCOLORDLG:
@@ -602,7 +628,8 @@ void askResponder(HWND hwnd, PropSheet& s)
                     SendMessageW(hwnd, PSM_SETCURSEL, i, 0);
     HWND button = GetDlgItem(hwnd, reply.button);
     if (!s.closed && button && IsWindowEnabled(button) && IsWindowVisible(button))
-        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(reply.button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(reply.button), BN_CLICKED),
+            reinterpret_cast<LPARAM>(button));
 }
 
 // The modal loop: posted messages are dispatched; when none waits the owner
@@ -675,7 +702,8 @@ INT_PTR osPropertySheet(const PROPSHEETHEADERW* header)
         owner = GetParent(owner);
     s->owner = owner;
     UINT id = (header->dwFlags & PSH_WIZARD) ? kWizardTemplate : kSheetTemplate;
-    HWND hwnd = CreateDialogParamW(shInstance(), MAKEINTRESOURCEW(id), parent, sheetProc, reinterpret_cast<LPARAM>(s));
+    HWND hwnd = CreateDialogParamW(
+        shInstance(), MAKEINTRESOURCEW(id), parent, sheetProc, reinterpret_cast<LPARAM>(s));
     if (!hwnd) {
         // The sheet procedure never destroys the window while initialising,
         // so the state was not taken over.

@@ -14,11 +14,11 @@ struct PropSheetPage {
     PROPSHEETPAGEW desc{};
     std::u16string templateName;  // a template named by text, copied
     std::u16string iconName;
-    HWND window = nullptr;        // made on first activation
+    HWND window = nullptr;  // made on first activation
     HWND sheet = nullptr;
-    RECT rect{};                  // in the sheet's client area
+    RECT rect{};  // in the sheet's client area
     bool changed = false;
-    int templateWidth = 0;        // dialog units
+    int templateWidth = 0;  // dialog units
     int templateHeight = 0;
     std::u16string title;
     int image = -1;
@@ -37,8 +37,10 @@ struct PropSheet {
     bool focusInPage = false;
     bool cancelToClose = false;
     INT_PTR result = 1;
-    vx::Owned<ShImageList, shImageList_Destroy> images;  // the page icons, made for the first page with one
-    vx::Owned<HICON__, DestroyIcon> loadedIcon;         // the sheet's icon when it loaded it from a resource
+    vx::Owned<ShImageList, shImageList_Destroy>
+        images;  // the page icons, made for the first page with one
+    vx::Owned<HICON__, DestroyIcon>
+        loadedIcon;   // the sheet's icon when it loaded it from a resource
     RECT pageRect{};  // where pages go in the sheet's client area
     bool modal = false;
     bool closed = false;

@@ -59,7 +59,7 @@ LSTATUS deleteTree(HKEY parent, const WCHAR* name)
 
 class ShRegKey final : public ComObject<ShRegKey, IShRegKey> {
 public:
-    ShRegKey(HKEY key, bool owns) : key_(key), owns_(owns) {}
+    ShRegKey(HKEY key, bool owns) : key_(key), owns_(owns) { }
     ~ShRegKey()
     {
         if (owns_)
@@ -91,8 +91,8 @@ public:
         if (!out)
             return E_POINTER;
         HKEY key = nullptr;
-        const LSTATUS status = RegCreateKeyExW(key_, nameText(name), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                               nullptr, &key, nullptr);
+        const LSTATUS status = RegCreateKeyExW(key_, nameText(name), 0, nullptr,
+            REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
         return status == ERROR_SUCCESS ? wrap(key, out) : shRegResult(status);
     }
 
@@ -105,7 +105,10 @@ public:
         return status == ERROR_SUCCESS ? wrap(key, out) : shRegResult(status);
     }
 
-    HRESULT DeleteSubKey(IShString* name) override { return shRegResult(deleteTree(key_, nameText(name))); }
+    HRESULT DeleteSubKey(IShString* name) override
+    {
+        return shRegResult(deleteTree(key_, nameText(name)));
+    }
 
     HRESULT EnumSubKey(DWORD index, IShString** name) override
     {
@@ -113,11 +116,13 @@ public:
             return E_POINTER;
         std::vector<WCHAR> buffer(kNameChars);
         DWORD size = kNameChars;
-        LSTATUS status = RegEnumKeyExW(key_, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS status =
+            RegEnumKeyExW(key_, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_INSUFFICIENT_BUFFER || status == ERROR_MORE_DATA) {
             buffer.resize(size + 1);
             size = static_cast<DWORD>(buffer.size());
-            status = RegEnumKeyExW(key_, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+            status = RegEnumKeyExW(
+                key_, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
         }
         return status == ERROR_SUCCESS ? newString(buffer.data(), name) : shRegResult(status);
     }
@@ -150,13 +155,15 @@ public:
         return S_OK;
     }
 
-    HRESULT EnumValue(DWORD index, IShString** name, DWORD* type, BYTE* data, DWORD* length) override
+    HRESULT EnumValue(
+        DWORD index, IShString** name, DWORD* type, BYTE* data, DWORD* length) override
     {
         if (!name)
             return E_POINTER;
         std::vector<WCHAR> buffer(kNameChars);
         DWORD size = kNameChars;
-        const LSTATUS status = RegEnumValueW(key_, index, buffer.data(), &size, nullptr, type, data, length);
+        const LSTATUS status =
+            RegEnumValueW(key_, index, buffer.data(), &size, nullptr, type, data, length);
         return status == ERROR_SUCCESS ? newString(buffer.data(), name) : shRegResult(status);
     }
 
@@ -208,7 +215,10 @@ public:
         return shRegResult(RegQueryValueExW(key_, nameText(name), nullptr, type, data, length));
     }
 
-    HRESULT DeleteValue(IShString* name) override { return shRegResult(RegDeleteValueW(key_, nameText(name))); }
+    HRESULT DeleteValue(IShString* name) override
+    {
+        return shRegResult(RegDeleteValueW(key_, nameText(name)));
+    }
 
 private:
     // The text of a string value of at most maxBytes bytes.
@@ -217,7 +227,8 @@ private:
         std::vector<BYTE> bytes(maxBytes);
         DWORD type = 0;
         DWORD size = maxBytes;
-        const LSTATUS status = RegQueryValueExW(key_, nameText(name), nullptr, &type, bytes.data(), &size);
+        const LSTATUS status =
+            RegQueryValueExW(key_, nameText(name), nullptr, &type, bytes.data(), &size);
         if (status != ERROR_SUCCESS)
             return shRegResult(status);
         if (type != REG_SZ && type != REG_EXPAND_SZ)
@@ -231,8 +242,9 @@ private:
     static std::u16string stringOf(const std::vector<BYTE>& bytes)
     {
         std::u16string text(bytes.size() / sizeof(WCHAR), u'\0');
-        std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(text.size() * sizeof(WCHAR)),
-                  reinterpret_cast<BYTE*>(text.data()));
+        std::copy(bytes.begin(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(text.size() * sizeof(WCHAR)),
+            reinterpret_cast<BYTE*>(text.data()));
         const std::u16string::size_type end = text.find(u'\0');
         if (end != std::u16string::npos)
             text.resize(end);
@@ -249,13 +261,15 @@ private:
         for (int attempt = 0; attempt < 2; ++attempt) {
             DWORD nameSize = kNameChars;
             DWORD dataSize = static_cast<DWORD>(data.size());
-            status = RegEnumValueW(key_, index, nameBuffer.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+            status = RegEnumValueW(
+                key_, index, nameBuffer.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
             if (status == ERROR_SUCCESS) {
                 name.assign(nameBuffer.data());
                 data.resize(dataSize);
                 return status;
             }
-            if ((status != ERROR_MORE_DATA && status != ERROR_INSUFFICIENT_BUFFER) || dataSize <= data.size())
+            if ((status != ERROR_MORE_DATA && status != ERROR_INSUFFICIENT_BUFFER) ||
+                dataSize <= data.size())
                 return status;
             data.resize(dataSize);
         }
@@ -265,15 +279,15 @@ private:
     HRESULT setText(IShString* name, const std::u16string& text)
     {
         const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
-        return shRegResult(
-            RegSetValueExW(key_, nameText(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes));
+        return shRegResult(RegSetValueExW(
+            key_, nameText(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes));
     }
 
     HKEY key_;
     bool owns_;
 };
 
-} // namespace
+}  // namespace
 
 HRESULT shRegResult(LSTATUS status)
 {
@@ -308,7 +322,8 @@ HRESULT shRegOpenKey(HKEY root, IShString* path, REGSAM access, IShRegKey** out)
     }
     HKEY key = nullptr;
     const LSTATUS status = (access & KEY_CREATE_SUB_KEY)
-        ? RegCreateKeyExW(root, text, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr)
+        ? RegCreateKeyExW(
+              root, text, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr)
         : RegOpenKeyExW(root, text, 0, access, &key);
     return status == ERROR_SUCCESS ? ShRegKey::wrap(key, out) : E_FAIL;
 }

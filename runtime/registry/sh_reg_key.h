@@ -8,7 +8,8 @@
 
 struct IShString;
 
-inline constexpr IID IID_IShRegKey = {0x16E31C80, 0xAAD3, 0x11D1, {0xBB, 0x33, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
+inline constexpr IID IID_IShRegKey = {
+    0x16E31C80, 0xAAD3, 0x11D1, {0xBB, 0x33, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 
 inline constexpr HRESULT SHREG_E_NOTFOUND = static_cast<HRESULT>(0x80040400);
 inline constexpr HRESULT SHREG_E_NOMOREITEMS = static_cast<HRESULT>(0x80040401);
@@ -26,7 +27,8 @@ struct IShRegKey : IUnknown {
     virtual HRESULT EnumSubKey(DWORD index, IShString** name) = 0;
     // SHREG_E_WRONGTYPE when the value at index is no string.
     virtual HRESULT EnumStringValue(DWORD index, IShString** name, IShString** data) = 0;
-    virtual HRESULT EnumValue(DWORD index, IShString** name, DWORD* type, BYTE* data, DWORD* length) = 0;
+    virtual HRESULT EnumValue(
+        DWORD index, IShString** name, DWORD* type, BYTE* data, DWORD* length) = 0;
     virtual HRESULT SetString(IShString* name, IShString* text) = 0;
     // Stores the decimal text of the value as a string value.
     virtual HRESULT SetNumber(IShString* name, int32_t value) = 0;

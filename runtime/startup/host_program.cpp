@@ -13,7 +13,11 @@ struct HostRow {
 };
 // Looked for in this order.
 constexpr HostRow kHosts[] = {
-    {u"vx110", u"vx"}, {u"lg110", u"lg"}, {u"lx110", u"lg"}, {u"rf110", u"rf"}, {u"javaw", u"dbcomponents"},
+    {u"vx110", u"vx"},
+    {u"lg110", u"lg"},
+    {u"lx110", u"lg"},
+    {u"rf110", u"rf"},
+    {u"javaw", u"dbcomponents"},
 };
 constexpr UINT kFirstProduct = 7029;
 constexpr UINT kLastProduct = 7031;

@@ -16,10 +16,7 @@ namespace {
 
 WCHAR g_iniPath[MAX_PATH];
 
-bool isSeparator(WCHAR c)
-{
-    return c == u'\\' || c == u'/' || c == u':';
-}
+bool isSeparator(WCHAR c) { return c == u'\\' || c == u'/' || c == u':'; }
 
 std::u16string productKey(LPCWSTR product)
 {
@@ -79,11 +76,12 @@ LPWSTR shGetInitPath(int size, LPWSTR directory, LPCWSTR product, LPCWSTR defaul
     directory[0] = 0;
     std::u16string result;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, productKey(product).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, productKey(product).c_str(), 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
         WCHAR value[MAX_PATH] = {};
         DWORD type = 0, bytes = sizeof value - sizeof(WCHAR);
-        if (RegQueryValueExW(key, u"InitPath", nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes) ==
-                ERROR_SUCCESS &&
+        if (RegQueryValueExW(key, u"InitPath", nullptr, &type, reinterpret_cast<BYTE*>(value),
+                &bytes) == ERROR_SUCCESS &&
             type == REG_SZ) {
             value[bytes / sizeof(WCHAR)] = 0;
             result = value;
@@ -95,7 +93,8 @@ LPWSTR shGetInitPath(int size, LPWSTR directory, LPCWSTR product, LPCWSTR defaul
         LPCWSTR section = product ? product : u"";
         GetProfileStringW(section, u"InitPath110", u"", value, MAX_PATH);
         if (!value[0])
-            GetProfileStringW(section, u"InitPath", defaultDirectory ? defaultDirectory : u"", value, MAX_PATH);
+            GetProfileStringW(
+                section, u"InitPath", defaultDirectory ? defaultDirectory : u"", value, MAX_PATH);
         result = value;
     }
     if (!result.empty() && !isSeparator(result.back()))
@@ -109,9 +108,12 @@ int shSetInitPath(LPCWSTR directory, LPCWSTR product)
     g_iniPath[0] = 0;
     bool remove = !directory || !directory[0];
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, productKey(product).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return WriteProfileStringW(product ? product : u"", u"InitPath110", remove ? nullptr : directory) ? 1 : 0;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, productKey(product).c_str(), 0, nullptr,
+            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return WriteProfileStringW(
+                   product ? product : u"", u"InitPath110", remove ? nullptr : directory)
+            ? 1
+            : 0;
     }
     LSTATUS status;
     if (remove) {
@@ -120,7 +122,8 @@ int shSetInitPath(LPCWSTR directory, LPCWSTR product)
             status = ERROR_SUCCESS;
     } else {
         DWORD bytes = static_cast<DWORD>((crt::wcslen(directory) + 1) * sizeof(WCHAR));
-        status = RegSetValueExW(key, u"InitPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(directory), bytes);
+        status = RegSetValueExW(
+            key, u"InitPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(directory), bytes);
     }
     RegFlushKey(key);
     RegCloseKey(key);
@@ -138,9 +141,12 @@ LPWSTR shGetIniPath(LPWSTR path, int size, bool checkExists)
     }
     std::u16string host = hostName();
     bool shared = host == u"dbcomponents";
-    std::u16string directory = shared ? runtimeLibraryDirectory() : initDirectory(productOf(host), programDirectory());
+    std::u16string directory =
+        shared ? runtimeLibraryDirectory() : initDirectory(productOf(host), programDirectory());
     std::u16string name = host + u".ini";
-    std::u16string result = directory.size() + host.size() + 4 < static_cast<size_t>(size - 1) ? directory + name : name;
+    std::u16string result = directory.size() + host.size() + 4 < static_cast<size_t>(size - 1)
+        ? directory + name
+        : name;
     if (checkExists && !shared && GetFileAttributesW(result.c_str()) == INVALID_FILE_ATTRIBUTES) {
         // The InitPath directory lacks the file: use the program's own,
         // leaving the person's setting as it is.

@@ -22,7 +22,8 @@ UINT shGetProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue)
 DWORD shGetProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size)
 {
     WCHAR ini[MAX_PATH];
-    return GetPrivateProfileStringW(section, key, defaultValue, out, size, shGetIniPath(ini, MAX_PATH, false));
+    return GetPrivateProfileStringW(
+        section, key, defaultValue, out, size, shGetIniPath(ini, MAX_PATH, false));
 }
 
 BOOL shWriteProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value)
@@ -39,7 +40,8 @@ UINT shGetSharedProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue)
     return GetPrivateProfileIntW(section, key, defaultValue, ini);
 }
 
-DWORD shGetSharedProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size)
+DWORD shGetSharedProfileString(
+    LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD size)
 {
     WCHAR ini[MAX_PATH];
     if (sharedIni(ini))

@@ -42,7 +42,8 @@ char* osStrDupToMbs(MemContext* context, const WCHAR* text, MemSubPool* subPool)
     if (bytes <= 0)
         return nullptr;
     auto* copy = static_cast<char*>(memAlloc(context, static_cast<size_t>(bytes), subPool));
-    if (copy != nullptr && WideCharToMultiByte(CP_ACP, 0, text, -1, copy, bytes, nullptr, nullptr) != bytes) {
+    if (copy != nullptr &&
+        WideCharToMultiByte(CP_ACP, 0, text, -1, copy, bytes, nullptr, nullptr) != bytes) {
         memFree(context, copy);
         return nullptr;
     }
@@ -56,7 +57,8 @@ WCHAR* osMbsToWcsDup(MemContext* context, const char* text, MemSubPool* subPool)
     const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (units <= 0)
         return nullptr;
-    auto* copy = static_cast<WCHAR*>(memAlloc(context, static_cast<size_t>(units) * sizeof(WCHAR), subPool));
+    auto* copy =
+        static_cast<WCHAR*>(memAlloc(context, static_cast<size_t>(units) * sizeof(WCHAR), subPool));
     if (copy != nullptr && MultiByteToWideChar(CP_ACP, 0, text, -1, copy, units) != units) {
         memFree(context, copy);
         return nullptr;

@@ -8,7 +8,8 @@
 
 namespace {
 
-bool grow(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity, uint64_t wanted)
+bool grow(
+    MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity, uint64_t wanted)
 {
     if (wanted > INT32_MAX)
         return false;
@@ -22,8 +23,8 @@ bool grow(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* ca
 
 }  // namespace
 
-int32_t osStrAppendGrowLen(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                           uint32_t* length, const WCHAR* text)
+int32_t osStrAppendGrowLen(MemContext* context, MemSubPool* subPool, WCHAR** buffer,
+    uint32_t* capacity, uint32_t* length, const WCHAR* text)
 {
     const size_t n = crt::wcslen(text);
     if (n >= *capacity - *length) {
@@ -40,21 +41,25 @@ int32_t osStrAppendGrowLen(MemContext* context, MemSubPool* subPool, WCHAR** buf
 }
 
 WCHAR* osStrAppendGrow(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                       uint32_t* length, const WCHAR* text)
+    uint32_t* length, const WCHAR* text)
 {
-    return osStrAppendGrowLen(context, subPool, buffer, capacity, length, text) < 0 ? nullptr : *buffer;
+    return osStrAppendGrowLen(context, subPool, buffer, capacity, length, text) < 0 ? nullptr
+                                                                                    : *buffer;
 }
 
-WCHAR* osStrAppendGrowEnd(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                          uint32_t* length, const WCHAR* text)
+WCHAR* osStrAppendGrowEnd(MemContext* context, MemSubPool* subPool, WCHAR** buffer,
+    uint32_t* capacity, uint32_t* length, const WCHAR* text)
 {
-    return osStrAppendGrowLen(context, subPool, buffer, capacity, length, text) < 0 ? nullptr : *buffer + *length;
+    return osStrAppendGrowLen(context, subPool, buffer, capacity, length, text) < 0
+        ? nullptr
+        : *buffer + *length;
 }
 
-int32_t osStrAppendCharGrow(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                            uint32_t* length, WCHAR c)
+int32_t osStrAppendCharGrow(MemContext* context, MemSubPool* subPool, WCHAR** buffer,
+    uint32_t* capacity, uint32_t* length, WCHAR c)
 {
-    if (*capacity - *length <= 1 && !grow(context, subPool, buffer, capacity, uint64_t{*capacity} + kCharGrowth))
+    if (*capacity - *length <= 1 &&
+        !grow(context, subPool, buffer, capacity, uint64_t{*capacity} + kCharGrowth))
         return -1;
     (*buffer)[(*length)++] = c;
     (*buffer)[*length] = 0;

@@ -17,12 +17,12 @@ struct MemSubPool;
 // failure), the new length (-1 on failure) or the address of the new
 // terminator (null on failure).
 WCHAR* osStrAppendGrow(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                       uint32_t* length, const WCHAR* text);
-int32_t osStrAppendGrowLen(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                           uint32_t* length, const WCHAR* text);
-WCHAR* osStrAppendGrowEnd(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                          uint32_t* length, const WCHAR* text);
+    uint32_t* length, const WCHAR* text);
+int32_t osStrAppendGrowLen(MemContext* context, MemSubPool* subPool, WCHAR** buffer,
+    uint32_t* capacity, uint32_t* length, const WCHAR* text);
+WCHAR* osStrAppendGrowEnd(MemContext* context, MemSubPool* subPool, WCHAR** buffer,
+    uint32_t* capacity, uint32_t* length, const WCHAR* text);
 // Appends one character, growing by 501 characters when at most one slot is
 // free; answers the new length, -1 on failure.
-int32_t osStrAppendCharGrow(MemContext* context, MemSubPool* subPool, WCHAR** buffer, uint32_t* capacity,
-                            uint32_t* length, WCHAR c);
+int32_t osStrAppendCharGrow(MemContext* context, MemSubPool* subPool, WCHAR** buffer,
+    uint32_t* capacity, uint32_t* length, WCHAR c);

@@ -2,9 +2,15 @@
 
 #include <cstring>
 
-void* osMemMove(void* target, const void* source, size_t n) { return n != 0 ? std::memmove(target, source, n) : target; }
+void* osMemMove(void* target, const void* source, size_t n)
+{
+    return n != 0 ? std::memmove(target, source, n) : target;
+}
 
-void* osMemMoveSafe(void* target, const void* source, size_t n) { return osMemMove(target, source, n); }
+void* osMemMoveSafe(void* target, const void* source, size_t n)
+{
+    return osMemMove(target, source, n);
+}
 
 void* osMemSet(void* target, int value, size_t n)
 {

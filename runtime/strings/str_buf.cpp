@@ -13,7 +13,8 @@ namespace {
 // and -1 thrown.
 void resize(ShStrBuf* builder, uint64_t capacity)
 {
-    void* grown = capacity <= UINT32_MAX ? VxHeap_realloc(builder->buffer, capacity * sizeof(WCHAR)) : nullptr;
+    void* grown = capacity <= UINT32_MAX ? VxHeap_realloc(builder->buffer, capacity * sizeof(WCHAR))
+                                         : nullptr;
     if (grown == nullptr) {
         shStrBufFree(builder);
         throw -1;
@@ -54,7 +55,10 @@ uint32_t shStrBufAppendStrBuf(ShStrBuf* builder, const ShStrBuf* other)
     return shStrBufAppendN(builder, other->buffer, other->length);
 }
 
-void shStrBufGrowForChar(ShStrBuf* builder) { resize(builder, uint64_t{builder->capacity} + kCharGrowth); }
+void shStrBufGrowForChar(ShStrBuf* builder)
+{
+    resize(builder, uint64_t{builder->capacity} + kCharGrowth);
+}
 
 void shStrBufFree(ShStrBuf* builder)
 {

@@ -4,7 +4,10 @@
 
 int32_t osWcstol(const WCHAR* text, WCHAR** end, int base) { return crt::wcstol(text, end, base); }
 
-uint32_t osWcstoul(const WCHAR* text, WCHAR** end, int base) { return crt::wcstoul(text, end, base); }
+uint32_t osWcstoul(const WCHAR* text, WCHAR** end, int base)
+{
+    return crt::wcstoul(text, end, base);
+}
 
 double osWcstod(const WCHAR* text, WCHAR** end) { return crt::wcstod(text, end); }
 

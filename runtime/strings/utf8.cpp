@@ -28,7 +28,11 @@ void osUtf8Encode(char** cursor, uint32_t codePoint)
         *out++ = static_cast<unsigned char>(codePoint);
     } else {
         // Number of continuation bytes and the lead byte's marker.
-        int extra = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : codePoint < 0x200000 ? 3 : codePoint < 0x4000000 ? 4 : 5;
+        int extra = codePoint < 0x800 ? 1
+            : codePoint < 0x10000     ? 2
+            : codePoint < 0x200000    ? 3
+            : codePoint < 0x4000000   ? 4
+                                      : 5;
         static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
         *out++ = static_cast<unsigned char>(kLead[extra] | (codePoint >> (6 * extra)));
         while (extra-- > 0)

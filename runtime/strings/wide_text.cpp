@@ -12,7 +12,7 @@ bool isSpace(WCHAR c)
     if (c < 0x80)
         return c == u' ' || (c >= u'\t' && c <= u'\r');
     return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+        c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 }  // namespace
@@ -29,7 +29,10 @@ WCHAR* osWcsNCopy(WCHAR* target, const WCHAR* source, size_t count)
     return target;
 }
 
-const WCHAR* osWcsChar(const WCHAR* text, WCHAR c) { return c != 0 ? crt::wcschr(text, c) : nullptr; }
+const WCHAR* osWcsChar(const WCHAR* text, WCHAR c)
+{
+    return c != 0 ? crt::wcschr(text, c) : nullptr;
+}
 
 const WCHAR* osWcsCharN(const WCHAR* text, WCHAR c, size_t count)
 {
@@ -79,7 +82,8 @@ WCHAR* osStrTitleCase(WCHAR* text)
     bool startsWord = true;
     for (WCHAR* p = text; *p != 0; ++p) {
         const WCHAR c = *p;
-        const bool separator = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-' || c == u'_';
+        const bool separator =
+            c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-' || c == u'_';
         if (c == u'-' || c == u'_')
             *p = u' ';
         else

@@ -8,13 +8,11 @@ namespace {
 
 bool isSymbolChar(WCHAR c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+        c == u'_';
 }
 
-bool isLetterOrDigit(WCHAR c)
-{
-    return isSymbolChar(c) && c != u'_';
-}
+bool isLetterOrDigit(WCHAR c) { return isSymbolChar(c) && c != u'_'; }
 
 bool startsWith(const WCHAR* text, const char16_t* prefix)
 {
@@ -64,12 +62,13 @@ class ShTemplateExpanderImpl final : public SH_TEMPLATE_EXPANDER_IFC {
 public:
     void expandText(const WCHAR* text, ShStrBuf* builder, SH_TEMPLATE_ARGS* args) override;
     void expandSection(const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder,
-                       SH_TEMPLATE_ARGS* args) override;
+        SH_TEMPLATE_ARGS* args) override;
 };
 
-class NoArgs final : public SH_TEMPLATE_ARGS {};
+class NoArgs final : public SH_TEMPLATE_ARGS { };
 
-void ShTemplateExpanderImpl::expandText(const WCHAR* text, ShStrBuf* builder, SH_TEMPLATE_ARGS* args)
+void ShTemplateExpanderImpl::expandText(
+    const WCHAR* text, ShStrBuf* builder, SH_TEMPLATE_ARGS* args)
 {
     if (!text || !builder)
         return;
@@ -121,8 +120,8 @@ void ShTemplateExpanderImpl::expandText(const WCHAR* text, ShStrBuf* builder, SH
     }
 }
 
-void ShTemplateExpanderImpl::expandSection(const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder,
-                                           SH_TEMPLATE_ARGS* args)
+void ShTemplateExpanderImpl::expandSection(
+    const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder, SH_TEMPLATE_ARGS* args)
 {
     if (!templateText || !section || !builder)
         return;
@@ -142,32 +141,20 @@ void ShTemplateExpanderImpl::expandSection(const WCHAR* templateText, const WCHA
 
 }  // namespace
 
-int SH_TEMPLATE_ARGS::isDefined(const WCHAR*)
-{
-    return 0;
-}
+int SH_TEMPLATE_ARGS::isDefined(const WCHAR*) { return 0; }
 
-const WCHAR* SH_TEMPLATE_ARGS::valueOf(WCHAR)
-{
-    return nullptr;
-}
+const WCHAR* SH_TEMPLATE_ARGS::valueOf(WCHAR) { return nullptr; }
 
 SH_TEMPLATE_EXPANDER_IFC* shTemplateExpanderCreate()
 {
     return new (std::nothrow) ShTemplateExpanderImpl();
 }
 
-void shTemplateExpanderDestroy(SH_TEMPLATE_EXPANDER_IFC* expander)
-{
-    delete expander;
-}
+void shTemplateExpanderDestroy(SH_TEMPLATE_EXPANDER_IFC* expander) { delete expander; }
 
-SH_TEMPLATE_EXPANDER::SH_TEMPLATE_EXPANDER() : impl_(shTemplateExpanderCreate()) {}
+SH_TEMPLATE_EXPANDER::SH_TEMPLATE_EXPANDER() : impl_(shTemplateExpanderCreate()) { }
 
-SH_TEMPLATE_EXPANDER::~SH_TEMPLATE_EXPANDER()
-{
-    shTemplateExpanderDestroy(impl_);
-}
+SH_TEMPLATE_EXPANDER::~SH_TEMPLATE_EXPANDER() { shTemplateExpanderDestroy(impl_); }
 
 void SH_TEMPLATE_EXPANDER::expandText(const WCHAR* text, ShStrBuf* builder, SH_TEMPLATE_ARGS* args)
 {
@@ -175,8 +162,8 @@ void SH_TEMPLATE_EXPANDER::expandText(const WCHAR* text, ShStrBuf* builder, SH_T
         impl_->expandText(text, builder, args);
 }
 
-void SH_TEMPLATE_EXPANDER::expandSection(const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder,
-                                         SH_TEMPLATE_ARGS* args)
+void SH_TEMPLATE_EXPANDER::expandSection(
+    const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder, SH_TEMPLATE_ARGS* args)
 {
     if (impl_)
         impl_->expandSection(templateText, section, builder, args);

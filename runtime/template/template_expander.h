@@ -31,7 +31,7 @@ public:
     // Finds the section "#s name" of `templateText` (name compared without
     // case) and expands it; nothing happens when it is missing.
     virtual void expandSection(const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder,
-                               SH_TEMPLATE_ARGS* args) = 0;
+        SH_TEMPLATE_ARGS* args) = 0;
 };
 
 // The owner object the generators create: holds an implementation and
@@ -45,7 +45,7 @@ public:
 
     void expandText(const WCHAR* text, ShStrBuf* builder, SH_TEMPLATE_ARGS* args) override;
     void expandSection(const WCHAR* templateText, const WCHAR* section, ShStrBuf* builder,
-                       SH_TEMPLATE_ARGS* args) override;
+        SH_TEMPLATE_ARGS* args) override;
 
 private:
     SH_TEMPLATE_EXPANDER_IFC* impl_;

@@ -9,15 +9,30 @@ shmi_DataBlob* shmi_CreateDataBlob() { return shmi_DataBlob::create(); }
 ULONG shmi_DataBlob_AddRef(shmi_DataBlob* blob) { return blob ? blob->AddRef() : 0; }
 ULONG shmi_DataBlob_Release(shmi_DataBlob* blob) { return blob ? blob->Release() : 0; }
 uint32_t shmi_DataBlob_GetSize(shmi_DataBlob* blob) { return blob ? blob->GetSize() : 0; }
-HRESULT shmi_DataBlob_Reserve(shmi_DataBlob* blob, uint32_t n) { return blob ? blob->Reserve(n) : E_POINTER; }
-HRESULT shmi_DataBlob_SetSize(shmi_DataBlob* blob, uint32_t n) { return blob ? blob->SetSize(n) : E_POINTER; }
-HRESULT shmi_DataBlob_Advance(shmi_DataBlob* blob, uint32_t n) { return blob ? blob->Advance(n) : E_POINTER; }
+HRESULT shmi_DataBlob_Reserve(shmi_DataBlob* blob, uint32_t n)
+{
+    return blob ? blob->Reserve(n) : E_POINTER;
+}
+HRESULT shmi_DataBlob_SetSize(shmi_DataBlob* blob, uint32_t n)
+{
+    return blob ? blob->SetSize(n) : E_POINTER;
+}
+HRESULT shmi_DataBlob_Advance(shmi_DataBlob* blob, uint32_t n)
+{
+    return blob ? blob->Advance(n) : E_POINTER;
+}
 uint8_t* shmi_DataBlob_GetBlockPointer(shmi_DataBlob* blob, uint32_t n)
 {
     return blob ? blob->GetBlockPointer(n) : nullptr;
 }
-shmi_BlobIter* shmi_DataBlob_GetBlobIterator(shmi_DataBlob* blob) { return blob ? blob->GetBlobIterator() : nullptr; }
-shmi_DataIter* shmi_DataBlob_GetDataIterator(shmi_DataBlob* blob) { return blob ? blob->GetDataIterator() : nullptr; }
+shmi_BlobIter* shmi_DataBlob_GetBlobIterator(shmi_DataBlob* blob)
+{
+    return blob ? blob->GetBlobIterator() : nullptr;
+}
+shmi_DataIter* shmi_DataBlob_GetDataIterator(shmi_DataBlob* blob)
+{
+    return blob ? blob->GetDataIterator() : nullptr;
+}
 
 void shmi_DataBlob_Reset(shmi_DataBlob* blob)
 {
@@ -32,11 +47,11 @@ void shmi_DataBlob_DoingBlockWrite(shmi_DataBlob* blob)
 }
 
 // The appends: nothing for a null blob (or a null value record).
-#define VX_DATA_BLOB_ADD(Name, Type, Call)                      \
-    void shmi_DataBlob_##Name(shmi_DataBlob* blob, Type value)  \
-    {                                                           \
-        if (blob)                                               \
-            blob->Call;                                         \
+#define VX_DATA_BLOB_ADD(Name, Type, Call)                                                         \
+    void shmi_DataBlob_##Name(shmi_DataBlob* blob, Type value)                                     \
+    {                                                                                              \
+        if (blob)                                                                                  \
+            blob->Call;                                                                            \
     }
 
 VX_DATA_BLOB_ADD(addByte, uint8_t, addByte(value))
@@ -51,11 +66,11 @@ VX_DATA_BLOB_ADD(addDouble, double, addDouble(value))
 VX_DATA_BLOB_ADD(addString, const WCHAR*, addString(value))
 #undef VX_DATA_BLOB_ADD
 
-#define VX_DATA_BLOB_ADD_RECORD(Name, Type)                           \
-    void shmi_DataBlob_##Name(shmi_DataBlob* blob, const Type* value) \
-    {                                                                 \
-        if (blob && value)                                            \
-            blob->Name(*value);                                       \
+#define VX_DATA_BLOB_ADD_RECORD(Name, Type)                                                        \
+    void shmi_DataBlob_##Name(shmi_DataBlob* blob, const Type* value)                              \
+    {                                                                                              \
+        if (blob && value)                                                                         \
+            blob->Name(*value);                                                                    \
     }
 
 VX_DATA_BLOB_ADD_RECORD(addDecimal, ShDecimal)
@@ -66,17 +81,29 @@ VX_DATA_BLOB_ADD_RECORD(addDateTime, ShDateTime)
 ULONG shmi_DataIter_AddRef(shmi_DataIter* iter) { return iter ? iter->AddRef() : 0; }
 ULONG shmi_DataIter_Release(shmi_DataIter* iter) { return iter ? iter->Release() : 0; }
 uint32_t shmi_DataIter_GetSize(shmi_DataIter* iter) { return iter ? iter->GetSize() : 0; }
-uint32_t shmi_DataIter_GetCurrentPosition(shmi_DataIter* iter) { return iter ? iter->GetCurrentPosition() : 0; }
-const uint8_t* shmi_DataIter_GetBlockPointer(shmi_DataIter* iter) { return iter ? iter->GetBlockPointer() : nullptr; }
-HRESULT shmi_DataIter_MoveTo(shmi_DataIter* iter, uint32_t p) { return iter ? iter->MoveTo(p) : E_POINTER; }
-HRESULT shmi_DataIter_Advance(shmi_DataIter* iter, int32_t n) { return iter ? iter->Advance(n) : E_POINTER; }
+uint32_t shmi_DataIter_GetCurrentPosition(shmi_DataIter* iter)
+{
+    return iter ? iter->GetCurrentPosition() : 0;
+}
+const uint8_t* shmi_DataIter_GetBlockPointer(shmi_DataIter* iter)
+{
+    return iter ? iter->GetBlockPointer() : nullptr;
+}
+HRESULT shmi_DataIter_MoveTo(shmi_DataIter* iter, uint32_t p)
+{
+    return iter ? iter->MoveTo(p) : E_POINTER;
+}
+HRESULT shmi_DataIter_Advance(shmi_DataIter* iter, int32_t n)
+{
+    return iter ? iter->Advance(n) : E_POINTER;
+}
 HRESULT shmi_DataIter_Reset(shmi_DataIter* iter) { return iter ? iter->Reset() : E_POINTER; }
 
 // The typed reads: E_POINTER for a null iterator or output.
-#define VX_DATA_ITER_READ(Name, Type)                                     \
-    HRESULT shmi_DataIter_##Name(shmi_DataIter* iter, Type* out)          \
-    {                                                                     \
-        return iter && out ? iter->Name(out) : E_POINTER;                 \
+#define VX_DATA_ITER_READ(Name, Type)                                                              \
+    HRESULT shmi_DataIter_##Name(shmi_DataIter* iter, Type* out)                                   \
+    {                                                                                              \
+        return iter && out ? iter->Name(out) : E_POINTER;                                          \
     }
 
 VX_DATA_ITER_READ(GetByte, uint8_t)
@@ -92,12 +119,14 @@ VX_DATA_ITER_READ(GetDecimal, ShDecimal)
 VX_DATA_ITER_READ(GetDateTime, ShDateTime)
 #undef VX_DATA_ITER_READ
 
-HRESULT shmi_DataIter_GetString(shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, WCHAR** out)
+HRESULT shmi_DataIter_GetString(
+    shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, WCHAR** out)
 {
     return iter && out ? iter->GetString(ctx, subPool, out) : E_POINTER;
 }
 
-HRESULT shmi_DataIter_GetShBlob(shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, ShBlob** out)
+HRESULT shmi_DataIter_GetShBlob(
+    shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, ShBlob** out)
 {
     return iter && out ? iter->GetShBlob(ctx, subPool, out) : E_POINTER;
 }

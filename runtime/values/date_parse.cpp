@@ -19,15 +19,38 @@ struct MonthName {
 
 // The month names of the en-US locale.
 constexpr MonthName kMonthNames[] = {
-    {"APR", 4},  {"APRIL", 4},    {"AUG", 8},     {"AUGUST", 8}, {"DEC", 12},      {"DECEMBER", 12},
-    {"FEB", 2},  {"FEBRUARY", 2}, {"JAN", 1},     {"JANUARY", 1}, {"JUL", 7},      {"JULY", 7},
-    {"JUN", 6},  {"JUNE", 6},     {"MAR", 3},     {"MARCH", 3},   {"MAY", 5},      {"MAY", 5},
-    {"NOV", 11}, {"NOVEMBER", 11}, {"OCT", 10},   {"OCTOBER", 10}, {"SEP", 9},     {"SEPTEMBER", 9},
+    {"APR", 4},
+    {"APRIL", 4},
+    {"AUG", 8},
+    {"AUGUST", 8},
+    {"DEC", 12},
+    {"DECEMBER", 12},
+    {"FEB", 2},
+    {"FEBRUARY", 2},
+    {"JAN", 1},
+    {"JANUARY", 1},
+    {"JUL", 7},
+    {"JULY", 7},
+    {"JUN", 6},
+    {"JUNE", 6},
+    {"MAR", 3},
+    {"MARCH", 3},
+    {"MAY", 5},
+    {"MAY", 5},
+    {"NOV", 11},
+    {"NOVEMBER", 11},
+    {"OCT", 10},
+    {"OCTOBER", 10},
+    {"SEP", 9},
+    {"SEPTEMBER", 9},
 };
 
 bool isDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 bool isLetter(WCHAR c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isSeparator(WCHAR c) { return c == ',' || c == '-' || c == '.' || c == '/' || c == ':' || c == 'T'; }
+bool isSeparator(WCHAR c)
+{
+    return c == ',' || c == '-' || c == '.' || c == '/' || c == ':' || c == 'T';
+}
 
 int monthByName(const WCHAR* name, int length)
 {
@@ -98,9 +121,14 @@ int dtParse(ShDateTime* value, const WCHAR* text, int kind)
         return DT_BAD_TEXT;
     Field order[3] = {MONTH, DAY, YEAR};
     switch (dtDateOrder()) {
-    case 1: order[0] = DAY, order[1] = MONTH, order[2] = YEAR; break;
-    case 2: order[0] = YEAR, order[1] = MONTH, order[2] = DAY; break;
-    default: break;
+    case 1:
+        order[0] = DAY, order[1] = MONTH, order[2] = YEAR;
+        break;
+    case 2:
+        order[0] = YEAR, order[1] = MONTH, order[2] = DAY;
+        break;
+    default:
+        break;
     }
     const int first = kind == DT_KIND_TIME ? HOUR : 0;
     const int last = kind == DT_KIND_DATETIME || kind == DT_KIND_TIME ? FRACTION : 2;
@@ -185,7 +213,8 @@ int dtParse(ShDateTime* value, const WCHAR* text, int kind)
     if (kind == DT_KIND_TIME ? !r.given[HOUR] : !(r.given[YEAR] && r.given[MONTH] && r.given[DAY]))
         return DT_BAD_TEXT;
     const int64_t* v = r.values;
-    if (kind != DT_KIND_TIME && v[DAY] > dtDaysInMonth(static_cast<int>(v[YEAR]), static_cast<int>(v[MONTH])))
+    if (kind != DT_KIND_TIME &&
+        v[DAY] > dtDaysInMonth(static_cast<int>(v[YEAR]), static_cast<int>(v[MONTH])))
         return DT_BAD_DAY;
     ShDateTime t{};
     t.year = kind == DT_KIND_TIME ? DT_NO_DATE : static_cast<int16_t>(v[YEAR] - 1900);

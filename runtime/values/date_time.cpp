@@ -22,7 +22,7 @@ int64_t dayNumber(int64_t year, int month, int day)
 {
     const int64_t y = year - 1;
     return 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) +
-           kDaysBefore[isLeap(year)][month - 1] + day - 1;
+        kDaysBefore[isLeap(year)][month - 1] + day - 1;
 }
 
 bool validMonth(int month) { return month >= 1 && month <= 12; }
@@ -39,7 +39,7 @@ int32_t clampToInt32(int64_t v)
 }  // namespace
 
 ShDateTime* dtSet(ShDateTime* value, int year, int month, int day, int hour, int minute, int second,
-                  int32_t microseconds)
+    int32_t microseconds)
 {
     value->microseconds = static_cast<uint32_t>(microseconds);
     value->year = static_cast<int16_t>(year - 1900);
@@ -56,7 +56,7 @@ ShDateTime* dtNow(ShDateTime* value)
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return dtSet(value, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                 now.wMilliseconds * 1000);
+        now.wMilliseconds * 1000);
 }
 
 int dtDaysInYear(int year) { return isLeap(year) ? 366 : 365; }
@@ -121,8 +121,8 @@ void dtAddDays(ShDateTime* out, const ShDateTime* in, int32_t n)
     while (d >= dtDaysInYear(static_cast<int>(year)))
         d -= dtDaysInYear(static_cast<int>(year++));
     const int64_t field = year - 1900;
-    if (field < std::numeric_limits<int16_t>::min() || field > std::numeric_limits<int16_t>::max() ||
-        field == DT_NO_DATE)
+    if (field < std::numeric_limits<int16_t>::min() ||
+        field > std::numeric_limits<int16_t>::max() || field == DT_NO_DATE)
         return;
     const int leap = isLeap(year);
     int month = 0;

@@ -39,7 +39,7 @@ enum DtParseResult : int {
 };
 
 ShDateTime* dtSet(ShDateTime* value, int year, int month, int day, int hour, int minute, int second,
-                  int32_t microseconds);
+    int32_t microseconds);
 ShDateTime* dtNow(ShDateTime* value);
 int dtDayOfYear(int year, int month, int day);
 int dtDaysInYear(int year);

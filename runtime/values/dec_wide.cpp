@@ -59,7 +59,7 @@ constexpr WidePow10Table kWidePow10 = makeWidePow10Table();
 //   112 + the bit length of 10^k: the product is exact and needs no
 //   correction.
 struct Pow10Divisor {
-    uint64_t d;      // 10^k shifted left until its top bit is set
+    uint64_t d;  // 10^k shifted left until its top bit is set
     int shift;
     uint64_t recip;  // floor((2^128 - 1) / d) - 2^64
     DecU128 m;
@@ -184,7 +184,10 @@ DecU128 divPow10Rounded(const uint64_t* value, int k)
     return q;
 }
 
-inline DecU128 pow10U128(int k) { return (static_cast<DecU128>(kWidePow10.p[k][1]) << 64) | kWidePow10.p[k][0]; }
+inline DecU128 pow10U128(int k)
+{
+    return (static_cast<DecU128>(kWidePow10.p[k][1]) << 64) | kWidePow10.p[k][0];
+}
 
 constexpr DecU128 inverseMod2to128(DecU128 a)
 {
@@ -209,8 +212,8 @@ constexpr ZeroStripStep makeStep(int k)
 }
 
 // 10^16, 10^8, 10^4, 10^2, 10^1: up to 31 zeros in five tests.
-constexpr ZeroStripStep kStripSteps[5] = {makeStep(16), makeStep(8), makeStep(4), makeStep(2),
-                                          makeStep(1)};
+constexpr ZeroStripStep kStripSteps[5] = {
+    makeStep(16), makeStep(8), makeStep(4), makeStep(2), makeStep(1)};
 
 // Whether m ends in a zero digit: even, and divisible by 5, which the sum of
 // its two limbs tells since 2^64 = 1 (mod 5).
@@ -247,7 +250,7 @@ inline void writeRecord(ShDecimal* out, DecU128 m, unsigned flags, int scale)
 {
     const uint64_t lo = static_cast<uint64_t>(m);
     const uint64_t hi = static_cast<uint64_t>(m >> 64) | static_cast<uint64_t>(flags) << 48 |
-                        static_cast<uint64_t>(scale) << 56;
+        static_cast<uint64_t>(scale) << 56;
     std::memcpy(out, &lo, 8);
     std::memcpy(reinterpret_cast<unsigned char*>(out) + 8, &hi, 8);
 }

@@ -136,19 +136,28 @@ void stripTrailingZeros(ShDecWork& v)
 uint32_t decDivSmallPow10(uint32_t* a, int k)
 {
     switch (k) {
-    case 1: return divConst<10>(a);
-    case 2: return divConst<100>(a);
-    case 3: return divConst<1000>(a);
-    case 4: return divConst<10000>(a);
-    case 5: return divConst<100000>(a);
-    case 6: return divConst<1000000>(a);
-    case 7: return divConst<10000000>(a);
-    case 8: return divConst<100000000>(a);
-    case 9: return divConst<1000000000>(a);
-    default: return 0;
+    case 1:
+        return divConst<10>(a);
+    case 2:
+        return divConst<100>(a);
+    case 3:
+        return divConst<1000>(a);
+    case 4:
+        return divConst<10000>(a);
+    case 5:
+        return divConst<100000>(a);
+    case 6:
+        return divConst<1000000>(a);
+    case 7:
+        return divConst<10000000>(a);
+    case 8:
+        return divConst<100000000>(a);
+    case 9:
+        return divConst<1000000000>(a);
+    default:
+        return 0;
     }
 }
-
 
 ShDecWork decLoad(const ShDecimal& a)
 {
@@ -304,7 +313,7 @@ void decLongDiv(const uint32_t* a, const uint32_t* b, uint32_t* q, uint32_t* r)
             for (int i = 0; i < n; ++i) {
                 const uint64_t p = qhat * bn[i];
                 const int64_t t = static_cast<int64_t>(an[i + j]) - borrow -
-                                  static_cast<int64_t>(p & 0xFFFFFFFFu);
+                    static_cast<int64_t>(p & 0xFFFFFFFFu);
                 an[i + j] = static_cast<uint32_t>(t);
                 borrow = static_cast<int64_t>(p >> 32) - (t >> 32);
             }

@@ -10,7 +10,10 @@ namespace {
 
 constexpr int kMaxDigits = 30;
 
-inline bool isNegative(const ShDecimal& a) { return (a.flags & SHDEC_NEGATIVE) && !decMagIsZero(a); }
+inline bool isNegative(const ShDecimal& a)
+{
+    return (a.flags & SHDEC_NEGATIVE) && !decMagIsZero(a);
+}
 
 void setFromUnsigned(ShDecimal* out, uint64_t magnitude, bool negative)
 {
@@ -368,20 +371,11 @@ const ShDecimal* shDecMaxValue()
     return &maxValue;
 }
 
-ShDecimal* shIntToDec(ShDecimal* out, int16_t value)
-{
-    return shLongToDec(out, value);
-}
+ShDecimal* shIntToDec(ShDecimal* out, int16_t value) { return shLongToDec(out, value); }
 
-ShDecimal* shUintToDec(ShDecimal* out, uint16_t value)
-{
-    return shUlongToDec(out, value);
-}
+ShDecimal* shUintToDec(ShDecimal* out, uint16_t value) { return shUlongToDec(out, value); }
 
-ShDecimal* shByteToDec(ShDecimal* out, uint8_t value)
-{
-    return shUlongToDec(out, value);
-}
+ShDecimal* shByteToDec(ShDecimal* out, uint8_t value) { return shUlongToDec(out, value); }
 
 ShDecimal* shLongToDec(ShDecimal* out, int32_t value)
 {
@@ -401,7 +395,8 @@ ShDecimal* shLonglongToDec(ShDecimal* out, const int64_t* value)
 {
     if (!out || !value)
         return nullptr;
-    const uint64_t magnitude = *value < 0 ? 0 - static_cast<uint64_t>(*value) : static_cast<uint64_t>(*value);
+    const uint64_t magnitude =
+        *value < 0 ? 0 - static_cast<uint64_t>(*value) : static_cast<uint64_t>(*value);
     setFromUnsigned(out, magnitude, *value < 0);
     return out;
 }
@@ -459,11 +454,20 @@ ShDecimal* shDoubleToDec(ShDecimal* out, const double* value)
 }
 
 int16_t* shDecToInt(int16_t* out, const ShDecimal* a) { return toIntegerOrZero(out, a, 16, true); }
-uint16_t* shDecToUint(uint16_t* out, const ShDecimal* a) { return toIntegerOrZero(out, a, 16, false); }
+uint16_t* shDecToUint(uint16_t* out, const ShDecimal* a)
+{
+    return toIntegerOrZero(out, a, 16, false);
+}
 uint8_t* shDecToByte(uint8_t* out, const ShDecimal* a) { return toIntegerOrZero(out, a, 8, false); }
 int32_t* shDecToLong(int32_t* out, const ShDecimal* a) { return toIntegerOrZero(out, a, 32, true); }
-uint32_t* shDecToUlong(uint32_t* out, const ShDecimal* a) { return toIntegerOrZero(out, a, 32, false); }
-int64_t* shDecToLonglong(int64_t* out, const ShDecimal* a) { return toIntegerOrZero(out, a, 64, true); }
+uint32_t* shDecToUlong(uint32_t* out, const ShDecimal* a)
+{
+    return toIntegerOrZero(out, a, 32, false);
+}
+int64_t* shDecToLonglong(int64_t* out, const ShDecimal* a)
+{
+    return toIntegerOrZero(out, a, 64, true);
+}
 
 bool decToInt64Checked(const ShDecimal& a, int64_t& out)
 {

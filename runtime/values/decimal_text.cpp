@@ -41,7 +41,7 @@ struct DecText {
     int64_t fraction = 0;         // F: digits after the point
     int64_t trailingZeros = 0;    // zeros at the end of the digit string
     bool anyNonZero = false;
-    int64_t exponent = 0;         // E, saturated
+    int64_t exponent = 0;  // E, saturated
 
     void addDigit(WCHAR c)
     {

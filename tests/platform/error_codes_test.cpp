@@ -1,9 +1,9 @@
-#include "platform/base/error_codes.h"
-
 #include <cerrno>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "platform/base/error_codes.h"
 
 TEST(LastError, MapsErrnoToSystemCodes)
 {
@@ -11,10 +11,14 @@ TEST(LastError, MapsErrnoToSystemCodes)
         int err;
         DWORD code;
     } cases[] = {
-        {ENOENT, ERROR_FILE_NOT_FOUND}, {ENOTDIR, ERROR_PATH_NOT_FOUND},
-        {EACCES, ERROR_ACCESS_DENIED},  {EEXIST, ERROR_FILE_EXISTS},
-        {ENOSPC, ERROR_DISK_FULL},      {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-        {EXDEV, ERROR_NOT_SAME_DEVICE}, {ENOEXEC, ERROR_BAD_EXE_FORMAT},
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EEXIST, ERROR_FILE_EXISTS},
+        {ENOSPC, ERROR_DISK_FULL},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {EXDEV, ERROR_NOT_SAME_DEVICE},
+        {ENOEXEC, ERROR_BAD_EXE_FORMAT},
     };
     for (const auto& c : cases)
         EXPECT_EQ(osErrorFromErrno(c.err), c.code) << c.err;

@@ -126,11 +126,13 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case BM_SETCHECK:
         if (k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_GROUPBOX)
             return 0;
-        s->check = (k == BS_3STATE || k == BS_AUTO3STATE) ? wParam % 3 : (wParam ? BST_CHECKED : BST_UNCHECKED);
+        s->check = (k == BS_3STATE || k == BS_AUTO3STATE) ? wParam % 3
+                                                          : (wParam ? BST_CHECKED : BST_UNCHECKED);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case BM_GETSTATE:
-        return static_cast<LRESULT>(s->check) | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
+        return static_cast<LRESULT>(s->check) | (s->pushed ? BST_PUSHED : 0) |
+            (s->focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
         s->pushed = wParam != 0;
         InvalidateRect(hwnd, nullptr, FALSE);

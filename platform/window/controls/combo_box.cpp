@@ -283,7 +283,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             select(hwnd, *s, -1);
         return r;
     }
-    auto handle = [&, &w = w, &s = s](auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
+    auto handle = [&, &w = w, &s = s](
+                      auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
     switch (msg) {
     case CB_RESETCONTENT:
         return handle(onResetContent);

@@ -23,8 +23,8 @@ struct ControlCall {
 // control that keeps its own text answers TRUE there; the others let
 // DefWindowProcW keep the creation title.
 template <typename State, typename Make>
-ControlCall<State> openControlCall(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Make make,
-                                   bool keepsOwnText = false)
+ControlCall<State> openControlCall(
+    HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Make make, bool keepsOwnText = false)
 {
     ControlCall<State> call{find(hwnd), nullptr, 0};
     if (!call.window)
@@ -49,7 +49,7 @@ template <typename State>
 ControlCall<State> openControlCall(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return openControlCall<State>(hwnd, msg, wParam, lParam,
-                                  [](Window&, const CREATESTRUCTW*) { return std::make_shared<State>(); });
+        [](Window&, const CREATESTRUCTW*) { return std::make_shared<State>(); });
 }
 
 }  // namespace vx::window

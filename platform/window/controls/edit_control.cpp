@@ -796,7 +796,8 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         true);
     if (!e)
         return result;
-    auto handle = [&, &w = w, &e = e](auto handler) { return handler(hwnd, msg, *w, *e, wParam, lParam); };
+    auto handle = [&, &w = w, &e = e](
+                      auto handler) { return handler(hwnd, msg, *w, *e, wParam, lParam); };
     switch (msg) {
     case WM_SETTEXT:
         return handle(onSetText);

@@ -12,7 +12,7 @@ namespace {
 bool lessNoCase(std::u16string_view a, std::u16string_view b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return vx::asciiUpper(x) < vx::asciiUpper(y); });
+        [](char16_t x, char16_t y) { return vx::asciiUpper(x) < vx::asciiUpper(y); });
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ int ItemList::add(std::u16string text)
     auto at = items_.end();
     if (sorted_)
         at = std::upper_bound(items_.begin(), items_.end(), text,
-                              [](const std::u16string& t, const ListItem& i) { return lessNoCase(t, i.text); });
+            [](const std::u16string& t, const ListItem& i) { return lessNoCase(t, i.text); });
     auto added = items_.insert(at, ListItem{std::move(text)});
     return static_cast<int>(added - items_.begin());
 }
@@ -116,7 +116,9 @@ LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPA
         return 0;
     case ItemOp::Find:
     case ItemOp::FindExact:
-        return lParam ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), op == ItemOp::FindExact) : kError;
+        return lParam
+            ? items.find(index, reinterpret_cast<LPCWSTR>(lParam), op == ItemOp::FindExact)
+            : kError;
     }
     return kError;
 }
@@ -124,11 +126,16 @@ LRESULT itemMessage(ItemList& items, int& current, ItemOp op, WPARAM wParam, LPA
 std::optional<int> itemAfterKey(int current, int count, int key)
 {
     switch (key) {
-    case VK_UP: return std::max(current - 1, 0);
-    case VK_DOWN: return std::min(current + 1, count - 1);
-    case VK_HOME: return 0;
-    case VK_END: return count - 1;
-    default: return std::nullopt;
+    case VK_UP:
+        return std::max(current - 1, 0);
+    case VK_DOWN:
+        return std::min(current + 1, count - 1);
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return count - 1;
+    default:
+        return std::nullopt;
     }
 }
 

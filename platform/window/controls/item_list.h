@@ -18,7 +18,7 @@ struct ListItem {
 
 class ItemList {
 public:
-    explicit ItemList(bool sorted) : sorted_(sorted) {}
+    explicit ItemList(bool sorted) : sorted_(sorted) { }
     // The index of the new item.
     int add(std::u16string text);
     // At the index, or at the end for -1; -1 when the index is out of range.
@@ -41,7 +41,18 @@ private:
 };
 
 // The item messages that list boxes and combo boxes share.
-enum class ItemOp { Add, Insert, Delete, Count, GetText, GetTextLength, GetData, SetData, Find, FindExact };
+enum class ItemOp {
+    Add,
+    Insert,
+    Delete,
+    Count,
+    GetText,
+    GetTextLength,
+    GetData,
+    SetData,
+    Find,
+    FindExact
+};
 
 // Answers an item message (-1 for an index out of range); the current item
 // follows insertions and deletions and is -1 when its item goes.

@@ -306,7 +306,8 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return r;
     }
-    auto handle = [&, &w = w, &s = s](auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
+    auto handle = [&, &w = w, &s = s](
+                      auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
     switch (msg) {
     case LB_RESETCONTENT:
         return handle(onResetContent);

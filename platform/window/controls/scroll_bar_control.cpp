@@ -12,13 +12,14 @@
 namespace vx::window {
 namespace {
 
-struct ScrollBarControl : ControlState {};
+struct ScrollBarControl : ControlState { };
 
 void scroll(HWND hwnd, const Window& w, WORD code)
 {
     if (WindowPtr p = find(w.parent))
         SendMessageW(w.parent, (w.style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL,
-                     MAKEWPARAM(code, static_cast<WORD>(GetScrollPos(hwnd, SB_CTL))), reinterpret_cast<LPARAM>(hwnd));
+            MAKEWPARAM(code, static_cast<WORD>(GetScrollPos(hwnd, SB_CTL))),
+            reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The track and a thumb as long as the page's share of the range.
@@ -53,26 +54,44 @@ LRESULT scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         int old = GetScrollPos(hwnd, SB_CTL);
-        SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), msg == SBM_SETRANGEREDRAW);
+        SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam),
+            msg == SBM_SETRANGEREDRAW);
         return old;
     }
     case SBM_GETRANGE:
-        return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wParam), reinterpret_cast<int*>(lParam));
+        return GetScrollRange(
+            hwnd, SB_CTL, reinterpret_cast<int*>(wParam), reinterpret_cast<int*>(lParam));
     case SBM_SETSCROLLINFO:
-        return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam), static_cast<BOOL>(wParam));
+        return SetScrollInfo(
+            hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam), static_cast<BOOL>(wParam));
     case SBM_GETSCROLLINFO:
         return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lParam));
     case SBM_ENABLE_ARROWS:
         return EnableScrollBar(hwnd, SB_CTL, static_cast<UINT>(wParam));
     case WM_KEYDOWN:
         switch (static_cast<int>(wParam)) {
-        case VK_UP: case VK_LEFT: scroll(hwnd, *w, SB_LINEUP); break;
-        case VK_DOWN: case VK_RIGHT: scroll(hwnd, *w, SB_LINEDOWN); break;
-        case VK_PRIOR: scroll(hwnd, *w, SB_PAGEUP); break;
-        case VK_NEXT: scroll(hwnd, *w, SB_PAGEDOWN); break;
-        case VK_HOME: scroll(hwnd, *w, SB_TOP); break;
-        case VK_END: scroll(hwnd, *w, SB_BOTTOM); break;
-        default: return 0;
+        case VK_UP:
+        case VK_LEFT:
+            scroll(hwnd, *w, SB_LINEUP);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            scroll(hwnd, *w, SB_LINEDOWN);
+            break;
+        case VK_PRIOR:
+            scroll(hwnd, *w, SB_PAGEUP);
+            break;
+        case VK_NEXT:
+            scroll(hwnd, *w, SB_PAGEDOWN);
+            break;
+        case VK_HOME:
+            scroll(hwnd, *w, SB_TOP);
+            break;
+        case VK_END:
+            scroll(hwnd, *w, SB_BOTTOM);
+            break;
+        default:
+            return 0;
         }
         if (find(hwnd))
             scroll(hwnd, *w, SB_ENDSCROLL);

@@ -1,7 +1,7 @@
 // The "STATIC" control: a text, a rectangle or a frame, and an image.
 
-#include "platform/gdi/gdi.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/controls/control_call.h"
 #include "platform/window/controls/control_paint.h"
@@ -25,24 +25,43 @@ void paint(HWND hwnd, const Window& w, const StaticState& s)
     RECT c = scope.client();
     DWORD type = w.style & SS_TYPEMASK;
     switch (type) {
-    case SS_BLACKRECT: fillColor(dc, c, COLOR_WINDOWFRAME); break;
-    case SS_GRAYRECT: fillColor(dc, c, COLOR_BTNSHADOW); break;
-    case SS_WHITERECT: fillColor(dc, c, COLOR_WINDOW); break;
-    case SS_BLACKFRAME: FrameRect(dc, &c, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
-    case SS_GRAYFRAME: FrameRect(dc, &c, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-    case SS_WHITEFRAME: FrameRect(dc, &c, GetSysColorBrush(COLOR_WINDOW)); break;
+    case SS_BLACKRECT:
+        fillColor(dc, c, COLOR_WINDOWFRAME);
+        break;
+    case SS_GRAYRECT:
+        fillColor(dc, c, COLOR_BTNSHADOW);
+        break;
+    case SS_WHITERECT:
+        fillColor(dc, c, COLOR_WINDOW);
+        break;
+    case SS_BLACKFRAME:
+        FrameRect(dc, &c, GetSysColorBrush(COLOR_WINDOWFRAME));
+        break;
+    case SS_GRAYFRAME:
+        FrameRect(dc, &c, GetSysColorBrush(COLOR_BTNSHADOW));
+        break;
+    case SS_WHITEFRAME:
+        FrameRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
+        break;
     case SS_ETCHEDHORZ:
         fillColor(dc, RECT{c.left, c.top, c.right, c.top + 1}, COLOR_BTNSHADOW);
         fillColor(dc, RECT{c.left, c.top + 1, c.right, c.top + 2}, COLOR_BTNHIGHLIGHT);
         break;
-    case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_SIMPLE: case SS_LEFTNOWORDWRAP: {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP: {
         FillRect(dc, &c, controlColors(hwnd, dc, WM_CTLCOLORSTATIC));
         if (w.style & WS_DISABLED)
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         scope.selectFont(s.font);
-        UINT format = (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT) | DT_EXPANDTABS |
-                      ((type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) ? DT_SINGLELINE : DT_WORDBREAK) |
-                      ((w.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+        UINT format = (type == SS_CENTER         ? DT_CENTER
+                              : type == SS_RIGHT ? DT_RIGHT
+                                                 : DT_LEFT) |
+            DT_EXPANDTABS |
+            ((type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) ? DT_SINGLELINE : DT_WORDBREAK) |
+            ((w.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
         SetBkMode(dc, TRANSPARENT);
         DrawTextW(dc, w.text.c_str(), static_cast<int>(w.text.size()), &c, format);
         break;
@@ -68,7 +87,8 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case STM_SETICON:
     case STM_SETIMAGE: {
         HANDLE old = s->image;
-        s->image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
+        s->image =
+            reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }

@@ -318,7 +318,8 @@ LRESULT tabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto [w, s, result] = openControlCall<TabState>(hwnd, msg, wParam, lParam);
     if (!s)
         return result;
-    auto handle = [&, &w = w, &s = s](auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
+    auto handle = [&, &w = w, &s = s](
+                      auto handler) { return handler(hwnd, msg, *w, *s, wParam, lParam); };
     switch (msg) {
     case TCM_GETITEMCOUNT:
         return handle(onGetItemCount);

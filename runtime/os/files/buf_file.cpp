@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "runtime/os/files/buffer_copy.h"
-
 #include "platform/base/utf.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
+#include "runtime/os/files/buffer_copy.h"
 #include "runtime/os/text/text_encoding.h"
 #include "runtime/os/text/text_memory.h"
 
@@ -16,7 +15,8 @@ bool isOpen(const OsBufFile* f) { return f && f->file != INVALID_HANDLE_VALUE &&
 
 // Sets up the record around an open handle; false (handle closed, record
 // marked not open) when the buffer cannot be allocated.
-bool attach(MemContext* context, MemSubPool* subPool, OsBufFile* f, HANDLE handle, uint32_t size, bool reading)
+bool attach(MemContext* context, MemSubPool* subPool, OsBufFile* f, HANDLE handle, uint32_t size,
+    bool reading)
 {
     f->context = context;
     f->subPool = subPool;
@@ -34,8 +34,8 @@ bool attach(MemContext* context, MemSubPool* subPool, OsBufFile* f, HANDLE handl
     return true;
 }
 
-int openBuffered(MemContext* context, MemSubPool* subPool, OsBufFile* f, const WCHAR* name, uint32_t size,
-                 uint32_t flags)
+int openBuffered(MemContext* context, MemSubPool* subPool, OsBufFile* f, const WCHAR* name,
+    uint32_t size, uint32_t flags)
 {
     if (!f)
         return 0;
@@ -73,7 +73,8 @@ bool flushText(OsBufFile* f, uint32_t flags, bool final)
         --units;
     if (units > 0) {
         uint32_t written = 0;
-        if (!osWriteEncodedText(f->context, f->file, text, static_cast<int32_t>(units), &written, 1, flags))
+        if (!osWriteEncodedText(
+                f->context, f->file, text, static_cast<int32_t>(units), &written, 1, flags))
             return false;
     }
     const uint32_t kept = f->position - units * 2;
@@ -104,14 +105,16 @@ int closeWith(OsBufFile* f, int flush, Flush flushOut)
     return ok ? flush : 0;
 }
 
-} // namespace
+}  // namespace
 
-int osBufFileOpenRead(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name, uint32_t bufferSize)
+int osBufFileOpenRead(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name,
+    uint32_t bufferSize)
 {
     return openBuffered(context, subPool, file, name, bufferSize, OS_OF_READ);
 }
 
-int osBufFileCreate(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name, uint32_t bufferSize)
+int osBufFileCreate(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name,
+    uint32_t bufferSize)
 {
     return openBuffered(context, subPool, file, name, bufferSize, OS_OF_CREATE);
 }
@@ -132,7 +135,9 @@ uint32_t osBufFileWrite(OsBufFile* f, const void* data, uint32_t n)
         return 0;
     if (!data)
         return flushBytes(f) ? 1 : 0;
-    return bufferedWrite(f->buffer, f->left, f->position, data, n, [f] { return flushBytes(f); }) ? n : 0;
+    return bufferedWrite(f->buffer, f->left, f->position, data, n, [f] { return flushBytes(f); })
+        ? n
+        : 0;
 }
 
 uint32_t osBufFileSize(OsBufFile* f)
@@ -148,17 +153,21 @@ int osBufFileClose(OsBufFile* f, int flush)
     return closeWith(f, flush, [f] { return flushBytes(f); });
 }
 
-int osTextFileCreate(MemContext* context, MemSubPool* subPool, OsBufFile* f, const WCHAR* name, uint32_t bufferSize)
+int osTextFileCreate(
+    MemContext* context, MemSubPool* subPool, OsBufFile* f, const WCHAR* name, uint32_t bufferSize)
 {
     if (!f)
         return 0;
     std::memset(f, 0, sizeof *f);
     f->file = INVALID_HANDLE_VALUE;
-    HANDLE handle = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     // Room for at least one whole surrogate pair.
-    return attach(context, subPool, f, handle, bufferSize && bufferSize < 4 ? 4 : bufferSize, false) ? 1 : 0;
+    return attach(context, subPool, f, handle, bufferSize && bufferSize < 4 ? 4 : bufferSize, false)
+        ? 1
+        : 0;
 }
 
 uint32_t osTextFileWrite(OsBufFile* f, const WCHAR* text, uint32_t byteCount, uint32_t flags)
@@ -168,9 +177,9 @@ uint32_t osTextFileWrite(OsBufFile* f, const WCHAR* text, uint32_t byteCount, ui
     if (!text)
         return flushText(f, flags, true) ? 1 : 0;
     return bufferedWrite(f->buffer, f->left, f->position, text, byteCount,
-                         [f, flags] { return flushText(f, flags, false); })
-               ? byteCount
-               : 0;
+               [f, flags] { return flushText(f, flags, false); })
+        ? byteCount
+        : 0;
 }
 
 int osTextFileClose(OsBufFile* f, int flush, uint32_t flags)

@@ -16,22 +16,22 @@ inline constexpr uint32_t OS_BUF_FILE_SIZE = 16284;
 struct OsBufFile {
     MemContext* context;
     MemSubPool* subPool;
-    HANDLE file;         // INVALID_HANDLE_VALUE: not open
+    HANDLE file;  // INVALID_HANDLE_VALUE: not open
     uint8_t* buffer;
-    OsOpenInfo info;     // zero for text files
-    uint32_t left;       // reading: bytes not yet consumed; writing: free bytes
-    uint32_t position;   // offset of the next byte in the buffer
-    uint32_t size;       // buffer size
-    int32_t readFlag;    // 1: opened for reading, 0: created for writing
+    OsOpenInfo info;    // zero for text files
+    uint32_t left;      // reading: bytes not yet consumed; writing: free bytes
+    uint32_t position;  // offset of the next byte in the buffer
+    uint32_t size;      // buffer size
+    int32_t readFlag;   // 1: opened for reading, 0: created for writing
 };
 
 // Opens an existing file for reading (sharing reading and writing); 1, or 0
 // with the handle INVALID_HANDLE_VALUE.  A buffer size of 0 means 16284.
 int osBufFileOpenRead(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name,
-                      uint32_t bufferSize);
+    uint32_t bufferSize);
 // Creates the file anew for writing; 1 or 0.
 int osBufFileCreate(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name,
-                    uint32_t bufferSize);
+    uint32_t bufferSize);
 // The bytes delivered: n, fewer at the end of the file, 0 for a write file.
 uint32_t osBufFileRead(OsBufFile* file, void* target, uint32_t n);
 // n, or 0 on a failure, for a read file or a file not open; null data
@@ -46,7 +46,7 @@ int osBufFileClose(OsBufFile* file, int flush);
 // Creates a text file for writing (no sharing) with a buffer of the given
 // size (0: 16284 bytes); 1 or 0.
 int osTextFileCreate(MemContext* context, MemSubPool* subPool, OsBufFile* file, const WCHAR* name,
-                     uint32_t bufferSize);
+    uint32_t bufferSize);
 // Collects byteCount bytes of UTF-16 text; a full buffer goes out through
 // osWriteEncodedText with the encoding flags.  The byte count, or 0 on a
 // failure or for 0 bytes; null text flushes (1, or 0 on failure).

@@ -10,7 +10,8 @@
 // refill answers the bytes it put at the start of the buffer, 0 to end.
 // The bytes delivered.
 template <class Refill>
-uint32_t bufferedRead(uint8_t* buffer, uint32_t& left, uint32_t& position, void* target, uint32_t n, Refill refill)
+uint32_t bufferedRead(
+    uint8_t* buffer, uint32_t& left, uint32_t& position, void* target, uint32_t n, Refill refill)
 {
     auto* out = static_cast<uint8_t*>(target);
     uint32_t delivered = 0;
@@ -34,7 +35,8 @@ uint32_t bufferedRead(uint8_t* buffer, uint32_t& left, uint32_t& position, void*
 // Collects n bytes, calling flush() (which empties the buffer, or answers
 // false) whenever no free byte is left; false when a flush failed.
 template <class Flush>
-bool bufferedWrite(uint8_t* buffer, uint32_t& left, uint32_t& position, const void* data, uint32_t n, Flush flush)
+bool bufferedWrite(
+    uint8_t* buffer, uint32_t& left, uint32_t& position, const void* data, uint32_t n, Flush flush)
 {
     const auto* in = static_cast<const uint8_t*>(data);
     for (uint32_t done = 0; done < n;) {

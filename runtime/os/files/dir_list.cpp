@@ -92,15 +92,15 @@ bool fileListed(DWORD attributes, UINT flags)
 {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY || !hiddenOrSystemAllowed(attributes, flags))
         return false;
-    constexpr DWORD kNamed = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                             FILE_ATTRIBUTE_SYSTEM;
+    constexpr DWORD kNamed = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY |
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     return !(flags & OS_DDL_EXCLUSIVE) || (attributes & flags & kNamed);
 }
 
 bool directoryListed(const WCHAR* name, DWORD attributes, UINT flags)
 {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) && std::u16string_view(name) != u"." &&
-           hiddenOrSystemAllowed(attributes, flags);
+        hiddenOrSystemAllowed(attributes, flags);
 }
 
 int fill(HWND dialog, WCHAR* spec, int listId, int staticId, UINT flags, ListMessages messages)
@@ -114,14 +114,16 @@ int fill(HWND dialog, WCHAR* spec, int listId, int staticId, UINT flags, ListMes
         return 1;
     SendDlgItemMessageW(dialog, listId, messages.reset, 0, 0);
     auto add = [&](const std::u16string& item) {
-        SendDlgItemMessageW(dialog, listId, messages.add, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        SendDlgItemMessageW(
+            dialog, listId, messages.add, 0, reinterpret_cast<LPARAM>(item.c_str()));
     };
     if (flags != OS_DDL_DRIVES)
-        forEachEntry(listing.directory, listing.pattern.c_str(), [&](const WCHAR* name, DWORD attributes) {
-            if (fileListed(attributes, flags))
-                add(name);
-            return false;
-        });
+        forEachEntry(
+            listing.directory, listing.pattern.c_str(), [&](const WCHAR* name, DWORD attributes) {
+                if (fileListed(attributes, flags))
+                    add(name);
+                return false;
+            });
     if (flags & OS_DDL_DIRECTORY)
         forEachEntry(listing.directory, u"*", [&](const WCHAR* name, DWORD attributes) {
             if (directoryListed(name, attributes, flags))
@@ -131,7 +133,7 @@ int fill(HWND dialog, WCHAR* spec, int listId, int staticId, UINT flags, ListMes
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int osDirList(HWND dialog, WCHAR* pathSpec, int listId, int staticId, UINT flags)
 {
@@ -150,7 +152,7 @@ int osDirCheck(HWND, WCHAR* pathSpec, UINT flags)
         return 0;
     if (flags != OS_DDL_DRIVES &&
         forEachEntry(listing.directory, listing.pattern.c_str(),
-                     [&](const WCHAR*, DWORD attributes) { return fileListed(attributes, flags); }))
+            [&](const WCHAR*, DWORD attributes) { return fileListed(attributes, flags); }))
         return 1;
     if ((flags & OS_DDL_DIRECTORY) &&
         forEachEntry(listing.directory, u"*", [&](const WCHAR* name, DWORD attributes) {

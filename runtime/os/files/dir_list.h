@@ -4,8 +4,8 @@
 // never changed; names match without regard to case.  POSIX has no drive
 // letters, so the drives flag adds no entries.
 
-#include "platform/base/types.h"
 #include "platform/base/handles.h"
+#include "platform/base/types.h"
 
 // Attribute flags of a listing.
 inline constexpr UINT OS_DDL_READWRITE = 0x0000;

@@ -10,7 +10,8 @@ void osExplorerSelection(LPOPENFILENAMEW ofn)
     const std::u16string_view view(text);
     text[view.size() + 1] = 0;
     const size_t offset = ofn->nFileOffset;
-    if (offset == 0 || offset >= view.size() || view.find(u' ', offset) == std::u16string_view::npos)
+    if (offset == 0 || offset >= view.size() ||
+        view.find(u' ', offset) == std::u16string_view::npos)
         return;
     text[offset - 1] = 0;
     for (size_t at = offset;;) {
@@ -30,7 +31,8 @@ BOOL osGetOpenFileName(LPOPENFILENAMEW ofn)
         return GetOpenFileNameW(ofn);
     if (shNewShell())
         ofn->Flags |= OFN_EXPLORER;
-    const bool oldStyle = (ofn->Flags & OFN_ALLOWMULTISELECT) && !(ofn->Flags & OFN_EXPLORER) && ofn->nMaxFile > 1;
+    const bool oldStyle =
+        (ofn->Flags & OFN_ALLOWMULTISELECT) && !(ofn->Flags & OFN_EXPLORER) && ofn->nMaxFile > 1;
     if (oldStyle)
         --ofn->nMaxFile;
     const BOOL ok = GetOpenFileNameW(ofn);

@@ -27,13 +27,14 @@ const WCHAR* extensionOf(const WCHAR* name)
 
 WCHAR* copyIn(MemContext* context, MemSubPool* subPool, const std::u16string& text)
 {
-    auto* copy = static_cast<WCHAR*>(textAlloc(context, subPool, (text.size() + 1) * sizeof(WCHAR)));
+    auto* copy =
+        static_cast<WCHAR*>(textAlloc(context, subPool, (text.size() + 1) * sizeof(WCHAR)));
     if (copy)
         std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 int32_t osPathLongName(const WCHAR* path, WCHAR* target, int32_t targetSize)
 {
@@ -50,8 +51,8 @@ int32_t osPathLongName(const WCHAR* path, WCHAR* target, int32_t targetSize)
         while (*end && !osIsPathSeparator(*end))
             ++end;
         std::u16string component(p, end);
-        if (!component.empty() && component != u"." && component != u".."
-            && component.find_first_of(u"*?") == std::u16string::npos) {
+        if (!component.empty() && component != u"." && component != u".." &&
+            component.find_first_of(u"*?") == std::u16string::npos) {
             WIN32_FIND_DATAW data;
             HANDLE search = FindFirstFileW((result + component).c_str(), &data);
             if (search != INVALID_HANDLE_VALUE) {
@@ -80,7 +81,9 @@ bool osIsExeName(const WCHAR* name)
 bool osIsModuleName(const WCHAR* name)
 {
     const WCHAR* ext = extensionOf(name);
-    return ext && (crt::_wcsicmp(ext, u".exe") == 0 || crt::_wcsicmp(ext, u".dll") == 0 || crt::_wcsicmp(ext, u".ocx") == 0);
+    return ext &&
+        (crt::_wcsicmp(ext, u".exe") == 0 || crt::_wcsicmp(ext, u".dll") == 0 ||
+            crt::_wcsicmp(ext, u".ocx") == 0);
 }
 
 ShList* osFileNameList(MemContext* context, MemSubPool* subPool, const WCHAR* selection)

@@ -45,7 +45,7 @@ HANDLE fail(OsOpenInfo* info, DWORD error)
     return INVALID_HANDLE_VALUE;
 }
 
-} // namespace
+}  // namespace
 
 HANDLE osOpenFile(const WCHAR* name, OsOpenInfo* info, uint32_t flags)
 {
@@ -81,8 +81,8 @@ HANDLE osOpenFile(const WCHAR* name, OsOpenInfo* info, uint32_t flags)
     DWORD access = accessOf(flags);
     if (flags & OS_OF_CREATE)
         access |= GENERIC_WRITE;
-    HANDLE file = CreateFileW(full, access, sharingOf(flags), nullptr, (flags & OS_OF_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(full, access, sharingOf(flags), nullptr,
+        (flags & OS_OF_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? fail(info, GetLastError()) : file;
 }
 
@@ -92,7 +92,4 @@ bool osFileExists(const WCHAR* name)
     return osOpenFile(name, &info, OS_OF_EXIST) == OS_OPEN_DONE;
 }
 
-int osRemoveFile(const WCHAR* name)
-{
-    return name && DeleteFileW(name) ? 0 : -1;
-}
+int osRemoveFile(const WCHAR* name) { return name && DeleteFileW(name) ? 0 : -1; }

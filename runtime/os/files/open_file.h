@@ -9,10 +9,10 @@
 
 // Open-file information filled by osOpenFile.
 struct OsOpenInfo {
-    uint16_t size;     // always 268
-    uint16_t error;    // system error code of the last failure
+    uint16_t size;   // always 268
+    uint16_t error;  // system error code of the last failure
     uint32_t reserved;
-    char path[260];    // the full path in the process code page
+    char path[260];  // the full path in the process code page
 };
 
 inline constexpr uint16_t OS_OPEN_INFO_SIZE = 268;

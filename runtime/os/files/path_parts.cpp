@@ -21,7 +21,7 @@ int32_t copyOut(const WCHAR* text, size_t n, WCHAR* target, int32_t targetSize)
     return static_cast<int32_t>(n);
 }
 
-} // namespace
+}  // namespace
 
 const WCHAR* osPathLastSeparator(const WCHAR* path)
 {

@@ -10,7 +10,8 @@ namespace {
 // The record's counts must stay inside its buffer.
 bool usable(const OsStreamBuf* b)
 {
-    return b && b->stream && b->buffer && b->size > 0 && b->position <= b->size && b->left <= b->size - b->position;
+    return b && b->stream && b->buffer && b->size > 0 && b->position <= b->size &&
+        b->left <= b->size - b->position;
 }
 
 // Writes the used part of the buffer and frees the whole buffer; false when
@@ -28,7 +29,7 @@ bool flush(OsStreamBuf* b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t osStreamBufRead(OsStreamBuf* b, void* target, uint32_t n)
 {
@@ -47,5 +48,6 @@ uint32_t osStreamBufWrite(OsStreamBuf* b, const void* data, uint32_t n)
         return 0;
     if (!data)
         return flush(b) ? 1 : 0;
-    return bufferedWrite(b->buffer, b->left, b->position, data, n, [b] { return flush(b); }) ? n : 0;
+    return bufferedWrite(b->buffer, b->left, b->position, data, n, [b] { return flush(b); }) ? n
+                                                                                             : 0;
 }

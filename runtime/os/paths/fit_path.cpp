@@ -28,8 +28,8 @@ LONG textWidth(HWND window, const std::u16string& text)
 // together shorter than the limit; empty when not even one of each fits.
 std::u16string headAndTail(const std::u16string& text, size_t limit)
 {
-    size_t head = 0;             // the head is text[0, head), ending with a separator
-    size_t tail = text.size();   // the tail is text[tail, end), starting with a separator
+    size_t head = 0;            // the head is text[0, head), ending with a separator
+    size_t tail = text.size();  // the tail is text[tail, end), starting with a separator
     bool growHead = true;
     bool headDone = false;
     bool tailDone = false;
@@ -58,7 +58,7 @@ std::u16string headAndTail(const std::u16string& text, size_t limit)
     return text.substr(0, head) + u"..." + text.substr(tail);
 }
 
-} // namespace
+}  // namespace
 
 void shFitPathToWindow(HWND window, WCHAR* text)
 {
@@ -83,7 +83,8 @@ void shFitPathToWindow(HWND window, WCHAR* text)
     size_t separators = 0;
     for (char16_t c : original)
         separators += osIsPathSeparator(c) ? 1 : 0;
-    std::u16string shortened = separators >= 2 ? headAndTail(original, static_cast<size_t>(limit)) : u"";
+    std::u16string shortened =
+        separators >= 2 ? headAndTail(original, static_cast<size_t>(limit)) : u"";
     if (shortened.empty()) {
         const size_t half = static_cast<size_t>(limit) / 2;
         shortened = original.substr(0, half) + u"..." + original.substr(original.size() - half);

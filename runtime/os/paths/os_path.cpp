@@ -12,11 +12,11 @@ bool isWhite(WCHAR c) { return c == u' ' || c == u'\t'; }
 // Characters that no name holds.
 bool isExcluded(WCHAR c)
 {
-    return c < 32 || c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' || c == u'>' || c == u'?'
-        || c == u'\\' || c == u'|';
+    return c < 32 || c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' || c == u'>' ||
+        c == u'?' || c == u'\\' || c == u'|';
 }
 
-} // namespace
+}  // namespace
 
 int osPathCharClass(WCHAR c)
 {
@@ -25,18 +25,19 @@ int osPathCharClass(WCHAR c)
     return 1;
 }
 
-OsPath::OsPath(const WCHAR* base, bool caseSensitive, const WCHAR* separators, const WCHAR* outputSeparator,
-               bool rootedByDefault, const WCHAR* rootText)
-    : base_(base ? base : u""),
-      caseSensitive_(caseSensitive),
+OsPath::OsPath(const WCHAR* base, bool caseSensitive, const WCHAR* separators,
+    const WCHAR* outputSeparator, bool rootedByDefault, const WCHAR* rootText)
+    : base_(base ? base : u""), caseSensitive_(caseSensitive),
       separators_(separators ? separators : u"/\\"),
-      outputSeparator_(outputSeparator ? outputSeparator : u"/"),
-      rootedByDefault_(rootedByDefault),
+      outputSeparator_(outputSeparator ? outputSeparator : u"/"), rootedByDefault_(rootedByDefault),
       rootText_(rootText ? rootText : u"/")
 {
 }
 
-bool OsPath::isSeparator(WCHAR c) const { return c != 0 && separators_.find(c) != std::u16string::npos; }
+bool OsPath::isSeparator(WCHAR c) const
+{
+    return c != 0 && separators_.find(c) != std::u16string::npos;
+}
 
 bool OsPath::same(const std::u16string& a, const std::u16string& b) const
 {
@@ -51,7 +52,7 @@ const WCHAR* OsPath::answer(std::u16string text)
 
 bool OsPath::parse(const WCHAR* path, OsPathParse& out) const
 {
-    out = OsPathParse {};
+    out = OsPathParse{};
     out.absolute = rootedByDefault_;
     if (!path || !*path)
         return false;
@@ -199,13 +200,13 @@ const WCHAR* OsPath::MakeRelative(const WCHAR* path, const WCHAR* base)
     if (!p.absolute || !b.absolute)
         return nullptr;
     size_t shared = 0;
-    while (shared < p.components.size() && shared < b.components.size()
-           && same(p.components[shared], b.components[shared]))
+    while (shared < p.components.size() && shared < b.components.size() &&
+        same(p.components[shared], b.components[shared]))
         ++shared;
     OsPathParse relative;
     relative.components.assign(b.components.size() - shared, u"..");
-    relative.components.insert(relative.components.end(), p.components.begin() + static_cast<std::ptrdiff_t>(shared),
-                               p.components.end());
+    relative.components.insert(relative.components.end(),
+        p.components.begin() + static_cast<std::ptrdiff_t>(shared), p.components.end());
     normalize(relative);
     return answer(write(relative));
 }
@@ -224,10 +225,11 @@ const WCHAR* OsPath::MakeAbsolute(const WCHAR* path, const WCHAR* base)
     return answer(write(b));
 }
 
-OsPath* osPathCreate(const WCHAR* base, bool caseSensitive, const WCHAR* separators, const WCHAR* outputSeparator,
-                     bool rootedByDefault, const WCHAR* rootText)
+OsPath* osPathCreate(const WCHAR* base, bool caseSensitive, const WCHAR* separators,
+    const WCHAR* outputSeparator, bool rootedByDefault, const WCHAR* rootText)
 {
-    return new (std::nothrow) OsPath(base, caseSensitive, separators, outputSeparator, rootedByDefault, rootText);
+    return new (std::nothrow)
+        OsPath(base, caseSensitive, separators, outputSeparator, rootedByDefault, rootText);
 }
 
 void osPathFree(OsPath* path) { delete path; }

@@ -20,8 +20,8 @@ struct OsPathParse {
 
 class OsPath {
 public:
-    OsPath(const WCHAR* base, bool caseSensitive, const WCHAR* separators, const WCHAR* outputSeparator,
-           bool rootedByDefault, const WCHAR* rootText);
+    OsPath(const WCHAR* base, bool caseSensitive, const WCHAR* separators,
+        const WCHAR* outputSeparator, bool rootedByDefault, const WCHAR* rootText);
     virtual ~OsPath() = default;
 
     // The path parses and its normalised form does not climb above its root.
@@ -70,8 +70,8 @@ private:
     std::u16string rootText_;
 };
 
-OsPath* osPathCreate(const WCHAR* base, bool caseSensitive, const WCHAR* separators, const WCHAR* outputSeparator,
-                     bool rootedByDefault, const WCHAR* rootText);
+OsPath* osPathCreate(const WCHAR* base, bool caseSensitive, const WCHAR* separators,
+    const WCHAR* outputSeparator, bool rootedByDefault, const WCHAR* rootText);
 void osPathFree(OsPath* path);
 
 // 0 for the characters that names exclude and for letters, 1 for every other.

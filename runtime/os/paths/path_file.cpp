@@ -20,7 +20,7 @@ bool ensureDirectory(const std::u16string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-} // namespace
+}  // namespace
 
 HANDLE osCreatePathFile(const WCHAR* path, bool replace)
 {
@@ -37,7 +37,8 @@ HANDLE osCreatePathFile(const WCHAR* path, bool replace)
         OsPathParse base;
         if (!resolver->parse(current, base) || !base.absolute)
             return INVALID_HANDLE_VALUE;
-        parsed.components.insert(parsed.components.begin(), base.components.begin(), base.components.end());
+        parsed.components.insert(
+            parsed.components.begin(), base.components.begin(), base.components.end());
         parsed.absolute = true;
     }
     if (!OsPath::normalize(parsed))
@@ -59,8 +60,8 @@ HANDLE osCreatePathFile(const WCHAR* path, bool replace)
         if (!DeleteFileW(full.c_str()))
             return INVALID_HANDLE_VALUE;
     }
-    return CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileW(full.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 int osMakeDirs(const WCHAR* relativePath, const WCHAR* base)

@@ -75,7 +75,8 @@ WCHAR* eachOfList(const WCHAR* paths, Fn one)
     size_t i = 0;
     for (;;) {
         const size_t end = list.find(u';', i);
-        const std::u16string_view element = list.substr(i, end == std::u16string_view::npos ? end : end - i);
+        const std::u16string_view element =
+            list.substr(i, end == std::u16string_view::npos ? end : end - i);
         out += element.empty() ? std::u16string() : one(element);
         if (end == std::u16string_view::npos)
             break;
@@ -85,7 +86,7 @@ WCHAR* eachOfList(const WCHAR* paths, Fn one)
     return heapCopy(out);
 }
 
-} // namespace
+}  // namespace
 
 int osPathNormalize(WCHAR* path)
 {
@@ -103,7 +104,8 @@ WCHAR* osPathDirDup(const WCHAR* path)
     if (!path)
         return nullptr;
     const WCHAR* last = osPathLastSeparator(path);
-    return heapCopy(last ? std::u16string(path, static_cast<size_t>(last - path) + 1) : std::u16string());
+    return heapCopy(
+        last ? std::u16string(path, static_cast<size_t>(last - path) + 1) : std::u16string());
 }
 
 WCHAR* osPathAbsolute(const WCHAR* paths, const WCHAR* base)
@@ -125,13 +127,15 @@ WCHAR* osPathRelative(const WCHAR* paths, const WCHAR* base)
         if (!p.absolute || !b.absolute)
             return std::u16string(element);
         size_t shared = 0;
-        while (shared < p.names.size() && shared < b.names.size() && p.names[shared] == b.names[shared])
+        while (shared < p.names.size() && shared < b.names.size() &&
+            p.names[shared] == b.names[shared])
             ++shared;
         if (shared == 0)
             return std::u16string(element);
         Components relative;
         relative.names.assign(b.names.size() - shared, u"..");
-        relative.names.insert(relative.names.end(), p.names.begin() + static_cast<std::ptrdiff_t>(shared), p.names.end());
+        relative.names.insert(relative.names.end(),
+            p.names.begin() + static_cast<std::ptrdiff_t>(shared), p.names.end());
         const std::u16string text = join(relative);
         return text.empty() ? std::u16string(u".") : text;
     });

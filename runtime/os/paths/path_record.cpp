@@ -25,7 +25,8 @@ void splitName(ShPathObj* r)
 {
     const std::u16string_view full(r->fullPath);
     const WCHAR* last = osPathLastSeparator(r->fullPath);
-    const std::u16string_view name = last ? full.substr(static_cast<size_t>(last - r->fullPath) + 1) : full;
+    const std::u16string_view name =
+        last ? full.substr(static_cast<size_t>(last - r->fullPath) + 1) : full;
     copyTo(r->fileName, name.substr(0, 254));
     const size_t dot = name.rfind(u'.');
     r->extension[0] = 0;
@@ -33,7 +34,7 @@ void splitName(ShPathObj* r)
         copyTo(r->extension, name.substr(dot + 1));
 }
 
-} // namespace
+}  // namespace
 
 ShPathObj* shPathObjCreate(MemContext* context, MemSubPool* subPool, const WCHAR* name)
 {
@@ -99,7 +100,8 @@ int shPathObjStripExtension(ShPathObj* r)
             dot = p;
     if (!dot)
         return 0;
-    const size_t cut = std::char_traits<char16_t>::length(r->fullPath) - std::char_traits<char16_t>::length(dot);
+    const size_t cut =
+        std::char_traits<char16_t>::length(r->fullPath) - std::char_traits<char16_t>::length(dot);
     r->fullPath[cut] = 0;
     *dot = 0;
     r->extension[0] = 0;
@@ -113,7 +115,8 @@ WCHAR* shPathObjDataString(ShPathObj* r)
     if (!r || !r->data)
         return nullptr;
     const size_t units = r->dataSize / sizeof(WCHAR);
-    auto* copy = static_cast<WCHAR*>(textAlloc(r->context, r->subPool, (units + 1) * sizeof(WCHAR)));
+    auto* copy =
+        static_cast<WCHAR*>(textAlloc(r->context, r->subPool, (units + 1) * sizeof(WCHAR)));
     if (copy) {
         std::memcpy(copy, r->data, units * sizeof(WCHAR));
         copy[units] = 0;

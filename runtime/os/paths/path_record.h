@@ -12,14 +12,14 @@ struct MemSubPool;
 struct ShPathObj {
     MemContext* context;
     MemSubPool* subPool;
-    WCHAR fullPath[260];   // up to 259 characters
-    WCHAR fileName[255];   // the last component, up to 254 characters
-    WCHAR extension[4];    // after the last "." of the file name; empty when longer than 3
-    void* data;            // owned by the record
+    WCHAR fullPath[260];  // up to 259 characters
+    WCHAR fileName[255];  // the last component, up to 254 characters
+    WCHAR extension[4];   // after the last "." of the file name; empty when longer than 3
+    void* data;           // owned by the record
     uint32_t dataSize;
-    int32_t usable;        // 1 for a usable record
-    WCHAR separator;       // "/"
-    int32_t resolved;      // 1 when the name was found
+    int32_t usable;    // 1 for a usable record
+    WCHAR separator;   // "/"
+    int32_t resolved;  // 1 when the name was found
 };
 
 // A record in the context; null when it cannot be allocated.  A null or

@@ -1,5 +1,3 @@
-#include "runtime/os/text/text_encoding.h"
-
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,6 +7,7 @@
 #include "platform/nls/code_pages.h"
 #include "runtime/os/text/hex_escape.h"
 #include "runtime/os/text/line_ends.h"
+#include "runtime/os/text/text_encoding.h"
 #include "runtime/os/text/text_memory.h"
 #include "runtime/os/text/utf8_codec.h"
 
@@ -94,8 +93,8 @@ bool detect(HANDLE file, uint32_t* flags)
     }
     if ((b[0] == 'U' && b[1] == '8') || (b[0] == 'H' && b[1] == 'A')) {
         char header[16];
-        if (readUpTo(file, header, sizeof header) == static_cast<int64_t>(sizeof header)
-            && sameIgnoringCase(header, TE_EXPORT_HEADER, sizeof header)) {
+        if (readUpTo(file, header, sizeof header) == static_cast<int64_t>(sizeof header) &&
+            sameIgnoringCase(header, TE_EXPORT_HEADER, sizeof header)) {
             *flags |= b[0] == 'U' ? TE_SIG_U8 : TE_SIG_HA;
             return seek(file, 2, FILE_BEGIN);
         }
@@ -106,8 +105,7 @@ bool detect(HANDLE file, uint32_t* flags)
     return seek(file, 0, FILE_BEGIN);
 }
 
-int32_t readAnsi(HANDLE file, WCHAR* target, int32_t capacity,
-                 int nulToSpace)
+int32_t readAnsi(HANDLE file, WCHAR* target, int32_t capacity, int nulToSpace)
 {
     // The bytes of a chunk are transient: a plain block keeps the heap's
     // pools out of the way of large files.
@@ -137,11 +135,13 @@ int32_t readAnsi(HANDLE file, WCHAR* target, int32_t capacity,
 constexpr int32_t kUtf8Longest = 4;
 
 // Grows the caller's buffer to hold count units; false when it cannot.
-bool ensureCapacity(MemContext* context, MemSubPool* subPool, WCHAR** buffer, int32_t& capacity, int32_t count)
+bool ensureCapacity(
+    MemContext* context, MemSubPool* subPool, WCHAR** buffer, int32_t& capacity, int32_t count)
 {
     if (count <= capacity)
         return true;
-    auto* larger = static_cast<WCHAR*>(textAlloc(context, subPool, static_cast<size_t>(count) * sizeof(WCHAR)));
+    auto* larger = static_cast<WCHAR*>(
+        textAlloc(context, subPool, static_cast<size_t>(count) * sizeof(WCHAR)));
     if (!larger)
         return false;
     textFree(context, *buffer);
@@ -150,7 +150,8 @@ bool ensureCapacity(MemContext* context, MemSubPool* subPool, WCHAR** buffer, in
     return true;
 }
 
-int32_t readUtf8(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity)
+int32_t readUtf8(
+    MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity)
 {
     // A chunk smaller than the longest sequence could never hold it: such a
     // chunk reads that much and the buffer grows for the units it gives.
@@ -178,13 +179,14 @@ int32_t readUtf8(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** 
     return count;
 }
 
-int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity)
+int32_t readHex(
+    MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity)
 {
     // An escape longer than the chunk is read by doubling the chunk until it
     // is whole or the file ends, where an unfinished escape is plain text.
     // The chunk also doubles while its text ends in CR.
     for (size_t size = static_cast<size_t>(capacity);; size *= 2) {
-        TextScratch bytes {context, textAlloc(context, subPool, size)};
+        TextScratch bytes{context, textAlloc(context, subPool, size)};
         if (!bytes.block)
             return -1;
         const int64_t got = readUpTo(file, bytes.block, size);
@@ -193,8 +195,9 @@ int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** b
         const bool atEnd = static_cast<size_t>(got) < size;
         int32_t chars = 0;
         int32_t unconsumed = 0;
-        TextScratch text {context, osHexUnescapeText(static_cast<const char*>(bytes.block), static_cast<int32_t>(got),
-                                                 &chars, &unconsumed, context, atEnd)};
+        TextScratch text{context,
+            osHexUnescapeText(static_cast<const char*>(bytes.block), static_cast<int32_t>(got),
+                &chars, &unconsumed, context, atEnd)};
         if (!text.block)
             return -1;
         if (unconsumed > 0 && !seek(file, -static_cast<int64_t>(unconsumed), FILE_CURRENT))
@@ -207,8 +210,8 @@ int32_t readHex(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** b
         // A chunk never ends in CR while the file goes on: the LF that may
         // follow could sit in an escape, which the check for a CR LF pair
         // across chunks cannot look into.
-        if (!atEnd && static_cast<const WCHAR*>(text.block)[chars - 1] == u'\r'
-            && size <= static_cast<size_t>(INT32_MAX) / 2) {
+        if (!atEnd && static_cast<const WCHAR*>(text.block)[chars - 1] == u'\r' &&
+            size <= static_cast<size_t>(INT32_MAX) / 2) {
             if (!seek(file, -(got - static_cast<int64_t>(unconsumed)), FILE_CURRENT))
                 return -1;
             continue;
@@ -236,8 +239,8 @@ int32_t readUtf16(HANDLE file, WCHAR* target, int32_t capacity)
 
 // When the chunk ends with CR and the file goes on with LF, takes the LF
 // into the chunk, so that the pair is not seen as two lone line ends.
-int32_t takeLfAfterCr(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t& capacity,
-                      int32_t count, uint32_t flags)
+int32_t takeLfAfterCr(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer,
+    int32_t& capacity, int32_t count, uint32_t flags)
 {
     if ((*buffer)[count - 1] != 13)
         return count;
@@ -247,14 +250,17 @@ int32_t takeLfAfterCr(MemContext* context, MemSubPool* subPool, HANDLE file, WCH
     const int64_t got = readUpTo(file, next, static_cast<size_t>(size));
     if (got <= 0)
         return count;
-    const bool lf = got == size
-        && (!utf16 ? next[0] == 10 : (flags & TE_BIG_ENDIAN) ? next[0] == 0 && next[1] == 10 : next[0] == 10 && next[1] == 0);
+    const bool lf = got == size &&
+        (!utf16                           ? next[0] == 10
+                : (flags & TE_BIG_ENDIAN) ? next[0] == 0 && next[1] == 10
+                                          : next[0] == 10 && next[1] == 0);
     if (!lf) {
         seek(file, -got, FILE_CURRENT);
         return count;
     }
     if (count == capacity) {
-        auto* larger = static_cast<WCHAR*>(textAlloc(context, subPool, (static_cast<size_t>(count) + 1) * sizeof(WCHAR)));
+        auto* larger = static_cast<WCHAR*>(
+            textAlloc(context, subPool, (static_cast<size_t>(count) + 1) * sizeof(WCHAR)));
         if (!larger) {
             seek(file, -got, FILE_CURRENT);
             return count;
@@ -269,12 +275,14 @@ int32_t takeLfAfterCr(MemContext* context, MemSubPool* subPool, HANDLE file, WCH
 }
 
 // Makes every lone CR and lone LF a CR LF pair; the new count.
-int32_t pairLineEnds(MemContext* context, MemSubPool* subPool, WCHAR** buffer, int32_t capacity, int32_t count)
+int32_t pairLineEnds(
+    MemContext* context, MemSubPool* subPool, WCHAR** buffer, int32_t capacity, int32_t count)
 {
     const int32_t paired = osLineEndCount(*buffer, count, 0, LINE_END_PAIR, 1);
     if (paired == count)
         return count;
-    auto* copy = static_cast<WCHAR*>(textAlloc(context, subPool, static_cast<size_t>(paired) * sizeof(WCHAR)));
+    auto* copy = static_cast<WCHAR*>(
+        textAlloc(context, subPool, static_cast<size_t>(paired) * sizeof(WCHAR)));
     if (!copy)
         return count;
     osLineEndConvert(*buffer, count, copy, paired, 0, LINE_END_PAIR, 1);
@@ -288,10 +296,10 @@ int32_t pairLineEnds(MemContext* context, MemSubPool* subPool, WCHAR** buffer, i
     return paired;
 }
 
-} // namespace
+}  // namespace
 
-int32_t osReadEncodedText(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer, int32_t capacity,
-                          int mode, uint32_t* flags, int nulToSpace)
+int32_t osReadEncodedText(MemContext* context, MemSubPool* subPool, HANDLE file, WCHAR** buffer,
+    int32_t capacity, int mode, uint32_t* flags, int nulToSpace)
 {
     if (mode != 0 && mode != 1)
         return 0;

@@ -1,5 +1,3 @@
-#include "runtime/os/text/text_encoding.h"
-
 #include <cstring>
 
 #include "platform/base/utf.h"
@@ -7,6 +5,7 @@
 #include "platform/nls/code_pages.h"
 #include "runtime/os/text/hex_escape.h"
 #include "runtime/os/text/line_ends.h"
+#include "runtime/os/text/text_encoding.h"
 #include "runtime/os/text/text_memory.h"
 #include "runtime/os/text/utf8_codec.h"
 
@@ -101,10 +100,10 @@ bool writeSwapped(HANDLE file, const WCHAR* text, size_t n)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int32_t count, uint32_t* written,
-                       int mode, uint32_t flags)
+int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int32_t count,
+    uint32_t* written, int mode, uint32_t flags)
 {
     if (written)
         *written = 0;
@@ -121,10 +120,11 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
     if (!text)
         return 0;
 
-    TextScratch noCr {context};
+    TextScratch noCr{context};
     if (mode == TE_WRITE_NO_CR) {
         const int32_t n = osLineEndCount(text, count, 1, LINE_END_DROP_CR, 0);
-        auto* copy = static_cast<WCHAR*>(textAlloc(context, nullptr, (static_cast<size_t>(n) + 1) * sizeof(WCHAR)));
+        auto* copy = static_cast<WCHAR*>(
+            textAlloc(context, nullptr, (static_cast<size_t>(n) + 1) * sizeof(WCHAR)));
         if (!copy)
             return 0;
         noCr.block = copy;
@@ -136,7 +136,7 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
     }
 
     const auto n = static_cast<size_t>(count);
-    TextScratch encoded {context};
+    TextScratch encoded{context};
     size_t size = 0;
     uint32_t amount = 0;
     if (flags & TE_UTF8_ANY) {
@@ -152,8 +152,8 @@ int osWriteEncodedText(MemContext* context, HANDLE file, const WCHAR* text, int3
         if (!encoded.block)
             return 0;
         BOOL lost = FALSE;
-        const int bytes = WideCharToMultiByte(CP_ACP, 0, text, count, static_cast<char*>(encoded.block),
-                                              static_cast<int>(n * 2 + 1), nullptr, &lost);
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, text, count,
+            static_cast<char*>(encoded.block), static_cast<int>(n * 2 + 1), nullptr, &lost);
         if (bytes <= 0 || lost)
             return 0;
         size = static_cast<size_t>(bytes);

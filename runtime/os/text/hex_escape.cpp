@@ -17,7 +17,10 @@ constexpr size_t kEndLength = 10;
 constexpr size_t kFrameLength = 17;
 
 bool startsRun(WCHAR c) { return c >= 0x80; }
-bool continuesRun(WCHAR c) { return c >= 0x80 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
+bool continuesRun(WCHAR c)
+{
+    return c >= 0x80 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
 
 int hexValue(char c) { return osHexValue(static_cast<unsigned char>(c)); }
 
@@ -71,7 +74,7 @@ bool atEscape(const char* s, size_t left)
     return std::memcmp(s, kStart, n) == 0;
 }
 
-} // namespace
+}  // namespace
 
 char* osHexEscapeText(const WCHAR* text, int32_t count, size_t* length, MemContext* context)
 {
@@ -129,8 +132,8 @@ char* osHexEscapeText(const WCHAR* text, int32_t count, size_t* length, MemConte
     return out;
 }
 
-WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCount, int32_t* unconsumed,
-                         MemContext* context, bool atEnd)
+WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCount,
+    int32_t* unconsumed, MemContext* context, bool atEnd)
 {
     if (charCount)
         *charCount = 0;
@@ -148,8 +151,8 @@ WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCoun
     size_t plainStart = 0;
     auto flushPlain = [&](size_t end) {
         if (end > plainStart) {
-            const int converted = MultiByteToWideChar(CP_ACP, 0, bytes + plainStart, static_cast<int>(end - plainStart),
-                                                      out + o, static_cast<int>(end - plainStart));
+            const int converted = MultiByteToWideChar(CP_ACP, 0, bytes + plainStart,
+                static_cast<int>(end - plainStart), out + o, static_cast<int>(end - plainStart));
             o += converted > 0 ? static_cast<size_t>(converted) : 0;
         }
     };

@@ -26,5 +26,5 @@ char* osHexEscapeText(const WCHAR* text, int32_t count, size_t* length, MemConte
 // bytes follow: "$$HEX" or its count cut off by the end is plain text too,
 // while an escape cut off within its characters stays unconsumed.  Null for
 // null bytes.
-WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCount, int32_t* unconsumed,
-                         MemContext* context, bool atEnd = false);
+WCHAR* osHexUnescapeText(const char* bytes, int32_t byteCount, int32_t* charCount,
+    int32_t* unconsumed, MemContext* context, bool atEnd = false);

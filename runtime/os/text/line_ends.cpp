@@ -34,7 +34,7 @@ void convert(const WCHAR* text, int32_t count, int remove, int kind, int add, Em
     }
 }
 
-} // namespace
+}  // namespace
 
 int32_t osLineEndCount(const WCHAR* text, int32_t count, int remove, int kind, int add)
 {
@@ -50,8 +50,8 @@ int32_t osLineEndCount(const WCHAR* text, int32_t count, int remove, int kind, i
     return n;
 }
 
-int osLineEndConvert(const WCHAR* source, int32_t count, WCHAR* target, int32_t capacity, int remove, int kind,
-                     int add)
+int osLineEndConvert(const WCHAR* source, int32_t count, WCHAR* target, int32_t capacity,
+    int remove, int kind, int add)
 {
     if (dropping(kind) && !remove)
         return 0;

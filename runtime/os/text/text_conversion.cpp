@@ -30,14 +30,16 @@ int32_t osWcsToMbsKeepNul(char* target, const WCHAR* text, int32_t count)
     if (count == 0)
         return 0;
     // The ANSI code page has one byte per character.
-    const int n = WideCharToMultiByte(CP_ACP, 0, text, count, target, target ? count : 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, text, count, target, target ? count : 0, nullptr, nullptr);
     return n > 0 ? n : -1;
 }
 
 int64_t osSeekFile64(HANDLE file, uint32_t low, int32_t high, DWORD method)
 {
     LARGE_INTEGER distance;
-    distance.QuadPart = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low);
+    distance.QuadPart =
+        static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low);
     LARGE_INTEGER position;
     if (!SetFilePointerEx(file, distance, &position, method))
         return -1;

@@ -20,6 +20,7 @@ void textFree(MemContext* context, void* block)
 
 void* textResize(MemContext* context, MemSubPool* subPool, void* block, size_t size)
 {
-    void* resized = context ? memRealloc(context, block, size, subPool) : MemReAllocPtr(block, size, 0);
+    void* resized =
+        context ? memRealloc(context, block, size, subPool) : MemReAllocPtr(block, size, 0);
     return resized ? resized : block;
 }

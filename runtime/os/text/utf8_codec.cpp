@@ -10,11 +10,11 @@ namespace {
 constexpr uint64_t kAsciiBytes = 0x8080808080808080ull;
 constexpr uint64_t kAsciiUnits = 0xFF80FF80FF80FF80ull;
 
-} // namespace
+}  // namespace
 
 Utf8DecodeResult utf8DecodeInto(const uint8_t* s, size_t n, WCHAR* out)
 {
-    Utf8DecodeResult r {0, 0, 0, false};
+    Utf8DecodeResult r{0, 0, 0, false};
     size_t i = 0;
     size_t o = 0;
     while (i < n) {
@@ -146,7 +146,7 @@ char* shUtf16ToUtf8(const WCHAR* text, MemContext* context)
 }
 
 WCHAR* shUtf8ToUtf16(const char* bytes, MemContext* context, MemSubPool* subPool, int lengthPrefix,
-                     int32_t byteCount, int32_t* incomplete)
+    int32_t byteCount, int32_t* incomplete)
 {
     if (incomplete)
         *incomplete = 0;
@@ -166,11 +166,12 @@ WCHAR* shUtf8ToUtf16(const char* bytes, MemContext* context, MemSubPool* subPool
         const auto byteLength = static_cast<uint32_t>(r.units * sizeof(WCHAR));
         std::memcpy(block, &byteLength, sizeof byteLength);
     }
-    return reinterpret_cast<WCHAR*>(textResize(context, subPool, block, prefix + (r.units + 1) * sizeof(WCHAR)));
+    return reinterpret_cast<WCHAR*>(
+        textResize(context, subPool, block, prefix + (r.units + 1) * sizeof(WCHAR)));
 }
 
-WCHAR* shUtf8ToUtf16Text(const char* bytes, MemContext* context, MemSubPool* subPool, int lengthPrefix,
-                         int32_t byteCount)
+WCHAR* shUtf8ToUtf16Text(const char* bytes, MemContext* context, MemSubPool* subPool,
+    int lengthPrefix, int32_t byteCount)
 {
     return shUtf8ToUtf16(bytes, context, subPool, lengthPrefix, byteCount, nullptr);
 }

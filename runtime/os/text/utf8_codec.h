@@ -14,10 +14,10 @@ struct MemSubPool;
 
 // Outcome of decoding a run of UTF-8 bytes.
 struct Utf8DecodeResult {
-    size_t units;       // UTF-16 units written
-    size_t consumed;    // bytes decoded
-    int32_t cut;        // bytes (1 to 3) of a valid sequence cut off by the end
-    bool malformed;     // decoding stopped at an invalid byte
+    size_t units;     // UTF-16 units written
+    size_t consumed;  // bytes decoded
+    int32_t cut;      // bytes (1 to 3) of a valid sequence cut off by the end
+    bool malformed;   // decoding stopped at an invalid byte
 };
 
 // Decodes up to byteCount bytes into target (room for byteCount units);
@@ -43,9 +43,9 @@ char* shUtf16ToUtf8N(const WCHAR* text, size_t count, MemContext* context, size_
 // With lengthPrefix the result is a 32-bit byte length of the text (without
 // terminator) followed by the terminated text.  Null for null bytes.
 WCHAR* shUtf8ToUtf16(const char* bytes, MemContext* context, MemSubPool* subPool, int lengthPrefix,
-                     int32_t byteCount, int32_t* incomplete);
-WCHAR* shUtf8ToUtf16Text(const char* bytes, MemContext* context, MemSubPool* subPool, int lengthPrefix,
-                         int32_t byteCount);
+    int32_t byteCount, int32_t* incomplete);
+WCHAR* shUtf8ToUtf16Text(const char* bytes, MemContext* context, MemSubPool* subPool,
+    int lengthPrefix, int32_t byteCount);
 
 // One UTF-16 unit as 1 to 3 bytes; -1 for U+FFFE, U+FFFF and a surrogate half.
 int shUtf8EncodeUnit(char* target, WCHAR unit);

@@ -99,6 +99,7 @@ inline std::string narrow(const std::u16string& text)
 }
 
 // The smallest source that compiles.
-inline const char16_t* kMinimal = u"release 11;\r\ntable(column=(type=char(10) name=a dbname=\"a\"))\r\n";
+inline const char16_t* kMinimal =
+    u"release 11;\r\ntable(column=(type=char(10) name=a dbname=\"a\"))\r\n";
 
 }  // namespace model_fixture

@@ -1,8 +1,8 @@
-#include "platform/com/bstr.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/com/bstr.h"
 
 TEST(Bstr, CopiesTextAndKeepsLengthPrefix)
 {

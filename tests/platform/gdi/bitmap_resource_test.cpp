@@ -1,11 +1,11 @@
 // Bitmap resources through LoadBitmapW and LoadImageW.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/gdi.h"
@@ -42,7 +42,8 @@ TEST(BitmapResource, LoadsANumberedBitmapAndRefusesUnknownOnes)
 
 TEST(BitmapResource, LoadImageGivesADibSectionWithTheFileTable)
 {
-    auto b = static_cast<HBITMAP>(LoadImageW(nullptr, MAKEINTRESOURCEW(23), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    auto b = static_cast<HBITMAP>(
+        LoadImageW(nullptr, MAKEINTRESOURCEW(23), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     ASSERT_NE(b, nullptr);
     DIBSECTION ds{};
     ASSERT_EQ(GetObjectW(b, sizeof ds, &ds), static_cast<int>(sizeof ds));
@@ -62,10 +63,11 @@ TEST(BitmapResource, LoadImageATakesAnAnsiNameOrANumber)
     ASSERT_NE(r, nullptr);
     std::string base = ::testing::TempDir() + "box_" + std::to_string(getpid());
     std::string utf8 = base + "\xC3\xA4.bmp";
-    std::ofstream(utf8, std::ios::binary).write(reinterpret_cast<const char*>(r->data),
-                                                static_cast<std::streamsize>(r->size));
+    std::ofstream(utf8, std::ios::binary)
+        .write(reinterpret_cast<const char*>(r->data), static_cast<std::streamsize>(r->size));
     std::string ansi = base + "\xE4.bmp";
-    b = static_cast<HBITMAP>(LoadImageA(nullptr, ansi.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    b = static_cast<HBITMAP>(
+        LoadImageA(nullptr, ansi.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     std::remove(utf8.c_str());
     ASSERT_NE(b, nullptr);
     BITMAP info{};

@@ -1,13 +1,14 @@
 // Bitmaps, DIB formats, block transfers, patterns, palettes, icons, image
 // files and font enumeration.
 
-#include <cairo.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
+#include <unistd.h>
 
 #include "platform/base/error_codes.h"
 #include "platform/display/system_metrics.h"
@@ -50,7 +51,7 @@ TEST_F(Bitmaps, DibSectionBitsAndDrawingStayInStep)
     RECT top{0, 0, 4, 1};
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     FillRect(mem, &top, red);
-    const size_t stride = 12;  // 4 pixels x 3 bytes, already aligned
+    const size_t stride = 12;              // 4 pixels x 3 bytes, already aligned
     EXPECT_EQ(bits[2 * stride + 2], 255);  // red of the top row, last in memory
     EXPECT_EQ(bits[2 * stride + 0], 0);
     DIBSECTION ds{};
@@ -84,23 +85,30 @@ TEST_F(Bitmaps, DibFormatsRoundTrip)
         // A DIB section of the format keeps its colour table; the pixels go in
         // and come out unchanged.
         Info info = infoFor(8, 2, c.bits);
-        for (int i = 0; i < c.colors; ++i) info.colors[i] = {BYTE(i * 8), BYTE(255 - i), BYTE(i), 0};
+        for (int i = 0; i < c.colors; ++i)
+            info.colors[i] = {BYTE(i * 8), BYTE(255 - i), BYTE(i), 0};
         HBITMAP bm = CreateDIBSection(dc, info.get(), DIB_RGB_COLORS, nullptr, nullptr, 0);
         ASSERT_NE(bm, nullptr);
         std::vector<BYTE> in(64, 0), out(64, 0xAA);
         size_t stride = ((8 * static_cast<size_t>(c.bits) + 31) / 32) * 4;
-        for (size_t i = 0; i < stride; ++i) in[stride + i] = static_cast<BYTE>(i * 37 + 1);
+        for (size_t i = 0; i < stride; ++i)
+            in[stride + i] = static_cast<BYTE>(i * 37 + 1);
         if (c.bits == 16)
-            for (size_t i = 1; i < stride; i += 2) in[stride + i] &= 0x7F;  // 5-5-5 uses 15 bits
+            for (size_t i = 1; i < stride; i += 2)
+                in[stride + i] &= 0x7F;  // 5-5-5 uses 15 bits
         if (c.bits == 32)
-            for (size_t i = 3; i < stride; i += 4) in[stride + i] = 0;  // the fourth byte is unused
+            for (size_t i = 3; i < stride; i += 4)
+                in[stride + i] = 0;  // the fourth byte is unused
         ASSERT_EQ(SetDIBits(dc, bm, 0, 2, in.data(), info.get(), DIB_RGB_COLORS), 2) << c.bits;
         Info back = infoFor(8, 2, c.bits);
         ASSERT_EQ(GetDIBits(dc, bm, 0, 2, out.data(), back.get(), DIB_RGB_COLORS), 2) << c.bits;
         size_t used = (8 * static_cast<size_t>(c.bits) + 7) / 8;  // the row without its padding
         for (size_t row = 0; row < 2; ++row)
-            EXPECT_EQ(std::memcmp(&in[row * stride], &out[row * stride], used), 0) << c.bits << " bits";
-        EXPECT_EQ(std::memcmp(info.colors, back.colors, sizeof(RGBQUAD) * static_cast<size_t>(c.colors)), 0);
+            EXPECT_EQ(std::memcmp(&in[row * stride], &out[row * stride], used), 0)
+                << c.bits << " bits";
+        EXPECT_EQ(
+            std::memcmp(info.colors, back.colors, sizeof(RGBQUAD) * static_cast<size_t>(c.colors)),
+            0);
         DeleteObject(bm);
     }
     HBITMAP bm = CreateBitmap(8, 2, 1, 32, nullptr);
@@ -200,11 +208,13 @@ TEST_F(Bitmaps, StretchDIBitsCountsBottomUpRowsFromTheBottom)
     bits[3] = 255;
     bits[8 + 2] = 255;
     bits[8 + 5] = 255;
-    EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, bits, info.get(), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(
+        StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, bits, info.get(), DIB_RGB_COLORS, SRCCOPY), 2);
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
     EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 255));
     // Source row 0 is the bottom row.
-    EXPECT_EQ(StretchDIBits(dc, 10, 0, 4, 2, 0, 0, 2, 1, bits, info.get(), DIB_RGB_COLORS, SRCCOPY), 1);
+    EXPECT_EQ(
+        StretchDIBits(dc, 10, 0, 4, 2, 0, 0, 2, 1, bits, info.get(), DIB_RGB_COLORS, SRCCOPY), 1);
     EXPECT_EQ(count({10, 0, 14, 2}, RGB(0, 0, 255)), 8);
     EXPECT_EQ(SetDIBitsToDevice(dc, 20, 0, 2, 2, 0, 0, 0, 2, bits, info.get(), DIB_RGB_COLORS), 2);
     EXPECT_EQ(GetPixel(dc, 20, 0), RGB(255, 0, 0));
@@ -292,7 +302,10 @@ TEST_F(Bitmaps, IconsDrawThroughTheirMask)
     DeleteObject(blue);
 }
 
-void put16(std::string& s, uint16_t v) { s += static_cast<char>(v & 0xFF), s += static_cast<char>(v >> 8); }
+void put16(std::string& s, uint16_t v)
+{
+    s += static_cast<char>(v & 0xFF), s += static_cast<char>(v >> 8);
+}
 void put32(std::string& s, uint32_t v)
 {
     put16(s, static_cast<uint16_t>(v & 0xFFFF));
@@ -305,7 +318,8 @@ void header(std::string& s, int w, int h, int bits)
     put32(s, static_cast<uint32_t>(h));
     put16(s, 1);
     put16(s, static_cast<uint16_t>(bits));
-    for (int i = 0; i < 6; ++i) put32(s, 0);
+    for (int i = 0; i < 6; ++i)
+        put32(s, 0);
 }
 
 TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
@@ -321,7 +335,8 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     std::string path = ::testing::TempDir() + "gdi_image_" + std::to_string(getpid()) + ".bmp";
     std::ofstream(path, std::ios::binary) << bmp;
     std::u16string wide(path.begin(), path.end());
-    auto bm = static_cast<HBITMAP>(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    auto bm = static_cast<HBITMAP>(
+        LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(bm, nullptr);
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, bm);
@@ -347,7 +362,8 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     // A 2 x 2 32-bit icon: left column opaque yellow, right column masked out.
     std::string image;
     header(image, 2, 4, 32);
-    for (int i = 0; i < 2; ++i) image += std::string("\0\xff\xff\0\0\0\0\0", 8);
+    for (int i = 0; i < 2; ++i)
+        image += std::string("\0\xff\xff\0\0\0\0\0", 8);
     put32(image, 0x40);  // mask rows (bottom up): the second pixel masked out
     put32(image, 0x40);
     std::string ico;
@@ -363,7 +379,8 @@ TEST_F(Bitmaps, ImagesLoadFromFilesAndBadFilesAreRefused)
     path = ::testing::TempDir() + "gdi_image_" + std::to_string(getpid()) + ".ico";
     std::ofstream(path, std::ios::binary) << ico;
     wide.assign(path.begin(), path.end());
-    auto icon = static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    auto icon =
+        static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(icon, nullptr);
     DrawIconEx(dc, 50, 50, icon, 0, 0, 0, nullptr, DI_NORMAL);
     EXPECT_EQ(GetPixel(dc, 50, 50), RGB(255, 255, 0));
@@ -390,7 +407,8 @@ TEST_F(Bitmaps, BitFieldMasksOfAnyWidth)
     info.masks[2] = 0x00000001;
     const uint32_t pixels[2] = {0xAB000003, 0x12000000};
     HBITMAP bm = CreateCompatibleBitmap(dc, 2, 1);
-    ASSERT_EQ(SetDIBits(dc, bm, 0, 1, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+    ASSERT_EQ(
+        SetDIBits(dc, bm, 0, 1, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, bm);
     EXPECT_EQ(GetPixel(mem, 0, 0), RGB(0xAB, 255, 255));
@@ -405,14 +423,16 @@ uint32_t crc32Of(const std::string& bytes)
     uint32_t crc = 0xFFFFFFFF;
     for (unsigned char b : bytes) {
         crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
     }
     return ~crc;
 }
 
 void putBig32(std::string& s, uint32_t v)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += static_cast<char>((v >> shift) & 0xFF);
 }
 
 // A real PNG of w x h pixels; a claimed size other than 0 replaces the one
@@ -429,7 +449,8 @@ std::string pngOf(int w, int h, uint32_t claimedWidth = 0, uint32_t claimedHeigh
         },
         &png);
     cairo_surface_destroy(s);
-    if (!claimedWidth) return png;
+    if (!claimedWidth)
+        return png;
     std::string ihdr = png.substr(12, 4);  // "IHDR", the size, and 5 bytes more
     putBig32(ihdr, claimedWidth);
     putBig32(ihdr, claimedHeight);
@@ -469,9 +490,11 @@ TEST_F(Bitmaps, PngIconsAreBoundedBeforeDecoding)
         put32(ico, 22);
         ico += png;
         std::ofstream(path, std::ios::binary) << ico;
-        auto icon = static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+        auto icon = static_cast<HICON>(
+            LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
         EXPECT_EQ(icon != nullptr, c.loads) << png.size() << " bytes, entry " << c.entrySide;
-        if (icon) DestroyIcon(icon);
+        if (icon)
+            DestroyIcon(icon);
     }
     std::remove(path.c_str());
 }

@@ -122,7 +122,7 @@ TEST_F(Drawing, HatchBrushAndEllipse)
     SetBkMode(dc, TRANSPARENT);
     FillRect(dc, &r, hatch);
     int blue = count(r, RGB(0, 0, 255));
-    EXPECT_EQ(blue, 4 * (8 + 7) * 4);  // one row and one column of every 8 x 8 tile
+    EXPECT_EQ(blue, 4 * (8 + 7) * 4);             // one row and one column of every 8 x 8 tile
     EXPECT_EQ(count(r, kWhite), 32 * 32 - blue);  // transparent: the gaps keep the white
     DeleteObject(hatch);
 
@@ -202,7 +202,8 @@ TEST_F(Drawing, BadHandlesAreRefused)
     HDC bogus = reinterpret_cast<HDC>(static_cast<uintptr_t>(0xDEAD0));
     RECT r{0, 0, 1, 1};
     EXPECT_FALSE(FillRect(bogus, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
-    EXPECT_EQ(SelectObject(dc, reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xBEEF0))), nullptr);
+    EXPECT_EQ(
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0xBEEF0))), nullptr);
     EXPECT_FALSE(DeleteObject(nullptr));
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);

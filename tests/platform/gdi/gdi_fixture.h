@@ -22,7 +22,8 @@ protected:
     }
     void close()
     {
-        if (!dc) return;
+        if (!dc)
+            return;
         SelectObject(dc, old);
         DeleteObject(bitmap);
         DeleteDC(dc);
@@ -33,7 +34,8 @@ protected:
     {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == c;
+            for (int x = r.left; x < r.right; ++x)
+                n += GetPixel(dc, x, y) == c;
         return n;
     }
 
@@ -42,7 +44,8 @@ protected:
     {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) != RGB(255, 255, 255);
+            for (int x = r.left; x < r.right; ++x)
+                n += GetPixel(dc, x, y) != RGB(255, 255, 255);
         return n;
     }
 

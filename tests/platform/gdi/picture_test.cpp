@@ -2,11 +2,12 @@
 // three fonts with word wrapping and centring, rotated text, a dashed line,
 // a hatched rectangle, an ellipse and a clipped region.
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "tests/platform/gdi/gdi_fixture.h"
 
@@ -19,7 +20,8 @@ protected:
 
 HFONT font(const char16_t* face, int height, int weight = FW_NORMAL, int escapement = 0)
 {
-    return CreateFontW(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    return CreateFontW(
+        height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
 }
 
 // The picture used by this test and by the window picture test.
@@ -35,7 +37,7 @@ void drawScene(HDC dc)
         RECT cell{10 + i * 150, 10, 150 + i * 150, 110};
         FrameRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
         DrawTextW(dc, u"Word wrapped text, centred in its cell, in three faces.", -1, &cell,
-                  DT_WORDBREAK | DT_CENTER);
+            DT_WORDBREAK | DT_CENTER);
         SelectObject(dc, old);
         DeleteObject(f);
     }
@@ -102,7 +104,8 @@ TEST_F(Picture, SceneIsDrawnAndWrittenAsPng)
     EXPECT_GT(count({20, 140, 45, 300}, kBlack), 50);  // the rotated text
 
     const char* keep = std::getenv("VX_GDI_PICTURE");  // to look at the picture
-    if (keep) WriteBitmapPng(bitmap, keep);
+    if (keep)
+        WriteBitmapPng(bitmap, keep);
     std::string path = ::testing::TempDir() + "gdi_picture_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(WriteBitmapPng(bitmap, path.c_str()));
     std::ifstream png(path, std::ios::binary);

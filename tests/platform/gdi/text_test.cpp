@@ -8,9 +8,11 @@
 
 namespace {
 
-HFONT makeFont(const char16_t* face, int height, int weight = FW_NORMAL, bool italic = false, int escapement = 0)
+HFONT makeFont(const char16_t* face, int height, int weight = FW_NORMAL, bool italic = false,
+    int escapement = 0)
 {
-    return CreateFontW(height, 0, escapement, escapement, weight, italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    return CreateFontW(
+        height, 0, escapement, escapement, weight, italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
 }
 
 class Text : public MemoryDc {
@@ -53,7 +55,8 @@ TEST_F(Text, WindowsFacesMapToMetricCompatibleFaces)
     struct Case {
         const char16_t* face;
         bool fixed;
-    } cases[] = {{u"Arial", false}, {u"Times New Roman", false}, {u"Courier New", true}, {u"Tahoma", false}};
+    } cases[] = {
+        {u"Arial", false}, {u"Times New Roman", false}, {u"Courier New", true}, {u"Tahoma", false}};
     for (const Case& c : cases) {
         HFONT f = makeFont(c.face, -16);
         HGDIOBJ old = SelectObject(dc, f);
@@ -61,7 +64,8 @@ TEST_F(Text, WindowsFacesMapToMetricCompatibleFaces)
         ASSERT_TRUE(GetTextMetricsW(dc, &tm));
         EXPECT_EQ(faceOf(dc), c.face);
         EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
-        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16) << "em height of " << std::string(c.face, c.face + 3);
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16)
+            << "em height of " << std::string(c.face, c.face + 3);
         EXPECT_GT(tm.tmAveCharWidth, 4);
         EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixed);
         EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
@@ -116,7 +120,8 @@ TEST_F(Text, DrawnInkFitsTheMeasuredExtent)
         std::vector<INT> dx(text.size());
         INT fit = 0;
         SIZE whole;
-        GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), size.cx / 2, &fit, dx.data(), &whole);
+        GetTextExtentExPointW(
+            dc, text.c_str(), static_cast<int>(text.size()), size.cx / 2, &fit, dx.data(), &whole);
         EXPECT_EQ(whole.cx, size.cx);
         EXPECT_EQ(dx.back(), size.cx);
         EXPECT_TRUE(std::is_sorted(dx.begin(), dx.end()));
@@ -251,7 +256,8 @@ TEST_F(Text, DrawTextSingleLineVerticalCentreAndPrefix)
     int baseline = (100 - tm.tmHeight) / 2 + tm.tmAscent;
     int under = 0;
     for (int x = 200 - size.cx; x < 200; ++x)
-        for (int y = baseline + 1; y < baseline + tm.tmDescent; ++y) under += GetPixel(dc, x, y) != kWhite;
+        for (int y = baseline + 1; y < baseline + tm.tmDescent; ++y)
+            under += GetPixel(dc, x, y) != kWhite;
     EXPECT_GT(under, 3);
     // Without prefix processing the ampersand is shown and measured.
     RECT calc{0, 0, 0, 0};
@@ -283,7 +289,8 @@ TEST_F(Text, DrawTextLineBreaksTabsAndEllipsis)
     EXPECT_EQ(params.uiLengthDrawn, 2u);
     // End ellipsis keeps the text inside the rectangle.
     RECT narrow{0, 0, 60, 30};
-    DrawTextW(dc, u"A rather long caption", -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+    DrawTextW(
+        dc, u"A rather long caption", -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
     RECT box = ink({0, 0, 400, 30});
     EXPECT_LE(box.right, 60);
     EXPECT_GT(box.right, 40);
@@ -298,7 +305,8 @@ TEST_F(Text, UnderlineAndStrikeOutRunUnderTheWholeText)
     } cases[] = {{true, false}, {false, true}};
     for (const Case& c : cases) {
         clear();
-        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strike, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strike, DEFAULT_CHARSET, 0,
+            0, 0, 0, u"Arial");
         SelectObject(dc, f);
         TEXTMETRICW tm{};
         GetTextMetricsW(dc, &tm);
@@ -313,7 +321,8 @@ TEST_F(Text, UnderlineAndStrikeOutRunUnderTheWholeText)
         int rows = 0;
         for (int y = 10; y < 10 + tm.tmHeight; ++y) {
             bool across = true;
-            for (int x = gapLeft; x < gapRight; ++x) across = across && GetPixel(dc, x, y) != kWhite;
+            for (int x = gapLeft; x < gapRight; ++x)
+                across = across && GetPixel(dc, x, y) != kWhite;
             if (across) {
                 ++rows;
                 if (c.underline) {
@@ -373,7 +382,8 @@ TEST_F(Text, BadArgumentsAreRefused)
     // A face name without its terminator is cut at 31 characters.
     LOGFONTW lf{};
     lf.lfHeight = -12;
-    for (WCHAR& c : lf.lfFaceName) c = u'A';
+    for (WCHAR& c : lf.lfFaceName)
+        c = u'A';
     HFONT f = CreateFontIndirectW(&lf);
     LOGFONTW back{};
     EXPECT_EQ(GetObjectW(f, sizeof back, &back), static_cast<int>(sizeof back));

@@ -2,11 +2,11 @@
 // top-level window's picture at its place, clipped to its client area, and
 // the window with its children is written as a PNG file.
 
-#include <unistd.h>
-#include <cairo.h>
-
 #include <cstdio>
 #include <string>
+
+#include <cairo.h>
+#include <unistd.h>
 
 #include "platform/display/system_metrics.h"
 #include "platform/window/window.h"
@@ -20,10 +20,10 @@ protected:
     void SetUp() override
     {
         testWindowClass(u"VxGdiTestWindow");
-        parent = CreateWindowExW(0, u"VxGdiTestWindow", u"Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 300,
-                                 200, nullptr, nullptr, nullptr, nullptr);
-        child = CreateWindowExW(0, u"VxGdiTestWindow", u"Child", WS_CHILD | WS_VISIBLE, 10, 20, 120, 60, parent,
-                                nullptr, nullptr, nullptr);
+        parent = CreateWindowExW(0, u"VxGdiTestWindow", u"Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+            100, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        child = CreateWindowExW(0, u"VxGdiTestWindow", u"Child", WS_CHILD | WS_VISIBLE, 10, 20, 120,
+            60, parent, nullptr, nullptr, nullptr);
         ASSERT_TRUE(parent && child);
         RECT wr;
         GetWindowRect(parent, &wr);
@@ -35,7 +35,8 @@ protected:
     }
     void TearDown() override
     {
-        if (IsWindow(parent)) DestroyWindow(parent);
+        if (IsWindow(parent))
+            DestroyWindow(parent);
         std::remove(path.c_str());
     }
     void fill(HWND w, COLORREF c, RECT r)
@@ -49,8 +50,8 @@ protected:
     // A pixel of the written picture, window coordinates.
     static COLORREF pixel(cairo_surface_t* s, int x, int y)
     {
-        auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                      y * cairo_image_surface_get_stride(s));
+        auto* row = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
         uint32_t p = row[x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }

@@ -1,11 +1,10 @@
-#include "platform/kernel/environment.h"
-
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/kernel/environment.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ TEST(Environment, NarrowReadsFollowTheBufferSizeRules)
     EXPECT_STREQ(buffer, "hello");
     char small[5] = "abcd";
     EXPECT_EQ(GetEnvironmentVariableA("VX_TEST_ENV", small, sizeof small), 6u);  // needs 6
-    EXPECT_STREQ(small, "abcd");                                                  // untouched
+    EXPECT_STREQ(small, "abcd");                                                 // untouched
     EXPECT_EQ(GetEnvironmentVariableA("VX_TEST_ENV", nullptr, 0), 6u);
     char exact[6];
     EXPECT_EQ(GetEnvironmentVariableA("VX_TEST_ENV", exact, sizeof exact), 5u);
@@ -39,7 +38,9 @@ TEST(Environment, NarrowReadsFollowTheBufferSizeRules)
 TEST(Environment, WideFormsCountUtf16Units)
 {
     ASSERT_EQ(SetEnvironmentVariableW(u"VX_TEST_WIDE", u"gr\u00fc\u00dfe \U0001F600"), TRUE);
-    EXPECT_STREQ(std::getenv("VX_TEST_WIDE"), "gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80");
+    EXPECT_STREQ(std::getenv("VX_TEST_WIDE"),
+        "gr\xc3\xbc\xc3\x9f"
+        "e \xf0\x9f\x98\x80");
     WCHAR buffer[16];
     EXPECT_EQ(GetEnvironmentVariableW(u"VX_TEST_WIDE", buffer, 16), 8u);
     EXPECT_EQ(std::u16string(buffer), u"gr\u00fc\u00dfe \U0001F600");

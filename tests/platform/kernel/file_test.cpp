@@ -1,19 +1,21 @@
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/handle_table.h"
 #include "tests/support/scratch_directory.h"
 
-#include <ctime>
-#include <string>
-
-#include <gtest/gtest.h>
-
 namespace {
 
-HANDLE open(const std::u16string& name, DWORD access, DWORD disposition, DWORD share = FILE_SHARE_READ, DWORD flags = 0)
+HANDLE open(const std::u16string& name, DWORD access, DWORD disposition,
+    DWORD share = FILE_SHARE_READ, DWORD flags = 0)
 {
-    return CreateFileW(name.c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(
+        name.c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string readAll(HANDLE file, DWORD max = 4096)
@@ -25,7 +27,7 @@ std::string readAll(HANDLE file, DWORD max = 4096)
     return data;
 }
 
-} // namespace
+}  // namespace
 
 TEST(File, FailuresCarryTheSystemErrorCodes)
 {
@@ -44,13 +46,19 @@ TEST(File, FailuresCarryTheSystemErrorCodes)
         DWORD error;
     } cases[] = {
         {"missing file", dir.wide("none.txt"), GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
-        {"missing directory", dir.wide("nodir/none.txt"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
-        {"create under a missing directory", dir.wide("nodir/new.txt"), GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
-        {"file as directory", dir.wide("file.txt/x"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
-        {"create new over existing", dir.wide("file.txt"), GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        {"missing directory", dir.wide("nodir/none.txt"), GENERIC_READ, OPEN_EXISTING,
+            ERROR_PATH_NOT_FOUND},
+        {"create under a missing directory", dir.wide("nodir/new.txt"), GENERIC_WRITE,
+            CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"file as directory", dir.wide("file.txt/x"), GENERIC_READ, OPEN_EXISTING,
+            ERROR_PATH_NOT_FOUND},
+        {"create new over existing", dir.wide("file.txt"), GENERIC_WRITE, CREATE_NEW,
+            ERROR_FILE_EXISTS},
         {"directory", dir.wide("full"), GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
-        {"read-only for writing", dir.wide("locked.txt"), GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
-        {"read-only replaced", dir.wide("locked.txt"), GENERIC_READ, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        {"read-only for writing", dir.wide("locked.txt"), GENERIC_WRITE, OPEN_EXISTING,
+            ERROR_ACCESS_DENIED},
+        {"read-only replaced", dir.wide("locked.txt"), GENERIC_READ, CREATE_ALWAYS,
+            ERROR_ACCESS_DENIED},
         {"empty name", u"", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
@@ -125,16 +133,16 @@ TEST(File, ReadsWritesAndMovesThePointer)
     EXPECT_EQ(SetFilePointer(h, -4, nullptr, FILE_END), 6u);
     char buf[16] = {};
     ASSERT_TRUE(ReadFile(h, buf, 10, &n, nullptr));
-    EXPECT_EQ(n, 4u); // ten asked for, four before the end
+    EXPECT_EQ(n, 4u);  // ten asked for, four before the end
     EXPECT_EQ(std::string(buf, n), "6789");
     ASSERT_TRUE(ReadFile(h, buf, 10, &n, nullptr));
-    EXPECT_EQ(n, 0u); // at the end: success with nothing read
+    EXPECT_EQ(n, 0u);  // at the end: success with nothing read
 
     EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
     EXPECT_EQ(SetFilePointer(h, 3, nullptr, FILE_CURRENT), 5u);
     EXPECT_EQ(SetFilePointer(h, -6, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
-    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 5u); // unchanged
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 5u);  // unchanged
 
     ASSERT_TRUE(SetEndOfFile(h));
     EXPECT_EQ(GetFileSize(h, nullptr), 5u);
@@ -147,23 +155,23 @@ TEST(File, ReadsWritesAndMovesThePointer)
     DWORD sizeHigh = 0;
     EXPECT_EQ(GetFileSize(h, &sizeHigh), 16u);
     EXPECT_EQ(sizeHigh, 1u);
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     ASSERT_TRUE(GetFileSizeEx(h, &size));
     EXPECT_EQ(size.QuadPart, 0x100000010LL);
     // Without a high part a position beyond 32 bits cannot be answered.
     EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    LARGE_INTEGER move {};
+    LARGE_INTEGER move{};
     move.QuadPart = -1;
-    LARGE_INTEGER at {};
+    LARGE_INTEGER at{};
     ASSERT_TRUE(SetFilePointerEx(h, move, &at, FILE_END));
     EXPECT_EQ(at.QuadPart, 0x10000000FLL);
     EXPECT_TRUE(FlushFileBuffers(h));
 
-    FILETIME written {};
+    FILETIME written{};
     ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
     const uint64_t ticks = (uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
-    const auto seconds = static_cast<int64_t>(ticks / 10000000u) - 11644473600LL; // since 1970
+    const auto seconds = static_cast<int64_t>(ticks / 10000000u) - 11644473600LL;  // since 1970
     EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(time(nullptr)), 120.0);
     EXPECT_TRUE(CloseHandle(h));
 }
@@ -181,8 +189,9 @@ TEST(File, HandlesRefuseWhatTheyWereNotOpenedFor)
 
     // The reader shares reading only: a writer is refused, another reader
     // that shares reading is not, and the file cannot be deleted or moved.
-    EXPECT_EQ(open(dir.wide("r.txt"), GENERIC_WRITE, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(
+        open(dir.wide("r.txt"), GENERIC_WRITE, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     HANDLE second = open(dir.wide("r.txt"), GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
     EXPECT_NE(second, INVALID_HANDLE_VALUE);
@@ -220,7 +229,8 @@ TEST(File, MovesAndCopies)
     EXPECT_FALSE(MoveFileW(dir.wide("a.txt").c_str(), dir.wide("b.txt").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(dir.read("b.txt"), "beta");
-    ASSERT_TRUE(MoveFileExW(dir.wide("a.txt").c_str(), dir.wide("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(MoveFileExW(
+        dir.wide("a.txt").c_str(), dir.wide("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(dir.read("b.txt"), "alpha");
     EXPECT_FALSE(dir.exists("a.txt"));
     EXPECT_FALSE(MoveFileW(dir.wide("a.txt").c_str(), dir.wide("c.txt").c_str()));
@@ -242,11 +252,13 @@ TEST(File, AttributesFollowPermissionBitsAndNames)
     dir.write(".hidden", "");
     ASSERT_TRUE(CreateDirectoryW(dir.wide("sub").c_str(), nullptr));
     EXPECT_EQ(GetFileAttributesW(dir.wide("plain.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE);
-    EXPECT_EQ(GetFileAttributesW(dir.wide(".hidden").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(GetFileAttributesW(dir.wide(".hidden").c_str()),
+        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(GetFileAttributesW(dir.wide("sub").c_str()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesW((dir.wide("sub") + u"\\").c_str()), FILE_ATTRIBUTE_DIRECTORY);
     ASSERT_TRUE(SetFileAttributesW(dir.wide("plain.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(GetFileAttributesW(dir.wide("plain.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(GetFileAttributesW(dir.wide("plain.txt").c_str()),
+        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(RemoveDirectoryW(dir.wide("sub").c_str()));
     EXPECT_EQ(GetFileAttributesW(dir.wide("sub").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

@@ -1,10 +1,9 @@
-#include "platform/kernel/global_memory.h"
-
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/kernel/global_memory.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/kernel/module.h"
 #include "tests/support/scratch_directory.h"
-
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,9 +18,12 @@ std::string moduleFile(HMODULE module)
 }
 
 // The directory of the test program, which also holds the fixture library.
-std::string programDirectory() { return std::filesystem::path(moduleFile(nullptr)).parent_path().string(); }
+std::string programDirectory()
+{
+    return std::filesystem::path(moduleFile(nullptr)).parent_path().string();
+}
 
-} // namespace
+}  // namespace
 
 TEST(Module, NamesMapToSharedLibraryFiles)
 {
@@ -33,7 +36,7 @@ TEST(Module, NamesMapToSharedLibraryFiles)
 
 TEST(Module, LoadsFromTheLibraryDirectoryAndFindsEntries)
 {
-    EXPECT_EQ(GetModuleHandleW(u"vxfixture.dll"), nullptr); // not loaded yet
+    EXPECT_EQ(GetModuleHandleW(u"vxfixture.dll"), nullptr);  // not loaded yet
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 
     HMODULE module = LoadLibraryW(u"VXFIXTURE.DLL");
@@ -42,7 +45,8 @@ TEST(Module, LoadsFromTheLibraryDirectoryAndFindsEntries)
     EXPECT_EQ(moduleFile(module), programDirectory() + "/libvxfixture.so");
 
     using Answer = int (*)();
-    auto answer = reinterpret_cast<Answer>(reinterpret_cast<void (*)()>(GetProcAddress(module, "vx_fixture_answer")));
+    auto answer = reinterpret_cast<Answer>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "vx_fixture_answer")));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(), 42);
     EXPECT_EQ(GetProcAddress(module, "vx_fixture_missing"), nullptr);
@@ -56,7 +60,8 @@ TEST(Module, LoadsFromTheLibraryDirectoryAndFindsEntries)
 TEST(Module, NeverLoadsFromTheCurrentDirectory)
 {
     ScratchDirectory dir;
-    std::filesystem::copy_file(programDirectory() + "/libvxfixture.so", dir.path() + "/libcwdonly.so");
+    std::filesystem::copy_file(
+        programDirectory() + "/libvxfixture.so", dir.path() + "/libcwdonly.so");
     dir.write("libbroken.so", "not a library");
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
@@ -69,7 +74,7 @@ TEST(Module, NeverLoadsFromTheCurrentDirectory)
     // An absolute path is loaded from where it points.
     HMODULE module = LoadLibraryW(dir.wide("cwdonly.dll").c_str());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(GetModuleHandleW(u"cwdonly"), module); // found among the loaded ones
+    EXPECT_EQ(GetModuleHandleW(u"cwdonly"), module);  // found among the loaded ones
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_EQ(LoadLibraryW(dir.wide("libbroken.so").c_str()), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
@@ -86,8 +91,9 @@ TEST(Module, FileNamesOfTheProgramAndOfAnAddress)
     EXPECT_EQ(moduleFile(nullptr), program);
 
     HMODULE self = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   reinterpret_cast<LPCWSTR>(&programDirectory), &self));
+    ASSERT_TRUE(GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&programDirectory), &self));
     EXPECT_EQ(self, GetModuleHandleW(nullptr));
     EXPECT_EQ(moduleFile(self), program);
 

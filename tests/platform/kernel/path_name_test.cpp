@@ -1,3 +1,10 @@
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/base/wide_string.h"
 #include "platform/kernel/file_system.h"
@@ -5,13 +12,6 @@
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/path_name.h"
 #include "tests/support/scratch_directory.h"
-
-#include <algorithm>
-#include <set>
-#include <string>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -67,7 +67,7 @@ bool isTempName(const std::string& name, const std::string& stem)
     return hex.size() <= 4 && hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PathName, TempPathEndsWithASeparatorAndKeepsTheBufferRule)
 {
@@ -96,7 +96,7 @@ TEST(PathName, TempFileNamesTakeThreePrefixCharactersAndHexadecimalNumbers)
     char16_t buf[MAX_PATH];
     EXPECT_EQ(GetTempFileNameW(dir.wide().c_str(), u"VXRF", 0x1A2B, buf), 0x1A2Bu);
     EXPECT_EQ(narrow(buf), dir.path() + "/VXR1A2B.tmp");
-    EXPECT_FALSE(dir.exists("VXR1A2B.tmp")); // a given number only forms the name
+    EXPECT_FALSE(dir.exists("VXR1A2B.tmp"));  // a given number only forms the name
     EXPECT_EQ(GetTempFileNameW((dir.wide() + u"/").c_str(), u"rf", 0x12345, buf), 0x2345u);
     EXPECT_EQ(narrow(buf), dir.path() + "/rf2345.tmp");
     EXPECT_EQ(GetTempFileNameW(dir.wide().c_str(), nullptr, 1, buf), 1u);
@@ -168,11 +168,13 @@ TEST(PathName, SearchPathLooksOnlyWhereTheCallerSays)
     char16_t buf[MAX_PATH];
     LPWSTR filePart = nullptr;
     const std::u16string list = dir.wide("one") + u";" + dir.wide("two");
-    EXPECT_EQ(SearchPathW(list.c_str(), u"lib", u".txt", MAX_PATH, buf, &filePart), dir.path().size() + 12);
+    EXPECT_EQ(SearchPathW(list.c_str(), u"lib", u".txt", MAX_PATH, buf, &filePart),
+        dir.path().size() + 12);
     EXPECT_EQ(narrow(buf), dir.path() + "/two/lib.txt");
     EXPECT_EQ(narrow(filePart), "lib.txt");
     // Buffer rule.
-    EXPECT_EQ(SearchPathW(list.c_str(), u"lib.txt", nullptr, 5, buf, nullptr), dir.path().size() + 13);
+    EXPECT_EQ(
+        SearchPathW(list.c_str(), u"lib.txt", nullptr, 5, buf, nullptr), dir.path().size() + 13);
 
     // The current directory is searched only when the list names it.
     EXPECT_EQ(SearchPathW(nullptr, u"here.txt", nullptr, MAX_PATH, buf, nullptr), 0u);
@@ -181,7 +183,8 @@ TEST(PathName, SearchPathLooksOnlyWhereTheCallerSays)
     EXPECT_NE(SearchPathW(u".", u"here.txt", nullptr, MAX_PATH, buf, nullptr), 0u);
     EXPECT_EQ(narrow(buf), dir.path() + "/here.txt");
     // An absolute name is checked as it is.
-    EXPECT_NE(SearchPathW(nullptr, dir.wide("here.txt").c_str(), nullptr, MAX_PATH, buf, nullptr), 0u);
+    EXPECT_NE(
+        SearchPathW(nullptr, dir.wide("here.txt").c_str(), nullptr, MAX_PATH, buf, nullptr), 0u);
 }
 
 TEST(FindFile, ListsMatchesWithTheirData)
@@ -210,8 +213,8 @@ TEST(FindFile, ListsMatchesWithTheirData)
     EXPECT_EQ(list(u"*.txt"), (std::vector<std::string>{"Report.TXT", "notes.txt", "sub.txt"}));
     EXPECT_EQ(list(u"a?.srd"), (std::vector<std::string>{"a1.srd"}));
     EXPECT_EQ(list(u"a*d"), (std::vector<std::string>{"a1.srd", "a22.srd"}));
-    EXPECT_EQ(list(u"*.*").size(), 7u); // with "." and ".."
-    EXPECT_EQ(list(u"report.txt"), (std::vector<std::string>{"Report.TXT"})); // the name as stored
+    EXPECT_EQ(list(u"*.*").size(), 7u);                                        // with "." and ".."
+    EXPECT_EQ(list(u"report.txt"), (std::vector<std::string>{"Report.TXT"}));  // the name as stored
 
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(dir.wide("Report.TXT").c_str(), &data);
@@ -220,7 +223,7 @@ TEST(FindFile, ListsMatchesWithTheirData)
     EXPECT_EQ(data.nFileSizeHigh, 0u);
     EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
-    EXPECT_FALSE(CloseHandle(h)); // a search ends with FindClose
+    EXPECT_FALSE(CloseHandle(h));  // a search ends with FindClose
     FindClose(h);
     h = FindFirstFileW(dir.wide("sub.txt").c_str(), &data);
     EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);

@@ -1,17 +1,17 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/error_codes.h"
 #include "platform/kernel/command_line.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/process.h"
 #include "tests/support/scratch_directory.h"
-
-#include <cstdlib>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,17 +20,18 @@ struct Started {
     PROCESS_INFORMATION info;
 };
 
-Started start(std::u16string commandLine, LPCWSTR dir = nullptr, HANDLE out = nullptr, LPVOID env = nullptr,
-              DWORD flags = 0)
+Started start(std::u16string commandLine, LPCWSTR dir = nullptr, HANDLE out = nullptr,
+    LPVOID env = nullptr, DWORD flags = 0)
 {
-    STARTUPINFOW si {};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     if (out) {
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdOutput = out;
     }
-    Started s {};
-    s.ok = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, env, dir, &si, &s.info);
+    Started s{};
+    s.ok = CreateProcessW(
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, env, dir, &si, &s.info);
     return s;
 }
 
@@ -44,7 +45,7 @@ DWORD runToEnd(const Started& s)
     return code;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CommandLine, SplitsByThePlatformQuotingRules)
 {
@@ -72,9 +73,11 @@ TEST(CommandLine, SplitsByThePlatformQuotingRules)
 TEST(Process, PassesArgumentsExactlyAndReportsExitCodes)
 {
     ScratchDirectory dir;
-    HANDLE out = CreateFileW(dir.wide("out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE out = CreateFileW(dir.wide("out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        CREATE_NEW, 0, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    Started s = start(u"printf \"[%s]\\n\" a \"b c\" \"$HOME\" ; 'x y' \"q\\\"uote\"", nullptr, out);
+    Started s =
+        start(u"printf \"[%s]\\n\" a \"b c\" \"$HOME\" ; 'x y' \"q\\\"uote\"", nullptr, out);
     ASSERT_TRUE(s.ok) << GetLastError();
     CloseHandle(out);
     EXPECT_EQ(runToEnd(s), 0u);
@@ -82,7 +85,7 @@ TEST(Process, PassesArgumentsExactlyAndReportsExitCodes)
     EXPECT_EQ(dir.read("out.txt"), "[a]\n[b c]\n[$HOME]\n[;]\n['x]\n[y']\n[q\"uote]\n");
 
     EXPECT_EQ(runToEnd(start(u"sh -c \"exit 3\"")), 3u);
-    EXPECT_EQ(runToEnd(start(u"sh.exe -c \"exit 4\"")), 4u); // a Windows program name
+    EXPECT_EQ(runToEnd(start(u"sh.exe -c \"exit 4\"")), 4u);  // a Windows program name
     EXPECT_EQ(runToEnd(start(u"/bin/sh -c \"kill -TERM $$\"")), 128u + 15u);
 }
 
@@ -102,7 +105,8 @@ TEST(Process, WaitsWithTimeoutsAndTerminates)
     EXPECT_FALSE(TerminateProcess(s.info.hProcess, 8));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(CloseHandle(s.info.hProcess));
-    EXPECT_EQ(WaitForSingleObject(s.info.hThread, 0), WAIT_OBJECT_0); // the thread handle still works
+    EXPECT_EQ(
+        WaitForSingleObject(s.info.hThread, 0), WAIT_OBJECT_0);  // the thread handle still works
     EXPECT_TRUE(CloseHandle(s.info.hThread));
     EXPECT_EQ(WaitForSingleObject(s.info.hThread, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -115,9 +119,10 @@ TEST(Process, RunsInTheGivenDirectoryAndEnvironment)
     EXPECT_EQ(dir.read("here.txt"), dir.path() + "\n");
 
     const char16_t env[] = u"VX_ONE=first\0VX_TWO=z\u00E9\0";
-    EXPECT_EQ(runToEnd(start(u"/bin/sh -c \"printf %s-%s \\\"$VX_ONE\\\" \\\"$VX_TWO\\\" > env.txt\"", dir.wide().c_str(),
-                             nullptr, const_cast<char16_t*>(env), CREATE_UNICODE_ENVIRONMENT)),
-              0u);
+    EXPECT_EQ(
+        runToEnd(start(u"/bin/sh -c \"printf %s-%s \\\"$VX_ONE\\\" \\\"$VX_TWO\\\" > env.txt\"",
+            dir.wide().c_str(), nullptr, const_cast<char16_t*>(env), CREATE_UNICODE_ENVIRONMENT)),
+        0u);
     EXPECT_EQ(dir.read("env.txt"), "first-z\xC3\xA9");
 
     EXPECT_FALSE(start(u"sh -c true", dir.wide("missing").c_str()).ok);

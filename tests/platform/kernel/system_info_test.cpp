@@ -1,6 +1,6 @@
-#include "platform/kernel/system_info.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/kernel/system_info.h"
 
 namespace {
 

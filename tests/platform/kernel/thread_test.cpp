@@ -1,5 +1,3 @@
-#include "platform/kernel/thread.h"
-
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -7,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/interlocked.h"
+#include "platform/kernel/thread.h"
 
 namespace {
 

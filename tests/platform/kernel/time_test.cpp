@@ -1,5 +1,3 @@
-#include "platform/kernel/time.h"
-
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -7,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/kernel/time.h"
 
 namespace {
 
@@ -23,7 +22,10 @@ SYSTEMTIME systemTime(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s =
     return st;
 }
 
-uint64_t ticks(const FILETIME& ft) { return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+uint64_t ticks(const FILETIME& ft)
+{
+    return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
 
 // Sets TZ for one test and restores the previous zone afterwards.
 class TimeZone {
@@ -83,16 +85,24 @@ TEST(FileTime, ConvertsBothWaysWithKnownTicks)
 TEST(FileTime, RejectsInvalidSystemTimes)
 {
     const SYSTEMTIME bad[] = {
-        systemTime(1600, 12, 31), systemTime(30828, 1, 1), systemTime(2004, 0, 1),
-        systemTime(2004, 13, 1),  systemTime(2004, 2, 30), systemTime(1900, 2, 29),
-        systemTime(2004, 4, 31),  systemTime(2004, 1, 0),  systemTime(2004, 1, 1, 24),
-        systemTime(2004, 1, 1, 0, 60), systemTime(2004, 1, 1, 0, 0, 60),
+        systemTime(1600, 12, 31),
+        systemTime(30828, 1, 1),
+        systemTime(2004, 0, 1),
+        systemTime(2004, 13, 1),
+        systemTime(2004, 2, 30),
+        systemTime(1900, 2, 29),
+        systemTime(2004, 4, 31),
+        systemTime(2004, 1, 0),
+        systemTime(2004, 1, 1, 24),
+        systemTime(2004, 1, 1, 0, 60),
+        systemTime(2004, 1, 1, 0, 0, 60),
         systemTime(2004, 1, 1, 0, 0, 0, 1000),
     };
     for (const auto& st : bad) {
         FILETIME ft{7, 7};
         SetLastError(0);
-        EXPECT_FALSE(SystemTimeToFileTime(&st, &ft)) << st.wYear << "-" << st.wMonth << "-" << st.wDay;
+        EXPECT_FALSE(SystemTimeToFileTime(&st, &ft))
+            << st.wYear << "-" << st.wMonth << "-" << st.wDay;
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
         EXPECT_EQ(ft.dwLowDateTime, 7u);
     }

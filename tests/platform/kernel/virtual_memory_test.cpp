@@ -1,10 +1,9 @@
-#include "platform/kernel/virtual_memory.h"
-
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/kernel/virtual_memory.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ TEST(VirtualMemory, ReservedPagesAreCommittedDecommittedAndReleased)
 
 TEST(VirtualMemory, ReserveAndCommitAtOnce)
 {
-    auto* p = static_cast<char*>(VirtualAlloc(nullptr, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    auto* p =
+        static_cast<char*>(VirtualAlloc(nullptr, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(p, nullptr);
     p[4095] = 1;
     EXPECT_EQ(VirtualFree(p, 0, MEM_RELEASE), TRUE);
@@ -49,7 +49,8 @@ TEST(VirtualMemory, ReserveAndCommitAtOnce)
 
 TEST(VirtualMemory, UncommittedPagesFault)
 {
-    auto* base = static_cast<volatile char*>(VirtualAlloc(nullptr, 8192, MEM_RESERVE, PAGE_NOACCESS));
+    auto* base =
+        static_cast<volatile char*>(VirtualAlloc(nullptr, 8192, MEM_RESERVE, PAGE_NOACCESS));
     ASSERT_NE(base, nullptr);
     EXPECT_DEATH(base[10] = 1, "");
     VirtualAlloc(const_cast<char*>(base), 8192, MEM_COMMIT, PAGE_READWRITE);
@@ -75,8 +76,8 @@ TEST(VirtualMemory, CommittedPagesMoveWithoutCopying)
         for (int i = 0; i < 4 * 4096; ++i)
             same = same && b[4096 + i] == static_cast<char>(i % 251);
         EXPECT_TRUE(same);
-        EXPECT_EQ(b[0], 9);         // pages outside the range stay
-        EXPECT_EQ(a[4096], 0);      // the source stays committed, empty
+        EXPECT_EQ(b[0], 9);     // pages outside the range stay
+        EXPECT_EQ(a[4096], 0);  // the source stays committed, empty
         EXPECT_EQ(a[5 * 4096 - 1], 0);
         a[4096] = 1;
     } else {

@@ -1,10 +1,10 @@
-#include "platform/base/utf.h"
-#include "platform/base/wide_string.h"
-
 #include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/base/utf.h"
+#include "platform/base/wide_string.h"
 
 using namespace crt;
 
@@ -26,7 +26,8 @@ TEST(WideString, NoCaseComparisonFoldsToLowerCaseSoUnderscoreSortsBeforeLetters)
 
 TEST(WideString, LocaleComparisonOrdersSymbolsDigitsThenLettersLowerCaseFirst)
 {
-    const char16_t* ordered[] = {u"_x", u"+", u"1", u"10", u"9", u"a", u"A", u"\u00E1", u"b", u"B", u"co-op", u"coop", u"Coop", u"z", u"\u03B1"};
+    const char16_t* ordered[] = {u"_x", u"+", u"1", u"10", u"9", u"a", u"A", u"\u00E1", u"b", u"B",
+        u"co-op", u"coop", u"Coop", u"z", u"\u03B1"};
     for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
         EXPECT_LT(lstrcmpW(ordered[i], ordered[i + 1]), 0) << i;
         EXPECT_GT(lstrcmpW(ordered[i + 1], ordered[i]), 0) << i;
@@ -152,11 +153,16 @@ TEST(Utf, ConvertsSurrogatePairsAndReplacesMalformedInput)
     EXPECT_EQ(utf16ToUtf8(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
     const char16_t lone[] = {u'a', 0xD83D, u'b', 0};
-    EXPECT_EQ(utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf16ToUtf8(lone),
+        "a\xEF\xBF\xBD"
+        "b");
     EXPECT_FALSE(utf16ToUtf8Exact(lone).has_value());
     EXPECT_EQ(utf16ToUtf8Exact(u"ok").value(), "ok");
     // Overlong form, a cut sequence, an encoded surrogate.
-    EXPECT_EQ(utf8ToUtf16("\xC0\xAF" "x"), u"\uFFFD\uFFFDx");
+    EXPECT_EQ(utf8ToUtf16("\xC0\xAF"
+                          "x"),
+        u"\uFFFD\uFFFDx");
     EXPECT_EQ(utf8ToUtf16("x\xE2\x82"), u"x\uFFFD");
-    EXPECT_EQ(utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // one per maximal ill-formed part
+    EXPECT_EQ(
+        utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // one per maximal ill-formed part
 }

@@ -1,21 +1,21 @@
-#include "platform/nls/code_pages.h"
-
 #include <bit>
 #include <cerrno>
 #include <functional>
-#include <iconv.h>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/nls/code_pages.h"
 
 namespace {
 
 // glibc's iconv is the oracle: the bytes of a UTF-16 text in a code page.
 std::string iconvEncode(const char* codePage, std::u16string_view text)
 {
-    iconv_t cd = iconv_open(codePage, std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE");
+    iconv_t cd =
+        iconv_open(codePage, std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE");
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
     std::string out(text.size() * 4 + 8, '\0');
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
@@ -30,20 +30,27 @@ std::string iconvEncode(const char* codePage, std::u16string_view text)
 
 std::u16string toWide(UINT cp, std::string_view bytes, DWORD flags = 0)
 {
-    int n = MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n =
+        MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string out(static_cast<size_t>(n), u'\0');
     if (n > 0) {
-        EXPECT_EQ(MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n), n);
+        EXPECT_EQ(MultiByteToWideChar(
+                      cp, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n),
+            n);
     }
     return out;
 }
 
-std::string toBytes(UINT cp, std::u16string_view text, BOOL* used = nullptr, const char* def = nullptr)
+std::string toBytes(
+    UINT cp, std::u16string_view text, BOOL* used = nullptr, const char* def = nullptr)
 {
-    int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, def, used);
+    int n = WideCharToMultiByte(
+        cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, def, used);
     std::string out(static_cast<size_t>(n), '\0');
     if (n > 0) {
-        EXPECT_EQ(WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n, def, used), n);
+        EXPECT_EQ(WideCharToMultiByte(
+                      cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n, def, used),
+            n);
     }
     return out;
 }
@@ -108,12 +115,19 @@ TEST(CodePages, BufferSizeRules)
         DWORD error;
     } bad[] = {
         {[&] { return MultiByteToWideChar(CP_ACP, 0, "abc", 0, out, 8); }, ERROR_INVALID_PARAMETER},
-        {[&] { return MultiByteToWideChar(CP_ACP, 0, nullptr, 3, out, 8); }, ERROR_INVALID_PARAMETER},
+        {[&] { return MultiByteToWideChar(CP_ACP, 0, nullptr, 3, out, 8); },
+            ERROR_INVALID_PARAMETER},
         {[&] { return MultiByteToWideChar(12345, 0, "abc", 3, out, 8); }, ERROR_INVALID_PARAMETER},
-        {[&] { return MultiByteToWideChar(CP_ACP, MB_COMPOSITE, "abc", 3, out, 8); }, ERROR_INVALID_FLAGS},
-        {[&] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "abc", 3, out, 8); }, ERROR_INVALID_FLAGS},
-        {[&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 4, "?", nullptr); }, ERROR_INVALID_PARAMETER},
-        {[&] { return WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, u"a", 1, bytes, 4, nullptr, nullptr); },
+        {[&] { return MultiByteToWideChar(CP_ACP, MB_COMPOSITE, "abc", 3, out, 8); },
+            ERROR_INVALID_FLAGS},
+        {[&] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "abc", 3, out, 8); },
+            ERROR_INVALID_FLAGS},
+        {[&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 4, "?", nullptr); },
+            ERROR_INVALID_PARAMETER},
+        {[&] {
+             return WideCharToMultiByte(
+                 CP_ACP, WC_ERR_INVALID_CHARS, u"a", 1, bytes, 4, nullptr, nullptr);
+         },
             ERROR_INVALID_FLAGS},
     };
     for (size_t i = 0; i < std::size(bad); ++i) {
@@ -129,25 +143,29 @@ TEST(CodePages, InvalidUtf8)
         std::string bytes;
         std::u16string lenient;
     } cases[] = {
-        {"a\xC3", u"a\uFFFD"},                 // cut off by the end
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"a\xC3", u"a\uFFFD"},                              // cut off by the end
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xE2\x82x", u"\uFFFDx"},             // one replacement per maximal subpart
+        {"\xE2\x82x", u"\uFFFDx"},                          // one replacement per maximal subpart
         {"\xFF", u"\uFFFD"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toWide(CP_UTF8, c.bytes), c.lenient);
         char16_t out[8];
         SetLastError(0);
-        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()), out, 8), 0);
+        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes.data(),
+                      static_cast<int>(c.bytes.size()), out, 8),
+            0);
         EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
     }
     EXPECT_EQ(toWide(CP_UTF8, "\xF0\x9F\x98\x80", MB_ERR_INVALID_CHARS), u"\U0001F600");
     EXPECT_EQ(toBytes(CP_UTF8, u"\U0001F600"), "\xF0\x9F\x98\x80");
     EXPECT_EQ(toBytes(CP_UTF8, u"a\xD800"), "a\xEF\xBF\xBD");
     char bytes[8];
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, bytes, 8, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(
+                  CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, bytes, 8, nullptr, nullptr),
+        0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
@@ -179,7 +197,8 @@ TEST(CodePages, UnrepresentableCharactersUseTheDefaultCharacter)
     EXPECT_EQ(toBytes(932, u"\u0100", &used, "\x81\x45"), "\x81\x45");  // a double-byte default
     char bytes[4];
     used = FALSE;
-    EXPECT_EQ(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, u"\u0100", 1, bytes, 0, nullptr, &used), 1);
+    EXPECT_EQ(
+        WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, u"\u0100", 1, bytes, 0, nullptr, &used), 1);
     EXPECT_TRUE(used);
 }
 

@@ -1,11 +1,10 @@
-#include "platform/nls/locale_info.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/nls/locale_info.h"
 #include "platform/nls/string_type.h"
 
 namespace {
@@ -86,11 +85,17 @@ TEST_F(Locale, BufferRulesAndErrors)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
 
     DWORD number[2] = {};
-    EXPECT_EQ(GetLocaleInfoW(0x0407, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(number), 2), 2);
+    EXPECT_EQ(GetLocaleInfoW(0x0407, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER,
+                  reinterpret_cast<LPWSTR>(number), 2),
+        2);
     EXPECT_EQ(number[0], 49u);
-    EXPECT_EQ(GetLocaleInfoW(0x0407, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(number), 2), 2);
+    EXPECT_EQ(GetLocaleInfoW(0x0407, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER,
+                  reinterpret_cast<LPWSTR>(number), 2),
+        2);
     EXPECT_EQ(number[0], 0x0407u);
-    EXPECT_EQ(GetLocaleInfoW(0x0407, LOCALE_SDECIMAL | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(number), 2), 0);
+    EXPECT_EQ(GetLocaleInfoW(0x0407, LOCALE_SDECIMAL | LOCALE_RETURN_NUMBER,
+                  reinterpret_cast<LPWSTR>(number), 2),
+        0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
 }
 
@@ -119,11 +124,13 @@ TEST_F(Locale, CalendarNamesAndTwoDigitYear)
     EXPECT_EQ(calendar(0x0409, CAL_SABBREVMONTHNAME1 + 4), u"May");
     EXPECT_EQ(calendar(0x0407, CAL_SSHORTDATE), u"dd.MM.yyyy");
     DWORD limit = 0;
-    EXPECT_EQ(GetCalendarInfoW(LOCALE_USER_DEFAULT, CAL_GREGORIAN, CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER,
-                  nullptr, 0, &limit), 2);
+    EXPECT_EQ(GetCalendarInfoW(LOCALE_USER_DEFAULT, CAL_GREGORIAN,
+                  CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER, nullptr, 0, &limit),
+        2);
     EXPECT_EQ(limit, 2029u);
     char16_t buffer[10];
-    EXPECT_EQ(GetCalendarInfoW(0x0409, 9, CAL_SDAYNAME1, buffer, 10, nullptr), 0);  // no such calendar
+    EXPECT_EQ(
+        GetCalendarInfoW(0x0409, 9, CAL_SDAYNAME1, buffer, 10, nullptr), 0);  // no such calendar
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
@@ -140,7 +147,8 @@ TEST_F(Locale, EnumeratesPictures)
 
     g_listed.clear();
     ASSERT_TRUE(EnumTimeFormatsW(collect, 0x0409, 0));
-    EXPECT_EQ(g_listed, (std::vector<std::u16string>{u"h:mm:ss tt", u"hh:mm:ss tt", u"H:mm:ss", u"HH:mm:ss"}));
+    EXPECT_EQ(g_listed,
+        (std::vector<std::u16string>{u"h:mm:ss tt", u"hh:mm:ss tt", u"H:mm:ss", u"HH:mm:ss"}));
 
     g_listed.clear();  // the callback stops the enumeration
     ASSERT_TRUE(EnumDateFormatsW(collectTwo, 0x0409, DATE_SHORTDATE));

@@ -1,11 +1,10 @@
-#include "platform/print/printers.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/base/error_codes.h"
+#include "platform/print/printers.h"
 #include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/responder.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-class PrintersTest : public TempSettings {};
+class PrintersTest : public TempSettings { };
 
 std::vector<std::u16string> names(DWORD level)
 {
@@ -21,7 +20,8 @@ std::vector<std::u16string> names(DWORD level)
     EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, nullptr, 0, &needed, &count));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     std::vector<BYTE> buffer(needed);
-    EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, buffer.data(), needed, &needed, &count));
+    EXPECT_TRUE(
+        EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, buffer.data(), needed, &needed, &count));
     std::vector<std::u16string> out;
     for (DWORD i = 0; i < count; ++i) {
         if (level == 4) {
@@ -37,7 +37,8 @@ std::vector<std::u16string> names(DWORD level)
 TEST_F(PrintersTest, TwoPrintersOfThePlatformUntilWinIniListsOthers)
 {
     EXPECT_EQ(names(4), (std::vector<std::u16string>{u"PDF Writer", u"PostScript Writer"}));
-    EXPECT_EQ(names(5), (std::vector<std::u16string>{u"PDF Writer|PDF:", u"PostScript Writer|PS:"}));
+    EXPECT_EQ(
+        names(5), (std::vector<std::u16string>{u"PDF Writer|PDF:", u"PostScript Writer|PS:"}));
     WCHAR value[300];
     GetProfileStringW(u"windows", u"device", u"", value, 300);
     EXPECT_EQ(std::u16string(value), u"PDF Writer,winspool,PDF:");
@@ -52,7 +53,8 @@ TEST_F(PrintersTest, TwoPrintersOfThePlatformUntilWinIniListsOthers)
 
     DWORD needed = 0, count = 0;
     BYTE buffer[64];
-    EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, sizeof buffer, &needed, &count));
+    EXPECT_FALSE(
+        EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, sizeof buffer, &needed, &count));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
 }
 
@@ -65,14 +67,17 @@ TEST_F(PrintersTest, HandlesAndDeviceSettings)
 
     std::u16string name = u"pdf writer";
     ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
-    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0), LONG(sizeof(DEVMODEW)));
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0),
+        LONG(sizeof(DEVMODEW)));
 
     DEVMODEW in{}, out{};
     in.dmFields = DM_ORIENTATION | DM_COPIES | DM_PAPERSIZE;
     in.dmOrientation = DMORIENT_LANDSCAPE;
     in.dmCopies = 0;  // not a valid count: the printer's own stays
     in.dmPaperSize = DMPAPER_A4;
-    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name.data(), &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(
+        DocumentPropertiesW(nullptr, printer, name.data(), &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER),
+        IDOK);
     EXPECT_EQ(std::u16string(out.dmDeviceName), u"pdf writer");
     EXPECT_EQ(out.dmSize, sizeof(DEVMODEW));
     EXPECT_EQ(out.dmOrientation, DMORIENT_LANDSCAPE);
@@ -86,7 +91,7 @@ TEST_F(PrintersTest, HandlesAndDeviceSettings)
 // Chooses landscape and three copies, then presses the given button.
 class PropertiesAnswer : public vx::ui::Responder {
 public:
-    explicit PropertiesAnswer(int button) : button_(button) {}
+    explicit PropertiesAnswer(int button) : button_(button) { }
     vx::ui::DialogAnswer dialog(const vx::ui::DialogShown& shown) override
     {
         caption = shown.caption;
@@ -104,7 +109,9 @@ TEST_F(PrintersTest, PropertiesDialogThroughTheResponder)
     DEVMODEW out{};
     PropertiesAnswer ok(IDOK);
     vx::ui::setResponder(&ok);
-    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name.data(), &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(DocumentPropertiesW(
+                  nullptr, nullptr, name.data(), &out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER),
+        IDOK);
     EXPECT_EQ(ok.caption, u"Printer Properties");
     EXPECT_EQ(out.dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(out.dmCopies, 3);
@@ -112,8 +119,9 @@ TEST_F(PrintersTest, PropertiesDialogThroughTheResponder)
     PropertiesAnswer cancel(IDCANCEL);
     vx::ui::setResponder(&cancel);
     DEVMODEW untouched{};
-    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name.data(), &untouched, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER),
-              IDCANCEL);
+    EXPECT_EQ(DocumentPropertiesW(
+                  nullptr, nullptr, name.data(), &untouched, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER),
+        IDCANCEL);
     EXPECT_EQ(untouched.dmSize, 0);
     vx::ui::setResponder(nullptr);
 }
@@ -124,13 +132,15 @@ TEST_F(PrintersTest, Capabilities)
     int n = DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_PAPERS, nullptr, nullptr);
     ASSERT_EQ(n, 3);
     std::vector<WORD> papers(static_cast<size_t>(n));
-    DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_PAPERS, reinterpret_cast<LPWSTR>(papers.data()), nullptr);
+    DeviceCapabilitiesW(
+        u"PDF Writer", u"PDF:", DC_PAPERS, reinterpret_cast<LPWSTR>(papers.data()), nullptr);
     EXPECT_EQ(papers, (std::vector<WORD>{DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_A4}));
     std::vector<WCHAR> paperNames(static_cast<size_t>(n) * 64);
     DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_PAPERNAMES, paperNames.data(), nullptr);
     EXPECT_EQ(std::u16string(paperNames.data() + 128), u"A4");
     std::vector<POINT> sizes(static_cast<size_t>(n));
-    DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr);
+    DeviceCapabilitiesW(
+        u"PDF Writer", u"PDF:", DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr);
     EXPECT_EQ(sizes[2].x, 2100);
     EXPECT_EQ(sizes[2].y, 2970);
     EXPECT_EQ(DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_ORIENTATION, nullptr, nullptr), 90);

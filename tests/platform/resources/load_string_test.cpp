@@ -1,10 +1,9 @@
-#include "platform/resources/load_string.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/error_codes.h"
+#include "platform/resources/load_string.h"
 #include "platform/resources/resource_module.h"
 
 namespace {

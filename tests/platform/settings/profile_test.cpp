@@ -1,11 +1,10 @@
-#include "platform/settings/profile.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/error_codes.h"
 #include "platform/nls/locale_info.h"
+#include "platform/settings/profile.h"
 #include "tests/platform/settings/temp_settings.h"
 
 namespace {
@@ -35,7 +34,8 @@ protected:
         file_ = widePath("app.ini");
     }
 
-    std::u16string get(const char16_t* app, const char16_t* key, const char16_t* def = u"dflt", DWORD size = 100)
+    std::u16string get(
+        const char16_t* app, const char16_t* key, const char16_t* def = u"dflt", DWORD size = 100)
     {
         std::vector<char16_t> buffer(size + 1, u'#');
         DWORD n = GetPrivateProfileStringW(app, key, def, buffer.data(), size, file_.c_str());
@@ -53,19 +53,20 @@ TEST_F(Profile, ReadsValuesWithThePlatformsRules)
         const char16_t* key;
         const char16_t* expected;
     } cases[] = {
-        {u"main", u"NAME", u"Report One"},   // names without case, trimmed
-        {u"Main", u"Quoted", u"  spaced  "}, // matching quotes stripped
+        {u"main", u"NAME", u"Report One"},    // names without case, trimmed
+        {u"Main", u"Quoted", u"  spaced  "},  // matching quotes stripped
         {u"Main", u"Single", u"x"},
-        {u"Main", u"Half", u"\"open"},       // an unmatched quote stays
+        {u"Main", u"Half", u"\"open"},  // an unmatched quote stays
         {u"Main", u"Empty", u""},
-        {u"Main", u"Bare", u"dflt"},         // a line without "=" has no value
-        {u"Main", u"Dup", u"first"},         // the first of duplicates wins
-        {u"other", u"k", u"v"},              // blanks inside the brackets
+        {u"Main", u"Bare", u"dflt"},  // a line without "=" has no value
+        {u"Main", u"Dup", u"first"},  // the first of duplicates wins
+        {u"other", u"k", u"v"},       // blanks inside the brackets
         {u"Main", u"missing", u"dflt"},
         {u"Nowhere", u"k", u"dflt"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(get(c.app, c.key), c.expected) << std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key));
+        EXPECT_EQ(get(c.app, c.key), c.expected)
+            << std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key));
 }
 
 TEST_F(Profile, DefaultIsTrimmedAndMissingFileGivesIt)
@@ -256,17 +257,22 @@ TEST_F(Profile, WinIniAndItsIntlDefaultsFollowTheUserLocale)
     ASSERT_TRUE(WriteProfileStringW(u"Reportflow", u"InitPath", u"/opt/rf"));
     EXPECT_EQ(readFile("win.ini"), "[Reportflow]\nInitPath=/opt/rf\n");
     EXPECT_EQ(GetProfileStringW(u"reportflow", u"initpath", u"", buffer, 40), 7u);
-    EXPECT_EQ(GetPrivateProfileStringW(u"Reportflow", u"InitPath", u"", buffer, 40, u"WIN.INI"), 7u);
+    EXPECT_EQ(
+        GetPrivateProfileStringW(u"Reportflow", u"InitPath", u"", buffer, 40, u"WIN.INI"), 7u);
 
     const struct {
         const char16_t* key;
         const char16_t* english;
         const char16_t* german;
     } cases[] = {
-        {u"sDecimal", u".", u","},           {u"sThousand", u",", u"."},
-        {u"sShortDate", u"M/d/yyyy", u"dd.MM.yyyy"}, {u"sTimeFormat", u"h:mm:ss tt", u"HH:mm:ss"},
-        {u"iDate", u"0", u"1"},              {u"sCurrency", u"$", u"\u20AC"},
-        {u"sGrouping", u"3;0", u"3;0"},      {u"iNegCurr", u"0", u"8"},
+        {u"sDecimal", u".", u","},
+        {u"sThousand", u",", u"."},
+        {u"sShortDate", u"M/d/yyyy", u"dd.MM.yyyy"},
+        {u"sTimeFormat", u"h:mm:ss tt", u"HH:mm:ss"},
+        {u"iDate", u"0", u"1"},
+        {u"sCurrency", u"$", u"\u20AC"},
+        {u"sGrouping", u"3;0", u"3;0"},
+        {u"iNegCurr", u"0", u"8"},
     };
     for (LCID locale : {0x0409u, 0x0407u}) {
         vxSetUserDefaultLocale(locale);

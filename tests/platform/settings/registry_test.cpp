@@ -1,11 +1,10 @@
-#include "platform/settings/registry.h"
-
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/error_codes.h"
+#include "platform/settings/registry.h"
 #include "platform/settings/registry_tree.h"
 #include "tests/platform/settings/temp_settings.h"
 
@@ -13,13 +12,17 @@ namespace {
 
 class Registry : public TempSettings {
 protected:
-    HKEY create(HKEY parent, const char16_t* path, REGSAM rights = KEY_ALL_ACCESS, DWORD options = 0)
+    HKEY create(
+        HKEY parent, const char16_t* path, REGSAM rights = KEY_ALL_ACCESS, DWORD options = 0)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(parent, path, 0, nullptr, options, rights, nullptr, &key, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegCreateKeyExW(parent, path, 0, nullptr, options, rights, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         return key;
     }
-    static LSTATUS setString(HKEY key, const char16_t* name, std::u16string_view text, DWORD type = REG_SZ)
+    static LSTATUS setString(
+        HKEY key, const char16_t* name, std::u16string_view text, DWORD type = REG_SZ)
     {
         return RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.data()),
             static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
@@ -29,8 +32,10 @@ protected:
         char16_t buffer[256] = {};
         DWORD size = sizeof buffer;
         DWORD type = 0;
-        LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-        return status == ERROR_SUCCESS ? std::u16string(buffer) : u"<" + std::u16string(1, u'0' + status % 10) + u">";
+        LSTATUS status =
+            RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+        return status == ERROR_SUCCESS ? std::u16string(buffer)
+                                       : u"<" + std::u16string(1, u'0' + status % 10) + u">";
     }
 };
 
@@ -38,35 +43,43 @@ TEST_F(Registry, CreatesOpensAndKeepsValuesInTheFile)
 {
     DWORD disposition = 0;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelvra\\ReportflowDesigner\\2.0", 0, nullptr,
-                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelvra\\ReportflowDesigner\\2.0", 0,
+                  nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     ASSERT_EQ(setString(key, u"InitPath", u"C:\\dir\\ \"q\"\n\u00E9"), ERROR_SUCCESS);
     DWORD number = 42;
-    ASSERT_EQ(RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4),
+        ERROR_SUCCESS);
     const BYTE blob[] = {0, 1, 0xFF};
     ASSERT_EQ(RegSetValueExW(key, nullptr, 0, REG_BINARY, blob, 3), ERROR_SUCCESS);
     const char16_t multi[] = u"one\0two\0";
-    ASSERT_EQ(RegSetValueExW(key, u"List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi),
+                  sizeof multi),
+        ERROR_SUCCESS);
     ASSERT_EQ(setString(key, u"Expand", u"%HOME%\\x", REG_EXPAND_SZ), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 
     std::string text = readFile("registry.txt");
     EXPECT_EQ(text.substr(0, 14), "VX-REGISTRY 1\n");
-    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Kelvra\\ReportflowDesigner\\2.0]\n"), std::string::npos);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Kelvra\\ReportflowDesigner\\2.0]\n"),
+        std::string::npos);
     EXPECT_NE(text.find("\"Count\"=dword:0000002a\n"), std::string::npos);
     EXPECT_NE(text.find("@=hex(3):00,01,ff\n"), std::string::npos);
 
     // Another process's view: the file read afresh.
     std::filesystem::copy_file(path("registry.txt"), path("copy.txt"));
     setenv("VX_REGISTRY_FILE", path("copy.txt").c_str(), 1);
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\kelvra\\reportflowdesigner\\2.0\\", 0, KEY_READ, &key),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\kelvra\\reportflowdesigner\\2.0\\", 0,
+                  KEY_READ, &key),
         ERROR_SUCCESS);
     EXPECT_EQ(getString(key, u"initpath"), u"C:\\dir\\ \"q\"\n\u00E9");
     EXPECT_EQ(getString(key, u"Expand"), u"%HOME%\\x");
     DWORD type = 0, size = 4;
     number = 0;
-    EXPECT_EQ(RegQueryValueExW(key, u"count", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExW(key, u"count", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(number, 42u);
     BYTE back[8];
@@ -77,7 +90,8 @@ TEST_F(Registry, CreatesOpensAndKeepsValuesInTheFile)
     EXPECT_EQ(std::memcmp(back, blob, 3), 0);
     char16_t list[16];
     size = sizeof list;
-    EXPECT_EQ(RegQueryValueExW(key, u"List", nullptr, &type, reinterpret_cast<BYTE*>(list), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"List", nullptr, &type, reinterpret_cast<BYTE*>(list), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(size, sizeof multi);
     EXPECT_EQ(std::u16string(list, size / 2), std::u16string(multi, sizeof multi / 2));
     RegCloseKey(key);
@@ -86,13 +100,16 @@ TEST_F(Registry, CreatesOpensAndKeepsValuesInTheFile)
 TEST_F(Registry, ErrorCodes)
 {
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"No\\Such\\Key", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"No\\Such\\Key", 0, KEY_READ, &key),
+        ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"\\Lead", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(0x1234), u"x", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(0x1234), u"x", 0, KEY_READ, &key),
+        ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x1234)), ERROR_INVALID_HANDLE);
 
     HKEY app = create(HKEY_LOCAL_MACHINE, u"Software\\App");
-    EXPECT_EQ(RegQueryValueExW(app, u"missing", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(app, u"missing", nullptr, nullptr, nullptr, nullptr),
+        ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValueW(app, u"missing"), ERROR_FILE_NOT_FOUND);
     ASSERT_EQ(setString(app, u"Name", u"abcdef"), ERROR_SUCCESS);
 
@@ -107,10 +124,13 @@ TEST_F(Registry, ErrorCodes)
 
     // Rights: a key opened for reading cannot be written.
     HKEY readOnly = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\App", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\App", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
     EXPECT_EQ(setString(readOnly, u"Name", u"x"), ERROR_ACCESS_DENIED);
     HKEY sub = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(readOnly, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(
+        RegCreateKeyExW(readOnly, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+        ERROR_ACCESS_DENIED);
 
     // Deleting: 5 while sub-keys exist, 2 when absent; open handles notice.
     HKEY child = create(app, u"Child\\Grandchild");
@@ -138,7 +158,8 @@ TEST_F(Registry, Enumerates)
     DWORD index = 0;
     for (;; ++index) {
         DWORD count = 32;
-        LSTATUS status = RegEnumKeyExW(root, index, name, &count, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS status =
+            RegEnumKeyExW(root, index, name, &count, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS)
             break;
         ASSERT_EQ(status, ERROR_SUCCESS);
@@ -147,12 +168,14 @@ TEST_F(Registry, Enumerates)
     }
     EXPECT_EQ(keys, (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));
     DWORD count = 5;  // "Alpha" and its terminator need 6
-    EXPECT_EQ(RegEnumKeyExW(root, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegEnumKeyExW(root, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
 
     std::vector<std::u16string> values;
     for (index = 0;; ++index) {
         DWORD nameCount = 32, type = 0, size = 0;
-        LSTATUS status = RegEnumValueW(root, index, name, &nameCount, nullptr, &type, nullptr, &size);
+        LSTATUS status =
+            RegEnumValueW(root, index, name, &nameCount, nullptr, &type, nullptr, &size);
         if (status == ERROR_NO_MORE_ITEMS)
             break;
         ASSERT_EQ(status, ERROR_SUCCESS);
@@ -163,8 +186,9 @@ TEST_F(Registry, Enumerates)
     EXPECT_EQ(values, (std::vector<std::u16string>{u"z", u"a", u"m"}));
 
     DWORD subKeys = 0, valueCount = 0, maxKey = 0;
-    ASSERT_EQ(RegQueryInfoKeyW(root, nullptr, nullptr, nullptr, &subKeys, &maxKey, nullptr, &valueCount, nullptr,
-                  nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryInfoKeyW(root, nullptr, nullptr, nullptr, &subKeys, &maxKey, nullptr,
+                  &valueCount, nullptr, nullptr, nullptr, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 3u);
     EXPECT_EQ(valueCount, 3u);
     EXPECT_EQ(maxKey, 5u);
@@ -177,7 +201,8 @@ TEST_F(Registry, VolatileKeysAreNotWritten)
     ASSERT_EQ(setString(temp, u"v", u"x"), ERROR_SUCCESS);
     EXPECT_EQ(getString(temp, u"v"), u"x");
     HKEY sub = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(temp, u"Lasting", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+    EXPECT_EQ(
+        RegCreateKeyExW(temp, u"Lasting", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
         ERROR_CHILD_MUST_BE_VOLATILE);
     RegCloseKey(create(HKEY_CURRENT_USER, u"Lasting"));
     EXPECT_EQ(readFile("registry.txt").find("Volatile"), std::string::npos);
@@ -190,7 +215,8 @@ TEST_F(Registry, ControlCharactersAndLoneSurrogatesReadBackFromTheirEscapes)
     HKEY key = create(HKEY_CURRENT_USER, u"E");
     ASSERT_EQ(setString(key, u"v", odd), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_NE(readFile("registry.txt").find("\"v\"=str(1):\"a\\u0001\\u007f\\ud800z\"\n"), std::string::npos);
+    EXPECT_NE(readFile("registry.txt").find("\"v\"=str(1):\"a\\u0001\\u007f\\ud800z\"\n"),
+        std::string::npos);
 
     std::filesystem::copy_file(path("registry.txt"), path("copy.txt"));
     setenv("VX_REGISTRY_FILE", path("copy.txt").c_str(), 1);
@@ -225,11 +251,14 @@ TEST_F(Registry, DamagedLinesAreLostAndTheFileIsKept)
         const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key);
         EXPECT_EQ(opened, c.hasA ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND) << c.text;
         if (opened == ERROR_SUCCESS) {
-            EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND) << c.text;
+            EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, nullptr),
+                ERROR_FILE_NOT_FOUND)
+                << c.text;
             RegCloseKey(key);
         }
         if (c.text.starts_with("VX")) {
-            ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"G", 0, KEY_READ, &key), ERROR_SUCCESS) << c.text;
+            ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"G", 0, KEY_READ, &key), ERROR_SUCCESS)
+                << c.text;
             EXPECT_EQ(getString(key, u"w"), u"kept");
             RegCloseKey(key);
         }
@@ -264,11 +293,13 @@ TEST_F(Registry, KeyNamesRoundTripExactly)
     char16_t name[64] = {};
     DWORD length = 64;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, &key), ERROR_SUCCESS);
-    ASSERT_EQ(RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(name, length), u"a\\");
     RegCloseKey(key);
-    EXPECT_NE(readFile("registry.txt").find("[HKEY_CURRENT_USER\\b%5c%5cc\\%25%0a]\n\"v\"=dword:00000002\n"),
-              std::string::npos);
+    EXPECT_NE(readFile("registry.txt")
+                  .find("[HKEY_CURRENT_USER\\b%5c%5cc\\%25%0a]\n\"v\"=dword:00000002\n"),
+        std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path("registry.txt.damaged")));
 }
 
@@ -276,7 +307,8 @@ TEST_F(Registry, ReadsChangesOtherProcessesMadeToTheFile)
 {
     HKEY key = create(HKEY_CURRENT_USER, u"Shared");
     ASSERT_EQ(setString(key, u"v", u"mine"), ERROR_SUCCESS);
-    writeFile("registry.txt.new", "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\Shared]\n\"v\"=str(1):\"theirs\"\n");
+    writeFile("registry.txt.new",
+        "VX-REGISTRY 1\n[HKEY_CURRENT_USER\\Shared]\n\"v\"=str(1):\"theirs\"\n");
     std::filesystem::rename(path("registry.txt.new"), path("registry.txt"));
     EXPECT_EQ(getString(key, u"v"), u"theirs");
     std::filesystem::remove(path("registry.txt"));
@@ -288,9 +320,11 @@ TEST_F(Registry, DefaultFileLivesInTheConfigurationDirectory)
 {
     unsetenv("VX_REGISTRY_FILE");
     RegCloseKey(create(HKEY_CLASSES_ROOT, u"Name\u00E9%\x01"));
-    EXPECT_EQ(readFile("reportflow/registry.txt"), "VX-REGISTRY 1\n[HKEY_CLASSES_ROOT\\Name\xC3\xA9%25%01]\n");
+    EXPECT_EQ(readFile("reportflow/registry.txt"),
+        "VX-REGISTRY 1\n[HKEY_CLASSES_ROOT\\Name\xC3\xA9%25%01]\n");
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"NAME\u00C9%\x01", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegOpenKeyExW(HKEY_CLASSES_ROOT, u"NAME\u00C9%\x01", 0, KEY_READ, &key), ERROR_SUCCESS);
     RegCloseKey(key);
 }
 

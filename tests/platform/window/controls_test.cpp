@@ -1,11 +1,10 @@
-#include "platform/window/controls.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/window/clipboard.h"
+#include "platform/window/controls.h"
 #include "platform/window/input.h"
 #include "tests/support/test_window_class.h"
 
@@ -26,14 +25,14 @@ protected:
     {
         testWindowClass(u"VxControlParent", parentProc);
         notes.clear();
-        parent = CreateWindowExW(0, u"VxControlParent", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+        parent = CreateWindowExW(0, u"VxControlParent", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300,
+            200, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override { DestroyWindow(parent); }
     HWND make(LPCWSTR cls, DWORD style, int id, LPCWSTR text = u"")
     {
         return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 120, 60, parent,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
     }
     std::u16string textOf(HWND h)
     {
@@ -96,7 +95,8 @@ TEST_F(Controls, EditLimitReadOnlyAndNumberStyles)
     SendMessageW(e, EM_LIMITTEXT, 3, 0);
     type(e, u"12a34");
     EXPECT_EQ(textOf(e), u"123") << "letters refused, the fourth digit is past the limit";
-    EXPECT_NE(std::find(notes.begin(), notes.end(), std::pair<int, WORD>{11, EN_MAXTEXT}), notes.end());
+    EXPECT_NE(
+        std::find(notes.begin(), notes.end(), std::pair<int, WORD>{11, EN_MAXTEXT}), notes.end());
     SendMessageW(e, EM_SETREADONLY, TRUE, 0);
     type(e, u"\b");
     EXPECT_EQ(textOf(e), u"123");
@@ -114,7 +114,8 @@ TEST_F(Controls, MultiLineEditLines)
     EXPECT_EQ(SendMessageW(e, EM_LINEFROMCHAR, 6, 0), 1);
     EXPECT_EQ(SendMessageW(e, EM_LINELENGTH, 10, 0), 5);
     WCHAR line[8] = {4};
-    EXPECT_EQ(SendMessageW(e, EM_GETLINE, 2, reinterpret_cast<LPARAM>(line)), 4) << "cut to the buffer's size";
+    EXPECT_EQ(SendMessageW(e, EM_GETLINE, 2, reinterpret_cast<LPARAM>(line)), 4)
+        << "cut to the buffer's size";
     EXPECT_EQ(std::u16string(line, 4), u"thre");
     // Down keeps the column; Enter breaks the line.
     SendMessageW(e, EM_SETSEL, 2, 2);
@@ -129,7 +130,9 @@ TEST_F(Controls, MultiLineEditLines)
 TEST_F(Controls, EditPositionsAgreeWithClicks)
 {
     HWND e = make(u"edit", ES_MULTILINE, 15, u"hello world\r\nnext");
-    auto pos = [&](int i) { return static_cast<DWORD>(SendMessageW(e, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0)); };
+    auto pos = [&](int i) {
+        return static_cast<DWORD>(SendMessageW(e, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0));
+    };
     EXPECT_LT(LOWORD(pos(0)), LOWORD(pos(5)));
     EXPECT_LT(LOWORD(pos(5)), LOWORD(pos(11)));
     EXPECT_EQ(LOWORD(pos(13)), LOWORD(pos(0))) << "the second line starts at the left again";
@@ -187,8 +190,12 @@ TEST_F(Controls, ListBoxSortsFindsAndSelects)
     WCHAR buffer[16];
     SendMessageW(l, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer));
     EXPECT_EQ(std::u16string(buffer), u"Apple");
-    EXPECT_EQ(SendMessageW(l, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"BAN")), 1);
-    EXPECT_EQ(SendMessageW(l, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"ban")), LB_ERR);
+    EXPECT_EQ(
+        SendMessageW(l, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"BAN")),
+        1);
+    EXPECT_EQ(SendMessageW(
+                  l, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"ban")),
+        LB_ERR);
     EXPECT_EQ(SendMessageW(l, LB_SETCURSEL, 2, 0), 2);
     EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 2);
     SendMessageW(l, LB_DELETESTRING, 0, 0);
@@ -205,7 +212,9 @@ TEST_F(Controls, ComboBoxListAndEditText)
     SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Portrait"));
     SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Landscape"));
     SendMessageW(c, CB_SETITEMDATA, 1, 77);
-    EXPECT_EQ(SendMessageW(c, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"land")), 1);
+    EXPECT_EQ(SendMessageW(
+                  c, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"land")),
+        1);
     EXPECT_EQ(textOf(c), u"Landscape");
     EXPECT_EQ(SendMessageW(c, CB_GETITEMDATA, 1, 0), 77);
     SendMessageW(c, WM_CHAR, u'p', 0);
@@ -260,7 +269,8 @@ TEST_F(Controls, ScrollInfoIsClampedAndShowsTheBar)
     EXPECT_EQ(after.right, before.right - 16);
     si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 10, 20, 0, 0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
-    EXPECT_FALSE(GetWindowLongW(w, GWL_STYLE) & static_cast<LONG>(WS_VSCROLL)) << "nothing to scroll: hidden";
+    EXPECT_FALSE(GetWindowLongW(w, GWL_STYLE) & static_cast<LONG>(WS_VSCROLL))
+        << "nothing to scroll: hidden";
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 
     HWND bar = make(u"SCROLLBAR", SBS_VERT, 51);

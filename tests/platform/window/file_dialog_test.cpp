@@ -1,11 +1,10 @@
-#include "platform/ui/file_dialog.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/common_dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/responder.h"
 
 namespace {
@@ -40,7 +39,7 @@ protected:
     WCHAR file[260] = u"start.rpt";
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FileDialogTest, TheResponderSeesTheDialogAndChoosesAFile)
 {
@@ -58,7 +57,8 @@ TEST_F(FileDialogTest, TheResponderSeesTheDialogAndChoosesAFile)
     EXPECT_EQ(chooser.seen.fileName, u"start.rpt");
     EXPECT_EQ(chooser.seen.flags, OFN_FILEMUSTEXIST);
     EXPECT_FALSE(chooser.seen.save);
-    EXPECT_EQ(std::u16string(file), u"/data/reports/sales.rpt") << "a relative name is taken in the initial directory";
+    EXPECT_EQ(std::u16string(file), u"/data/reports/sales.rpt")
+        << "a relative name is taken in the initial directory";
     EXPECT_EQ(ofn.nFileOffset, 14);
     EXPECT_EQ(ofn.nFileExtension, 20);
     EXPECT_EQ(ofn.nFilterIndex, 2u);

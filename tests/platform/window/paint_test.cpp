@@ -2,18 +2,17 @@
 // brush, WM_PAINT draws only into what needs painting, and the result is
 // the window's picture.
 
-#include "platform/window/paint.h"
-
-#include <unistd.h>
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "tests/support/test_window_class.h"
 
@@ -68,10 +67,10 @@ TEST(Painting, EraseAndPaintGoThroughTheQueueIntoTheWindowPicture)
     wc.lpszClassName = u"VxPaintChild";
     ASSERT_NE(RegisterClassW(&wc), 0);
 
-    HWND parent = CreateWindowExW(0, u"VxPaintParent", u"Picture", WS_POPUP | WS_VISIBLE, 10, 10, 200, 150,
-                                  nullptr, nullptr, nullptr, nullptr);
-    HWND child = CreateWindowExW(0, u"VxPaintChild", nullptr, WS_CHILD | WS_VISIBLE, 20, 30, 100, 60, parent,
-                                 nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExW(0, u"VxPaintParent", u"Picture", WS_POPUP | WS_VISIBLE, 10, 10,
+        200, 150, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"VxPaintChild", nullptr, WS_CHILD | WS_VISIBLE, 20, 30, 100,
+        60, parent, nullptr, nullptr, nullptr);
     pump();
     EXPECT_EQ(at(parent, 5, 5), GetSysColor(COLOR_WINDOW)) << "erased with the class brush";
     EXPECT_EQ(at(child, 50, 30), RGB(0, 0, 255));
@@ -113,14 +112,14 @@ namespace {
 
 TEST(Painting, ADialogDrawsItsControls)
 {
-    HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr,
-                                  [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
-                                      if (msg == WM_INITDIALOG)
-                                          SendDlgItemMessageW(d, 100, LB_ADDSTRING, 0,
-                                                              reinterpret_cast<LPARAM>(u"Laser"));
-                                      return FALSE;
-                                  },
-                                  0);
+    HWND dlg = CreateDialogParamW(
+        nullptr, MAKEINTRESOURCEW(1001), nullptr,
+        [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+            if (msg == WM_INITDIALOG)
+                SendDlgItemMessageW(d, 100, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Laser"));
+            return FALSE;
+        },
+        0);
     ASSERT_NE(dlg, nullptr);
     ShowWindow(dlg, SW_SHOW);
     pump();
@@ -148,9 +147,10 @@ namespace {
 TEST(Painting, ScrollWindowMovesThePixelsAndTheChildren)
 {
     testWindowClass(u"VxScrolled");
-    HWND w = CreateWindowExW(0, u"VxScrolled", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr,
-                             nullptr, nullptr);
-    HWND inner = CreateWindowExW(0, u"VxScrolled", nullptr, WS_CHILD, 70, 20, 10, 10, w, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExW(0, u"VxScrolled", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 60,
+        nullptr, nullptr, nullptr, nullptr);
+    HWND inner = CreateWindowExW(
+        0, u"VxScrolled", nullptr, WS_CHILD, 70, 20, 10, 10, w, nullptr, nullptr, nullptr);
     pump();
     HDC dc = GetDC(w);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
@@ -187,8 +187,9 @@ namespace {
 TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
 {
     testWindowClass(u"VxFramed");
-    HWND w = CreateWindowExW(0, u"VxFramed", u"Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150,
-                             nullptr, nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindowExW(0, u"VxFramed", u"Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0,
+            0, 200, 150, nullptr, nullptr, nullptr, nullptr);
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
     pump();
@@ -211,8 +212,8 @@ TEST(Painting, TheFrameShowsBorderCaptionAndScrollBars)
 
 TEST(Painting, AScrollBarControlDrawsItsThumbAtItsPosition)
 {
-    HWND bar = CreateWindowExW(0, u"SCROLLBAR", nullptr, WS_POPUP | WS_VISIBLE | SBS_VERT, 0, 0, 20, 100, nullptr,
-                               nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExW(0, u"SCROLLBAR", nullptr, WS_POPUP | WS_VISIBLE | SBS_VERT, 0, 0, 20,
+        100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(bar, nullptr);
     // A page of half the range: a thumb of half the track, at its far end.
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 9, 5, 5, 0};

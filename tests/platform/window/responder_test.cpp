@@ -1,5 +1,3 @@
-#include "platform/ui/responder.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +5,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/responder.h"
 #include "platform/window/clipboard.h"
 #include "platform/window/input.h"
 
@@ -42,9 +41,7 @@ TEST_F(Responders, MessageBoxesAnswerTheDefaultButtonWithoutAResponder)
         UINT type;
         int expected;
     } cases[] = {
-        {MB_OK, IDOK},
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_OK, IDOK}, {MB_YESNO | MB_DEFBUTTON2, IDNO}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
         {MB_OKCANCEL | MB_DEFBUTTON4, IDOK},  // no fourth button: the first
     };
     for (const auto& c : cases)
@@ -59,7 +56,8 @@ TEST_F(Responders, MessageBoxesRecordTheTextAndTakeOnlyTheirOwnButtons)
     answers.box = IDNO;
     EXPECT_EQ(MessageBoxW(nullptr, u"Save changes?", u"Report", MB_YESNO | MB_ICONQUESTION), IDNO);
     answers.box = IDRETRY;
-    EXPECT_EQ(MessageBoxW(nullptr, u"Done.", u"Report", MB_OK), IDOK) << "retry is not a button of the box";
+    EXPECT_EQ(MessageBoxW(nullptr, u"Done.", u"Report", MB_OK), IDOK)
+        << "retry is not a button of the box";
     const Shown& s = vx::ui::shownLog().front();
     EXPECT_EQ(s.kind, Shown::Kind::MessageBox);
     EXPECT_EQ(s.box.text, u"Save changes?");
@@ -90,7 +88,7 @@ TEST_F(Responders, AModalDialogIsShownWithItsControlsAndAnswered)
     vx::ui::setResponder(&answers);
     answers.dialogAnswer.button = IDOK;
     INT_PTR r = DialogBoxParamW(nullptr, MAKEINTRESOURCEW(11), nullptr, errorDialogProc,
-                                reinterpret_cast<LPARAM>(u"Row 3: value required."));
+        reinterpret_cast<LPARAM>(u"Row 3: value required."));
     EXPECT_EQ(r, IDOK);
     ASSERT_EQ(vx::ui::shownLog().size(), 1u);
     const auto& d = vx::ui::shownLog()[0].dialog;
@@ -107,8 +105,8 @@ TEST_F(Responders, AModalDialogIsShownWithItsControlsAndAnswered)
 TEST_F(Responders, WithoutAResponderADialogIsCancelled)
 {
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(11), nullptr, errorDialogProc,
-                              reinterpret_cast<LPARAM>(u"x")),
-              IDCANCEL)
+                  reinterpret_cast<LPARAM>(u"x")),
+        IDCANCEL)
         << "the procedure ignores IDCANCEL, so the dialog is cancelled for it";
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(9999), nullptr, errorDialogProc, 0), -1);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -135,7 +133,8 @@ INT_PTR CALLBACK printerSetupProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
             if (i < 0)
                 return TRUE;  // nothing chosen: the dialog stays
             WCHAR buffer[32];
-            SendDlgItemMessageW(dlg, 100, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+            SendDlgItemMessageW(
+                dlg, 100, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
             result->printer = buffer;
             EndDialog(dlg, IDOK);
             return TRUE;
@@ -171,8 +170,8 @@ TEST_F(Responders, DialogValuesReachTheProcedureAndADialogThatStaysIsAskedAgain)
     vx::ui::setResponder(&responder);
     SetupResult result;
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr, printerSetupProc,
-                              reinterpret_cast<LPARAM>(&result)),
-              IDOK);
+                  reinterpret_cast<LPARAM>(&result)),
+        IDOK);
     EXPECT_EQ(result.printer, u"PDF");
     EXPECT_EQ(result.presses, 2);
     EXPECT_EQ(responder.rounds, 2);
@@ -181,7 +180,8 @@ TEST_F(Responders, DialogValuesReachTheProcedureAndADialogThatStaysIsAskedAgain)
 
 TEST_F(Responders, TheOwnerIsDisabledWhileTheDialogRuns)
 {
-    HWND owner = CreateWindowExW(0, u"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExW(
+        0, u"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     struct Probe : vx::ui::Responder {
         HWND owner;
         bool ownerEnabled = true;
@@ -194,7 +194,8 @@ TEST_F(Responders, TheOwnerIsDisabledWhileTheDialogRuns)
     probe.owner = owner;
     vx::ui::setResponder(&probe);
     SetupResult result;
-    DialogBoxParamW(nullptr, MAKEINTRESOURCEW(1001), owner, printerSetupProc, reinterpret_cast<LPARAM>(&result));
+    DialogBoxParamW(nullptr, MAKEINTRESOURCEW(1001), owner, printerSetupProc,
+        reinterpret_cast<LPARAM>(&result));
     EXPECT_FALSE(probe.ownerEnabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
@@ -204,7 +205,7 @@ TEST_F(Responders, ModelessDialogsAreDrivenByMessages)
 {
     SetupResult result;
     HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr, printerSetupProc,
-                                  reinterpret_cast<LPARAM>(&result));
+        reinterpret_cast<LPARAM>(&result));
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(SendDlgItemMessageW(dlg, 100, LB_GETCOUNT, 0, 0), 3);
     CheckDlgButton(dlg, 101, BST_CHECKED);  // a push button keeps no check
@@ -224,7 +225,7 @@ TEST_F(Responders, TheKeyboardMovesThroughAModelessDialog)
 {
     SetupResult result;
     HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(1001), nullptr, printerSetupProc,
-                                  reinterpret_cast<LPARAM>(&result));
+        reinterpret_cast<LPARAM>(&result));
     ASSERT_NE(dlg, nullptr);
     SetFocus(GetDlgItem(dlg, 100));
     MSG tab{GetDlgItem(dlg, 100), WM_KEYDOWN, VK_TAB, 0, 0, {}};
@@ -240,7 +241,8 @@ TEST_F(Responders, TheKeyboardMovesThroughAModelessDialog)
 
 TEST_F(Responders, PopupMenusAreShownAndTheirCommandPosted)
 {
-    HWND owner = CreateWindowExW(0, u"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExW(
+        0, u"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HMENU menu = LoadMenuW(nullptr, MAKEINTRESOURCEW(28));
     ASSERT_NE(menu, nullptr);
     HMENU popup = GetSubMenu(menu, 0);
@@ -269,12 +271,13 @@ TEST_F(Responders, PopupMenusAreShownAndTheirCommandPosted)
 
 TEST_F(Responders, TheWindowMenuSendsSystemCommands)
 {
-    HWND w = CreateWindowExW(0, u"STATIC", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND w = CreateWindowExW(0, u"STATIC", nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+        nullptr, nullptr, nullptr);
     HMENU sys = GetSystemMenu(w, FALSE);
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(GetSystemMenu(w, FALSE), sys);
-    EXPECT_EQ(EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), static_cast<int>(MF_ENABLED));
+    EXPECT_EQ(
+        EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), static_cast<int>(MF_ENABLED));
     EXPECT_EQ(GetMenuState(sys, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(EnableMenuItem(sys, 0x1234, MF_BYCOMMAND), -1);
     vx::ui::setResponder(&answers);
@@ -290,8 +293,10 @@ TEST_F(Responders, TheWindowMenuSendsSystemCommands)
 
 TEST(Clipboard, MustBeOpenAndKeepsFormats)
 {
-    HWND a = CreateWindowExW(0, u"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowExW(0, u"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExW(
+        0, u"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExW(
+        0, u"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(SetClipboardData(CF_BITMAP, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
     ASSERT_TRUE(OpenClipboard(a));

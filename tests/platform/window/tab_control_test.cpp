@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/window/controls.h"
 #include "platform/window/input.h"
@@ -26,11 +26,13 @@ LRESULT parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 TEST(TabControl, ItemsSelectionAndNotifications)
 {
     testWindowClass(u"TabParent", parentProc);
-    HWND parent = CreateWindowExW(0, u"TabParent", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, parent,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(7)), nullptr, nullptr);
+    HWND parent = CreateWindowExW(
+        0, u"TabParent", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+        parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(7)), nullptr, nullptr);
     ASSERT_NE(tab, nullptr);
-    EXPECT_TRUE(SendMessageW(tab, TCM_SETITEMEXTRA, sizeof(TCITEMW) - offsetof(TCITEMW, lParam), 0));
+    EXPECT_TRUE(
+        SendMessageW(tab, TCM_SETITEMEXTRA, sizeof(TCITEMW) - offsetof(TCITEMW, lParam), 0));
     const char16_t* titles[] = {u"One", u"Two", u"Three"};
     for (int i = 0; i < 3; ++i) {
         TCITEMW item{};
@@ -39,7 +41,9 @@ TEST(TabControl, ItemsSelectionAndNotifications)
         item.lParam = 10 + i;
         item.extra[6] = static_cast<DWORD>(i);
         item.extra[7] = i == 1 ? 0 : 1;  // the second tab is disabled
-        EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)), i);
+        EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(i),
+                      reinterpret_cast<LPARAM>(&item)),
+            i);
     }
     EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);

@@ -1,5 +1,3 @@
-#include "platform/window/window.h"
-
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/timer.h"
+#include "platform/window/window.h"
 #include "tests/support/test_window_class.h"
 
 namespace {
@@ -39,10 +38,10 @@ protected:
     {
         testWindowClass(u"VxTestWindow", recordingProc, 16);
         journal.clear();
-        parent = CreateWindowExW(0, u"VxTestWindow", u"Parent", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300,
-                                 nullptr, nullptr, nullptr, nullptr);
-        child = CreateWindowExW(0, u"VxTestWindow", u"Child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 20, 100, 80,
-                                parent, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+        parent = CreateWindowExW(0, u"VxTestWindow", u"Parent", WS_OVERLAPPEDWINDOW, 100, 50, 400,
+            300, nullptr, nullptr, nullptr, nullptr);
+        child = CreateWindowExW(0, u"VxTestWindow", u"Child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10,
+            20, 100, 80, parent, reinterpret_cast<HMENU>(7), nullptr, nullptr);
         ASSERT_TRUE(parent && child);
     }
     void TearDown() override
@@ -139,7 +138,8 @@ TEST_F(Windows, ClassBytesAreCheckedLikeWindowBytes)
     wc.cbClsExtra = 8;
     wc.lpszClassName = u"VxClassBytes";
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, u"VxClassBytes", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExW(
+        0, u"VxClassBytes", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(SetClassLongPtrW(w, 0, 0x1122334455667788), 0u);
     EXPECT_EQ(GetClassLongPtrW(w, 0), 0x1122334455667788u);
@@ -165,7 +165,8 @@ TEST_F(Windows, SendAnswersAtOnceAndSubclassingChains)
     EXPECT_EQ(SendMessageW(child, WM_USER + 1, 2, 3), 5);
     auto old = SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc));
     ASSERT_TRUE(SetPropW(child, u"OldProc", reinterpret_cast<HANDLE>(old)));
-    EXPECT_EQ(GetPropW(child, u"oldproc"), reinterpret_cast<HANDLE>(old)) << "property names ignore case";
+    EXPECT_EQ(GetPropW(child, u"oldproc"), reinterpret_cast<HANDLE>(old))
+        << "property names ignore case";
     EXPECT_EQ(SendMessageW(child, WM_USER + 1, 2, 3), 1005);
     EXPECT_EQ(RemovePropW(child, u"OldProc"), reinterpret_cast<HANDLE>(old));
     EXPECT_EQ(GetPropW(child, u"OldProc"), nullptr);
@@ -204,20 +205,21 @@ TEST_F(Windows, PostedMessagesWaitInOrderAndQuitEndsTheLoop)
 
 TEST_F(Windows, DestroySendsDestroyBeforeChildrenAndNcDestroyAfterThem)
 {
-    HWND grandchild = CreateWindowExW(0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, child, nullptr,
-                                      nullptr, nullptr);
+    HWND grandchild = CreateWindowExW(
+        0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
     PostMessageW(child, WM_USER, 0, 0);
     journal.clear();
     ASSERT_TRUE(DestroyWindow(parent));
-    std::vector<std::pair<HWND, UINT>> expected{
-        {parent, WM_DESTROY},     {child, WM_DESTROY},    {grandchild, WM_DESTROY},
-        {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> expected{{parent, WM_DESTROY}, {child, WM_DESTROY},
+        {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},
+        {parent, WM_NCDESTROY}};
     EXPECT_EQ(journal, expected);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(IsWindow(grandchild));
     MSG msg;
-    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) << "posted messages of the window go";
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE))
+        << "posted messages of the window go";
 }
 
 TEST_F(Windows, AHandlerMayDestroyItsWindowDuringASend)
@@ -246,17 +248,17 @@ LRESULT CALLBACK selfDestroyingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 TEST_F(Windows, AWindowDestroyedWhileBeingCreatedIsNotAnswered)
 {
     testWindowClass(u"VxSelfDestroying", selfDestroyingProc);
-    EXPECT_EQ(CreateWindowExW(0, u"VxSelfDestroying", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
-                              nullptr),
-              nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"VxSelfDestroying", nullptr, WS_CHILD, 0, 0, 5, 5, parent,
+                  nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(GetWindow(parent, GW_CHILD), child) << "nothing left behind";
     EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr);
 }
 
 TEST_F(Windows, EnumerationSurvivesACallbackThatDestroysWindows)
 {
-    HWND second = CreateWindowExW(0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
-                                  nullptr);
+    HWND second = CreateWindowExW(
+        0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
     std::vector<HWND> seen;
     struct Context {
         std::vector<HWND>* seen;
@@ -327,7 +329,8 @@ TEST_F(Windows, ATimerProcedureIsCalledByDispatch)
     UINT_PTR id = SetTimer(nullptr, 0, 50, timerProc);
     ASSERT_NE(id, 0u);
     vx::window::advanceClock(30);
-    EXPECT_EQ(SetTimer(nullptr, id, 50, timerProc), id) << "set again, a timer keeps its number and starts over";
+    EXPECT_EQ(SetTimer(nullptr, id, 50, timerProc), id)
+        << "set again, a timer keeps its number and starts over";
     vx::window::advanceClock(30);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
@@ -386,7 +389,8 @@ TEST_F(Windows, TrackedMouseLeavingIsReported)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_MOUSELEAVE)
             got.emplace_back(msg.hwnd, msg.message);
-    std::vector<std::pair<HWND, UINT>> expected{{child, WM_MOUSEMOVE}, {child, WM_MOUSELEAVE}, {parent, WM_MOUSEMOVE}};
+    std::vector<std::pair<HWND, UINT>> expected{
+        {child, WM_MOUSEMOVE}, {child, WM_MOUSELEAVE}, {parent, WM_MOUSEMOVE}};
     EXPECT_EQ(got, expected);
     POINT p;
     GetCursorPos(&p);
@@ -429,17 +433,20 @@ TEST(WindowClasses, RegistrationIsCheckedAndUnknownClassesFail)
     ASSERT_NE(atom, 0);
     EXPECT_EQ(RegisterClassW(&wc), 0);
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
-    HWND w = CreateWindowExW(0, MAKEINTATOM(atom), nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExW(
+        0, MAKEINTATOM(atom), nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(UnregisterClassW(u"vxtwice", nullptr));
     EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
     DestroyWindow(w);
     EXPECT_TRUE(UnregisterClassW(u"vxtwice", nullptr));
-    EXPECT_EQ(CreateWindowExW(0, u"VxNoSuchClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(CreateWindowExW(
+                  0, u"VxNoSuchClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-    EXPECT_EQ(CreateWindowExW(0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr)
+    EXPECT_EQ(CreateWindowExW(0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 1, 1, nullptr, nullptr,
+                  nullptr, nullptr),
+        nullptr)
         << "a child needs a parent";
 }
 

@@ -8,8 +8,8 @@ template <class T>
 struct Ref {
     T* p = nullptr;
     Ref() = default;
-    explicit Ref(T* object) : p(object) {}
-    Ref(Ref&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
+    explicit Ref(T* object) : p(object) { }
+    Ref(Ref&& other) noexcept : p(std::exchange(other.p, nullptr)) { }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     ~Ref()

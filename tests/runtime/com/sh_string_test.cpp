@@ -1,5 +1,3 @@
-#include "runtime/com/sh_string.h"
-
 #include <cstring>
 #include <string>
 
@@ -7,6 +5,7 @@
 
 #include "runtime/com/com_string_holder.h"
 #include "runtime/com/sh_binary.h"
+#include "runtime/com/sh_string.h"
 #include "tests/runtime/com/com_ref.h"
 
 namespace {
@@ -71,7 +70,10 @@ TEST(ShString, Substring)
         HRESULT hr;
         const char16_t* text;
     } cases[] = {
-        {2, 100, S_OK, u"cdef"}, {7, 1, S_OK, u""}, {0, 3, S_OK, u"abc"}, {8, 1, E_INVALIDARG, nullptr},
+        {2, 100, S_OK, u"cdef"},
+        {7, 1, S_OK, u""},
+        {0, 3, S_OK, u"abc"},
+        {8, 1, E_INVALIDARG, nullptr},
     };
     for (const auto& c : cases) {
         Ref<IShString> sub;
@@ -90,7 +92,11 @@ TEST(ShString, TrimModes)
         int32_t mode;
         const char16_t* result;
     } cases[] = {
-        {u"xxaxx", 0, u"a"}, {u"xxaxx", -1, u"axx"}, {u"xxaxx", 1, u"xxa"}, {u"xxx", 0, u""}, {u"xxx", 1, u""},
+        {u"xxaxx", 0, u"a"},
+        {u"xxaxx", -1, u"axx"},
+        {u"xxaxx", 1, u"xxa"},
+        {u"xxx", 0, u""},
+        {u"xxx", 1, u""},
     };
     for (const auto& c : cases) {
         auto s = make(c.text);

@@ -1,10 +1,9 @@
-#include "runtime/containers/sh_hash_table.h"
-
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "runtime/containers/sh_hash_table.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -14,7 +13,10 @@ struct Entry {
     int value;
 };
 
-void* keyOfEntry(void* data, void*) { return const_cast<char16_t*>(static_cast<Entry*>(data)->key); }
+void* keyOfEntry(void* data, void*)
+{
+    return const_cast<char16_t*>(static_cast<Entry*>(data)->key);
+}
 
 class ShHashTest : public ::testing::Test {
 protected:

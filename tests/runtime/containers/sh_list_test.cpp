@@ -1,10 +1,9 @@
-#include "runtime/containers/sh_list.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -120,13 +119,15 @@ TEST_F(ShListTest, SortWithContextAnswersTheArrayOrEmptiesTheList)
     void** sorted = shListSortWithContext(list, nullptr, nullptr, 0);
     ASSERT_NE(sorted, nullptr);
     // The system order puts case second: a, b, B.
-    EXPECT_EQ(std::u16string(static_cast<char16_t*>(sorted[0])) + static_cast<char16_t*>(sorted[1]) +
-                  static_cast<char16_t*>(sorted[2]),
-              u"abB");
+    EXPECT_EQ(std::u16string(static_cast<char16_t*>(sorted[0])) +
+            static_cast<char16_t*>(sorted[1]) + static_cast<char16_t*>(sorted[2]),
+        u"abB");
     EXPECT_EQ(contents(), u"Bab");
     memFree(ctx, sorted);
 
-    EXPECT_EQ(shListSortWithContext(list, nullptr, nullptr, SH_LIST_SORT_FREE_ARRAY | SH_LIST_SORT_EMPTY), nullptr);
+    EXPECT_EQ(
+        shListSortWithContext(list, nullptr, nullptr, SH_LIST_SORT_FREE_ARRAY | SH_LIST_SORT_EMPTY),
+        nullptr);
     EXPECT_EQ(shListCount(list), 0u);
     EXPECT_EQ(shListSortWithContext(list, nullptr, nullptr, 0), nullptr);
 }

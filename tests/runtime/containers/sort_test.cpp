@@ -1,11 +1,11 @@
-#include "runtime/containers/sort.h"
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "runtime/containers/sort.h"
 
 namespace {
 

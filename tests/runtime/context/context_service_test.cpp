@@ -1,12 +1,12 @@
-#include "runtime/context/context_service.h"
-
 #include <gtest/gtest.h>
+
+#include "runtime/context/context_service.h"
 
 namespace {
 
 class HostOfKind : public HostContextService {
 public:
-    explicit HostOfKind(int32_t kind) : kind_(kind) {}
+    explicit HostOfKind(int32_t kind) : kind_(kind) { }
     int32_t operation0() override { return kind_; }
 
 private:

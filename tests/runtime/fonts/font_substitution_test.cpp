@@ -1,12 +1,11 @@
-#include "runtime/fonts/font_substitution.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/kernel/module.h"
+#include "runtime/fonts/font_substitution.h"
 #include "runtime/fonts/sh_font.h"
 #include "runtime/module/module_instance.h"
 
@@ -23,7 +22,8 @@ std::string programDirectory()
 }
 
 // The face of the font made for a request.
-std::u16string createdFace(const char16_t* requested, BYTE charSet = DEFAULT_CHARSET, BYTE* madeCharSet = nullptr)
+std::u16string createdFace(
+    const char16_t* requested, BYTE charSet = DEFAULT_CHARSET, BYTE* madeCharSet = nullptr)
 {
     LOGFONTW lf{};
     lf.lfHeight = -12;
@@ -61,18 +61,18 @@ protected:
 
 TEST_F(FontSubstitutionTest, IniSubstitutesFollowInstalledFacesAndForcing)
 {
-    const std::string table =
-        "[FontSubstitutes]\n"
-        "Fancy Face=Arial\n"
-        "DejaVu Serif=Courier New\n"
-        "Ghost Face=Not Installed Either\n"
-        "A Face Name Much Longer Than Thirty One=Arial\n"
-        "Long Target=A Face Name Much Longer Than Thirty One\n";
+    const std::string table = "[FontSubstitutes]\n"
+                              "Fancy Face=Arial\n"
+                              "DejaVu Serif=Courier New\n"
+                              "Ghost Face=Not Installed Either\n"
+                              "A Face Name Much Longer Than Thirty One=Arial\n"
+                              "Long Target=A Face Name Much Longer Than Thirty One\n";
     write(table);
     EXPECT_EQ(createdFace(u"Fancy Face"), u"arial");
     EXPECT_EQ(createdFace(u"FANCY FACE"), u"arial");
     EXPECT_EQ(createdFace(u"DejaVu Serif"), u"dejavu serif") << "an installed face is kept";
-    EXPECT_EQ(createdFace(u"Ghost Face"), u"ghost face") << "a substitute that is not installed is ignored";
+    EXPECT_EQ(createdFace(u"Ghost Face"), u"ghost face")
+        << "a substitute that is not installed is ignored";
     EXPECT_EQ(createdFace(u"Long Target"), u"long target");
 
     write(table + "[Options]\nForceSubstitution=yes\n");
@@ -100,7 +100,8 @@ TEST(FontCreation, SansSerifAliasStaysInTheProcess)
 {
     EXPECT_EQ(createdFace(u"VX Sans Serif"), u"vx sans serif");
     shInitDefaultFont();
-    EXPECT_EQ(createdFace(u"VX Sans Serif"), u"tahoma");  // the platform maps Tahoma onto an installed face
+    EXPECT_EQ(createdFace(u"VX Sans Serif"),
+        u"tahoma");  // the platform maps Tahoma onto an installed face
     shSetSansSerifAlias(nullptr);
 }
 

@@ -1,21 +1,18 @@
-#include "runtime/format/format_compiler.h"
-#include "runtime/values/date_time.h"
-#include "runtime/format/value_formatter.h"
-#include "tests/runtime/locale/intl_fixture.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
+#include "runtime/values/date_time.h"
+#include "tests/runtime/locale/intl_fixture.h"
 
 namespace {
 
-std::string narrow(const std::u16string& s)
-{
-    return std::string(s.begin(), s.end());
-}
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 ShDateTime at(int year, int month, int day, int hour = 255, int minute = 0, int second = 0,
-              uint32_t micro = 0)
+    uint32_t micro = 0)
 {
     ShDateTime v{};
     v.year = static_cast<int16_t>(year == 0 ? DT_NO_DATE : year - 1900);
@@ -34,7 +31,7 @@ struct Result {
 };
 
 Result formatDate(const std::u16string& format, const ShDateTime* value, int kind = FMT_KIND_VALUE,
-                  int room = 100)
+    int room = 100)
 {
     WCHAR compiled[256];
     EXPECT_EQ(fmtCompileDateTime(compiled, format.c_str(), 256), 0) << narrow(format);
@@ -45,7 +42,7 @@ Result formatDate(const std::u16string& format, const ShDateTime* value, int kin
     return r;
 }
 
-class DateTimeFormatter : public vx::test::IntlFixture {};
+class DateTimeFormatter : public vx::test::IntlFixture { };
 
 TEST_F(DateTimeFormatter, Fields)
 {

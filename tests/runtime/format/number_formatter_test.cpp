@@ -1,21 +1,18 @@
-#include "runtime/format/format_compiler.h"
-#include "runtime/format/value_formatter.h"
-#include "runtime/values/decimal.h"
-#include "tests/runtime/locale/intl_fixture.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
+#include "runtime/values/decimal.h"
+#include "tests/runtime/locale/intl_fixture.h"
+
 namespace {
 
-std::string narrow(const std::u16string& s)
-{
-    return std::string(s.begin(), s.end());
-}
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 std::u16string compileNumber(const std::u16string& format)
 {
@@ -29,7 +26,8 @@ struct Result {
     int32_t color;
 };
 
-Result formatDouble(const std::u16string& format, double value, int kind = FMT_KIND_VALUE, int room = 100)
+Result formatDouble(
+    const std::u16string& format, double value, int kind = FMT_KIND_VALUE, int room = 100)
 {
     std::u16string compiled = compileNumber(format);
     WCHAR out[256];
@@ -39,7 +37,7 @@ Result formatDouble(const std::u16string& format, double value, int kind = FMT_K
     return r;
 }
 
-class NumberFormatter : public vx::test::IntlFixture {};
+class NumberFormatter : public vx::test::IntlFixture { };
 
 TEST_F(NumberFormatter, Doubles)
 {
@@ -85,7 +83,8 @@ TEST_F(NumberFormatter, Doubles)
         {u"'$'#,##0.00", 1000, u"$1,000.00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatDouble(c.format, c.value).text, c.text) << narrow(c.format) << " " << c.value;
+        EXPECT_EQ(formatDouble(c.format, c.value).text, c.text)
+            << narrow(c.format) << " " << c.value;
 }
 
 TEST_F(NumberFormatter, SectionsByKindAndColour)

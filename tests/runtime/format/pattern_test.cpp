@@ -1,8 +1,8 @@
-#include "runtime/format/pattern.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "runtime/format/pattern.h"
 
 namespace {
 
@@ -52,9 +52,17 @@ TEST(Pattern, CompileErrors)
         int capacity;
         int rc;
     } cases[] = {
-        {u"*a", 64, 5},  {u"a**", 64, 5},  {u"^*", 64, 5},   {u"$+", 64, 5},
-        {u"[abc", 64, 2}, {u"[ab\\", 64, 2}, {u"a", 4, 0},    {u"a", 3, 1},
-        {u"ab*", 7, 1},   {u"ab*", 8, 0},   {u"[ab]", 5, 1},
+        {u"*a", 64, 5},
+        {u"a**", 64, 5},
+        {u"^*", 64, 5},
+        {u"$+", 64, 5},
+        {u"[abc", 64, 2},
+        {u"[ab\\", 64, 2},
+        {u"a", 4, 0},
+        {u"a", 3, 1},
+        {u"ab*", 7, 1},
+        {u"ab*", 8, 0},
+        {u"[ab]", 5, 1},
         {std::u16string(u"[") + std::u16string(254, u'x') + u"]", 1024, 0},
         {std::u16string(u"[") + std::u16string(255, u'x') + u"]", 1024, 3},
     };
@@ -72,9 +80,14 @@ TEST(Pattern, Counting)
         std::u16string pattern, text;
         int count;
     } cases[] = {
-        {u"a*", u"bbb", 1},    {u"ab", u"ababab", 3}, {u"aa", u"aaaa", 2},
-        {u"^ab", u"abab", 1},  {u"b$", u"abab", 1},   {u"x", u"", 0},
-        {u"a", u"bab", 1},     {u"[0-9]+", u"a12b345", 2},
+        {u"a*", u"bbb", 1},
+        {u"ab", u"ababab", 3},
+        {u"aa", u"aaaa", 2},
+        {u"^ab", u"abab", 1},
+        {u"b$", u"abab", 1},
+        {u"x", u"", 0},
+        {u"a", u"bab", 1},
+        {u"[0-9]+", u"a12b345", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(count(c.pattern, c.text), c.count)
@@ -88,14 +101,29 @@ TEST(Pattern, MatchingAtAPosition)
         std::u16string pattern, text;
         int length;
     } cases[] = {
-        {u"[a-c]+x", u"abcx", 4}, {u"[^0-9]", u"5", -1}, {u"[^0-9]", u"x", 1},
-        {u"[-a]", u"-", 1},       {u"[-a]", u"a", 1},    {u"[-a]", u"b", -1},
-        {u"a.c", u"abc", 3},      {u"a.c", u"a-c", 3},   {u"a.c", u"ac", -1},
-        {u"a*ab", u"aaab", 4},    {u"a?b", u"b", 1},     {u"a?ab", u"ab", 2},
-        {u"a+", u"b", -1},        {u"a+b", u"aab", 3},   {u"x$", u"x", 1},
-        {u"A", u"a", -1},         {u".*c", u"abcbc", 5},
-        {u"[\n]", u"\n", 1},      {u"[\n]", u"x", -1},    {u"[^\n]*", u"ab\ncd", 2},
-        {u"[a\n]+", u"a\na\x0Bb", 3}, {u"[\n-\r]+", u"\n\r ", 2}, {u"[^\n]", u"\x0B", 1},
+        {u"[a-c]+x", u"abcx", 4},
+        {u"[^0-9]", u"5", -1},
+        {u"[^0-9]", u"x", 1},
+        {u"[-a]", u"-", 1},
+        {u"[-a]", u"a", 1},
+        {u"[-a]", u"b", -1},
+        {u"a.c", u"abc", 3},
+        {u"a.c", u"a-c", 3},
+        {u"a.c", u"ac", -1},
+        {u"a*ab", u"aaab", 4},
+        {u"a?b", u"b", 1},
+        {u"a?ab", u"ab", 2},
+        {u"a+", u"b", -1},
+        {u"a+b", u"aab", 3},
+        {u"x$", u"x", 1},
+        {u"A", u"a", -1},
+        {u".*c", u"abcbc", 5},
+        {u"[\n]", u"\n", 1},
+        {u"[\n]", u"x", -1},
+        {u"[^\n]*", u"ab\ncd", 2},
+        {u"[a\n]+", u"a\na\x0Bb", 3},
+        {u"[\n-\r]+", u"\n\r ", 2},
+        {u"[^\n]", u"\x0B", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchLength(c.pattern, c.text), c.length)

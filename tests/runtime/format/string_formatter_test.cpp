@@ -1,9 +1,9 @@
-#include "runtime/format/format_compiler.h"
-#include "runtime/format/value_formatter.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ struct Result {
     int32_t color;
 };
 
-Result formatString(const std::u16string& format, const WCHAR* value, int kind = FMT_KIND_VALUE,
-                    int room = 64)
+Result formatString(
+    const std::u16string& format, const WCHAR* value, int kind = FMT_KIND_VALUE, int room = 64)
 {
     WCHAR compiled[256];
     EXPECT_EQ(fmtCompileString(compiled, format.c_str(), 256), 0);

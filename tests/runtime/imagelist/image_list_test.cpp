@@ -1,10 +1,9 @@
-#include "runtime/imagelist/image_list.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/window/window.h"
+#include "runtime/imagelist/image_list.h"
 #include "tests/support/test_window_class.h"
 
 namespace {
@@ -156,7 +155,8 @@ TEST_F(ImageListTest, ReplaceIconAppendsAndReplacesStretchedWithItsMask)
     EXPECT_EQ(shImageList_ReplaceIcon(list, 3, icon), -1);
     EXPECT_EQ(shImageList_ReplaceIcon(list, -2, icon), -1);
     EXPECT_EQ(shImageList_ReplaceIcon(list, -1, nullptr), -1);
-    EXPECT_EQ(shImageList_ReplaceIcon(list, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))), -1);
+    EXPECT_EQ(
+        shImageList_ReplaceIcon(list, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))), -1);
 
     // A background colour must not leak into transparent drawing.
     shImageList_SetBkColor(list, kWhite);
@@ -225,11 +225,11 @@ TEST_F(ImageListTest, MergeDrawsTheSecondImageAtItsOffset)
         int x, y;
         COLORREF colour;
     } const cases[] = {
-        {0, 0, kGreen},   // neither image
-        {1, 5, kBlue},    // the first, moved 2 down
-        {5, 1, kRed},     // the second
-        {7, 3, kBlue},    // the first through the second's square
-        {9, 4, kGreen},   // the second's square beside the first
+        {0, 0, kGreen},  // neither image
+        {1, 5, kBlue},   // the first, moved 2 down
+        {5, 1, kRed},    // the second
+        {7, 3, kBlue},   // the first through the second's square
+        {9, 4, kGreen},  // the second's square beside the first
         {10, 3, kRed},
         {10, 9, kGreen},
     };
@@ -248,8 +248,8 @@ TEST_F(ImageListTest, MergeDrawsTheSecondImageAtItsOffset)
 TEST(ImageList, LoadImageACutsAModuleBitmapWithAMaskColour)
 {
     // Bitmap 25: a 13 x 13 check box, grey edge, white inside, red tick.
-    HIMAGELIST masked = shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 13, 1, RGB(255, 255, 255),
-                                               IMAGE_BITMAP, 0);
+    HIMAGELIST masked = shImageList_LoadImageA(
+        nullptr, MAKEINTRESOURCEA(25), 13, 1, RGB(255, 255, 255), IMAGE_BITMAP, 0);
     ASSERT_NE(masked, nullptr);
     EXPECT_EQ(shImageList_GetImageCount(masked), 1);
     Canvas target(13, 13, kGreen);
@@ -259,7 +259,8 @@ TEST(ImageList, LoadImageACutsAModuleBitmapWithAMaskColour)
     EXPECT_EQ(GetPixel(target.dc, 3, 5), kRed);
     EXPECT_TRUE(shImageList_Destroy(masked));
 
-    HIMAGELIST halves = shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 6, 1, CLR_NONE, IMAGE_BITMAP, 0);
+    HIMAGELIST halves =
+        shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 6, 1, CLR_NONE, IMAGE_BITMAP, 0);
     ASSERT_NE(halves, nullptr);
     EXPECT_EQ(shImageList_GetImageCount(halves), 2);
     shImageList_Draw(halves, 1, target.dc, 0, 0, ILD_TRANSPARENT);
@@ -267,10 +268,17 @@ TEST(ImageList, LoadImageACutsAModuleBitmapWithAMaskColour)
     EXPECT_EQ(GetPixel(target.dc, 3, 4), kRed);
     EXPECT_TRUE(shImageList_Destroy(halves));
 
-    EXPECT_EQ(shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(9999), 13, 1, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
-    EXPECT_EQ(shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 14, 1, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
-    EXPECT_EQ(shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 0, 1, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
-    EXPECT_EQ(shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 13, 1, CLR_NONE, IMAGE_ICON, 0), nullptr);
+    EXPECT_EQ(
+        shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(9999), 13, 1, CLR_NONE, IMAGE_BITMAP, 0),
+        nullptr);
+    EXPECT_EQ(
+        shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 14, 1, CLR_NONE, IMAGE_BITMAP, 0),
+        nullptr);
+    EXPECT_EQ(
+        shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 0, 1, CLR_NONE, IMAGE_BITMAP, 0),
+        nullptr);
+    EXPECT_EQ(shImageList_LoadImageA(nullptr, MAKEINTRESOURCEA(25), 13, 1, CLR_NONE, IMAGE_ICON, 0),
+        nullptr);
 }
 
 // A drag over a window whose picture is compared with what it held before.
@@ -283,8 +291,8 @@ protected:
     {
         ImageListTest::SetUp();
         testWindowClass(u"VxImageListDragTest");
-        window = CreateWindowExW(0, u"VxImageListDragTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = CreateWindowExW(0, u"VxImageListDragTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 64,
+            48, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         dc = GetWindowDC(window);
         RECT all{0, 0, 64, 48}, block{30, 20, 50, 40};

@@ -1,7 +1,3 @@
-#include "runtime/loaders/java_vm_loader.h"
-#include "runtime/loaders/loader_directory.h"
-#include "runtime/loaders/xml_parser_lib.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,11 +8,17 @@
 #include "platform/kernel/module.h"
 #include "runtime/com/interface_list.h"
 #include "runtime/com/sh_string.h"
+#include "runtime/loaders/java_vm_loader.h"
+#include "runtime/loaders/loader_directory.h"
+#include "runtime/loaders/xml_parser_lib.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
-std::u16string fixtures(const char* kind) { return utf8ToUtf16(std::string(VX_LOADER_FIXTURES) + "/" + kind); }
+std::u16string fixtures(const char* kind)
+{
+    return utf8ToUtf16(std::string(VX_LOADER_FIXTURES) + "/" + kind);
+}
 
 void* arg(intptr_t v) { return reinterpret_cast<void*>(v); }
 
@@ -25,7 +27,7 @@ protected:
     void TearDown() override { shSetLoaderDirectory(nullptr); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LoaderTest, TheDirectoryMustBeAbsolute)
 {
@@ -52,8 +54,10 @@ TEST_F(LoaderTest, ALibraryInTheCurrentDirectoryIsNeverLoaded)
     // A planted library in the current directory must not run.
     ScratchDirectory dir;
     const std::string planted = dir.native("libvxxerces110.so");
-    std::filesystem::copy_file(std::string(VX_LOADER_FIXTURES) + "/full/libvxxerces110.so", planted);
-    std::filesystem::copy_file(std::string(VX_LOADER_FIXTURES) + "/full/libvxjvm110.so", dir.native("libvxjvm110.so"));
+    std::filesystem::copy_file(
+        std::string(VX_LOADER_FIXTURES) + "/full/libvxxerces110.so", planted);
+    std::filesystem::copy_file(
+        std::string(VX_LOADER_FIXTURES) + "/full/libvxjvm110.so", dir.native("libvxjvm110.so"));
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     IXmlParserLib* lib = nullptr;
@@ -76,14 +80,22 @@ TEST_F(LoaderTest, ForwardersCallTheLibrary)
         intptr_t (IXmlParserLib::*op)(void*, void*);
         intptr_t base;
     } twos[] = {
-        {&IXmlParserLib::ConvertNodeToDocument, 1000}, {&IXmlParserLib::ConvertNodeToText, 2000},
-        {&IXmlParserLib::ConvertNodeToElement, 3000}, {&IXmlParserLib::ConvertNodeToAttr, 4000},
-        {&IXmlParserLib::ConvertTextToNode, 5000}, {&IXmlParserLib::ConvertElementToNode, 6000},
-        {&IXmlParserLib::ConvertDocumentTypeToNode, 7000}, {&IXmlParserLib::ConvertXMLDeclToNode, 8000},
-        {&IXmlParserLib::ConvertProcessingInstructionToNode, 9000}, {&IXmlParserLib::ConvertAttrToNode, 10000},
-        {&IXmlParserLib::ConvertCommentToNode, 11000}, {&IXmlParserLib::ConvertCDATASectionToNode, 12000},
-        {&IXmlParserLib::IsEncodingSupported, 13000}, {&IXmlParserLib::GetSupportedEncodings, 14000},
-        {&IXmlParserLib::SetLocale, 15000}, {&IXmlParserLib::GetLocale, 16000},
+        {&IXmlParserLib::ConvertNodeToDocument, 1000},
+        {&IXmlParserLib::ConvertNodeToText, 2000},
+        {&IXmlParserLib::ConvertNodeToElement, 3000},
+        {&IXmlParserLib::ConvertNodeToAttr, 4000},
+        {&IXmlParserLib::ConvertTextToNode, 5000},
+        {&IXmlParserLib::ConvertElementToNode, 6000},
+        {&IXmlParserLib::ConvertDocumentTypeToNode, 7000},
+        {&IXmlParserLib::ConvertXMLDeclToNode, 8000},
+        {&IXmlParserLib::ConvertProcessingInstructionToNode, 9000},
+        {&IXmlParserLib::ConvertAttrToNode, 10000},
+        {&IXmlParserLib::ConvertCommentToNode, 11000},
+        {&IXmlParserLib::ConvertCDATASectionToNode, 12000},
+        {&IXmlParserLib::IsEncodingSupported, 13000},
+        {&IXmlParserLib::GetSupportedEncodings, 14000},
+        {&IXmlParserLib::SetLocale, 15000},
+        {&IXmlParserLib::GetLocale, 16000},
     };
     for (const Two& t : twos)
         EXPECT_EQ((lib->*t.op)(arg(3), arg(4)), t.base + 34);
@@ -104,9 +116,11 @@ TEST_F(LoaderTest, ForwardersCallTheLibrary)
     ASSERT_EQ(factory->CreateList(&list), S_OK);
     list->Release();
     IUnknown* unknown = nullptr;
-    EXPECT_EQ(factory->QueryInterface(IID_IXmlObjectFactory, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(
+        factory->QueryInterface(IID_IXmlObjectFactory, reinterpret_cast<void**>(&unknown)), S_OK);
     unknown->Release();
-    EXPECT_EQ(lib->QueryInterface(IID_IXmlObjectFactory, reinterpret_cast<void**>(&unknown)), E_NOINTERFACE);
+    EXPECT_EQ(lib->QueryInterface(IID_IXmlObjectFactory, reinterpret_cast<void**>(&unknown)),
+        E_NOINTERFACE);
 
     // The library answers S_OK to DllCanUnloadNow: it goes with the last wrapper.
     lib->Release();

@@ -2,13 +2,12 @@
 // A fixture with its own WIN.INI and registry in a temporary directory, the
 // user locale English (United States), and the [intl] values read afresh.
 
-#include "runtime/locale/intl_settings.h"
+#include <string>
 
 #include "platform/nls/locale_info.h"
 #include "platform/settings/profile.h"
+#include "runtime/locale/intl_settings.h"
 #include "tests/platform/settings/temp_settings.h"
-
-#include <string>
 
 namespace vx::test {
 

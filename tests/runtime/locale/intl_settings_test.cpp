@@ -1,19 +1,16 @@
-#include "runtime/locale/intl_settings.h"
-#include "tests/runtime/locale/intl_fixture.h"
-#include "runtime/values/date_time.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "runtime/locale/intl_settings.h"
+#include "runtime/values/date_time.h"
+#include "tests/runtime/locale/intl_fixture.h"
 
 namespace {
 
-class IntlSettingsTest : public vx::test::IntlFixture {};
+class IntlSettingsTest : public vx::test::IntlFixture { };
 
-std::string narrow(const std::u16string& s)
-{
-    return std::string(s.begin(), s.end());
-}
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 TEST_F(IntlSettingsTest, DefaultsWithoutProfileValues)
 {
@@ -31,10 +28,23 @@ TEST_F(IntlSettingsTest, NumberTextWithEnglishSeparators)
         std::u16string text;
         int number;
     } cases[] = {
-        {u"1,234.5", 1}, {u"-.5", 1},   {u"  +7  ", 1}, {u"1e308", 1},  {u"1E-5", 1},
-        {u"1.2.3", 0},   {u"12 3", 0},  {u"1e", 0},     {u"1e0308", 0}, {u"1e309", 0},
-        {u".", 0},       {u"", 0},      {u"+", 0},      {u"+x", 0},     {u"1e+", 0},
-        {u"1x", 0},      {u"5.", 1},
+        {u"1,234.5", 1},
+        {u"-.5", 1},
+        {u"  +7  ", 1},
+        {u"1e308", 1},
+        {u"1E-5", 1},
+        {u"1.2.3", 0},
+        {u"12 3", 0},
+        {u"1e", 0},
+        {u"1e0308", 0},
+        {u"1e309", 0},
+        {u".", 0},
+        {u"", 0},
+        {u"+", 0},
+        {u"+x", 0},
+        {u"1e+", 0},
+        {u"1x", 0},
+        {u"5.", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(intlCheckNumberText(c.text.c_str()), c.number) << narrow(c.text);

@@ -1,22 +1,18 @@
-#include "runtime/locale/locale_date_parser.h"
-#include "runtime/values/date_time.h"
-#include "tests/runtime/locale/intl_fixture.h"
-
-#include "platform/kernel/time.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "platform/kernel/time.h"
+#include "runtime/locale/locale_date_parser.h"
+#include "runtime/values/date_time.h"
+#include "tests/runtime/locale/intl_fixture.h"
 
 namespace {
 
 constexpr LCID kEnglishUs = 0x0409;
 constexpr LCID kGerman = 0x0407;
 
-std::string narrow(const std::u16string& s)
-{
-    return std::string(s.begin(), s.end());
-}
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 struct Expect {
     int year, month, day, hour, minute, second;

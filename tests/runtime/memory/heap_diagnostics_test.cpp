@@ -83,9 +83,11 @@ TEST(HeapLog, DebugTraceNamesTheAllocationSite)
     void* block = h->alloc(100, &kRowRecord, nullptr);
     h->free(block);
     std::string log = h.log();
-    EXPECT_NE(log.find("  rowAlloc RowBuffer (size 100, file rows.cpp, line 42)\n"), std::string::npos)
+    EXPECT_NE(
+        log.find("  rowAlloc RowBuffer (size 100, file rows.cpp, line 42)\n"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("  rowFree RowBuffer (size 100, file rows.cpp, line 42)\n"), std::string::npos);
+    EXPECT_NE(
+        log.find("  rowFree RowBuffer (size 100, file rows.cpp, line 42)\n"), std::string::npos);
 
     TestHeap full(kHeapGuardCheck | kHeapDebug | kHeapTrace | kHeapFullPath);
     full->alloc(10, &kRowRecord, nullptr);
@@ -102,10 +104,11 @@ TEST(HeapLog, SummaryCountsBlocksOfEachClass)
     EXPECT_NE(log.find("VX Heap Summary:"), std::string::npos);
     EXPECT_NE(log.find("#blocks  #blocks  #blocks  #bytes     #bytes     #bytes     size index | "
                        "range\nfree     in use   total    free       in use     total\n"),
-              std::string::npos);
+        std::string::npos);
     // The debug block counts its class size, its 128-byte prefix and its guard.
-    EXPECT_NE(log.find("\n0        1        1        0          272        272        08 | 97..128\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("\n0        1        1        0          272        272        08 | 97..128\n"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("buddy system waste"), std::string::npos);
     EXPECT_NE(log.find("unused small blocks"), std::string::npos);
@@ -114,7 +117,8 @@ TEST(HeapLog, SummaryCountsBlocksOfEachClass)
 
     h->heapSummary(1);
     EXPECT_NE(h.log().find("VX Heap Manager - Memory Dump:"), std::string::npos);
-    EXPECT_NE(h.log().find("parent RowBuffer (size 100, file rows.cpp, line 42)"), std::string::npos);
+    EXPECT_NE(
+        h.log().find("parent RowBuffer (size 100, file rows.cpp, line 42)"), std::string::npos);
     h->free(block);
 }
 
@@ -132,7 +136,7 @@ TEST(HeapLog, OverwrittenGuardEndsTheProcessAfterTheReport)
         "");
     std::string log = h.log();
     EXPECT_NE(log.find("VX Heap Manager Error:\ncheck: invalid guard suffix (address: "),
-              std::string::npos)
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("----------------- Block Header (Debug)"), std::string::npos);
     EXPECT_NE(log.find("----------------- User Buffer"), std::string::npos);
@@ -140,7 +144,7 @@ TEST(HeapLog, OverwrittenGuardEndsTheProcessAfterTheReport)
     EXPECT_NE(log.find("Now checking all other heap blocks..."), std::string::npos);
     EXPECT_NE(log.find("\nPlease check usage of heap blocks allocated at:\n\n file: "
                        "/src/engine/rows.cpp\n line: 42\n"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(HeapLog, DamagedSerialIsAGuardPrefixError)
@@ -157,7 +161,7 @@ TEST(HeapLog, DamagedSerialIsAGuardPrefixError)
     EXPECT_NE(log.find("check: invalid guard prefix (address: "), std::string::npos) << log;
     EXPECT_NE(log.find("                  ... [100 bytes omitted]"), std::string::npos);
     EXPECT_NE(log.find("Please check usage of heap blocks allocated using VxHeap_alloc."),
-              std::string::npos);
+        std::string::npos);
 }
 
 // With no address space for a new region the allocation answers null.
@@ -181,11 +185,12 @@ TEST(HeapLog, AllocationFailureIsAnExceptionWithTheSummary)
     h.settings().heapSize = 0;
     EXPECT_EXIT(failWithoutAddressSpace(h), ::testing::ExitedWithCode(0), "");
     std::string log = h.log();
-    EXPECT_NE(log.find("VX Heap Manager Exception:\nallocVM(2106281984) failed\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("VX Heap Manager Exception:\nallocVM(2106281984) failed\n"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("VX Heap Manager Exception:\npicAlloc(type Picture, size 1500000000) failed\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("VX Heap Manager Exception:\npicAlloc(type Picture, size 1500000000) failed\n"),
+        std::string::npos);
     EXPECT_NE(log.find("VX Heap Summary:"), std::string::npos);
 }
 
@@ -198,7 +203,7 @@ TEST(HeapLog, LowMemoryWarningRepeatsOnlyWhenMemoryDropsFurther)
     std::string log = h.log();
     EXPECT_NE(log.find("VX HEAP WARNING: Available virtual memory at low level\nTotal Virtual "
                        "Memory = "),
-              std::string::npos)
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("Available Virtual Memory = "), std::string::npos);
     EXPECT_NE(log.find("VX Heap Summary:"), std::string::npos);

@@ -1,5 +1,3 @@
-#include "runtime/memory/heap_manager.h"
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "heap_test_support.h"
+#include "runtime/memory/heap_manager.h"
 
 namespace {
 
@@ -18,9 +17,8 @@ using vx::heap::kLargeOverhead;
 TEST(HeapClasses, TableFollowsThePageSize)
 {
     TestHeap h;
-    const size_t expected[] = {8,    12,   16,   24,   32,   48,   64,   96,   128,  192,  256,
-                               384,  512,  768,  1024, 1536, 2048, 3072, 4096, 6144, 8192, 12288,
-                               20480, 32768, 53248};
+    const size_t expected[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024,
+        1536, 2048, 3072, 4096, 6144, 8192, 12288, 20480, 32768, 53248};
     ASSERT_EQ(h->classCount(), 47);
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(h->classSize(static_cast<int>(i)), expected[i]) << i;
@@ -36,9 +34,20 @@ TEST(HeapClasses, RequestsFindTheirClass)
         size_t request;
         int cls;
     } cases[] = {
-        {0, 0},     {8, 0},      {9, 1},       {12, 1},      {13, 2},      {100, 8},
-        {6144, 19}, {6145, 20},  {8056, 20},   {8057, 21},   {9000, 21},   {20000, 22},
-        {h->maximumSize() - kLargeOverhead, 46}, {h->maximumSize() - kLargeOverhead + 1, -1},
+        {0, 0},
+        {8, 0},
+        {9, 1},
+        {12, 1},
+        {13, 2},
+        {100, 8},
+        {6144, 19},
+        {6145, 20},
+        {8056, 20},
+        {8057, 21},
+        {9000, 21},
+        {20000, 22},
+        {h->maximumSize() - kLargeOverhead, 46},
+        {h->maximumSize() - kLargeOverhead + 1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(h->classOf(c.request), c.cls) << c.request;
@@ -73,7 +82,7 @@ TEST(HeapLimits, TooLargeRequestsFailWithTheMaximumSize)
     EXPECT_EQ(h->alloc(tooLarge, nullptr, nullptr), nullptr);
     EXPECT_NE(h.log().find("VX Heap Manager Exception:\nalloc(2106281985) failed: buddy system "
                            "maximum size = 2106281984\n"),
-              std::string::npos)
+        std::string::npos)
         << h.log();
 }
 
@@ -324,12 +333,12 @@ TEST(HeapMisuse, DoubleFreeIsReportedAndRefusedByDefault)
     h->free(a);
     h->free(a);
     std::string log = h.log();
-    EXPECT_NE(log.find("VX Heap Manager Error:\nfree: block was previously freed\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("VX Heap Manager Error:\nfree: block was previously freed\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("----------------- Block Header (Freed block)"), std::string::npos);
     EXPECT_NE(log.find("Please set environment variable VX_HEAP_DEBUG=true and re-test."),
-              std::string::npos);
+        std::string::npos);
     // The free list was not damaged: two allocations give two blocks.
     void* c = h->alloc(100, nullptr, nullptr);
     void* d = h->alloc(100, nullptr, nullptr);
@@ -357,20 +366,24 @@ TEST(HeapMisuse, MisusedEntryPointsAreReportedAndRefused)
         {[&] { h->adopt(live, nullptr); }, "adopt: parent is NULL"},
         {[&] { h->adopt(freed, live); }, "adopt: child block was previously freed"},
         {[&] { h->adopt(live, freed); }, "adopt: parent block was previously freed"},
-        {[&] { EXPECT_EQ(h->alloc(8, nullptr, freed), nullptr); }, "alloc: parent was already freed"},
-        {[&] { size_t c, mn, mx; EXPECT_FALSE(h->size(freed, &c, &mn, &mx)); },
-         "size: block was previously freed"},
+        {[&] { EXPECT_EQ(h->alloc(8, nullptr, freed), nullptr); },
+            "alloc: parent was already freed"},
+        {[&] {
+             size_t c, mn, mx;
+             EXPECT_FALSE(h->size(freed, &c, &mn, &mx));
+         },
+            "size: block was previously freed"},
         {[&] {
              *header = saved & 0xFF00;  // no child header and no pool as parent
              h->free(live);
              *header = saved;
          },
-         "free: block has no child header, parent is not memory pool"},
+            "free: block has no child header, parent is not memory pool"},
     };
     for (const auto& c : cases) {
         c.misuse();
         EXPECT_NE(h.log().find(std::string("VX Heap Manager Error:\n") + c.text + "\n"),
-                  std::string::npos)
+            std::string::npos)
             << c.text;
     }
     EXPECT_EQ(h->parent(live), nullptr);  // nothing was changed
@@ -428,7 +441,8 @@ TEST(HeapThreads, ManyThreadsShareTheHeap)
                     slot.first = nullptr;
                 } else {
                     slot.second = 8 + random() % (i % 50 == 0 ? 30000 : 2000);
-                    slot.first = static_cast<unsigned char*>(heap.alloc(slot.second, nullptr, nullptr));
+                    slot.first =
+                        static_cast<unsigned char*>(heap.alloc(slot.second, nullptr, nullptr));
                     ASSERT_NE(slot.first, nullptr);
                     std::memset(slot.first, t, slot.second);
                 }

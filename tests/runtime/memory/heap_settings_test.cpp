@@ -1,8 +1,8 @@
-#include "runtime/memory/heap_settings.h"
-
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+
+#include "runtime/memory/heap_settings.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(HeapSettings, SizeValuesTakeAnOptionalUnit)
         {"2g", true, size_t{2} << 30},
         {"8G", true, size_t{8} << 30},  // past 32 bits: kept whole
         {"131072g", true, size_t{1} << 47},
-        {"131073g", false, 0},          // more than the address space
+        {"131073g", false, 0},  // more than the address space
         {"99999999999999999999", false, 0},
         {"2x", false, 0},
         {"2mb", false, 0},
@@ -43,9 +43,9 @@ protected:
     void TearDown() override
     {
         for (const char* name : {"VX_HEAP_SIZE", "VX_HEAP_DEBUG", "VX_HEAP_CHECK_GUARD_SUFFIX",
-                                 "VX_HEAP_LOGFILE_OVERWRITE", "VX_HEAP_MP_MAX_SLOT",
-                                 "VX_HEAP_RESET_BUDDY", "VX_POOL_THRESHOLD", "VX_HEAP_LOGFILENAME",
-                                 "VX_HEAP_CHECK_INTERVAL", "VX_HEAP_PRINT_SIZEINDEX"})
+                 "VX_HEAP_LOGFILE_OVERWRITE", "VX_HEAP_MP_MAX_SLOT", "VX_HEAP_RESET_BUDDY",
+                 "VX_POOL_THRESHOLD", "VX_HEAP_LOGFILENAME", "VX_HEAP_CHECK_INTERVAL",
+                 "VX_HEAP_PRINT_SIZEINDEX"})
             unsetenv(name);
     }
 };

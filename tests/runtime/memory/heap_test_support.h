@@ -1,9 +1,6 @@
 #pragma once
 // A heap of its own for a test, logging to a file the test can read.
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -11,6 +8,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "runtime/memory/heap_manager.h"
 

@@ -1,22 +1,22 @@
-#include "runtime/memory/mem_context.h"
-
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "runtime/memory/heap.h"
+#include "runtime/memory/mem_context.h"
 
 namespace {
 
-std::u16string nameOf(const MemSubPool* node)
-{
-    return std::u16string(node->name);
-}
+std::u16string nameOf(const MemSubPool* node) { return std::u16string(node->name); }
 
 class MemContextTest : public ::testing::Test {
 protected:
-    void SetUp() override { ctx = memContextCreate(0); ASSERT_NE(ctx, nullptr); }
+    void SetUp() override
+    {
+        ctx = memContextCreate(0);
+        ASSERT_NE(ctx, nullptr);
+    }
     void TearDown() override { EXPECT_EQ(memContextDestroy(ctx), 1); }
     MemContext* ctx = nullptr;
 };
@@ -49,7 +49,7 @@ TEST_F(MemContextTest, RoutesAllocationsBySizeAndSubPool)
     ASSERT_NE(sub, nullptr);
     void* inSub = memAlloc(ctx, 5, sub);
     ASSERT_NE(inSub, nullptr);
-    EXPECT_EQ(memSize(ctx, inSub), 8u);  // class 8 holds 5 bytes
+    EXPECT_EQ(memSize(ctx, inSub), 8u);              // class 8 holds 5 bytes
     EXPECT_EQ(poolByteCount(sub->pool), 128u + 8u);  // its name buffer and the block
 
     void* big = memAlloc(ctx, 100, nullptr);

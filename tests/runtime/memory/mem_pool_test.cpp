@@ -1,7 +1,3 @@
-#include "runtime/memory/mem_pool.h"
-
-#include <unistd.h>
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -9,15 +5,21 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "runtime/memory/heap.h"
 #include "runtime/memory/heap_manager.h"
+#include "runtime/memory/mem_pool.h"
 
 namespace {
 
 class MemPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override { pool = MemPoolInit(0x10); ASSERT_NE(pool, nullptr); }
+    void SetUp() override
+    {
+        pool = MemPoolInit(0x10);
+        ASSERT_NE(pool, nullptr);
+    }
     void TearDown() override { EXPECT_EQ(MemPoolFree(pool), 1); }
     MEM_POOL* pool = nullptr;
 };
@@ -112,15 +114,15 @@ TEST_F(MemPoolTest, ReallocResizesInPlaceOrMovesWithinThePool)
 TEST_F(MemPoolTest, FreeingThePoolFreesEveryBlock)
 {
     MEM_POOL* other = MemPoolInit(0);
-    void* blocks[3] = {MemAllocPtr(other, 40, 0), MemAllocPtr(other, 5000, 0),
-                       MemAllocPtr(other, 70000, 0)};
+    void* blocks[3] = {
+        MemAllocPtr(other, 40, 0), MemAllocPtr(other, 5000, 0), MemAllocPtr(other, 70000, 0)};
     for (void* b : blocks)
         ASSERT_NE(b, nullptr);
     EXPECT_EQ(MemPoolFree(other), 1);
     EXPECT_EQ(MemPoolFree(nullptr), 0);
     // The first block went back to its free list: a second free is refused.
-    EXPECT_EQ(*reinterpret_cast<uintptr_t*>(static_cast<char*>(blocks[0]) - 16),
-              vx::heap::kFreedMark);
+    EXPECT_EQ(
+        *reinterpret_cast<uintptr_t*>(static_cast<char*>(blocks[0]) - 16), vx::heap::kFreedMark);
     EXPECT_EQ(MemFreePtr(blocks[0]), 1);
     EXPECT_EQ(MemFreePtr(blocks[2]), 1);  // its pages are gone, its state is known
 }
@@ -162,7 +164,8 @@ TEST(PoolLogFile, ReplacesTheHeapLog)
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("VX Heap Manager Exception:\nalloc("), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("VX Heap Manager Exception:\nalloc("), std::string::npos)
+        << text.str();
     unlink(path.c_str());
 }
 

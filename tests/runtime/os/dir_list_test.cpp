@@ -1,5 +1,3 @@
-#include "runtime/os/files/dir_list.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -8,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog.h"
+#include "runtime/os/files/dir_list.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_window_class.h"
 
@@ -22,8 +21,8 @@ protected:
     void SetUp() override
     {
         testWindowClass(u"VxDirListParent");
-        dialog = CreateWindowExW(0, u"VxDirListParent", nullptr, WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
+        dialog = CreateWindowExW(0, u"VxDirListParent", nullptr, WS_POPUP, 0, 0, 300, 200, nullptr,
+            nullptr, nullptr, nullptr);
         child(u"LISTBOX", kList);
         child(u"COMBOBOX", kCombo, CBS_DROPDOWNLIST);
         child(u"STATIC", kStatic);
@@ -33,7 +32,7 @@ protected:
         dir.write(".hidden.txt", "");
         dir.write("locked.txt", "");
         std::filesystem::permissions(dir.native("locked.txt"), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
+            std::filesystem::perm_options::remove);
         std::filesystem::create_directory(dir.native("sub"));
         std::filesystem::create_directory(dir.native(".secret"));
     }
@@ -42,7 +41,7 @@ protected:
     void child(LPCWSTR cls, int id, DWORD style = 0)
     {
         CreateWindowExW(0, cls, u"", WS_CHILD | style, 0, 0, 100, 100, dialog,
-                        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
     }
     // The items of the list box or combo box, sorted.
     std::vector<std::u16string> items(bool combo = false)
@@ -54,7 +53,7 @@ protected:
         for (LRESULT i = 0; i < n; ++i) {
             WCHAR text[MAX_PATH];
             SendDlgItemMessageW(dialog, combo ? kCombo : kList, get, static_cast<WPARAM>(i),
-                                reinterpret_cast<LPARAM>(text));
+                reinterpret_cast<LPARAM>(text));
             out.emplace_back(text);
         }
         std::sort(out.begin(), out.end());
@@ -73,7 +72,7 @@ protected:
 
 using Items = std::vector<std::u16string>;
 
-} // namespace
+}  // namespace
 
 TEST_F(DirListTest, FlagsChooseTheEntries)
 {
@@ -85,7 +84,8 @@ TEST_F(DirListTest, FlagsChooseTheEntries)
         {OS_DDL_HIDDEN, {u".hidden.txt", u"B.TXT", u"a.txt", u"locked.txt"}},
         {OS_DDL_EXCLUSIVE | OS_DDL_READONLY, {u"locked.txt"}},
         {OS_DDL_DIRECTORY, {u"B.TXT", u"[..]", u"[sub]", u"a.txt", u"locked.txt"}},
-        {OS_DDL_DIRECTORY | OS_DDL_HIDDEN | OS_DDL_EXCLUSIVE, {u".hidden.txt", u"[..]", u"[.secret]", u"[sub]"}},
+        {OS_DDL_DIRECTORY | OS_DDL_HIDDEN | OS_DDL_EXCLUSIVE,
+            {u".hidden.txt", u"[..]", u"[.secret]", u"[sub]"}},
         {OS_DDL_DRIVES, {}},  // only drives, and POSIX has none
     };
     for (const Case& c : cases) {
@@ -133,14 +133,15 @@ TEST_F(DirListTest, CheckReportsWhetherAnythingWouldBeListed)
     } cases[] = {
         {"*.txt", 0, 1},
         {"*.log", 0, 0},
-        {"*.log", OS_DDL_DIRECTORY, 1},          // "sub"
-        {"sub/*.log", OS_DDL_DIRECTORY, 0},      // ".." alone does not count
+        {"*.log", OS_DDL_DIRECTORY, 1},      // "sub"
+        {"sub/*.log", OS_DDL_DIRECTORY, 0},  // ".." alone does not count
         {"sub/*.log", OS_DDL_DRIVES, 1},
         {"*.txt", OS_DDL_EXCLUSIVE | OS_DDL_SYSTEM, 0},
         {"gone/*.txt", OS_DDL_DRIVES, 0},
     };
     for (const Case& c : cases) {
         std::u16string spec = dir.wide(c.spec);
-        EXPECT_EQ(osDirCheck(nullptr, spec.data(), c.flags), c.expected) << c.spec << " " << c.flags;
+        EXPECT_EQ(osDirCheck(nullptr, spec.data(), c.flags), c.expected)
+            << c.spec << " " << c.flags;
     }
 }

@@ -1,6 +1,3 @@
-#include "runtime/os/files/file_dialog.h"
-#include "runtime/module/shell.h"
-
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -10,6 +7,8 @@
 #include "platform/ui/responder.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/module/shell.h"
+#include "runtime/os/files/file_dialog.h"
 #include "runtime/os/files/file_names.h"
 
 namespace {
@@ -39,7 +38,7 @@ protected:
     WCHAR file[64] = {};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OsFileDialogTest, NewShellAddsTheExplorerFlag)
 {

@@ -1,8 +1,3 @@
-#include "runtime/os/files/buf_file.h"
-#include "runtime/os/files/file_names.h"
-#include "runtime/os/files/open_file.h"
-#include "runtime/os/files/path_parts.h"
-
 #include <filesystem>
 #include <string>
 
@@ -10,10 +5,14 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
-#include "platform/kernel/file.h"
+#include "runtime/os/files/buf_file.h"
+#include "runtime/os/files/file_names.h"
+#include "runtime/os/files/open_file.h"
+#include "runtime/os/files/path_parts.h"
 #include "runtime/os/text/hex_escape.h"
 #include "runtime/os/text/text_encoding.h"
 #include "tests/support/scratch_directory.h"
@@ -41,7 +40,7 @@ private:
     std::filesystem::path m_before;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FileLayerTest, PathParts)
 {
@@ -60,9 +59,11 @@ TEST_F(FileLayerTest, PathParts)
     };
     WCHAR out[64];
     for (const Case& c : cases) {
-        EXPECT_EQ(osPathDirectory(c.path, out, 64), static_cast<int32_t>(std::u16string(c.directory).size()));
+        EXPECT_EQ(osPathDirectory(c.path, out, 64),
+            static_cast<int32_t>(std::u16string(c.directory).size()));
         EXPECT_EQ(std::u16string(out), c.directory);
-        EXPECT_EQ(osPathFileName(c.path, out, 64), static_cast<int32_t>(std::u16string(c.name).size()));
+        EXPECT_EQ(
+            osPathFileName(c.path, out, 64), static_cast<int32_t>(std::u16string(c.name).size()));
         EXPECT_EQ(std::u16string(out), c.name);
     }
     EXPECT_EQ(osPathDirectory(u"/abcd/x", out, 5), -1);
@@ -164,8 +165,8 @@ TEST_F(FileLayerTest, BufferedTextThroughTheEncoder)
         EXPECT_EQ(osTextFileWrite(&f, text.data(), 0, flags), 0u);
         EXPECT_EQ(osTextFileClose(&f, 1, flags), 1);
 
-        HANDLE file = CreateFileW(dir.wide("t.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  0, nullptr);
+        HANDLE file = CreateFileW(dir.wide("t.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, 0, nullptr);
         auto* buffer = static_cast<WCHAR*>(memAlloc(ctx, 64 * sizeof(WCHAR), nullptr));
         uint32_t detected = TE_KEEP_LINE_ENDS;
         std::u16string back;
@@ -179,8 +180,8 @@ TEST_F(FileLayerTest, BufferedTextThroughTheEncoder)
             const std::string bytes = dir.read("t.txt");
             int32_t chars = 0;
             int32_t unconsumed = 0;
-            WCHAR* decoded = osHexUnescapeText(bytes.data() + 2, static_cast<int32_t>(bytes.size() - 2), &chars,
-                                               &unconsumed, ctx);
+            WCHAR* decoded = osHexUnescapeText(
+                bytes.data() + 2, static_cast<int32_t>(bytes.size() - 2), &chars, &unconsumed, ctx);
             EXPECT_EQ(std::u16string(decoded, static_cast<size_t>(chars)), text);
         } else {
             EXPECT_EQ(back, text) << flags;

@@ -1,11 +1,10 @@
-#include "runtime/os/paths/fit_path.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
+#include "runtime/os/paths/fit_path.h"
 
 namespace {
 
@@ -22,11 +21,13 @@ protected:
     // text's average width in the font.
     HWND windowFor(const std::u16string& text, int chars)
     {
-        window = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 20, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExW(
+            0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 20, nullptr, nullptr, nullptr, nullptr);
         if (font)
             SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
         HDC dc = GetDC(window);
-        HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+        HGDIOBJ old =
+            SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
         SIZE extent{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         SelectObject(dc, old);
@@ -48,7 +49,7 @@ protected:
     HFONT font = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FitPathTest, PathsKeepWholeComponentsAtBothEnds)
 {
@@ -57,10 +58,10 @@ TEST_F(FitPathTest, PathsKeepWholeComponentsAtBothEnds)
         int chars;
         std::u16string expected;
     } cases[] = {
-        {32, path},                                // fits
-        {23, u"/home/.../file.txt"},               // limit 20
-        {29, u"/home/user/.../2024/file.txt"},     // limit 26
-        {14, u"/.../file.txt"},                    // limit 11
+        {32, path},                             // fits
+        {23, u"/home/.../file.txt"},            // limit 20
+        {29, u"/home/user/.../2024/file.txt"},  // limit 26
+        {14, u"/.../file.txt"},                 // limit 11
         {8, u"/h...xt"},  // not one component at each end: plain form, limit 5
     };
     for (const Case& c : cases)
@@ -72,7 +73,7 @@ TEST_F(FitPathTest, PathsKeepWholeComponentsAtBothEnds)
 TEST_F(FitPathTest, PlainTextKeepsBothEnds)
 {
     EXPECT_EQ(fit(u"abcdefghijklmnopqrstuvwxyz", 13), u"abcde...vwxyz");  // limit 10
-    EXPECT_EQ(fit(u"one/two", 4), u"...");                                  // one separator: plain form, limit 1
+    EXPECT_EQ(fit(u"one/two", 4), u"...");  // one separator: plain form, limit 1
     EXPECT_EQ(fit(u"short", 40), u"short");
 }
 

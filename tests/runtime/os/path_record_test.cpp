@@ -1,11 +1,10 @@
-#include "runtime/os/paths/path_record.h"
-
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "runtime/memory/mem_context.h"
+#include "runtime/os/paths/path_record.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -28,7 +27,7 @@ protected:
     std::filesystem::path before;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PathRecordTest, NamesFoundAndNotFound)
 {

@@ -1,7 +1,3 @@
-#include "runtime/os/paths/os_path.h"
-#include "runtime/os/paths/path_file.h"
-#include "runtime/os/paths/path_lists.h"
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +7,9 @@
 #include "platform/base/utf.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/handle_table.h"
+#include "runtime/os/paths/os_path.h"
+#include "runtime/os/paths/path_file.h"
+#include "runtime/os/paths/path_lists.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -29,7 +28,7 @@ protected:
     std::unique_ptr<OsPath> path{osPathCreate(u"/base", false, u"/\\", u"/", false, u"/")};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OsPathTest, NormalisingAndValidity)
 {
@@ -37,21 +36,15 @@ TEST_F(OsPathTest, NormalisingAndValidity)
         const WCHAR* path;
         const WCHAR* normalised;  // null: not valid
     } cases[] = {
-        {u"a\\.\\b\\..\\c", u"a/c"},
-        {u"..\\x", u"../x"},
-        {u"\\..\\x", nullptr},
-        {u"/a/../../x", nullptr},
-        {u"  /a//b/ ", u"/a/b"},
-        {u"a/b. /c", u"a/b/c"},
-        {u"a/.../c", u"c"},
-        {u"a/b*c", nullptr},
-        {u"a/<b", nullptr},
-        {u"", nullptr},
+        {u"a\\.\\b\\..\\c", u"a/c"}, {u"..\\x", u"../x"}, {u"\\..\\x", nullptr},
+        {u"/a/../../x", nullptr}, {u"  /a//b/ ", u"/a/b"}, {u"a/b. /c", u"a/b/c"},
+        {u"a/.../c", u"c"}, {u"a/b*c", nullptr}, {u"a/<b", nullptr}, {u"", nullptr},
         {u"D:x", nullptr},  // no drive letters
     };
     for (const Case& c : cases) {
         WCHAR buffer[64];
-        std::char_traits<char16_t>::copy(buffer, c.path, std::char_traits<char16_t>::length(c.path) + 1);
+        std::char_traits<char16_t>::copy(
+            buffer, c.path, std::char_traits<char16_t>::length(c.path) + 1);
         const std::string shown = utf16ToUtf8(c.path);
         EXPECT_EQ(path->IsValid(c.path), c.normalised != nullptr) << shown;
         EXPECT_EQ(path->Normalize(buffer, 64), c.normalised != nullptr) << shown;
@@ -114,7 +107,8 @@ TEST(PathLists, NormaliseAbsoluteAndRelative)
     };
     for (const Case& c : cases) {
         WCHAR buffer[64];
-        std::char_traits<char16_t>::copy(buffer, c.in, std::char_traits<char16_t>::length(c.in) + 1);
+        std::char_traits<char16_t>::copy(
+            buffer, c.in, std::char_traits<char16_t>::length(c.in) + 1);
         EXPECT_EQ(osPathNormalize(buffer), c.answer);
         EXPECT_EQ(std::u16string(buffer), c.out);
     }
@@ -122,7 +116,7 @@ TEST(PathLists, NormaliseAbsoluteAndRelative)
     EXPECT_EQ(owned(osPathDirDup(u"c.txt")), u"");
 
     EXPECT_EQ(owned(osPathAbsolute(u"lib\\a.pbl;/abs/b.pbl;..\\c.pbl", u"/home/u/app")),
-              u"/home/u/app/lib/a.pbl;/abs/b.pbl;/home/u/c.pbl");
+        u"/home/u/app/lib/a.pbl;/abs/b.pbl;/home/u/c.pbl");
     EXPECT_EQ(owned(osPathRelative(u"/a/c/f.txt", u"/a/b")), u"../c/f.txt");
     EXPECT_EQ(owned(osPathRelative(u"/a/c/f.txt;/x/y.txt", u"/a/b/")), u"../c/f.txt;/x/y.txt");
     // Whole components only: /ab is not below /a.

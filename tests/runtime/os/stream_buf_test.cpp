@@ -1,5 +1,3 @@
-#include "runtime/os/files/stream_buf.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/stream.h"
+#include "runtime/os/files/stream_buf.h"
 
 namespace {
 
@@ -47,7 +46,10 @@ public:
     }
     HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
     HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT Commit(DWORD) override { return S_OK; }
     HRESULT Revert() override { return E_NOTIMPL; }
     HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
@@ -57,7 +59,7 @@ public:
     virtual ~MemoryStream() = default;
 };
 
-} // namespace
+}  // namespace
 
 TEST(StreamBuf, ReadsWholeBuffersUntilTheStreamEnds)
 {
@@ -72,7 +74,8 @@ TEST(StreamBuf, ReadsWholeBuffersUntilTheStreamEnds)
     EXPECT_EQ(osStreamBufRead(&buf, out, 10), 1u) << "the end of the stream ends the read";
     EXPECT_EQ(out[0], 'j');
     EXPECT_EQ(osStreamBufRead(&buf, out, 4), 0u);
-    EXPECT_TRUE(std::all_of(stream.reads.begin(), stream.reads.end(), [](ULONG n) { return n == 4; }));
+    EXPECT_TRUE(
+        std::all_of(stream.reads.begin(), stream.reads.end(), [](ULONG n) { return n == 4; }));
 
     OsStreamBuf broken{block, &stream, 9, 0, sizeof block};
     EXPECT_EQ(osStreamBufRead(&broken, out, 4), 0u) << "counts outside the buffer are refused";

@@ -1,5 +1,3 @@
-#include "runtime/os/text/text_encoding.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +8,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/os/text/text_encoding.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -21,21 +20,22 @@ protected:
 
     HANDLE create(const std::string& name)
     {
-        return CreateFileW(dir.wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileW(dir.wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     HANDLE open(const std::string& name)
     {
-        return CreateFileW(dir.wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileW(dir.wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     // Writes text in one call and answers the file's bytes.
-    std::string written(const std::u16string& text, uint32_t flags, int mode = 0, int* result = nullptr,
-                        uint32_t* amount = nullptr)
+    std::string written(const std::u16string& text, uint32_t flags, int mode = 0,
+        int* result = nullptr, uint32_t* amount = nullptr)
     {
         HANDLE file = create("w.txt");
         uint32_t n = 99;
-        const int r = osWriteEncodedText(ctx, file, text.data(), static_cast<int32_t>(text.size()), &n, mode, flags);
+        const int r = osWriteEncodedText(
+            ctx, file, text.data(), static_cast<int32_t>(text.size()), &n, mode, flags);
         CloseHandle(file);
         if (result)
             *result = r;
@@ -44,10 +44,12 @@ protected:
         return dir.read("w.txt");
     }
     // Reads the whole file in chunks of capacity characters.
-    std::u16string readAll(const std::string& name, uint32_t& flags, int32_t capacity = 64000, int32_t* last = nullptr)
+    std::u16string readAll(
+        const std::string& name, uint32_t& flags, int32_t capacity = 64000, int32_t* last = nullptr)
     {
         HANDLE file = open(name);
-        auto* buffer = static_cast<WCHAR*>(memAlloc(ctx, static_cast<size_t>(capacity) * sizeof(WCHAR), nullptr));
+        auto* buffer = static_cast<WCHAR*>(
+            memAlloc(ctx, static_cast<size_t>(capacity) * sizeof(WCHAR), nullptr));
         std::u16string text;
         int32_t n;
         while ((n = osReadEncodedText(ctx, nullptr, file, &buffer, capacity, 0, &flags, 0)) > 0)
@@ -71,7 +73,7 @@ std::string bytes(std::initializer_list<int> list)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TextEncodingTest, MarksAndBytesOfEachEncoding)
 {
@@ -98,7 +100,9 @@ TEST_F(TextEncodingTest, MarkOnlyAtTheStartAndModes)
     EXPECT_NE(osWriteEncodedText(ctx, file, u"A", 1, &n, 0, TE_UTF8), 0);
     EXPECT_NE(osWriteEncodedText(ctx, file, u"B", 1, &n, 1, TE_UTF8), 0);
     CloseHandle(file);
-    EXPECT_EQ(dir.read("w.txt"), "\xEF\xBB\xBF" "AB");
+    EXPECT_EQ(dir.read("w.txt"),
+        "\xEF\xBB\xBF"
+        "AB");
 
     int r = 0;
     EXPECT_EQ(written(u"x\r\ny", TE_ANSI, TE_WRITE_NO_CR, &r, &n), "x\ny");
@@ -120,7 +124,8 @@ TEST_F(TextEncodingTest, MarkOnlyAtTheStartAndModes)
 TEST_F(TextEncodingTest, HexEscapedRuns)
 {
     uint32_t n = 0;
-    EXPECT_EQ(written(u"ab\u00e9 \u00e8c", TE_SIG_HA, 0, nullptr, &n), "HAab$$HEX3$$e9002000e800$$ENDHEX$$c");
+    EXPECT_EQ(written(u"ab\u00e9 \u00e8c", TE_SIG_HA, 0, nullptr, &n),
+        "HAab$$HEX3$$e9002000e800$$ENDHEX$$c");
     EXPECT_EQ(n, 33u);
     EXPECT_EQ(written(u"\u3042\t\r\n", TE_SIG_HA), "HA$$HEX4$$423009000d000a00$$ENDHEX$$");
 }
@@ -131,8 +136,8 @@ TEST_F(TextEncodingTest, TextTheEncodingCannotHoldFailsAndWritesNothing)
         std::u16string text;
         uint32_t flags;
     } cases[] = {
-        {u"ab\u3042cd", TE_ANSI},                  // outside code page 1252
-        {u"ab\uFFFEcd", TE_UTF8},                  // no UTF-8 form in these files
+        {u"ab\u3042cd", TE_ANSI},  // outside code page 1252
+        {u"ab\uFFFEcd", TE_UTF8},  // no UTF-8 form in these files
         {u"ab\uFFFFcd", TE_SIG_U8},
         {std::u16string(u"ab") + char16_t(0xD800) + u"cd", TE_UTF8},  // lone high surrogate
         {std::u16string(u"ab") + char16_t(0xDC00), TE_UTF8},          // lone low surrogate
@@ -157,11 +162,14 @@ TEST_F(TextEncodingTest, DetectionAndDecoding)
         {bytes({0x00, 0x41, 0x00, 0x42}), u"AB", TE_BIG_ENDIAN},
         {bytes({0xFF, 0xFE, 0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE}), u"A\U0001F600", TE_UTF16},
         {bytes({0xFE, 0xFF, 0x00, 0x41}), u"A", TE_UTF16 | TE_BIG_ENDIAN},
-        {"\xEF\xBB\xBF" "a\xF0\x9F\x98\x80", u"a\U0001F600", TE_UTF8},
+        {"\xEF\xBB\xBF"
+         "a\xF0\x9F\x98\x80",
+            u"a\U0001F600", TE_UTF8},
         {"\xEF\xBBz", u"\u00ef\u00bbz", TE_ANSI},
         {"U8abc", u"U8abc", TE_ANSI},
         {"U8$VXEXPORTHEADER$\xC3\xA9", u"$VXEXPORTHEADER$\u00e9", TE_SIG_U8},
-        {"HA$vxexportheader$x$$HEX2$$e900e800$$ENDHEX$$y", u"$vxexportheader$x\u00e9\u00e8y", TE_SIG_HA},
+        {"HA$vxexportheader$x$$HEX2$$e900e800$$ENDHEX$$y", u"$vxexportheader$x\u00e9\u00e8y",
+            TE_SIG_HA},
         {"plain \xe9", u"plain \u00e9", TE_ANSI},
         {"A", u"A", TE_ANSI},
         {"", u"", 0},
@@ -197,7 +205,8 @@ TEST_F(TextEncodingTest, LoneLineEndsBecomePairsUnlessKept)
         const std::u16string whole = readAll("r.txt", flags, 64000);
         for (int32_t capacity : {1, 2, 20, 21}) {
             flags = 0;
-            EXPECT_EQ(readAll("r.txt", flags, capacity), whole) << file << " in chunks of " << capacity;
+            EXPECT_EQ(readAll("r.txt", flags, capacity), whole)
+                << file << " in chunks of " << capacity;
         }
         EXPECT_EQ(whole.substr(whole.size() - 2), u"\r\n");
         EXPECT_EQ(whole.find(u"\r\n"), whole.size() - 2);
@@ -208,7 +217,11 @@ TEST_F(TextEncodingTest, ChunksNeverSplitACharacter)
 {
     // Chunks of 4 bytes end inside the 3-byte and 4-byte sequences; chunks
     // of fewer characters than a sequence has bytes read the same text.
-    dir.write("r.txt", "\xEF\xBB\xBF" "ab\xE3\x81\x82" "c\xF0\x9F\x98\x80" "d");
+    dir.write("r.txt",
+        "\xEF\xBB\xBF"
+        "ab\xE3\x81\x82"
+        "c\xF0\x9F\x98\x80"
+        "d");
     uint32_t flags = 0;
     for (int32_t capacity = 1; capacity <= 5; ++capacity) {
         flags = 0;
@@ -236,7 +249,8 @@ TEST_F(TextEncodingTest, HexFilesEndingInAnUnfinishedEscapeEndInPlainText)
             std::u16string expected(tail, tail + std::strlen(tail));
             if (expected.starts_with(u"$$HEX1"))
                 expected = u"\u00e9x$$HE";
-            EXPECT_EQ(readAll("r.txt", flags, capacity, &last), u"$vxexportheader$" + expected) << tail;
+            EXPECT_EQ(readAll("r.txt", flags, capacity, &last), u"$vxexportheader$" + expected)
+                << tail;
             EXPECT_EQ(last, 0) << tail;
         }
     }
@@ -271,7 +285,10 @@ TEST_F(TextEncodingTest, MalformedBytesAreReportedAfterTheTextBeforeThem)
         "\xE3\x81",          // cut off by the end of the file
     };
     for (const std::string& b : bad) {
-        dir.write("r.txt", "\xEF\xBB\xBF" "ok" + b);
+        dir.write("r.txt",
+            "\xEF\xBB\xBF"
+            "ok" +
+                b);
         uint32_t flags = 0;
         int32_t last = 0;
         EXPECT_EQ(readAll("r.txt", flags, 64, &last), u"ok");
@@ -300,7 +317,8 @@ TEST_F(TextEncodingTest, IconvReadsWhatWasWritten)
     for (const Case& c : cases) {
         const std::string file = written(text, c.flags);
         dir.write("body.txt", file.substr(c.mark));
-        const std::string command = std::string("iconv -f ") + c.from + " -t UTF-8 " + dir.native("body.txt");
+        const std::string command =
+            std::string("iconv -f ") + c.from + " -t UTF-8 " + dir.native("body.txt");
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;
@@ -309,7 +327,10 @@ TEST_F(TextEncodingTest, IconvReadsWhatWasWritten)
         while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
             out.append(chunk, n);
         EXPECT_EQ(pclose(pipe), 0);
-        EXPECT_EQ(out, "Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9 \xE2\x82\xAC\r\nline \xC2\xBD") << c.from;
+        EXPECT_EQ(out,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e, caf\xC3\xA9 \xE2\x82\xAC\r\nline \xC2\xBD")
+            << c.from;
         uint32_t flags = 0;
         EXPECT_EQ(readAll("w.txt", flags, 5), text) << c.from;
     }

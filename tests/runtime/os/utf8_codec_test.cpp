@@ -1,5 +1,3 @@
-#include "runtime/os/text/utf8_codec.h"
-
 #include <cstring>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "runtime/os/text/hex_escape.h"
 #include "runtime/os/text/line_ends.h"
 #include "runtime/os/text/text_conversion.h"
+#include "runtime/os/text/utf8_codec.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ protected:
     MemContext* ctx = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TextCodecTest, Utf8ConversionsInContexts)
 {
@@ -42,7 +41,8 @@ TEST_F(TextCodecTest, Utf8ConversionsInContexts)
     EXPECT_EQ(std::u16string(text), u"ok");
     EXPECT_EQ(cut, 0);
 
-    auto* prefixed = reinterpret_cast<char*>(shUtf8ToUtf16Text("h\xC3\xA9", nullptr, nullptr, 1, 0));
+    auto* prefixed =
+        reinterpret_cast<char*>(shUtf8ToUtf16Text("h\xC3\xA9", nullptr, nullptr, 1, 0));
     uint32_t length = 0;
     std::memcpy(&length, prefixed, 4);
     EXPECT_EQ(length, 4u);
@@ -68,7 +68,9 @@ TEST_F(TextCodecTest, SingleUnitsAndBoundaries)
     EXPECT_EQ(shUtf8SeqLength(0xE2), 3);
     EXPECT_EQ(shUtf8SeqLength(0x80), -1);
     EXPECT_EQ(shUtf8SyncOffset("a"), 0);
-    EXPECT_EQ(shUtf8SyncOffset("\x82\xAC" "b"), 2);
+    EXPECT_EQ(shUtf8SyncOffset("\x82\xAC"
+                               "b"),
+        2);
     EXPECT_EQ(shUtf8SyncOffset("\xF4\x8F\xBF\xBF"), 0);
     EXPECT_EQ(shUtf8SyncOffset("\xF5"), -1);
 }
@@ -91,7 +93,8 @@ TEST_F(TextCodecTest, HexUnescaping)
     for (const Case& c : cases) {
         int32_t chars = -1;
         int32_t unconsumed = -1;
-        WCHAR* text = osHexUnescapeText(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &chars, &unconsumed, ctx);
+        WCHAR* text = osHexUnescapeText(
+            c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &chars, &unconsumed, ctx);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::u16string(text, static_cast<size_t>(chars)), c.text) << c.bytes;
         EXPECT_EQ(unconsumed, c.unconsumed) << c.bytes;
@@ -110,8 +113,8 @@ TEST_F(TextCodecTest, HexUnescaping)
     for (const Case& c : atEnd) {
         int32_t chars = -1;
         int32_t unconsumed = -1;
-        WCHAR* text =
-            osHexUnescapeText(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &chars, &unconsumed, ctx, true);
+        WCHAR* text = osHexUnescapeText(
+            c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &chars, &unconsumed, ctx, true);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::u16string(text, static_cast<size_t>(chars)), c.text) << c.bytes;
         EXPECT_EQ(unconsumed, c.unconsumed) << c.bytes;

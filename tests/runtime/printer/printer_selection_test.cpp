@@ -1,14 +1,13 @@
-#include "runtime/printer/printer_selection.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/kernel/global_memory.h"
 #include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/responder.h"
+#include "runtime/printer/printer_selection.h"
 #include "tests/platform/settings/temp_settings.h"
 
 namespace {
@@ -38,9 +37,12 @@ protected:
         WCHAR buffer[kPrinterStringLength + 1];
         LPWSTR driver = nullptr, device = nullptr, port = nullptr;
         Parts p{prnSplitDefaultPrinter(&driver, &device, &port, buffer), {}, {}, {}};
-        if (device) p.device = device;
-        if (driver) p.driver = driver;
-        if (port) p.port = port;
+        if (device)
+            p.device = device;
+        if (driver)
+            p.driver = driver;
+        if (port)
+            p.port = port;
         return p;
     }
 };
@@ -111,8 +113,9 @@ TEST_F(PrinterSelectionTest, DialogListsEveryPortAndKeepsTheChoice)
     EXPECT_EQ(prnPrinterSetupDialog(nullptr), 1);
     std::vector<std::u16string> listed = answer.listed;
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Lab Printer on LPT2:", u"Office Printer on Ne00:",
-                                                    u"Office Printer on Ne01:"}));
+    EXPECT_EQ(listed,
+        (std::vector<std::u16string>{
+            u"Lab Printer on LPT2:", u"Office Printer on Ne00:", u"Office Printer on Ne01:"}));
     EXPECT_EQ(answer.selected, u"Office Printer on Ne01:");
     Parts p = parts();
     EXPECT_EQ(p.device, u"Lab Printer");

@@ -1,11 +1,9 @@
-#include "runtime/propsheet/property_sheet.h"
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
@@ -13,6 +11,7 @@
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list.h"
+#include "runtime/propsheet/property_sheet.h"
 #include "tests/support/test_window_class.h"
 
 namespace {
@@ -143,8 +142,9 @@ protected:
     }
     static int current(HWND sheet)
     {
-        return static_cast<int>(SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)),
-                                             TCM_GETCURSEL, 0, 0));
+        return static_cast<int>(
+            SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)),
+                TCM_GETCURSEL, 0, 0));
     }
     bool saw(int page, UINT code) const
     {
@@ -215,15 +215,22 @@ TEST_F(PropertySheets, TheHundredAndFirstPageIsNotAdded)
 
 TEST_F(PropertySheets, RemovingTheCurrentPageActivatesPageZeroOrPageOne)
 {
-    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
+    std::vector<PROPSHEETPAGEW> pages{
+        pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
     HWND sheet = modeless(pages);
     ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 2, 0));
     SendMessageW(sheet, PSM_REMOVEPAGE, 2, 0);  // C goes: A takes over
     EXPECT_EQ(current(sheet), 0);
-    EXPECT_EQ(GetWindowLongPtrW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), DWLP_USER), 0);
+    EXPECT_EQ(
+        GetWindowLongPtrW(
+            reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), DWLP_USER),
+        0);
     SendMessageW(sheet, PSM_REMOVEPAGE, 0, 0);  // A goes: B (now page 0) takes over
     EXPECT_EQ(current(sheet), 0);
-    EXPECT_EQ(GetWindowLongPtrW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), DWLP_USER), 1);
+    EXPECT_EQ(
+        GetWindowLongPtrW(
+            reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), DWLP_USER),
+        1);
     EXPECT_EQ(log.released, 2);
     DestroyWindow(sheet);
 }
@@ -270,8 +277,10 @@ TEST_F(PropertySheets, ChangedPagesEnableApplyNowAndApplyingAsksEveryPage)
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     // A list selection change on the page marks it changed.
     HWND list = GetDlgItem(page, 100);
-    EXPECT_TRUE(osPageNotifyChange(page, WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list)));
-    EXPECT_FALSE(osPageNotifyChange(page, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), reinterpret_cast<LPARAM>(list)));
+    EXPECT_TRUE(osPageNotifyChange(
+        page, WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list)));
+    EXPECT_FALSE(osPageNotifyChange(
+        page, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), reinterpret_cast<LPARAM>(list)));
     EXPECT_TRUE(osSheetApplyEnabled(page));
     log.answers[{0, static_cast<int>(PSN_APPLY)}] = 1;
     EXPECT_FALSE(SendMessageW(sheet, PSM_APPLY, 0, 0));
@@ -303,8 +312,10 @@ TEST_F(PropertySheets, ModalResultsOfTheButtons)
         {"restart", {{PSM_RESTARTWINDOWS, 0}, {PSM_PRESSBUTTON, PSBTN_OK}}, {}, 2, PSN_APPLY},
         {"reboot", {{PSM_REBOOTSYSTEM, 0}, {PSM_PRESSBUTTON, PSBTN_OK}}, {}, 3, PSN_APPLY},
         // OK refused by the page, then the sheet is cancelled for want of a responder.
-        {"ok refused", {{PSM_PRESSBUTTON, PSBTN_OK}}, {{{0, static_cast<int>(PSN_KILLACTIVE)}, 1}}, 0, PSN_RESET},
-        {"apply refused", {{PSM_PRESSBUTTON, PSBTN_OK}}, {{{0, static_cast<int>(PSN_APPLY)}, 1}}, 0, PSN_RESET},
+        {"ok refused", {{PSM_PRESSBUTTON, PSBTN_OK}}, {{{0, static_cast<int>(PSN_KILLACTIVE)}, 1}},
+            0, PSN_RESET},
+        {"apply refused", {{PSM_PRESSBUTTON, PSBTN_OK}}, {{{0, static_cast<int>(PSN_APPLY)}, 1}}, 0,
+            PSN_RESET},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +333,8 @@ TEST_F(PropertySheets, ModalResultsOfTheButtons)
 TEST_F(PropertySheets, TheResponderSwitchesPagesAndPressesButtons)
 {
     vx::ui::setResponder(&answers);
-    answers.replies.push_back({{{IDC_SHEET_TAB, u"B"}}, IDC_SHEET_APPLYNOW});  // disabled: nothing happens
+    answers.replies.push_back(
+        {{{IDC_SHEET_TAB, u"B"}}, IDC_SHEET_APPLYNOW});  // disabled: nothing happens
     answers.replies.push_back({{}, IDOK});
     std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
     PROPSHEETHEADERW h = header(pages, PSH_PROPTITLE);
@@ -343,7 +355,8 @@ TEST_F(PropertySheets, TheResponderSwitchesPagesAndPressesButtons)
 
 TEST_F(PropertySheets, WizardBackNextFinish)
 {
-    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"First"), pageDesc(1, u"Second"), pageDesc(2, u"Third")};
+    std::vector<PROPSHEETPAGEW> pages{
+        pageDesc(0, u"First"), pageDesc(1, u"Second"), pageDesc(2, u"Third")};
     HWND sheet = modeless(pages, PSH_WIZARD);
     ASSERT_NE(sheet, nullptr);
     HWND back = GetDlgItem(sheet, IDC_SHEET_BACK), next = GetDlgItem(sheet, IDC_SHEET_NEXT);
@@ -391,8 +404,8 @@ LRESULT destroysSheetWhenIdle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 TEST_F(PropertySheets, AModalSheetDestroyedByItsOwnerEndsWithZeroAndFreesTheOwner)
 {
     testWindowClass(u"VxSheetOwner", destroysSheetWhenIdle);
-    HWND owner = CreateWindowExW(0, u"VxSheetOwner", u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, u"VxSheetOwner", u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
     PROPSHEETHEADERW h = header(pages, 0);
@@ -414,7 +427,8 @@ TEST_F(PropertySheets, ModalWizardFinishesWithOne)
 
 TEST_F(PropertySheets, KeyboardSwitchesPagesAndPressesButtons)
 {
-    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
+    std::vector<PROPSHEETPAGEW> pages{
+        pageDesc(0, u"A"), pageDesc(1, u"B"), pageDesc(2, u"C"), pageDesc(3, u"D")};
     HWND sheet = modeless(pages);
     SendMessageW(sheet, PSM_SKIPPAGE, 1, 0);
     SendMessageW(sheet, PSM_DISABLEPAGE, 2, 0);
@@ -425,7 +439,7 @@ TEST_F(PropertySheets, KeyboardSwitchesPagesAndPressesButtons)
     vx::window::setKeyState(VK_CONTROL, true);
     EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));  // B is skipped and C disabled
     EXPECT_EQ(current(sheet), 3);
-    EXPECT_TRUE(key(WM_KEYUP, VK_TAB));    // the key-up is eaten
+    EXPECT_TRUE(key(WM_KEYUP, VK_TAB));  // the key-up is eaten
     EXPECT_FALSE(key(WM_KEYUP, VK_TAB));
     vx::window::setKeyState(VK_SHIFT, true);
     EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB));
@@ -470,7 +484,7 @@ protected:
     HWND add(const char16_t* cls, const char16_t* text, DWORD style, int id)
     {
         return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 60, 14, page,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
     }
     // A key message to the focus, through the sheet's keyboard processing.
     bool key(UINT message, WPARAM wParam)
@@ -481,11 +495,18 @@ protected:
     static std::pair<DWORD, DWORD> selection(HWND edit)
     {
         DWORD start = 0, end = 0;
-        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageW(
+            edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return {start, end};
     }
-    static bool checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    static bool tabStop(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & static_cast<LONG>(WS_TABSTOP)) != 0; }
+    static bool checked(HWND button)
+    {
+        return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    static bool tabStop(HWND hwnd)
+    {
+        return (GetWindowLongW(hwnd, GWL_STYLE) & static_cast<LONG>(WS_TABSTOP)) != 0;
+    }
 
     std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
     HWND sheet = nullptr;
@@ -658,7 +679,8 @@ TEST_F(PropertySheets, PageIconsGoIntoTheTabControlsImageListAndShowInTheTabs)
 {
     const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
     HICON redIcon = solidIcon(red), blueIcon = solidIcon(blue);
-    std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"Red"), pageDesc(1, u"Plain"), pageDesc(2, u"Blue")};
+    std::vector<PROPSHEETPAGEW> pages{
+        pageDesc(0, u"Red"), pageDesc(1, u"Plain"), pageDesc(2, u"Blue")};
     pages[0].dwFlags |= PSP_USEHICON;
     pages[0].pszIcon = reinterpret_cast<LPCWSTR>(redIcon);
     pages[2].dwFlags |= PSP_USEHICON;
@@ -677,7 +699,8 @@ TEST_F(PropertySheets, PageIconsGoIntoTheTabControlsImageListAndShowInTheTabs)
     for (int i = 0; i < 3; ++i) {
         TCITEMW item{};
         item.mask = TCIF_IMAGE;
-        ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+        ASSERT_TRUE(SendMessageW(
+            tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
         EXPECT_EQ(item.iImage, images[i]) << "tab " << i;
     }
 
@@ -687,7 +710,8 @@ TEST_F(PropertySheets, PageIconsGoIntoTheTabControlsImageListAndShowInTheTabs)
         DispatchMessageW(&msg);
     auto count = [&](int index, COLORREF colour) {
         RECT r;
-        SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        SendMessageW(
+            tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
         HDC dc = GetDC(tab);
         int n = 0;
         for (int y = 0; y < r.bottom; ++y)

@@ -1,5 +1,3 @@
-#include "runtime/registry/sh_reg_key.h"
-
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +5,7 @@
 
 #include "platform/base/error_codes.h"
 #include "runtime/com/sh_string.h"
+#include "runtime/registry/sh_reg_key.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -42,7 +41,8 @@ protected:
     void SetUp() override
     {
         setenv("VX_REGISTRY_FILE", dir.native("registry.txt").c_str(), 1);
-        ASSERT_EQ(shRegOpenKey(HKEY_CURRENT_USER, Str(u"Software\\Test"), KEY_ALL_ACCESS, &key), S_OK);
+        ASSERT_EQ(
+            shRegOpenKey(HKEY_CURRENT_USER, Str(u"Software\\Test"), KEY_ALL_ACCESS, &key), S_OK);
     }
     void TearDown() override
     {
@@ -54,7 +54,7 @@ protected:
     IShRegKey* key = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ShRegKeyTest, ErrorMapping)
 {
@@ -70,7 +70,8 @@ TEST_F(ShRegKeyTest, ErrorMapping)
 TEST_F(ShRegKeyTest, OpeningKeys)
 {
     IShRegKey* missing = nullptr;
-    EXPECT_EQ(shRegOpenKey(HKEY_CURRENT_USER, Str(u"Software\\Absent"), KEY_READ, &missing), E_FAIL);
+    EXPECT_EQ(
+        shRegOpenKey(HKEY_CURRENT_USER, Str(u"Software\\Absent"), KEY_READ, &missing), E_FAIL);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(key->OpenSubKey(Str(u"Absent"), KEY_READ, &missing), SHREG_E_NOTFOUND);
 
@@ -89,7 +90,8 @@ TEST_F(ShRegKeyTest, OpeningKeys)
     IUnknown* unknown = nullptr;
     EXPECT_EQ(key->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
     unknown->Release();
-    EXPECT_EQ(key->QueryInterface(IID_IShString, reinterpret_cast<void**>(&unknown)), E_NOINTERFACE);
+    EXPECT_EQ(
+        key->QueryInterface(IID_IShString, reinterpret_cast<void**>(&unknown)), E_NOINTERFACE);
 }
 
 TEST_F(ShRegKeyTest, StringsAndNumbers)

@@ -1,9 +1,8 @@
-#include "runtime/startup/check_bitmaps.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/display/system_metrics.h"
 #include "platform/window/atoms.h"
+#include "runtime/startup/check_bitmaps.h"
 
 namespace {
 
@@ -28,9 +27,12 @@ TEST(CheckBitmaps, RecordsMapTheStandardColoursAndAddTheAtoms)
     EXPECT_EQ(r->header.biBitCount, 4);
     EXPECT_EQ(r->header.biWidth, 13);
     // The bitmap's table is the standard palette itself, so each colour maps to itself.
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(r->colorMap[i], i) << i;
-    for (int id : {22, 23, 24, 26, 27}) EXPECT_NE(shCheckBitmapRecord(id), nullptr) << id;
-    EXPECT_EQ(shCheckBitmapRecord(20), nullptr);  // the old shell's box is not loaded on a new shell
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(r->colorMap[i], i) << i;
+    for (int id : {22, 23, 24, 26, 27})
+        EXPECT_NE(shCheckBitmapRecord(id), nullptr) << id;
+    EXPECT_EQ(
+        shCheckBitmapRecord(20), nullptr);  // the old shell's box is not loaded on a new shell
     EXPECT_NE(GlobalFindAtomW(u"MAINPROC3D"), 0);
     EXPECT_NE(GlobalFindAtomW(u"SHADOW3D"), 0);
     EXPECT_NE(GlobalFindAtomW(u"BORDER3D"), 0);
@@ -76,7 +78,8 @@ TEST(CheckBitmaps, RadioButtonsAreDrawnInSystemColoursAndOtherKindsAnswerNull)
     for (int style : {1, 0}) {
         HBITMAP selected = shLoad3DBitmap(screen, 4, 1, 0, style);
         ASSERT_NE(selected, nullptr);
-        EXPECT_EQ(pixel(selected, 0, 0), GetSysColor(COLOR_3DLIGHT));  // the ground outside the circle
+        EXPECT_EQ(
+            pixel(selected, 0, 0), GetSysColor(COLOR_3DLIGHT));  // the ground outside the circle
         EXPECT_EQ(pixel(selected, 6, 0), GetSysColor(COLOR_BTNSHADOW));
         EXPECT_EQ(pixel(selected, 6, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
         DeleteObject(selected);

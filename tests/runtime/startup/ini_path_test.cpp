@@ -1,14 +1,13 @@
-#include "runtime/startup/ini_path.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/settings/profile.h"
 #include "platform/settings/registry.h"
 #include "runtime/module/module_instance.h"
 #include "runtime/startup/host_program.h"
+#include "runtime/startup/ini_path.h"
 #include "runtime/startup/product_profile.h"
 #include "tests/platform/settings/temp_settings.h"
 
@@ -31,9 +30,12 @@ TEST(HostProgram, TableOfHostsAndProducts)
         const char16_t* product;
     };
     const Case cases[] = {
-        {u"vx110.exe", true, u"vx", u"VeltraxSuite"},  {u"LG110.EXE", true, u"lg", u"Lumigraph"},
-        {u"lx110.exe", true, u"lg", u"Lumigraph"},     {u"rf110", true, u"rf", u"ReportflowDesigner"},
-        {u"javaw.exe", true, u"dbcomponents", u""},    {u"tests_runtime", false, u"vx", u"VeltraxSuite"},
+        {u"vx110.exe", true, u"vx", u"VeltraxSuite"},
+        {u"LG110.EXE", true, u"lg", u"Lumigraph"},
+        {u"lx110.exe", true, u"lg", u"Lumigraph"},
+        {u"rf110", true, u"rf", u"ReportflowDesigner"},
+        {u"javaw.exe", true, u"dbcomponents", u""},
+        {u"tests_runtime", false, u"vx", u"VeltraxSuite"},
     };
     for (const Case& c : cases) {
         WCHAR host[kHostNameSize];
@@ -43,7 +45,8 @@ TEST(HostProgram, TableOfHostsAndProducts)
         EXPECT_EQ(std::u16string(shGetProductName(host, product, 64)), c.product);
     }
     WCHAR host[kHostNameSize];
-    EXPECT_EQ(shGetHostProgram(host, kHostNameSize), nullptr);  // the test program is no listed host
+    EXPECT_EQ(
+        shGetHostProgram(host, kHostNameSize), nullptr);  // the test program is no listed host
     EXPECT_EQ(std::u16string(host), u"vx");
 }
 
@@ -73,11 +76,13 @@ protected:
     std::u16string registryInitPath()
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kelvra\\VeltraxSuite\\11.0", 0, KEY_READ, &key) != 0)
+        if (RegOpenKeyExW(
+                HKEY_CURRENT_USER, u"Software\\Kelvra\\VeltraxSuite\\11.0", 0, KEY_READ, &key) != 0)
             return u"<no key>";
         WCHAR value[MAX_PATH] = {};
         DWORD bytes = sizeof value - 2;
-        LSTATUS status = RegQueryValueExW(key, u"InitPath", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes);
+        LSTATUS status = RegQueryValueExW(
+            key, u"InitPath", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes);
         RegCloseKey(key);
         return status == 0 ? std::u16string(value) : u"<no value>";
     }
@@ -105,7 +110,8 @@ TEST_F(IniPathTest, RegistryThenWinIni)
         ASSERT_EQ(shSetInitPath(given.c_str(), product), 1);
         EXPECT_EQ(iniPath(), (given.back() == u'\\' ? given : dir + u"/") + u"vx.ini");
         WCHAR init[MAX_PATH];
-        EXPECT_EQ(std::u16string(shGetInitPath(MAX_PATH, init, product, nullptr)), given.back() == u'\\' ? given : dir + u"/");
+        EXPECT_EQ(std::u16string(shGetInitPath(MAX_PATH, init, product, nullptr)),
+            given.back() == u'\\' ? given : dir + u"/");
     }
     EXPECT_EQ(registryInitPath(), dir + u"\\");
 }

@@ -1,15 +1,14 @@
-#include "runtime/startup/shared_services.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/responder.h"
 #include "runtime/fonts/font_substitution.h"
 #include "runtime/module/module_instance.h"
+#include "runtime/startup/shared_services.h"
 #include "tests/platform/settings/temp_settings.h"
 
 namespace {
 
-class SharedServicesTest : public TempSettings {};
+class SharedServicesTest : public TempSettings { };
 
 TEST_F(SharedServicesTest, StartFindsTheInterfaceFontAndStopFreesTheLibrary)
 {

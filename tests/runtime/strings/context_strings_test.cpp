@@ -1,13 +1,12 @@
-#include "runtime/strings/context_strings.h"
-
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/global_memory.h"
 #include "runtime/containers/chain_free.h"
 #include "runtime/memory/mem_context.h"
-#include "platform/kernel/global_memory.h"
+#include "runtime/strings/context_strings.h"
 #include "runtime/strings/global_block.h"
 #include "runtime/strings/grow_buffer.h"
 #include "runtime/strings/uplus.h"

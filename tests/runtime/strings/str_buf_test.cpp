@@ -1,10 +1,9 @@
-#include "runtime/strings/str_buf.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "runtime/memory/heap.h"
+#include "runtime/strings/str_buf.h"
 
 TEST(ShStrBuf, GrowthFigures)
 {

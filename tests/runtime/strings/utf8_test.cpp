@@ -1,8 +1,8 @@
-#include "runtime/strings/utf8.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "runtime/strings/utf8.h"
 
 TEST(Utf8, SurrogatePairsAreOneFourByteSequence)
 {
@@ -35,7 +35,7 @@ TEST(Utf8, DecodesToSurrogatePairsAndReplacesBadInput)
         {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
         {"\xC3\xA9x", u"\u00e9x"},
         {"\xC0\xAF", u"\xFFFD\xFFFD"},            // overlong
-        {"\xED\xA0\xBD", u"\xFFFD\xFFFD\xFFFD"}, // an encoded surrogate: one per ill-formed byte
+        {"\xED\xA0\xBD", u"\xFFFD\xFFFD\xFFFD"},  // an encoded surrogate: one per ill-formed byte
         {"\xE3\x81", u"\xFFFD"},                  // cut short
         {"\xF8\x88\x80\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD"},
     };
@@ -64,8 +64,12 @@ TEST(Utf8, EncodeWritesOneToSixBytes)
         uint32_t cp;
         const char* bytes;
     } cases[] = {
-        {0x41, "A"}, {0x7FF, "\xDF\xBF"}, {0xFFFF, "\xEF\xBF\xBF"}, {0x1F600, "\xF0\x9F\x98\x80"},
-        {0x200000, "\xF8\x88\x80\x80\x80"}, {0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
+        {0x41, "A"},
+        {0x7FF, "\xDF\xBF"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x200000, "\xF8\x88\x80\x80\x80"},
+        {0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
     };
     for (const auto& c : cases) {
         char buffer[8] = {};

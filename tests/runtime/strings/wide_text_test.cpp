@@ -1,5 +1,3 @@
-#include "runtime/strings/wide_text.h"
-
 #include <algorithm>
 #include <string>
 
@@ -8,6 +6,7 @@
 #include "runtime/strings/char_case.h"
 #include "runtime/strings/mem_ops.h"
 #include "runtime/strings/text_numbers.h"
+#include "runtime/strings/wide_text.h"
 
 TEST(WideText, TitleCaseAndTrim)
 {
@@ -57,8 +56,12 @@ TEST(TextNumbers, ParseUIntAndHexDigits)
         const char16_t* text;
         uint32_t value;
     } cases[] = {
-        {u"  42abc", 42}, {u"-5", 0}, {u"", 0}, {u"4294967295", 4294967295u},
-        {u"4294967296", 4294967295u}, {u"99999999999999999999999", 4294967295u},
+        {u"  42abc", 42},
+        {u"-5", 0},
+        {u"", 0},
+        {u"4294967295", 4294967295u},
+        {u"4294967296", 4294967295u},
+        {u"99999999999999999999999", 4294967295u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(osParseUInt(c.text), c.value) << std::u16string(c.text).size();

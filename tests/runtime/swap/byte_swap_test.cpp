@@ -1,9 +1,9 @@
-#include "runtime/swap/byte_swap.h"
-
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "runtime/swap/byte_swap.h"
 
 TEST(ByteSwap, FieldsReverseAndChain)
 {

@@ -1,10 +1,10 @@
-#include "runtime/template/template_expander.h"
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/template/template_expander.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ public:
     {
         std::u16string name;
         while ((*symbol >= u'a' && *symbol <= u'z') || (*symbol >= u'A' && *symbol <= u'Z') ||
-               (*symbol >= u'0' && *symbol <= u'9') || *symbol == u'_')
+            (*symbol >= u'0' && *symbol <= u'9') || *symbol == u'_')
             name += *symbol++;
         return defined.count(name) ? 1 : 0;
     }

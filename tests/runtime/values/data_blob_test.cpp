@@ -1,5 +1,3 @@
-#include "runtime/values/data_blob.h"
-
 #include <cstring>
 #include <random>
 #include <vector>
@@ -7,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/memory/mem_context.h"
+#include "runtime/values/data_blob.h"
 #include "runtime/values/data_iter.h"
 #include "tests/runtime/com/com_ref.h"
 
@@ -37,7 +36,8 @@ struct LoadedBlob {
     explicit LoadedBlob(const Bytes& bytes)
     {
         blob->DoingBlockWrite();
-        std::memcpy(blob->GetBlockPointer(static_cast<uint32_t>(bytes.size())), bytes.data(), bytes.size());
+        std::memcpy(
+            blob->GetBlockPointer(static_cast<uint32_t>(bytes.size())), bytes.data(), bytes.size());
         blob->Advance(static_cast<uint32_t>(bytes.size()));
         iter.p = blob->GetDataIterator();
     }
@@ -78,16 +78,19 @@ TEST(DataBlob, ValuesAreStoredBigEndian)
 
     EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addShort(b, 0x1234); }), (Bytes{0x12, 0x34}));
     EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addLong(b, 1); }), (Bytes{0, 0, 0, 1}));
-    EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addDouble(b, 1.0); }), (Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addDouble(b, 1.0); }),
+        (Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addFloat(b, -2.0f); }), (Bytes{0xC0, 0, 0, 0}));
     EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addString(b, u"ab"); }),
-              (Bytes{0, 0, 0, 3, 0, 0x61, 0, 0x62, 0, 0}));
-    EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addString(b, nullptr); }), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+        (Bytes{0, 0, 0, 3, 0, 0x61, 0, 0x62, 0, 0}));
+    EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addString(b, nullptr); }),
+        (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(appended([&](auto b) { shmi_DataBlob_addDecimal(b, &d); }),
-              (Bytes{0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00}));
+        (Bytes{0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00}));
     EXPECT_EQ(appended([&](auto b) { shmi_DataBlob_addDateTime(b, &t); }),
-              (Bytes{0x00, 0x03, 0xD0, 0x90, 0x00, 0x68, 2, 1, 14, 5, 7}));
-    EXPECT_EQ(appended([&](auto b) { shmi_DataBlob_addShBlob(b, sb); }), (Bytes{0, 0, 0, 3, 'x', 'y', 'z'}));
+        (Bytes{0x00, 0x03, 0xD0, 0x90, 0x00, 0x68, 2, 1, 14, 5, 7}));
+    EXPECT_EQ(appended([&](auto b) { shmi_DataBlob_addShBlob(b, sb); }),
+        (Bytes{0, 0, 0, 3, 'x', 'y', 'z'}));
     EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addBool(b, 7); }), (Bytes{1}));
     EXPECT_EQ(appended([](auto b) { shmi_DataBlob_addChar(b, u'\u20AC'); }), (Bytes{0x20, 0xAC}));
 }
@@ -244,19 +247,20 @@ TEST(DataBlob, MalformedStringsAreRefused)
         Bytes body;
         HRESULT result;
     } cases[] = {
-        {{0xFF, 0xFF, 0xFF, 0xFE}, SHMI_E_BADDATA},                  // count -2
-        {{0x80, 0x00, 0x00, 0x01, 0, 0x41}, SHMI_E_BADDATA},         // a large negative count
-        {{0, 0, 0, 0}, SHMI_E_BADDATA},                              // no room for the terminator
-        {{0x7F, 0xFF, 0xFF, 0xFF, 0, 0x41, 0, 0}, SHMI_E_PASTEND},   // 2 x count beyond 32 bits
-        {{0, 0, 0, 3, 0, 0x41, 0, 0x42}, SHMI_E_PASTEND},            // shorter than its count
-        {{0, 0, 0, 2, 0, 0x41, 0, 0x42}, SHMI_E_BADDATA},            // no terminator
-        {{0, 0, 0}, SHMI_E_PASTEND},                                 // a cut count
+        {{0xFF, 0xFF, 0xFF, 0xFE}, SHMI_E_BADDATA},                 // count -2
+        {{0x80, 0x00, 0x00, 0x01, 0, 0x41}, SHMI_E_BADDATA},        // a large negative count
+        {{0, 0, 0, 0}, SHMI_E_BADDATA},                             // no room for the terminator
+        {{0x7F, 0xFF, 0xFF, 0xFF, 0, 0x41, 0, 0}, SHMI_E_PASTEND},  // 2 x count beyond 32 bits
+        {{0, 0, 0, 3, 0, 0x41, 0, 0x42}, SHMI_E_PASTEND},           // shorter than its count
+        {{0, 0, 0, 2, 0, 0x41, 0, 0x42}, SHMI_E_BADDATA},           // no terminator
+        {{0, 0, 0}, SHMI_E_PASTEND},                                // a cut count
     };
     for (const auto& c : cases) {
         LoadedBlob b(header() + c.body);
         WCHAR dummy = 0;
         WCHAR* s = &dummy;
-        EXPECT_EQ(shmi_DataIter_GetString(b.iter.p, nullptr, nullptr, &s), c.result) << c.body.size();
+        EXPECT_EQ(shmi_DataIter_GetString(b.iter.p, nullptr, nullptr, &s), c.result)
+            << c.body.size();
         EXPECT_EQ(s, nullptr);
         EXPECT_EQ(shmi_DataIter_GetCurrentPosition(b.iter.p), 10u);
     }
@@ -310,10 +314,18 @@ TEST(DataBlob, RandomBytesNeverCrashTheReader)
                 if (SUCCEEDED(b.iter->GetString(nullptr, nullptr, &s)))
                     ::operator delete(s);
                 break;
-            case 1: b.iter->GetShBlob(ctx, nullptr, &sb); break;
-            case 2: b.iter->GetDecimal(&d); break;
-            case 3: b.iter->GetDateTime(&t); break;
-            default: b.iter->GetDouble(&x); break;
+            case 1:
+                b.iter->GetShBlob(ctx, nullptr, &sb);
+                break;
+            case 2:
+                b.iter->GetDecimal(&d);
+                break;
+            case 3:
+                b.iter->GetDateTime(&t);
+                break;
+            default:
+                b.iter->GetDouble(&x);
+                break;
             }
             ASSERT_LE(b.iter->GetCurrentPosition(), b.iter->GetSize());
         }

@@ -1,10 +1,9 @@
-#include "runtime/values/date_time.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "runtime/values/date_profile.h"
+#include "runtime/values/date_time.h"
 
 namespace {
 
@@ -31,8 +30,8 @@ ShDateTime date(int y, int m, int d)
 std::string show(const ShDateTime& t)
 {
     char s[64];
-    std::snprintf(s, sizeof s, "%04d-%02d-%02d %d:%02d:%02d.%06u", t.year + 1900, t.month + 1, t.day, t.hour,
-                  t.minute, t.second, t.microseconds);
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d %d:%02d:%02d.%06u", t.year + 1900, t.month + 1,
+        t.day, t.hour, t.minute, t.second, t.microseconds);
     return s;
 }
 
@@ -66,9 +65,12 @@ TEST(DateTime, AddDaysCrossesYearsBothWays)
         int32_t n;
         const char* to;
     } cases[] = {
-        {date(2004, 12, 31), 1, "2005-01-01"},   {date(2004, 3, 1), -1, "2004-02-29"},
-        {date(2005, 1, 1), -366, "2004-01-01"},  {date(2000, 1, 1), 146097, "2400-01-01"},
-        {date(2000, 1, 1), -730485, "0000-01-01"}, {date(2004, 2, 28), 0, "2004-02-28"},
+        {date(2004, 12, 31), 1, "2005-01-01"},
+        {date(2004, 3, 1), -1, "2004-02-29"},
+        {date(2005, 1, 1), -366, "2004-01-01"},
+        {date(2000, 1, 1), 146097, "2400-01-01"},
+        {date(2000, 1, 1), -730485, "0000-01-01"},
+        {date(2004, 2, 28), 0, "2004-02-28"},
     };
     for (const auto& c : cases) {
         ShDateTime out{};
@@ -153,9 +155,15 @@ TEST(DateParse, TimesAndAmPm)
         int hour;
         int minute;
     } cases[] = {
-        {"12:30 AM", DT_OK, 0, 30}, {"12:30 PM", DT_OK, 12, 30}, {"0:00 AM", DT_BAD_HOUR, 0, 0},
-        {"0:30 am", DT_OK, 0, 30},  {"13:00 PM", DT_BAD_HOUR, 0, 0}, {"2:15 pm", DT_OK, 14, 15},
-        {"AM", DT_BAD_TEXT, 0, 0},  {":30", DT_BAD_TEXT, 0, 0},      {"7", DT_OK, 7, 0},
+        {"12:30 AM", DT_OK, 0, 30},
+        {"12:30 PM", DT_OK, 12, 30},
+        {"0:00 AM", DT_BAD_HOUR, 0, 0},
+        {"0:30 am", DT_OK, 0, 30},
+        {"13:00 PM", DT_BAD_HOUR, 0, 0},
+        {"2:15 pm", DT_OK, 14, 15},
+        {"AM", DT_BAD_TEXT, 0, 0},
+        {":30", DT_BAD_TEXT, 0, 0},
+        {"7", DT_OK, 7, 0},
         {"2:15 pm 5", DT_OK, 14, 15},
     };
     for (const auto& c : cases) {

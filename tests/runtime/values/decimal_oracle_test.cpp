@@ -1,8 +1,6 @@
 // Runs a few thousand random operands through the decimal functions and
 // through Python's decimal module, and compares the results.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,10 +10,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "runtime/values/decimal.h"
-#include "tests/support/scratch_directory.h"
 #include "tests/runtime/values/decimal_test_util.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -58,7 +57,10 @@ std::string engineResult(const Case& c)
         (c.op == "round" ? shRoundDec : shTruncDec)(&r, &a, n);
     } else {
         const ShDecimal b = dec(c.b);
-        const auto op = c.op == "add" ? shAddDec : c.op == "sub" ? shSubDec : c.op == "mul" ? shMultDec : shDivDec;
+        const auto op = c.op == "add" ? shAddDec
+            : c.op == "sub"           ? shSubDec
+            : c.op == "mul"           ? shMultDec
+                                      : shDivDec;
         op(&r, &a, &b);
     }
     return text(r) + " " + std::to_string(r.flags & ~SHDEC_NEGATIVE);
@@ -110,7 +112,8 @@ TEST(DecimalOracle, AgreesWithPythonDecimal)
         for (const auto& c : cases)
             f << c.op << ' ' << c.a << ' ' << c.b << '\n';
     }
-    const std::string command = "python3 '" VX_TEST_DATA_DIR "/values/decimal_oracle.py' '" + input + "'";
+    const std::string command =
+        "python3 '" VX_TEST_DATA_DIR "/values/decimal_oracle.py' '" + input + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<std::string> expected;
@@ -130,8 +133,8 @@ TEST(DecimalOracle, AgreesWithPythonDecimal)
         const std::string got = engineResult(cases[i]);
         if (got != expected[i]) {
             ++mismatches;
-            ADD_FAILURE() << cases[i].op << ' ' << cases[i].a << ' ' << cases[i].b << ": engine " << got
-                          << ", python " << expected[i];
+            ADD_FAILURE() << cases[i].op << ' ' << cases[i].a << ' ' << cases[i].b << ": engine "
+                          << got << ", python " << expected[i];
         }
     }
 }
