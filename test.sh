@@ -8,7 +8,4 @@ cd "$(dirname "$0")"
 scripts/setup
 dir=$(scripts/build "$@" | tail -n 1)
 jobs=$(nproc)
-if [[ ${1:-} == --sanitize ]]; then
-  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-fi
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
