@@ -1,6 +1,7 @@
 #include "engine/controls/control_classes.h"
 
 #include "engine/controls/band_link.h"
+#include "engine/controls/band_services.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
@@ -20,14 +21,11 @@ int afterParse(RFParseContext* ctx, RFObjectRecord* record)
     if (ctx->kind != RFContextKind::Modify)
         return 0;
     RFReportflow* report = ctx->record->object;
-    RFGob* gob = rfCreateGob(record);
-    if (!report || !gob) {
-        delete gob;
-        return 1;
-    }
     const RFControlBandServices& bands = rfControlBandServices();
-    if (bands.adopt)
-        bands.adopt(report, record->band, record, gob);
+    RFGob* gob =
+        report && bands.createGob ? bands.createGob(report, record->band, record) : nullptr;
+    if (!gob)
+        return 1;
     if (record->name && !report->AddObjectName(record->name, record, gob))
         return 1;
     return 0;
@@ -93,6 +91,9 @@ void enterNames(RFReportflow* report)
 
 void rfRegisterControlClasses()
 {
+    rfSetControlBandServices(rfReportBandServices());
+    rfRegisterControlFactory(
+        [](RFObjectRecord* record) -> RFObject* { return rfCreateGob(record); });
     rfRegisterClauseParser(RF_CLAUSE_TEXT, clause<rfParseText>);
     rfRegisterClauseParser(RF_CLAUSE_COMPUTE, clause<rfParseCompute>);
     rfRegisterClauseParser(RF_CLAUSE_CROSSTAB, clause<rfParseCrosstab>);
