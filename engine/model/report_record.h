@@ -55,6 +55,8 @@ inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
 inline constexpr uint32_t RF_B_PRINT_COLLATE = 0x80000;
 inline constexpr uint32_t RF_B_NESTED = 0x01000000;
 inline constexpr uint32_t RF_B_PRINT_PROMPT = 0x10000000;
+inline constexpr uint32_t RF_B_QUERYSORT_NAME = 0x20000000;  // query sort by name
+inline constexpr uint32_t RF_B_QUERYSORT = 0x40000000;
 
 // State word C.
 inline constexpr uint32_t RF_C_PRINT_BUTTONS = 0x80000000;
