@@ -8,6 +8,8 @@
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
+#include "engine/storage/band_image.h"
+#include "engine/storage/swizzle_in.h"
 
 namespace {
 
@@ -16,17 +18,28 @@ constexpr StoredKind kExpr = StoredKind::Expr;
 constexpr StoredKind kText = StoredKind::Text;
 constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 
+// The next control of the band's list holds the rest of the list; the
+// previous control and the band are links back into the structure.
 #define HEADER(Record)                                                                             \
-    VX_STORED_FIELD(Record, head.next, 0, kZero),                                                  \
-        VX_STORED_FIELD(Record, head.previous, 4, kZero),                                          \
+    VX_STORED_BLOCK(Record, head.next, 0, kRFGobListLayout),                                       \
+        VX_STORED_LINK(Record, head.previous, 4, kRFGobListLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
+        VX_STORED_LINK(Record, head.band, 16, kRFBandRecordLayout),                                \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
         VX_STORED_FIELD(Record, head.type, 32, kInt),                                              \
         VX_STORED_FIELD(Record, head.flags, 34, kInt)
+
+// A font block held by several controls is marked shared, so that none of
+// them frees it.
+bool fontAfterRead(void* native, void* reader)
+{
+    auto* font = static_cast<RFFontBlock*>(native);
+    font->shared = static_cast<RFSwizzleIn*>(reader)->readingRefs() > 1 ? 1 : 0;
+    return true;
+}
 
 const StoredField kFontFields[] = {
     VX_STORED_ARRAY(RFFontBlock, cells, 0, kExpr),
@@ -185,6 +198,7 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
     .nativeSize = sizeof(RFFontBlock),
     .fields = kFontFields,
     .fieldCount = countOf(kFontFields),
+    .afterRead = fontAfterRead,
     .shared = true};
 const StoredLayout kRFHtmlLinkLayout = {
     "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};
@@ -204,6 +218,34 @@ const StoredLayout kRFLineLayout = {
 
 const StoredLayout kRFGroupBoxLayout = {
     "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
+
+namespace {
+
+const StoredLayout* gobOfNative(const void* native)
+{
+    return rfGobLayout(static_cast<const RFObjectRecord*>(native)->type);
+}
+
+// The type code is the 16-bit word at 32 of every control record.
+const StoredLayout* gobOfStored(const uint8_t* in, uint32_t size, StoredOrder order)
+{
+    if (size < 34)
+        return nullptr;
+    const auto type = static_cast<int16_t>(
+        order == StoredOrder::Big ? in[32] << 8 | in[33] : in[33] << 8 | in[32]);
+    return rfGobLayout(type);
+}
+
+const StoredVariant kGobVariant = {gobOfNative, gobOfStored};
+
+}  // namespace
+
+const StoredLayout kRFGobListLayout = {.name = "control record",
+    .storedSize = 0,
+    .nativeSize = 0,
+    .fields = nullptr,
+    .fieldCount = 0,
+    .variant = &kGobVariant};
 
 const StoredLayout* rfGobLayout(int16_t type)
 {

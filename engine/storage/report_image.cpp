@@ -3,10 +3,18 @@
 #include <cstring>
 
 #include "engine/expr/value_cell.h"
+#include "engine/model/band_record.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/group.h"
 #include "engine/model/report_object.h"
+#include "engine/model/table_section.h"
+#include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
+#include "engine/storage/group_image.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
+#include "engine/storage/table_image.h"
+#include "engine/storage/tree_image.h"
 #include "engine/window/report_requests.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -29,6 +37,14 @@ const StoredField kFields[] = {
     ZERO(subPool, 8),
     ZERO(window, 16),
     INT(reportFlags, 24),
+    VX_STORED_BLOCK(R, table, 28, kRFTableRecordLayout),
+    VX_STORED_BLOCK(R, header, 32, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, footer, 36, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, detail, 40, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, summary, 44, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, background, 48, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, foreground, 52, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, groups, 56, kRFGroupRecordLayout),
     INT(groupHeadersHeight, 60),
     INT(charWidth, 128),
     INT(charHeight, 130),
@@ -114,6 +130,7 @@ const StoredField kFields[] = {
     ZERO(control, 972),
     ZERO(hostCallbackA, 988),
     ZERO(hostCallbackB, 992),
+    VX_STORED_BLOCK(R, tree, 980, kRFTreeRecordLayout),
     // The storage page size has no place of its own in the record's layout;
     // it takes the last free word.
     INT(storagePageSize, 1000),
@@ -127,15 +144,6 @@ bool partsStorable(const R& r, std::string* error)
         const char* name;
         const void* record;
     } parts[] = {
-        {"table", r.table},
-        {"header band", r.header},
-        {"footer band", r.footer},
-        {"detail band", r.detail},
-        {"summary band", r.summary},
-        {"background band", r.background},
-        {"foreground band", r.foreground},
-        {"group", r.groups},
-        {"tree", r.tree},
         {"htmltable", r.htmlTable},
         {"htmlgen", r.htmlGen},
         {"xhtmlgen", r.xhtmlGen},
@@ -154,7 +162,25 @@ bool partsStorable(const R& r, std::string* error)
             return false;
         }
     }
-    return true;
+    for (const RFGroupRecord* group = r.groups; group; group = group->next) {
+        if (group->expressions) {
+            if (error)
+                *error = "the groups' expression lists have no stored form yet";
+            return false;
+        }
+    }
+    return !r.table || rfTableStorable(r.table, error);
+}
+
+// The report's own bands stand alone except the header bands, whose chain
+// starts at the record.
+bool bandsInPlace(const R& r)
+{
+    for (const RFBandRecord* band : {r.footer, r.detail, r.summary, r.background, r.foreground}) {
+        if (band && (band->next || band->previous))
+            return false;
+    }
+    return (!r.header || !r.header->previous) && (!r.groups || !r.groups->previous);
 }
 
 }  // namespace
@@ -175,6 +201,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 RFReportRecord* rfReadReportImage(
     const uint8_t* image, size_t size, void* host, bool trusted, std::string* error)
 {
+    rfRegisterDefinitionClasses();
     MemContext* context = memContextCreate(0);
     if (!context) {
         if (error)
@@ -191,6 +218,10 @@ RFReportRecord* rfReadReportImage(
         : nullptr;
     if (r && std::memcmp(r->signature, "vrf", 4) != 0) {
         why = "block 1 is no report record";
+        r = nullptr;
+    }
+    if (r && !bandsInPlace(*r)) {
+        why = "the report's bands or groups are linked out of place";
         r = nullptr;
     }
     if (r && r->pointer && !rfImageIsCell(r->pointer)) {
@@ -213,6 +244,10 @@ RFReportRecord* rfReadReportImage(
         r->runtimeRow = -1;
         if (r->printCopies < 1)
             r->printCopies = 1;
+        if (r->table) {
+            r->table->report = r;
+            rfTableCreateBuffers(r, r->table);
+        }
         r->errorTrap = memAlloc(context, 64, nullptr);
         if (r->errorTrap) {
             std::memset(r->errorTrap, 0, 64);
@@ -222,7 +257,8 @@ RFReportRecord* rfReadReportImage(
             if (report)
                 report->ResetRuntime();
         }
-        if (!r->errorTrap || !r->object) {
+        if (!r->errorTrap || !r->object ||
+            (r->table && (!r->table->primary || !r->table->deleteBuffer))) {
             rfDestroyReport(r);
             if (error)
                 *error = "no memory for the report";
