@@ -191,4 +191,7 @@ struct RFReportRecord {
     int16_t editColumn;       // column of the in-place edit field; -1 none
     int32_t designWidth;      // the largest right edge of any control
     int16_t computedFields;   // computed fields made so far (at most 32000)
+    // The row (from 0) for which the cell entry points evaluate; painting,
+    // layout, export and the window code set it before they read cells.
+    int32_t evaluationRow;
 };
