@@ -189,4 +189,10 @@ struct RFReportRecord {
     int16_t editColumn;       // column of the in-place edit field; -1 none
     int32_t designWidth;      // the largest right edge of any control
     int16_t computedFields;   // computed fields made so far (at most 32000)
+    int32_t xmlImportTrace;   // "import.xml(" trace: 1 on
+    WCHAR* xmlImportTraceFile;
+    // The stored form of the export and import chains while an image is
+    // written or read (engine/model/blocks/template_image.h); null otherwise.
+    struct RFExportXMLImage* exportImage;
+    struct RFImportXMLImage* importImage;
 };

@@ -179,7 +179,11 @@ protected:
         // The table clause ends with its closing parenthesis on a line of its own.
         size_t at = syntax.find(u"table(");
         at = syntax.find(u"\r\n)\r\n", at);
-        return at == std::u16string::npos ? syntax : syntax.substr(at + 5);
+        if (at == std::u16string::npos)
+            return syntax;
+        // The property blocks, which every report writes, follow the controls.
+        size_t blocks = syntax.find(u"htmltable(", at);
+        return syntax.substr(at + 5, blocks == std::u16string::npos ? blocks : blocks - at - 5);
     }
 
     RFControlBandServices saved = {};
