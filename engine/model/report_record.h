@@ -194,4 +194,10 @@ struct RFReportRecord {
     // The row (from 0) for which the cell entry points evaluate; painting,
     // layout, export and the window code set it before they read cells.
     int32_t evaluationRow;
+    int32_t xmlImportTrace;   // "import.xml(" trace: 1 on
+    WCHAR* xmlImportTraceFile;
+    // The stored form of the export and import chains while an image is
+    // written or read (engine/model/blocks/template_image.h); null otherwise.
+    struct RFExportXMLImage* exportImage;
+    struct RFImportXMLImage* importImage;
 };
