@@ -25,6 +25,10 @@ int rfEvalCompareDates(const ShDateTime& a, const ShDateTime& b);
 // Sign of a - b for two times of day: seconds, then microseconds.
 int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b);
 
+// An item of a column of `type` as a number: null for a missing item, a
+// null decimal and a type that is not a number.
+long double rfEvalItemNumber(const void* value, uint8_t type);
+
 // A number truncated toward zero and held to the 32-bit range.
 int32_t rfEvalTruncate32(long double value);
 

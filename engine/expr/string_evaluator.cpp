@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/value_cell.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/code_pages.h"
@@ -668,6 +670,12 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     case 281:
     case 283:
         return stringFunction(node, context);
+    case RFK_ARG_REF_STRING:
+        return rfEvalArgString(node, context);
+    case RFK_VALUE_REF_STRING: {
+        RFNamedField field(node, context);
+        return rfExprEvalString(field.expression(), context);
+    }
     default:
         return nullptr;
     }

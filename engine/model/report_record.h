@@ -27,6 +27,7 @@ struct RFCssGenRecord;
 struct RFXmlGenRecord;
 struct RFXsltGenRecord;
 struct RFJsGenRecord;
+struct RFOutputState;
 class CRF_DataTemplateList;
 class RFReportflow;
 class RFReportflowCtrl;
@@ -189,4 +190,5 @@ struct RFReportRecord {
     int16_t editColumn;       // column of the in-place edit field; -1 none
     int32_t designWidth;      // the largest right edge of any control
     int16_t computedFields;   // computed fields made so far (at most 32000)
+    RFOutputState* output;    // kept by the output passes; null without a window
 };
