@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
+struct MemContext;
 struct RFReportRecord;
 
 // Result codes besides 0 (success).
@@ -45,6 +47,19 @@ int32_t tblGetItemLength(
     RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, bool original);
 int32_t tblIsItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
     bool original, int32_t* isNull);
+
+// The item as text: strings as they are, other types as their display text
+// with the default formats.  With `length` above 0, at most `length`
+// characters are copied to *destination (length + 1 units); with `length` 0
+// and a memory context, a block of the text's length + 1 is made there, put
+// in *destination and its length in *lengthOut.  A null item answers
+// RF_ITEM_NULL with an empty (or a null allocated) destination.
+int32_t tblGetItemValue(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    WCHAR** destination, bool original, int32_t length, int32_t* lengthOut, MemContext* allocate);
+// The length of the item's text; RF_ITEM_NO_BUFFER also for a bad column or
+// row.
+int32_t tblGetItemTextLength(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, bool original);
 
 // Writes.
 int32_t tblSetItemString(

@@ -125,3 +125,26 @@ long double rfEvalItemNumber(const void* value, uint8_t type)
         return RF_NULL_VALUE;
     }
 }
+
+namespace {
+
+struct EditText {
+    const RFReportRecord* report;
+    const char16_t* text;
+};
+thread_local EditText tEditText = {nullptr, nullptr};
+
+}  // namespace
+
+RFEditTextScope::RFEditTextScope(const RFReportRecord* report, const char16_t* text)
+    : m_report(tEditText.report), m_text(tEditText.text)
+{
+    tEditText = {report, text};
+}
+
+RFEditTextScope::~RFEditTextScope() { tEditText = {m_report, m_text}; }
+
+const char16_t* rfEvalEditText(const RFReportRecord* report)
+{
+    return report && tEditText.report == report ? tEditText.text : nullptr;
+}

@@ -45,3 +45,19 @@ inline constexpr size_t RF_EVAL_NUMBER_TEXT = 250;
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context);
+
+// The text that gettext() answers for a report while an item is about to
+// take it (its validation runs), set for the life of the scope.
+class RFEditTextScope {
+public:
+    RFEditTextScope(const RFReportRecord* report, const char16_t* text);
+    ~RFEditTextScope();
+    RFEditTextScope(const RFEditTextScope&) = delete;
+    RFEditTextScope& operator=(const RFEditTextScope&) = delete;
+
+private:
+    const RFReportRecord* m_report;
+    const char16_t* m_text;
+};
+// The text of the innermost scope of the report; null when none.
+const char16_t* rfEvalEditText(const RFReportRecord* report);

@@ -672,6 +672,12 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
         return stringFunction(node, context);
     case RFK_ARG_REF_STRING:
         return rfEvalArgString(node, context);
+    case 147: {
+        // The in-place edit field's own text comes with the edit field.
+        const char16_t* text = rfEvalEditText(context->report);
+        return text ? rfEvalNewString(context, text, std::char_traits<char16_t>::length(text))
+                    : nullptr;
+    }
     case RFK_VALUE_REF_STRING: {
         RFNamedField field(node, context);
         return rfExprEvalString(field.expression(), context);
