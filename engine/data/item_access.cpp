@@ -503,3 +503,60 @@ int32_t tblGetItemTextLength(
         return size;
     });
 }
+
+namespace {
+
+// The report whose rows a report shows: its primary when it shares them.
+RFReportRecord* rowOwner(RFReportRecord* report)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    return table && table->sharePrimary ? table->sharePrimary : report;
+}
+
+}  // namespace
+
+int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column, void* value)
+{
+    RFColumnDef* def = rfTableColumn(report ? report->table : nullptr, column);
+    if (!def) {
+        if (value)
+            memFree(report->context, value);
+        return RF_ITEM_BAD_COLUMN;
+    }
+    RFReportRecord* target = (report->stateA & RF_A_QUERYMODE) ? report : rowOwner(report);
+    uint8_t type = def->type;
+    int16_t kind = type == RF_TYPE_TIMESTAMP ? RF_VALUE_STRING : type;
+    int32_t status = value ? tblSetItemTyped(target, 0, kind, row + 1, column, value)
+                           : tblSetItemNull(target, 0, row + 1, column);
+    if (value)
+        memFree(report->context, value);
+    return status;
+}
+
+int32_t tblSetItemAndOriginal(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    void* value, void* original)
+{
+    RFReportRecord* owner = rowOwner(report);
+    Target t = locate(owner, buffer, row + 1, column);
+    if (t.status) {
+        if (value)
+            memFree(owner->context, value);
+        if (original)
+            memFree(owner->context, original);
+        return t.status;
+    }
+    t.buffer->SetItem(t.index, column, value);
+    if (!original)
+        return 0;
+    RFRowTrailer* trailer = t.buffer->Row(t.index)->trailer;
+    if (!trailer->originals) {
+        // A new row keeps no originals.
+        memFree(owner->context, original);
+        return 0;
+    }
+    void*& kept = trailer->originals[column];
+    if (kept != RF_NO_ORIGINAL && kept)
+        tblFreeItemValue(t.table, kept);
+    kept = original;
+    return 0;
+}

@@ -82,3 +82,15 @@ int32_t tblSetItemTyped(RFReportRecord* report, int32_t buffer, int16_t kind, in
     int32_t column, const void* value);
 // Stores null through the setter of the column's own type.
 int32_t tblSetItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column);
+
+// Stores a value made from edit text (a block of the report's memory, taken
+// over; null stores null) into the primary item at row (from 0) and column
+// through the setter of the column's type.  A secondary report of data
+// sharing stores into its primary's rows, except in query mode.
+int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column, void* value);
+// Stores `value` as SetItem does, keeping `original` (when not null) as the
+// item's original instead of the value it replaces; both are blocks of the
+// memory of the report that owns the rows, taken over.  A secondary report
+// of data sharing works on its primary's rows.
+int32_t tblSetItemAndOriginal(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    void* value, void* original);

@@ -269,6 +269,37 @@ TEST_F(ItemText, RejectedTextsAndTheHost)
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(ItemText, ConvertedValuesAreStored)
+{
+    int32_t accepted = 0;
+    void* value = tblTextToValue(&report, block(u"2,500"), 0, 5, RFItemEdit{}, &accepted);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(tblSetItemConverted(&report, 0, 5, value), 0);
+    double number = 0;
+    EXPECT_EQ(tblGetItemDouble(&report, 0, 1, 5, &number, false), 0);
+    EXPECT_EQ(number, 2500);
+    value = tblTextToValue(&report, block(u"abc"), 0, 1, RFItemEdit{}, &accepted);
+    EXPECT_EQ(tblSetItemConverted(&report, 0, 1, value), 0);
+    EXPECT_EQ(shown(rfGetItemText(&report, 0, 1, nullptr)), "abc");
+    EXPECT_EQ(tblSetItemConverted(&report, 0, 1, nullptr), 0);
+    int32_t isNull = 0;
+    tblIsItemNull(&report, 0, 1, 1, false, &isNull);
+    EXPECT_EQ(isNull, 1);
+
+    // A given original replaces the one the change would keep.
+    auto block = [&](double v) {
+        auto* p = static_cast<double*>(memAlloc(ctx, sizeof v, nullptr));
+        *p = v;
+        return p;
+    };
+    EXPECT_EQ(tblSetItemAndOriginal(&report, 0, 1, 2, block(7), block(5)), 0);
+    EXPECT_EQ(tblGetItemDouble(&report, 0, 2, 2, &number, false), 0);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(tblGetItemDouble(&report, 0, 2, 2, &number, true), 0);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(tblSetItemAndOriginal(&report, 0, 5, 2, block(1), nullptr), RF_ITEM_BAD_ROW);
+}
+
 TEST_F(ItemText, ValidationSeesTheEditText)
 {
     // validation: gettext() must be "ok"; the message names the rule.
