@@ -27,6 +27,7 @@ struct RFCssGenRecord;
 struct RFXmlGenRecord;
 struct RFXsltGenRecord;
 struct RFJsGenRecord;
+struct RFOutputState;
 class CRF_DataTemplateList;
 class RFReportflow;
 class RFReportflowCtrl;
@@ -200,4 +201,5 @@ struct RFReportRecord {
     // written or read (engine/model/blocks/template_image.h); null otherwise.
     struct RFExportXMLImage* exportImage;
     struct RFImportXMLImage* importImage;
+    RFOutputState* output;    // kept by the output passes; null without a window
 };
