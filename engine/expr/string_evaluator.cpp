@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
@@ -572,6 +573,8 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
 {
     if (!node)
         return nullptr;
+    if (rfAggrIsResult(node))
+        return rfAggrReadString(node, context);
     switch (node->kind) {
     case RFK_CONST_STRING: {
         RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
