@@ -399,11 +399,16 @@ void extreme(
 void spread(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAggrSlot* slot)
 {
     int64_t n = 0;
-    double mean = 0, squares = 0;
+    double shift = 0, mean = 0, squares = 0;
     forEachRow(c, node, first, end, [&](int32_t) {
         double x = static_cast<double>(rfExprEvalNumber(node->expression, c));
         if (x == RF_NULL_NUMBER)
             return;
+        // Values are taken relative to the first one, which keeps the
+        // differences exact when the values lie close together.
+        if (n == 0)
+            shift = x;
+        x -= shift;
         ++n;
         const double delta = x - mean;
         mean += delta / static_cast<double>(n);
