@@ -14,6 +14,8 @@
 #include "engine/data/row_record.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/expr/number_argument.h"
 #include "engine/expr/typed_compare.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/report_record.h"
@@ -252,26 +254,27 @@ private:
 };
 
 // Walks the rows of the range that count: not deleted and, with
-// "distinct", not seen; calls f(row) with the context row set.
+// "distinct", not seen; calls f(row record) with the context row set.
 template <typename F>
 void forEachRow(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, F&& f)
 {
-    if (node->distinct) {
-        Distinct distinct(node, end - first);
-        for (int32_t r = first; r < end; ++r) {
-            if (isDeleted(c, r))
-                continue;
-            c->row = r;
-            if (distinct.IsNew(c))
-                f(r);
-        }
+    RFTableRecord* table = rfEvalTable(c);
+    if (!table || !table->primary)
         return;
-    }
+    RFRowRecord** rows = table->primary->Rows();
+    first = std::max(first, 0);
+    end = std::min(end, table->primary->Count());
+    std::unique_ptr<Distinct> distinct;
+    if (node->distinct)
+        distinct = std::make_unique<Distinct>(node, end - first);
     for (int32_t r = first; r < end; ++r) {
-        if (isDeleted(c, r))
+        RFRowRecord* row = rows[r];
+        if (!row || (row->trailer->status & RF_ROW_DELETED))
             continue;
         c->row = r;
-        f(r);
+        if (distinct && !distinct->IsNew(c))
+            continue;
+        f(row);
     }
 }
 
@@ -282,8 +285,9 @@ void sum(
 {
     double total = 0;
     int32_t n = 0;
-    forEachRow(c, node, first, end, [&](int32_t) {
-        double x = static_cast<double>(rfExprEvalNumber(node->expression, c));
+    const RFNumberArgument argument(c, node->expression);
+    forEachRow(c, node, first, end, [&](RFRowRecord* row) {
+        const double x = argument.at(row);
         if (x == RF_NULL_NUMBER)
             return;
         total += x;
@@ -300,7 +304,7 @@ void sumDecimal(
 {
     ShDecimal total = zeroDecimal();
     int32_t n = 0;
-    forEachRow(c, node, first, end, [&](int32_t) {
+    forEachRow(c, node, first, end, [&](RFRowRecord*) {
         ShDecimal x;
         rfExprEvalDecimal(&x, node->expression, c);
         if (rfEvalIsNullDecimal(x))
@@ -327,8 +331,13 @@ void sumDecimal(
 void count(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAggrSlot* slot)
 {
     int32_t n = 0;
-    const int16_t type = argumentType(node);
-    forEachRow(c, node, first, end, [&](int32_t) {
+    const int16_t type = readType(argumentType(node));
+    const RFNumberArgument argument(c, node->expression);
+    forEachRow(c, node, first, end, [&](RFRowRecord* row) {
+        if (type == RFT_NUMBER) {
+            n += argument.at(row) != RF_NULL_NUMBER;
+            return;
+        }
         Value v = evaluate(node->expression, type, c);
         if (!v.null())
             ++n;
@@ -376,7 +385,19 @@ void extreme(
     const int16_t type = rfExprKindInfo(node->kind).resultType;
     Value best;
     best.type = readType(type);
-    forEachRow(c, node, first, end, [&](int32_t) {
+    if (best.type == RFT_NUMBER) {
+        const RFNumberArgument argument(c, node->expression);
+        double result = RF_NULL_NUMBER;
+        forEachRow(c, node, first, end, [&](RFRowRecord* row) {
+            const double x = argument.at(row);
+            if (x != RF_NULL_NUMBER &&
+                (result == RF_NULL_NUMBER || (max ? x > result : x < result)))
+                result = x;
+        });
+        storeNumber(c, slot, result);
+        return;
+    }
+    forEachRow(c, node, first, end, [&](RFRowRecord*) {
         Value v = evaluate(node->expression, type, c);
         if (v.null()) {
             release(c, v);
@@ -400,8 +421,9 @@ void spread(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAg
 {
     int64_t n = 0;
     double shift = 0, mean = 0, squares = 0;
-    forEachRow(c, node, first, end, [&](int32_t) {
-        double x = static_cast<double>(rfExprEvalNumber(node->expression, c));
+    const RFNumberArgument argument(c, node->expression);
+    forEachRow(c, node, first, end, [&](RFRowRecord* row) {
+        double x = argument.at(row);
         if (x == RF_NULL_NUMBER)
             return;
         // Values are taken relative to the first one, which keeps the
@@ -434,7 +456,7 @@ void spreadDecimal(Ctx c, const RFExprAggregate* node, int32_t first, int32_t en
 {
     std::vector<ShDecimal> values;
     ShDecimal total = zeroDecimal();
-    forEachRow(c, node, first, end, [&](int32_t) {
+    forEachRow(c, node, first, end, [&](RFRowRecord*) {
         ShDecimal x;
         rfExprEvalDecimal(&x, node->expression, c);
         if (rfEvalIsNullDecimal(x))
@@ -654,8 +676,9 @@ void median(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAg
     // Numbers need only the middle of the order, not the whole sort.
     std::vector<double> values;
     values.reserve(static_cast<size_t>(std::max(end - first, 0)));
-    forEachRow(c, node, first, end, [&](int32_t) {
-        double x = static_cast<double>(rfExprEvalNumber(node->expression, c));
+    const RFNumberArgument argument(c, node->expression);
+    forEachRow(c, node, first, end, [&](RFRowRecord* row) {
+        const double x = argument.at(row);
         if (x != RF_NULL_NUMBER)
             values.push_back(x);
     });
@@ -704,6 +727,92 @@ void mode(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAggr
 }
 
 }  // namespace
+
+bool rfAggrFusable(const RFExprAggregate* node)
+{
+    switch (node->kind) {
+    case RFK_SUM:
+    case RFK_AVG:
+    case RFK_COUNT:
+    case RFK_MAX:
+    case RFK_MIN:
+        return !node->distinct && readType(argumentType(node)) == RFT_NUMBER;
+    default:
+        return false;
+    }
+}
+
+void rfAggrComputeTogether(RFEvalContext* context, const RFExprAggregate* const* nodes,
+    RFAggrSlot* const* slots, int32_t count, int32_t first, int32_t end)
+{
+    if (!context || !context->report || count <= 0)
+        return;
+    // Each different argument is read once per row.
+    std::vector<RFNumberArgument> arguments;
+    std::vector<const RFExprNode*> argumentNodes;
+    std::vector<size_t> argumentOf(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const RFExprNode* expression = nodes[i]->expression;
+        size_t a = 0;
+        while (a < argumentNodes.size() && !rfExprEqual(argumentNodes[a], expression))
+            ++a;
+        if (a == argumentNodes.size()) {
+            argumentNodes.push_back(expression);
+            arguments.emplace_back(context, expression);
+        }
+        argumentOf[static_cast<size_t>(i)] = a;
+    }
+    struct Total {
+        double sum = 0;
+        int32_t n = 0;
+        double extreme = RF_NULL_NUMBER;
+    };
+    std::vector<Total> totals(static_cast<size_t>(count));
+    std::vector<double> values(arguments.size());
+    RFTableRecord* table = rfEvalTable(context);
+    if (table && table->primary) {
+        RFRowRecord** rows = table->primary->Rows();
+        first = std::max(first, 0);
+        end = std::min(end, table->primary->Count());
+        for (int32_t r = first; r < end; ++r) {
+            RFRowRecord* row = rows[r];
+            if (!row || (row->trailer->status & RF_ROW_DELETED))
+                continue;
+            context->row = r;
+            for (size_t a = 0; a < arguments.size(); ++a)
+                values[a] = arguments[a].at(row);
+            for (int32_t i = 0; i < count; ++i) {
+                const double x = values[argumentOf[static_cast<size_t>(i)]];
+                if (x == RF_NULL_NUMBER)
+                    continue;
+                Total& t = totals[static_cast<size_t>(i)];
+                t.sum += x;
+                ++t.n;
+                const int16_t kind = nodes[i]->kind;
+                if (t.extreme == RF_NULL_NUMBER || (kind == RFK_MAX && x > t.extreme) ||
+                    (kind == RFK_MIN && x < t.extreme))
+                    t.extreme = x;
+            }
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const Total& t = totals[static_cast<size_t>(i)];
+        switch (nodes[i]->kind) {
+        case RFK_SUM:
+            storeNumber(context, slots[i], t.sum);
+            break;
+        case RFK_AVG:
+            storeNumber(context, slots[i], t.n ? t.sum / t.n : RF_NULL_NUMBER);
+            break;
+        case RFK_COUNT:
+            storeNumber(context, slots[i], t.n);
+            break;
+        default:
+            storeNumber(context, slots[i], t.extreme);
+            break;
+        }
+    }
+}
 
 void rfAggrCompute(RFEvalContext* context, const RFExprAggregate* node, int32_t first, int32_t end,
     RFAggrSlot* slot)

@@ -12,3 +12,11 @@
 // block in the slot and reuses it when the range is the same).
 void rfAggrCompute(RFEvalContext* context, const RFExprAggregate* node, int32_t first, int32_t end,
     RFAggrSlot* slot);
+
+// True for the aggregates that rfAggrComputeTogether takes: SUM, AVG,
+// COUNT, MAX and MIN of numbers without "distinct".
+bool rfAggrFusable(const RFExprAggregate* node);
+// Computes such aggregates in one pass over the rows, with the results of
+// computing each alone; equal arguments are read once per row.
+void rfAggrComputeTogether(RFEvalContext* context, const RFExprAggregate* const* nodes,
+    RFAggrSlot* const* slots, int32_t count, int32_t first, int32_t end);

@@ -366,6 +366,9 @@ RFAggrResults* rfAggrRecalcList(
         replaced = old;
     }
     std::vector<bool> computed(static_cast<size_t>(list->count), false);
+    // Sums, counts and extremes of numbers share one pass over the rows.
+    std::vector<const RFExprAggregate*> together;
+    std::vector<RFAggrSlot*> togetherSlots;
     for (int16_t i = 0; i < list->count; ++i) {
         RFAggrEntry& entry = list->entries[i];
         if (entry.marks & RF_AGGR_COMPUTE_ONCE) {
@@ -376,9 +379,18 @@ RFAggrResults* rfAggrRecalcList(
             entry.marks |= RF_AGGR_STALE;
             continue;
         }
-        computeEntry(context, results, i, entry.node, first, end);
         computed[static_cast<size_t>(i)] = true;
+        if (rfAggrFusable(entry.node)) {
+            if (RFAggrSlot* block = rfAggrSlotAt(memory, results, i)) {
+                together.push_back(entry.node);
+                togetherSlots.push_back(block);
+            }
+            continue;
+        }
+        computeEntry(context, results, i, entry.node, first, end);
     }
+    rfAggrComputeTogether(context, together.data(), togetherSlots.data(),
+        static_cast<int32_t>(together.size()), first, end);
     if (replaced) {
         // Slots the list did not compute keep the values they had.
         for (int32_t i = 0; i < replaced->count && i < results->count; ++i) {

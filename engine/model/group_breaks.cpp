@@ -10,6 +10,7 @@
 #include "engine/data/row_record.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/number_argument.h"
 #include "engine/expr/sort_keys.h"
 #include "engine/expr/typed_compare.h"
 #include "engine/expr/value_cell.h"
@@ -133,9 +134,10 @@ int16_t rfGroupBreakTest(
     context->row = row;
     switch (cell->kind) {
     case RFK_CELL_REAL: {
-        const double a = static_cast<double>(rfExprEvalNumber(node, context));
+        const RFNumberArgument argument(context, node);
+        const double a = argument.at(rfEvalRow(context, row));
         context->row = previousRow;
-        const double b = static_cast<double>(rfExprEvalNumber(node, context));
+        const double b = argument.at(rfEvalRow(context, previousRow));
         return rfCompareNumber(a, b) != 0;
     }
     case RFK_CELL_BOOLEAN: {
