@@ -1,6 +1,7 @@
 #include "engine/controls/control_classes.h"
 
 #include "engine/controls/band_link.h"
+#include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
@@ -94,9 +95,11 @@ void enterNames(RFReportflow* report)
 void rfRegisterControlClasses()
 {
     rfRegisterClauseParser(RF_CLAUSE_TEXT, clause<rfParseText>);
+    rfRegisterClauseParser(RF_CLAUSE_COLUMN, clause<rfParseColumn>);
     rfRegisterClauseParser(RF_CLAUSE_COMPUTE, clause<rfParseCompute>);
     rfRegisterClauseParser(RF_CLAUSE_CROSSTAB, clause<rfParseCrosstab>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
+    rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
     rfRegisterGobMaker(RF_GOB_CROSSTAB, rfMakeCrosstabGob);
     rfRegisterDestroyObject(destroyControl);

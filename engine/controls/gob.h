@@ -77,7 +77,16 @@ struct RFGobKind {
     void (*linked)(RFParseContext* ctx, RFObjectRecord* record);
     // Frees the kind's own parts of a record that is not kept.
     void (*discard)(RFParseContext* ctx, RFObjectRecord* record);
+    // The kind's first band when the clause names none (null: the clause
+    // must name one).
+    RFBandRecord* (*defaultBand)(RFParseContext* ctx) = nullptr;
+    // Ids of the keyword table that `attrs` does not list are the kind's own.
+    bool othersOwn = false;
 };
+
+// The spec of a keyword id: the kind's entry, or the kind's own when it
+// keeps its other entries; null when the kind does not know the id.
+const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id);
 
 // The common parser loop: 0 and the linked record, or 1 and null.
 int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out);
@@ -130,6 +139,14 @@ public:
     RFBackground* Background() const { return m_background; }
 
 protected:
+    // The font and background blocks' part: -1 not theirs, else the result.
+    int16_t DescribeBlocks(RFParseContext* ctx, const WCHAR* attribute);
+    int16_t ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute);
+    // The common handling of an entry of the kind's table.
+    int16_t DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
+    int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
+    const RFGobAttrSpec* Spec(int16_t id) const;
+
     // The kind's own attributes: Describe 0 answered, 1 not; Modify 0 done,
     // non-zero failed.
     virtual int16_t DescribeOwn(RFParseContext* ctx, int16_t id);
@@ -156,9 +173,6 @@ protected:
     RFBackground* m_background = nullptr;
     RFFont* m_font = nullptr;
 
-private:
-    const RFGobAttrSpec* Spec(int16_t id) const;
-    int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec);
     void CheckExtent(RFParseContext* ctx);
 };
 

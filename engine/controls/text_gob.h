@@ -49,6 +49,7 @@ private:
 // and the measured height and width of a text in the control's font.
 uint32_t rfGobDrawTextFlags(int32_t alignment);
 int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
-    int32_t width, int32_t height, int32_t alignment, const std::u16string& text);
+    int32_t width, int32_t height, int32_t alignment, const std::u16string& text,
+    bool externalLeading = false);
 int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
     const std::u16string& text, bool ampersands);
