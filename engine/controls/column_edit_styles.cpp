@@ -427,6 +427,8 @@ int parseCell(RFParseContext* ctx, RFValueCell*& slot, int16_t kind, uint8_t val
 
 int parseInk(RFParseContext* ctx, RFColumnParse* p, int16_t id)
 {
+    if (id < kColInkAntialiased || id > kColInkWidth)
+        return -1;
     RFInkBlock& ink = p->ink;
     p->inkGiven = true;
     int32_t value = 0;

@@ -26,12 +26,14 @@ void freeText(RFParseContext* ctx, WCHAR*& text)
     text = nullptr;
 }
 
-// A name or a string token, copied into the record's memory context.
+// A name, string or integer token, copied into the record's memory context.
 WCHAR* readNameOrString(RFParseContext* ctx)
 {
     RFToken* token = rfLexGetToken(ctx->lexer, TK_NAME);
     if (!token)
         token = rfLexGetToken(ctx->lexer, TK_STRING);
+    if (!token)
+        token = rfLexGetToken(ctx->lexer, TK_INTEGER);
     if (!token)
         return nullptr;
     WCHAR* copy = rfRecordStrDup(ctx, token->text());
@@ -192,9 +194,9 @@ int16_t RFColumnGob::Describe(RFParseContext* ctx, const WCHAR* attribute, int32
             break;
         case kColId:
         case kColName:
+            return DescribeOwn(ctx, id);
         case kColType:
         case kColAttributes:
-        case kColCompute:
             return DescribeSpec(ctx, *Spec(id), id);
         default:
             break;
@@ -202,6 +204,8 @@ int16_t RFColumnGob::Describe(RFParseContext* ctx, const WCHAR* attribute, int32
         DescribeText(ctx, u"?");
         return 0;
     }
+    if (id == kColName)
+        return DescribeOwn(ctx, id);
     if (id == kColProtect) {
         RFValueCell* protect = Column()->protect;
         if (protect)
@@ -768,7 +772,11 @@ int16_t RFColumnGob::ModifyStyle(RFParseContext* ctx, int16_t id)
     } else if (id >= kColInkAntialiased && id <= kColInkWidth) {
         result = ModifyInk(ctx, id);
     } else if (id == kColInkeditStatus) {
-        result = 0;  // read-only: accepted, nothing changes
+        // Read-only: the value is taken and dropped, nothing changes.
+        WCHAR* text = readNameOrString(ctx);
+        if (text)
+            memFree(ctx->record->context, text);
+        result = 0;
     } else {
         result = ModifyStyleBlock(ctx, id);
     }

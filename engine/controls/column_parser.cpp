@@ -37,6 +37,7 @@ const RFGobAttrSpec kAttrs[] = {
     {kColHtmlLinktarget, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
     {kColHtmlValueishtml, RFGobAttr::Cell, RF_KIND_BOOLEAN, RF_UNIT_NONE, AT(valueIsHtml), 0, 0},
     {kColMoveable, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
+    {kColName, RFGobAttr::Name, 0, 0, 0, 0, 0},
     {kColPointer, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {kColProtect, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(protect), 0, 0},
     {kColResizeable, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
