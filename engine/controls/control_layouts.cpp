@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/text_gob.h"
@@ -137,7 +138,38 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFComputeLayout;
     case RF_GOB_CROSSTAB:
         return &kRFCrosstabLayout;
+    case RF_GOB_COLUMN:
+        return &kRFColumnLayout;
     default:
         return nullptr;
     }
+}
+
+const StoredLayout* rfGobLayoutOf(const RFObjectRecord* record)
+{
+    if (record && record->type == RF_GOB_COLUMN)
+        return &rfColumnLayout(reinterpret_cast<const RFColumnRecord*>(record)->style);
+    return record ? rfGobLayout(record->type) : nullptr;
+}
+
+namespace {
+
+uint32_t storedNumber(const uint8_t* bytes, uint32_t width, StoredOrder order)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[order == StoredOrder::Big ? i : width - 1 - i];
+    return value;
+}
+
+}  // namespace
+
+const StoredLayout* rfGobStoredLayout(const uint8_t* stored, uint32_t size, StoredOrder order)
+{
+    if (!stored || size < 36)
+        return nullptr;
+    auto type = static_cast<int16_t>(storedNumber(stored + 32, 2, order));
+    if (type == RF_GOB_COLUMN)
+        return size < 96 ? nullptr : &rfColumnLayout(storedNumber(stored + 92, 4, order));
+    return rfGobLayout(type);
 }

@@ -6,6 +6,7 @@
 // stored as zero: the image keeps a band's controls as its list, and the
 // run-time state is never carried.
 
+#include "engine/controls/control_record.h"
 #include "runtime/layout/stored_layout.h"
 
 extern const StoredLayout kRFFontBlockLayout;  // 60 bytes
@@ -14,5 +15,12 @@ extern const StoredLayout kRFTextLayout;       // 104 bytes
 extern const StoredLayout kRFComputeLayout;    // 124 bytes
 extern const StoredLayout kRFCrosstabLayout;   // 76 bytes
 
-// The layout of a kind's record; null for a kind without one yet.
+// The layout of a kind's record; null for a kind without one yet.  A
+// column's layout depends on its edit style: this one stores no style block.
 const StoredLayout* rfGobLayout(int16_t type);
+// The layout of a live record (a column's by its style word).
+const StoredLayout* rfGobLayoutOf(const RFObjectRecord* record);
+// The layout of a stored record of size bytes, by its type code and, for a
+// column, its style word; null when the bytes are too short or the kind has
+// no layout.
+const StoredLayout* rfGobStoredLayout(const uint8_t* stored, uint32_t size, StoredOrder order);

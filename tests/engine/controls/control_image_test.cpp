@@ -1,7 +1,9 @@
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "controls_fixture.h"
+#include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/text_gob.h"
@@ -137,6 +139,93 @@ TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
         EXPECT_EQ(write(back->compute), write(two.compute)) << int(order);
         EXPECT_EQ(write(back->crosstab), write(two.crosstab)) << int(order);
         EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(back->compute)->serial, 1);
+        memSubPoolDestroy(r->context, pool);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Column records of every edit style, each under the layout of its style.
+struct Columns {
+    RFObjectRecord* c[8];
+};
+
+TEST_F(ControlImageTest, ColumnsOfEveryStyleReadBackEqualInBothOrders)
+{
+    auto column = [](const char16_t* attributes) {
+        return u"column(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"40\" " +
+            std::u16string(attributes) + u")\r\n";
+    };
+    RFReportRecord* r = compile(
+        std::u16string(u"release 11;\r\ntable(column=(type=char(20) name=s dbname=\"s\") "
+                       u"column=(type=number name=n dbname=\"n\"))\r\n") +
+        column(u"id=1 edit.format=\"@@\" edit.limit=9 edit.imemode=3 accelerator=\"k\" "
+               u"edit.name=\"named\" tabsequence=4 html.link=\"p.html\" accessiblerole=2") +
+        column(u"id=2 ddlb.case=lower ddlb.limit=4") +
+        column(u"id=1 checkbox.text=\"t\" checkbox.on=\"Y\" checkbox.off=\"N\" "
+               u"checkbox.other=\"?\"") +
+        column(u"id=2 radiobuttons.columns=3") +
+        column(u"id=2 ddrf.name=d_pick ddrf.datacolumn=code ddrf.displaycolumn=text ddrf.lines=5") +
+        column(u"id=2 editmask.mask=\"###\" editmask.spin=yes editmask.spinincr=2 "
+               u"editmask.spinrange=\"1~~9\"") +
+        column(u"id=1 inkedit.factoid=\"digit\" inkedit.zoomfactor=2 ink.color=7 "
+               u"ink.fittocurve=yes") +
+        column(u"id=1 edit.limit=3 ink.color=9"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    Columns columns = {};
+    StoredField fields[8];
+    RFObjectRecord* record = first(r, u"detail");
+    for (uint32_t i = 0; i < 8; ++i, record = record->next) {
+        ASSERT_NE(record, nullptr);
+        columns.c[i] = record;
+        fields[i] = {i * 4, 4, StoredKind::Block, 1,
+            static_cast<uint32_t>(offsetof(Columns, c) + i * sizeof(void*)), sizeof(void*),
+            rfGobLayoutOf(record)};
+    }
+    const StoredLayout layout = {"columns", 32, sizeof(Columns), fields, 8};
+    // The edit mask had both options: an image keeps the spin only.
+    rfColumnRecord(columns.c[5])->style |= 0x02000000;
+    auto write = [&](RFObjectRecord* rec) {
+        RFGob* gob = rfCreateGob(rec);
+        RFParseContext ctx;
+        rfContextInit(&ctx, RFContextKind::Write, r->context, nullptr, nullptr, r);
+        gob->WriteSyntax(&ctx);
+        std::u16string text(ctx.text, ctx.length);
+        memFree(r->context, ctx.text);
+        delete gob;
+        return text;
+    };
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        RFSwizzleOut out(&rfImageExprNodes(), order);
+        out.recordBlock(layout, &columns);
+        std::vector<uint8_t> image;
+        std::string why;
+        ASSERT_TRUE(out.finish(&image, &why)) << why;
+        RFSwizzleIn in(&rfImageExprNodes());
+        ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
+        // A reader finds each column's layout from its stored bytes.
+        uint32_t size = 0;
+        const uint8_t* stored = in.address(2, &size);
+        EXPECT_EQ(rfGobStoredLayout(stored, size, order), rfGobLayoutOf(columns.c[0]));
+        void* root = nullptr;
+        MemSubPool* pool = nullptr;
+        ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
+        auto* back = static_cast<Columns*>(root);
+        for (uint32_t i = 0; i < 8; ++i) {
+            back->c[i]->band = columns.c[i]->band;
+            if (i == 5 || i == 7)
+                continue;  // checked below
+            EXPECT_EQ(write(back->c[i]), write(columns.c[i])) << i << " " << int(order);
+        }
+        RFColumnRecord* mask = rfColumnRecord(back->c[5]);
+        EXPECT_EQ(mask->style & 0x22000000u, 0x20000000u);
+        // Only an ink edit column keeps its ink block.
+        EXPECT_NE(rfColumnRecord(back->c[6])->ink, nullptr);
+        EXPECT_EQ(rfColumnRecord(back->c[7])->ink, nullptr);
+        EXPECT_EQ(rfColumnRecord(back->c[0])->imeMode, 3);
+        EXPECT_EQ(rfColumnRecord(back->c[0])->accelerator, u'k');
         memSubPoolDestroy(r->context, pool);
     }
 }
