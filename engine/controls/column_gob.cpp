@@ -613,7 +613,7 @@ void RFColumnGob::CellChanged(RFParseContext* ctx, int16_t id)
         int32_t number = 0;
         const RFControlBandServices& bands = rfControlBandServices();
         bool detail =
-            bands.kind && bands.kind(report, m_record->band, &number) == RFBandKind::Detail;
+            bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
         if (detail)
             ctx->gridRefresh = 1;
         else

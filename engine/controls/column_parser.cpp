@@ -226,7 +226,7 @@ RFBandRecord* detailBand(RFParseContext* ctx)
     for (RFBandRecord* band = bands.bandAfter(ctx->record, nullptr); band;
          band = bands.bandAfter(ctx->record, band)) {
         int32_t number = 0;
-        if (bands.kind(ctx->record, band, &number) == RFBandKind::Detail)
+        if (bands.kind(ctx->record, band, &number) == RF_BAND_DETAIL)
             return band;
     }
     return nullptr;
@@ -248,6 +248,9 @@ const RFGobKind kRFColumnKind = {
     finishColumn,
     linkedColumn,
     discardColumn,
+    0,
+    0,
+    nullptr,
     detailBand,
     true,
 };

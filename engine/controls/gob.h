@@ -6,11 +6,14 @@
 // the common parser loop, Describe, Modify and writer serve them; what is
 // special to a kind goes through its own hooks.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/controls/background_block.h"
+#include "engine/controls/brush_block.h"
 #include "engine/controls/control_record.h"
 #include "engine/controls/font_block.h"
+#include "engine/controls/pen_block.h"
 #include "engine/model/definition_object.h"
 #include "platform/gdi/gdi.h"
 
@@ -77,6 +80,11 @@ struct RFGobKind {
     void (*linked)(RFParseContext* ctx, RFObjectRecord* record);
     // Frees the kind's own parts of a record that is not kept.
     void (*discard)(RFParseContext* ctx, RFObjectRecord* record);
+    uint32_t penOffset;    // 0 when the kind has no pen block
+    uint32_t brushOffset;  // 0 when the kind has no brush block
+    // The right edge that widens the report; null for default x plus
+    // default width.
+    int32_t (*designExtent)(RFObjectRecord* record);
     // The kind's first band when the clause names none (null: the clause
     // must name one).
     RFBandRecord* (*defaultBand)(RFParseContext* ctx) = nullptr;
@@ -137,6 +145,8 @@ public:
     const RFGobKind& Kind() const { return m_kind; }
     RFFont* Font() const { return m_font; }
     RFBackground* Background() const { return m_background; }
+    RFPen* Pen() const { return m_pen; }
+    RFBrush* Brush() const { return m_brush; }
 
 protected:
     // The font and background blocks' part: -1 not theirs, else the result.
@@ -146,6 +156,8 @@ protected:
     int16_t DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
     int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
     const RFGobAttrSpec* Spec(int16_t id) const;
+    // Widens the report's design width to the control's extent.
+    void CheckExtent(RFParseContext* ctx);
 
     // The kind's own attributes: Describe 0 answered, 1 not; Modify 0 done,
     // non-zero failed.
@@ -172,8 +184,13 @@ protected:
     const RFGobKind& m_kind;
     RFBackground* m_background = nullptr;
     RFFont* m_font = nullptr;
+    RFPen* m_pen = nullptr;
+    RFBrush* m_brush = nullptr;
 
-    void CheckExtent(RFParseContext* ctx);
+private:
+    // The attribute blocks in the order they are offered a name:
+    // background, brush, pen, font (absent ones are null).
+    std::array<RFAttributeBlock*, 4> Blocks() const;
 };
 
 // The link block's helpers.

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool grow(MemContext* context, MemSubPool* subPool, WCHAR** text, int32_t* capacity, int32_t add)
+bool grow(MemContext* context, MemSubPool* subPool, WCHAR** text, int32_t* capacity, int64_t add)
 {
     int64_t wanted = static_cast<int64_t>(*capacity) + add;
     if (wanted > INT32_MAX / 2)
@@ -33,7 +33,8 @@ int32_t rfBufAppendString(MemContext* context, MemSubPool* subPool, WCHAR** text
         return *length;
     auto count = static_cast<int32_t>(n);
     if (count >= *capacity - *length || !*text) {
-        int32_t add = count + *capacity / 4;
+        // Room for the string and its terminator, whatever the text held.
+        int64_t add = int64_t{*length} + count + 1 - *capacity + *capacity / 4;
         if (add < 512)
             add = 512;
         if (!grow(context, subPool, text, capacity, add))
