@@ -161,8 +161,14 @@ constexpr uint32_t countOf(const StoredField (&)[N])
 
 }  // namespace
 
-const StoredLayout kRFFontBlockLayout = {
-    "font block", 60, sizeof(RFFontBlock), kFontFields, countOf(kFontFields)};
+// Controls with the same twelve font cells share one block (marked shared,
+// so none of them frees it).
+const StoredLayout kRFFontBlockLayout = {.name = "font block",
+    .storedSize = 60,
+    .nativeSize = sizeof(RFFontBlock),
+    .fields = kFontFields,
+    .fieldCount = countOf(kFontFields),
+    .shared = true};
 const StoredLayout kRFHtmlLinkLayout = {
     "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};
 const StoredLayout kRFTextLayout = {
