@@ -77,8 +77,8 @@ const StoredField kInkFields[] = {
 
 // Every field of the record but the style block (116) and the ink block (152).
 #define COLUMN_FIELDS                                                                              \
-    VX_STORED_FIELD(RFColumnRecord, head.next, 0, kZero),                                          \
-        VX_STORED_FIELD(RFColumnRecord, head.previous, 4, kZero),                                  \
+    VX_STORED_BLOCK(RFColumnRecord, head.next, 0, kRFControlLayout),                               \
+        VX_STORED_LINK(RFColumnRecord, head.previous, 4, kRFControlLayout),                        \
         VX_STORED_FIELD(RFColumnRecord, head.name, 8, kText),                                      \
         VX_STORED_FIELD(RFColumnRecord, head.visible, 12, kExpr),                                  \
         VX_STORED_FIELD(RFColumnRecord, head.band, 16, kZero),                                     \

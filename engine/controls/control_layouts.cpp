@@ -17,8 +17,8 @@ constexpr StoredKind kText = StoredKind::Text;
 constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 
 #define HEADER(Record)                                                                             \
-    VX_STORED_FIELD(Record, head.next, 0, kZero),                                                  \
-        VX_STORED_FIELD(Record, head.previous, 4, kZero),                                          \
+    VX_STORED_BLOCK(Record, head.next, 0, kRFControlLayout),                                       \
+        VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
         VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
@@ -214,6 +214,22 @@ const StoredLayout* rfGobLayoutOf(const RFObjectRecord* record)
         return &rfColumnLayout(reinterpret_cast<const RFColumnRecord*>(record)->style);
     return record ? rfGobLayout(record->type) : nullptr;
 }
+
+namespace {
+
+const StoredVariant kControlVariant = {
+    [](const void* native) { return rfGobLayoutOf(static_cast<const RFObjectRecord*>(native)); },
+    rfGobStoredLayout,
+};
+
+}  // namespace
+
+const StoredLayout kRFControlLayout = {.name = "control",
+    .storedSize = 0,
+    .nativeSize = 0,
+    .fields = nullptr,
+    .fieldCount = 0,
+    .variant = &kControlVariant};
 
 namespace {
 

@@ -15,16 +15,19 @@ namespace {
 
 using controls_fixture::narrow;
 
-// Two controls in one image, held by a test root record.
+// A band's list of controls in one image, held by a test root record.
+struct List {
+    RFObjectRecord* first;
+};
+const StoredField kListFields[] = {
+    VX_STORED_BLOCK(List, first, 0, kRFControlLayout),
+};
+const StoredLayout kList = {"list", 4, sizeof(List), kListFields, 1};
+
 struct Pair {
     RFTextRecord* a;
     RFTextRecord* b;
 };
-const StoredField kPairFields[] = {
-    VX_STORED_BLOCK(Pair, a, 0, kRFTextLayout),
-    VX_STORED_BLOCK(Pair, b, 4, kRFTextLayout),
-};
-const StoredLayout kPair = {"pair", 8, sizeof(Pair), kPairFields, 2};
 
 class ControlImageTest : public controls_fixture::ControlsTest {
 protected:
@@ -54,10 +57,11 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
     RFObjectRecord* first = this->first(r, u"detail");
     Pair pair = {rfGobRecordAs<RFTextRecord>(first), rfGobRecordAs<RFTextRecord>(first->next)};
     ASSERT_EQ(pair.a->font, pair.b->font);
+    List list = {first};
 
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
         RFSwizzleOut out(&rfImageExprNodes(), order);
-        out.recordBlock(kPair, &pair);
+        out.recordBlock(kList, &list);
         std::vector<uint8_t> image;
         std::string why;
         ASSERT_TRUE(out.finish(&image, &why)) << why;
@@ -74,10 +78,16 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
 
         void* root = nullptr;
         MemSubPool* pool = nullptr;
-        ASSERT_TRUE(in.read(kPair, 1, r->context, &root, &pool, &why)) << why;
-        auto* back = static_cast<Pair*>(root);
+        ASSERT_TRUE(in.read(kList, 1, r->context, &root, &pool, &why)) << why;
+        RFObjectRecord* head = static_cast<List*>(root)->first;
+        ASSERT_NE(head->next, nullptr);
+        Pair backPair = {
+            rfGobRecordAs<RFTextRecord>(head), rfGobRecordAs<RFTextRecord>(head->next)};
+        Pair* back = &backPair;
         EXPECT_EQ(back->a->font, back->b->font);
-        EXPECT_EQ(back->a->head.next, nullptr);
+        EXPECT_EQ(back->b->head.next, nullptr);
+        EXPECT_EQ(back->b->head.previous, head);
+        EXPECT_EQ(back->a->head.previous, nullptr);
         EXPECT_EQ(back->a->head.state, nullptr);
         EXPECT_EQ(back->a->font->realized, nullptr);
         // The band record is not stored in the control; the band's list sets it.
@@ -175,16 +185,12 @@ TEST_F(ControlImageTest, ColumnsOfEveryStyleReadBackEqualInBothOrders)
         column(u"id=1 edit.limit=3 ink.color=9"));
     ASSERT_NE(r, nullptr) << narrow(error);
     Columns columns = {};
-    StoredField fields[8];
     RFObjectRecord* record = first(r, u"detail");
     for (uint32_t i = 0; i < 8; ++i, record = record->next) {
         ASSERT_NE(record, nullptr);
         columns.c[i] = record;
-        fields[i] = {i * 4, 4, StoredKind::Block, 1,
-            static_cast<uint32_t>(offsetof(Columns, c) + i * sizeof(void*)), sizeof(void*),
-            rfGobLayoutOf(record)};
     }
-    const StoredLayout layout = {"columns", 32, sizeof(Columns), fields, 8};
+    List list = {columns.c[0]};
     // The edit mask had both options: an image keeps the spin only.
     rfColumnRecord(columns.c[5])->style |= 0x02000000;
     auto write = [&](RFObjectRecord* rec) {
@@ -199,7 +205,7 @@ TEST_F(ControlImageTest, ColumnsOfEveryStyleReadBackEqualInBothOrders)
     };
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
         RFSwizzleOut out(&rfImageExprNodes(), order);
-        out.recordBlock(layout, &columns);
+        out.recordBlock(kList, &list);
         std::vector<uint8_t> image;
         std::string why;
         ASSERT_TRUE(out.finish(&image, &why)) << why;
@@ -211,8 +217,15 @@ TEST_F(ControlImageTest, ColumnsOfEveryStyleReadBackEqualInBothOrders)
         EXPECT_EQ(rfGobStoredLayout(stored, size, order), rfGobLayoutOf(columns.c[0]));
         void* root = nullptr;
         MemSubPool* pool = nullptr;
-        ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
-        auto* back = static_cast<Columns*>(root);
+        ASSERT_TRUE(in.read(kList, 1, r->context, &root, &pool, &why)) << why;
+        Columns read = {};
+        RFObjectRecord* walk = static_cast<List*>(root)->first;
+        for (uint32_t i = 0; i < 8; ++i, walk = walk->next) {
+            ASSERT_NE(walk, nullptr);
+            read.c[i] = walk;
+        }
+        EXPECT_EQ(walk, nullptr);
+        auto* back = &read;
         for (uint32_t i = 0; i < 8; ++i) {
             back->c[i]->band = columns.c[i]->band;
             if (i == 5 || i == 7)

@@ -109,11 +109,12 @@ void checkLayout(const StoredLayout& layout, uint16_t recordSize, const std::vec
     }
 }
 
-// The common header: the links, the band and the run-time state are zero.
+// The common header: the list links are references; the band and the
+// run-time state are zero.
 std::vector<Stored> header()
 {
-    return {
-        {8, 4, true}, {12, 4, true}, {20, 4, true}, {24, 4, true}, {32, 2, false}, {34, 2, false}};
+    return {{0, 4, true}, {4, 4, true}, {8, 4, true}, {12, 4, true}, {20, 4, true}, {24, 4, true},
+        {32, 2, false}, {34, 2, false}};
 }
 
 std::vector<Stored> withHeader(std::vector<Stored> own)
