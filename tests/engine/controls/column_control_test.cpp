@@ -3,6 +3,7 @@
 #include "controls_fixture.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/column_keywords.h"
+#include "engine/data/row_buffer.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 
@@ -257,6 +258,69 @@ TEST_F(ColumnControlTest, EveryStyleWritesBackTheSameClause)
     EXPECT_EQ(once.find(u"spinincr=4"), std::u16string::npos);
     EXPECT_EQ(
         describe(again, u"c8.ink.transparency c3.values"), u"44\non//off\tY/on//off\tN/on//off\t?");
+}
+
+}  // namespace
+
+namespace {
+
+// Autosize of columns over inline rows, measured with the platform's fonts
+// in a report whose unit is the pixel.
+class ColumnGeometryTest : public ColumnControlTest {
+protected:
+    void SetUp() override
+    {
+        ColumnControlTest::SetUp();
+        dc = CreateCompatibleDC(nullptr);
+    }
+    void TearDown() override
+    {
+        DeleteDC(dc);
+        ColumnControlTest::TearDown();
+    }
+    RFGob* gob(RFReportRecord* r, const char16_t* name)
+    {
+        RFNamedObject* named = r->object->FindNamed(name);
+        return named ? rfControlBandServices().gobOf(r, named->record) : nullptr;
+    }
+    HDC dc = nullptr;
+};
+
+TEST_F(ColumnGeometryTest, AutosizeWidthFollowsAlignmentStyleAndRows)
+{
+    const char16_t* font = u"font.face=\"Arial\" font.height=\"-12\" ";
+    RFReportRecord* r = columns(column(u"id=1 name=left " + std::u16string(font)) +
+            column(u"id=1 name=right alignment=\"1\" " + std::u16string(font)) +
+            column(u"id=2 name=box checkbox.text=\"t\" checkbox.on=\"1\" checkbox.off=\"0\" " +
+                std::u16string(font)) +
+            u"data(\"Hi\", 1, 2001-03-05, \"A much longer text\", 2, 2001-03-05)\r\n",
+        u"units=1");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    ASSERT_NE(r->table->primary, nullptr);
+    r->object->RestoreHeldRows();
+    ASSERT_EQ(r->table->primary->Count(), 2);
+    int32_t shortText = gob(r, u"left")->AutosizeWidth(r, dc, 0, 0);
+    int32_t longText = gob(r, u"left")->AutosizeWidth(r, dc, 1, 0);
+    EXPECT_GT(shortText, 0);
+    EXPECT_GT(longText, shortText);
+    // Past the last row, right-aligned, or a check box: the design width.
+    EXPECT_EQ(gob(r, u"left")->AutosizeWidth(r, dc, 2, 0), 40);
+    EXPECT_EQ(gob(r, u"right")->AutosizeWidth(r, dc, 1, 0), 40);
+    EXPECT_EQ(gob(r, u"box")->AutosizeWidth(r, dc, 1, 0), 40);
+    EXPECT_GT(gob(r, u"left")->AutosizeHeight(r, dc, 1), 0);
+}
+
+TEST_F(ColumnControlTest, DestroyLeavesTheColumnWithoutItsFirstControl)
+{
+    RFReportRecord* r = columns(column(u"id=1 name=c1") + column(u"id=2 name=c2"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_TRUE(modify(r, u"destroy c1").empty());
+    EXPECT_EQ(rfTableColumn(r->table, 1)->controls, nullptr);
+    EXPECT_NE(rfTableColumn(r->table, 2)->controls, nullptr);
+    EXPECT_EQ(written(r).find(u"name=c1"), std::u16string::npos);
+    // A bare table column still answers its definition.
+    EXPECT_TRUE(modify(r, u"create " + column(u"id=1 name=c3")).empty()) << narrow(error);
+    EXPECT_EQ(describe(r, u"c3.dbname c3.id"), u"s\n1");
 }
 
 }  // namespace
