@@ -6,6 +6,7 @@
 
 #include "engine/controls/column_record.h"
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFColumnDef;
 
@@ -27,6 +28,7 @@ public:
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute, int32_t column);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitColumn(this); }
     void DestroyRecord(RFParseContext* ctx) override;
     void Rebind(RFReportRecord* report) override;
     void Release(RFParseContext* ctx) override;

@@ -60,6 +60,7 @@ struct RFGobGeometry {
 
 class RFGob;
 class RFAttributeBlock;
+class RFVisitor;
 
 // A control kind as the common parts see it.
 struct RFGobKind {
@@ -118,6 +119,8 @@ public:
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
 
+    // Calls the visitor's operation for the kind with this object; its answer.
+    virtual int32_t Accept(RFVisitor* visitor) = 0;
     virtual void DestroyRecord(RFParseContext* ctx);
     virtual void Rebind(RFReportRecord* report);
     virtual void Release(RFParseContext* ctx);

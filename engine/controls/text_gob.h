@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFTextRecord {
     RFObjectRecord head;
@@ -37,6 +38,7 @@ public:
     explicit RFTextGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitText(this); }
     void Release(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
     int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
