@@ -9,7 +9,6 @@
 
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/control_layouts.h"
-#include "engine/storage/band_image.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ const StoredField kInkFields[] = {
         VX_STORED_LINK(RFColumnRecord, head.previous, 4, kRFControlLayout),                        \
         VX_STORED_FIELD(RFColumnRecord, head.name, 8, kText),                                      \
         VX_STORED_FIELD(RFColumnRecord, head.visible, 12, kExpr),                                  \
-        VX_STORED_LINK(RFColumnRecord, head.band, 16, kRFBandRecordLayout),                                     \
+        VX_STORED_FIELD(RFColumnRecord, head.band, 16, kZero),                                     \
         VX_STORED_FIELD(RFColumnRecord, head.tag, 20, kExpr),                                      \
         VX_STORED_FIELD(RFColumnRecord, head.pointer, 24, kExpr),                                  \
         VX_STORED_FIELD(RFColumnRecord, head.state, 28, kZero),                                    \

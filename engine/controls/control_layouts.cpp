@@ -20,13 +20,14 @@ constexpr StoredKind kText = StoredKind::Text;
 constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 
 // The next control of the band's list holds the rest of the list; the
-// previous control and the band are links back into the structure.
+// previous control is a link back into the structure.  The band is not
+// stored: the band that holds the list sets it when it is read.
 #define HEADER(Record)                                                                             \
     VX_STORED_BLOCK(Record, head.next, 0, kRFControlLayout),                                       \
         VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_LINK(Record, head.band, 16, kRFBandRecordLayout),                                \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \

@@ -14,6 +14,7 @@ class RFColumnGob;
 class RFComputeGob;
 class RFCrosstabGob;
 class RFEllipseGob;
+class RFGroupBoxGob;
 class RFLineGob;
 class RFRectGob;
 class RFRoundRectGob;
@@ -40,7 +41,7 @@ public:
     virtual int32_t VisitCrosstab(RFCrosstabGob* control) = 0;
     virtual int32_t VisitEllipse(RFEllipseGob* control) = 0;
     virtual int32_t VisitGraph(RFGob* control) = 0;
-    virtual int32_t VisitGroupBox(RFGob* control) = 0;
+    virtual int32_t VisitGroupBox(RFGroupBoxGob* control) = 0;
     virtual int32_t VisitInkPicture(RFGob* control) = 0;
     virtual int32_t VisitLine(RFLineGob* control) = 0;
     virtual int32_t VisitOle(RFGob* control) = 0;

@@ -14,9 +14,9 @@ namespace {
 using K = StoredKind;
 using B = RFBandRecord;
 
-// A band's controls are its own: each control links back to this band, the
-// list's previous links mirror its next links and the last control is the
-// list's end.  A negative stored height reads as 0.
+// A band's controls are its own: each control gets this band, the list's
+// previous links mirror its next links and the last control is the list's
+// end.  A negative stored height reads as 0.
 bool bandAfterRead(void* native, void*)
 {
     auto* band = static_cast<B*>(native);
@@ -27,8 +27,9 @@ bool bandAfterRead(void* native, void*)
         return false;
     RFObjectRecord* previous = nullptr;
     for (RFObjectRecord* gob = band->firstObject; gob; gob = gob->next) {
-        if (gob->band != band || gob->previous != previous)
+        if (gob->previous != previous)
             return false;
+        gob->band = band;
         previous = gob;
     }
     return band->lastObject == previous;
