@@ -146,19 +146,6 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-RFUnitScale scaleOf(const RFReportRecord* r)
-{
-    RFUnitScale scale;
-    scale.units = r->units;
-    scale.screenX = r->logPixelsX;
-    scale.screenY = r->logPixelsY;
-    scale.zoom = r->zoom ? r->zoom : 100;
-    scale.previewZoom = r->previewZoom ? r->previewZoom : 100;
-    scale.printing = (r->stateA & RF_A_PRINTING) != 0;
-    scale.preview = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
-    return scale;
-}
-
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
     RFReportRecord* r = report->Record();
@@ -228,19 +215,19 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     case RF_ATTR_HIDEGRAYLINE:
         return yes(r->stateC & RF_C_HIDEGRAYLINE);
     case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[0]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[0]));
     case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[1]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[1]));
     case RF_ATTR_VERTICALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollMaximum));
+        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollMaximum));
     case RF_ATTR_HORIZONTALSCROLLPOSITION:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[0]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[0]));
     case RF_ATTR_HORIZONTALSCROLLPOSITION2:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[1]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[1]));
     case RF_ATTR_HORIZONTALSCROLLSPLIT:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hSplit));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hSplit));
     case RF_ATTR_VERTICALSCROLLPOSITION:
-        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollPosition));
+        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition));
     case RF_ATTR_HTMLRF:
         return yes(r->stateC & RF_C_HTMLRF);
     case RF_ATTR_LABEL_COLUMNS:

@@ -74,6 +74,13 @@ inline constexpr uint32_t RF_PRINT_CLIPTEXT = 0x40000000;
 
 inline constexpr int32_t RF_COLOR_UNSET = 0x40000000;
 
+// The host's two callbacks (their meaning is the host's): A fills a text
+// buffer of `length` characters, B answers a value.
+using RFHostCallbackA = int32_t (*)(
+    intptr_t b, void* p, WCHAR* buffer, int32_t length, intptr_t b2, intptr_t c);
+using RFHostCallbackB = int32_t (*)(
+    intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d);
+
 struct RFReportRecord {
     char signature[4];  // "vrf" and a zero byte
     MemContext* context;
@@ -183,8 +190,8 @@ struct RFReportRecord {
     RFReportflow* object;
     RFReportflowCtrl* control;
     RFTreeRecord* tree;
-    void* hostCallbackA;
-    void* hostCallbackB;
+    void* hostCallbackA;  // RFHostCallbackA
+    void* hostCallbackB;  // RFHostCallbackB
     // Set by whoever compiles the report: a report from a page is untrusted.
     int32_t trusted;
     int16_t storagePageSize;  // 0 default, 1 medium, 2 large
