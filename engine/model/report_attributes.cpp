@@ -624,6 +624,23 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return longIn(0, 32767, [&](int32_t x) { r->rowResize = s16(x); });
     case RF_ATTR_SCROLLBYPAGE:
         return bit(&r->stateC, RF_C_SCROLLBYPAGE);
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+    case RF_ATTR_VERTICALSCROLLPOSITION: {
+        // Positions are kept in pixels; the view scrolls to them when it
+        // paints.
+        int32_t* field = id == RF_ATTR_HORIZONTALSCROLLPOSITION ? &r->hScrollPosition[0]
+            : id == RF_ATTR_HORIZONTALSCROLLPOSITION2           ? &r->hScrollPosition[1]
+            : id == RF_ATTR_HORIZONTALSCROLLSPLIT               ? &r->hSplit
+                                                                : &r->vScrollPosition;
+        bool vertical = id == RF_ATTR_VERTICALSCROLLPOSITION;
+        ctx->repaint = 1;
+        return longIn(0, kMax, [&](int32_t x) {
+            RFUnitScale scale = rfReportUnitScale(r);
+            *field = vertical ? rfUnitsToPixelsY(scale, x) : rfUnitsToPixelsX(scale, x);
+        });
+    }
     case RF_ATTR_SELECTED_MOUSE:
         return bit(&r->stateA, RF_A_SELECTED_MOUSE);
     case RF_ATTR_SHOWDEFINITION:
