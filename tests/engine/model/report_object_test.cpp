@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/controls/control_record.h"
+#include "engine/data/row_buffer.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/record_flags.h"
@@ -158,6 +159,28 @@ TEST_F(ReportObjectTest, TableReadersAnswerWithoutBuffers)
     EXPECT_EQ(tblDeletedCount(t), 0);
     EXPECT_FALSE(tblRowValid(nullptr, 0));
     EXPECT_EQ(tblDeletedCount(nullptr), 0);
+}
+
+TEST_F(ReportObjectTest, MakingReadyGivesTheTableItsMissingBuffers)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    RFTableRecord* t = r->table;
+    tblDeleteBuffer(t->deleteBuffer);
+    t->deleteBuffer = nullptr;
+    t->report = nullptr;
+    RFFilterBuffer* filter = t->filterBuffer;
+    RFWindowlessSetup setup{r, nullptr};
+    EXPECT_EQ(rfPrepareWindowless(&setup), 1);
+    EXPECT_EQ(setup.report, r->object);
+    EXPECT_NE(t->deleteBuffer, nullptr);
+    EXPECT_EQ(t->filterBuffer, filter);  // kept with its rows and filter
+    EXPECT_EQ(t->report, r);
+    EXPECT_EQ(tblRowValid(t, 1), true);  // the rows stay
+
+    RFReportRecord unsigned_{};
+    setup = RFWindowlessSetup{&unsigned_, nullptr};
+    EXPECT_EQ(rfPrepareWindowless(&setup), 0);
 }
 
 }  // namespace
