@@ -17,12 +17,23 @@ namespace {
 
 bool wholeArea(const RFObjectRecord* record) { return record->flags & RF_GOB_SIZETODISPLAY; }
 
-int32_t countOfType(const RFBandRecord* band, int16_t type)
+// Calls `visit` with every band of the report: the header bands, detail,
+// summary, footer, background, foreground, then each group's header and
+// trailer.
+template <typename Visit>
+void forEachBand(const RFReportRecord* r, Visit&& visit)
 {
-    int32_t n = 0;
-    for (const RFObjectRecord* o = band ? band->firstObject : nullptr; o; o = o->next)
-        n += o->type == type;
-    return n;
+    for (RFBandRecord* h = r->header; h; h = h->next)
+        visit(h);
+    for (RFBandRecord* band : {r->detail, r->summary, r->footer, r->background, r->foreground})
+        if (band)
+            visit(band);
+    for (const RFGroupRecord* g = r->groups; g; g = g->next) {
+        if (g->header)
+            visit(g->header);
+        if (g->trailer)
+            visit(g->trailer);
+    }
 }
 
 }  // namespace
@@ -137,16 +148,23 @@ int32_t RFReportflow::HeaderBandsHeight()
 
 int32_t RFReportflow::CountObjectsOfType(int16_t type) const
 {
-    const RFReportRecord* r = m_record;
     int32_t n = 0;
-    for (const RFBandRecord* h = r->header; h; h = h->next)
-        n += countOfType(h, type);
-    for (const RFBandRecord* band :
-        {r->detail, r->summary, r->footer, r->background, r->foreground})
-        n += countOfType(band, type);
-    for (const RFGroupRecord* g = r->groups; g; g = g->next)
-        n += countOfType(g->header, type) + countOfType(g->trailer, type);
+    forEachBand(m_record, [&](const RFBandRecord* band) {
+        for (const RFObjectRecord* o = band->firstObject; o; o = o->next)
+            n += o->type == type;
+    });
     return n;
+}
+
+RFObjectRecord* RFReportflow::FirstObjectOfType(int16_t type) const
+{
+    RFObjectRecord* found = nullptr;
+    forEachBand(m_record, [&](const RFBandRecord* band) {
+        for (RFObjectRecord* o = band->firstObject; o && !found; o = o->next)
+            if (o->type == type)
+                found = o;
+    });
+    return found;
 }
 
 bool RFReportflow::HasTabOrderControls() const

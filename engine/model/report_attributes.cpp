@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/controls/crosstab_gob.h"
 #include "engine/expr/units.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
@@ -162,6 +163,31 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return describeAttributeNames(ctx);
     case RF_ATTR_BANDS:
         return rfDescribeBands(ctx);
+    case RF_ATTR_CROSSTAB_COLUMNS:
+    case RF_ATTR_CROSSTAB_ROWS:
+    case RF_ATTR_CROSSTAB_VALUES:
+    case RF_ATTR_CROSSTAB_SOURCENAMES: {
+        auto* crosstab =
+            reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+        if (!crosstab)
+            return 1;
+        if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
+            describePlain(ctx, crosstab->sourceNames);
+        else
+            RFObject::DescribeValue(ctx,
+                id == RF_ATTR_CROSSTAB_COLUMNS    ? crosstab->columns
+                    : id == RF_ATTR_CROSSTAB_ROWS ? crosstab->rows
+                                                  : crosstab->values);
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_STATICMODE: {
+        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord
+            : r->crosstabSource                     ? r
+                                                    : nullptr;
+        if (!owner)
+            return 1;
+        return yes(owner->stateB & RF_B_CROSSTAB_STATIC);
+    }
     case RF_ATTR_COLUMN_COUNT: {
         int32_t count = 0;
         for (int32_t c = 1; r->table && c < r->table->columnSlots; ++c)

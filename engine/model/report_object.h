@@ -98,6 +98,9 @@ public:
     int32_t HeaderBandsHeight();
     // Controls of a type code in every band of the report.
     int32_t CountObjectsOfType(int16_t type) const;
+    // The first control of a type code, bands in the same order; null when
+    // there is none.
+    RFObjectRecord* FirstObjectOfType(int16_t type) const;
     // Whether the table has controls with a tab order.
     bool HasTabOrderControls() const;
 

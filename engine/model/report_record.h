@@ -49,6 +49,7 @@ inline constexpr uint32_t RF_A_BAND_POINTER = 0x20000;
 inline constexpr uint32_t RF_A_PRINTING = 0x4000000;
 
 // State word B.
+inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
 inline constexpr uint32_t RF_B_REDRAW_OFF = 0x8000;
 inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
