@@ -180,6 +180,19 @@ TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
     EXPECT_EQ(
         describe(inches, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
         u"1000\n500");
+
+    // Modify takes report units and keeps pixels; a negative position fails.
+    EXPECT_EQ(
+        modify(inches,
+            u"reportflow.verticalscrollposition=2000 reportflow.horizontalscrollposition2=250 "
+            u"reportflow.horizontalscrollsplit=1000"),
+        u"");
+    EXPECT_EQ(inches->vScrollPosition, 192);
+    EXPECT_EQ(inches->hScrollPosition[1], 24);
+    EXPECT_EQ(inches->hSplit, 96);
+    EXPECT_EQ(describe(inches, u"reportflow.horizontalscrollsplit"), u"1000");
+    EXPECT_NE(modify(pixels, u"reportflow.horizontalscrollposition=-1"), u"");
+    EXPECT_EQ(pixels->hScrollPosition[0], 48);
 }
 
 }  // namespace
