@@ -108,11 +108,12 @@ void checkLayout(const StoredLayout& layout, uint16_t recordSize, const std::vec
     }
 }
 
-// The common header: the links, the band and the run-time state are zero.
+// The common header: the next and previous records and the band are block
+// numbers; the run-time state is zero.
 std::vector<Stored> header()
 {
-    return {
-        {8, 4, true}, {12, 4, true}, {20, 4, true}, {24, 4, true}, {32, 2, false}, {34, 2, false}};
+    return {{0, 4, true}, {4, 4, true}, {8, 4, true}, {12, 4, true}, {16, 4, true}, {20, 4, true},
+        {24, 4, true}, {32, 2, false}, {34, 2, false}};
 }
 
 std::vector<Stored> withHeader(std::vector<Stored> own)
