@@ -35,8 +35,10 @@ bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
     blocks_.clear();
     error_.clear();
     const bool ok = [&] {
-        if (size < RF_IMAGE_HEADER_SIZE || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
+        if (size < 3 || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
             return fail("not a compiled image: it does not start with \"VRF\"");
+        if (size < RF_IMAGE_HEADER_SIZE)
+            return fail("the image ends inside its header");
         uint32_t version = 0;
         for (int i = 3; i < 7; ++i) {
             if (image[i] < '0' || image[i] > '9')

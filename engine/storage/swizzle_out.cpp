@@ -86,7 +86,7 @@ uint32_t RFSwizzleOut::recordBlock(const StoredLayout& layout, const void* recor
         picked = layout.variant->ofNative(record);
         if (!picked) {
             if (error_.empty())
-                error_ = std::string(layout.name) + ": a record of a kind that cannot be stored";
+                error_ = std::string(layout.name) + ": a kind that has no stored form yet";
             return 0;
         }
     }
