@@ -38,7 +38,8 @@ void store(uint8_t* at, StoredOrder order, T v)
     std::memcpy(at, &v, sizeof v);
 }
 
-uint64_t getNumber(const uint8_t* at, unsigned width, StoredOrder order)
+[[gnu::always_inline]] inline uint64_t getNumber(
+    const uint8_t* at, unsigned width, StoredOrder order)
 {
     switch (width) {
     case 1:
@@ -63,7 +64,8 @@ uint64_t getNumber(const uint8_t* at, unsigned width, StoredOrder order)
     return v;
 }
 
-void putNumber(uint8_t* at, unsigned width, StoredOrder order, uint64_t v)
+[[gnu::always_inline]] inline void putNumber(
+    uint8_t* at, unsigned width, StoredOrder order, uint64_t v)
 {
     switch (width) {
     case 1:
