@@ -116,20 +116,26 @@ void BM_WriteImage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCellCount);
 }
 
+// Reads the structure of an image rooted at block 1 into a new context,
+// then destroys it.
+void readBlocks(const std::vector<uint8_t>& image, const StoredLayout& layout)
+{
+    MemContext* context = memContextCreate(0);
+    RFSwizzleIn in(&rfImageExprNodes());
+    std::string error;
+    void* root = nullptr;
+    MemSubPool* pool = nullptr;
+    if (!in.open(image.data(), image.size(), &error) ||
+        !in.read(layout, 1, context, &root, &pool, &error))
+        std::abort();
+    benchmark::DoNotOptimize(root);
+    memContextDestroy(context);
+}
+
 void readImage(benchmark::State& state, const std::vector<uint8_t>& image)
 {
-    for (auto _ : state) {
-        MemContext* context = memContextCreate(0);
-        RFSwizzleIn in(&rfImageExprNodes());
-        std::string error;
-        void* root = nullptr;
-        MemSubPool* pool = nullptr;
-        if (!in.open(image.data(), image.size(), &error) ||
-            !in.read(kCells, 1, context, &root, &pool, &error))
-            std::abort();
-        benchmark::DoNotOptimize(root);
-        memContextDestroy(context);
-    }
+    for (auto _ : state)
+        readBlocks(image, kCells);
     state.SetBytesProcessed(state.iterations() * int64_t(image.size()));
     state.SetItemsProcessed(state.iterations() * kCellCount);
 }
@@ -227,17 +233,8 @@ void BM_ReadReportImage(benchmark::State& state) { readReport(state, report().li
 void BM_ReadReportBlocks(benchmark::State& state)
 {
     Report& r = report();
-    for (auto _ : state) {
-        MemContext* context = memContextCreate(0);
-        RFSwizzleIn in(&rfImageExprNodes());
-        std::string error;
-        void* root = nullptr;
-        MemSubPool* pool = nullptr;
-        if (!in.open(r.little.data(), r.little.size(), &error) ||
-            !in.read(kRFReportRecordLayout, 1, context, &root, &pool, &error))
-            std::abort();
-        memContextDestroy(context);
-    }
+    for (auto _ : state)
+        readBlocks(r.little, kRFReportRecordLayout);
     state.SetBytesProcessed(state.iterations() * int64_t(r.little.size()));
     state.SetLabel(r.label);
 }

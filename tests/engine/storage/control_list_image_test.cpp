@@ -11,9 +11,7 @@
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/band_record.h"
-#include "engine/storage/report_image.h"
-#include "engine/storage/swizzle_in.h"
-#include "tests/engine/model/model_fixture.h"
+#include "tests/engine/storage/image_fixture.h"
 
 namespace {
 
@@ -34,51 +32,19 @@ const char16_t kControls[] =
     u"brush.color=\"0\" pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" background.mode=\"2\" "
     u"background.color=\"0\")\n";
 
-class ControlListImage : public model_fixture::ReportTest {
-protected:
-    std::vector<uint8_t> image(RFReportRecord* r, StoredOrder order)
-    {
-        std::vector<uint8_t> bytes;
-        std::string why;
-        EXPECT_TRUE(rfWriteReportImage(r, order, &bytes, &why)) << why;
-        return bytes;
-    }
-    RFReportRecord* read(const std::vector<uint8_t>& bytes, std::string* why)
-    {
-        RFReportRecord* r = rfReadReportImage(bytes.data(), bytes.size(), nullptr, true, why);
-        if (r)
-            reports.push_back(r);
-        return r;
-    }
-};
+class ControlListImage : public image_fixture::ImageTest { };
 
-// The block number and payload offset of each control record of an image
-// (blocks of a control's size whose type code at 32 is a control's).
-struct Control {
-    uint32_t number;
-    size_t at;
-};
-std::vector<Control> controlsOf(const std::vector<uint8_t>& bytes)
-{
-    RFSwizzleIn in(nullptr);
-    std::string why;
-    EXPECT_TRUE(in.open(bytes.data(), bytes.size(), &why)) << why;
-    std::vector<Control> found;
-    for (uint32_t n = 2; n <= in.blockCount(); ++n) {
-        uint32_t size = 0;
-        const uint8_t* at = in.address(n, &size);
-        const StoredLayout* layout = size >= 34 ? rfGobLayout(at[32]) : nullptr;
-        if (layout && at[33] == 0 && layout->storedSize == size)
-            found.push_back({n, static_cast<size_t>(at - bytes.data())});
-    }
-    return found;
-}
+using image_fixture::Block;
+using image_fixture::word;
 
-uint32_t word(const std::vector<uint8_t>& bytes, size_t at)
+// The control records of an image: blocks of a control's size whose type
+// code at 32 is a control's.
+std::vector<Block> controlsOf(const std::vector<uint8_t>& bytes)
 {
-    uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
+    return image_fixture::blocksOf(bytes, [](const uint8_t* at, uint32_t size) {
+        const StoredLayout* layout = size >= 34 && at[33] == 0 ? rfGobLayout(at[32]) : nullptr;
+        return layout && layout->storedSize == size && at != nullptr;
+    });
 }
 
 }  // namespace
@@ -121,20 +87,20 @@ TEST_F(ControlListImage, ListsLinkedOutOfPlaceAreRefused)
     RFReportRecord* r = compile(kControls);
     ASSERT_NE(r, nullptr) << narrow(error);
     const std::vector<uint8_t> good = image(r, StoredOrder::Little);
-    const std::vector<Control> controls = controlsOf(good);
+    const std::vector<Block> controls = controlsOf(good);
     ASSERT_EQ(controls.size(), 4u);
     // The header's rectangle, and the detail's t1, c1 and t2 (t2 is the
     // one whose previous control is c1).
     auto find = [&](int16_t type, bool first) {
-        for (const Control& c : controls) {
+        for (const Block& c : controls) {
             if (good[c.at + 32] == type && (word(good, c.at + 4) == 0) == first)
                 return c;
         }
         ADD_FAILURE() << "no control of type " << type;
-        return Control{};
+        return Block{};
     };
-    const Control shape = find(RF_GOB_RECTANGLE, true), t1 = find(RF_GOB_TEXT, true),
-                  c1 = find(RF_GOB_COMPUTE, false), t2 = find(RF_GOB_TEXT, false);
+    const Block shape = find(RF_GOB_RECTANGLE, true), t1 = find(RF_GOB_TEXT, true),
+                c1 = find(RF_GOB_COMPUTE, false), t2 = find(RF_GOB_TEXT, false);
     auto edited = [&](size_t at, uint32_t value, size_t width = 4) {
         std::vector<uint8_t> bytes = good;
         std::memcpy(bytes.data() + at, &value, width);

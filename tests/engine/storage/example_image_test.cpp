@@ -1,7 +1,6 @@
 // Every example report and report source of the tests that compiles comes
 // back from its image, in either byte order, as the same report.
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,21 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using model_fixture::narrow;
-
-std::vector<fs::path> reportSources()
-{
-    std::vector<fs::path> files;
-    for (const char* root : {VX_SOURCE_DIR "/examples", VX_TEST_DATA_DIR}) {
-        if (!fs::exists(root))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".rfs")
-                files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using model_fixture::reportSources;
 
 class ExampleImage : public model_fixture::ReportTest { };
 
