@@ -16,6 +16,7 @@ extern const StoredLayout kRFCrosstabLayout;    // 76 bytes
 extern const StoredLayout kRFShapeLayout;       // 96 bytes: rectangle, ellipse
 extern const StoredLayout kRFRoundShapeLayout;  // 104 bytes
 extern const StoredLayout kRFLineLayout;        // 80 bytes
+extern const StoredLayout kRFGroupBoxLayout;    // 92 bytes
 
 // A reference to a control record of any kind: the layout is the kind's,
 // picked by the record's type code.
