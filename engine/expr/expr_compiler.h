@@ -30,7 +30,8 @@ struct RFExprCompiler {
     RFExprSymbols* symbols = nullptr;
     void* host = nullptr;
     int32_t nesting = 0;
-    std::vector<void*> blocks;  // allocated by this compile
+    std::vector<void*> blocks;         // string values made by this compile
+    RFExprNodeBlock* nodes = nullptr;  // blocks of the nodes made, newest first
 
     explicit RFExprCompiler(RFExprSymbols* symbols);
     ~RFExprCompiler();
@@ -47,30 +48,36 @@ struct RFExprCompiler {
     // compile that gives null are freed.
     RFExprNode* compileText(const char16_t* text);
 
-    // Zero-filled blocks, nodes, texts and string values of this compile.
+    // Zero-filled room for nodes, their texts and arrays in the node blocks.
     void* alloc(size_t size);
     template <typename T>
     T* node(int16_t kind)
     {
         T* n = new (alloc(sizeof(T))) T{};
         n->kind = kind;
+        n->inBlock = 1;
         return n;
     }
     // A node followed by its array of nodes, which `array` is set to.
     template <typename T>
-    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& nodes, RFExprNode**& array)
+    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& items, RFExprNode**& array)
     {
-        T* n = new (alloc(sizeof(T) + nodes.size() * sizeof(RFExprNode*))) T{};
+        T* n = new (alloc(sizeof(T) + items.size() * sizeof(RFExprNode*))) T{};
         n->kind = kind;
+        n->inBlock = 1;
         array = rfExprTail<RFExprNode*>(n);
-        std::copy(nodes.begin(), nodes.end(), array);
+        std::copy(items.begin(), items.end(), array);
         return n;
     }
     char16_t* text(const std::u16string& text);
     RFExprString* string(const std::u16string& text);
-    // Forgets the listed blocks (they belong to the result now) or frees them.
-    void keepBlocks() { blocks.clear(); }
-    void freeBlocks();
+    // Hands the node blocks of the compiles so far to the caller.
+    RFExprNodeBlock* takeNodes()
+    {
+        RFExprNodeBlock* taken = nodes;
+        nodes = nullptr;
+        return taken;
+    }
 };
 
 // Ordinal comparison with ASCII letters folded to upper case (the order of
