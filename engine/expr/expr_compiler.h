@@ -83,6 +83,25 @@ struct RFExprCompiler {
 // Ordinal comparison with ASCII letters folded to upper case (the order of
 // the operator and function tables).
 int rfExprCompareNoCase(const char16_t* a, const char16_t* b);
+// The entry of a table sorted in that order whose `name` member is the word,
+// by binary search; null when there is none.
+template <typename Entry>
+const Entry* rfExprFindNoCase(
+    const Entry* table, size_t count, const char16_t* word, const char16_t* const Entry::*name)
+{
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const int r = rfExprCompareNoCase(word, table[mid].*name);
+        if (r == 0)
+            return &table[mid];
+        if (r < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return nullptr;
+}
 // Records the message unless one is recorded already.
 void rfExprSetError(RFExprCompiler* compiler, int32_t message);
 // One expression of the token stream, or null (with or without an error).

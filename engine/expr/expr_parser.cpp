@@ -177,18 +177,9 @@ int16_t findOperator(const char16_t* word)
 {
     if (word[0] == u'^' && word[1] == 0)
         return RFK_POWER;
-    size_t lo = 0, hi = std::size(kOperators);
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        const int r = rfExprCompareNoCase(word, kOperators[mid].word);
-        if (r == 0)
-            return kOperators[mid].kind;
-        if (r < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return -1;
+    const Operator* found =
+        rfExprFindNoCase(kOperators, std::size(kOperators), word, &Operator::word);
+    return found ? found->kind : int16_t(-1);
 }
 
 bool isComparison(int16_t kind) { return kind >= RFK_LT && kind <= RFK_GE; }
