@@ -456,6 +456,10 @@ int16_t RFTable::Modify(RFParseContext* ctx, const WCHAR* attribute)
     MemContext* mc = ctx->record->context;
     switch (id) {
     case RF_TBL_CROSSTABDATA: {
+        // A crosstab's request applied to its source report does not reach
+        // the source's crosstab data.
+        if (ctx->crosstabRecord)
+            return 0;
         WCHAR* text = readString(ctx);
         if (!text)
             return 0;

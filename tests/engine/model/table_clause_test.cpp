@@ -186,6 +186,17 @@ TEST_F(TableTest, ModifyChangesWhatItAccepts)
         EXPECT_EQ(modify(r, c.request).empty(), c.ok) << narrow(c.request);
         EXPECT_EQ(describe(r, c.describe), c.answer) << narrow(c.request);
     }
+    // A crosstab's Modify goes to its source report, but not to the
+    // source's crosstab data.
+    RFReportRecord* crosstab = good(kChar10);
+    ASSERT_NE(crosstab, nullptr);
+    crosstab->processing = 4;
+    crosstab->crosstabSource = r;
+    EXPECT_FALSE(modify(crosstab, u"reportflow.table.crosstabdata(1)=\"two\"").empty());
+    EXPECT_EQ(describe(r, u"reportflow.table.crosstabdata(1)"), u"one");
+    EXPECT_EQ(modify(crosstab, u"reportflow.table.language=\"y\""), u"");
+    EXPECT_EQ(describe(r, u"reportflow.table.language"), u"y");
+    crosstab->crosstabSource = nullptr;
 }
 
 TEST_F(TableTest, WriterWritesWhatReadsBackTheSame)
