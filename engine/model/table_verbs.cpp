@@ -4,9 +4,13 @@
 
 #include <cstring>
 
+#include "engine/controls/band_link.h"
+#include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
+#include "engine/model/group.h"
 #include "engine/model/parse_context.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
@@ -122,6 +126,42 @@ int32_t appendColumnSlot(RFReportRecord* record, RFTableRecord* table)
     return slot;
 }
 
+// The break keys hold column numbers of the previous columns: each is
+// compiled again from its text ("#n" for a key given as a number); a key
+// that no longer compiles becomes an empty cell holding its text.
+void recompileGroupKeys(RFParseContext* ctx)
+{
+    RFReportRecord* record = ctx->record;
+    for (RFGroupRecord* g = record->groups; g; g = g->next) {
+        for (int16_t k = 0; k < g->keyCount; ++k) {
+            RFValueCell*& key = g->keys[k];
+            if (!key || !key->source)
+                continue;
+            RFValueCell* again = rfCompileText(record, key->source, RF_KIND_ANY);
+            if (!again)
+                again = rfNewEmptyCell(ctx, RF_KIND_ANY, key->source);
+            if (!again)
+                continue;
+            rfExprFree(record->context, key);
+            key = again;
+        }
+    }
+}
+
+// Every control compiles its attribute expressions again for the new
+// columns.
+void rebindControls(RFReportRecord* record)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (!bands.bandAfter || !bands.first || !bands.gobOf)
+        return;
+    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
+         band = bands.bandAfter(record, band))
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+            if (RFGob* gob = bands.gobOf(record, r))
+                gob->Rebind(record);
+}
+
 }  // namespace
 
 int rfTableAddColumn(RFParseContext* ctx)
@@ -201,6 +241,8 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
 
     dropSymbols(ctx);
     rfRunCompileStep(RF_STEP_COMPUTED_TYPES, ctx);
+    recompileGroupKeys(ctx);
+    rebindControls(record);
     table->tabCount = 0;
     table->tabEntries = 0;
     MakeStrategy();

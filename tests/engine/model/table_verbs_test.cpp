@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/compute_gob.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/group.h"
 #include "engine/model/table_section.h"
 #include "model_fixture.h"
 
@@ -69,9 +73,35 @@ TEST_F(TableVerbsTest, TableVerbReplacesTheSectionOrLeavesItWhole)
         describe(r, u"reportflow.table.columns reportflow.table.procedure"), u"x\ta\nexec p :k");
     EXPECT_EQ(tableOf(r)->Strategy()->Kind(), 1);
     std::u16string written = describe(r, u"reportflow.syntax");
-    EXPECT_NE(written
-                  .find(u"column=(type=long updatewhereclause=yes name=x dbname=\"x\"  )"),
-        std::u16string::npos) << narrow(written);
+    EXPECT_NE(written.find(u"column=(type=long updatewhereclause=yes name=x dbname=\"x\"  )"),
+        std::u16string::npos)
+        << narrow(written);
+}
+
+TEST_F(TableVerbsTest, GroupKeysAndControlsFollowTheNewColumns)
+{
+    RFReportRecord* r = compile(std::u16string(kSource) +
+        u"group(level=1 by=(\"b + 1\" 1))\n"
+        u"compute(band=detail expression=\"b * 2\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
+        u"name=twice)\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    // b moves from column 2 to column 1.
+    ASSERT_EQ(modify(r,
+                  u"table(column=(type=long name=b dbname=\"b\") "
+                  u"column=(type=char(10) name=a dbname=\"a\"))"),
+        u"");
+    auto* b = static_cast<int32_t*>(memAlloc(r->context, sizeof(int32_t), nullptr));
+    *b = 41;
+    r->table->primary->SetItemAt(0, 1, b);
+    RFEvalContext at{r, r->table, 0, r->context, nullptr, nullptr};
+    RFGroupRecord* group = r->groups;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(rfExprEvalNumber(group->keys[0]->expression, &at), 42);
+    EXPECT_EQ(std::u16string(group->keys[1]->source), u"#1");  // a number key stays a number
+    RFNamedObject* twice = r->object->FindNamed(u"twice");
+    ASSERT_NE(twice, nullptr);
+    auto* compute = reinterpret_cast<RFComputeRecord*>(twice->record);
+    EXPECT_EQ(rfExprEvalNumber(compute->expression->expression, &at), 82);
 }
 
 TEST_F(TableVerbsTest, CreatedColumnsExtendTheRowsOrReuseADroppedEntry)
