@@ -22,16 +22,16 @@
 
 namespace {
 
-// The report's expression symbols follow the columns: they are made again
-// when next asked for, and the context's copy goes with them.
-void dropSymbols(RFParseContext* ctx)
+// The report's expression symbols follow the columns: they are made again,
+// and the context takes the new ones.
+void refreshSymbols(RFParseContext* ctx)
 {
     RFReportRecord* record = ctx->record;
     if (record->symbols) {
         rfExprSymbolsFree(record->symbols);
         record->symbols = nullptr;
     }
-    ctx->symbols = nullptr;
+    ctx->symbols = rfReportSymbols(record);
 }
 
 // Hands what belongs to the columns' users over from the previous record:
@@ -195,7 +195,7 @@ int rfTableAddColumn(RFParseContext* ctx)
     // position.
     if (column.number == 0)
         column.number = slot;
-    dropSymbols(ctx);
+    refreshSymbols(ctx);
     rfTableSettleColumn(ctx, table, column);
     rfRunCompileStep(RF_STEP_COMPUTED_TYPES, ctx);
     return 0;
@@ -211,14 +211,14 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     RFTableRecord* previous = nullptr;
     if (rfParseTableSection(ctx, &previous) != 0) {
         current->parseState = -1;
-        dropSymbols(ctx);
+        refreshSymbols(ctx);
         return 1;
     }
     RFTableRecord* table = record->table;
     if (!rfLexSkipToken(lx, TK_RPAREN)) {
         rfTableRecordFree(record->context, table);
         record->table = previous;
-        dropSymbols(ctx);
+        refreshSymbols(ctx);
         return 1;
     }
     table->report = record;
@@ -239,7 +239,7 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     rfTableRecordFree(record->context, previous);
     record->table = table;
 
-    dropSymbols(ctx);
+    refreshSymbols(ctx);
     rfRunCompileStep(RF_STEP_COMPUTED_TYPES, ctx);
     recompileGroupKeys(ctx);
     rebindControls(record);
@@ -250,7 +250,6 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
         record->object->FreeNameTables();
         record->object->ResetRuntime();
     }
-    ctx->symbols = rfReportSymbols(record);
     if (record->window)
         InvalidateRect(record->window, nullptr, TRUE);
     return 0;
