@@ -550,10 +550,20 @@ int16_t rfParseMethodType(RFParseContext* ctx)
     return type;
 }
 
+namespace {
+
+constexpr WCHAR kRefMark = 0x0001;
+
+}  // namespace
+
 WCHAR* rfExtractArgRefs(RFParseContext* ctx, RFTableRecord* table, const WCHAR* text)
 {
     MemContext* mc = ctx->record->context;
     size_t length = crt::wcslen(text);
+    // U+0001 marks where a reference stood: a statement that holds one of
+    // its own could not be given back as it was written.
+    if (std::char_traits<char16_t>::find(text, length, kRefMark))
+        return nullptr;
     auto* out = static_cast<WCHAR*>(memAlloc(mc, (length + 1) * sizeof(WCHAR), nullptr));
     if (!out)
         return nullptr;
@@ -588,7 +598,7 @@ WCHAR* rfExtractArgRefs(RFParseContext* ctx, RFTableRecord* table, const WCHAR* 
             std::memcpy(ref, text + i, n * sizeof(WCHAR));
             ref[n] = 0;
             refs.push_back(RFArgRef{ref, 0});
-            out[o++] = 0x0001;
+            out[o++] = kRefMark;
             i = end;
             continue;
         }
@@ -637,7 +647,7 @@ WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table)
     std::u16string text;
     int16_t next = 0;
     for (const WCHAR* p = table->statement; *p; ++p) {
-        if (*p == 0x0001 && table->argRefs && next < table->argRefs->count)
+        if (*p == kRefMark && table->argRefs && next < table->argRefs->count)
             text += table->argRefs->refs[next++].text;
         else
             text += *p;

@@ -163,6 +163,9 @@ TEST_F(TableTest, ModifyChangesWhatItAccepts)
             u"select a from t where a = :x"},
         {u"reportflow.table.select=\"select b from t where b = :X\"", true,
             u"reportflow.table.select", u"select b from t where b = :X"},
+        // The mark that stands for a reference cannot be part of a statement.
+        {u"reportflow.table.select=\"select \x01 from t\"", false, u"reportflow.table.select",
+            u"select b from t where b = :X"},
         {u"reportflow.table.insert.method=\"p\"", false, u"reportflow.table.insert.method", u"!"},
         {u"reportflow.table.insert.type=SP", true, u"reportflow.table.insert.type", u"SP"},
         {u"reportflow.table.insert.method=\"p\"", true, u"reportflow.table.insert.method",
