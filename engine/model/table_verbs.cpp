@@ -3,8 +3,11 @@
 // column.
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/controls/band_link.h"
+#include "engine/controls/compute_gob.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_symbols.h"
@@ -149,17 +152,35 @@ void recompileGroupKeys(RFParseContext* ctx)
 }
 
 // Every control compiles its attribute expressions again for the new
-// columns.
-void rebindControls(RFReportRecord* record)
+// columns; a computed field whose expression no longer compiles is
+// destroyed.
+void rebindControls(RFReportflow* report, RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
     if (!bands.bandAfter || !bands.first || !bands.gobOf)
         return;
+    RFReportRecord* record = report->Record();
+    std::vector<std::pair<RFBandRecord*, RFGob*>> unbound;
     for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
-         band = bands.bandAfter(record, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
-            if (RFGob* gob = bands.gobOf(record, r))
-                gob->Rebind(record);
+         band = bands.bandAfter(record, band)) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
+            RFGob* gob = bands.gobOf(record, r);
+            if (!gob)
+                continue;
+            gob->Rebind(record);
+            if (r->type == RF_GOB_COMPUTE && !rfGobRecordAs<RFComputeRecord>(r)->expression)
+                unbound.emplace_back(band, gob);
+        }
+    }
+    for (auto [band, gob] : unbound) {
+        if (WCHAR* name = gob->Record()->name)
+            report->RemoveName(name);
+        gob->DestroyRecord(ctx);
+        if (bands.abandon)
+            bands.abandon(report, band, gob);
+        else
+            delete gob;
+    }
 }
 
 }  // namespace
@@ -242,7 +263,8 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     refreshSymbols(ctx);
     rfRunCompileStep(RF_STEP_COMPUTED_TYPES, ctx);
     recompileGroupKeys(ctx);
-    rebindControls(record);
+    if (record->object)
+        rebindControls(record->object, ctx);
     table->tabCount = 0;
     table->tabEntries = 0;
     MakeStrategy();

@@ -83,13 +83,19 @@ TEST_F(TableVerbsTest, GroupKeysAndControlsFollowTheNewColumns)
     RFReportRecord* r = compile(std::u16string(kSource) +
         u"group(level=1 by=(\"b + 1\" 1))\n"
         u"compute(band=detail expression=\"b * 2\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
-        u"name=twice)\n");
+        u"name=twice)\n"
+        u"compute(band=detail expression=\"len(a)\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
+        u"name=gone)\n");
     ASSERT_NE(r, nullptr) << narrow(error);
-    // b moves from column 2 to column 1.
+    ASSERT_NE(r->object->FindNamed(u"gone"), nullptr);
+    // b moves from column 2 to column 1; a goes.
     ASSERT_EQ(modify(r,
                   u"table(column=(type=long name=b dbname=\"b\") "
-                  u"column=(type=char(10) name=a dbname=\"a\"))"),
+                  u"column=(type=char(10) name=z dbname=\"z\"))"),
         u"");
+    // The computed field over the dropped column is destroyed with its name.
+    EXPECT_EQ(r->object->FindNamed(u"gone"), nullptr);
+    EXPECT_EQ(describe(r, u"reportflow.syntax").find(u"len(a)"), std::u16string::npos);
     auto* b = static_cast<int32_t*>(memAlloc(r->context, sizeof(int32_t), nullptr));
     *b = 41;
     r->table->primary->SetItemAt(0, 1, b);
