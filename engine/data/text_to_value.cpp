@@ -239,6 +239,7 @@ void* newValue(RFReportRecord* report, WCHAR* text, const RFColumnDef& column,
 }  // namespace
 
 void rfSetItemEventSink(RFItemEventSink sink) { gSink = sink; }
+RFItemEventSink rfItemEventSink() { return gSink; }
 
 int32_t tblItemError(
     RFReportRecord* report, WCHAR* text, int32_t row, int32_t column, bool required)

@@ -47,6 +47,7 @@ struct RFItemEventArgs {
 using RFItemEventSink = int32_t (*)(
     RFReportRecord* report, int32_t event, const RFItemEventArgs& args);
 void rfSetItemEventSink(RFItemEventSink sink);
+RFItemEventSink rfItemEventSink();
 
 // Answers of the item-error step.
 inline constexpr int32_t RF_ITEM_ERROR_REJECT = 1;     // rejected, the focus stays

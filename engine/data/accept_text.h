@@ -1,0 +1,22 @@
+#pragma once
+// Taking the in-place edit field's text into the focused item: the null and
+// empty texts, the required check of an untouched item, the conversion, the
+// item-changed event to the host and the store.
+
+#include <cstdint>
+
+#include "engine/data/text_to_value.h"
+
+// The edit of one item as the edit field keeps it.
+struct RFItemEditState {
+    int32_t column;          // the focused column, 0 when none has the focus
+    int32_t row;             // the focused row from 0, -1 for none
+    const WCHAR* fieldText;  // the edit field's text
+    bool changed;            // the user typed since the text was last taken
+    RFItemEdit edit;         // the column's edit style and control flags
+};
+
+// Moves `text` (or, when null, the edit field's text) into the focused item
+// of the primary buffer: 1 when the focus may leave the item, 0 when it must
+// stay.  Clears the changed flag once the text is taken or dropped for good.
+int32_t rfAcceptText(RFReportRecord* report, RFItemEditState& state, const WCHAR* text);
