@@ -133,3 +133,19 @@ int32_t rfAcceptText(RFReportRecord* report, RFItemEditState& state, const WCHAR
         state.changed = false;
     return accepted;
 }
+
+WCHAR* rfGetCurrentItemText(RFReportRecord* report, const RFItemEditState& state)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    RFColumnDef* def = rfTableColumn(table, state.column);
+    if (!def || !table->primary || !table->primary->Row(state.row))
+        return nullptr;
+    int32_t isNull = 0;
+    tblIsItemNull(report, 0, state.row + 1, state.column, false, &isNull);
+    std::u16string display;
+    if (isNull && rfCodeTableDisplay(*def, u"null!", &display))
+        return copyText(report, display.c_str());
+    if (state.edit.controlFlags & (1u << 4))
+        return rfGetItemIsoText(report, state.row, state.column);
+    return rfGetItemText(report, state.row, state.column, nullptr);
+}

@@ -20,3 +20,10 @@ struct RFItemEditState {
 // of the primary buffer: 1 when the focus may leave the item, 0 when it must
 // stay.  Clears the changed flag once the text is taken or dropped for good.
 int32_t rfAcceptText(RFReportRecord* report, RFItemEditState& state, const WCHAR* text);
+
+// The text of the focused item for the edit field: null when the primary
+// buffer is empty or no item has the focus; the fixed text when the
+// control's flag word has bit 4 set, else the display text; a null item
+// whose code table has the data value "null!" shows that entry's display
+// value.  A block of the report's memory.
+WCHAR* rfGetCurrentItemText(RFReportRecord* report, const RFItemEditState& state);

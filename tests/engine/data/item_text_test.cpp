@@ -361,6 +361,14 @@ TEST_F(ItemText, AcceptingTheEditFieldsText)
     EXPECT_EQ(rfAcceptText(&report, state, nullptr), 0);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Value required for this item."});
 
+    // The text the edit field shows: a null item through the code table.
+    EXPECT_EQ(shown(rfGetCurrentItemText(&report, state)), "");
+    columns[2].values = const_cast<WCHAR*>(u"none\tnull!/one\t1/");
+    EXPECT_EQ(shown(rfGetCurrentItemText(&report, state)), "none");
+    state.row = 5;
+    EXPECT_EQ(rfGetCurrentItemText(&report, state), nullptr);
+    state.row = 0;
+
     // A deleted row takes no text.
     primary->Row(0)->trailer->status |= RF_ROW_DELETED;
     state.changed = true;
