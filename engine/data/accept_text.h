@@ -16,10 +16,23 @@ struct RFItemEditState {
     RFItemEdit edit;         // the column's edit style and control flags
 };
 
+// The query-mode check of a criterion typed for a column: true when query
+// mode accepts it.  Query mode installs it; without one every criterion is
+// taken.
+using RFCriteriaCheck = bool (*)(RFReportRecord* report, int32_t column, const WCHAR* text);
+void rfSetCriteriaCheck(RFCriteriaCheck check);
+
 // Moves `text` (or, when null, the edit field's text) into the focused item
 // of the primary buffer: 1 when the focus may leave the item, 0 when it must
 // stay.  Clears the changed flag once the text is taken or dropped for good.
+// In query mode the text is a criterion (tblAcceptQueryText).
 int32_t rfAcceptText(RFReportRecord* report, RFItemEditState& state, const WCHAR* text);
+// Moves a criterion into the focused item of query mode's criteria rows:
+// the words "and", "or", "in" and "like" alone are quoted, the check of
+// query mode runs (for number columns again with "." as the decimal
+// separator), and a changed criterion is stored as text after the
+// item-changed event.
+int32_t tblAcceptQueryText(RFReportRecord* report, RFItemEditState& state, const WCHAR* text);
 
 // The text of the focused item for the edit field: null when the primary
 // buffer is empty or no item has the focus; the fixed text when the

@@ -376,6 +376,29 @@ TEST_F(ItemText, AcceptingTheEditFieldsText)
     EXPECT_EQ(number(), std::to_string(RF_ITEM_NULL));
 }
 
+TEST_F(ItemText, CriteriaOfQueryMode)
+{
+    report.stateA |= RF_A_QUERYMODE;
+    rfSetCriteriaCheck([](RFReportRecord*, int32_t, const WCHAR* text) {
+        return std::u16string_view(text).find(u'?') == std::u16string_view::npos;
+    });
+    RFItemEditState state{2, 0, u"like", true, RFItemEdit{}};
+    auto criterion = [&] { return shown(rfGetItemIsoText(&report, 0, 2)); };
+
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 1);
+    EXPECT_EQ(criterion(), "'like'");
+    EXPECT_FALSE(state.changed);
+    state.changed = true;
+    EXPECT_EQ(rfAcceptText(&report, state, u"> 5"), 1);
+    EXPECT_EQ(criterion(), "> 5");
+    EXPECT_EQ(rfAcceptText(&report, state, u"5?"), 0);
+    EXPECT_EQ(criterion(), "> 5");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Specified criterion is invalid."});
+    EXPECT_EQ(rfAcceptText(&report, state, u"null!"), 1);
+    EXPECT_EQ(criterion(), "");
+    rfSetCriteriaCheck(nullptr);
+}
+
 TEST_F(ItemText, ValidationSeesTheEditText)
 {
     // validation: gettext() must be "ok"; the message names the rule.
