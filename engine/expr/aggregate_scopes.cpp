@@ -344,6 +344,19 @@ RFExprNode* rfExprBindForEvaluate(RFReportRecord* report, RFExprNode* expression
     return bound;
 }
 
+void rfAggrRefreshForEvaluate(RFReportRecord* report)
+{
+    if (!rfAggrState(report))
+        return;
+    rfAggrRefreshAll(report);
+    if (!report->groups || primaryCount(report) == 0)
+        return;
+    if (rfGroupBreakOfRow(report, 0))
+        rfAggrRecalcGroups(report);
+    else
+        rfGroupsBuild(report, false);
+}
+
 RFAggrScopeList* rfAggrListAdd(RFExprAggregate* node, RFAggrScopeList* list, RFReportRecord* report,
     int16_t* slot, bool appendOnly)
 {
