@@ -69,9 +69,9 @@ std::u16string placeholder(int16_t type)
 }
 
 // Position of the word (upper case, blanks in it match any run of blanks)
-// at the top level of the text, outside quotes and parentheses, as a whole
-// word; npos when absent.
-size_t findClause(const std::u16string& text, const char16_t* word, size_t from = 0)
+// outside quotes, as a whole word, from `from` on; with `topLevel` only
+// outside parentheses.  npos when absent.
+size_t findWord(const std::u16string& text, const char16_t* word, size_t from, bool topLevel)
 {
     int depth = 0;
     char16_t quote = 0;
@@ -90,7 +90,7 @@ size_t findClause(const std::u16string& text, const char16_t* word, size_t from 
             ++depth;
         else if (c == u')')
             --depth;
-        if (depth != 0 || (i > 0 && isNameChar(text[i - 1])))
+        if ((topLevel && depth != 0) || (i > 0 && isNameChar(text[i - 1])))
             continue;
         size_t t = i;
         const char16_t* w = word;
@@ -108,10 +108,16 @@ size_t findClause(const std::u16string& text, const char16_t* word, size_t from 
                 break;
             }
         }
-        if (!*w && (t >= text.size() || !isNameChar(text[t])))
+        const bool wordEnds = !isNameChar(w[-1]) || t >= text.size() || !isNameChar(text[t]);
+        if (!*w && wordEnds)
             return i;
     }
     return std::u16string::npos;
+}
+
+size_t findClause(const std::u16string& text, const char16_t* word)
+{
+    return findWord(text, word, 0, true);
 }
 
 // The end of the clause word found at `at`.
@@ -166,23 +172,7 @@ bool isGraphic(const std::u16string& text)
 // select, outside quotes, from `from` on; npos when absent.
 size_t findItem(const std::u16string& text, const char16_t* word, size_t from = 0)
 {
-    const size_t length = std::char_traits<char16_t>::length(word);
-    char16_t quote = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            continue;
-        }
-        if ((i == 0 || !isNameChar(text[i - 1])) && sameNoCase(text.substr(i, length), word))
-            return i;
-    }
-    return std::u16string::npos;
+    return findWord(text, word, from, false);
 }
 
 // The criteria added to a graphic select: closing the conditions of its
