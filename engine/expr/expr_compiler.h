@@ -123,5 +123,12 @@ int16_t rfExprFunctionKind(const std::u16string& name);
 // The call of the function named `name` (already taken; "(" is next).
 RFExprNode* rfExprParseCall(RFExprCompiler* compiler, const std::u16string& name);
 
+// The texts between the commas that stand outside parentheses and quotes,
+// without surrounding blanks.
+std::vector<std::u16string> rfExprSplitList(const char16_t* text);
+// The cell kind that holds a value of the type (a date one of datetime
+// kind), or -1 for a type no cell holds.
+int16_t rfExprCellKindOf(int16_t type);
+
 // The expression list of kind 182 over symbols->sourceText.
 RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error);
