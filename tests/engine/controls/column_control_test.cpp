@@ -310,6 +310,25 @@ TEST_F(ColumnGeometryTest, AutosizeWidthFollowsAlignmentStyleAndRows)
     EXPECT_GT(gob(r, u"left")->AutosizeHeight(r, dc, 1), 0);
 }
 
+TEST_F(ColumnGeometryTest, SlideLeftEndsAtAColumnPastTheLastRow)
+{
+    // The column shows on the second row of each detail: for the last row
+    // there is none, and the text keeps its designed place.
+    RFReportRecord* r =
+        columns(u"column(band=detail id=1 name=c row_in_detail=2 x=\"0\" y=\"0\" height=\"20\" "
+                u"width=\"300\" font.face=\"Arial\" font.height=\"-12\")\r\n"
+                u"text(band=detail name=t text=\"t\" x=\"310\" y=\"0\" height=\"20\" width=\"20\" "
+                u"slideleft=yes)\r\n"
+                u"data(\"Hi\", 1, 2001-03-05, \"Hello\", 2, 2001-03-05)\r\n",
+            u"units=1 rows_per_detail=2");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    r->object->RestoreHeldRows();
+    int32_t shown = gob(r, u"c")->AutosizeWidth(r, dc, 0, 0);
+    ASSERT_LT(shown, 300);
+    EXPECT_EQ(gob(r, u"t")->SlideLeftX(r, dc, 0), 310 - (300 - shown));
+    EXPECT_EQ(gob(r, u"t")->SlideLeftX(r, dc, 1), 310);
+}
+
 TEST_F(ColumnControlTest, DestroyLeavesTheColumnWithoutItsFirstControl)
 {
     RFReportRecord* r = columns(column(u"id=1 name=c1") + column(u"id=2 name=c2"));
