@@ -612,8 +612,7 @@ void RFColumnGob::CellChanged(RFParseContext* ctx, int16_t id)
     if (id == kColX && report->gridColumns) {
         int32_t number = 0;
         const RFControlBandServices& bands = rfControlBandServices();
-        bool detail =
-            bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
+        bool detail = bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
         if (detail)
             ctx->gridRefresh = 1;
         else
@@ -1203,4 +1202,32 @@ int32_t RFColumnGob::AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, 
         return rfCellConstLong(c->width);
     return rfGobTextWidth(
         report, c->font, dc, row, displayText(report, c, row + c->rowInDetail), false);
+}
+
+int16_t rfColumnRequest(
+    RFParseContext* ctx, const WCHAR* name, int16_t number, const WCHAR* attribute, bool modify)
+{
+    RFTableRecord* table = ctx->record->table;
+    int32_t column = number;
+    if (name) {
+        column = 0;
+        for (int32_t n = 1; table && n < table->columnSlots; ++n) {
+            const WCHAR* own = table->columns[n].name;
+            if (own && crt::_wcsicmp(own, name) == 0) {
+                column = n;
+                break;
+            }
+        }
+    }
+    RFColumnDef* def = rfTableColumn(table, column);
+    if (!def)
+        return -1;
+    // "#n" reaches the column's first control when it has one.
+    auto* control = static_cast<RFObjectRecord*>(def->controls);
+    const RFControlBandServices& bands = rfControlBandServices();
+    RFGob* gob = !name && control && bands.gobOf ? bands.gobOf(ctx->record, control) : nullptr;
+    if (gob)
+        return modify ? gob->Modify(ctx, attribute) : gob->Describe(ctx, attribute);
+    RFColumnGob bare(nullptr, column);
+    return modify ? bare.Modify(ctx, attribute, column) : bare.Describe(ctx, attribute, column);
 }

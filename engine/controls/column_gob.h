@@ -63,5 +63,11 @@ private:
     int32_t m_column;  // the column served; the record's when there is one
 };
 
+// Describe and Modify of a table column by its name (no control of that
+// name) or by "#" and its number (through its first control when it has
+// one): 0 success, non-zero failure, -1 when there is no such column.
+int16_t rfColumnRequest(
+    RFParseContext* ctx, const WCHAR* name, int16_t number, const WCHAR* attribute, bool modify);
+
 // Column-definition attributes a bare table column answers and takes.
 bool rfColumnDefinitionAttribute(int16_t id);

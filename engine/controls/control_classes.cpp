@@ -113,6 +113,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_ROUNDRECTANGLE, rfMakeRoundRectGob);
     rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
     rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
+    rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);

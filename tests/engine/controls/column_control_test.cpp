@@ -329,6 +329,19 @@ TEST_F(ColumnGeometryTest, SlideLeftEndsAtAColumnPastTheLastRow)
     EXPECT_EQ(gob(r, u"t")->SlideLeftX(r, dc, 1), 310);
 }
 
+TEST_F(ColumnControlTest, TableColumnsAnswerByNumberAndByBareName)
+{
+    RFReportRecord* r = columns(column(u"id=1 name=c1 edit.limit=8"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    // "#1" reaches the control; column 2 has none and answers its definition.
+    EXPECT_EQ(describe(r, u"#1.edit.limit #1.name #2.coltype #2.x"), u"8\nc1\nnumber\n?");
+    EXPECT_EQ(describe(r, u"n.dbname d.coltype"), u"n\ndate");
+    EXPECT_TRUE(modify(r, u"n.key=yes d.initial='2001-01-01'").empty());
+    EXPECT_EQ(describe(r, u"#2.key d.initial"), u"yes\n2001-01-01");
+    EXPECT_FALSE(modify(r, u"n.x=5").empty());
+    EXPECT_EQ(describe(r, u"#9.id"), u"!");
+}
+
 TEST_F(ColumnControlTest, DestroyLeavesTheColumnWithoutItsFirstControl)
 {
     RFReportRecord* r = columns(column(u"id=1 name=c1") + column(u"id=2 name=c2"));
