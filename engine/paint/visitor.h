@@ -10,6 +10,7 @@ class RFReportflow;
 class RFGroup;
 class RFBand;
 class RFGob;
+class RFGroupBoxGob;
 class RFColumnGob;
 class RFComputeGob;
 class RFCrosstabGob;
@@ -40,7 +41,7 @@ public:
     virtual int32_t VisitCrosstab(RFCrosstabGob* control) = 0;
     virtual int32_t VisitEllipse(RFEllipseGob* control) = 0;
     virtual int32_t VisitGraph(RFGob* control) = 0;
-    virtual int32_t VisitGroupBox(RFGob* control) = 0;
+    virtual int32_t VisitGroupBox(RFGroupBoxGob* control) = 0;
     virtual int32_t VisitInkPicture(RFGob* control) = 0;
     virtual int32_t VisitLine(RFLineGob* control) = 0;
     virtual int32_t VisitOle(RFGob* control) = 0;

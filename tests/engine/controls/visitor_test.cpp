@@ -34,7 +34,7 @@ public:
     int32_t VisitCrosstab(RFCrosstabGob*) override { return note("crosstab"); }
     int32_t VisitEllipse(RFEllipseGob*) override { return note("ellipse"); }
     int32_t VisitGraph(RFGob*) override { return note("graph"); }
-    int32_t VisitGroupBox(RFGob*) override { return note("groupbox"); }
+    int32_t VisitGroupBox(RFGroupBoxGob*) override { return note("groupbox"); }
     int32_t VisitInkPicture(RFGob*) override { return note("inkpic"); }
     int32_t VisitLine(RFLineGob*) override { return note("line"); }
     int32_t VisitOle(RFGob*) override { return note("ole"); }
