@@ -1132,14 +1132,9 @@ void RFColumnGob::DestroyRecord(RFParseContext* ctx)
 {
     if (!m_record)
         return;
-    RFColumnRecord* c = Column();
     RFColumnDef* def = Definition(ctx);
     if (def && def->controls == m_record)
         def->controls = nullptr;
-    if (ctx->record->editColumn == c->id)
-        ctx->record->editColumn = -1;
-    if (!(c->style & RF_STYLE_MASK))
-        c->styleBlock = nullptr;
     RFGob::DestroyRecord(ctx);
 }
 

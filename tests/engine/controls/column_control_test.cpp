@@ -236,7 +236,7 @@ TEST_F(ColumnControlTest, EveryStyleWritesBackTheSameClause)
                u"inkedit.editbar=yes inkedit.zoomfactor=3 inkedit.factoid=\"a~\"b\" "
                u"ink.color=5 ink.transparency=300 ink.fittocurve=yes"),
         column(u"id=1 name=c9 width.autosize=yes multiline=yes lineremove=yes "
-               u"crosstab.repeat=yes html.link=\"p.html\" font.face=\"Arial\" "
+               u"crosstab.repeat=yes html.link=\"p.html\" font.face=\"Arial\" useinternalleading=yes "
                u"background.color=\"255\""),
     };
     std::u16string source;
@@ -252,8 +252,8 @@ TEST_F(ColumnControlTest, EveryStyleWritesBackTheSameClause)
     // default and the increment of a mask without spin are not written.
     for (const char16_t* part : {u"ddlb.case=lower ", u"ddrf.case=lower ", u"row_in_detail=1 ",
              u"editmask.ddcal_trailingtextcolor=255 ", u"inkedit.autoselect=no ",
-             u"inkedit.Factoid=\"a~\"b\" ", u"inkedit.editbar=yes ", u"useinternalleading"})
-        EXPECT_EQ(once.find(part) != std::u16string::npos, part[0] != u'u') << narrow(part);
+             u"inkedit.Factoid=\"a~\"b\" ", u"inkedit.editbar=yes ", u"useinternalleading=yes "})
+        EXPECT_NE(once.find(part), std::u16string::npos) << narrow(part);
     EXPECT_EQ(once.find(u"ddcal_textcolor"), std::u16string::npos);
     EXPECT_EQ(once.find(u"spinincr=4"), std::u16string::npos);
     EXPECT_EQ(
