@@ -606,18 +606,10 @@ int16_t RFColumnGob::Modify(RFParseContext* ctx, const WCHAR* attribute, int32_t
 
 void RFColumnGob::CellChanged(RFParseContext* ctx, int16_t id)
 {
-    RFReportRecord* report = ctx->record;
     if (id == kColAlignment)
         rfModifyListEditRebuild(ctx, m_record);
-    if (id == kColX && report->gridColumns) {
-        int32_t number = 0;
-        const RFControlBandServices& bands = rfControlBandServices();
-        bool detail = bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
-        if (detail)
-            ctx->gridRefresh = 1;
-        else
-            ctx->gridRebuild = 1;
-    }
+    if (id == kColX && ctx->record->gridColumns)
+        MarkGridMoved(ctx);
 }
 
 int16_t RFColumnGob::ModifyOwn(RFParseContext* ctx, int16_t id)
