@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "controls_fixture.h"
@@ -163,6 +165,27 @@ TEST_F(ColumnControlTest, EveryKeywordAnswersDescribeAsItsTableSays)
     }
 }
 
+TEST_F(ColumnControlTest, EveryKeywordTakesModifyAsItsTableSays)
+{
+    RFReportRecord* r = columns(column(u"id=1 name=c1"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    const std::u16string refused[] = {u"name", u"band", u"id", u"row_in_detail", u"type",
+        u"attributes", u"compute", u"coltype", u"edit.style", u"crosstab.repeat", u"lineremove",
+        u"multiline", u"binaryhex", u"width.autosize", u"inkedit.imemode", u"inkedit.codetable",
+        u"inkedit.format", u"inkedit.password", u"inkedit.validatecode"};
+    const char16_t* values[] = {u"yes", u"no", u"1", u"'1'", u"any", u"'1 = 1'", u"\"a='1'\""};
+    for (const RFKeywordEntry& entry : kRFColumnKeywords) {
+        std::u16string name(entry.name);
+        for (char16_t& ch : name)
+            ch = ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch;
+        bool taken = false;
+        for (const char16_t* value : values)
+            taken = taken || modify(r, u"c1." + name + u"=" + value).empty();
+        bool refuses = std::find(std::begin(refused), std::end(refused), name) != std::end(refused);
+        EXPECT_EQ(taken, !refuses) << narrow(name);
+    }
+}
+
 TEST_F(ColumnControlTest, ModifyOfEditStyles)
 {
     RFReportRecord* r = columns(column(u"id=1 name=c1 edit.autohscroll=yes") +
@@ -235,9 +258,10 @@ TEST_F(ColumnControlTest, EveryStyleWritesBackTheSameClause)
         column(u"id=1 name=c8 inkedit.autoselect=no inkedit.case=upper inkedit.autohscroll=yes "
                u"inkedit.editbar=yes inkedit.zoomfactor=3 inkedit.factoid=\"a~\"b\" "
                u"ink.color=5 ink.transparency=300 ink.fittocurve=yes"),
-        column(u"id=1 name=c9 width.autosize=yes multiline=yes lineremove=yes "
-               u"crosstab.repeat=yes html.link=\"p.html\" font.face=\"Arial\" useinternalleading=yes "
-               u"background.color=\"255\""),
+        column(
+            u"id=1 name=c9 width.autosize=yes multiline=yes lineremove=yes "
+            u"crosstab.repeat=yes html.link=\"p.html\" font.face=\"Arial\" useinternalleading=yes "
+            u"background.color=\"255\""),
     };
     std::u16string source;
     for (const std::u16string& clause : clauses)
