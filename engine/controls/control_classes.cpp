@@ -121,4 +121,5 @@ void rfRegisterControlClasses()
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
+    rfRegisterCompileStep(RF_STEP_BINDING, rfSettleColumnPictures);
 }

@@ -13,11 +13,13 @@ namespace {
 
 using controls_fixture::narrow;
 
-// Columns: 1 s char(20), 2 n number, 3 d date, 4 k char(5) computed.
+// Columns: 1 s char(20), 2 n number, 3 d date, 4 k char(5) computed, 5 p a
+// computed picture.
 const char16_t* kTable = u"table(column=(type=char(20) name=s dbname=\"s\") "
                          u"column=(type=number name=n dbname=\"n\") "
                          u"column=(type=date name=d dbname=\"d\") "
-                         u"column=(type=char(5) name=k compute=\"'x'\"))\r\n";
+                         u"column=(type=char(5) name=k compute=\"'x'\") "
+                         u"column=(type=char(20) name=p compute=\"bitmap('a.bmp')\"))\r\n";
 
 std::u16string column(const std::u16string& attributes)
 {
@@ -51,7 +53,7 @@ TEST_F(ColumnControlTest, ClauseRules)
     } cases[] = {
         {u"", column(u"id=1"), true},
         {u"", column(u""), false},
-        {u"", column(u"id=5"), false},
+        {u"", column(u"id=6"), false},
         {u"", u"column(band=detail id=1 x=\"1\" y=\"2\" height=\"3\")\r\n", false},
         {u"processing=7", u"column(band=detail id=1)\r\n", true},
         {u"", column(u"id=1 edit.style=\"edit\""), false},
@@ -92,7 +94,7 @@ TEST_F(ColumnControlTest, WithoutBandTheColumnGoesToTheDetailBand)
 TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
 {
     RFReportRecord* r = columns(column(u"id=1 tabsequence=0") + column(u"id=1 name=c2") +
-        column(u"id=4 name=c4 tabsequence=20"));
+        column(u"id=4 name=c4 tabsequence=20") + column(u"id=5 name=c5"));
     ASSERT_NE(r, nullptr) << narrow(error);
     RFObjectRecord* first = this->first(r, u"detail");
     RFColumnRecord* c = rfColumnRecord(first);
@@ -115,6 +117,7 @@ TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
         {u"s.initial s.protect s.visible", u"null\n0\n1"},
         {u"s.edit.style s.edit.autoselect s.edit.focusrectangle", u"edit\nyes\nyes"},
         {u"s.format", u"[general]"},
+        {u"s.bitmapname c5.bitmapname", u"no\nyes"},  // a picture column shows its picture
         {u"s.row_in_detail", u"!"},
         {u"s.crosstab.repeat", u"!"},
         {u"s.lineremove", u"!"},
