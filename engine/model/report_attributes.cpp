@@ -11,6 +11,7 @@
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
+#include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"

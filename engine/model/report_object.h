@@ -172,7 +172,3 @@ private:
 // 1, also when memory ran out (the object is then null); 0 for no record.
 int rfCreateReportObject(RFReportRecord* record, RFReportflow** object);
 int rfReportObjectOf(RFReportRecord* record, RFReportflow** object);
-
-// The report's scale of report units to pixels (units, screen resolution,
-// zoom, print preview).
-RFUnitScale rfReportUnitScale(const RFReportRecord* record);

@@ -59,11 +59,6 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
     ASSERT_EQ(pair.a->font, pair.b->font);
     List list = {first};
 
-    // The controls link to their band and to each other; the image of the
-    // pair holds only the two records.
-    RFBandRecord* band = pair.a->head.band;
-    pair.a->head.band = pair.b->head.band = nullptr;
-    pair.a->head.next = pair.b->head.previous = nullptr;
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
         RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(kList, &list);
@@ -95,16 +90,13 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
         EXPECT_EQ(back->a->head.previous, nullptr);
         EXPECT_EQ(back->a->head.state, nullptr);
         EXPECT_EQ(back->a->font->realized, nullptr);
-        back->a->head.band = back->b->head.band = band;
-        pair.a->head.band = pair.b->head.band = band;
+        // The band record is not stored in the control; the band's list sets it.
+        back->a->head.band = pair.a->head.band;
+        back->b->head.band = pair.b->head.band;
         EXPECT_EQ(written(r, back->a), written(r, pair.a)) << int(order);
         EXPECT_EQ(written(r, back->b), written(r, pair.b)) << int(order);
-        pair.a->head.band = pair.b->head.band = nullptr;
         memSubPoolDestroy(r->context, pool);
     }
-    pair.a->head.band = pair.b->head.band = band;
-    pair.a->head.next = &pair.b->head;
-    pair.b->head.previous = &pair.a->head;
 }
 
 }  // namespace
@@ -140,8 +132,6 @@ TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
         delete gob;
         return text;
     };
-    RFBandRecord* bands[2] = {two.compute->band, two.crosstab->band};
-    two.compute->band = two.crosstab->band = nullptr;
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
         RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(layout, &two);
@@ -154,16 +144,13 @@ TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
         MemSubPool* pool = nullptr;
         ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
         auto* back = static_cast<Two*>(root);
-        back->compute->band = two.compute->band = bands[0];
-        back->crosstab->band = two.crosstab->band = bands[1];
+        back->compute->band = two.compute->band;
+        back->crosstab->band = two.crosstab->band;
         EXPECT_EQ(write(back->compute), write(two.compute)) << int(order);
         EXPECT_EQ(write(back->crosstab), write(two.crosstab)) << int(order);
-        two.compute->band = two.crosstab->band = nullptr;
         EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(back->compute)->serial, 1);
         memSubPoolDestroy(r->context, pool);
     }
-    two.compute->band = bands[0];
-    two.crosstab->band = bands[1];
 }
 
 }  // namespace
