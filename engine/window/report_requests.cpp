@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/data/row_buffer.h"
+#include "engine/model/blocks/list_blocks.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
@@ -146,6 +147,7 @@ void rfDestroyReport(RFReportRecord* record)
         return;
     MemContext* context = record->context;
     delete record->object;
+    rfReleaseTemplateChains(record);
     memContextDestroy(context);
 }
 
