@@ -9,6 +9,7 @@
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
+#include "engine/model/report_scale.h"
 #include "engine/model/table_record.h"
 #include "platform/display/system_metrics.h"
 #include "platform/window/window.h"
@@ -37,19 +38,6 @@ void forEachBand(const RFReportRecord* r, Visit&& visit)
 }
 
 }  // namespace
-
-RFUnitScale rfReportUnitScale(const RFReportRecord* r)
-{
-    RFUnitScale scale;
-    scale.units = r->units;
-    scale.screenX = r->logPixelsX;
-    scale.screenY = r->logPixelsY;
-    scale.zoom = r->zoom ? r->zoom : 100;
-    scale.previewZoom = r->previewZoom ? r->previewZoom : 100;
-    scale.printing = (r->stateA & RF_A_PRINTING) != 0;
-    scale.preview = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
-    return scale;
-}
 
 RECT RFReportflow::ClientArea() const
 {

@@ -11,6 +11,7 @@
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
+#include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
@@ -194,6 +195,8 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
             count += (r->table->columns[c].flags & RF_COL_DROPPED) == 0;
         return number(count);
     }
+    case RF_ATTR_DATA:
+        return rfDescribeRowsText(ctx);
     case RF_ATTR_OBJECTS:
         return rfDescribeObjects(ctx, false);
     case RF_ATTR_VISUALOBJECTS:

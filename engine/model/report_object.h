@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "engine/expr/units.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
@@ -172,7 +171,3 @@ private:
 // 1, also when memory ran out (the object is then null); 0 for no record.
 int rfCreateReportObject(RFReportRecord* record, RFReportflow** object);
 int rfReportObjectOf(RFReportRecord* record, RFReportflow** object);
-
-// The report's scale of report units to pixels (units, screen resolution,
-// zoom, print preview).
-RFUnitScale rfReportUnitScale(const RFReportRecord* record);
