@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the system's main job as far as
 # it exists: every bundled example report is compiled and checked, then each
-# one's source is written back and a few Describe answers are printed.
+# one's source is written back and a few Describe answers (the object list
+# and an expression evaluated for the first row) are printed.
 # The benchmarks run with scripts/bench.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,5 +19,6 @@ for example in examples/*.rfs; do
   "$rf" syntax "$example" || { status=1; continue; }
   echo "== $example: Describe"
   "$rf" describe "$example" "reportflow.processing reportflow.units reportflow.bands" || status=1
+  "$rf" describe "$example" 'reportflow.objects evaluate("today() >= 2000-01-01", 1)' || status=1
 done
 exit $status

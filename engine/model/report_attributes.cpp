@@ -195,6 +195,8 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
             count += (r->table->columns[c].flags & RF_COL_DROPPED) == 0;
         return number(count);
     }
+    case RF_ATTR_DATA:
+        return rfDescribeRowsText(ctx);
     case RF_ATTR_OBJECTS:
         return rfDescribeObjects(ctx, false);
     case RF_ATTR_VISUALOBJECTS:

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "engine/expr/units.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"

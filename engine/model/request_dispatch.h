@@ -20,6 +20,9 @@ int16_t rfDescribeBands(RFParseContext* ctx);
 // Tab-separated names of the columns (unless `objectsOnly`) and the
 // controls; columns and controls without a name get one first.
 int16_t rfDescribeObjects(RFParseContext* ctx, bool objectsOnly);
+// Every primary row as text: rows separated by CR LF, items by a tab
+// (blob and dropped columns left out).
+int16_t rfDescribeRowsText(RFParseContext* ctx);
 // evaluate("expression", row): the expression's value for the row (from 1;
 // 0 and rows past the last read the first and the last row).
 int16_t rfDescribeEvaluate(RFParseContext* ctx);

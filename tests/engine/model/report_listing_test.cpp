@@ -82,7 +82,7 @@ TEST_F(ListingTest, EvaluateAnswersTheValueForARow)
         {u"evaluate(\"region\", 2)", u"south"},
         {u"evaluate(\"region\", 99)", u"south"},  // past the last row: the last
         {u"evaluate(\"region\", 0)", u"north"},
-        {u"evaluate(\"day\", 1)", u"2001-03-05"},
+        {u"evaluate(\"day\", 1)", u"3/5/2001"},  // the default date format
         {u"evaluate(\"price\", 1)", u"1.25"},
         {u"evaluate(\"price\", 2)", u""},  // null
         {u"evaluate(\"region = 'north'\", 1)", u"true"},
@@ -115,6 +115,9 @@ TEST_F(ListingTest, TableAttributesOfTheReport)
                   u"reportflow.retrieve.asneeded"),
         u"Sheet~\"1\nbook\nyes");
     EXPECT_EQ(describe(r, u"reportflow.objects.group"), u"Reportflow report objects");
+    // The rows as text: a line a row, a tab between items, a null item empty.
+    EXPECT_EQ(describe(r, u"reportflow.units reportflow.data"),
+        u"0\nnorth\t10\t3/5/2001\t1.25\r\nsouth\t32.5\t1/1/2002\t");
     EXPECT_NE(modify(r, u"reportflow.column.count=2"), u"");
     EXPECT_NE(modify(r, u"reportflow.objects.group=1"), u"");
 }
