@@ -53,12 +53,9 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
     Pair pair = {rfGobRecordAs<RFTextRecord>(first), rfGobRecordAs<RFTextRecord>(first->next)};
     ASSERT_EQ(pair.a->font, pair.b->font);
 
-    // The controls link to their band and to each other; the image of the
-    // pair holds only the two records.
-    RFBandRecord* band = pair.a->head.band;
-    pair.a->head.band = pair.b->head.band = nullptr;
-    pair.a->head.next = pair.b->head.previous = nullptr;
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        // The image of the pair holds only the two records.
+        controls_fixture::LoneRecord loneA(&pair.a->head), loneB(&pair.b->head);
         RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(kPair, &pair);
         std::vector<uint8_t> image;
@@ -83,16 +80,12 @@ TEST_F(ControlImageTest, TextControlsReadBackEqualWithOneSharedFontBlock)
         EXPECT_EQ(back->a->head.next, nullptr);
         EXPECT_EQ(back->a->head.state, nullptr);
         EXPECT_EQ(back->a->font->realized, nullptr);
-        back->a->head.band = back->b->head.band = band;
-        pair.a->head.band = pair.b->head.band = band;
+        back->a->head.band = back->b->head.band = loneA.band();
+        pair.a->head.band = pair.b->head.band = loneA.band();
         EXPECT_EQ(written(r, back->a), written(r, pair.a)) << int(order);
         EXPECT_EQ(written(r, back->b), written(r, pair.b)) << int(order);
-        pair.a->head.band = pair.b->head.band = nullptr;
         memSubPoolDestroy(r->context, pool);
     }
-    pair.a->head.band = pair.b->head.band = band;
-    pair.a->head.next = &pair.b->head;
-    pair.b->head.previous = &pair.a->head;
 }
 
 }  // namespace
@@ -128,9 +121,8 @@ TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
         delete gob;
         return text;
     };
-    RFBandRecord* bands[2] = {two.compute->band, two.crosstab->band};
-    two.compute->band = two.crosstab->band = nullptr;
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        controls_fixture::LoneRecord loneCompute(two.compute), loneCrosstab(two.crosstab);
         RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(layout, &two);
         std::vector<uint8_t> image;
@@ -142,16 +134,13 @@ TEST_F(ControlImageTest, ComputedFieldAndCrosstabReadBackEqual)
         MemSubPool* pool = nullptr;
         ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
         auto* back = static_cast<Two*>(root);
-        back->compute->band = two.compute->band = bands[0];
-        back->crosstab->band = two.crosstab->band = bands[1];
+        back->compute->band = two.compute->band = loneCompute.band();
+        back->crosstab->band = two.crosstab->band = loneCrosstab.band();
         EXPECT_EQ(write(back->compute), write(two.compute)) << int(order);
         EXPECT_EQ(write(back->crosstab), write(two.crosstab)) << int(order);
-        two.compute->band = two.crosstab->band = nullptr;
         EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(back->compute)->serial, 1);
         memSubPoolDestroy(r->context, pool);
     }
-    two.compute->band = bands[0];
-    two.crosstab->band = bands[1];
 }
 
 }  // namespace

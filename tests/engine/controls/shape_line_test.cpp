@@ -163,12 +163,8 @@ TEST_F(ShapeLineTest, ImagesReadBackEqualInBothByteOrders)
         const StoredField fields[] = {VX_STORED_BLOCK(One, record, 0, *rfGobLayout(record->type))};
         const StoredLayout layout = {"one", 4, sizeof(One), fields, 1};
         One one = {record};
-        // The image holds the one record: its list and band links stay out.
-        RFObjectRecord* links[2] = {record->next, record->previous};
-        RFBandRecord* band = record->band;
-        record->next = record->previous = nullptr;
-        record->band = nullptr;
         for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+            controls_fixture::LoneRecord lone(record);
             RFSwizzleOut out(&rfImageExprNodes(), order);
             out.recordBlock(layout, &one);
             std::vector<uint8_t> image;
@@ -180,14 +176,10 @@ TEST_F(ShapeLineTest, ImagesReadBackEqualInBothByteOrders)
             MemSubPool* pool = nullptr;
             ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
             RFObjectRecord* back = static_cast<One*>(root)->record;
-            back->band = record->band = band;
+            back->band = record->band = lone.band();
             EXPECT_EQ(written(r, back), written(r, record)) << int(order);
-            record->band = nullptr;
             memSubPoolDestroy(r->context, pool);
         }
-        record->next = links[0];
-        record->previous = links[1];
-        record->band = band;
     }
 }
 
