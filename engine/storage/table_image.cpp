@@ -137,8 +137,9 @@ const StoredField kColumnFields[] = {
 const StoredLayout kColumn = {
     "column entry", 68, sizeof(RFColumnDef), kColumnFields, std::size(kColumnFields)};
 
-// The computed text of a column is its compiled cell's source; everything
-// the row layer sizes from a column must be a known type of a sane shape.
+// The computed text of a column is its compiled cell's source; a column's
+// number, length and scale stay within what the row layer can index and
+// size, and its cells are cells.
 bool tableAfterRead(void* native, void* reader);
 
 const StoredField kTableFields[] = {
@@ -205,7 +206,9 @@ bool tableAfterRead(void* native, void* context)
         return false;
     for (int32_t n = 0; n < table->columnSlots; ++n) {
         RFColumnDef& def = table->columns[n];
-        if ((n > 0 && def.number != n) || def.length < 0 || def.scale > 30 ||
+        // A column's number is its position among the columns that are not
+        // dropped, so never past its entry.
+        if (def.number < 0 || def.number > n || def.length < 0 || def.scale > 30 ||
             (def.compute && !isCell(def.compute)) || (def.validation && !isCell(def.validation)) ||
             (def.validationMsg && !isCell(def.validationMsg)))
             return false;
