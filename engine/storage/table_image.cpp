@@ -30,6 +30,17 @@ bool isCell(const RFValueCell* cell) { return cell && rfImageIsCell(cell); }
         .nativeTailOffset = offsetof(Record, arrayMember),                                         \
         .tail = StoredTail::Pointer}
 
+// Every sort key has its cell.
+bool sortAfterRead(void* native, void*)
+{
+    const auto* sort = static_cast<const RFSortSpec*>(native);
+    for (int16_t i = 0; i < sort->count; ++i) {
+        if (!isCell(sort->keys[i].cell))
+            return false;
+    }
+    return true;
+}
+
 const StoredField kSortKeyFields[] = {
     VX_STORED_FIELD(RFSortKey, cell, 0, K::Expr),
     VX_STORED_FIELD(RFSortKey, descending, 4, K::Int),
@@ -85,8 +96,26 @@ const StoredField kProcArgFields[] = {
 const StoredLayout kProcArg = {
     "procedure argument", 20, sizeof(RFProcUpdateArg), kProcArgFields, std::size(kProcArgFields)};
 const StoredField kProcArgListFields[] = {VX_STORED_FIELD(RFProcUpdateArgList, count, 0, K::Int)};
-COUNTED(
-    kProcArgList, "procedure arguments", RFProcUpdateArgList, args, kProcArg, kProcArgListFields);
+// A parameter's expression is a cell.
+bool procArgsAfterRead(void* native, void*)
+{
+    const auto* list = static_cast<const RFProcUpdateArgList*>(native);
+    for (int16_t i = 0; i < list->count; ++i) {
+        if (!rfImageCellsOnly(kProcArg, &list->args[i]))
+            return false;
+    }
+    return true;
+}
+const StoredLayout kProcArgList = {.name = "procedure arguments",
+    .storedSize = 4,
+    .nativeSize = sizeof(RFProcUpdateArgList),
+    .fields = kProcArgListFields,
+    .fieldCount = std::size(kProcArgListFields),
+    .element = &kProcArg,
+    .countField = 0,
+    .nativeTailOffset = offsetof(RFProcUpdateArgList, args),
+    .tail = StoredTail::Pointer,
+    .afterRead = procArgsAfterRead};
 
 const StoredField kMethodFields[] = {
     VX_STORED_FIELD(RFUpdateMethod, type, 0, K::Int),
@@ -209,8 +238,7 @@ bool tableAfterRead(void* native, void* context)
         // A column's number is its position among the columns that are not
         // dropped, so never past its entry.
         if (def.number < 0 || def.number > n || def.length < 0 || def.scale > 30 ||
-            (def.compute && !isCell(def.compute)) || (def.validation && !isCell(def.validation)) ||
-            (def.validationMsg && !isCell(def.validationMsg)))
+            !rfImageCellsOnly(kColumn, &def))
             return false;
         def.computeText = nullptr;
         if (def.compute) {
@@ -228,19 +256,22 @@ bool tableAfterRead(void* native, void* context)
             std::copy(source, source + units, def.computeText);
         }
     }
-    if (table->sort) {
-        for (int16_t i = 0; i < table->sort->count; ++i) {
-            if (!isCell(table->sort->keys[i].cell))
-                return false;
-        }
-    }
     table->ready = 1;
     return true;
 }
 
 }  // namespace
 
-COUNTED(kRFSortSpecLayout, "sort keys", RFSortSpec, keys, kSortKey, kSortSpecFields);
+const StoredLayout kRFSortSpecLayout = {.name = "sort keys",
+    .storedSize = 4,
+    .nativeSize = sizeof(RFSortSpec),
+    .fields = kSortSpecFields,
+    .fieldCount = std::size(kSortSpecFields),
+    .element = &kSortKey,
+    .countField = 0,
+    .nativeTailOffset = offsetof(RFSortSpec, keys),
+    .tail = StoredTail::Pointer,
+    .afterRead = sortAfterRead};
 
 const StoredLayout kRFTableRecordLayout = {.name = "table record",
     .storedSize = 304,
