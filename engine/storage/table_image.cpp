@@ -256,6 +256,19 @@ bool tableAfterRead(void* native, void* context)
             std::copy(source, source + units, def.computeText);
         }
     }
+    // Every retrieval argument is named, and every reference of the
+    // statement is a ":name" text that names one of them.
+    const RFRetrieveArgList* arguments = table->arguments;
+    for (int16_t i = 0; arguments && i < arguments->count; ++i) {
+        if (!arguments->args[i].name)
+            return false;
+    }
+    for (int16_t i = 0; table->argRefs && i < table->argRefs->count; ++i) {
+        const RFArgRef& ref = table->argRefs->refs[i];
+        if (!ref.text || ref.text[0] != u':' || !arguments || ref.index < 0 ||
+            ref.index >= arguments->count)
+            return false;
+    }
     table->ready = 1;
     return true;
 }
