@@ -10,6 +10,7 @@
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/storage/band_image.h"
+#include "engine/storage/expr_blocks.h"
 #include "engine/storage/swizzle_in.h"
 
 namespace {
@@ -40,8 +41,17 @@ bool fontAfterRead(void* native, void* reader)
 {
     auto* font = static_cast<RFFontBlock*>(native);
     font->shared = static_cast<RFSwizzleIn*>(reader)->readingRefs() > 1 ? 1 : 0;
-    return true;
+    return rfImageCellsOnly(kRFFontBlockLayout, native);
 }
+
+// Every attribute of a control record or link block read is a cell.
+bool gobAfterRead(void* native, void*)
+{
+    const StoredLayout* layout = rfGobLayout(static_cast<RFObjectRecord*>(native)->type);
+    return layout && rfImageCellsOnly(*layout, native);
+}
+
+bool linkAfterRead(void* native, void*) { return rfImageCellsOnly(kRFHtmlLinkLayout, native); }
 
 const StoredField kFontFields[] = {
     VX_STORED_ARRAY(RFFontBlock, cells, 0, kExpr),
@@ -202,24 +212,25 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
     .fieldCount = countOf(kFontFields),
     .afterRead = fontAfterRead,
     .shared = true};
-const StoredLayout kRFHtmlLinkLayout = {
-    "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};
-const StoredLayout kRFTextLayout = {
-    "text control", 104, sizeof(RFTextRecord), kTextFields, countOf(kTextFields)};
-const StoredLayout kRFComputeLayout = {
-    "computed field", 124, sizeof(RFComputeRecord), kComputeFields, countOf(kComputeFields)};
-const StoredLayout kRFCrosstabLayout = {
-    "crosstab control", 76, sizeof(RFCrosstabRecord), kCrosstabFields, countOf(kCrosstabFields)};
+#define GOB_LAYOUT(var, label, bytes, Record, list, after)                                         \
+    const StoredLayout var = {.name = label,                                                       \
+        .storedSize = bytes,                                                                       \
+        .nativeSize = sizeof(Record),                                                              \
+        .fields = list,                                                                            \
+        .fieldCount = countOf(list),                                                               \
+        .afterRead = after}
 
-const StoredLayout kRFShapeLayout = {
-    "shape control", 96, sizeof(RFShapeRecord), kShapeFields, countOf(kShapeFields)};
-const StoredLayout kRFRoundShapeLayout = {"rounded rectangle control", 104, sizeof(RFShapeRecord),
-    kRoundShapeFields, countOf(kRoundShapeFields)};
-const StoredLayout kRFLineLayout = {
-    "line control", 80, sizeof(RFLineRecord), kLineFields, countOf(kLineFields)};
-
-const StoredLayout kRFGroupBoxLayout = {
-    "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
+GOB_LAYOUT(kRFHtmlLinkLayout, "html link", 24, RFHtmlLink, kLinkFields, linkAfterRead);
+GOB_LAYOUT(kRFTextLayout, "text control", 104, RFTextRecord, kTextFields, gobAfterRead);
+GOB_LAYOUT(kRFComputeLayout, "computed field", 124, RFComputeRecord, kComputeFields, gobAfterRead);
+GOB_LAYOUT(
+    kRFCrosstabLayout, "crosstab control", 76, RFCrosstabRecord, kCrosstabFields, gobAfterRead);
+GOB_LAYOUT(kRFShapeLayout, "shape control", 96, RFShapeRecord, kShapeFields, gobAfterRead);
+GOB_LAYOUT(kRFRoundShapeLayout, "rounded rectangle control", 104, RFShapeRecord, kRoundShapeFields,
+    gobAfterRead);
+GOB_LAYOUT(kRFLineLayout, "line control", 80, RFLineRecord, kLineFields, gobAfterRead);
+GOB_LAYOUT(
+    kRFGroupBoxLayout, "group box control", 92, RFGroupBoxRecord, kGroupBoxFields, gobAfterRead);
 
 const StoredLayout* rfGobLayout(int16_t type)
 {

@@ -22,8 +22,7 @@ bool bandAfterRead(void* native, void*)
     auto* band = static_cast<B*>(native);
     if (band->height < 0)
         band->height = 0;
-    if ((band->color && !rfImageIsCell(band->color)) ||
-        (band->pointer && !rfImageIsCell(band->pointer)))
+    if (!rfImageCellsOnly(kRFBandRecordLayout, band))
         return false;
     RFObjectRecord* previous = nullptr;
     for (RFObjectRecord* gob = band->firstObject; gob; gob = gob->next) {

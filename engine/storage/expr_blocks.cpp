@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 #include "engine/expr/value_cell.h"
@@ -518,4 +519,21 @@ const RFImageNodes& rfImageExprNodes() { return kNodes; }
 bool rfImageIsCell(const RFExprNode* node)
 {
     return node && (cellLayout(node->kind) || node->kind == RFK_EXPR_LIST);
+}
+
+bool rfImageCellsOnly(const StoredLayout& layout, const void* native)
+{
+    const auto* bytes = static_cast<const uint8_t*>(native);
+    for (uint32_t i = 0; i < layout.fieldCount; ++i) {
+        const StoredField& f = layout.fields[i];
+        if (f.kind != StoredKind::Expr || f.nativeOffset == STORED_NO_MEMBER)
+            continue;
+        for (uint32_t e = 0; e < f.count; ++e) {
+            const RFExprNode* node;
+            std::memcpy(&node, bytes + f.nativeOffset + e * f.nativeWidth, sizeof node);
+            if (node && !rfImageIsCell(node))
+                return false;
+        }
+    }
+    return true;
 }

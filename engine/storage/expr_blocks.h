@@ -13,3 +13,8 @@ const RFImageNodes& rfImageExprNodes();
 
 // True for a node that is a value cell, as fields that hold cells need.
 bool rfImageIsCell(const RFExprNode* node);
+
+// True when every expression field of a record read by the layout (its
+// head; a tail's elements are records of their own layout) is null or a
+// value cell: attributes hold cells, and code reads them as cells.
+bool rfImageCellsOnly(const StoredLayout& layout, const void* native);

@@ -232,8 +232,8 @@ RFReportRecord* rfReadReportImage(
         r = nullptr;
     }
     // The object count sizes the object-name tables; every object is a block
-    // of its own, so an image cannot hold more objects than blocks.
-    if (r && (r->objectCount < 0 || static_cast<uint32_t>(r->objectCount) > in.blockCount())) {
+    // of its own, so a report cannot hold more objects than the blocks read.
+    if (r && (r->objectCount < 0 || static_cast<uint32_t>(r->objectCount) > in.readCount())) {
         why = "the report record claims " + std::to_string(r->objectCount) +
             " objects, more than the image holds";
         r = nullptr;

@@ -291,6 +291,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     *subPool = nullptr;
     error_.clear();
     reset();
+    readCount_ = 0;
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
     std::vector<uint32_t> order;
@@ -308,6 +309,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     }
     *root = blocks_[number - 1].native;
     *subPool = subPool_;
+    readCount_ = static_cast<uint32_t>(order.size());
     return true;
 }
 

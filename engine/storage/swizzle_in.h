@@ -32,6 +32,8 @@ public:
     bool swapped() const { return order_ != StoredOrder::Little; }
     StoredOrder order() const { return order_; }
     uint32_t blockCount() const { return static_cast<uint32_t>(blocks_.size()); }
+    // The blocks of the structure last read (those reached from its root).
+    uint32_t readCount() const { return readCount_; }
 
     // The payload of block number and its size; null for 0 or a number
     // outside the table.
@@ -97,4 +99,5 @@ private:
     std::string error_;
     uint32_t readingRefs_ = 0;
     void* readingHolder_ = nullptr;
+    uint32_t readCount_ = 0;
 };

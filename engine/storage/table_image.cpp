@@ -30,6 +30,17 @@ bool isCell(const RFValueCell* cell) { return cell && rfImageIsCell(cell); }
         .nativeTailOffset = offsetof(Record, arrayMember),                                         \
         .tail = StoredTail::Pointer}
 
+// Every sort key has its cell.
+bool sortAfterRead(void* native, void*)
+{
+    const auto* sort = static_cast<const RFSortSpec*>(native);
+    for (int16_t i = 0; i < sort->count; ++i) {
+        if (!isCell(sort->keys[i].cell))
+            return false;
+    }
+    return true;
+}
+
 const StoredField kSortKeyFields[] = {
     VX_STORED_FIELD(RFSortKey, cell, 0, K::Expr),
     VX_STORED_FIELD(RFSortKey, descending, 4, K::Int),
@@ -85,8 +96,26 @@ const StoredField kProcArgFields[] = {
 const StoredLayout kProcArg = {
     "procedure argument", 20, sizeof(RFProcUpdateArg), kProcArgFields, std::size(kProcArgFields)};
 const StoredField kProcArgListFields[] = {VX_STORED_FIELD(RFProcUpdateArgList, count, 0, K::Int)};
-COUNTED(
-    kProcArgList, "procedure arguments", RFProcUpdateArgList, args, kProcArg, kProcArgListFields);
+// A parameter's expression is a cell.
+bool procArgsAfterRead(void* native, void*)
+{
+    const auto* list = static_cast<const RFProcUpdateArgList*>(native);
+    for (int16_t i = 0; i < list->count; ++i) {
+        if (!rfImageCellsOnly(kProcArg, &list->args[i]))
+            return false;
+    }
+    return true;
+}
+const StoredLayout kProcArgList = {.name = "procedure arguments",
+    .storedSize = 4,
+    .nativeSize = sizeof(RFProcUpdateArgList),
+    .fields = kProcArgListFields,
+    .fieldCount = std::size(kProcArgListFields),
+    .element = &kProcArg,
+    .countField = 0,
+    .nativeTailOffset = offsetof(RFProcUpdateArgList, args),
+    .tail = StoredTail::Pointer,
+    .afterRead = procArgsAfterRead};
 
 const StoredField kMethodFields[] = {
     VX_STORED_FIELD(RFUpdateMethod, type, 0, K::Int),
@@ -137,8 +166,9 @@ const StoredField kColumnFields[] = {
 const StoredLayout kColumn = {
     "column entry", 68, sizeof(RFColumnDef), kColumnFields, std::size(kColumnFields)};
 
-// The computed text of a column is its compiled cell's source; everything
-// the row layer sizes from a column must be a known type of a sane shape.
+// The computed text of a column is its compiled cell's source; a column's
+// number, length and scale stay within what the row layer can index and
+// size, and its cells are cells.
 bool tableAfterRead(void* native, void* reader);
 
 const StoredField kTableFields[] = {
@@ -205,9 +235,10 @@ bool tableAfterRead(void* native, void* context)
         return false;
     for (int32_t n = 0; n < table->columnSlots; ++n) {
         RFColumnDef& def = table->columns[n];
-        if ((n > 0 && def.number != n) || def.length < 0 || def.scale > 30 ||
-            (def.compute && !isCell(def.compute)) || (def.validation && !isCell(def.validation)) ||
-            (def.validationMsg && !isCell(def.validationMsg)))
+        // A column's number is its position among the columns that are not
+        // dropped, so never past its entry.
+        if (def.number < 0 || def.number > n || def.length < 0 || def.scale > 30 ||
+            !rfImageCellsOnly(kColumn, &def))
             return false;
         def.computeText = nullptr;
         if (def.compute) {
@@ -225,11 +256,18 @@ bool tableAfterRead(void* native, void* context)
             std::copy(source, source + units, def.computeText);
         }
     }
-    if (table->sort) {
-        for (int16_t i = 0; i < table->sort->count; ++i) {
-            if (!isCell(table->sort->keys[i].cell))
-                return false;
-        }
+    // Every retrieval argument is named, and every reference of the
+    // statement is a ":name" text that names one of them.
+    const RFRetrieveArgList* arguments = table->arguments;
+    for (int16_t i = 0; arguments && i < arguments->count; ++i) {
+        if (!arguments->args[i].name)
+            return false;
+    }
+    for (int16_t i = 0; table->argRefs && i < table->argRefs->count; ++i) {
+        const RFArgRef& ref = table->argRefs->refs[i];
+        if (!ref.text || ref.text[0] != u':' || !arguments || ref.index < 0 ||
+            ref.index >= arguments->count)
+            return false;
     }
     table->ready = 1;
     return true;
@@ -237,7 +275,16 @@ bool tableAfterRead(void* native, void* context)
 
 }  // namespace
 
-COUNTED(kRFSortSpecLayout, "sort keys", RFSortSpec, keys, kSortKey, kSortSpecFields);
+const StoredLayout kRFSortSpecLayout = {.name = "sort keys",
+    .storedSize = 4,
+    .nativeSize = sizeof(RFSortSpec),
+    .fields = kSortSpecFields,
+    .fieldCount = std::size(kSortSpecFields),
+    .element = &kSortKey,
+    .countField = 0,
+    .nativeTailOffset = offsetof(RFSortSpec, keys),
+    .tail = StoredTail::Pointer,
+    .afterRead = sortAfterRead};
 
 const StoredLayout kRFTableRecordLayout = {.name = "table record",
     .storedSize = 304,

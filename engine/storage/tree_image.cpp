@@ -17,12 +17,7 @@ extern const StoredLayout kLevel;
 bool levelAfterRead(void* native, void*)
 {
     auto* level = static_cast<RFTreeLevel*>(native);
-    for (const RFValueCell* cell :
-        {level->expandedIcon, level->collapsedIcon, level->expandedColor, level->collapsedColor}) {
-        if (cell && !rfImageIsCell(cell))
-            return false;
-    }
-    return !level->next || level->next->previous == level;
+    return rfImageCellsOnly(kLevel, level) && (!level->next || level->next->previous == level);
 }
 
 const StoredField kLevelFields[] = {
