@@ -72,6 +72,16 @@ inline constexpr uint32_t RF_PRINT_CLIPTEXT = 0x40000000;
 
 inline constexpr int32_t RF_COLOR_UNSET = 0x40000000;
 
+// An entry of the report's cursor list: a mouse pointer name that a cell
+// gave and its cursor (system and module cursors marked).
+struct RFCursorEntry {
+    RFCursorEntry* next;
+    WCHAR* name;
+    HCURSOR cursor;
+    int32_t uses;
+    int16_t system;
+};
+
 struct RFReportRecord {
     char signature[4];  // "vrf" and a zero byte
     MemContext* context;
@@ -192,4 +202,5 @@ struct RFReportRecord {
     // The row (from 0) for which the cell entry points evaluate; painting,
     // layout, export and the window code set it before they read cells.
     int32_t evaluationRow;
+    RFCursorEntry* cursors;  // in the report's memory context
 };
