@@ -10,6 +10,7 @@
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/model/report_record.h"
+#include "engine/model/report_scale.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -30,10 +31,11 @@ MemContext* memoryOf(const RFReportRecord* report) { return report ? report->con
 
 int32_t toPixels(const RFReportRecord* report, int16_t unit, int32_t value)
 {
+    const RFUnitScale scale = report ? rfReportUnitScale(report) : RFUnitScale{};
     if (unit == RF_UNIT_X)
-        return rfUnitsToPixelsX(rfReportUnitScale(report), value);
+        return rfUnitsToPixelsX(scale, value);
     if (unit == RF_UNIT_Y)
-        return rfUnitsToPixelsY(rfReportUnitScale(report), value);
+        return rfUnitsToPixelsY(scale, value);
     return value;
 }
 
@@ -148,23 +150,6 @@ HCURSOR cursorOfName(const char16_t* name, int16_t& system)
 }
 
 }  // namespace
-
-RFUnitScale rfReportUnitScale(const RFReportRecord* report)
-{
-    RFUnitScale scale;
-    if (!report)
-        return scale;
-    scale.units = report->units;
-    scale.screenX = report->logPixelsX;
-    scale.screenY = report->logPixelsY;
-    scale.printerX = report->logPixelsX2;
-    scale.printerY = report->logPixelsY2;
-    scale.zoom = report->zoom > 0 ? report->zoom : 100;
-    scale.previewZoom = report->previewZoom > 0 ? report->previewZoom : 100;
-    scale.printing = (report->stateA & RF_A_PRINTING) != 0;
-    scale.preview = (report->stateA & RF_A_PRINT_PREVIEW) != 0;
-    return scale;
-}
 
 int32_t rfCellEvalLong(RFReportRecord* report, RFValueCell* cell)
 {

@@ -8,14 +8,10 @@
 
 #include <cstdint>
 
-#include "engine/expr/units.h"
 #include "engine/expr/value_cell.h"
 #include "platform/base/handles.h"
 
 struct RFReportRecord;
-
-// How the report converts its coordinates to pixels now.
-RFUnitScale rfReportUnitScale(const RFReportRecord* report);
 
 // Kind 36: the value truncated toward zero to 32 bits; in pixels for a cell
 // with a unit selector.

@@ -123,5 +123,9 @@ int16_t rfExprFunctionKind(const std::u16string& name);
 // The call of the function named `name` (already taken; "(" is next).
 RFExprNode* rfExprParseCall(RFExprCompiler* compiler, const std::u16string& name);
 
+// The column type code of a value type (the compile's result column type):
+// number 2, time 5, date 3, decimal 10, any other 1.
+uint8_t rfExprColumnTypeOf(int16_t type);
+
 // The expression list of kind 182 over symbols->sourceText.
 RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error);

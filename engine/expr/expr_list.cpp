@@ -74,22 +74,6 @@ int16_t elementKind(int16_t type)
     }
 }
 
-uint8_t listColumnType(int16_t type)
-{
-    switch (type) {
-    case RFT_TIME:
-        return RF_COLTYPE_TIME;
-    case RFT_DATE:
-        return RF_COLTYPE_DATETIME;
-    case RFT_DECIMAL:
-        return RF_COLTYPE_DECIMAL;
-    case RFT_NUMBER:
-        return RF_COLTYPE_NUMBER;
-    default:
-        return RF_COLTYPE_STRING;
-    }
-}
-
 }  // namespace
 
 RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
@@ -145,6 +129,6 @@ RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
     list->count = static_cast<uint16_t>(elements.size());
     list->elements = rfExprTail<RFValueCell*>(list);
     std::copy(elements.begin(), elements.end(), list->elements);
-    symbols->resultColumnType = listColumnType(rfExprResultType(elements[0]));
+    symbols->resultColumnType = rfExprColumnTypeOf(rfExprResultType(elements[0]));
     return list;
 }
