@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/model/report_record.h"
+#include "engine/model/report_scale.h"
 #include "platform/base/wide_string.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/module.h"
+#include "platform/window/cursor.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/memory/mem_context.h"
 
@@ -26,10 +31,11 @@ MemContext* memoryOf(const RFReportRecord* report) { return report ? report->con
 
 int32_t toPixels(const RFReportRecord* report, int16_t unit, int32_t value)
 {
+    const RFUnitScale scale = report ? rfReportUnitScale(report) : RFUnitScale{};
     if (unit == RF_UNIT_X)
-        return rfUnitsToPixelsX(rfReportUnitScale(report), value);
+        return rfUnitsToPixelsX(scale, value);
     if (unit == RF_UNIT_Y)
-        return rfUnitsToPixelsY(rfReportUnitScale(report), value);
+        return rfUnitsToPixelsY(scale, value);
     return value;
 }
 
@@ -80,29 +86,33 @@ int compileFormat(WCHAR* out, const char16_t* text, uint8_t valueType)
     }
 }
 
-// The pointer names, sorted, with their pointer codes.
+// The pointer names, sorted, with their pointer codes and cursors: a system
+// cursor number, or 320 for the module's own cursor.
 struct PointerName {
     const char16_t* name;
     int32_t code;
+    uint16_t cursor;
 };
 
+constexpr uint16_t kModuleCursor = 320;
+
 constexpr PointerName kPointerNames[] = {
-    {u"APPSTARTING!", 11},
-    {u"ARROW!", 1},
-    {u"BEAM!", 3},
-    {u"CROSS!", 2},
-    {u"HELP!", 12},
-    {u"HOURGLASS!", 9},
-    {u"HYPERLINK!", 14},
-    {u"IBEAM!", 3},
-    {u"ICON!", 1},
-    {u"NO!", 10},
-    {u"SIZE!", 13},
-    {u"SIZENESW!", 4},
-    {u"SIZENS!", 5},
-    {u"SIZENWSE!", 6},
-    {u"SIZEWE!", 7},
-    {u"UPARROW!", 8},
+    {u"APPSTARTING!", 11, 32650},
+    {u"ARROW!", 1, 32512},
+    {u"BEAM!", 3, 32513},
+    {u"CROSS!", 2, 32515},
+    {u"HELP!", 12, 32651},
+    {u"HOURGLASS!", 9, 32514},
+    {u"HYPERLINK!", 14, kModuleCursor},
+    {u"IBEAM!", 3, 32513},
+    {u"ICON!", 1, 32512},
+    {u"NO!", 10, 32648},
+    {u"SIZE!", 13, 32646},
+    {u"SIZENESW!", 4, 32643},
+    {u"SIZENS!", 5, 32645},
+    {u"SIZENWSE!", 6, 32642},
+    {u"SIZEWE!", 7, 32644},
+    {u"UPARROW!", 8, 32516},
 };
 
 int32_t pointerNameCode(const char16_t* name)
@@ -112,24 +122,34 @@ int32_t pointerNameCode(const char16_t* name)
     return found ? found->code : 0;
 }
 
-}  // namespace
-
-RFUnitScale rfReportUnitScale(const RFReportRecord* report)
+HCURSOR classCursor(const RFReportRecord* report)
 {
-    RFUnitScale scale;
-    if (!report)
-        return scale;
-    scale.units = report->units;
-    scale.screenX = report->logPixelsX;
-    scale.screenY = report->logPixelsY;
-    scale.printerX = report->logPixelsX2;
-    scale.printerY = report->logPixelsY2;
-    scale.zoom = report->zoom > 0 ? report->zoom : 100;
-    scale.previewZoom = report->previewZoom > 0 ? report->previewZoom : 100;
-    scale.printing = (report->stateA & RF_A_PRINTING) != 0;
-    scale.preview = (report->stateA & RF_A_PRINT_PREVIEW) != 0;
-    return scale;
+    return report && report->window
+        ? reinterpret_cast<HCURSOR>(GetClassLongPtrW(report->window, GCLP_HCURSOR))
+        : nullptr;
 }
+
+HCURSOR cursorFile(const char16_t* name)
+{
+    return static_cast<HCURSOR>(
+        LoadImageW(nullptr, name, IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+}
+
+// The cursor of a name not yet listed: a system or module cursor for a name
+// of the table, else the cursor file of that name.
+HCURSOR cursorOfName(const char16_t* name, int16_t& system)
+{
+    const PointerName* found =
+        rfExprFindNoCase(kPointerNames, std::size(kPointerNames), name, &PointerName::name);
+    system = found ? 1 : 0;
+    if (!found)
+        return cursorFile(name);
+    if (found->cursor == kModuleCursor)
+        return LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kModuleCursor));
+    return LoadCursorW(nullptr, MAKEINTRESOURCEW(found->cursor));
+}
+
+}  // namespace
 
 int32_t rfCellEvalLong(RFReportRecord* report, RFValueCell* cell)
 {
@@ -216,6 +236,48 @@ int16_t rfCellEvalBool(RFReportRecord* report, RFValueCell* cell)
     cell->boolValue = value < 0 ? cell->boolDefault : (value ? 1 : 0);
     cell->evaluateAgain = 0;
     return cell->boolValue;
+}
+
+HCURSOR rfCellEvalPointer(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return nullptr;
+    if (!cell->evaluateAgain && cell->cursorEntry) {
+        auto* entry = static_cast<RFCursorEntry*>(cell->cursorEntry);
+        if (!entry->cursor)
+            entry->cursor = cursorFile(entry->name);
+        return entry->cursor ? entry->cursor : classCursor(report);
+    }
+    char16_t* name = evaluateText(report, cell);
+    clearWithoutExpression(cell);
+    if (!name || !name[0]) {
+        memFree(memoryOf(report), name);
+        return classCursor(report);
+    }
+    RFCursorEntry** link = &report->cursors;
+    for (; *link; link = &(*link)->next) {
+        RFCursorEntry* entry = *link;
+        if (std::u16string_view(entry->name) != name)
+            continue;
+        memFree(memoryOf(report), name);
+        ++entry->uses;
+        if (!entry->cursor)
+            entry->cursor = cursorFile(entry->name);
+        cell->cursorEntry = entry;
+        return entry->cursor ? entry->cursor : classCursor(report);
+    }
+    int16_t system = 0;
+    HCURSOR cursor = cursorOfName(name, system);
+    if (!cursor) {
+        memFree(memoryOf(report), name);
+        return classCursor(report);
+    }
+    auto* entry = static_cast<RFCursorEntry*>(
+        rfExprAlloc(report->context, report->subPool, sizeof(RFCursorEntry)));
+    *entry = RFCursorEntry{nullptr, name, cursor, 1, system};
+    *link = entry;
+    cell->cursorEntry = entry;
+    return cursor;
 }
 
 int32_t rfCellPointerCode(RFReportRecord* report, RFValueCell* cell)

@@ -8,13 +8,10 @@
 
 #include <cstdint>
 
-#include "engine/expr/units.h"
 #include "engine/expr/value_cell.h"
+#include "platform/base/handles.h"
 
 struct RFReportRecord;
-
-// How the report converts its coordinates to pixels now.
-RFUnitScale rfReportUnitScale(const RFReportRecord* report);
 
 // Kind 36: the value truncated toward zero to 32 bits; in pixels for a cell
 // with a unit selector.
@@ -33,6 +30,11 @@ const CompiledFormat* rfCellEvalFormat(RFReportRecord* report, RFValueCell* cell
 ShDateTime* rfCellEvalDateTime(ShDateTime* result, RFReportRecord* report, RFValueCell* cell);
 // Kind 34: 0 or 1.
 int16_t rfCellEvalBool(RFReportRecord* report, RFValueCell* cell);
+// Kind 43: the cursor of the evaluated pointer name, through the report's
+// cursor list (a system cursor for a name of the pointer-name table, else a
+// cursor file of that name); the report window's class cursor when there is
+// no name or no cursor.
+HCURSOR rfCellEvalPointer(RFReportRecord* report, RFValueCell* cell);
 // Kind 43: the pointer code of the evaluated name: 1 to 14 for a name of
 // the pointer-name table, 99 for any other name (a cursor file), 0 without
 // text.

@@ -70,22 +70,6 @@ ShDateTime parseDefault(const std::u16string& text, int kind)
     return rfNullDateTime();
 }
 
-uint8_t columnTypeOf(int16_t type)
-{
-    switch (type) {
-    case RFT_NUMBER:
-        return RF_COLTYPE_NUMBER;
-    case RFT_TIME:
-        return RF_COLTYPE_TIME;
-    case RFT_DATE:
-        return RF_COLTYPE_DATETIME;
-    case RFT_DECIMAL:
-        return RF_COLTYPE_DECIMAL;
-    default:
-        return RF_COLTYPE_STRING;
-    }
-}
-
 // The cell kind of a date-typed expression: 39 when every value it can give
 // is a date without time (date columns and constants, the date functions,
 // and conditionals, aggregates and relative dates over such values), else
@@ -241,6 +225,22 @@ void copyError(char16_t* error, const char16_t* text)
 
 }  // namespace
 
+uint8_t rfExprColumnTypeOf(int16_t type)
+{
+    switch (type) {
+    case RFT_NUMBER:
+        return RF_COLTYPE_NUMBER;
+    case RFT_TIME:
+        return RF_COLTYPE_TIME;
+    case RFT_DATE:
+        return RF_COLTYPE_DATETIME;
+    case RFT_DECIMAL:
+        return RF_COLTYPE_DECIMAL;
+    default:
+        return RF_COLTYPE_STRING;
+    }
+}
+
 RFValueCell* rfExprCompile(
     RFExprSymbols* symbols, int16_t expectedKind, int16_t defaultForm, char16_t* error)
 {
@@ -303,7 +303,7 @@ RFValueCell* rfExprCompile(
         cell->source = rfExprDupText(symbols->context, symbols->subPool, source);
     }
     cell->nodes = compiler.takeNodes();
-    symbols->resultColumnType = columnTypeOf(type);
+    symbols->resultColumnType = rfExprColumnTypeOf(type);
     switch (cell->kind) {
     case RFK_CELL_BOOLEAN:
     case RFK_CELL_PICTURE:

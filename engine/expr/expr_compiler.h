@@ -129,6 +129,9 @@ std::vector<std::u16string> rfExprSplitList(const char16_t* text);
 // The cell kind that holds a value of the type (a date one of datetime
 // kind), or -1 for a type no cell holds.
 int16_t rfExprCellKindOf(int16_t type);
+// The column type code of a value type (the compile's result column type):
+// number 2, time 5, date 3, decimal 10, any other 1.
+uint8_t rfExprColumnTypeOf(int16_t type);
 
 // The expression list of kind 182 over symbols->sourceText.
 RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error);

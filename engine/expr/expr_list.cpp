@@ -9,26 +9,6 @@
 #include "engine/expr/expr_tree.h"
 #include "runtime/memory/mem_context.h"
 
-namespace {
-
-uint8_t listColumnType(int16_t type)
-{
-    switch (type) {
-    case RFT_TIME:
-        return RF_COLTYPE_TIME;
-    case RFT_DATE:
-        return RF_COLTYPE_DATETIME;
-    case RFT_DECIMAL:
-        return RF_COLTYPE_DECIMAL;
-    case RFT_NUMBER:
-        return RF_COLTYPE_NUMBER;
-    default:
-        return RF_COLTYPE_STRING;
-    }
-}
-
-}  // namespace
-
 // The texts between the commas that stand outside parentheses and quotes,
 // without surrounding blanks.
 std::vector<std::u16string> rfExprSplitList(const char16_t* text)
@@ -145,6 +125,6 @@ RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
     list->count = static_cast<uint16_t>(elements.size());
     list->elements = rfExprTail<RFValueCell*>(list);
     std::copy(elements.begin(), elements.end(), list->elements);
-    symbols->resultColumnType = listColumnType(rfExprResultType(elements[0]));
+    symbols->resultColumnType = rfExprColumnTypeOf(rfExprResultType(elements[0]));
     return list;
 }

@@ -82,6 +82,15 @@ using RFHostCallbackA = int32_t (*)(
     intptr_t b, void* p, WCHAR* buffer, int32_t length, intptr_t b2, intptr_t c);
 using RFHostCallbackB = int32_t (*)(
     intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d);
+// An entry of the report's cursor list: a mouse pointer name that a cell
+// gave and its cursor (system and module cursors marked).
+struct RFCursorEntry {
+    RFCursorEntry* next;
+    WCHAR* name;
+    HCURSOR cursor;
+    int32_t uses;
+    int16_t system;
+};
 
 struct RFReportRecord {
     char signature[4];  // "vrf" and a zero byte
@@ -210,4 +219,5 @@ struct RFReportRecord {
     struct RFExportXMLImage* exportImage;
     struct RFImportXMLImage* importImage;
     RFOutputState* output;    // kept by the output passes; null without a window
+    RFCursorEntry* cursors;  // in the report's memory context
 };

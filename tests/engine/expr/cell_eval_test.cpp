@@ -3,6 +3,8 @@
 // evaluation row and the kinds of date expressions.
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/data/row_buffer.h"
 #include "engine/expr/cell_eval.h"
@@ -190,6 +192,35 @@ TEST_F(CellEval, PointerCodesByName)
         EXPECT_EQ(rfCellPointerCode(&report, pointer), c.code) << narrow(c.text);
         release(pointer);
     }
+}
+
+TEST_F(CellEval, PointersGoThroughTheCursorList)
+{
+    RFValueCell* arrow = cell(u"arrow!", RFK_CELL_POINTER);
+    RFValueCell* again = cell(u"x!\tif(x > 0, 'ARROW!', 'x')", RFK_CELL_POINTER);
+    RFValueCell* cross = cell(u"Cross!", RFK_CELL_POINTER);
+    RFValueCell* missing = cell(u"no such file.cur", RFK_CELL_POINTER);
+    RFValueCell* none = cell(u"", RFK_CELL_POINTER);
+
+    HCURSOR first = rfCellEvalPointer(&report, arrow);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rfCellEvalPointer(&report, arrow), first);  // a constant keeps its entry
+    EXPECT_EQ(rfCellEvalPointer(&report, again), first);  // another name of the same cursor
+    EXPECT_NE(rfCellEvalPointer(&report, cross), nullptr);
+    // Without a window there is no class cursor to fall back to.
+    EXPECT_EQ(rfCellEvalPointer(&report, missing), nullptr);
+    EXPECT_EQ(rfCellEvalPointer(&report, none), nullptr);
+    arrow->evaluateAgain = 1;
+    EXPECT_EQ(rfCellEvalPointer(&report, arrow), first);
+
+    std::vector<std::pair<std::u16string, int32_t>> listed;
+    for (RFCursorEntry* e = report.cursors; e; e = e->next)
+        listed.emplace_back(e->name, e->uses);
+    const std::vector<std::pair<std::u16string, int32_t>> expected = {
+        {u"arrow!", 2}, {u"ARROW!", 1}, {u"Cross!", 1}};
+    EXPECT_EQ(listed, expected);
+    for (RFValueCell* v : {arrow, again, cross, missing, none})
+        release(v);
 }
 
 TEST_F(CellEval, ValueTextsByKind)
