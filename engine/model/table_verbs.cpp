@@ -85,24 +85,6 @@ bool nameTaken(RFReportRecord* record, const WCHAR* name)
     return taken;
 }
 
-// Held rows of a "data(" clause are plain item words: one more, null.
-bool growHeldRows(RFReportRecord* record, RFTableRecord* table)
-{
-    for (int32_t i = 0; i < table->heldRowCount; ++i) {
-        RFRowRecord* row = table->heldRows[i];
-        if (!row)
-            continue;
-        size_t words = static_cast<size_t>(table->columnSlots);
-        auto* grown = static_cast<RFRowRecord*>(
-            memRealloc(record->context, row, sizeof(void*) * (words + 1), nullptr));
-        if (!grown)
-            return false;
-        grown->words()[words] = nullptr;
-        table->heldRows[i] = grown;
-    }
-    return true;
-}
-
 // Room for one more column: the column array and every row grow by one.
 int32_t appendColumnSlot(RFReportRecord* record, RFTableRecord* table)
 {
@@ -122,7 +104,8 @@ int32_t appendColumnSlot(RFReportRecord* record, RFTableRecord* table)
     for (RFDataBuffer* buffer : buffers)
         if (buffer && !rfRowsAddColumn(record, buffer->Rows(), buffer->Count(), slot))
             return 0;
-    if (!growHeldRows(record, table))
+    // The rows of a "data(" clause still waiting for the primary buffer.
+    if (!rfRowsAddColumn(record, table->heldRows, table->heldRowCount, slot))
         return 0;
     ++table->columnSlots;
     ++table->createdSlots;

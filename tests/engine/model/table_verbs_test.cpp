@@ -139,6 +139,19 @@ TEST_F(TableVerbsTest, CreatedColumnsExtendTheRowsOrReuseADroppedEntry)
     EXPECT_EQ(isNull, 1);
     EXPECT_EQ(describe(r, u"reportflow.table.columns"), u"a\tb\tc");
 
+    // Rows of a data clause not yet in the primary buffer grow as well.
+    RFReportRecord* held = compile(kSource);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->table->heldRowCount, 2);
+    EXPECT_EQ(modify(held, u"create tablecolumn(type=long name=c dbname=\"c\")"), u"");
+    RFWindowlessSetup setup{held, nullptr};
+    rfPrepareWindowless(&setup);
+    ASSERT_EQ(held->table->primary->Count(), 2);
+    EXPECT_EQ(tblGetItemDouble(held, 0, 2, 2, &two, false), 0);
+    EXPECT_EQ(two, 2);
+    EXPECT_EQ(tblIsItemNull(held, 0, 2, 3, false, &isNull), 0);
+    EXPECT_EQ(isNull, 1);
+
     // A name the symbols know fails, whatever its case.
     EXPECT_FALSE(modify(r, u"create tablecolumn(type=number name=B dbname=\"b2\")").empty());
     EXPECT_FALSE(modify(r, u"create tablecolumn(type=number name=z)").empty());  // no dbname
