@@ -85,7 +85,9 @@ TEST_F(TableVerbsTest, GroupKeysAndControlsFollowTheNewColumns)
         u"compute(band=detail expression=\"b * 2\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
         u"name=twice)\n"
         u"compute(band=detail expression=\"len(a)\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
-        u"name=gone)\n");
+        u"name=gone)\n"
+        u"column(band=detail id=2 x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=col_b)\n"
+        u"column(band=detail id=1 x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=col_a)\n");
     ASSERT_NE(r, nullptr) << narrow(error);
     ASSERT_NE(r->object->FindNamed(u"gone"), nullptr);
     // b moves from column 2 to column 1; a goes.
@@ -93,8 +95,11 @@ TEST_F(TableVerbsTest, GroupKeysAndControlsFollowTheNewColumns)
                   u"table(column=(type=long name=b dbname=\"b\") "
                   u"column=(type=char(10) name=z dbname=\"z\"))"),
         u"");
-    // The computed field over the dropped column is destroyed with its name.
+    // The computed field and the column control of the dropped column are
+    // destroyed with their names; the column control of b follows it.
     EXPECT_EQ(r->object->FindNamed(u"gone"), nullptr);
+    EXPECT_EQ(r->object->FindNamed(u"col_a"), nullptr);
+    EXPECT_EQ(describe(r, u"col_b.id"), u"1");
     EXPECT_EQ(describe(r, u"reportflow.syntax").find(u"len(a)"), std::u16string::npos);
     auto* b = static_cast<int32_t*>(memAlloc(r->context, sizeof(int32_t), nullptr));
     *b = 41;
