@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/controls/band_link.h"
+#include "engine/controls/column_record.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
@@ -39,23 +40,27 @@ void refreshSymbols(RFParseContext* ctx)
 
 // Hands what belongs to the columns' users over from the previous record:
 // a new column takes the bound controls of the old column of the same name
-// (compared without case).
-void carryColumns(RFTableRecord* previous, RFTableRecord* table)
+// (compared without case).  Answers, per old column number, the number of
+// its successor (0 for a column that has none).
+std::vector<int32_t> carryColumns(RFTableRecord* previous, RFTableRecord* table)
 {
+    std::vector<int32_t> successor(static_cast<size_t>(previous->columnSlots), 0);
     for (int32_t n = 1; n < table->columnSlots; ++n) {
         RFColumnDef& def = table->columns[n];
         if (!def.name)
             continue;
         for (int32_t o = 1; o < previous->columnSlots; ++o) {
             RFColumnDef& old = previous->columns[o];
-            if (old.name && !(old.flags & RF_COL_DROPPED) &&
+            if (old.name && !(old.flags & RF_COL_DROPPED) && !successor[static_cast<size_t>(o)] &&
                 crt::_wcsicmp(old.name, def.name) == 0) {
                 def.controls = old.controls;
                 old.controls = nullptr;
+                successor[static_cast<size_t>(o)] = n;
                 break;
             }
         }
     }
+    return successor;
 }
 
 void freeParsedColumn(MemContext* mc, RFColumnDef* def)
@@ -85,24 +90,6 @@ bool nameTaken(RFReportRecord* record, const WCHAR* name)
     return taken;
 }
 
-// Held rows of a "data(" clause are plain item words: one more, null.
-bool growHeldRows(RFReportRecord* record, RFTableRecord* table)
-{
-    for (int32_t i = 0; i < table->heldRowCount; ++i) {
-        RFRowRecord* row = table->heldRows[i];
-        if (!row)
-            continue;
-        size_t words = static_cast<size_t>(table->columnSlots);
-        auto* grown = static_cast<RFRowRecord*>(
-            memRealloc(record->context, row, sizeof(void*) * (words + 1), nullptr));
-        if (!grown)
-            return false;
-        grown->words()[words] = nullptr;
-        table->heldRows[i] = grown;
-    }
-    return true;
-}
-
 // Room for one more column: the column array and every row grow by one.
 int32_t appendColumnSlot(RFReportRecord* record, RFTableRecord* table)
 {
@@ -122,7 +109,8 @@ int32_t appendColumnSlot(RFReportRecord* record, RFTableRecord* table)
     for (RFDataBuffer* buffer : buffers)
         if (buffer && !rfRowsAddColumn(record, buffer->Rows(), buffer->Count(), slot))
             return 0;
-    if (!growHeldRows(record, table))
+    // The rows of a "data(" clause still waiting for the primary buffer.
+    if (!rfRowsAddColumn(record, table->heldRows, table->heldRowCount, slot))
         return 0;
     ++table->columnSlots;
     ++table->createdSlots;
@@ -152,9 +140,11 @@ void recompileGroupKeys(RFParseContext* ctx)
 }
 
 // Every control compiles its attribute expressions again for the new
-// columns; a computed field whose expression no longer compiles is
-// destroyed.
-void rebindControls(RFReportflow* report, RFParseContext* ctx)
+// columns, and a column control takes the number of its column's successor.
+// A column control whose column has no successor, and a computed field
+// whose expression no longer compiles, are destroyed.
+void rebindControls(
+    RFReportflow* report, RFParseContext* ctx, const std::vector<int32_t>& successor)
 {
     const RFControlBandServices& bands = rfControlBandServices();
     if (!bands.bandAfter || !bands.first || !bands.gobOf)
@@ -167,6 +157,15 @@ void rebindControls(RFReportflow* report, RFParseContext* ctx)
             RFGob* gob = bands.gobOf(record, r);
             if (!gob)
                 continue;
+            if (r->type == RF_GOB_COLUMN) {
+                RFColumnRecord* column = rfColumnRecord(r);
+                int32_t next = column->id < successor.size() ? successor[column->id] : 0;
+                column->id = static_cast<uint16_t>(next);
+                if (!next) {
+                    unbound.emplace_back(band, gob);
+                    continue;
+                }
+            }
             gob->Rebind(record);
             if (r->type == RF_GOB_COMPUTE && !rfGobRecordAs<RFComputeRecord>(r)->expression)
                 unbound.emplace_back(band, gob);
@@ -246,7 +245,7 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     table->object = this;
     table->queryState = previous->queryState;
     previous->queryState = nullptr;
-    carryColumns(previous, table);
+    std::vector<int32_t> successor = carryColumns(previous, table);
     // The data source's transaction and the statement's run-time words go
     // with the section.
     table->transaction = previous->transaction;
@@ -264,7 +263,7 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     rfRunCompileStep(RF_STEP_COMPUTED_TYPES, ctx);
     recompileGroupKeys(ctx);
     if (record->object)
-        rebindControls(record->object, ctx);
+        rebindControls(record->object, ctx, successor);
     table->tabCount = 0;
     table->tabEntries = 0;
     MakeStrategy();

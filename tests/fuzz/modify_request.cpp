@@ -31,6 +31,7 @@ const char16_t* const kReport =
     u"text(band=header text=\"Name\" x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=t_a)\n"
     u"compute(band=detail expression=\"b + 1\" x=\"90\" y=\"1\" height=\"16\" width=\"80\" "
     u"name=c_b)\n"
+    u"column(band=detail id=2 x=\"180\" y=\"1\" height=\"16\" width=\"60\" name=col_b)\n"
     u"data(\"one\" 1 1.25 \"two\" 2 2.50 null 3 null)\n";
 
 // The written source of a report; empty when there is none.

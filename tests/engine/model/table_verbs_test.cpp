@@ -85,7 +85,9 @@ TEST_F(TableVerbsTest, GroupKeysAndControlsFollowTheNewColumns)
         u"compute(band=detail expression=\"b * 2\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
         u"name=twice)\n"
         u"compute(band=detail expression=\"len(a)\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
-        u"name=gone)\n");
+        u"name=gone)\n"
+        u"column(band=detail id=2 x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=col_b)\n"
+        u"column(band=detail id=1 x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=col_a)\n");
     ASSERT_NE(r, nullptr) << narrow(error);
     ASSERT_NE(r->object->FindNamed(u"gone"), nullptr);
     // b moves from column 2 to column 1; a goes.
@@ -93,8 +95,11 @@ TEST_F(TableVerbsTest, GroupKeysAndControlsFollowTheNewColumns)
                   u"table(column=(type=long name=b dbname=\"b\") "
                   u"column=(type=char(10) name=z dbname=\"z\"))"),
         u"");
-    // The computed field over the dropped column is destroyed with its name.
+    // The computed field and the column control of the dropped column are
+    // destroyed with their names; the column control of b follows it.
     EXPECT_EQ(r->object->FindNamed(u"gone"), nullptr);
+    EXPECT_EQ(r->object->FindNamed(u"col_a"), nullptr);
+    EXPECT_EQ(describe(r, u"col_b.id"), u"1");
     EXPECT_EQ(describe(r, u"reportflow.syntax").find(u"len(a)"), std::u16string::npos);
     auto* b = static_cast<int32_t*>(memAlloc(r->context, sizeof(int32_t), nullptr));
     *b = 41;
@@ -138,6 +143,19 @@ TEST_F(TableVerbsTest, CreatedColumnsExtendTheRowsOrReuseADroppedEntry)
     EXPECT_EQ(tblIsItemNull(r, 0, 1, 3, true, &isNull), 0);
     EXPECT_EQ(isNull, 1);
     EXPECT_EQ(describe(r, u"reportflow.table.columns"), u"a\tb\tc");
+
+    // Rows of a data clause not yet in the primary buffer grow as well.
+    RFReportRecord* held = compile(kSource);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->table->heldRowCount, 2);
+    EXPECT_EQ(modify(held, u"create tablecolumn(type=long name=c dbname=\"c\")"), u"");
+    RFWindowlessSetup setup{held, nullptr};
+    rfPrepareWindowless(&setup);
+    ASSERT_EQ(held->table->primary->Count(), 2);
+    EXPECT_EQ(tblGetItemDouble(held, 0, 2, 2, &two, false), 0);
+    EXPECT_EQ(two, 2);
+    EXPECT_EQ(tblIsItemNull(held, 0, 2, 3, false, &isNull), 0);
+    EXPECT_EQ(isNull, 1);
 
     // A name the symbols know fails, whatever its case.
     EXPECT_FALSE(modify(r, u"create tablecolumn(type=number name=B dbname=\"b2\")").empty());
