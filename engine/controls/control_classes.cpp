@@ -2,6 +2,8 @@
 
 #include "engine/controls/band_link.h"
 #include "engine/controls/band_services.h"
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
@@ -107,6 +109,8 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_ELLIPSE, clause<rfParseEllipse>);
     rfRegisterClauseParser(RF_CLAUSE_LINE, clause<rfParseLine>);
     rfRegisterClauseParser(RF_CLAUSE_GROUPBOX, clause<rfParseGroupBox>);
+    rfRegisterClauseParser(RF_CLAUSE_BITMAP, clause<rfParseBitmap>);
+    rfRegisterClauseParser(RF_CLAUSE_BUTTON, clause<rfParseButton>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -116,6 +120,8 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
     rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
     rfRegisterGobMaker(RF_GOB_GROUPBOX, rfMakeGroupBoxGob);
+    rfRegisterGobMaker(RF_GOB_BITMAP, rfMakeBitmapGob);
+    rfRegisterGobMaker(RF_GOB_BUTTON, rfMakeButtonGob);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
@@ -27,7 +29,7 @@ constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
         VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_FIELD(Record, head.band, 16, kZero),                                \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
@@ -185,6 +187,53 @@ const StoredField kGroupBoxFields[] = {
     VX_STORED_FIELD(RFGroupBoxRecord, accessibleRole, 88, kInt),
 };
 
+// The loaded picture is the painter's: an image holds none.
+const StoredField kBitmapFields[] = {
+    HEADER(RFBitmapRecord),
+    VX_STORED_FIELD(RFBitmapRecord, filename, 36, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, x, 40, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, y, 44, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, height, 48, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, width, 52, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, stretch, 56, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, invert, 60, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, border, 64, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, transparentColor, 68, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, rotation, 72, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, page, 76, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, loadedPicture, 80, kZero),
+    VX_STORED_BLOCK(RFBitmapRecord, link, 84, kRFHtmlLinkLayout),
+    VX_STORED_FIELD(RFBitmapRecord, appendedHtml, 88, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, accessibleName, 92, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, accessibleDescription, 96, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, accessibleRole, 100, kInt),
+};
+
+const StoredField kButtonFields[] = {
+    HEADER(RFButtonRecord),
+    VX_STORED_BLOCK(RFButtonRecord, font, 36, kRFFontBlockLayout),
+    BACKGROUND(RFButtonRecord, 40),
+    VX_STORED_FIELD(RFButtonRecord, color, 48, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, action, 52, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, border, 56, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, vTextAlign, 60, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, hTextAlign, 64, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, filename, 68, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, x, 72, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, y, 76, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, height, 80, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, width, 84, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, text, 88, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, transparentColor, 92, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, rotation, 96, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, page, 100, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, loadedPicture, 104, kZero),
+    VX_STORED_FIELD(RFButtonRecord, buttonFlags, 108, kInt),
+    VX_STORED_FIELD(RFButtonRecord, accessibleName, 116, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, accessibleDescription, 120, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, accessibleRole, 124, kInt),
+};
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -221,9 +270,18 @@ const StoredLayout kRFLineLayout = {
 const StoredLayout kRFGroupBoxLayout = {
     "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
 
+const StoredLayout kRFBitmapLayout = {
+    "picture control", 104, sizeof(RFBitmapRecord), kBitmapFields, countOf(kBitmapFields)};
+const StoredLayout kRFButtonLayout = {
+    "button control", 128, sizeof(RFButtonRecord), kButtonFields, countOf(kButtonFields)};
+
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
+    case RF_GOB_BITMAP:
+        return &kRFBitmapLayout;
+    case RF_GOB_BUTTON:
+        return &kRFButtonLayout;
     case RF_GOB_GROUPBOX:
         return &kRFGroupBoxLayout;
     case RF_GOB_RECTANGLE:

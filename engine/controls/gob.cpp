@@ -322,7 +322,8 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
             *slot = cell;
             if (spec->role == RFGobAttr::Pointer)
                 setReportCursorFlag(report);
-            if (spec->role == RFGobAttr::HtmlLink)
+            if (spec->role == RFGobAttr::HtmlLink ||
+                (kind.targetMakesLink && spec->role == RFGobAttr::HtmlLinkTarget))
                 linkGiven = true;
             break;
         }
