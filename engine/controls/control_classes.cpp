@@ -11,6 +11,7 @@
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -111,6 +112,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_GROUPBOX, clause<rfParseGroupBox>);
     rfRegisterClauseParser(RF_CLAUSE_BITMAP, clause<rfParseBitmap>);
     rfRegisterClauseParser(RF_CLAUSE_BUTTON, clause<rfParseButton>);
+    rfRegisterClauseParser(RF_CLAUSE_TABLEBLOB, clause<rfParseTableBlob>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -122,6 +124,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_GROUPBOX, rfMakeGroupBoxGob);
     rfRegisterGobMaker(RF_GOB_BITMAP, rfMakeBitmapGob);
     rfRegisterGobMaker(RF_GOB_BUTTON, rfMakeButtonGob);
+    rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);

@@ -10,6 +10,7 @@
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/storage/band_image.h"
 #include "engine/storage/swizzle_in.h"
@@ -234,6 +235,24 @@ const StoredField kButtonFields[] = {
     VX_STORED_FIELD(RFButtonRecord, accessibleRole, 124, kInt),
 };
 
+const StoredField kTableBlobFields[] = {
+    HEADER(RFTableBlobRecord),
+    VX_STORED_FIELD(RFTableBlobRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, table, 52, kText),
+    VX_STORED_FIELD(RFTableBlobRecord, keyClause, 56, kText),
+    VX_STORED_FIELD(RFTableBlobRecord, templateFile, 60, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, oleClass, 64, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, clientName, 68, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, border, 72, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, id, 76, kInt),
+    VX_STORED_FIELD(RFTableBlobRecord, accessibleName, 80, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, accessibleDescription, 84, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, accessibleRole, 88, kInt),
+};
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -275,9 +294,14 @@ const StoredLayout kRFBitmapLayout = {
 const StoredLayout kRFButtonLayout = {
     "button control", 128, sizeof(RFButtonRecord), kButtonFields, countOf(kButtonFields)};
 
+const StoredLayout kRFTableBlobLayout = {"database blob control", 116, sizeof(RFTableBlobRecord),
+    kTableBlobFields, countOf(kTableBlobFields)};
+
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
+    case RF_GOB_TABLEBLOB:
+        return &kRFTableBlobLayout;
     case RF_GOB_BITMAP:
         return &kRFBitmapLayout;
     case RF_GOB_BUTTON:

@@ -11,6 +11,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -179,6 +180,11 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
             {80, 4, true}, {84, 4, true}, {88, 4, true}, {92, 4, true}, {96, 4, true},
             {100, 4, true}, {108, 2, false}, {116, 4, true}, {120, 4, true}, {124, 4, false}});
     checkLayout(kRFButtonLayout, rfGobRecordSize(RF_GOB_BUTTON), button);
+
+    std::vector<Stored> blob = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
+        {72, 4, true}, {76, 2, false}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
+    checkLayout(kRFTableBlobLayout, rfGobRecordSize(RF_GOB_TABLEBLOB), blob);
 
     std::vector<Stored> font;
     for (uint32_t offset = 0; offset < 48; offset += 4)
