@@ -10,6 +10,7 @@
 #include "engine/controls/gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
@@ -113,6 +114,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_BITMAP, clause<rfParseBitmap>);
     rfRegisterClauseParser(RF_CLAUSE_BUTTON, clause<rfParseButton>);
     rfRegisterClauseParser(RF_CLAUSE_TABLEBLOB, clause<rfParseTableBlob>);
+    rfRegisterClauseParser(RF_CLAUSE_OLE, clause<rfParseOle>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -125,6 +127,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_BITMAP, rfMakeBitmapGob);
     rfRegisterGobMaker(RF_GOB_BUTTON, rfMakeButtonGob);
     rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
+    rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);

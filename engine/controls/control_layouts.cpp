@@ -9,6 +9,7 @@
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
@@ -253,6 +254,47 @@ const StoredField kTableBlobFields[] = {
     VX_STORED_FIELD(RFTableBlobRecord, accessibleRole, 88, kInt),
 };
 
+// The hosting layer's objects, their information and the data taken from
+// an image are the run time's; the record's pointer to itself is set again
+// when it is read.
+const StoredField kOleFields[] = {
+    HEADER(RFOleRecord),
+    VX_STORED_FIELD(RFOleRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFOleRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFOleRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFOleRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFOleRecord, border, 52, kExpr),
+    VX_STORED_FIELD(RFOleRecord, groupBy, 56, kExpr),
+    VX_STORED_FIELD(RFOleRecord, target, 60, kExpr),
+    VX_STORED_FIELD(RFOleRecord, storedData, 64, kZero),
+    VX_STORED_FIELD(RFOleRecord, self, 68, kZero),
+    VX_STORED_FIELD(RFOleRecord, report, 72, kZero),
+    VX_STORED_FIELD(RFOleRecord, activation, 76, kInt),
+    VX_STORED_FIELD(RFOleRecord, displayType, 80, kInt),
+    VX_STORED_FIELD(RFOleRecord, contentsAllowed, 84, kInt),
+    VX_STORED_FIELD(RFOleRecord, linkUpdateOptions, 88, kInt),
+    VX_STORED_FIELD(RFOleRecord, binaryIndex, 92, kInt),
+    VX_STORED_FIELD(RFOleRecord, firstAggregate, 96, kInt),
+    VX_STORED_FIELD(RFOleRecord, endAggregate, 100, kInt),
+    VX_STORED_FIELD(RFOleRecord, objectCount, 104, kZero),
+    VX_STORED_FIELD(RFOleRecord, objects, 108, kZero),
+    VX_STORED_FIELD(RFOleRecord, range, 112, kInt),
+    VX_STORED_FIELD(RFOleRecord, oleFlags, 114, kInt),
+    VX_STORED_FIELD(RFOleRecord, clientName, 116, kText),
+    VX_STORED_FIELD(RFOleRecord, info, 120, kZero),
+    VX_STORED_FIELD(RFOleRecord, type, 124, kInt),
+    VX_STORED_FIELD(RFOleRecord, accessibleName, 128, kExpr),
+    VX_STORED_FIELD(RFOleRecord, accessibleDescription, 132, kExpr),
+    VX_STORED_FIELD(RFOleRecord, accessibleRole, 136, kInt),
+};
+
+bool oleAfterRead(void* native, void*)
+{
+    auto* ole = static_cast<RFOleRecord*>(native);
+    ole->self = &ole->head;
+    return true;
+}
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -297,9 +339,18 @@ const StoredLayout kRFButtonLayout = {
 const StoredLayout kRFTableBlobLayout = {"database blob control", 116, sizeof(RFTableBlobRecord),
     kTableBlobFields, countOf(kTableBlobFields)};
 
+const StoredLayout kRFOleLayout = {.name = "OLE control",
+    .storedSize = 164,
+    .nativeSize = sizeof(RFOleRecord),
+    .fields = kOleFields,
+    .fieldCount = countOf(kOleFields),
+    .afterRead = oleAfterRead};
+
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
+    case RF_GOB_OLE:
+        return &kRFOleLayout;
     case RF_GOB_TABLEBLOB:
         return &kRFTableBlobLayout;
     case RF_GOB_BITMAP:

@@ -233,6 +233,8 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
         return 1;
     std::memset(record, 0, kind.nativeSize);
     record->type = kind.type;
+    if (kind.start)
+        kind.start(record);
     RFFontBlock font = {};
     RFBandRecord* band = kind.defaultBand ? kind.defaultBand(ctx) : nullptr;
     RFHtmlLink link = {};

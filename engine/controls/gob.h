@@ -94,6 +94,8 @@ struct RFGobKind {
     // A link target alone makes the link block (otherwise it takes a link
     // or arguments).
     bool targetMakesLink = false;
+    // Sets the kind's defaults in the new record before the clause is read.
+    void (*start)(RFObjectRecord* record) = nullptr;
 };
 
 // The spec of a keyword id: the kind's entry, or the kind's own when it
