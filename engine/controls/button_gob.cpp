@@ -43,9 +43,7 @@ const RFKeywordEntry kKeywords[32] = {
 };
 
 constexpr int16_t kBorder = 0;
-constexpr int16_t kDefaultPicture = 9;
 constexpr int16_t kEnabled = 10;
-constexpr int16_t kSuppressEvents = 28;
 
 // Marks, while the clause is read, that it named "enabled"; cleared before
 // the record is kept.

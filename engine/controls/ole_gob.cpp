@@ -45,10 +45,6 @@ const RFKeywordEntry kKeywords[30] = {
 
 constexpr int16_t kRange = 13;
 constexpr int16_t kBinaryIndex = 21;
-constexpr int16_t kActivation = 22;
-constexpr int16_t kDisplayType = 23;
-constexpr int16_t kContentsAllowed = 24;
-constexpr int16_t kLinkUpdateOptions = 25;
 constexpr int16_t kTarget = 27;
 constexpr int16_t kClientName = 28;
 constexpr int16_t kType = 29;
