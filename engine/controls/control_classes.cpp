@@ -2,13 +2,17 @@
 
 #include "engine/controls/band_link.h"
 #include "engine/controls/band_services.h"
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -107,6 +111,10 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_ELLIPSE, clause<rfParseEllipse>);
     rfRegisterClauseParser(RF_CLAUSE_LINE, clause<rfParseLine>);
     rfRegisterClauseParser(RF_CLAUSE_GROUPBOX, clause<rfParseGroupBox>);
+    rfRegisterClauseParser(RF_CLAUSE_BITMAP, clause<rfParseBitmap>);
+    rfRegisterClauseParser(RF_CLAUSE_BUTTON, clause<rfParseButton>);
+    rfRegisterClauseParser(RF_CLAUSE_TABLEBLOB, clause<rfParseTableBlob>);
+    rfRegisterClauseParser(RF_CLAUSE_OLE, clause<rfParseOle>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -116,6 +124,10 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
     rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
     rfRegisterGobMaker(RF_GOB_GROUPBOX, rfMakeGroupBoxGob);
+    rfRegisterGobMaker(RF_GOB_BITMAP, rfMakeBitmapGob);
+    rfRegisterGobMaker(RF_GOB_BUTTON, rfMakeButtonGob);
+    rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
+    rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
     rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);

@@ -2,12 +2,16 @@
 
 #include <cstddef>
 
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
@@ -28,7 +32,7 @@ constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
         VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_FIELD(Record, head.band, 16, kZero),                                \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
@@ -195,6 +199,112 @@ const StoredField kGroupBoxFields[] = {
     VX_STORED_FIELD(RFGroupBoxRecord, accessibleRole, 88, kInt),
 };
 
+// The loaded picture is the painter's: an image holds none.
+const StoredField kBitmapFields[] = {
+    HEADER(RFBitmapRecord),
+    VX_STORED_FIELD(RFBitmapRecord, filename, 36, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, x, 40, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, y, 44, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, height, 48, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, width, 52, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, stretch, 56, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, invert, 60, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, border, 64, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, transparentColor, 68, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, rotation, 72, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, page, 76, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, loadedPicture, 80, kZero),
+    VX_STORED_BLOCK(RFBitmapRecord, link, 84, kRFHtmlLinkLayout),
+    VX_STORED_FIELD(RFBitmapRecord, appendedHtml, 88, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, accessibleName, 92, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, accessibleDescription, 96, kExpr),
+    VX_STORED_FIELD(RFBitmapRecord, accessibleRole, 100, kInt),
+};
+
+const StoredField kButtonFields[] = {
+    HEADER(RFButtonRecord),
+    VX_STORED_BLOCK(RFButtonRecord, font, 36, kRFFontBlockLayout),
+    BACKGROUND(RFButtonRecord, 40),
+    VX_STORED_FIELD(RFButtonRecord, color, 48, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, action, 52, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, border, 56, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, vTextAlign, 60, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, hTextAlign, 64, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, filename, 68, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, x, 72, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, y, 76, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, height, 80, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, width, 84, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, text, 88, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, transparentColor, 92, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, rotation, 96, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, page, 100, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, loadedPicture, 104, kZero),
+    VX_STORED_FIELD(RFButtonRecord, buttonFlags, 108, kInt),
+    VX_STORED_FIELD(RFButtonRecord, accessibleName, 116, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, accessibleDescription, 120, kExpr),
+    VX_STORED_FIELD(RFButtonRecord, accessibleRole, 124, kInt),
+};
+
+const StoredField kTableBlobFields[] = {
+    HEADER(RFTableBlobRecord),
+    VX_STORED_FIELD(RFTableBlobRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, table, 52, kText),
+    VX_STORED_FIELD(RFTableBlobRecord, keyClause, 56, kText),
+    VX_STORED_FIELD(RFTableBlobRecord, templateFile, 60, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, oleClass, 64, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, clientName, 68, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, border, 72, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, id, 76, kInt),
+    VX_STORED_FIELD(RFTableBlobRecord, accessibleName, 80, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, accessibleDescription, 84, kExpr),
+    VX_STORED_FIELD(RFTableBlobRecord, accessibleRole, 88, kInt),
+};
+
+// The hosting layer's objects, their information and the data taken from
+// an image are the run time's; the record's pointer to itself is set again
+// when it is read.
+const StoredField kOleFields[] = {
+    HEADER(RFOleRecord),
+    VX_STORED_FIELD(RFOleRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFOleRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFOleRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFOleRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFOleRecord, border, 52, kExpr),
+    VX_STORED_FIELD(RFOleRecord, groupBy, 56, kExpr),
+    VX_STORED_FIELD(RFOleRecord, target, 60, kExpr),
+    VX_STORED_FIELD(RFOleRecord, storedData, 64, kZero),
+    VX_STORED_FIELD(RFOleRecord, self, 68, kZero),
+    VX_STORED_FIELD(RFOleRecord, report, 72, kZero),
+    VX_STORED_FIELD(RFOleRecord, activation, 76, kInt),
+    VX_STORED_FIELD(RFOleRecord, displayType, 80, kInt),
+    VX_STORED_FIELD(RFOleRecord, contentsAllowed, 84, kInt),
+    VX_STORED_FIELD(RFOleRecord, linkUpdateOptions, 88, kInt),
+    VX_STORED_FIELD(RFOleRecord, binaryIndex, 92, kInt),
+    VX_STORED_FIELD(RFOleRecord, firstAggregate, 96, kInt),
+    VX_STORED_FIELD(RFOleRecord, endAggregate, 100, kInt),
+    VX_STORED_FIELD(RFOleRecord, objectCount, 104, kZero),
+    VX_STORED_FIELD(RFOleRecord, objects, 108, kZero),
+    VX_STORED_FIELD(RFOleRecord, range, 112, kInt),
+    VX_STORED_FIELD(RFOleRecord, oleFlags, 114, kInt),
+    VX_STORED_FIELD(RFOleRecord, clientName, 116, kText),
+    VX_STORED_FIELD(RFOleRecord, info, 120, kZero),
+    VX_STORED_FIELD(RFOleRecord, type, 124, kInt),
+    VX_STORED_FIELD(RFOleRecord, accessibleName, 128, kExpr),
+    VX_STORED_FIELD(RFOleRecord, accessibleDescription, 132, kExpr),
+    VX_STORED_FIELD(RFOleRecord, accessibleRole, 136, kInt),
+};
+
+bool oleAfterRead(void* native, void*)
+{
+    auto* ole = static_cast<RFOleRecord*>(native);
+    ole->self = &ole->head;
+    return true;
+}
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -232,9 +342,32 @@ GOB_LAYOUT(kRFLineLayout, "line control", 80, RFLineRecord, kLineFields, gobAfte
 GOB_LAYOUT(
     kRFGroupBoxLayout, "group box control", 92, RFGroupBoxRecord, kGroupBoxFields, gobAfterRead);
 
+const StoredLayout kRFBitmapLayout = {
+    "picture control", 104, sizeof(RFBitmapRecord), kBitmapFields, countOf(kBitmapFields)};
+const StoredLayout kRFButtonLayout = {
+    "button control", 128, sizeof(RFButtonRecord), kButtonFields, countOf(kButtonFields)};
+
+const StoredLayout kRFTableBlobLayout = {"database blob control", 116, sizeof(RFTableBlobRecord),
+    kTableBlobFields, countOf(kTableBlobFields)};
+
+const StoredLayout kRFOleLayout = {.name = "OLE control",
+    .storedSize = 164,
+    .nativeSize = sizeof(RFOleRecord),
+    .fields = kOleFields,
+    .fieldCount = countOf(kOleFields),
+    .afterRead = oleAfterRead};
+
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
+    case RF_GOB_OLE:
+        return &kRFOleLayout;
+    case RF_GOB_TABLEBLOB:
+        return &kRFTableBlobLayout;
+    case RF_GOB_BITMAP:
+        return &kRFBitmapLayout;
+    case RF_GOB_BUTTON:
+        return &kRFButtonLayout;
     case RF_GOB_GROUPBOX:
         return &kRFGroupBoxLayout;
     case RF_GOB_RECTANGLE:

@@ -23,6 +23,10 @@ extern const StoredLayout kRFShapeLayout;       // 96 bytes: rectangle, ellipse
 extern const StoredLayout kRFRoundShapeLayout;  // 104 bytes
 extern const StoredLayout kRFLineLayout;        // 80 bytes
 extern const StoredLayout kRFGroupBoxLayout;    // 92 bytes
+extern const StoredLayout kRFBitmapLayout;      // 104 bytes
+extern const StoredLayout kRFButtonLayout;      // 128 bytes
+extern const StoredLayout kRFTableBlobLayout;   // 116 bytes
+extern const StoredLayout kRFOleLayout;         // 164 bytes
 
 // The layout of a kind's record; null for a kind without one yet.  A
 // column's layout depends on its edit style: this one stores no style block.

@@ -233,6 +233,8 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
         return 1;
     std::memset(record, 0, kind.nativeSize);
     record->type = kind.type;
+    if (kind.start)
+        kind.start(record);
     RFFontBlock font = {};
     RFBandRecord* band = kind.defaultBand ? kind.defaultBand(ctx) : nullptr;
     RFHtmlLink link = {};
@@ -322,7 +324,8 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
             *slot = cell;
             if (spec->role == RFGobAttr::Pointer)
                 setReportCursorFlag(report);
-            if (spec->role == RFGobAttr::HtmlLink)
+            if (spec->role == RFGobAttr::HtmlLink ||
+                (kind.targetMakesLink && spec->role == RFGobAttr::HtmlLinkTarget))
                 linkGiven = true;
             break;
         }

@@ -91,6 +91,11 @@ struct RFGobKind {
     RFBandRecord* (*defaultBand)(RFParseContext* ctx) = nullptr;
     // Ids of the keyword table that `attrs` does not list are the kind's own.
     bool othersOwn = false;
+    // A link target alone makes the link block (otherwise it takes a link
+    // or arguments).
+    bool targetMakesLink = false;
+    // Sets the kind's defaults in the new record before the clause is read.
+    void (*start)(RFObjectRecord* record) = nullptr;
 };
 
 // The spec of a keyword id: the kind's entry, or the kind's own when it

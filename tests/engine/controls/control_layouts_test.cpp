@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/ole_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -163,6 +167,34 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
         {48, 4, true}, {52, 4, false}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
         {72, 4, true}, {76, 4, true}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
     checkLayout(kRFGroupBoxLayout, rfGobRecordSize(RF_GOB_GROUPBOX), groupBox);
+
+    // The loaded picture is stored as zero.
+    std::vector<Stored> bitmap = withHeader(
+        {{36, 4, true}, {40, 4, true}, {44, 4, true}, {48, 4, true}, {52, 4, true}, {56, 4, true},
+            {60, 4, true}, {64, 4, true}, {68, 4, true}, {72, 4, true}, {76, 4, true},
+            {84, 4, true}, {88, 4, true}, {92, 4, true}, {96, 4, true}, {100, 4, false}});
+    checkLayout(kRFBitmapLayout, rfGobRecordSize(RF_GOB_BITMAP), bitmap);
+
+    std::vector<Stored> button = withHeader(
+        {{36, 4, true}, {40, 4, true}, {44, 4, true}, {48, 4, true}, {52, 4, true}, {56, 4, true},
+            {60, 4, true}, {64, 4, true}, {68, 4, true}, {72, 4, true}, {76, 4, true},
+            {80, 4, true}, {84, 4, true}, {88, 4, true}, {92, 4, true}, {96, 4, true},
+            {100, 4, true}, {108, 2, false}, {116, 4, true}, {120, 4, true}, {124, 4, false}});
+    checkLayout(kRFButtonLayout, rfGobRecordSize(RF_GOB_BUTTON), button);
+
+    std::vector<Stored> blob = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
+        {72, 4, true}, {76, 2, false}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
+    checkLayout(kRFTableBlobLayout, rfGobRecordSize(RF_GOB_TABLEBLOB), blob);
+
+    // The run-time words (object data, the record's own address, the
+    // report, the objects and their information) are stored as zero.
+    std::vector<Stored> ole = withHeader(
+        {{36, 4, true}, {40, 4, true}, {44, 4, true}, {48, 4, true}, {52, 4, true}, {56, 4, true},
+            {60, 4, true}, {76, 4, false}, {80, 4, false}, {84, 4, false}, {88, 4, false},
+            {92, 4, false}, {96, 4, false}, {100, 4, false}, {112, 2, false}, {114, 2, false},
+            {116, 4, true}, {124, 2, false}, {128, 4, true}, {132, 4, true}, {136, 4, false}});
+    checkLayout(kRFOleLayout, rfGobRecordSize(RF_GOB_OLE), ole);
 
     std::vector<Stored> font;
     for (uint32_t offset = 0; offset < 48; offset += 4)

@@ -1,0 +1,307 @@
+#include "engine/controls/ole_gob.h"
+
+#include <cstddef>
+
+#include "engine/controls/cell_values.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/model/report_record.h"
+#include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+const RFKeywordEntry kKeywords[30] = {
+    {u"ACCESSIBLEDESCRIPTION", 0, 1},
+    {u"ACCESSIBLENAME", 1, 1},
+    {u"ACCESSIBLEROLE", 2, 1},
+    {u"ACTIVATION", 22, 0},
+    {u"ATTRIBUTES", 3, 1},
+    {u"BAND", 6, 1},
+    {u"BINARYINDEX", 21, 1},
+    {u"BORDER", 12, 1},
+    {u"CLIENTNAME", 28, 1},
+    {u"CONTENTSALLOWED", 24, 1},
+    {u"DISPLAYTYPE", 23, 1},
+    {u"GROUPBY", 26, 1},
+    {u"HEIGHT", 10, 1},
+    {u"HIDESNAKED", 20, 0},
+    {u"LINKUPDATEOPTIONS", 25, 1},
+    {u"MOVEABLE", 15, 1},
+    {u"NAME", 4, 1},
+    {u"POINTER", 5, 1},
+    {u"RANGE", 13, 1},
+    {u"RESIZEABLE", 14, 1},
+    {u"SIZETODISPLAY", 18, 1},
+    {u"SLIDELEFT", 17, 1},
+    {u"SLIDEUP", 19, 1},
+    {u"TAG", 7, 1},
+    {u"TARGET", 27, 1},
+    {u"TYPE", 29, 1},
+    {u"VISIBLE", 16, 1},
+    {u"WIDTH", 11, 1},
+    {u"X", 8, 1},
+    {u"Y", 9, 1},
+};
+
+constexpr int16_t kRange = 13;
+constexpr int16_t kBinaryIndex = 21;
+constexpr int16_t kTarget = 27;
+constexpr int16_t kClientName = 28;
+constexpr int16_t kType = 29;
+
+constexpr int16_t kExpressionList = 182;
+
+#define AT(member) static_cast<uint32_t>(offsetof(RFOleRecord, member))
+
+// The plain numbers, the client name and the type are the kind's own; the
+// highest value Modify takes of a setting is in `flag`.
+const RFGobAttrSpec kAttrs[] = {
+    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
+    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
+    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
+    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
+    {4, RFGobAttr::Name, 0, 0, 0, 0, 0},
+    {5, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
+    {6, RFGobAttr::Band, 0, 0, 0, 0, 0},
+    {7, RFGobAttr::Tag, 0, 0, 0, 0, 0},
+    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
+    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
+    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
+    {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, 0},
+    {13, RFGobAttr::Own, 0, 0, AT(range), 0, 0},
+    {14, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
+    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
+    {16, RFGobAttr::Visible, 0, 0, 0, 0, 0},
+    {17, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
+    {18, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_SIZETODISPLAY, 0},
+    {19, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
+    {20, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
+    {21, RFGobAttr::Own, 0, 0, AT(binaryIndex), 0, 0},
+    {22, RFGobAttr::Own, 0, 0, AT(activation), 1, 0},
+    {23, RFGobAttr::Own, 0, 0, AT(displayType), 1, 0},
+    {24, RFGobAttr::Own, 0, 0, AT(contentsAllowed), 2, 0},
+    {25, RFGobAttr::Own, 0, 0, AT(linkUpdateOptions), 1, 0},
+    {26, RFGobAttr::Cell, kExpressionList, RF_UNIT_NONE, AT(groupBy), 0, 0},
+    {27, RFGobAttr::Cell, kExpressionList, RF_UNIT_NONE, AT(target), 0, 0},
+    {28, RFGobAttr::Own, 0, 0, AT(clientName), 0, 0},
+    {29, RFGobAttr::Own, 0, 0, AT(type), 0, 0},
+};
+
+int32_t& numberAt(RFObjectRecord* record, int16_t id)
+{
+    return *reinterpret_cast<int32_t*>(
+        reinterpret_cast<char*>(record) + rfGobSpec(kRFOleKind, id)->offset);
+}
+
+// The count of the report's object aggregates.
+int32_t objectAggregates(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    return state && state->object ? state->object->count : 0;
+}
+
+// Binds the aggregates of the target list; the report's object aggregates
+// that this added are the control's.
+void bindTarget(RFReportRecord* report, RFOleRecord* ole)
+{
+    ole->firstAggregate = objectAggregates(report);
+    if (RFValueCell* list = ole->target)
+        for (uint16_t i = 0; i < list->count; ++i)
+            if (RFValueCell* element = list->elements[i])
+                element->expression = rfExprBindAggregates(report, element->expression);
+    ole->endAggregate = objectAggregates(report);
+}
+
+int parseOleOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
+{
+    auto* ole = rfGobRecordAs<RFOleRecord>(record);
+    if (id == kClientName) {
+        WCHAR* text = rfParseString(ctx);
+        if (!text)
+            return 1;
+        if (ole->clientName)
+            memFree(ctx->record->context, ole->clientName);
+        ole->clientName = text;
+        return 0;
+    }
+    int32_t value = 0;
+    if (rfParseLong(ctx, &value) != 0)
+        return 1;
+    if (id == kRange)
+        ole->range = static_cast<int16_t>(value);
+    else if (id == kType)
+        ole->type = static_cast<int16_t>(value);
+    else
+        numberAt(record, id) = value;
+    return 0;
+}
+
+void startOle(RFObjectRecord* record)
+{
+    auto* ole = rfGobRecordAs<RFOleRecord>(record);
+    ole->activation = 1;
+    ole->displayType = 1;
+    ole->contentsAllowed = 2;
+    ole->linkUpdateOptions = 0;
+}
+
+int finishOle(RFParseContext* ctx, RFObjectRecord* record)
+{
+    auto* ole = rfGobRecordAs<RFOleRecord>(record);
+    if (!(ole->x && ole->y && ole->width && ole->height))
+        return 1;
+    ole->oleFlags = ole->binaryIndex ? RF_OLE_BINARYINDEX : 0;
+    ole->self = record;
+    ole->report = ctx->record;
+    return 0;
+}
+
+void linkedOle(RFParseContext* ctx, RFObjectRecord* record)
+{
+    bindTarget(ctx->record, rfGobRecordAs<RFOleRecord>(record));
+}
+
+void discardOle(RFParseContext* ctx, RFObjectRecord* record)
+{
+    auto* ole = rfGobRecordAs<RFOleRecord>(record);
+    if (ole->clientName)
+        memFree(ctx->record->context, ole->clientName);
+    ole->clientName = nullptr;
+}
+
+}  // namespace
+
+const RFGobKind kRFOleKind = {
+    RF_GOB_OLE,
+    kKeywords,
+    30,
+    kAttrs,
+    static_cast<int32_t>(sizeof(kAttrs) / sizeof(kAttrs[0])),
+    sizeof(RFOleRecord),
+    0,
+    0,
+    {AT(x), AT(y), AT(width), AT(height), 0},
+    parseOleOwn,
+    finishOle,
+    linkedOle,
+    discardOle,
+    0,
+    0,
+    nullptr,
+    nullptr,
+    false,
+    false,
+    startOle,
+};
+
+int rfParseOle(RFParseContext* ctx, RFObjectRecord** out)
+{
+    return rfGobParse(ctx, kRFOleKind, out);
+}
+
+RFGob* rfMakeOleGob(RFObjectRecord* record) { return new RFOleGob(record); }
+
+RFOleGob::RFOleGob(RFObjectRecord* record) : RFGob(record, kRFOleKind) { }
+
+int16_t RFOleGob::DescribeOwn(RFParseContext* ctx, int16_t id)
+{
+    RFOleRecord* ole = m_record ? Ole() : nullptr;
+    switch (id) {
+    case kClientName:
+        DescribeText(ctx, ole && ole->clientName ? ole->clientName : u"?");
+        return 0;
+    case kType:
+        DescribeText(ctx, u"ole");
+        return 0;
+    case kRange:
+        DescribeLong(ctx, ole ? ole->range : 0);
+        return 0;
+    default:
+        DescribeLong(ctx, ole ? numberAt(m_record, id) : 0);
+        return 0;
+    }
+}
+
+int16_t RFOleGob::ModifyOwn(RFParseContext* ctx, int16_t id)
+{
+    RFOleRecord* ole = Ole();
+    if (id == kBinaryIndex || id == kType)
+        return 1;
+    if (id == kClientName) {
+        WCHAR* text = rfReadString(ctx);
+        if (!text)
+            return 1;
+        if (ole->clientName)
+            memFree(ctx->record->context, ole->clientName);
+        ole->clientName = text;
+        return 0;
+    }
+    int32_t value = 0;
+    if (!ParseSignedLong(ctx, &value))
+        return 1;
+    if (id == kRange) {
+        ole->range = static_cast<int16_t>(value);
+        return 0;
+    }
+    int32_t highest = rfGobSpec(kRFOleKind, id)->flag;
+    if (value < 0 || value > highest)
+        return 1;
+    numberAt(m_record, id) = value;
+    return 0;
+}
+
+// A new target list binds its aggregates again.
+void RFOleGob::CellChanged(RFParseContext* ctx, int16_t id)
+{
+    if (id == kTarget)
+        bindTarget(ctx->record, Ole());
+}
+
+// Only attributes that the parser reads are written, the type among them.
+void RFOleGob::WriteSyntax(RFParseContext* ctx)
+{
+    RFOleRecord* ole = Ole();
+    rfContextAppend(ctx, u"ole(");
+    WriteCommon(ctx);
+    WriteAttr(ctx, ole->x, u"x");
+    WriteAttr(ctx, ole->y, u"y");
+    WriteAttr(ctx, ole->height, u"height");
+    WriteAttr(ctx, ole->width, u"width");
+    WriteAttr(ctx, ole->border, u"border");
+    WriteAttr(ctx, ole->groupBy, u"groupby");
+    WriteAttr(ctx, ole->target, u"target");
+    if (ole->clientName) {
+        WCHAR* escaped = EscapeText(ctx, ole->clientName);
+        rfContextAppend(ctx, u"clientname=\"");
+        rfContextAppend(ctx, escaped);
+        rfContextAppend(ctx, u"\" ");
+        memFree(ctx->context, escaped);
+    }
+    rfContextAppendFormat(ctx,
+        "range=%d displaytype=%d activation=%d contentsallowed=%d linkupdateoptions=%d ",
+        ole->range, ole->displayType, ole->activation, ole->contentsAllowed,
+        ole->linkUpdateOptions);
+    rfContextAppendFormat(ctx, "binaryindex=%d ", ole->binaryIndex);
+    if (ole->type != 0)
+        rfContextAppendFormat(ctx, "type=%d ", ole->type);
+    WriteAttr(ctx, ole->accessibleDescription, u"accessibledescription");
+    WriteAttr(ctx, ole->accessibleName, u"accessiblename");
+    WriteRole(ctx, AT(accessibleRole));
+    rfContextAppend(ctx, u")\r\n");
+}
+
+// Every cell compiles again, and the target list binds its aggregates anew.
+void RFOleGob::Rebind(RFReportRecord* report)
+{
+    RFGob::Rebind(report);
+    if (m_record)
+        bindTarget(report, Ole());
+}
+
+int32_t RFOleGob::AutosizeHeight(RFReportRecord*, HDC, int32_t) { return 0; }
+
+int16_t RFOleGob::Border(RFReportRecord* report)
+{
+    return static_cast<int16_t>(rfCellLong(report, Ole()->border, report->runtimeRow));
+}

@@ -1,0 +1,297 @@
+#include "engine/controls/table_blob_gob.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "engine/model/report_record.h"
+#include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+const RFKeywordEntry kKeywords[26] = {
+    {u"ACCESSIBLEDESCRIPTION", 0, 1},
+    {u"ACCESSIBLENAME", 1, 1},
+    {u"ACCESSIBLEROLE", 2, 1},
+    {u"ATTRIBUTES", 3, 1},
+    {u"BAND", 13, 1},
+    {u"BORDER", 4, 1},
+    {u"CLIENTNAME", 6, 1},
+    {u"HEIGHT", 8, 1},
+    {u"HIDESNAKED", 24, 0},
+    {u"ID", 9, 1},
+    {u"KEYCLAUSE", 7, 1},
+    {u"MOVEABLE", 21, 1},
+    {u"NAME", 10, 1},
+    {u"OLECLASS", 12, 1},
+    {u"POINTER", 11, 1},
+    {u"RESIZEABLE", 20, 1},
+    {u"SLIDELEFT", 22, 1},
+    {u"SLIDEUP", 23, 1},
+    {u"TABLE", 14, 1},
+    {u"TAG", 15, 1},
+    {u"TEMPLATE", 5, 1},
+    {u"TYPE", 16, 1},
+    {u"VISIBLE", 25, 1},
+    {u"WIDTH", 17, 1},
+    {u"X", 18, 1},
+    {u"Y", 19, 1},
+};
+
+constexpr int16_t kClientName = 6;
+constexpr int16_t kKeyClause = 7;
+constexpr int16_t kId = 9;
+constexpr int16_t kTable = 14;
+
+#define AT(member) static_cast<uint32_t>(offsetof(RFTableBlobRecord, member))
+
+// The id, the two texts and the client name are the kind's own.
+const RFGobAttrSpec kAttrs[] = {
+    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
+    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
+    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
+    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
+    {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
+    {5, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(templateFile), 0, 0},
+    {6, RFGobAttr::Own, 0, 0, AT(clientName), 0, 0},
+    {7, RFGobAttr::Own, 0, 0, AT(keyClause), 0, 0},
+    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
+    {9, RFGobAttr::Own, 0, 0, 0, 0, 0},
+    {10, RFGobAttr::Name, 0, 0, 0, 0, 0},
+    {11, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
+    {12, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(oleClass), 0, 0},
+    {13, RFGobAttr::Band, 0, 0, 0, 0, 0},
+    {14, RFGobAttr::Own, 0, 0, AT(table), 0, 0},
+    {15, RFGobAttr::Tag, 0, 0, 0, 0, 0},
+    {16, RFGobAttr::Type, 0, 0, 0, 0, 0},
+    {17, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
+    {18, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
+    {19, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+    {20, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
+    {21, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
+    {22, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
+    {23, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
+    {24, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
+    {25, RFGobAttr::Visible, 0, 0, 0, 0, 0},
+};
+
+// The client name in Modify: a string cell.
+const RFGobAttrSpec kClientNameCell = {
+    kClientName, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(clientName), 0, 0};
+
+WCHAR*& textAt(RFObjectRecord* record, int16_t id)
+{
+    auto* b = rfGobRecordAs<RFTableBlobRecord>(record);
+    return id == kTable ? b->table : b->keyClause;
+}
+
+// The client name compiles as an expression of any type; one that is not a
+// string is kept as a string cell compiled again when the definition is
+// finished.
+RFValueCell* parseClientName(RFParseContext* ctx, int* error)
+{
+    RFValueCell* cell = rfParseExpression(ctx, error, RF_KIND_ANY);
+    if (*error || !cell)
+        return nullptr;
+    if (cell->kind == RF_KIND_STRING)
+        return rfInternValue(ctx, cell);
+    RFValueCell* text = rfNewEmptyCell(ctx, RF_KIND_STRING, cell->source);
+    RFObject::FreeValue(ctx, cell);
+    if (!text)
+        *error = 1;
+    return text;
+}
+
+int parseBlobOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
+{
+    auto* b = rfGobRecordAs<RFTableBlobRecord>(record);
+    int error = 0;
+    switch (id) {
+    case kClientName: {
+        RFValueCell* cell = parseClientName(ctx, &error);
+        if (error)
+            return 1;
+        RFObject::FreeValue(ctx, b->clientName);
+        b->clientName = cell;
+        return 0;
+    }
+    case kId: {
+        int32_t value = 0;
+        if (rfParseLong(ctx, &value) != 0)
+            return 1;
+        b->id = static_cast<int16_t>(value);
+        return value == b->id ? 0 : 1;
+    }
+    case kTable:
+    case kKeyClause: {
+        WCHAR* text = rfParseString(ctx);
+        if (!text)
+            return 1;
+        WCHAR*& slot = textAt(record, id);
+        if (slot)
+            memFree(ctx->record->context, slot);
+        slot = text;
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+int finishBlob(RFParseContext* ctx, RFObjectRecord* record)
+{
+    auto* b = rfGobRecordAs<RFTableBlobRecord>(record);
+    if (!rfGobBlobColumn(ctx->record, b->id))
+        return 1;
+    return b->x && b->y && b->width && b->height && b->table && b->keyClause && b->clientName &&
+            (b->templateFile || b->oleClass)
+        ? 0
+        : 1;
+}
+
+void linkedBlob(RFParseContext* ctx, RFObjectRecord* record)
+{
+    rfGobBlobColumn(ctx->record, rfGobRecordAs<RFTableBlobRecord>(record)->id)->controls = record;
+}
+
+// The kind's own parts of a record: the two texts and the client name.
+void discardBlob(RFParseContext* ctx, RFObjectRecord* record)
+{
+    auto* b = rfGobRecordAs<RFTableBlobRecord>(record);
+    for (WCHAR** text : {&b->table, &b->keyClause}) {
+        if (*text)
+            memFree(ctx->record->context, *text);
+        *text = nullptr;
+    }
+    RFObject::FreeValue(ctx, b->clientName);
+    b->clientName = nullptr;
+}
+
+}  // namespace
+
+RFColumnDef* rfGobBlobColumn(RFReportRecord* report, int32_t id)
+{
+    RFColumnDef* column = report ? rfTableColumn(report->table, id) : nullptr;
+    return column && (column->type == RF_TYPE_BLOB || column->type == RF_TYPE_BLOBCELL) ? column
+                                                                                        : nullptr;
+}
+
+const RFGobKind kRFTableBlobKind = {
+    RF_GOB_TABLEBLOB,
+    kKeywords,
+    26,
+    kAttrs,
+    static_cast<int32_t>(sizeof(kAttrs) / sizeof(kAttrs[0])),
+    sizeof(RFTableBlobRecord),
+    0,
+    0,
+    {AT(x), AT(y), AT(width), AT(height), AT(border)},
+    parseBlobOwn,
+    finishBlob,
+    linkedBlob,
+    discardBlob,
+};
+
+int rfParseTableBlob(RFParseContext* ctx, RFObjectRecord** out)
+{
+    return rfGobParse(ctx, kRFTableBlobKind, out);
+}
+
+RFGob* rfMakeTableBlobGob(RFObjectRecord* record) { return new RFTableBlobGob(record); }
+
+RFTableBlobGob::RFTableBlobGob(RFObjectRecord* record) : RFGob(record, kRFTableBlobKind) { }
+
+int16_t RFTableBlobGob::DescribeOwn(RFParseContext* ctx, int16_t id)
+{
+    RFTableBlobRecord* b = m_record ? Blob() : nullptr;
+    switch (id) {
+    case kClientName:
+        DescribeValue(ctx, b ? b->clientName : nullptr);
+        return 0;
+    case kId:
+        DescribeLong(ctx, b ? b->id : 0);
+        return 0;
+    case kTable:
+    case kKeyClause: {
+        const WCHAR* text = b ? textAt(m_record, id) : nullptr;
+        WCHAR* escaped = EscapeText(ctx, text ? text : u"");
+        DescribeText(ctx, escaped);
+        memFree(ctx->context, escaped);
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+int16_t RFTableBlobGob::ModifyOwn(RFParseContext* ctx, int16_t id)
+{
+    switch (id) {
+    case kClientName:
+        return ModifySpec(ctx, kClientNameCell, id);
+    case kTable:
+    case kKeyClause: {
+        WCHAR* text = rfReadString(ctx);
+        if (!text)
+            return 1;
+        WCHAR*& slot = textAt(m_record, id);
+        if (slot)
+            memFree(ctx->record->context, slot);
+        slot = text;
+        return 0;
+    }
+    default:  // the id names the bound column for good
+        return 1;
+    }
+}
+
+void RFTableBlobGob::WriteSyntax(RFParseContext* ctx)
+{
+    RFTableBlobRecord* b = Blob();
+    rfContextAppend(ctx, u"tableblob(");
+    WriteCommon(ctx);
+    rfContextAppendFormat(ctx, "id=%d ", b->id);
+    WriteAttr(ctx, b->x, u"x");
+    WriteAttr(ctx, b->y, u"y");
+    WriteAttr(ctx, b->height, u"height");
+    WriteAttr(ctx, b->width, u"width");
+    WriteAttr(ctx, b->border, u"border");
+    for (const auto& [text, name] :
+        {std::pair{b->table, u"table=\""}, std::pair{b->keyClause, u"keyclause=\""}}) {
+        WCHAR* escaped = EscapeText(ctx, text ? text : u"");
+        rfContextAppend(ctx, name);
+        rfContextAppend(ctx, escaped);
+        rfContextAppend(ctx, u"\" ");
+        memFree(ctx->context, escaped);
+    }
+    WriteAttr(ctx, b->templateFile, u"template");
+    WriteAttr(ctx, b->oleClass, u"oleclass");
+    WriteAttr(ctx, b->clientName, u"clientname");
+    WriteAttr(ctx, b->accessibleDescription, u"accessibledescription");
+    WriteAttr(ctx, b->accessibleName, u"accessiblename");
+    WriteRole(ctx, AT(accessibleRole));
+    rfContextAppend(ctx, u")\r\n");
+}
+
+void RFTableBlobGob::DestroyRecord(RFParseContext* ctx)
+{
+    if (!m_record)
+        return;
+    RFColumnDef* column = rfGobBlobColumn(ctx->record, Blob()->id);
+    if (column && column->controls == m_record)
+        column->controls = nullptr;
+    RFGob::DestroyRecord(ctx);
+}
+
+// The client name compiles again for any type.
+void RFTableBlobGob::Rebind(RFReportRecord* report)
+{
+    RFGob::Rebind(report);
+    if (m_record)
+        CompileValue(report, &Blob()->clientName, false);
+}
+
+int32_t RFTableBlobGob::AutosizeHeight(RFReportRecord*, HDC, int32_t) { return 0; }
+
+// The border widens the report but draws no frame of the control's own.
+int16_t RFTableBlobGob::Border(RFReportRecord*) { return 0; }
