@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/group_box_gob.h"
@@ -20,13 +21,14 @@ constexpr StoredKind kText = StoredKind::Text;
 constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 
 // The next control of the band's list holds the rest of the list; the
-// previous control and the band are links back into the structure.
+// previous control is a link back into the structure.  The band is not
+// stored: the band that holds the list sets it when it is read.
 #define HEADER(Record)                                                                             \
-    VX_STORED_BLOCK(Record, head.next, 0, kRFGobListLayout),                                       \
-        VX_STORED_LINK(Record, head.previous, 4, kRFGobListLayout),                                \
+    VX_STORED_BLOCK(Record, head.next, 0, kRFControlLayout),                                       \
+        VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_LINK(Record, head.band, 16, kRFBandRecordLayout),                                \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
@@ -45,7 +47,7 @@ bool fontAfterRead(void* native, void* reader)
 // Every attribute of a control record or link block read is a cell.
 bool gobAfterRead(void* native, void*)
 {
-    const StoredLayout* layout = rfGobLayout(static_cast<RFObjectRecord*>(native)->type);
+    const StoredLayout* layout = rfGobLayoutOf(static_cast<RFObjectRecord*>(native));
     return layout && rfImageCellsOnly(*layout, native);
 }
 
@@ -230,34 +232,6 @@ GOB_LAYOUT(kRFLineLayout, "line control", 80, RFLineRecord, kLineFields, gobAfte
 GOB_LAYOUT(
     kRFGroupBoxLayout, "group box control", 92, RFGroupBoxRecord, kGroupBoxFields, gobAfterRead);
 
-namespace {
-
-const StoredLayout* gobOfNative(const void* native)
-{
-    return rfGobLayout(static_cast<const RFObjectRecord*>(native)->type);
-}
-
-// The type code is the 16-bit word at 32 of every control record.
-const StoredLayout* gobOfStored(const uint8_t* in, uint32_t size, StoredOrder order)
-{
-    if (size < 34)
-        return nullptr;
-    const auto type = static_cast<int16_t>(
-        order == StoredOrder::Big ? in[32] << 8 | in[33] : in[33] << 8 | in[32]);
-    return rfGobLayout(type);
-}
-
-const StoredVariant kGobVariant = {gobOfNative, gobOfStored};
-
-}  // namespace
-
-const StoredLayout kRFGobListLayout = {.name = "control record",
-    .storedSize = 0,
-    .nativeSize = 0,
-    .fields = nullptr,
-    .fieldCount = 0,
-    .variant = &kGobVariant};
-
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
@@ -276,7 +250,54 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFComputeLayout;
     case RF_GOB_CROSSTAB:
         return &kRFCrosstabLayout;
+    case RF_GOB_COLUMN:
+        return &kRFColumnLayout;
     default:
         return nullptr;
     }
+}
+
+const StoredLayout* rfGobLayoutOf(const RFObjectRecord* record)
+{
+    if (record && record->type == RF_GOB_COLUMN)
+        return &rfColumnLayout(reinterpret_cast<const RFColumnRecord*>(record)->style);
+    return record ? rfGobLayout(record->type) : nullptr;
+}
+
+namespace {
+
+const StoredVariant kControlVariant = {
+    [](const void* native) { return rfGobLayoutOf(static_cast<const RFObjectRecord*>(native)); },
+    rfGobStoredLayout,
+};
+
+}  // namespace
+
+const StoredLayout kRFControlLayout = {.name = "control",
+    .storedSize = 0,
+    .nativeSize = 0,
+    .fields = nullptr,
+    .fieldCount = 0,
+    .variant = &kControlVariant};
+
+namespace {
+
+uint32_t storedNumber(const uint8_t* bytes, uint32_t width, StoredOrder order)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[order == StoredOrder::Big ? i : width - 1 - i];
+    return value;
+}
+
+}  // namespace
+
+const StoredLayout* rfGobStoredLayout(const uint8_t* stored, uint32_t size, StoredOrder order)
+{
+    if (!stored || size < 36)
+        return nullptr;
+    auto type = static_cast<int16_t>(storedNumber(stored + 32, 2, order));
+    if (type == RF_GOB_COLUMN)
+        return size < 96 ? nullptr : &rfColumnLayout(storedNumber(stored + 92, 4, order));
+    return rfGobLayout(type);
 }

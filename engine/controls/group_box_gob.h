@@ -3,6 +3,7 @@
 // caption along its top, at the left end or, right to left, at the right.
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFGroupBoxRecord {
     RFObjectRecord head;
@@ -32,5 +33,6 @@ public:
     explicit RFGroupBoxGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitGroupBox(this); }
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
 };

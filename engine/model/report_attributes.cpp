@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/controls/crosstab_gob.h"
 #include "engine/expr/units.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
+#include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
@@ -145,19 +148,6 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-RFUnitScale scaleOf(const RFReportRecord* r)
-{
-    RFUnitScale scale;
-    scale.units = r->units;
-    scale.screenX = r->logPixelsX;
-    scale.screenY = r->logPixelsY;
-    scale.zoom = r->zoom ? r->zoom : 100;
-    scale.previewZoom = r->previewZoom ? r->previewZoom : 100;
-    scale.printing = (r->stateA & RF_A_PRINTING) != 0;
-    scale.preview = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
-    return scale;
-}
-
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
     RFReportRecord* r = report->Record();
@@ -174,6 +164,57 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return describeAttributeNames(ctx);
     case RF_ATTR_BANDS:
         return rfDescribeBands(ctx);
+    case RF_ATTR_CROSSTAB_COLUMNS:
+    case RF_ATTR_CROSSTAB_ROWS:
+    case RF_ATTR_CROSSTAB_VALUES:
+    case RF_ATTR_CROSSTAB_SOURCENAMES: {
+        auto* crosstab =
+            reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+        if (!crosstab)
+            return 1;
+        if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
+            describePlain(ctx, crosstab->sourceNames);
+        else
+            RFObject::DescribeValue(ctx,
+                id == RF_ATTR_CROSSTAB_COLUMNS    ? crosstab->columns
+                    : id == RF_ATTR_CROSSTAB_ROWS ? crosstab->rows
+                                                  : crosstab->values);
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_STATICMODE: {
+        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord
+            : r->crosstabSource                     ? r
+                                                    : nullptr;
+        if (!owner)
+            return 1;
+        return yes(owner->stateB & RF_B_CROSSTAB_STATIC);
+    }
+    case RF_ATTR_COLUMN_COUNT: {
+        int32_t count = 0;
+        for (int32_t c = 1; r->table && c < r->table->columnSlots; ++c)
+            count += (r->table->columns[c].flags & RF_COL_DROPPED) == 0;
+        return number(count);
+    }
+    case RF_ATTR_OBJECTS:
+        return rfDescribeObjects(ctx, false);
+    case RF_ATTR_VISUALOBJECTS:
+        return rfDescribeObjects(ctx, true);
+    case RF_ATTR_OLE_CLIENT_CLASS:
+        describeEscaped(ctx, r->table ? r->table->oleClientClass : nullptr, u"?");
+        return 0;
+    case RF_ATTR_OLE_CLIENT_NAME:
+        describeEscaped(ctx, r->table ? r->table->oleClientName : nullptr, u"?");
+        return 0;
+    case RF_ATTR_QUERYSORT:
+        if (r->stateB & RF_B_QUERYSORT_NAME) {
+            RFObject::DescribeText(ctx, u"name");
+            return 0;
+        }
+        return yes(r->stateB & RF_B_QUERYSORT);
+    case RF_ATTR_RETRIEVE_ASNEEDED:
+        if (!r->table)
+            return 1;
+        return yes(r->table->flags & RF_TABLE_RETRIEVE_ASNEEDED);
     case RF_ATTR_COLOR:
         return number(r->color);
     case RF_ATTR_FONT_BIAS:
@@ -201,19 +242,19 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     case RF_ATTR_HIDEGRAYLINE:
         return yes(r->stateC & RF_C_HIDEGRAYLINE);
     case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[0]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[0]));
     case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[1]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[1]));
     case RF_ATTR_VERTICALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollMaximum));
+        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollMaximum));
     case RF_ATTR_HORIZONTALSCROLLPOSITION:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[0]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[0]));
     case RF_ATTR_HORIZONTALSCROLLPOSITION2:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[1]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[1]));
     case RF_ATTR_HORIZONTALSCROLLSPLIT:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hSplit));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hSplit));
     case RF_ATTR_VERTICALSCROLLPOSITION:
-        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollPosition));
+        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition));
     case RF_ATTR_HTMLRF:
         return yes(r->stateC & RF_C_HTMLRF);
     case RF_ATTR_LABEL_COLUMNS:
@@ -502,6 +543,12 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         ctx->repaint = 1;
         return 0;
     }
+    case RF_ATTR_OLE_CLIENT_CLASS:
+        return r->table ? text(&r->table->oleClientClass) : int16_t(1);
+    case RF_ATTR_OLE_CLIENT_NAME:
+        return r->table ? text(&r->table->oleClientName) : int16_t(1);
+    case RF_ATTR_RETRIEVE_ASNEEDED:
+        return r->table ? bit(&r->table->flags, RF_TABLE_RETRIEVE_ASNEEDED) : int16_t(1);
     case RF_ATTR_PRINT_BUTTONS:
         return bit(&r->stateC, RF_C_PRINT_BUTTONS);
     case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
@@ -604,6 +651,23 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return longIn(0, 32767, [&](int32_t x) { r->rowResize = s16(x); });
     case RF_ATTR_SCROLLBYPAGE:
         return bit(&r->stateC, RF_C_SCROLLBYPAGE);
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+    case RF_ATTR_VERTICALSCROLLPOSITION: {
+        // Positions are kept in pixels; the view scrolls to them when it
+        // paints.
+        int32_t* field = id == RF_ATTR_HORIZONTALSCROLLPOSITION ? &r->hScrollPosition[0]
+            : id == RF_ATTR_HORIZONTALSCROLLPOSITION2           ? &r->hScrollPosition[1]
+            : id == RF_ATTR_HORIZONTALSCROLLSPLIT               ? &r->hSplit
+                                                                : &r->vScrollPosition;
+        bool vertical = id == RF_ATTR_VERTICALSCROLLPOSITION;
+        ctx->repaint = 1;
+        return longIn(0, kMax, [&](int32_t x) {
+            RFUnitScale scale = rfReportUnitScale(r);
+            *field = vertical ? rfUnitsToPixelsY(scale, x) : rfUnitsToPixelsX(scale, x);
+        });
+    }
     case RF_ATTR_SELECTED_MOUSE:
         return bit(&r->stateA, RF_A_SELECTED_MOUSE);
     case RF_ATTR_SHOWDEFINITION:
@@ -639,8 +703,17 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
 }
 
+// The fixed answer of "reportflow.objects.group".
+const WCHAR kObjectsGroup[] = u"Reportflow report objects";
+
 int16_t route(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, Op op)
 {
+    if (crt::wcscmp(path, u"objects.group") == 0) {
+        if (op == Op::Modify)
+            return 1;
+        RFObject::DescribeText(ctx, kObjectsGroup);
+        return 0;
+    }
     if (crt::wcscmp(path, u"header") == 0 && rfLexPeekKind(ctx->lexer) == TK_OPERATOR)
         return indexedHeader(report, ctx, op);
     const WCHAR* dot = crt::wcschr(path, u'.');

@@ -27,6 +27,7 @@ struct RFCssGenRecord;
 struct RFXmlGenRecord;
 struct RFXsltGenRecord;
 struct RFJsGenRecord;
+struct RFOutputState;
 class CRF_DataTemplateList;
 class RFReportflow;
 class RFReportflowCtrl;
@@ -49,12 +50,15 @@ inline constexpr uint32_t RF_A_BAND_POINTER = 0x20000;
 inline constexpr uint32_t RF_A_PRINTING = 0x4000000;
 
 // State word B.
+inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
 inline constexpr uint32_t RF_B_REDRAW_OFF = 0x8000;
 inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
 inline constexpr uint32_t RF_B_PRINT_COLLATE = 0x80000;
 inline constexpr uint32_t RF_B_NESTED = 0x01000000;
 inline constexpr uint32_t RF_B_PRINT_PROMPT = 0x10000000;
+inline constexpr uint32_t RF_B_QUERYSORT_NAME = 0x20000000;  // query sort by name
+inline constexpr uint32_t RF_B_QUERYSORT = 0x40000000;
 
 // State word C.
 inline constexpr uint32_t RF_C_PRINT_BUTTONS = 0x80000000;
@@ -71,6 +75,13 @@ inline constexpr uint32_t RF_PRINT_OVERRIDEJOB = 0x20000000;
 inline constexpr uint32_t RF_PRINT_CLIPTEXT = 0x40000000;
 
 inline constexpr int32_t RF_COLOR_UNSET = 0x40000000;
+
+// The host's two callbacks (their meaning is the host's): A fills a text
+// buffer of `length` characters, B answers a value.
+using RFHostCallbackA = int32_t (*)(
+    intptr_t b, void* p, WCHAR* buffer, int32_t length, intptr_t b2, intptr_t c);
+using RFHostCallbackB = int32_t (*)(
+    intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d);
 
 struct RFReportRecord {
     char signature[4];  // "vrf" and a zero byte
@@ -181,12 +192,22 @@ struct RFReportRecord {
     RFReportflow* object;
     RFReportflowCtrl* control;
     RFTreeRecord* tree;
-    void* hostCallbackA;
-    void* hostCallbackB;
+    void* hostCallbackA;  // RFHostCallbackA
+    void* hostCallbackB;  // RFHostCallbackB
     // Set by whoever compiles the report: a report from a page is untrusted.
     int32_t trusted;
     int16_t storagePageSize;  // 0 default, 1 medium, 2 large
     int16_t editColumn;       // column of the in-place edit field; -1 none
     int32_t designWidth;      // the largest right edge of any control
     int16_t computedFields;   // computed fields made so far (at most 32000)
+    // The row (from 0) for which the cell entry points evaluate; painting,
+    // layout, export and the window code set it before they read cells.
+    int32_t evaluationRow;
+    int32_t xmlImportTrace;   // "import.xml(" trace: 1 on
+    WCHAR* xmlImportTraceFile;
+    // The stored form of the export and import chains while an image is
+    // written or read (engine/model/blocks/template_image.h); null otherwise.
+    struct RFExportXMLImage* exportImage;
+    struct RFImportXMLImage* importImage;
+    RFOutputState* output;    // kept by the output passes; null without a window
 };

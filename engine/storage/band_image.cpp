@@ -14,9 +14,9 @@ namespace {
 using K = StoredKind;
 using B = RFBandRecord;
 
-// A band's controls are its own: each control links back to this band, the
-// list's previous links mirror its next links and the last control is the
-// list's end.  A negative stored height reads as 0.
+// A band's controls are its own: each control gets this band, the list's
+// previous links mirror its next links and the last control is the list's
+// end.  A negative stored height reads as 0.
 bool bandAfterRead(void* native, void*)
 {
     auto* band = static_cast<B*>(native);
@@ -26,8 +26,9 @@ bool bandAfterRead(void* native, void*)
         return false;
     RFObjectRecord* previous = nullptr;
     for (RFObjectRecord* gob = band->firstObject; gob; gob = gob->next) {
-        if (gob->band != band || gob->previous != previous)
+        if (gob->previous != previous)
             return false;
+        gob->band = band;
         previous = gob;
     }
     return band->lastObject == previous;
@@ -38,8 +39,8 @@ const StoredField kBandFields[] = {
     VX_STORED_LINK(B, previous, 4, kRFBandRecordLayout),
     VX_STORED_FIELD(B, height, 8, K::Int),
     VX_STORED_FIELD(B, color, 12, K::Expr),
-    VX_STORED_BLOCK(B, firstObject, 16, kRFGobListLayout),
-    VX_STORED_LINK(B, lastObject, 20, kRFGobListLayout),
+    VX_STORED_BLOCK(B, firstObject, 16, kRFControlLayout),
+    VX_STORED_LINK(B, lastObject, 20, kRFControlLayout),
     VX_STORED_FIELD(B, pointer, 24, K::Expr),
     VX_STORED_ARRAY(B, runtime, 28, K::ZeroOnWrite),
     VX_STORED_FIELD(B, index, 44, K::Int),

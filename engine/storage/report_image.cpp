@@ -5,6 +5,10 @@
 
 #include "engine/expr/value_cell.h"
 #include "engine/model/band_record.h"
+#include "engine/model/blocks/htmlgen.h"
+#include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/template_image.h"
+#include "engine/model/blocks/web_blocks.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
@@ -122,6 +126,18 @@ const StoredField kFields[] = {
     INT(fontBias, 684),
     INT(rowResize, 690),
     ZERO(crosstabSource, 724),
+    VX_STORED_BLOCK(R, htmlTable, 832, kRFHtmlTableLayout),
+    VX_STORED_BLOCK(R, htmlGen, 844, kRFHtmlGenLayout),
+    VX_STORED_BLOCK(R, xhtmlGen, 848, kRFXhtmlGenLayout),
+    VX_STORED_BLOCK(R, cssGen, 852, kRFCssGenLayout),
+    VX_STORED_BLOCK(R, xmlGen, 856, kRFXmlGenLayout),
+    VX_STORED_BLOCK(R, xsltGen, 860, kRFXsltGenLayout),
+    VX_STORED_BLOCK(R, jsGen, 864, kRFJsGenLayout),
+    VX_STORED_BLOCK(R, exportImage, 868, kRFExportXMLLayout),
+    VX_STORED_BLOCK(R, importImage, 872, kRFImportXMLLayout),
+    // The XML import's trace settings take free words of the record.
+    INT(xmlImportTrace, 876),
+    TEXT(xmlImportTraceFile, 884),
     INT(stateA, 880),
     INT(stateB, 888),
     INT(stateC, 896),
@@ -137,32 +153,10 @@ const StoredField kFields[] = {
     INT(storagePageSize, 1000),
 };
 
-// The parts of a report whose records the image does not hold yet: a
-// report with any of them is refused rather than stored without it.
+// What of a report the image does not hold yet: a report with it is refused
+// rather than stored without it.
 bool partsStorable(const R& r, std::string* error)
 {
-    const struct {
-        const char* name;
-        const void* record;
-    } parts[] = {
-        {"htmltable", r.htmlTable},
-        {"htmlgen", r.htmlGen},
-        {"xhtmlgen", r.xhtmlGen},
-        {"cssgen", r.cssGen},
-        {"xmlgen", r.xmlGen},
-        {"xsltgen", r.xsltGen},
-        {"jsgen", r.jsGen},
-        {"export template", r.exportTemplates},
-        {"import template", r.importTemplates},
-    };
-    for (const auto& part : parts) {
-        if (part.record) {
-            if (error)
-                *error =
-                    std::string("the report's ") + part.name + " records have no stored form yet";
-            return false;
-        }
-    }
     for (const RFGroupRecord* group = r.groups; group; group = group->next) {
         if (group->expressions) {
             if (error)
@@ -194,6 +188,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 {
     if (!partsStorable(*record, error))
         return false;
+    RFTemplateImageOut templates(record);
     RFSwizzleOut out(&rfImageExprNodes(), order);
     // About 21 blocks per column and object (their records, texts, cells
     // and expression nodes), as far as a few million.
@@ -202,6 +197,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
     out.reserve(std::min<size_t>(
         (columns + static_cast<size_t>(std::max(record->objectCount, 0))) * 21, size_t{1} << 22));
     out.recordBlock(kRFReportRecordLayout, record);
+    templates.NumberBackReferences(out);
     return out.finish(image, error);
 }
 
@@ -251,6 +247,12 @@ RFReportRecord* rfReadReportImage(
         r->runtimeRow = -1;
         if (r->printCopies < 1)
             r->printCopies = 1;
+        if (!rfPropertyBlocksFromImage(r, &why)) {
+            rfDestroyReport(r);
+            if (error)
+                *error = why;
+            return nullptr;
+        }
         if (r->table) {
             r->table->report = r;
             rfTableCreateBuffers(r, r->table);

@@ -1,7 +1,6 @@
 // The lists of controls of a report's bands in an image: each control of
-// its own kind's layout, linked back to the previous one and to its band,
-// one font block for the controls that share it; lists linked out of place
-// are refused.
+// its own kind's layout, linked back to the previous one (the band that holds the list gives it its
+// band), one font block for the controls that share it; lists linked out of place are refused.
 
 #include <cstring>
 #include <string>
@@ -111,13 +110,10 @@ TEST_F(ControlListImage, ListsLinkedOutOfPlaceAreRefused)
         const char* error;
     } cases[] = {
         // A control of a kind without a stored form.
-        {edited(c1.at + 32, RF_GOB_BUTTON, 2), "no control record of a known kind"},
+        {edited(c1.at + 32, RF_GOB_BUTTON, 2), "no control of a known kind"},
         // Previous links that do not mirror the next links.
         {edited(t2.at + 4, t1.number), "band record cannot be set up"},
         {edited(t1.at + 4, t2.number), "band record cannot be set up"},
-        // A control whose band is a control, or another band.
-        {edited(c1.at + 16, t1.number), "a link to block"},
-        {edited(c1.at + 16, word(good, shape.at + 16)), "band record cannot be set up"},
         // A control linking back to a block outside the image.
         {edited(c1.at + 4, 9999), "a link to block"},
         // One control in two bands' lists.

@@ -153,10 +153,12 @@ TEST(ReportImage, RefusesWhatItCannotStoreOrRead)
     EXPECT_EQ(rfReadReportImage(image.data(), 11, nullptr, true, &error), nullptr);
     EXPECT_NE(error.find("ends inside its header"), std::string::npos) << error;
 
+    // A record reached as two kinds (here the report record as its own
+    // htmltable block) is refused, not stored twice.
     auto* html = reinterpret_cast<RFHtmlTableRecord*>(compiled.record);
     std::swap(compiled.record->htmlTable, html);
     EXPECT_FALSE(rfWriteReportImage(compiled.record, StoredOrder::Little, &image, &error));
-    EXPECT_NE(error.find("htmltable records have no stored form"), std::string::npos) << error;
+    EXPECT_NE(error.find("referred to as two kinds of record"), std::string::npos) << error;
     std::swap(compiled.record->htmlTable, html);
 }
 
