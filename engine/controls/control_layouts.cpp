@@ -51,7 +51,7 @@ bool fontAfterRead(void* native, void* reader)
 // Every attribute of a control record or link block read is a cell.
 bool gobAfterRead(void* native, void*)
 {
-    const StoredLayout* layout = rfGobLayout(static_cast<RFObjectRecord*>(native)->type);
+    const StoredLayout* layout = rfGobLayoutOf(static_cast<RFObjectRecord*>(native));
     return layout && rfImageCellsOnly(*layout, native);
 }
 

@@ -63,31 +63,4 @@ protected:
 
 inline std::string narrow(const std::u16string& text) { return model_fixture::narrow(text); }
 
-// A control record taken out of its band's list for as long as it lives, so
-// that an image of the record alone holds neither its list nor its band.
-class LoneRecord {
-public:
-    explicit LoneRecord(RFObjectRecord* record)
-        : m_record(record), m_next(record->next), m_previous(record->previous), m_band(record->band)
-    {
-        record->next = record->previous = nullptr;
-        record->band = nullptr;
-    }
-    ~LoneRecord()
-    {
-        m_record->next = m_next;
-        m_record->previous = m_previous;
-        m_record->band = m_band;
-    }
-    LoneRecord(const LoneRecord&) = delete;
-    LoneRecord& operator=(const LoneRecord&) = delete;
-    RFBandRecord* band() const { return m_band; }
-
-private:
-    RFObjectRecord* m_record;
-    RFObjectRecord* m_next;
-    RFObjectRecord* m_previous;
-    RFBandRecord* m_band;
-};
-
 }  // namespace controls_fixture

@@ -88,7 +88,6 @@ TEST_F(GroupBoxTest, ImageReadsBackEqualInBothByteOrders)
     const StoredLayout layout = {"one", 4, sizeof(One), fields, 1};
     RFGroupBoxGob original(one.record);
     for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
-        controls_fixture::LoneRecord lone(one.record);
         RFSwizzleOut out(&rfImageExprNodes(), order);
         out.recordBlock(layout, &one);
         std::vector<uint8_t> image;
@@ -100,7 +99,7 @@ TEST_F(GroupBoxTest, ImageReadsBackEqualInBothByteOrders)
         MemSubPool* pool = nullptr;
         ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
         RFObjectRecord* back = static_cast<One*>(root)->record;
-        back->band = one.record->band = lone.band();
+        back->band = one.record->band;
         RFGroupBoxGob copy(back);
         EXPECT_EQ(written(r, &copy), written(r, &original)) << int(order);
         memSubPoolDestroy(r->context, pool);
