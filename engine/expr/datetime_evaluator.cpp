@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
@@ -250,6 +251,8 @@ void rfExprSetClock(RFExprClock clock) { gClock = clock ? clock : systemClock; }
 ShDateTime* rfExprEvalDateTime(
     ShDateTime* result, const RFExprNode* node, const RFEvalContext* context)
 {
+    if (node && rfAggrIsResult(node))
+        return rfAggrReadDateTime(result, node, context);
     *result = node ? value(node, context) : rfNullDateTime();
     return result;
 }

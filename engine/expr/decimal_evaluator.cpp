@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/crosstab_functions.h"
@@ -158,6 +159,8 @@ ShDecimal value(const RFExprNode* node, Ctx context)
 ShDecimal* rfExprEvalDecimal(
     ShDecimal* result, const RFExprNode* node, const RFEvalContext* context)
 {
+    if (node && rfAggrIsResult(node))
+        return rfAggrReadDecimal(result, node, context);
     *result = node ? value(node, context) : rfNullDecimal();
     return result;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/crosstab_functions.h"
@@ -229,6 +230,8 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
 {
     if (!node)
         return RF_NULL_VALUE;
+    if (rfAggrIsResult(node))
+        return rfAggrReadNumber(node, context);
     const int16_t kind = node->kind;
     switch (kind) {
     case RFK_CONST_NUMBER: {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
@@ -574,6 +575,8 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
 {
     if (!node)
         return nullptr;
+    if (rfAggrIsResult(node))
+        return rfAggrReadString(node, context);
     switch (node->kind) {
     case RFK_CONST_STRING: {
         RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
