@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/controls/control_classes.h"
+#include "engine/expr/definition_binding.h"
 #include "engine/model/band.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/group.h"
@@ -216,5 +217,6 @@ void rfRegisterDefinitionClasses()
         rfRegisterGroups();
         rfRegisterTree();
         rfRegisterControlClasses();
+        rfRegisterDefinitionBinding();
     });
 }

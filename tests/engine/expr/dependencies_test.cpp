@@ -76,6 +76,11 @@ protected:
 
 TEST_F(Dependencies, ComputedFieldsFollowEachOtherOnce)
 {
+    // The finished definition registered every control; start from none.
+    EXPECT_EQ(column(2), "c2:32768");
+    for (const char16_t* name : {u"c1", u"c2", u"total"})
+        rfExprUnregisterObject(report, control(name));
+    EXPECT_EQ(column(2), "");
     RFObjectRecord* c1 = control(u"c1");
     ASSERT_NE(c1, nullptr);
     rfExprRegisterObject(report, c1);
