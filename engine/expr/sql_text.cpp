@@ -108,8 +108,8 @@ size_t findWord(const std::u16string& text, const char16_t* word, size_t from, b
                 break;
             }
         }
-        const bool wordEnds = !isNameChar(w[-1]) || t >= text.size() || !isNameChar(text[t]);
-        if (!*w && wordEnds)
+        // A word ending in a letter must not run on into a name.
+        if (!*w && (!isNameChar(w[-1]) || t >= text.size() || !isNameChar(text[t])))
             return i;
     }
     return std::u16string::npos;
