@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/controls/control_record.h"
+#include "engine/expr/expr_node.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -25,11 +26,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 char16_t* copyOut(MemContext* memory, const std::u16string& text)
 {
-    auto* out =
-        static_cast<char16_t*>(memAlloc(memory, (text.size() + 1) * sizeof(char16_t), nullptr));
-    if (out)
-        std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return out;
+    return rfExprDupText(memory, nullptr, text.c_str(), text.size());
 }
 
 bool nameUsed(RFReportRecord* report, const char16_t* name)
