@@ -3,6 +3,7 @@
 // over the report's data, shown through a display format.
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFComputeRecord {
     RFObjectRecord head;
@@ -50,6 +51,7 @@ public:
     explicit RFComputeGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitCompute(this); }
     void Rebind(RFReportRecord* report) override;
     void Release(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;

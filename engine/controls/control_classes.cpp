@@ -2,6 +2,7 @@
 
 #include "engine/controls/band_link.h"
 #include "engine/controls/band_services.h"
+#include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
@@ -98,6 +99,7 @@ void rfRegisterControlClasses()
     rfRegisterControlFactory(
         [](RFObjectRecord* record) -> RFObject* { return rfCreateGob(record); });
     rfRegisterClauseParser(RF_CLAUSE_TEXT, clause<rfParseText>);
+    rfRegisterClauseParser(RF_CLAUSE_COLUMN, clause<rfParseColumn>);
     rfRegisterClauseParser(RF_CLAUSE_COMPUTE, clause<rfParseCompute>);
     rfRegisterClauseParser(RF_CLAUSE_CROSSTAB, clause<rfParseCrosstab>);
     rfRegisterClauseParser(RF_CLAUSE_RECTANGLE, clause<rfParseRectangle>);
@@ -106,6 +108,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_LINE, clause<rfParseLine>);
     rfRegisterClauseParser(RF_CLAUSE_GROUPBOX, clause<rfParseGroupBox>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
+    rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
     rfRegisterGobMaker(RF_GOB_CROSSTAB, rfMakeCrosstabGob);
     rfRegisterGobMaker(RF_GOB_RECTANGLE, rfMakeRectGob);

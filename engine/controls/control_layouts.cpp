@@ -2,12 +2,15 @@
 
 #include <cstddef>
 
+#include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
+#include "engine/storage/band_image.h"
+#include "engine/storage/swizzle_in.h"
 
 namespace {
 
@@ -16,17 +19,29 @@ constexpr StoredKind kExpr = StoredKind::Expr;
 constexpr StoredKind kText = StoredKind::Text;
 constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 
+// The next control of the band's list holds the rest of the list; the
+// previous control is a link back into the structure.  The band is not
+// stored: the band that holds the list sets it when it is read.
 #define HEADER(Record)                                                                             \
-    VX_STORED_FIELD(Record, head.next, 0, kZero),                                                  \
-        VX_STORED_FIELD(Record, head.previous, 4, kZero),                                          \
+    VX_STORED_BLOCK(Record, head.next, 0, kRFControlLayout),                                       \
+        VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
         VX_STORED_FIELD(Record, head.type, 32, kInt),                                              \
         VX_STORED_FIELD(Record, head.flags, 34, kInt)
+
+// A font block held by several controls is marked shared, so that none of
+// them frees it.
+bool fontAfterRead(void* native, void* reader)
+{
+    auto* font = static_cast<RFFontBlock*>(native);
+    font->shared = static_cast<RFSwizzleIn*>(reader)->readingRefs() > 1 ? 1 : 0;
+    return true;
+}
 
 const StoredField kFontFields[] = {
     VX_STORED_ARRAY(RFFontBlock, cells, 0, kExpr),
@@ -185,6 +200,7 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
     .nativeSize = sizeof(RFFontBlock),
     .fields = kFontFields,
     .fieldCount = countOf(kFontFields),
+    .afterRead = fontAfterRead,
     .shared = true};
 const StoredLayout kRFHtmlLinkLayout = {
     "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};
@@ -223,7 +239,54 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFComputeLayout;
     case RF_GOB_CROSSTAB:
         return &kRFCrosstabLayout;
+    case RF_GOB_COLUMN:
+        return &kRFColumnLayout;
     default:
         return nullptr;
     }
+}
+
+const StoredLayout* rfGobLayoutOf(const RFObjectRecord* record)
+{
+    if (record && record->type == RF_GOB_COLUMN)
+        return &rfColumnLayout(reinterpret_cast<const RFColumnRecord*>(record)->style);
+    return record ? rfGobLayout(record->type) : nullptr;
+}
+
+namespace {
+
+const StoredVariant kControlVariant = {
+    [](const void* native) { return rfGobLayoutOf(static_cast<const RFObjectRecord*>(native)); },
+    rfGobStoredLayout,
+};
+
+}  // namespace
+
+const StoredLayout kRFControlLayout = {.name = "control",
+    .storedSize = 0,
+    .nativeSize = 0,
+    .fields = nullptr,
+    .fieldCount = 0,
+    .variant = &kControlVariant};
+
+namespace {
+
+uint32_t storedNumber(const uint8_t* bytes, uint32_t width, StoredOrder order)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[order == StoredOrder::Big ? i : width - 1 - i];
+    return value;
+}
+
+}  // namespace
+
+const StoredLayout* rfGobStoredLayout(const uint8_t* stored, uint32_t size, StoredOrder order)
+{
+    if (!stored || size < 36)
+        return nullptr;
+    auto type = static_cast<int16_t>(storedNumber(stored + 32, 2, order));
+    if (type == RF_GOB_COLUMN)
+        return size < 96 ? nullptr : &rfColumnLayout(storedNumber(stored + 92, 4, order));
+    return rfGobLayout(type);
 }

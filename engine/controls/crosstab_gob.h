@@ -4,6 +4,7 @@
 // columns.  The control is never drawn and has no geometry.
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFCrosstabRecord {
     RFObjectRecord head;
@@ -33,6 +34,7 @@ public:
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitCrosstab(this); }
     void DestroyRecord(RFParseContext* ctx) override;
     void Rebind(RFReportRecord* report) override;
     void BoundingRect(RFReportRecord* report, RECT* rect) override;

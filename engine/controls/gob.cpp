@@ -85,6 +85,17 @@ uint32_t linkOffset(const RFGobKind& kind)
 
 }  // namespace
 
+const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id)
+{
+    static const RFGobAttrSpec own = {-1, RFGobAttr::Own, 0, 0, 0, 0, 0};
+    if (id < 0)
+        return nullptr;
+    for (int32_t i = 0; i < kind.attrCount; ++i)
+        if (kind.attrs[i].id == id)
+            return &kind.attrs[i];
+    return kind.othersOwn ? &own : nullptr;
+}
+
 // Value readers.
 
 int rfParseSlideUp(RFParseContext* ctx, bool allowString, bool* allAbove, bool* directlyAbove)
@@ -223,7 +234,7 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
     std::memset(record, 0, kind.nativeSize);
     record->type = kind.type;
     RFFontBlock font = {};
-    RFBandRecord* band = nullptr;
+    RFBandRecord* band = kind.defaultBand ? kind.defaultBand(ctx) : nullptr;
     RFHtmlLink link = {};
     bool linkGiven = false;
     bool failed = false;
@@ -271,10 +282,7 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
             break;
         int16_t id = rfKeywordSearch(token->text(), kind.table, kind.count);
         rfTokenRelease(lx->context, token);
-        const RFGobAttrSpec* spec = nullptr;
-        for (int32_t i = 0; id >= 0 && i < kind.attrCount; ++i)
-            if (kind.attrs[i].id == id)
-                spec = &kind.attrs[i];
+        const RFGobAttrSpec* spec = rfGobSpec(kind, id);
         if (!spec || !rfParseEquals(ctx)) {
             failed = true;
             break;
@@ -488,19 +496,13 @@ std::array<RFAttributeBlock*, 4> RFGob::Blocks() const
 
 RFValueCell*& RFGob::CellAt(uint32_t offset) { return fieldAt<RFValueCell*>(m_record, offset); }
 
-const RFGobAttrSpec* RFGob::Spec(int16_t id) const
-{
-    for (int32_t i = 0; id >= 0 && i < m_kind.attrCount; ++i)
-        if (m_kind.attrs[i].id == id)
-            return &m_kind.attrs[i];
-    return nullptr;
-}
+const RFGobAttrSpec* RFGob::Spec(int16_t id) const { return rfGobSpec(m_kind, id); }
 
 int16_t RFGob::DescribeOwn(RFParseContext*, int16_t) { return 1; }
 int16_t RFGob::ModifyOwn(RFParseContext*, int16_t) { return 1; }
 void RFGob::CellChanged(RFParseContext*, int16_t) { }
 
-int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
+int16_t RFGob::DescribeBlocks(RFParseContext* ctx, const WCHAR* attribute)
 {
     for (RFAttributeBlock* block : Blocks()) {
         if (!block)
@@ -511,10 +513,24 @@ int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
         if (answer > 0)
             return 0;
     }
+    return -1;
+}
+
+int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
+{
+    int16_t answer = DescribeBlocks(ctx, attribute);
+    if (answer >= 0)
+        return answer;
     int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
     const RFGobAttrSpec* spec = Spec(id);
     if (!spec)
         return 1;
+    return DescribeSpec(ctx, *spec, id);
+}
+
+int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int16_t id)
+{
+    const RFGobAttrSpec* spec = &attr;
     RFObjectRecord* r = m_record;
     switch (spec->role) {
     case RFGobAttr::Own:
@@ -599,7 +615,7 @@ void RFGob::CheckExtent(RFParseContext* ctx)
         ctx->widthChanged = 1;
 }
 
-int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
+int16_t RFGob::ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute)
 {
     bool crosstabDefinition = ctx->requestRecord && ctx->requestRecord != ctx->record;
     if (m_background) {
@@ -638,22 +654,30 @@ int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
             return 0;
         }
     }
+    return -1;
+}
+
+int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
+{
+    int16_t answer = ModifyBlocks(ctx, attribute);
+    if (answer >= 0)
+        return answer;
     if (!m_record)
         return 1;
     int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
     const RFGobAttrSpec* spec = Spec(id);
     if (!spec)
         return 1;
-    return ModifySpec(ctx, *spec);
+    return ModifySpec(ctx, *spec, id);
 }
 
-int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec)
+int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id)
 {
     RFObjectRecord* r = m_record;
     RFReportRecord* report = ctx->record;
     switch (spec.role) {
     case RFGobAttr::Own:
-        return ModifyOwn(ctx, spec.id);
+        return ModifyOwn(ctx, id);
     case RFGobAttr::Cell:
     case RFGobAttr::Visible:
     case RFGobAttr::Tag:
@@ -699,7 +723,7 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec)
         }
         if (spec.marks & RF_GOB_MARK_EXTENT)
             CheckExtent(ctx);
-        CellChanged(ctx, spec.id);
+        CellChanged(ctx, id);
         return 0;
     }
     case RFGobAttr::FlagNumber: {

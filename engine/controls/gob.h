@@ -60,6 +60,7 @@ struct RFGobGeometry {
 
 class RFGob;
 class RFAttributeBlock;
+class RFVisitor;
 
 // A control kind as the common parts see it.
 struct RFGobKind {
@@ -85,7 +86,16 @@ struct RFGobKind {
     // The right edge that widens the report; null for default x plus
     // default width.
     int32_t (*designExtent)(RFObjectRecord* record);
+    // The kind's first band when the clause names none (null: the clause
+    // must name one).
+    RFBandRecord* (*defaultBand)(RFParseContext* ctx) = nullptr;
+    // Ids of the keyword table that `attrs` does not list are the kind's own.
+    bool othersOwn = false;
 };
+
+// The spec of a keyword id: the kind's entry, or the kind's own when it
+// keeps its other entries; null when the kind does not know the id.
+const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id);
 
 // The common parser loop: 0 and the linked record, or 1 and null.
 int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out);
@@ -109,6 +119,8 @@ public:
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
 
+    // Calls the visitor's operation for the kind with this object; its answer.
+    virtual int32_t Accept(RFVisitor* visitor) = 0;
     virtual void DestroyRecord(RFParseContext* ctx);
     virtual void Rebind(RFReportRecord* report);
     virtual void Release(RFParseContext* ctx);
@@ -140,6 +152,16 @@ public:
     RFBrush* Brush() const { return m_brush; }
 
 protected:
+    // The font and background blocks' part: -1 not theirs, else the result.
+    int16_t DescribeBlocks(RFParseContext* ctx, const WCHAR* attribute);
+    int16_t ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute);
+    // The common handling of an entry of the kind's table.
+    int16_t DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
+    int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
+    const RFGobAttrSpec* Spec(int16_t id) const;
+    // Widens the report's design width to the control's extent.
+    void CheckExtent(RFParseContext* ctx);
+
     // The kind's own attributes: Describe 0 answered, 1 not; Modify 0 done,
     // non-zero failed.
     virtual int16_t DescribeOwn(RFParseContext* ctx, int16_t id);
@@ -172,9 +194,6 @@ private:
     // The attribute blocks in the order they are offered a name:
     // background, brush, pen, font (absent ones are null).
     std::array<RFAttributeBlock*, 4> Blocks() const;
-    const RFGobAttrSpec* Spec(int16_t id) const;
-    int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec);
-    void CheckExtent(RFParseContext* ctx);
 };
 
 // The link block's helpers.

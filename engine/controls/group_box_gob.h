@@ -3,6 +3,7 @@
 // caption along its top, at the left end or, right to left, at the right.
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFGroupBoxRecord {
     RFObjectRecord head;
@@ -30,6 +31,8 @@ RFGob* rfMakeGroupBoxGob(RFObjectRecord* record);
 class RFGroupBoxGob : public RFGob {
 public:
     explicit RFGroupBoxGob(RFObjectRecord* record);
+
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitGroupBox(this); }
 
     void WriteSyntax(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;

@@ -5,6 +5,7 @@
 // upper) end.
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFLineRecord {
     RFObjectRecord head;
@@ -27,6 +28,7 @@ public:
     explicit RFLineGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitLine(this); }
     int32_t X(RFReportRecord* report) override;
     int32_t Y(RFReportRecord* report) override;
     int32_t Width(RFReportRecord* report) override;

@@ -6,6 +6,7 @@
 // rectangle adds the size of its corner ellipse.
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFShapeRecord {
     RFObjectRecord head;
@@ -45,14 +46,17 @@ public:
 class RFRectGob : public RFShapeGob {
 public:
     explicit RFRectGob(RFObjectRecord* record) : RFShapeGob(record, kRFRectangleKind) { }
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitRectangle(this); }
 };
 
 class RFRoundRectGob : public RFShapeGob {
 public:
     explicit RFRoundRectGob(RFObjectRecord* record) : RFShapeGob(record, kRFRoundRectangleKind) { }
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitRoundRectangle(this); }
 };
 
 class RFEllipseGob : public RFShapeGob {
 public:
     explicit RFEllipseGob(RFObjectRecord* record) : RFShapeGob(record, kRFEllipseKind) { }
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitEllipse(this); }
 };

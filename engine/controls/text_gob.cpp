@@ -159,7 +159,8 @@ uint32_t rfGobDrawTextFlags(int32_t alignment)
 }
 
 int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
-    int32_t width, int32_t height, int32_t alignment, const std::u16string& text)
+    int32_t width, int32_t height, int32_t alignment, const std::u16string& text,
+    bool externalLeading)
 {
     if (rfGobBlankText(text.c_str()))
         return 0;
@@ -169,6 +170,8 @@ int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc,
     // The platform's DrawText lays out justified text like left-aligned
     // text; the heights are the same.
     UINT flags = rfGobDrawTextFlags(alignment) & ~DT_INTERNAL;
+    if (externalLeading)
+        flags |= DT_EXTERNALLEADING;
     int32_t result = DrawTextW(dc, text.c_str(), -1, &rect, flags);
     if (made) {
         SelectObject(dc, old);

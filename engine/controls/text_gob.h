@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
 
 struct RFTextRecord {
     RFObjectRecord head;
@@ -37,6 +38,7 @@ public:
     explicit RFTextGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitText(this); }
     void Release(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
     int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
@@ -49,6 +51,7 @@ private:
 // and the measured height and width of a text in the control's font.
 uint32_t rfGobDrawTextFlags(int32_t alignment);
 int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
-    int32_t width, int32_t height, int32_t alignment, const std::u16string& text);
+    int32_t width, int32_t height, int32_t alignment, const std::u16string& text,
+    bool externalLeading = false);
 int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
     const std::u16string& text, bool ampersands);

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "engine/expr/aggregate_results.h"
+#include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/value_cell.h"
 #include "runtime/locale/locale_date_parser.h"
 
@@ -226,6 +228,16 @@ ShDateTime value(const RFExprNode* node, Ctx context)
         ShDateTime v = evaluate(chosen(static_cast<const RFExprCase*>(node), context), context);
         v.year = DT_NO_DATE;
         return v;
+    }
+    case RFK_ARG_REF_DATE:
+    case RFK_ARG_REF_TIME: {
+        ShDateTime v;
+        return *rfEvalArgDateTime(&v, node, context);
+    }
+    case RFK_VALUE_REF_DATE:
+    case RFK_VALUE_REF_TIME: {
+        RFNamedField field(node, context);
+        return field.expression() ? evaluate(field.expression(), context) : rfNullDateTime();
     }
     default:
         return rfNullDateTime();

@@ -6,6 +6,7 @@
 #include "engine/controls/control_classes.h"
 #include "engine/expr/definition_binding.h"
 #include "engine/model/band.h"
+#include "engine/model/blocks/property_blocks.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/group.h"
 #include "engine/model/table_section.h"
@@ -216,6 +217,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterBands();
         rfRegisterGroups();
         rfRegisterTree();
+        rfRegisterPropertyBlocks();
         rfRegisterControlClasses();
         rfRegisterDefinitionBinding();
     });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/crosstab_gob.h"
@@ -108,11 +109,12 @@ void checkLayout(const StoredLayout& layout, uint16_t recordSize, const std::vec
     }
 }
 
-// The common header: the links, the band and the run-time state are zero.
+// The common header: the list links are references; the band and the
+// run-time state are zero.
 std::vector<Stored> header()
 {
-    return {
-        {8, 4, true}, {12, 4, true}, {20, 4, true}, {24, 4, true}, {32, 2, false}, {34, 2, false}};
+    return {{0, 4, true}, {4, 4, true}, {8, 4, true}, {12, 4, true}, {20, 4, true}, {24, 4, true},
+        {32, 2, false}, {34, 2, false}};
 }
 
 std::vector<Stored> withHeader(std::vector<Stored> own)
@@ -169,6 +171,43 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
     checkLayout(kRFFontBlockLayout, 60, font);
 
     checkLayout(kRFHtmlLinkLayout, 24, {{0, 4, true}, {4, 4, true}, {8, 4, true}, {12, 4, false}});
+}
+
+TEST(ControlLayouts, ColumnRecordAndStyleBlocksMatchTheirTables)
+{
+    // The ink edit column stores every reference of the record.
+    std::vector<Stored> column = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
+        {72, 4, true}, {76, 4, true}, {80, 4, true}, {84, 4, false}, {88, 2, false}, {90, 2, false},
+        {92, 4, false}, {96, 4, true}, {100, 4, true}, {104, 4, true}, {108, 4, false},
+        {112, 4, true}, {116, 4, true}, {120, 2, false}, {122, 2, false}, {124, 2, false},
+        {126, 4, false}, {130, 2, false}, {132, 4, false}, {136, 2, false}, {138, 2, false},
+        {140, 4, true}, {144, 4, true}, {148, 4, false}, {152, 4, true}});
+    checkLayout(rfColumnLayout(RF_STYLE_INKEDIT), rfGobRecordSize(RF_GOB_COLUMN), column);
+    // Other styles store no ink block; a style without a block stores none.
+    for (uint32_t style : {RF_STYLE_EDIT, RF_STYLE_CHECKBOX, RF_STYLE_DDRF, RF_STYLE_EDITMASK}) {
+        std::vector<Stored> plain(column.begin(), column.end() - 1);
+        checkLayout(rfColumnLayout(style), 176, plain);
+    }
+    std::vector<Stored> none(column.begin(), column.end() - 1);
+    none.erase(none.end() - 12);  // the style block at 116
+    checkLayout(rfColumnLayout(RF_STYLE_DDLB), 176, none);
+    EXPECT_EQ(&rfColumnLayout(RF_STYLE_RADIO), &kRFColumnLayout);
+
+    checkLayout(kRFEditBlockLayout, 8, {{0, 4, true}, {4, 2, false}, {6, 2, false}});
+    checkLayout(
+        kRFCheckboxBlockLayout, 16, {{0, 4, true}, {4, 4, true}, {8, 4, true}, {12, 4, true}});
+    checkLayout(kRFDdrfBlockLayout, 20,
+        {{0, 4, true}, {4, 4, true}, {8, 4, true}, {12, 2, false}, {14, 2, false}});
+    checkLayout(kRFEditMaskBlockLayout, 36,
+        {{0, 4, true}, {4, 4, true}, {8, 2, false}, {10, 2, false}, {12, 4, false}, {16, 4, false},
+            {20, 4, false}, {24, 4, false}, {28, 4, false}, {32, 2, false}, {34, 2, false}});
+    checkLayout(kRFInkEditBlockLayout, 16,
+        {{0, 4, true}, {4, 4, false}, {8, 2, false}, {10, 2, false}, {12, 2, false},
+            {14, 2, false}});
+    checkLayout(kRFInkBlockLayout, 20,
+        {{0, 4, false}, {4, 4, false}, {8, 4, false}, {12, 2, false}, {14, 2, false},
+            {16, 2, false}, {18, 2, false}});
 }
 
 TEST(ControlLayouts, KindTableSizes)

@@ -159,26 +159,30 @@ TEST_F(ShapeLineTest, ImagesReadBackEqualInBothByteOrders)
         u"line(band=detail x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\" pen.color=\"12\" "
         u"background.mode=\"2\")\r\n");
     ASSERT_NE(r, nullptr) << narrow(error);
-    for (RFObjectRecord* record = first(r, u"detail"); record; record = record->next) {
-        const StoredField fields[] = {VX_STORED_BLOCK(One, record, 0, *rfGobLayout(record->type))};
-        const StoredLayout layout = {"one", 4, sizeof(One), fields, 1};
-        One one = {record};
-        for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
-            RFSwizzleOut out(&rfImageExprNodes(), order);
-            out.recordBlock(layout, &one);
-            std::vector<uint8_t> image;
-            std::string why;
-            ASSERT_TRUE(out.finish(&image, &why)) << why;
-            RFSwizzleIn in(&rfImageExprNodes());
-            ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
-            void* root = nullptr;
-            MemSubPool* pool = nullptr;
-            ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
-            RFObjectRecord* back = static_cast<One*>(root)->record;
+    // The band's list is stored from its first control, each kind by its layout.
+    const StoredField fields[] = {VX_STORED_BLOCK(One, record, 0, kRFControlLayout)};
+    const StoredLayout layout = {"one", 4, sizeof(One), fields, 1};
+    One one = {first(r, u"detail")};
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        RFSwizzleOut out(&rfImageExprNodes(), order);
+        out.recordBlock(layout, &one);
+        std::vector<uint8_t> image;
+        std::string why;
+        ASSERT_TRUE(out.finish(&image, &why)) << why;
+        RFSwizzleIn in(&rfImageExprNodes());
+        ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
+        void* root = nullptr;
+        MemSubPool* pool = nullptr;
+        ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
+        RFObjectRecord* back = static_cast<One*>(root)->record;
+        for (RFObjectRecord* record = one.record; record; record = record->next) {
+            ASSERT_NE(back, nullptr);
             back->band = record->band;
             EXPECT_EQ(written(r, back), written(r, record)) << int(order);
-            memSubPoolDestroy(r->context, pool);
+            back = back->next;
         }
+        EXPECT_EQ(back, nullptr);
+        memSubPoolDestroy(r->context, pool);
     }
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+// The column control (type 1, clause "column"): one column of the report's
+// rows shown through a display format and edited in place through its edit
+// style.  Describe and Modify also reach the column's definition, and a
+// column object without a record serves a table column that has no control.
+
+#include "engine/controls/column_record.h"
+#include "engine/controls/gob.h"
+#include "engine/paint/visitor.h"
+
+struct RFColumnDef;
+
+extern const RFGobKind kRFColumnKind;
+
+// The clause parser: 0 and the linked record, or 1 and null.
+int rfParseColumn(RFParseContext* ctx, RFObjectRecord** out);
+RFGob* rfMakeColumnGob(RFObjectRecord* record);
+
+class RFColumnGob : public RFGob {
+public:
+    // With no record, `column` names the table column the object serves.
+    explicit RFColumnGob(RFObjectRecord* record, int32_t column = 0);
+
+    int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
+    int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
+    // The bodies; column -1 takes the record's (or the object's) column.
+    int16_t Describe(RFParseContext* ctx, const WCHAR* attribute, int32_t column);
+    int16_t Modify(RFParseContext* ctx, const WCHAR* attribute, int32_t column);
+
+    void WriteSyntax(RFParseContext* ctx) override;
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitColumn(this); }
+    void DestroyRecord(RFParseContext* ctx) override;
+    void Rebind(RFReportRecord* report) override;
+    void Release(RFParseContext* ctx) override;
+    int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
+    int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
+
+    // Modify of a yes/no option and of a text limit: 0 done, 1 failed.
+    static int16_t ModifyStyleFlag(
+        RFParseContext* ctx, RFColumnRecord* record, uint32_t style, uint32_t bit);
+    static int16_t ModifyLimit(RFParseContext* ctx, RFColumnRecord* record);
+
+protected:
+    int16_t DescribeOwn(RFParseContext* ctx, int16_t id) override;
+    int16_t ModifyOwn(RFParseContext* ctx, int16_t id) override;
+    void CellChanged(RFParseContext* ctx, int16_t id) override;
+
+private:
+    RFColumnRecord* Column() const { return m_record ? rfColumnRecord(m_record) : nullptr; }
+    RFColumnDef* Definition(RFParseContext* ctx) const;
+    int16_t DescribeDefinition(RFParseContext* ctx, int16_t id, RFColumnDef* def);
+    int16_t ModifyDefinition(RFParseContext* ctx, int16_t id, RFColumnDef* def);
+    int16_t DescribeStyle(RFParseContext* ctx, int16_t id);
+    int16_t ModifyStyle(RFParseContext* ctx, int16_t id);
+    int16_t ModifyStyleBlock(RFParseContext* ctx, int16_t id);
+    int16_t ModifyInk(RFParseContext* ctx, int16_t id);
+    // Switches the column to `style` (and lists it for a new edit field)
+    // when it has another style or lacks the style's block; false when the
+    // block could not be made.
+    bool SwitchStyle(RFParseContext* ctx, uint32_t style);
+    void WriteEditStyle(RFParseContext* ctx);
+
+    int32_t m_column;  // the column served; the record's when there is one
+};
+
+// Column-definition attributes a bare table column answers and takes.
+bool rfColumnDefinitionAttribute(int16_t id);
