@@ -116,8 +116,10 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
     rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
     rfRegisterGobMaker(RF_GOB_GROUPBOX, rfMakeGroupBoxGob);
+    rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
+    rfRegisterCompileStep(RF_STEP_BINDING, rfSettleColumnPictures);
 }

@@ -119,6 +119,7 @@ RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
         }
         auto* cell = rfExprNewNode<RFValueCell>(context, subPool, kind);
         cell->expression = tree;
+        cell->nodes = compiler.takeNodes();
         cell->source = rfExprDupText(context, subPool, part.data(), part.size());
         cell->evaluateAgain = kind != RFK_CELL_BOOLEAN;
         cell->realDefault = cell->realValue = RF_NULL_NUMBER;
