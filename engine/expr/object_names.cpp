@@ -67,6 +67,41 @@ char16_t* rfMakeObjectName(MemContext* memory, const char16_t* text)
     return copyOut(memory, name);
 }
 
+char16_t* rfSelectColumnName(MemContext* memory, bool label, int32_t index, int32_t count,
+    const RFSelectListColumn& column, int32_t aliasFlag, int32_t columnNumber)
+{
+    std::u16string name;
+    char text[32];
+    const char* numbered = nullptr;
+    if (column.computed) {
+        numbered = "compute_%4.4d";
+    } else if (column.name && *column.name) {
+        const char16_t* dot = nullptr;
+        for (const char16_t* p = column.name; *p; ++p) {
+            if (*p == u'.')
+                dot = p;
+        }
+        if (aliasFlag >= 2 && column.tableAlias) {
+            name = column.tableAlias;
+            name.push_back(u'_');
+        }
+        name += dot ? dot + 1 : column.name;
+    } else {
+        numbered = "column_%4.4d";
+    }
+    if (numbered) {
+        std::snprintf(text, sizeof text, numbered, columnNumber);
+        name.assign(text, text + std::strlen(text));
+    }
+    if (label)
+        name.append({u'_', u't'});
+    if (count != 1 && index >= 0) {
+        std::snprintf(text, sizeof text, "_%d", index + 1);
+        name.append(text, text + std::strlen(text));
+    }
+    return rfMakeObjectName(memory, name.c_str());
+}
+
 char16_t* rfUniqueObjectName(RFReportRecord* report, RFObjectRecord* control, uint32_t* counter)
 {
     if (!report)

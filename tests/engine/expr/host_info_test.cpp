@@ -64,6 +64,28 @@ TEST_F(HostInfo, ObjectNames)
     EXPECT_EQ(narrow(rfReplaceChar(context, u"a~tb~t", u'~', u"\\\\")), "a\\\\tb\\\\t");
 }
 
+TEST_F(HostInfo, DefaultNamesOfSelectListColumns)
+{
+    const struct {
+        RFSelectListColumn column;
+        bool label;
+        int32_t index, count, aliasFlag;
+        const char* name;
+    } cases[] = {
+        {{true, u"a + b", nullptr}, false, -1, 1, 0, "compute_0003"},
+        {{false, u"dbo.Orders.Amount", u"o"}, false, -1, 1, 1, "amount"},
+        {{false, u"dbo.Orders.Amount", u"o"}, true, 1, 3, 2, "o_amount_t_2"},
+        {{false, nullptr, nullptr}, false, 0, 2, 0, "column_0003_1"},
+        {{false, u"Order Date", nullptr}, false, 0, 1, 0, "order_date"},
+        {{false, u"column", nullptr}, false, -1, 1, 0, "column_c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(narrow(rfSelectColumnName(
+                      context, c.label, c.index, c.count, c.column, c.aliasFlag, 3)),
+            c.name)
+            << c.name;
+}
+
 TEST_F(HostInfo, UniqueNamesSkipNamesInUse)
 {
     RFReportRecord report{};
