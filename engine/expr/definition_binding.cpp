@@ -16,9 +16,16 @@ namespace {
 
 int bindDefinition(RFParseContext* ctx)
 {
-    RFReportRecord* report = ctx->record;
+    rfBindDefinition(ctx->record);
+    return 0;
+}
+
+}  // namespace
+
+void rfBindDefinition(RFReportRecord* report)
+{
     if (!report || !report->table)
-        return 0;
+        return;
     auto registerControl = [](RFReportRecord* r, RFObjectRecord* control, void*) -> int32_t {
         rfExprRegisterObject(r, control);
         return 0;
@@ -28,9 +35,6 @@ int bindDefinition(RFParseContext* ctx)
         for (int16_t k = 0; g->sort && k < g->sort->count; ++k)
             rfExprBindAggregates(report, g->sort->keys[k].cell);
     }
-    return 0;
 }
-
-}  // namespace
 
 void rfRegisterDefinitionBinding() { rfRegisterCompileStep(RF_STEP_BINDING, bindDefinition); }
