@@ -153,8 +153,9 @@ RFExprNode* bindAggregate(RFReportRecord* report, RFExprAggregate* node)
     const RFExprShape shape = rfExprKindInfo(node->kind).shape;
     if (node->borrowed) {
         // A percent form's sum reads the division's other operand; the list
-        // outlives the tree, so the sum gets its own copy.
-        if (RFExprNode* copy = rfExprCopy(memoryOf(report), report->subPool, node->expression)) {
+        // outlives the tree, so the sum gets its own copy.  What binding
+        // makes lives as long as the report, not in a compile's pool.
+        if (RFExprNode* copy = rfExprCopy(memoryOf(report), nullptr, node->expression)) {
             node->expression = copy;
             node->borrowed = 0;
         }
@@ -179,7 +180,7 @@ RFExprNode* bindAggregate(RFReportRecord* report, RFExprAggregate* node)
     else if (rfExprKindInfo(node->kind).resultType == RFT_DECIMAL)
         kind = RFK_AGGR_RESULT_DECIMAL;
     auto* ref = static_cast<RFExprAggregateResult*>(
-        rfExprAlloc(memoryOf(report), report->subPool, sizeof(RFExprAggregateResult)));
+        rfExprAlloc(memoryOf(report), nullptr, sizeof(RFExprAggregateResult)));
     if (!ref)
         return node;
     ref->kind = kind;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/controls/column_record.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/control_record.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+constexpr int16_t kTypeColumn = 1;
 constexpr int16_t kTypeComputedField = 2;
 constexpr int16_t kTypeGraph = 9;
 
@@ -31,6 +33,7 @@ struct Walk {
     RFObjectRecord* control;
     bool currentRowBand;  // a header band or the footer band, not a graph
     std::vector<const RFObjectRecord*> visited;
+    int16_t column = 0;  // a column control's column, named by its entries
 };
 
 bool inHeaderOrFooter(RFReportRecord* report, const RFObjectRecord* control)
@@ -48,8 +51,10 @@ bool inHeaderOrFooter(RFReportRecord* report, const RFObjectRecord* control)
 
 void add(Walk& w, RFDepEntry** head, uint16_t flags = 0)
 {
-    if (head && w.control)
-        rfDepListAdd(head, w.control, w.report, flags);
+    if (!head || !w.control)
+        return;
+    if (RFDepEntry* entry = rfDepListAdd(head, w.control, w.report, flags); entry && w.column)
+        entry->column = w.column;
 }
 
 void addEveryColumn(Walk& w)
@@ -359,6 +364,17 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
     Walk w{report, control, inHeaderOrFooter(report, control) && control->type != kTypeGraph, {}};
     if (control->type == kTypeComputedField)
         w.visited.push_back(control);
+    if (control->type == kTypeColumn) {
+        // A column control shows its column, and what the column computes.
+        w.column = static_cast<int16_t>(rfColumnRecord(control)->id);
+        RFDepLists* lists = rfDepLists(report);
+        if (w.currentRowBand && lists)
+            add(w, &lists->currentRow);
+        add(w, rfDepColumnList(report, w.column));
+        const RFTableRecord* table = report->table;
+        if (table && table->columns && w.column >= 1 && w.column < table->columnSlots)
+            walkNode(w, table->columns[w.column].compute);
+    }
     if (const StoredLayout* layout = rfGobLayout(control->type)) {
         walkRecord(w, control, layout, 0);
     } else {

@@ -9,6 +9,7 @@
 #include "engine/expr/expr_messages.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -107,4 +108,18 @@ int32_t rfDotParseQualifier(const char16_t* word, uint16_t* flags)
         return 1;
     }
     return 0;
+}
+
+int32_t rfDotRangeHasNoBlob(const RFTableRecord* table, int32_t first, int32_t last)
+{
+    if (!table || !table->columns)
+        return 1;
+    int32_t from = first < 1 ? 1 : first;
+    int32_t to = last < table->columnSlots ? last : table->columnSlots - 1;
+    for (int32_t n = from; n <= to; ++n) {
+        uint8_t type = table->columns[n].type;
+        if (type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL || type == RF_TYPE_NONE)
+            return 0;
+    }
+    return 1;
 }

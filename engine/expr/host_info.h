@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct RFExprSymbols;
+struct RFTableRecord;
 
 // Dot-notation reference flags.
 inline constexpr uint16_t RF_DOT_PRIMARY = 0x10;
@@ -31,3 +32,8 @@ int32_t rfHostNotifyText(void* host, const char16_t* text);
 // the reference's flags: 1, or 0 when the word is unknown or conflicts
 // with a flag already set.
 int32_t rfDotParseQualifier(const char16_t* word, uint16_t* flags);
+
+// 0 when a column of the range first..last has a blob type code (7, 8 or
+// 9), else 1, also for an empty range; columns the table does not have are
+// passed over.
+int32_t rfDotRangeHasNoBlob(const RFTableRecord* table, int32_t first, int32_t last);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/controls/control_record.h"
+#include "engine/expr/expr_node.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -25,11 +26,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 char16_t* copyOut(MemContext* memory, const std::u16string& text)
 {
-    auto* out =
-        static_cast<char16_t*>(memAlloc(memory, (text.size() + 1) * sizeof(char16_t), nullptr));
-    if (out)
-        std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return out;
+    return rfExprDupText(memory, nullptr, text.c_str(), text.size());
 }
 
 bool nameUsed(RFReportRecord* report, const char16_t* name)
@@ -68,6 +65,41 @@ char16_t* rfMakeObjectName(MemContext* memory, const char16_t* text)
         return nullptr;
     CharLowerW(name.data());
     return copyOut(memory, name);
+}
+
+char16_t* rfSelectColumnName(MemContext* memory, bool label, int32_t index, int32_t count,
+    const RFSelectListColumn& column, int32_t aliasFlag, int32_t columnNumber)
+{
+    std::u16string name;
+    char text[32];
+    const char* numbered = nullptr;
+    if (column.computed) {
+        numbered = "compute_%4.4d";
+    } else if (column.name && *column.name) {
+        const char16_t* dot = nullptr;
+        for (const char16_t* p = column.name; *p; ++p) {
+            if (*p == u'.')
+                dot = p;
+        }
+        if (aliasFlag >= 2 && column.tableAlias) {
+            name = column.tableAlias;
+            name.push_back(u'_');
+        }
+        name += dot ? dot + 1 : column.name;
+    } else {
+        numbered = "column_%4.4d";
+    }
+    if (numbered) {
+        std::snprintf(text, sizeof text, numbered, columnNumber);
+        name.assign(text, text + std::strlen(text));
+    }
+    if (label)
+        name.append({u'_', u't'});
+    if (count != 1 && index >= 0) {
+        std::snprintf(text, sizeof text, "_%d", index + 1);
+        name.append(text, text + std::strlen(text));
+    }
+    return rfMakeObjectName(memory, name.c_str());
 }
 
 char16_t* rfUniqueObjectName(RFReportRecord* report, RFObjectRecord* control, uint32_t* counter)

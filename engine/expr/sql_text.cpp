@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/expr_node.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -35,11 +36,7 @@ bool sameNoCase(const std::u16string& a, const char16_t* b)
 
 char16_t* copyOut(MemContext* memory, const std::u16string& text)
 {
-    auto* out =
-        static_cast<char16_t*>(memAlloc(memory, (text.size() + 1) * sizeof(char16_t), nullptr));
-    if (out)
-        std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return out;
+    return rfExprDupText(memory, nullptr, text.c_str(), text.size());
 }
 
 // The placeholder literal of an argument type.
@@ -108,8 +105,8 @@ size_t findWord(const std::u16string& text, const char16_t* word, size_t from, b
                 break;
             }
         }
-        const bool wordEnds = !isNameChar(w[-1]) || t >= text.size() || !isNameChar(text[t]);
-        if (!*w && wordEnds)
+        // A word ending in a letter must not run on into a name.
+        if (!*w && (!isNameChar(w[-1]) || t >= text.size() || !isNameChar(text[t])))
             return i;
     }
     return std::u16string::npos;

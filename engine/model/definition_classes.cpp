@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/controls/control_classes.h"
+#include "engine/expr/definition_binding.h"
 #include "engine/model/band.h"
 #include "engine/model/blocks/property_blocks.h"
 #include "engine/model/data_clause.h"
@@ -218,5 +219,6 @@ void rfRegisterDefinitionClasses()
         rfRegisterTree();
         rfRegisterPropertyBlocks();
         rfRegisterControlClasses();
+        rfRegisterDefinitionBinding();
     });
 }

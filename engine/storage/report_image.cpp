@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/expr/definition_binding.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/band_record.h"
 #include "engine/model/blocks/htmlgen.h"
@@ -273,6 +274,7 @@ RFReportRecord* rfReadReportImage(
                 *error = "no memory for the report";
             return nullptr;
         }
+        rfBindDefinition(r);
         return r;
     }
     memContextDestroy(context);

@@ -304,11 +304,12 @@ bool rfTableStorable(const RFTableRecord* table, std::string* error)
         part = "rows kept with the definition";
     else if (table->filterBuffer && table->filterBuffer->expression)
         part = "filter";
-    else if (table->dependencies || table->expressions)
-        part = "expression lists";
+    // The dependency lists and aggregate scopes (table->dependencies,
+    // table->expressions, each column's dependencies) are made by binding
+    // the definition, which runs again when the image is read.
     for (int32_t n = 0; !part && n < table->columnSlots; ++n) {
         const RFColumnDef& def = table->columns[n];
-        if (def.dependencies || def.exprChain || def.controls || def.codeTable || def.editTexts)
+        if (def.exprChain || def.controls || def.codeTable || def.editTexts)
             part = "column lists";
     }
     if (part && error)

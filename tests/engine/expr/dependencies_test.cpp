@@ -32,7 +32,10 @@ protected:
             geometry +
             u"expression=\"y[-1] + daysafter(today(), today())\")\r\n"
             u"compute(band=footer name=total " +
-            geometry + u"expression=\"sum(z for all) + currentRow()\")\r\n");
+            geometry +
+            u"expression=\"sum(z for all) + currentRow()\")\r\n"
+            u"column(band=footer id=3 name=zc " +
+            geometry + u")\r\n");
         ASSERT_NE(report, nullptr) << model_fixture::narrow(error);
         // The cycle, made by hand: c1 is x + c2 and c2 refers back to c1.
         refer(u"c1", u"c2");
@@ -50,6 +53,12 @@ protected:
         sum->left = field->expression->expression;
         sum->right = ref;
         field->expression->expression = sum;
+    }
+
+    void unregisterAll()
+    {
+        for (const char16_t* name : {u"c1", u"c2", u"total", u"zc"})
+            rfExprUnregisterObject(report, control(name));
     }
 
     RFObjectRecord* control(const char16_t* name)
@@ -76,6 +85,10 @@ protected:
 
 TEST_F(Dependencies, ComputedFieldsFollowEachOtherOnce)
 {
+    // The finished definition registered every control; start from none.
+    EXPECT_EQ(column(2), "c2:32768");
+    unregisterAll();
+    EXPECT_EQ(column(2), "");
     RFObjectRecord* c1 = control(u"c1");
     ASSERT_NE(c1, nullptr);
     rfExprRegisterObject(report, c1);
@@ -90,13 +103,18 @@ TEST_F(Dependencies, ComputedFieldsFollowEachOtherOnce)
 
 TEST_F(Dependencies, ReportWideListsAndUnregistering)
 {
+    unregisterAll();
     RFObjectRecord* total = control(u"total");
     ASSERT_NE(total, nullptr);
     rfExprRegisterObject(report, total);
     RFDepLists* lists = rfDepLists(report);
     EXPECT_EQ(list(lists->data), "total");
     EXPECT_EQ(list(lists->rowNumber), "total");
-    EXPECT_EQ(column(3), "total");
+    // The footer's column control shows z for the current row.
+    rfExprRegisterObject(report, control(u"zc"));
+    EXPECT_EQ(column(3), "zc total");
+    EXPECT_EQ(list(lists->currentRow), "zc total");
+    EXPECT_EQ((*rfDepColumnList(report, 3))->column, 3);
     rfExprRegisterObject(report, control(u"c1"));
     EXPECT_EQ(column(1), "c1");
 
@@ -104,7 +122,7 @@ TEST_F(Dependencies, ReportWideListsAndUnregistering)
     rfExprUnregisterObject(report, total);
     EXPECT_EQ(list(lists->data), "");
     EXPECT_EQ(list(lists->rowNumber), "");
-    EXPECT_EQ(column(3), "");
+    EXPECT_EQ(column(3), "zc");
     EXPECT_EQ(column(1), "c1");
 }
 

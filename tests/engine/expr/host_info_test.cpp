@@ -5,6 +5,7 @@
 #include "engine/expr/host_info.h"
 #include "engine/expr/object_names.h"
 #include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
 #include "runtime/containers/sh_list.h"
 #include "tests/engine/expr/expr_fixture.h"
 
@@ -64,6 +65,28 @@ TEST_F(HostInfo, ObjectNames)
     EXPECT_EQ(narrow(rfReplaceChar(context, u"a~tb~t", u'~', u"\\\\")), "a\\\\tb\\\\t");
 }
 
+TEST_F(HostInfo, DefaultNamesOfSelectListColumns)
+{
+    const struct {
+        RFSelectListColumn column;
+        bool label;
+        int32_t index, count, aliasFlag;
+        const char* name;
+    } cases[] = {
+        {{true, u"a + b", nullptr}, false, -1, 1, 0, "compute_0003"},
+        {{false, u"dbo.Orders.Amount", u"o"}, false, -1, 1, 1, "amount"},
+        {{false, u"dbo.Orders.Amount", u"o"}, true, 1, 3, 2, "o_amount_t_2"},
+        {{false, nullptr, nullptr}, false, 0, 2, 0, "column_0003_1"},
+        {{false, u"Order Date", nullptr}, false, 0, 1, 0, "order_date"},
+        {{false, u"column", nullptr}, false, -1, 1, 0, "column_c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(narrow(rfSelectColumnName(
+                      context, c.label, c.index, c.count, c.column, c.aliasFlag, 3)),
+            c.name)
+            << c.name;
+}
+
 TEST_F(HostInfo, UniqueNamesSkipNamesInUse)
 {
     RFReportRecord report{};
@@ -107,6 +130,22 @@ TEST_F(HostInfo, BufferQualifiersRefuseConflicts)
     EXPECT_EQ(rfDotParseQualifier(u"selected", &flags), 1);
     EXPECT_EQ(rfDotParseQualifier(u"current", &flags), 0);
     EXPECT_EQ(rfDotParseQualifier(u"rows", &flags), 0);
+}
+
+TEST_F(HostInfo, ColumnRangesWithBlobs)
+{
+    RFColumnDef columns[4] = {};
+    columns[1].type = RF_TYPE_CHAR;
+    columns[2].type = RF_TYPE_NUMBER;
+    columns[3].type = RF_TYPE_BLOB;
+    RFTableRecord table{};
+    table.columns = columns;
+    table.columnSlots = 4;
+    EXPECT_EQ(rfDotRangeHasNoBlob(&table, 1, 2), 1);
+    EXPECT_EQ(rfDotRangeHasNoBlob(&table, 2, 3), 0);
+    EXPECT_EQ(rfDotRangeHasNoBlob(&table, 3, 2), 1);    // empty range
+    EXPECT_EQ(rfDotRangeHasNoBlob(&table, -5, 99), 0);  // clipped to the table's columns
+    EXPECT_EQ(rfDotRangeHasNoBlob(&table, 0, 1), 1);    // the row trailer is no column
 }
 
 }  // namespace

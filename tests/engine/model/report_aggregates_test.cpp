@@ -5,10 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "engine/controls/compute_gob.h"
+#include "engine/controls/control_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/dependencies.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/object_walk.h"
+#include "engine/model/group_breaks.h"
 #include "engine/model/table_record.h"
 #include "engine/model/table_section.h"
 #include "engine/model/value_cells.h"
@@ -23,10 +28,15 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        report = compile(u"release 11;\ntable(column=(type=number name=g dbname=\"g\") "
-                         u"column=(type=number name=x dbname=\"x\"))\n"
-                         u"data(1, 1, 1, 2, 2, 4, 2, 8)\n"
-                         u"group(level=1 header.height=10 trailer.height=10 by=(\"g\"))\n");
+        report =
+            compile(u"release 11;\ntable(column=(type=number name=g dbname=\"g\") "
+                    u"column=(type=number name=x dbname=\"x\"))\n"
+                    u"data(1, 1, 1, 2, 2, 4, 2, 8)\n"
+                    u"group(level=1 header.height=10 trailer.height=10 by=(\"g\"))\n"
+                    u"compute(band=summary name=total x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
+                    u"expression=\"sum(x for all) / count(x for all)\")\n"
+                    u"compute(band=trailer.1 name=part x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
+                    u"expression=\"sum(x for group 1)\")\n");
         ASSERT_NE(report, nullptr) << model_fixture::narrow(error);
         RFWindowlessSetup setup{report, nullptr};
         rfPrepareWindowless(&setup);
@@ -70,6 +80,31 @@ TEST_F(ReportAggregates, EvaluateAnswersEveryScopeAndFollowsChanges)
     report->table->primary->SetItem(3, 2, value);
     EXPECT_EQ(evaluate(u"sum(x for group 1)", 3), "104");
     EXPECT_EQ(evaluate(u"sum(x for all)", 0), "107");
+}
+
+TEST_F(ReportAggregates, ControlsAreBoundWhenTheDefinitionIsFinished)
+{
+    auto find = [&](const char16_t* name) {
+        auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
+            return c->name && std::u16string(c->name) == static_cast<const char16_t*>(data);
+        };
+        auto* record = reinterpret_cast<RFComputeRecord*>(
+            rfFindObject(report, const_cast<char16_t*>(name), same, 0));
+        return record ? record->expression : nullptr;
+    };
+    RFValueCell* total = find(u"total");
+    RFValueCell* part = find(u"part");
+    ASSERT_TRUE(total && part);
+    rfAggrRefreshAll(report);
+    rfGroupsRebuild(report);
+    RFEvalContext eval{};
+    eval.report = report;
+    eval.table = report->table;
+    eval.row = 3;
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(total->expression, &eval)), 3.75);
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(part->expression, &eval)), 12);
+    // The dependencies came with them.
+    EXPECT_NE(*rfDepColumnList(report, 2), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/band_record.h"
+#include "engine/model/table_record.h"
 #include "tests/engine/storage/image_fixture.h"
 
 namespace {
@@ -58,6 +59,9 @@ TEST_F(ControlListImage, ControlsOfSeveralKindsReadBackAsTheirBandsLists)
         RFReportRecord* back = read(image(r, order), &why);
         ASSERT_NE(back, nullptr) << why;
         EXPECT_EQ(describe(back, u"reportflow.syntax"), source);
+        // What binding made is not stored but made again on reading.
+        EXPECT_EQ(back->table->dependencies != nullptr, r->table->dependencies != nullptr);
+        EXPECT_EQ(back->table->expressions != nullptr, r->table->expressions != nullptr);
         const int16_t types[] = {RF_GOB_TEXT, RF_GOB_COMPUTE, RF_GOB_TEXT};
         RFObjectRecord* previous = nullptr;
         int i = 0;
