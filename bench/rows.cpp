@@ -1,6 +1,8 @@
 // Rows of six columns (char(20), number, decimal(2), long, date, datetime)
 // made item by item through the row buffer's item setter, beside the same
-// rows in a std::vector of structs as the floor; and the compile of a
+// rows in a std::vector of structs as the floor; the setter runs once on
+// fresh memory and once on a pool warmed by the same rows made and freed
+// before (first touches of fresh pages dominate the cold figure); and the compile of a
 // report whose "data(" clause carries 100,000 such rows.  Resident memory
 // growth per row is reported as the counter "bytes_per_row".
 
@@ -69,18 +71,33 @@ void BM_RowsThroughItemSetter(benchmark::State& state)
         }
         MemContext* mc = r->context;
         RFDataBuffer* primary = r->table->primary;
+        auto fill = [&] {
+            for (int32_t row = 0; row < kRows; ++row) {
+                auto* s = static_cast<WCHAR*>(memAlloc(mc, sizeof(text), nullptr));
+                std::memcpy(s, text, sizeof(text));
+                primary->SetItemAt(row, 1, s);
+                primary->SetItemAt(row, 2, value(mc, static_cast<double>(row)));
+                primary->SetItemAt(row, 3, value(mc, decimal));
+                primary->SetItemAt(row, 4, value(mc, row));
+                primary->SetItemAt(row, 5, value(mc, date));
+                primary->SetItemAt(row, 6, value(mc, stamp));
+            }
+        };
+        if (state.range(0)) {
+            // Warm pool: the same rows made and freed once first, so the
+            // timed pass reuses memory the process has already touched.
+            fill();
+            for (int32_t row = kRows - 1; row >= 0; --row) {
+                RFRowRecord* record = primary->Row(row);
+                for (int32_t column = 6; column >= 1; --column)
+                    memFree(mc, record->item(column));
+                memFree(mc, record);
+            }
+            primary->Release();
+        }
         size_t before = residentBytes();
         state.ResumeTiming();
-        for (int32_t row = 0; row < kRows; ++row) {
-            auto* s = static_cast<WCHAR*>(memAlloc(mc, sizeof(text), nullptr));
-            std::memcpy(s, text, sizeof(text));
-            primary->SetItemAt(row, 1, s);
-            primary->SetItemAt(row, 2, value(mc, static_cast<double>(row)));
-            primary->SetItemAt(row, 3, value(mc, decimal));
-            primary->SetItemAt(row, 4, value(mc, row));
-            primary->SetItemAt(row, 5, value(mc, date));
-            primary->SetItemAt(row, 6, value(mc, stamp));
-        }
+        fill();
         state.PauseTiming();
         bytesPerRow = static_cast<double>(residentBytes() - before) / kRows;
         rfDestroyReport(r);
@@ -89,7 +106,7 @@ void BM_RowsThroughItemSetter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows * 6);
     state.counters["bytes_per_row"] = bytesPerRow;
 }
-BENCHMARK(BM_RowsThroughItemSetter)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsThroughItemSetter)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 struct PlainRow {
     char16_t s[21];

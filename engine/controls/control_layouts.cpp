@@ -9,6 +9,8 @@
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
+#include "engine/storage/band_image.h"
+#include "engine/storage/swizzle_in.h"
 
 namespace {
 
@@ -17,17 +19,29 @@ constexpr StoredKind kExpr = StoredKind::Expr;
 constexpr StoredKind kText = StoredKind::Text;
 constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 
+// The next control of the band's list holds the rest of the list; the
+// previous control is a link back into the structure.  The band is not
+// stored: the band that holds the list sets it when it is read.
 #define HEADER(Record)                                                                             \
     VX_STORED_BLOCK(Record, head.next, 0, kRFControlLayout),                                       \
         VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
         VX_STORED_FIELD(Record, head.type, 32, kInt),                                              \
         VX_STORED_FIELD(Record, head.flags, 34, kInt)
+
+// A font block held by several controls is marked shared, so that none of
+// them frees it.
+bool fontAfterRead(void* native, void* reader)
+{
+    auto* font = static_cast<RFFontBlock*>(native);
+    font->shared = static_cast<RFSwizzleIn*>(reader)->readingRefs() > 1 ? 1 : 0;
+    return true;
+}
 
 const StoredField kFontFields[] = {
     VX_STORED_ARRAY(RFFontBlock, cells, 0, kExpr),
@@ -186,6 +200,7 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
     .nativeSize = sizeof(RFFontBlock),
     .fields = kFontFields,
     .fieldCount = countOf(kFontFields),
+    .afterRead = fontAfterRead,
     .shared = true};
 const StoredLayout kRFHtmlLinkLayout = {
     "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};

@@ -2,8 +2,8 @@
 // Stored layouts of the control records and their blocks in the compiled
 // image: the fixed sizes and offsets of the kind table, cells as expression
 // blocks, names and texts as text blocks, font and link blocks as records
-// of their own.  A band's controls are stored as their list: each record
-// holds the next one (of whatever kind) and links back to the previous one.
+// of their own.  A band's controls are stored as its list: each record
+// holds the next one, of whatever kind, and links back to the previous one.
 // The band and the run-time state block are stored as zero: the band that
 // holds the list sets its records' band when it is read, and the run-time
 // state is never carried.

@@ -2,10 +2,12 @@
 
 #include "engine/data/item_access.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -135,6 +137,22 @@ int32_t storeNumeric(
     default:
         return RF_ITEM_BAD_TYPE;
     }
+}
+
+bool hasText(uint8_t type)
+{
+    return (type >= RF_TYPE_CHAR && type <= RF_TYPE_TIMESTAMP) || isNumeric(type);
+}
+
+// The text of an item of a type with one: strings as they are (not copied),
+// others as display text in `made` (freed by the caller).
+const WCHAR* itemText(RFReportRecord* report, uint8_t type, const void* value, WCHAR** made)
+{
+    *made = nullptr;
+    if (type == RF_TYPE_CHAR || type == RF_TYPE_TIMESTAMP)
+        return static_cast<const WCHAR*>(value);
+    *made = rfItemToText(report, value, type, nullptr);
+    return *made;
 }
 
 }  // namespace
@@ -425,4 +443,120 @@ int32_t tblSetItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int3
         return 0;
     }
     return RF_ITEM_BAD_TYPE;
+}
+
+int32_t tblGetItemValue(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    WCHAR** destination, bool original, int32_t length, int32_t* lengthOut, MemContext* allocate)
+{
+    if (!destination || (length <= 0 && !allocate) || (length > 0 && !*destination))
+        return RF_ITEM_NO_BUFFER;
+    const bool allocating = length <= 0;
+    return readItem(report, buffer, row, column, original, [&](uint8_t type, void* value) {
+        if (!hasText(type))
+            return RF_ITEM_BAD_TYPE;
+        if (!value) {
+            if (allocating)
+                *destination = nullptr;
+            else
+                **destination = 0;
+            return RF_ITEM_NULL;
+        }
+        WCHAR* made = nullptr;
+        const WCHAR* text = itemText(report, type, value, &made);
+        size_t size = text ? std::char_traits<char16_t>::length(text) : 0;
+        if (allocating) {
+            *destination =
+                static_cast<WCHAR*>(memAlloc(allocate, (size + 1) * sizeof(WCHAR), nullptr));
+            if (*destination) {
+                std::memcpy(*destination, text, size * sizeof(WCHAR));
+                (*destination)[size] = 0;
+            }
+            if (lengthOut)
+                *lengthOut = static_cast<int32_t>(size);
+        } else {
+            size = std::min(size, static_cast<size_t>(length));
+            std::memcpy(*destination, text, size * sizeof(WCHAR));
+            (*destination)[size] = 0;
+        }
+        if (made)
+            memFree(report->context, made);
+        return 0;
+    });
+}
+
+int32_t tblGetItemTextLength(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, bool original)
+{
+    Target t = locate(report, buffer, row, column, RF_ITEM_NO_BUFFER);
+    if (t.status)
+        return RF_ITEM_NO_BUFFER;
+    return readItem(report, buffer, row, column, original, [&](uint8_t type, void* value) {
+        if (!value)
+            return RF_ITEM_NULL;
+        if (!hasText(type))
+            return RF_ITEM_BAD_TYPE;
+        WCHAR* made = nullptr;
+        const WCHAR* text = itemText(report, type, value, &made);
+        int32_t size = text ? static_cast<int32_t>(std::char_traits<char16_t>::length(text)) : 0;
+        if (made)
+            memFree(report->context, made);
+        return size;
+    });
+}
+
+namespace {
+
+// The report whose rows a report shows: its primary when it shares them.
+RFReportRecord* rowOwner(RFReportRecord* report)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    return table && table->sharePrimary ? table->sharePrimary : report;
+}
+
+}  // namespace
+
+int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column, void* value)
+{
+    RFColumnDef* def = rfTableColumn(report ? report->table : nullptr, column);
+    if (!def) {
+        if (value)
+            memFree(report->context, value);
+        return RF_ITEM_BAD_COLUMN;
+    }
+    RFReportRecord* target = (report->stateA & RF_A_QUERYMODE) ? report : rowOwner(report);
+    uint8_t type = def->type;
+    int16_t kind = type == RF_TYPE_TIMESTAMP ? RF_VALUE_STRING : type;
+    int32_t status = value ? tblSetItemTyped(target, 0, kind, row + 1, column, value)
+                           : tblSetItemNull(target, 0, row + 1, column);
+    if (value)
+        memFree(report->context, value);
+    return status;
+}
+
+int32_t tblSetItemAndOriginal(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    void* value, void* original)
+{
+    RFReportRecord* owner = rowOwner(report);
+    Target t = locate(owner, buffer, row + 1, column);
+    if (t.status) {
+        if (value)
+            memFree(owner->context, value);
+        if (original)
+            memFree(owner->context, original);
+        return t.status;
+    }
+    t.buffer->SetItem(t.index, column, value);
+    if (!original)
+        return 0;
+    RFRowTrailer* trailer = t.buffer->Row(t.index)->trailer;
+    if (!trailer->originals) {
+        // A new row keeps no originals.
+        memFree(owner->context, original);
+        return 0;
+    }
+    void*& kept = trailer->originals[column];
+    if (kept != RF_NO_ORIGINAL && kept)
+        tblFreeItemValue(t.table, kept);
+    kept = original;
+    return 0;
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
+struct MemContext;
 struct RFReportRecord;
 
 // Result codes besides 0 (success).
@@ -46,6 +48,19 @@ int32_t tblGetItemLength(
 int32_t tblIsItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
     bool original, int32_t* isNull);
 
+// The item as text: strings as they are, other types as their display text
+// with the default formats.  With `length` above 0, at most `length`
+// characters are copied to *destination (length + 1 units); with `length` 0
+// and a memory context, a block of the text's length + 1 is made there, put
+// in *destination and its length in *lengthOut.  A null item answers
+// RF_ITEM_NULL with an empty (or a null allocated) destination.
+int32_t tblGetItemValue(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    WCHAR** destination, bool original, int32_t length, int32_t* lengthOut, MemContext* allocate);
+// The length of the item's text; RF_ITEM_NO_BUFFER also for a bad column or
+// row.
+int32_t tblGetItemTextLength(
+    RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, bool original);
+
 // Writes.
 int32_t tblSetItemString(
     RFReportRecord* report, int32_t buffer, int32_t row, int32_t column, const char16_t* value);
@@ -67,3 +82,15 @@ int32_t tblSetItemTyped(RFReportRecord* report, int32_t buffer, int16_t kind, in
     int32_t column, const void* value);
 // Stores null through the setter of the column's own type.
 int32_t tblSetItemNull(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column);
+
+// Stores a value made from edit text (a block of the report's memory, taken
+// over; null stores null) into the primary item at row (from 0) and column
+// through the setter of the column's type.  A secondary report of data
+// sharing stores into its primary's rows, except in query mode.
+int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column, void* value);
+// Stores `value` as SetItem does, keeping `original` (when not null) as the
+// item's original instead of the value it replaces; both are blocks of the
+// memory of the report that owns the rows, taken over.  A secondary report
+// of data sharing works on its primary's rows.
+int32_t tblSetItemAndOriginal(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
+    void* value, void* original);

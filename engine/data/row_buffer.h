@@ -47,6 +47,17 @@ public:
     int32_t InsertAt(int32_t row1, RFRowRecord* row, int32_t yDelta);
     // Hands the array over: count, capacity and array become 0.
     void Detach();
+    // Swaps the row array and count with the caller's, for code that
+    // evaluates over other rows for a moment and then swaps them back.
+    void ExchangeRows(RFRowRecord**& rows, int32_t& count)
+    {
+        RFRowRecord** r = m_rows;
+        int32_t n = m_count;
+        m_rows = rows;
+        m_count = count;
+        rows = r;
+        count = n;
+    }
     virtual void CopyState(const RFDataBuffer* other);
     // Frees the row block at `index`, leaving the slot as it is.
     void FreeRowBlock(int32_t index);

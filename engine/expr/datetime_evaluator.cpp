@@ -5,8 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
+#include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/value_cell.h"
 #include "runtime/locale/locale_date_parser.h"
 
@@ -226,6 +229,16 @@ ShDateTime value(const RFExprNode* node, Ctx context)
         v.year = DT_NO_DATE;
         return v;
     }
+    case RFK_ARG_REF_DATE:
+    case RFK_ARG_REF_TIME: {
+        ShDateTime v;
+        return *rfEvalArgDateTime(&v, node, context);
+    }
+    case RFK_VALUE_REF_DATE:
+    case RFK_VALUE_REF_TIME: {
+        RFNamedField field(node, context);
+        return field.expression() ? evaluate(field.expression(), context) : rfNullDateTime();
+    }
     default:
         return rfNullDateTime();
     }
@@ -238,6 +251,8 @@ void rfExprSetClock(RFExprClock clock) { gClock = clock ? clock : systemClock; }
 ShDateTime* rfExprEvalDateTime(
     ShDateTime* result, const RFExprNode* node, const RFEvalContext* context)
 {
+    if (node && rfAggrIsResult(node))
+        return rfAggrReadDateTime(result, node, context);
     *result = node ? value(node, context) : rfNullDateTime();
     return result;
 }

@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
+#include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
+#include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/value_cell.h"
 
 namespace {
@@ -124,6 +128,25 @@ ShDecimal value(const RFExprNode* node, Ctx context)
             index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1];
         return chosen ? evaluate(chosen, context) : rfNullDecimal();
     }
+    case 311:
+    case 312:
+    case 313:
+    case 314:
+    case 327:
+    case 328:
+    case 329:
+    case 330: {
+        ShDecimal out;
+        return *rfEvalCrosstabDecimal(&out, node, context);
+    }
+    case RFK_ARG_REF_DECIMAL: {
+        ShDecimal out;
+        return *rfEvalArgDecimal(&out, node, context);
+    }
+    case RFK_VALUE_REF_DECIMAL: {
+        RFNamedField field(node, context);
+        return field.expression() ? evaluate(field.expression(), context) : rfNullDecimal();
+    }
     default:
         if (rfExprKindInfo(node->kind).resultType == RFT_STRING)
             return fromText(node, context);
@@ -136,6 +159,8 @@ ShDecimal value(const RFExprNode* node, Ctx context)
 ShDecimal* rfExprEvalDecimal(
     ShDecimal* result, const RFExprNode* node, const RFEvalContext* context)
 {
+    if (node && rfAggrIsResult(node))
+        return rfAggrReadDecimal(result, node, context);
     *result = node ? value(node, context) : rfNullDecimal();
     return result;
 }

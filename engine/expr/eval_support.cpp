@@ -99,3 +99,52 @@ long double rfEvalTextToNumber(const char16_t* text)
         return RF_NULL_VALUE;
     return value;
 }
+
+long double rfEvalItemNumber(const void* value, uint8_t type)
+{
+    if (!value)
+        return RF_NULL_VALUE;
+    switch (type) {
+    case 2:
+        return *static_cast<const double*>(value);
+    case 10: {
+        auto* decimal = static_cast<const ShDecimal*>(value);
+        if (rfEvalIsNullDecimal(*decimal))
+            return RF_NULL_VALUE;
+        double number = 0;
+        shDecToDouble(&number, decimal);
+        return number;
+    }
+    case 11:
+        return *static_cast<const float*>(value);
+    case 12:
+        return *static_cast<const int32_t*>(value);
+    case 13:
+        return *static_cast<const uint32_t*>(value);
+    default:
+        return RF_NULL_VALUE;
+    }
+}
+
+namespace {
+
+struct EditText {
+    const RFReportRecord* report;
+    const char16_t* text;
+};
+thread_local EditText tEditText = {nullptr, nullptr};
+
+}  // namespace
+
+RFEditTextScope::RFEditTextScope(const RFReportRecord* report, const char16_t* text)
+    : m_report(tEditText.report), m_text(tEditText.text)
+{
+    tEditText = {report, text};
+}
+
+RFEditTextScope::~RFEditTextScope() { tEditText = {m_report, m_text}; }
+
+const char16_t* rfEvalEditText(const RFReportRecord* report)
+{
+    return report && tEditText.report == report ? tEditText.text : nullptr;
+}

@@ -25,6 +25,10 @@ int rfEvalCompareDates(const ShDateTime& a, const ShDateTime& b);
 // Sign of a - b for two times of day: seconds, then microseconds.
 int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b);
 
+// An item of a column of `type` as a number: null for a missing item, a
+// null decimal and a type that is not a number.
+long double rfEvalItemNumber(const void* value, uint8_t type);
+
 // A number truncated toward zero and held to the 32-bit range.
 int32_t rfEvalTruncate32(long double value);
 
@@ -41,3 +45,19 @@ inline constexpr size_t RF_EVAL_NUMBER_TEXT = 250;
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context);
+
+// The text that gettext() answers for a report while an item is about to
+// take it (its validation runs), set for the life of the scope.
+class RFEditTextScope {
+public:
+    RFEditTextScope(const RFReportRecord* report, const char16_t* text);
+    ~RFEditTextScope();
+    RFEditTextScope(const RFEditTextScope&) = delete;
+    RFEditTextScope& operator=(const RFEditTextScope&) = delete;
+
+private:
+    const RFReportRecord* m_report;
+    const char16_t* m_text;
+};
+// The text of the innermost scope of the report; null when none.
+const char16_t* rfEvalEditText(const RFReportRecord* report);

@@ -86,6 +86,51 @@ uint8_t columnTypeOf(int16_t type)
     }
 }
 
+// The cell kind of a date-typed expression: 39 when every value it can give
+// is a date without time (date columns and constants, the date functions,
+// and conditionals, aggregates and relative dates over such values), else
+// 41.
+int16_t dateCellKind(const RFExprNode* node)
+{
+    if (!node)
+        return RFK_CELL_DATETIME;
+    auto dateOnly = [](const RFExprNode* n) { return dateCellKind(n) == RFK_CELL_DATE; };
+    bool date = false;
+    switch (node->kind) {
+    case RFK_COLUMN_DATE:
+    case RFK_CONST_DATE:
+    case RFK_CELL_DATE:
+    case 160:  // date(string)
+    case 176:  // date(datetime)
+    case 177:  // date(year, month, day)
+        date = true;
+        break;
+    case 129:  // relativedate(d, n) keeps the time of d
+        date = dateOnly(static_cast<const RFExprBinary*>(node)->left);
+        break;
+    case 202: {  // if(b, d1, d2)
+        auto* n = static_cast<const RFExprTernary*>(node);
+        date = dateOnly(n->second) && dateOnly(n->third);
+        break;
+    }
+    case 260: {  // case() of dates
+        auto* n = static_cast<const RFExprCase*>(node);
+        date = !n->elseNode || dateOnly(n->elseNode);
+        for (uint32_t i = 0; date && i < n->pairCount; ++i)
+            date = dateOnly(n->pairs[2 * i + 1]);
+        break;
+    }
+    default:
+        if (rfExprIsAggregateKind(node->kind) && rfExprResultType(node) == RFT_DATE) {
+            const RFExprShape shape = rfExprKindInfo(node->kind).shape;
+            if (shape == RFExprShape::Aggregate || shape == RFExprShape::RankedAggregate)
+                date = dateOnly(static_cast<const RFExprAggregate*>(node)->expression);
+        }
+        break;
+    }
+    return date ? RFK_CELL_DATE : RFK_CELL_DATETIME;
+}
+
 RFValueCell* newCell(RFExprSymbols* symbols, int16_t kind)
 {
     return rfExprNewNode<RFValueCell>(symbols->context, symbols->subPool, kind);
@@ -94,8 +139,8 @@ RFValueCell* newCell(RFExprSymbols* symbols, int16_t kind)
 // The cell for the value type and expected kind, with its default read from
 // the default part; null with the message number set when they do not go
 // together.
-RFValueCell* chooseCell(RFExprSymbols* symbols, int16_t type, int16_t expected, bool hasDefault,
-    const std::u16string& part, int32_t& message)
+RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, int16_t type,
+    int16_t expected, bool hasDefault, const std::u16string& part, int32_t& message)
 {
     MemContext* context = symbols->context;
     MemSubPool* subPool = symbols->subPool;
@@ -147,7 +192,9 @@ RFValueCell* chooseCell(RFExprSymbols* symbols, int16_t type, int16_t expected, 
             message = time ? RFMSG_EXPECT_TIME : RFMSG_EXPECT_DATETIME;
             return nullptr;
         }
-        RFValueCell* cell = newCell(symbols, kind);
+        // An attribute of any type takes the date kind of a date expression.
+        RFValueCell* cell =
+            newCell(symbols, !time && expected == RFK_CELL_ANY ? dateCellKind(expression) : kind);
         cell->dateDefault = rfNullDateTime();
         if (hasDefault)
             cell->dateDefault = parseDefault(part, time ? DT_KIND_TIME : DT_KIND_DATETIME);
@@ -228,7 +275,7 @@ RFValueCell* rfExprCompile(
     RFValueCell* cell = nullptr;
     if (!compiler.failed()) {
         int32_t message = 0;
-        cell = chooseCell(symbols, type, expectedKind, hasDefault, part, message);
+        cell = chooseCell(symbols, expression, type, expectedKind, hasDefault, part, message);
         if (!cell)
             compiler.setError(message);
     }

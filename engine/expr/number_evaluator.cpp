@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
+#include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
+#include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/value_cell.h"
 #include "runtime/locale/intl_settings.h"
 
@@ -217,29 +221,7 @@ long double binaryOperation(int16_t kind, long double a, long double b)
 long double columnNumber(const RFExprNode* node, Ctx context)
 {
     RFColumnItem item(node, context);
-    const void* value = item.value();
-    if (!value)
-        return RF_NULL_VALUE;
-    switch (item.type()) {
-    case 2:
-        return *static_cast<const double*>(value);
-    case 10: {
-        auto* decimal = static_cast<const ShDecimal*>(value);
-        if (rfEvalIsNullDecimal(*decimal))
-            return RF_NULL_VALUE;
-        double number = 0;
-        shDecToDouble(&number, decimal);
-        return number;
-    }
-    case 11:
-        return *static_cast<const float*>(value);
-    case 12:
-        return *static_cast<const int32_t*>(value);
-    case 13:
-        return *static_cast<const uint32_t*>(value);
-    default:
-        return RF_NULL_VALUE;
-    }
+    return rfEvalItemNumber(item.value(), item.type());
 }
 
 }  // namespace
@@ -248,6 +230,8 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
 {
     if (!node)
         return RF_NULL_VALUE;
+    if (rfAggrIsResult(node))
+        return rfAggrReadNumber(node, context);
     const int16_t kind = node->kind;
     switch (kind) {
     case RFK_CONST_NUMBER:
@@ -354,9 +338,32 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     case 137:
         return rfEvalDateNumber(node, context);
     case RFK_GETROW:
+    case 168:
+    case 169:
     case 190:
-    case RFK_HOST_NUMBER:
+    case 208:
+    case 243:
+    case 244:
+    case 270:
+    case 276:
         return rfEvalInfoNumber(node, context);
+    case 191:
+    case 192:
+    case 193:
+    case 194:
+    case 198:
+    case 228:
+    case 229:
+    case 230:
+    case 231:
+    case 235:
+        return rfEvalCrosstabNumber(node, context);
+    case RFK_ARG_REF_NUMBER:
+        return rfEvalArgNumber(node, context);
+    case RFK_VALUE_REF_NUMBER: {
+        RFNamedField field(node, context);
+        return rfExprEvalNumber(field.expression(), context);
+    }
     default:
         break;
     }

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expr/aggregate_results.h"
+#include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/value_cell.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/code_pages.h"
@@ -572,6 +575,8 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
 {
     if (!node)
         return nullptr;
+    if (rfAggrIsResult(node))
+        return rfAggrReadString(node, context);
     switch (node->kind) {
     case RFK_CONST_STRING: {
         RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
@@ -668,6 +673,18 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     case 281:
     case 283:
         return stringFunction(node, context);
+    case RFK_ARG_REF_STRING:
+        return rfEvalArgString(node, context);
+    case 147: {
+        // The in-place edit field's own text comes with the edit field.
+        const char16_t* text = rfEvalEditText(context->report);
+        return text ? rfEvalNewString(context, text, std::char_traits<char16_t>::length(text))
+                    : nullptr;
+    }
+    case RFK_VALUE_REF_STRING: {
+        RFNamedField field(node, context);
+        return rfExprEvalString(field.expression(), context);
+    }
     default:
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/controls/control_classes.h"
 #include "engine/model/band.h"
+#include "engine/model/blocks/property_blocks.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/group.h"
 #include "engine/model/table_section.h"
@@ -215,6 +216,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterBands();
         rfRegisterGroups();
         rfRegisterTree();
+        rfRegisterPropertyBlocks();
         rfRegisterControlClasses();
     });
 }

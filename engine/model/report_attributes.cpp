@@ -11,6 +11,7 @@
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
@@ -174,6 +175,32 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return describeAttributeNames(ctx);
     case RF_ATTR_BANDS:
         return rfDescribeBands(ctx);
+    case RF_ATTR_COLUMN_COUNT: {
+        int32_t count = 0;
+        for (int32_t c = 1; r->table && c < r->table->columnSlots; ++c)
+            count += (r->table->columns[c].flags & RF_COL_DROPPED) == 0;
+        return number(count);
+    }
+    case RF_ATTR_OBJECTS:
+        return rfDescribeObjects(ctx, false);
+    case RF_ATTR_VISUALOBJECTS:
+        return rfDescribeObjects(ctx, true);
+    case RF_ATTR_OLE_CLIENT_CLASS:
+        describeEscaped(ctx, r->table ? r->table->oleClientClass : nullptr, u"?");
+        return 0;
+    case RF_ATTR_OLE_CLIENT_NAME:
+        describeEscaped(ctx, r->table ? r->table->oleClientName : nullptr, u"?");
+        return 0;
+    case RF_ATTR_QUERYSORT:
+        if (r->stateB & RF_B_QUERYSORT_NAME) {
+            RFObject::DescribeText(ctx, u"name");
+            return 0;
+        }
+        return yes(r->stateB & RF_B_QUERYSORT);
+    case RF_ATTR_RETRIEVE_ASNEEDED:
+        if (!r->table)
+            return 1;
+        return yes(r->table->flags & RF_TABLE_RETRIEVE_ASNEEDED);
     case RF_ATTR_COLOR:
         return number(r->color);
     case RF_ATTR_FONT_BIAS:
@@ -502,6 +529,12 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         ctx->repaint = 1;
         return 0;
     }
+    case RF_ATTR_OLE_CLIENT_CLASS:
+        return r->table ? text(&r->table->oleClientClass) : int16_t(1);
+    case RF_ATTR_OLE_CLIENT_NAME:
+        return r->table ? text(&r->table->oleClientName) : int16_t(1);
+    case RF_ATTR_RETRIEVE_ASNEEDED:
+        return r->table ? bit(&r->table->flags, RF_TABLE_RETRIEVE_ASNEEDED) : int16_t(1);
     case RF_ATTR_PRINT_BUTTONS:
         return bit(&r->stateC, RF_C_PRINT_BUTTONS);
     case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
@@ -639,8 +672,17 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
 }
 
+// The fixed answer of "reportflow.objects.group".
+const WCHAR kObjectsGroup[] = u"Reportflow report objects";
+
 int16_t route(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, Op op)
 {
+    if (crt::wcscmp(path, u"objects.group") == 0) {
+        if (op == Op::Modify)
+            return 1;
+        RFObject::DescribeText(ctx, kObjectsGroup);
+        return 0;
+    }
     if (crt::wcscmp(path, u"header") == 0 && rfLexPeekKind(ctx->lexer) == TK_OPERATOR)
         return indexedHeader(report, ctx, op);
     const WCHAR* dot = crt::wcschr(path, u'.');

@@ -11,6 +11,9 @@
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
 
+class RFHostEvents;
+class RFTree;
+
 // An entry of the object-name table: the lower-cased name of a control with
 // its record and its object.
 struct RFNamedObject {
@@ -67,6 +70,36 @@ public:
     RFNamedObject* FindNamed(const WCHAR* name) const;
     void RemoveName(const WCHAR* name);
 
+    // Host events; null switches them off.
+    void SetHostEvents(RFHostEvents* events) { m_events = events; }
+    RFHostEvents* HostEvents() const { return m_events; }
+
+    // Tree operations on behalf of the window and the control interface;
+    // rows and levels count from 1.  -16 without a tree presentation, 0 when
+    // the host cancelled, -5 when the tree could not do it, else the tree's
+    // result (see tree_operations.cpp).
+    int32_t TreeExpand(int32_t row, int32_t level);
+    int32_t TreeCollapse(int32_t row, int32_t level);
+    int32_t TreeExpandAll();
+    int32_t TreeCollapseAll();
+    int32_t TreeExpandSubtree(int32_t row, int32_t level);
+    int32_t TreeCollapseSubtree(int32_t row, int32_t level);
+    int32_t TreeExpandLevel(int32_t level);
+    int32_t TreeCollapseLevel(int32_t level);
+    int32_t TreeIsExpanded(int32_t row, int32_t level, int* expanded);
+    int32_t TreeSelectNode(int32_t row, int32_t level, int select);
+    int32_t TreeSelectNext();
+    int32_t TreeSelectPrevious();
+    // 1 to go on, 0 when the host cancels.
+    int NotifyTreeNodeExpanding(int32_t row, int32_t level);
+    int NotifyTreeNodeCollapsing(int32_t row, int32_t level);
+    int NotifyTreeNodeSelecting(int32_t row, int32_t level);
+    void NotifyTreeNodeExpanded(int32_t row, int32_t level);
+    void NotifyTreeNodeCollapsed(int32_t row, int32_t level);
+    void NotifyTreeNodeSelected(int32_t row, int32_t level);
+    // After nodes expanded or collapsed: the report is shown again.
+    void TreeChanged();
+
     // Group flag bits kept while the group objects are made.
     uint32_t groupFlags = 0;
 
@@ -80,6 +113,7 @@ private:
     RFObject** m_groups = nullptr;
     int32_t m_groupCount = 0;
     ShHashTable* m_names = nullptr;
+    RFHostEvents* m_events = nullptr;
 
     bool Append(RFObject*** list, int32_t* count, RFObject* object);
 };

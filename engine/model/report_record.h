@@ -27,6 +27,7 @@ struct RFCssGenRecord;
 struct RFXmlGenRecord;
 struct RFXsltGenRecord;
 struct RFJsGenRecord;
+struct RFOutputState;
 class CRF_DataTemplateList;
 class RFReportflow;
 class RFReportflowCtrl;
@@ -55,6 +56,8 @@ inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
 inline constexpr uint32_t RF_B_PRINT_COLLATE = 0x80000;
 inline constexpr uint32_t RF_B_NESTED = 0x01000000;
 inline constexpr uint32_t RF_B_PRINT_PROMPT = 0x10000000;
+inline constexpr uint32_t RF_B_QUERYSORT_NAME = 0x20000000;  // query sort by name
+inline constexpr uint32_t RF_B_QUERYSORT = 0x40000000;
 
 // State word C.
 inline constexpr uint32_t RF_C_PRINT_BUTTONS = 0x80000000;
@@ -189,4 +192,14 @@ struct RFReportRecord {
     int16_t editColumn;       // column of the in-place edit field; -1 none
     int32_t designWidth;      // the largest right edge of any control
     int16_t computedFields;   // computed fields made so far (at most 32000)
+    // The row (from 0) for which the cell entry points evaluate; painting,
+    // layout, export and the window code set it before they read cells.
+    int32_t evaluationRow;
+    int32_t xmlImportTrace;   // "import.xml(" trace: 1 on
+    WCHAR* xmlImportTraceFile;
+    // The stored form of the export and import chains while an image is
+    // written or read (engine/model/blocks/template_image.h); null otherwise.
+    struct RFExportXMLImage* exportImage;
+    struct RFImportXMLImage* importImage;
+    RFOutputState* output;    // kept by the output passes; null without a window
 };

@@ -49,6 +49,8 @@ int16_t rfDescribeDispatch(RFReportflow* report, RFParseContext* ctx)
                     if (status < 0)
                         status = 1;
                 }
+            } else if (crt::wcscmp(path, u"evaluate") == 0) {
+                status = rfDescribeEvaluate(ctx);
             }
         } else {
             int16_t applied = rfDescribeColumnNumber(ctx, &status);

@@ -17,6 +17,12 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx);
 
 // Special paths.
 int16_t rfDescribeBands(RFParseContext* ctx);
+// Tab-separated names of the columns (unless `objectsOnly`) and the
+// controls; columns and controls without a name get one first.
+int16_t rfDescribeObjects(RFParseContext* ctx, bool objectsOnly);
+// evaluate("expression", row): the expression's value for the row (from 1;
+// 0 and rows past the last read the first and the last row).
+int16_t rfDescribeEvaluate(RFParseContext* ctx);
 int16_t rfDescribeColumnNumber(RFParseContext* ctx, int16_t* status);
 int16_t rfDescribeEnd(RFParseContext* ctx);
 int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx);
@@ -25,6 +31,11 @@ int16_t rfModifyColumnNumber(RFReportflow* report, RFParseContext* ctx, int16_t*
 int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* status);
 void rfModifyError(RFReportflow* report, RFParseContext* ctx);
 int16_t rfModifyEnd(RFParseContext* ctx);
+
+// A new name "obj_N" in the report's memory context that no control and no
+// column has, N counting on from the request's name seed (the millisecond
+// tick count at its first use); null when none is found.
+WCHAR* rfObjectNameFor(RFParseContext* ctx, struct RFObjectRecord* object);
 
 inline constexpr int kRFPathChars = 127;
 

@@ -83,6 +83,11 @@ struct RFRetrieveArg {
     WCHAR* name;
     int16_t type;
     int16_t list;  // 1 for a list argument
+    // The value given with the retrieve, null when none: a single value of
+    // the type (WCHAR*, double*, ShDateTime* or ShDecimal*), or for a list
+    // argument an array of `elements` such pointers, each null when missing.
+    void* value;
+    int32_t elements;
 };
 struct RFRetrieveArgList {
     int16_t count;

@@ -77,6 +77,17 @@ public:
     int IsRowShown(int32_t row) const;
     int IsCollapsed(int32_t row, int32_t level) const;
     void SetCollapsed(int32_t row, int32_t level, int32_t value);
+    // 1 when the row's detail node exists and the level where the row is cut
+    // off (that of the outermost collapsed node above it, else the detail
+    // level) is `level` or a smaller number.
+    int RowShownToLevel(int32_t row, int32_t level) const;
+    // The header heights a row shows: its top node's and those of the next
+    // nodes of its chain down to the first collapsed one (the detail node
+    // only with `includeDetail`); 0 for a row that is not shown.
+    int32_t RowHeaderHeight(int32_t row, bool includeDetail) const;
+    // A node's header height, 0 when it is not shown.
+    int32_t NodeHeaderHeight(int32_t row, int32_t level) const;
+    void SetNodeY(int32_t row, int32_t level, int32_t y);
     // Each answers 1 when done, 0 for a row or level out of range or no node.
     int Expand(int32_t row, int32_t level);
     int Collapse(int32_t row, int32_t level);
@@ -117,4 +128,12 @@ private:
 };
 
 int rfParseTree(RFParseContext* ctx);
+
+// A size in pixels meant at zoom 100 on the screen, at the report's zoom.
+int32_t rfScalePixelsByZoom(const RFReportRecord* report, int32_t pixels);
+int32_t rfScalePixelsByZoomY(const RFReportRecord* report, int32_t pixels);
+// The indent of a tree level (the indent per level times the level, one
+// more with node icons, and the state-icon column); 0 without a tree.
+int32_t rfTreeIndentPixels(const RFReportRecord* report, int32_t level);
+int32_t rfTreeIndentUnits(const RFReportRecord* report, int32_t level);
 void rfRegisterTree();

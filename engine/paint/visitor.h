@@ -15,6 +15,7 @@ class RFColumnGob;
 class RFComputeGob;
 class RFCrosstabGob;
 class RFEllipseGob;
+class RFGroupBoxGob;
 class RFLineGob;
 class RFRectGob;
 class RFRoundRectGob;

@@ -3,10 +3,22 @@
 #include <cstring>
 
 #include "engine/expr/value_cell.h"
+#include "engine/model/band_record.h"
+#include "engine/model/blocks/htmlgen.h"
+#include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/template_image.h"
+#include "engine/model/blocks/web_blocks.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/group.h"
 #include "engine/model/report_object.h"
+#include "engine/model/table_section.h"
+#include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
+#include "engine/storage/group_image.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
+#include "engine/storage/table_image.h"
+#include "engine/storage/tree_image.h"
 #include "engine/window/report_requests.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -29,6 +41,14 @@ const StoredField kFields[] = {
     ZERO(subPool, 8),
     ZERO(window, 16),
     INT(reportFlags, 24),
+    VX_STORED_BLOCK(R, table, 28, kRFTableRecordLayout),
+    VX_STORED_BLOCK(R, header, 32, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, footer, 36, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, detail, 40, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, summary, 44, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, background, 48, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, foreground, 52, kRFBandRecordLayout),
+    VX_STORED_BLOCK(R, groups, 56, kRFGroupRecordLayout),
     INT(groupHeadersHeight, 60),
     INT(charWidth, 128),
     INT(charHeight, 130),
@@ -105,6 +125,18 @@ const StoredField kFields[] = {
     INT(fontBias, 684),
     INT(rowResize, 690),
     ZERO(crosstabSource, 724),
+    VX_STORED_BLOCK(R, htmlTable, 832, kRFHtmlTableLayout),
+    VX_STORED_BLOCK(R, htmlGen, 844, kRFHtmlGenLayout),
+    VX_STORED_BLOCK(R, xhtmlGen, 848, kRFXhtmlGenLayout),
+    VX_STORED_BLOCK(R, cssGen, 852, kRFCssGenLayout),
+    VX_STORED_BLOCK(R, xmlGen, 856, kRFXmlGenLayout),
+    VX_STORED_BLOCK(R, xsltGen, 860, kRFXsltGenLayout),
+    VX_STORED_BLOCK(R, jsGen, 864, kRFJsGenLayout),
+    VX_STORED_BLOCK(R, exportImage, 868, kRFExportXMLLayout),
+    VX_STORED_BLOCK(R, importImage, 872, kRFImportXMLLayout),
+    // The XML import's trace settings take free words of the record.
+    INT(xmlImportTrace, 876),
+    TEXT(xmlImportTraceFile, 884),
     INT(stateA, 880),
     INT(stateB, 888),
     INT(stateC, 896),
@@ -114,47 +146,35 @@ const StoredField kFields[] = {
     ZERO(control, 972),
     ZERO(hostCallbackA, 988),
     ZERO(hostCallbackB, 992),
+    VX_STORED_BLOCK(R, tree, 980, kRFTreeRecordLayout),
     // The storage page size has no place of its own in the record's layout;
     // it takes the last free word.
     INT(storagePageSize, 1000),
 };
 
-// The parts of a report whose records the image does not hold yet: a
-// report with any of them is refused rather than stored without it.
+// What of a report the image does not hold yet: a report with it is refused
+// rather than stored without it.
 bool partsStorable(const R& r, std::string* error)
 {
-    const struct {
-        const char* name;
-        const void* record;
-    } parts[] = {
-        {"table", r.table},
-        {"header band", r.header},
-        {"footer band", r.footer},
-        {"detail band", r.detail},
-        {"summary band", r.summary},
-        {"background band", r.background},
-        {"foreground band", r.foreground},
-        {"group", r.groups},
-        {"tree", r.tree},
-        {"htmltable", r.htmlTable},
-        {"htmlgen", r.htmlGen},
-        {"xhtmlgen", r.xhtmlGen},
-        {"cssgen", r.cssGen},
-        {"xmlgen", r.xmlGen},
-        {"xsltgen", r.xsltGen},
-        {"jsgen", r.jsGen},
-        {"export template", r.exportTemplates},
-        {"import template", r.importTemplates},
-    };
-    for (const auto& part : parts) {
-        if (part.record) {
+    for (const RFGroupRecord* group = r.groups; group; group = group->next) {
+        if (group->expressions) {
             if (error)
-                *error =
-                    std::string("the report's ") + part.name + " records have no stored form yet";
+                *error = "the groups' expression lists have no stored form yet";
             return false;
         }
     }
-    return true;
+    return !r.table || rfTableStorable(r.table, error);
+}
+
+// The report's own bands stand alone except the header bands, whose chain
+// starts at the record.
+bool bandsInPlace(const R& r)
+{
+    for (const RFBandRecord* band : {r.footer, r.detail, r.summary, r.background, r.foreground}) {
+        if (band && (band->next || band->previous))
+            return false;
+    }
+    return (!r.header || !r.header->previous) && (!r.groups || !r.groups->previous);
 }
 
 }  // namespace
@@ -167,14 +187,17 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 {
     if (!partsStorable(*record, error))
         return false;
+    RFTemplateImageOut templates(record);
     RFSwizzleOut out(&rfImageExprNodes(), order);
     out.recordBlock(kRFReportRecordLayout, record);
+    templates.NumberBackReferences(out);
     return out.finish(image, error);
 }
 
 RFReportRecord* rfReadReportImage(
     const uint8_t* image, size_t size, void* host, bool trusted, std::string* error)
 {
+    rfRegisterDefinitionClasses();
     MemContext* context = memContextCreate(0);
     if (!context) {
         if (error)
@@ -191,6 +214,10 @@ RFReportRecord* rfReadReportImage(
         : nullptr;
     if (r && std::memcmp(r->signature, "vrf", 4) != 0) {
         why = "block 1 is no report record";
+        r = nullptr;
+    }
+    if (r && !bandsInPlace(*r)) {
+        why = "the report's bands or groups are linked out of place";
         r = nullptr;
     }
     if (r && r->pointer && !rfImageIsCell(r->pointer)) {
@@ -213,6 +240,16 @@ RFReportRecord* rfReadReportImage(
         r->runtimeRow = -1;
         if (r->printCopies < 1)
             r->printCopies = 1;
+        if (!rfPropertyBlocksFromImage(r, &why)) {
+            rfDestroyReport(r);
+            if (error)
+                *error = why;
+            return nullptr;
+        }
+        if (r->table) {
+            r->table->report = r;
+            rfTableCreateBuffers(r, r->table);
+        }
         r->errorTrap = memAlloc(context, 64, nullptr);
         if (r->errorTrap) {
             std::memset(r->errorTrap, 0, 64);
@@ -222,7 +259,8 @@ RFReportRecord* rfReadReportImage(
             if (report)
                 report->ResetRuntime();
         }
-        if (!r->errorTrap || !r->object) {
+        if (!r->errorTrap || !r->object ||
+            (r->table && (!r->table->primary || !r->table->deleteBuffer))) {
             rfDestroyReport(r);
             if (error)
                 *error = "no memory for the report";

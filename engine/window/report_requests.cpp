@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/model/blocks/list_blocks.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
@@ -144,6 +145,7 @@ void rfDestroyReport(RFReportRecord* record)
         return;
     MemContext* context = record->context;
     delete record->object;
+    rfReleaseTemplateChains(record);
     memContextDestroy(context);
 }
 

@@ -36,8 +36,8 @@ int32_t rfBufAppendString(MemContext* context, MemSubPool* subPool, WCHAR** text
         int64_t add = int64_t{count} + *capacity / 4;
         if (add < 512)
             add = 512;
-        // Always room for the string and its terminator, also when the
-        // growth step is exactly the string's length.
+        // Room for the terminator too: an empty start of 512 or more
+        // characters would otherwise end exactly at its block's end.
         int64_t needed = int64_t{*length} + count + 1 - *capacity;
         if (add < needed)
             add = needed;

@@ -171,6 +171,18 @@ constexpr uint8_t storedFieldWidth(StoredKind kind, size_t nativeWidth)
     }
 }
 
+// The index of the field at a stored offset (a tail's count field), or
+// fieldCount when none starts there.
+template <uint32_t N>
+constexpr uint32_t storedFieldAt(const StoredField (&fields)[N], uint32_t offset)
+{
+    for (uint32_t i = 0; i < N; ++i) {
+        if (fields[i].offset == offset)
+            return i;
+    }
+    return N;
+}
+
 // What a description asks of its surroundings for references: the image
 // writer gives each target its block number (0 for null).
 class StoredRefWriter {

@@ -2,6 +2,7 @@
 
 #include "controls_fixture.h"
 #include "engine/controls/compute_gob.h"
+#include "engine/controls/compute_text.h"
 #include "engine/model/report_record.h"
 
 namespace {
@@ -44,6 +45,7 @@ TEST_F(ComputeControlTest, DefaultFormatFollowsTheResultType)
         const char16_t* format;
     } cases[] = {
         {u"datetime(date('2020-01-02'))", u"datetime", u"[shortdate] [time]"},
+        {u"date('2020-01-02')", u"date", u"[general]"},
         {u"time('10:11:12')", u"time", u"[time]"},
         {u"1 + 2", u"number", u"[general]"},
         {u"'a' + 'b'", u"char", u"[general]"},
@@ -158,6 +160,34 @@ TEST_F(ComputeControlTest, SerialNumbersStopAtTheLimit)
     ASSERT_TRUE(modify(r, u"create " + compute(u"name=c4 expression=\"4\"")).empty());
     EXPECT_EQ(serial(u"c3"), RF_MAX_COMPUTED_FIELDS);
     EXPECT_EQ(serial(u"c4"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComputeControlTest, DisplayTextFormatsTheValueByItsKind)
+{
+    struct Case {
+        const char16_t* attributes;
+        const char16_t* text;
+    } cases[] = {
+        {u"format=\"0.00\" expression=\"1 + 2\"", u"3.00"},
+        {u"format=\"[general]\" expression=\"1 = 1\"", u"true"},
+        {u"format=\"@@-@\" expression=\"'abc'\"", u"ab-c"},
+        {u"format=\"yyyy/mm/dd\" expression=\"date('2020-01-02')\"", u"2020/01/02"},
+        {u"format=\"0.0\" expression=\"2.25d\"", u"2.3"},
+    };
+    for (const Case& c : cases) {
+        RFReportRecord* r = report(compute(c.attributes));
+        ASSERT_NE(r, nullptr) << narrow(c.attributes) << " " << narrow(error);
+        auto* field = rfGobRecordAs<RFComputeRecord>(first(r, u"detail"));
+        int32_t color = -1;
+        char16_t* text = rfComputeText(r, field, &color);
+        EXPECT_EQ(std::u16string(text), c.text) << narrow(c.attributes);
+        EXPECT_EQ(color, 0);
+        memFree(r->context, text);
+    }
 }
 
 }  // namespace

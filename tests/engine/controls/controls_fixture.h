@@ -53,7 +53,11 @@ protected:
         std::u16string syntax = describe(r, u"reportflow.syntax");
         size_t at = syntax.rfind(u"\r\ngroup(level=2 ");
         at = at == std::u16string::npos ? at : syntax.find(u"\r\n", at + 2);
-        return at == std::u16string::npos ? syntax : syntax.substr(at + 2);
+        if (at == std::u16string::npos)
+            return syntax;
+        // The property blocks, which every report writes, follow the controls.
+        size_t blocks = syntax.find(u"htmltable(", at);
+        return syntax.substr(at + 2, blocks == std::u16string::npos ? blocks : blocks - at - 2);
     }
 };
 

@@ -264,7 +264,7 @@ TEST_F(CompilerTest, CellKindFollowsTheExpressionType)
         uint8_t columnType;
     } kinds[] = {
         {u"name", RFK_CELL_ANY, RFK_CELL_STRING, RF_COLTYPE_STRING},
-        {u"d", RFK_CELL_ANY, RFK_CELL_DATETIME, RF_COLTYPE_DATETIME},
+        {u"dt", RFK_CELL_ANY, RFK_CELL_DATETIME, RF_COLTYPE_DATETIME},
         {u"t", RFK_CELL_TIME, RFK_CELL_TIME, RF_COLTYPE_TIME},
         {u"x > 1", RFK_CELL_BOOLEAN, RFK_CELL_BOOLEAN, RF_COLTYPE_STRING},
         {u"bitmap(name)", RFK_CELL_PICTURE, RFK_CELL_PICTURE, RF_COLTYPE_STRING},

@@ -1,64 +1,11 @@
 // Column items read by the evaluators: types, row offsets, kept originals,
 // the string-column-equals-constant comparison and the row functions.
 
-#include <cstring>
-
-#include "engine/data/row_buffer.h"
-#include "engine/model/table_record.h"
-#include "tests/engine/expr/eval_fixture.h"
+#include "tests/engine/expr/eval_table_fixture.h"
 
 namespace {
 
-class EvalColumn : public EvalFixture {
-protected:
-    RFTableRecord table{};
-    RFColumnDef columns[7] = {};
-    RFDataBuffer* primary = nullptr;
-
-    void SetUp() override
-    {
-        EvalFixture::SetUp();
-        const uint8_t types[] = {0, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_DATE, RF_TYPE_DECIMAL,
-            RF_TYPE_ULONG, RF_TYPE_REAL};
-        for (int i = 1; i < 7; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
-        table.columns = columns;
-        table.columnSlots = 7;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
-    }
-    void TearDown() override
-    {
-        delete primary;
-        EvalFixture::TearDown();
-    }
-    template <typename T>
-    void* value(const T& v, size_t size = sizeof(T))
-    {
-        void* p = memAlloc(memory, size, nullptr);
-        std::memcpy(p, &v, size);
-        return p;
-    }
-    void* textItem(const std::u16string& v)
-    {
-        void* p = memAlloc(memory, (v.size() + 1) * 2, nullptr);
-        std::memcpy(p, v.c_str(), (v.size() + 1) * 2);
-        return p;
-    }
-    N column(int16_t kind, int16_t number, int16_t offset = 0, int16_t original = 0)
-    {
-        auto* n = node<RFExprColumnRef>(kind);
-        n->column = number;
-        n->rowOffset = offset;
-        n->original = original;
-        return n;
-    }
-};
+using EvalColumn = EvalTableFixture;
 
 TEST_F(EvalColumn, ItemsByTypeAndRow)
 {

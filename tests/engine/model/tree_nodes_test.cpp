@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/model/report_record.h"
 #include "engine/model/tree.h"
 
 namespace {
@@ -99,6 +100,51 @@ TEST_F(TreeNodesTest, SelectionMovesOverShownNodes)
     EXPECT_EQ(tree.Selected(), nullptr);
     tree.FreeNodes();
     EXPECT_EQ(tree.FindNode(0, 0), nullptr);
+}
+
+TEST_F(TreeNodesTest, HeaderHeightsAndShownDepthFollowTheCollapsedNodes)
+{
+    // Every node has header height 5; row 0 holds levels 0, 1 and 2.
+    EXPECT_EQ(tree.RowHeaderHeight(0, false), 10);
+    EXPECT_EQ(tree.RowHeaderHeight(0, true), 15);
+    EXPECT_EQ(tree.RowHeaderHeight(1, false), 0);  // its top node is a detail node
+    EXPECT_EQ(tree.RowHeaderHeight(1, true), 5);
+    EXPECT_EQ(tree.RowShownToLevel(0, 1), 0);  // shown down to the detail level
+    EXPECT_EQ(tree.RowShownToLevel(0, 2), 1);
+
+    tree.Collapse(0, 1);
+    EXPECT_EQ(tree.RowHeaderHeight(0, true), 10);  // stops at the collapsed node
+    EXPECT_EQ(tree.RowHeaderHeight(1, true), 0);   // hidden
+    EXPECT_EQ(tree.NodeHeaderHeight(0, 2), 0);
+    EXPECT_EQ(tree.NodeHeaderHeight(0, 1), 5);
+    EXPECT_EQ(tree.RowShownToLevel(1, 1), 1);
+    EXPECT_EQ(tree.RowShownToLevel(1, 0), 0);
+    tree.Collapse(0, 0);  // the outermost collapsed node decides
+    EXPECT_EQ(tree.RowShownToLevel(1, 0), 1);
+    EXPECT_EQ(tree.RowShownToLevel(9, 2), 0);
+}
+
+TEST(TreeIndent, LevelIndentAndIconColumnFollowTheZoom)
+{
+    RFTreeRecord record{};
+    record.indent = 18;
+    RFReportRecord report{};
+    report.units = 1;  // pixels
+    report.logPixelsX = report.logPixelsY = 96;
+    EXPECT_EQ(rfTreeIndentPixels(&report, 2), 0);  // no tree
+    report.tree = &record;
+    report.zoom = 100;
+    EXPECT_EQ(rfScalePixelsByZoom(&report, 16), 16);
+    EXPECT_EQ(rfTreeIndentPixels(&report, 2), 2 * 18 + 32);
+    record.showNodeIcon = 1;
+    EXPECT_EQ(rfTreeIndentPixels(&report, 2), 3 * 18 + 32);
+    report.zoom = 200;
+    EXPECT_EQ(rfScalePixelsByZoom(&report, 16), 32);
+    EXPECT_EQ(rfScalePixelsByZoomY(&report, 9), 18);
+    // Printing does not change a size meant for the screen at zoom 100.
+    report.zoom = 100;
+    report.stateA |= RF_A_PRINTING;
+    EXPECT_EQ(rfScalePixelsByZoom(&report, 16), 16);
 }
 
 }  // namespace

@@ -153,11 +153,13 @@ TEST(ReportImage, RefusesWhatItCannotStoreOrRead)
     EXPECT_EQ(rfReadReportImage(image.data(), 11, nullptr, true, &error), nullptr);
     EXPECT_NE(error.find("\"VRF\""), std::string::npos) << error;
 
-    RFTreeRecord* tree = reinterpret_cast<RFTreeRecord*>(compiled.record);
-    std::swap(compiled.record->tree, tree);
+    // A record reached as two kinds (here the report record as its own
+    // htmltable block) is refused, not stored twice.
+    auto* html = reinterpret_cast<RFHtmlTableRecord*>(compiled.record);
+    std::swap(compiled.record->htmlTable, html);
     EXPECT_FALSE(rfWriteReportImage(compiled.record, StoredOrder::Little, &image, &error));
-    EXPECT_NE(error.find("tree records have no stored form"), std::string::npos) << error;
-    std::swap(compiled.record->tree, tree);
+    EXPECT_NE(error.find("referred to as two kinds of record"), std::string::npos) << error;
+    std::swap(compiled.record->htmlTable, html);
 }
 
 TEST(ReportImage, CorruptedImagesFailCleanlyOrReadBackWhole)

@@ -1,0 +1,235 @@
+// Aggregates over one million in-memory rows in 1,000 groups, against SQLite
+// computing the same totals over the same rows of an in-memory table in the
+// same run:
+//   sum, avg, count, min and max of x for all rows, and per group of g
+//     (SQLite: SELECT g, sum(x), avg(x), count(x), min(x), max(x) ... GROUP BY g);
+//   MEDIAN of x for all rows, against std::nth_element over the values;
+//   the groups of two levels (g, then h) built over the sorted rows
+//     (SQLite: GROUP BY g, h).
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_symbols.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/model/group.h"
+#include "engine/model/group_breaks.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kGroups = 1000;
+
+// The report: columns x, g, h; rows sorted by g then h.
+class Report {
+public:
+    Report()
+    {
+        memory = memContextCreate(0);
+        const RFExprColumn names[] = {{u"x", RF_COLTYPE_NUMBER, 0}, {u"g", RF_COLTYPE_NUMBER, 0},
+            {u"h", RF_COLTYPE_NUMBER, 0}};
+        symbols = rfExprSymbolsCreate(memory, nullptr, names, 3);
+        symbols->groupCount = 2;
+        for (int i = 1; i < 4; ++i) {
+            columns[i].type = RF_TYPE_NUMBER;
+            columns[i].number = i;
+        }
+        report.context = memory;
+        table.columns = columns;
+        table.columnSlots = 4;
+        table.layoutSlots = 1;
+        table.report = &report;
+        report.table = &table;
+        primary = new RFDataBuffer(&table, &report, true);
+        table.primary = primary;
+        uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        for (int r = 0; r < kRows; ++r) {
+            x.push_back((next() >> 8) % 100000 / 100.0);
+            const double g = r / (kRows / kGroups);
+            const double h = (r % (kRows / kGroups)) / 100;  // 10 inner groups
+            set(r, 1, x.back());
+            set(r, 2, g);
+            set(r, 3, h);
+            gs.push_back(static_cast<int>(g));
+            hs.push_back(static_cast<int>(h));
+        }
+    }
+    ~Report()
+    {
+        rfAggrStateFree(&report);
+        delete primary;
+        rfExprSymbolsFree(symbols);
+        memContextDestroy(memory);
+    }
+
+    RFValueCell* bound(const char16_t* text)
+    {
+        char16_t error[RF_EXPR_ERROR_CHARS];
+        symbols->sourceText = text;
+        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
+        symbols->sourceText = nullptr;
+        rfExprBindAggregates(&report, cell);
+        return cell;
+    }
+    RFValueCell* key(const char16_t* text)
+    {
+        char16_t error[RF_EXPR_ERROR_CHARS];
+        symbols->sourceText = text;
+        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
+        symbols->sourceText = nullptr;
+        return cell;
+    }
+
+    MemContext* memory;
+    RFExprSymbols* symbols;
+    RFReportRecord report{};
+    RFTableRecord table{};
+    RFColumnDef columns[4] = {};
+    RFDataBuffer* primary;
+    std::vector<double> x;
+    std::vector<int> gs, hs;
+
+private:
+    void set(int row, int column, double value)
+    {
+        void* p = memAlloc(memory, sizeof(double), nullptr);
+        std::memcpy(p, &value, sizeof value);
+        primary->SetItemAt(row, column, p);
+    }
+};
+
+sqlite3* openTable(const Report& r)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, "CREATE TABLE t(g INTEGER, h INTEGER, x REAL)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        sqlite3_bind_int(insert, 1, r.gs[static_cast<size_t>(i)]);
+        sqlite3_bind_int(insert, 2, r.hs[static_cast<size_t>(i)]);
+        sqlite3_bind_double(insert, 3, r.x[static_cast<size_t>(i)]);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void runQuery(benchmark::State& state, const char* sql)
+{
+    static Report* r = new Report;
+    static sqlite3* db = openTable(*r);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    for (auto _ : state) {
+        double total = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            total += sqlite3_column_double(statement, 1);
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(statement);
+}
+
+void AllRows(benchmark::State& state)
+{
+    Report r;
+    for (const char16_t* t : {u"sum(x for all)", u"avg(x for all)", u"count(x for all)",
+             u"min(x for all)", u"max(x for all)"})
+        r.bound(t);
+    for (auto _ : state)
+        rfAggrRecalcAll(&r.report);
+}
+BENCHMARK(AllRows)->Unit(benchmark::kMillisecond);
+
+void AllRowsSqlite(benchmark::State& state)
+{
+    runQuery(state, "SELECT sum(x), avg(x), count(x), min(x), max(x) FROM t");
+}
+BENCHMARK(AllRowsSqlite)->Unit(benchmark::kMillisecond);
+
+void PerGroup(benchmark::State& state)
+{
+    Report r;
+    RFValueCell* key = r.key(u"g");
+    RFGroupRecord group{};
+    group.keys = &key;
+    group.keyCount = 1;
+    r.report.groups = &group;
+    for (const char16_t* t : {u"sum(x for group 1)", u"avg(x for group 1)", u"count(x for group 1)",
+             u"min(x for group 1)", u"max(x for group 1)"})
+        r.bound(t);
+    for (auto _ : state)
+        rfGroupsBuild(&r.report, false);
+}
+BENCHMARK(PerGroup)->Unit(benchmark::kMillisecond);
+
+void PerGroupSqlite(benchmark::State& state)
+{
+    runQuery(state, "SELECT g, sum(x), avg(x), count(x), min(x), max(x) FROM t GROUP BY g");
+}
+BENCHMARK(PerGroupSqlite)->Unit(benchmark::kMillisecond);
+
+void Median(benchmark::State& state)
+{
+    Report r;
+    r.bound(u"median(x for all)");
+    for (auto _ : state)
+        rfAggrRecalcAll(&r.report);
+}
+BENCHMARK(Median)->Unit(benchmark::kMillisecond);
+
+void MedianFloor(benchmark::State& state)
+{
+    Report r;
+    for (auto _ : state) {
+        std::vector<double> values = r.x;
+        auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        double m = (*middle + *std::max_element(values.begin(), middle)) * 0.5;
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(MedianFloor)->Unit(benchmark::kMillisecond);
+
+void TwoLevelGroups(benchmark::State& state)
+{
+    Report r;
+    RFValueCell* outerKey = r.key(u"g");
+    RFValueCell* innerKey = r.key(u"h");
+    RFGroupRecord outer{}, inner{};
+    outer.keys = &outerKey;
+    outer.keyCount = 1;
+    outer.next = &inner;
+    inner.previous = &outer;
+    inner.keys = &innerKey;
+    inner.keyCount = 1;
+    r.report.groups = &outer;
+    for (auto _ : state)
+        rfGroupsBuild(&r.report, false);
+}
+BENCHMARK(TwoLevelGroups)->Unit(benchmark::kMillisecond);
+
+void TwoLevelGroupsSqlite(benchmark::State& state)
+{
+    runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h");
+}
+BENCHMARK(TwoLevelGroupsSqlite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

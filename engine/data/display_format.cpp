@@ -1,0 +1,77 @@
+// Display formats and match patterns compiled into the report's memory.
+// The compilers answer 1 when the buffer is too small, so the buffer grows
+// by 30 units and the compile runs again.
+
+#include "engine/data/display_format.h"
+
+#include <string>
+
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/pattern.h"
+
+namespace {
+
+using Compiler = int (*)(WCHAR* out, const WCHAR* text, int capacity);
+
+constexpr int kTooLong = 1;
+constexpr int kGrowth = 30;
+// Compiled forms never need more than this many units per character of
+// their text; a compiler that still answers "too long" past it has failed.
+constexpr size_t kMostPerCharacter = 64;
+
+WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* text, size_t first)
+{
+    const size_t length = std::char_traits<char16_t>::length(text);
+    const size_t most = (length + 1) * kMostPerCharacter + first;
+    for (size_t capacity = first; capacity <= most; capacity += kGrowth) {
+        auto* out =
+            static_cast<WCHAR*>(memAlloc(report->context, capacity * sizeof(WCHAR), nullptr));
+        if (!out)
+            return nullptr;
+        int status = compile(out, text, static_cast<int>(capacity));
+        if (status == 0)
+            return out;
+        memFree(report->context, out);
+        if (status != kTooLong)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type)
+{
+    if (!report || !format)
+        return nullptr;
+    Compiler compile;
+    const WCHAR* fallback;
+    if (type == RF_TYPE_CHAR) {
+        compile = fmtCompileString;
+        fallback = nullptr;
+    } else if (type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG)) {
+        compile = fmtCompileNumber;
+        fallback = u"[General]";
+    } else if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME) {
+        compile = fmtCompileDateTime;
+        fallback = type == RF_TYPE_DATE ? u"[shortdate]"
+            : type == RF_TYPE_TIME      ? u"[time]"
+                                        : u"[shortdate] [time]";
+    } else {
+        return nullptr;
+    }
+    const size_t first = std::char_traits<char16_t>::length(format) + 20;
+    if (CompiledFormat* out = compileGrowing(report, compile, format, first))
+        return out;
+    return fallback ? compileGrowing(report, compile, fallback, 40) : nullptr;
+}
+
+WCHAR* rfCompilePattern(RFReportRecord* report, const WCHAR* pattern)
+{
+    if (!report || !pattern)
+        return nullptr;
+    size_t first = std::char_traits<char16_t>::length(pattern);
+    return compileGrowing(report, shPatternCompile, pattern, first < 2 ? 2 : first);
+}

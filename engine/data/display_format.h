@@ -1,0 +1,17 @@
+#pragma once
+// Display formats and match patterns compiled for a report, into blocks of
+// the report's memory context that the caller frees.
+
+#include <cstdint>
+
+#include "runtime/format/compiled_format.h"
+
+struct RFReportRecord;
+
+// The display format compiled for a column of `type` (1 string, 2 and 10 to
+// 13 numbers, 3 to 5 dates and times).  A format that does not compile gives
+// the report's default format of the type (none for strings); other types
+// give null.
+CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type);
+// The match pattern compiled; null when it does not compile.
+WCHAR* rfCompilePattern(RFReportRecord* report, const WCHAR* pattern);

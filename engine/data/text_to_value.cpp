@@ -1,0 +1,337 @@
+// Edit text to item values.
+
+#include "engine/data/text_to_value.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/data/row_buffer.h"
+#include "engine/expr/eval_support.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/messages.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "platform/ui/message_box.h"
+#include "runtime/locale/intl_settings.h"
+#include "runtime/locale/locale_date_parser.h"
+#include "runtime/strings/text_numbers.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+RFItemEventSink gSink = nullptr;
+
+constexpr uint32_t kMsgCriterion = 14101;
+constexpr uint32_t kMsgRequired = 14034;
+constexpr uint32_t kMsgFailed = 14062;
+constexpr uint32_t kMsgTitle = 14158;
+constexpr size_t kMostShown = 80;
+constexpr int16_t kRichText = 7;  // the report's processing style
+
+size_t lengthOf(const WCHAR* text) { return std::char_traits<char16_t>::length(text); }
+
+void freeText(RFReportRecord* report, WCHAR* text)
+{
+    if (text)
+        memFree(report->context, text);
+}
+
+// A text without thousands separators (and, when asked, with "." as the
+// decimal separator).
+std::u16string stripped(const WCHAR* text, bool normalise)
+{
+    std::u16string out(lengthOf(text) + 1, u'\0');
+    if (normalise)
+        intlNormalizeNumber(out.data(), text);
+    else
+        intlStripThousands(out.data(), text);
+    out.resize(lengthOf(out.c_str()));
+    return out;
+}
+
+// A text read as a number of the column's type: the value and whether it
+// is valid for the type.
+struct Reading {
+    bool valid = true;
+    double number = 0;
+    float real = 0;
+    uint32_t bits = 0;
+    ShDateTime moment{};
+};
+
+Reading readText(const WCHAR* text, const RFColumnDef& column, const RFItemEdit& edit)
+{
+    Reading r;
+    auto localeNumber = [&] {
+        return edit.plainNumber ? intlCheckNumberTextEnglish(text) != 0
+                                : intlCheckNumberText(text) != 0;
+    };
+    switch (column.type) {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP:
+        r.valid = !(column.length > 1 && lengthOf(text) > static_cast<size_t>(column.length - 1));
+        break;
+    case RF_TYPE_NUMBER:
+    case RF_TYPE_DECIMAL:
+        r.valid = localeNumber();
+        if (r.valid)
+            r.number = osWcstodNoEnd(stripped(text, false).c_str());
+        break;
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME: {
+        int kind = column.type == RF_TYPE_DATETIME ? DT_KIND_DATETIME
+            : column.type == RF_TYPE_DATE          ? DT_KIND_DATE
+                                                   : DT_KIND_TIME;
+        r.valid = dtParse(&r.moment, text, kind) == DT_OK;
+        if (!r.valid && !(edit.controlFlags & (1u << 5))) {
+            r.moment = ShDateTime{};
+            r.valid = dtParseWithLocale(&r.moment, text, kind, 1) == 0;
+        }
+        if (r.valid && column.type == RF_TYPE_DATE)
+            r.moment.hour = DT_NO_TIME;
+        if (r.valid && column.type == RF_TYPE_TIME)
+            r.moment.year = DT_NO_DATE;
+        break;
+    }
+    case RF_TYPE_REAL: {
+        r.valid = localeNumber();
+        double x = r.valid ? osWcstodNoEnd(stripped(text, false).c_str()) : 0;
+        r.valid = r.valid && !(std::fabs(x) - 1.1920929e-7 > 3.4028235e38);
+        r.real = static_cast<float>(x);
+        break;
+    }
+    case RF_TYPE_LONG: {
+        r.valid = localeNumber();
+        std::u16string plain = stripped(text, false);
+        int32_t x = osWcstol(plain.c_str(), nullptr, 10);
+        double d = osWcstodNoEnd(plain.c_str());
+        if ((x == INT32_MAX || x == INT32_MIN) && d != x)
+            r.valid = false;
+        r.bits = static_cast<uint32_t>(x);
+        break;
+    }
+    case RF_TYPE_ULONG: {
+        r.valid = localeNumber();
+        std::u16string plain = stripped(text, false);
+        uint32_t x = osWcstoul(plain.c_str(), nullptr, 10);
+        double d = osWcstodNoEnd(plain.c_str());
+        // A negative text would wrap around: it is no unsigned number.
+        if ((x == UINT32_MAX && d != 4294967295.0) || d < 0)
+            r.valid = false;
+        r.bits = x;
+        break;
+    }
+    default:
+        break;
+    }
+    return r;
+}
+
+// Whether the text is a data value of the column's code table: entries
+// separated by "/", each a display value and a data value separated by a tab.
+bool inCodeTable(const RFColumnDef& column, const WCHAR* text)
+{
+    if (!column.values)
+        return false;
+    std::u16string_view table(column.values);
+    size_t start = 0;
+    while (start < table.size()) {
+        size_t end = table.find(u'/', start);
+        if (end == std::u16string_view::npos)
+            end = table.size();
+        std::u16string_view entry = table.substr(start, end - start);
+        size_t tab = entry.find(u'\t');
+        if (tab != std::u16string_view::npos && entry.substr(tab + 1) == text)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The validation expression of the column for the row, with the text as
+// the edit text: 1 when it holds.
+bool passesValidation(
+    RFReportRecord* report, const RFColumnDef& column, int32_t row, const WCHAR* text)
+{
+    const RFValueCell* cell = column.validation;
+    if (!cell || !cell->expression)
+        return true;
+    RFEvalContext context{report, report->table, row, report->context, report->subPool, nullptr};
+    RFEditTextScope scope(report, text);
+    return rfExprEvalBool(cell->expression, &context) == 1;
+}
+
+std::u16string validationMessage(RFReportRecord* report, const RFColumnDef& column, int32_t row)
+{
+    const RFValueCell* cell = column.validationMsg;
+    if (!cell)
+        return {};
+    if (!cell->expression)
+        return cell->source ? cell->source : u"";
+    RFEvalContext context{report, report->table, row, report->context, report->subPool, nullptr};
+    RFExprString* text = rfExprEvalString(cell->expression, &context);
+    std::u16string out = text ? text->text : u"";
+    rfEvalRelease(&context, text);
+    return out;
+}
+
+// The compare and build step: null when the item already holds the value.
+void* newValue(RFReportRecord* report, WCHAR* text, const RFColumnDef& column,
+    const Reading& reading, const void* current, const RFItemEdit& edit, bool* textTaken)
+{
+    auto copy = [&](const void* value, size_t size) {
+        void* block = memAlloc(report->context, size, nullptr);
+        if (block)
+            std::memcpy(block, value, size);
+        return block;
+    };
+    switch (column.type) {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP:
+        if (current && std::u16string_view(static_cast<const WCHAR*>(current)) == text)
+            return nullptr;
+        *textTaken = true;
+        return text;
+    case RF_TYPE_NUMBER:
+        if (current && *static_cast<const double*>(current) == reading.number)
+            return nullptr;
+        return copy(&reading.number, sizeof(double));
+    case RF_TYPE_DECIMAL: {
+        ShDecimal value;
+        std::u16string plain = edit.plainNumber ? std::u16string(text) : stripped(text, true);
+        shAsciiToDecRnd(&value, plain.c_str(), column.scale);
+        if (current && shCompareDec(static_cast<const ShDecimal*>(current), &value) == 0)
+            return nullptr;
+        return copy(&value, sizeof value);
+    }
+    case RF_TYPE_REAL:
+        if (current && *static_cast<const float*>(current) == reading.real)
+            return nullptr;
+        return copy(&reading.real, sizeof(float));
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG:
+        if (current && *static_cast<const uint32_t*>(current) == reading.bits)
+            return nullptr;
+        return copy(&reading.bits, sizeof(uint32_t));
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME: {
+        const ShDateTime& v = reading.moment;
+        if (current) {
+            auto* c = static_cast<const ShDateTime*>(current);
+            bool sameDate = c->year == v.year && c->month == v.month && c->day == v.day;
+            bool sameTime = c->microseconds == v.microseconds && c->hour == v.hour &&
+                c->minute == v.minute && c->second == v.second;
+            if ((column.type == RF_TYPE_DATE && sameDate) ||
+                (column.type == RF_TYPE_TIME && sameTime) || (sameDate && sameTime))
+                return nullptr;
+        }
+        return copy(&v, sizeof v);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void rfSetItemEventSink(RFItemEventSink sink) { gSink = sink; }
+
+int32_t tblItemError(
+    RFReportRecord* report, WCHAR* text, int32_t row, int32_t column, bool required)
+{
+    RFColumnDef* def = rfTableColumn(report ? report->table : nullptr, column);
+    if (!def) {
+        if (report)
+            freeText(report, text);
+        return 0;
+    }
+    if (gSink) {
+        RFItemEventArgs args{row + 1, def->name, text, column};
+        int32_t answer = gSink(report, RF_EVENT_ITEM_ERROR, args);
+        if (answer >= 1 && answer <= 3) {
+            if (answer != RF_ITEM_ERROR_ACCEPT)
+                freeText(report, text);
+            return answer;
+        }
+    }
+    std::u16string message;
+    if (report->stateA & RF_A_QUERYMODE) {
+        message = rfMessage(kMsgCriterion);
+    } else if (def->validationMsg) {
+        message = validationMessage(report, *def, row);
+    } else if (required) {
+        message = rfMessage(kMsgRequired);
+    } else {
+        std::u16string shown = text ? std::u16string(text).substr(0, kMostShown) : u"null!";
+        message = rfMessage(kMsgFailed);
+        size_t at = message.find(u"%s");
+        if (at != std::u16string::npos)
+            message.replace(at, 2, shown);
+    }
+    if (!(report->stateB & RF_B_NO_MESSAGE_BOXES)) {
+        std::u16string title = report->messageTitle && *report->messageTitle
+            ? std::u16string(report->messageTitle)
+            : rfMessage(kMsgTitle);
+        MessageBoxW(
+            report->window, message.c_str(), title.c_str(), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    }
+    freeText(report, text);
+    return 0;
+}
+
+void* tblTextToValue(RFReportRecord* report, WCHAR* text, int32_t row, int32_t column,
+    const RFItemEdit& edit, int32_t* accepted)
+{
+    *accepted = 0;
+    RFTableRecord* table = report ? report->table : nullptr;
+    RFColumnDef* def = rfTableColumn(table, column);
+    if (!def || !table->primary || !table->primary->Row(row)) {
+        if (report)
+            freeText(report, text);
+        return nullptr;
+    }
+    Reading reading;
+    if (text)
+        reading = readText(text, *def, edit);
+
+    bool toError = false, required = false;
+    if (!edit.editFlags || report->processing == kRichText) {
+        toError = text && !reading.valid;
+    } else if (text) {
+        toError = !reading.valid ||
+            (rfEditMustBeInCodeTable(*edit.editFlags) && !inCodeTable(*def, text));
+    } else {
+        toError = required = rfEditRequired(*edit.editFlags);
+    }
+    if (!toError && text && !passesValidation(report, *def, row, text))
+        toError = true;
+    if (toError) {
+        // The step takes the text over unless the host accepts it.
+        int32_t answer = tblItemError(report, text, row, column, required);
+        if (answer != RF_ITEM_ERROR_ACCEPT) {
+            *accepted = answer == RF_ITEM_ERROR_MAY_LEAVE ? 1 : 0;
+            return nullptr;
+        }
+    }
+    *accepted = 1;
+    if (!text)
+        return nullptr;
+    if (!reading.valid && def->type != RF_TYPE_CHAR && def->type != RF_TYPE_TIMESTAMP) {
+        // The host took a text that is no value of the type: the item keeps
+        // its value.
+        freeText(report, text);
+        return nullptr;
+    }
+    void* current = table->primary->GetItem(row, column);
+    bool taken = false;
+    void* value = newValue(report, text, *def, reading, current, edit, &taken);
+    if (table->hookSelector != 0)
+        tblItemReleaseHook(table, current);
+    if (!taken)
+        freeText(report, text);
+    return value;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Edit text to item values: the checks of a text against its column's type,
+// edit style, code table and validation expression, the item-error step that
+// a rejected text takes, and the new value built when the text changes the
+// item.
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct RFReportRecord;
+
+// Conditions of an edit style's flag word.
+inline bool rfEditBit(uint32_t flags, int bit) { return (flags >> bit) & 1u; }
+inline bool rfEditRequired(uint32_t f)
+{
+    return (rfEditBit(f, 0) && rfEditBit(f, 19)) || (rfEditBit(f, 6) && rfEditBit(f, 19)) ||
+        (rfEditBit(f, 4) && rfEditBit(f, 22)) || (rfEditBit(f, 5) && rfEditBit(f, 31)) ||
+        (rfEditBit(f, 1) && rfEditBit(f, 22));
+}
+inline bool rfEditEmptyIsNull(uint32_t f)
+{
+    return (rfEditBit(f, 0) && rfEditBit(f, 20)) || (rfEditBit(f, 6) && rfEditBit(f, 20)) ||
+        (rfEditBit(f, 4) && rfEditBit(f, 23)) || (rfEditBit(f, 1) && rfEditBit(f, 23));
+}
+inline bool rfEditMustBeInCodeTable(uint32_t f) { return rfEditBit(f, 0) && rfEditBit(f, 22); }
+
+// What the column's control says about the text being converted.
+struct RFItemEdit {
+    const uint32_t* editFlags;  // the edit style's flag word; null without an edit style
+    uint32_t controlFlags;      // the column control's flag word
+    bool plainNumber;           // numbers are plain, not in the locale's notation
+};
+
+// Events that a report sends to its host about an item, and their
+// arguments.  A sink answers the host's answer, or RF_EVENT_NOT_WANTED when
+// the host does not take the event.
+inline constexpr int32_t RF_EVENT_ITEM_CHANGED = 256;
+inline constexpr int32_t RF_EVENT_ITEM_ERROR = 512;
+inline constexpr int32_t RF_EVENT_NOT_WANTED = -1;
+struct RFItemEventArgs {
+    int32_t row;  // from 1
+    const WCHAR* columnName;
+    const WCHAR* text;
+    int32_t column;
+};
+using RFItemEventSink = int32_t (*)(
+    RFReportRecord* report, int32_t event, const RFItemEventArgs& args);
+void rfSetItemEventSink(RFItemEventSink sink);
+
+// Answers of the item-error step.
+inline constexpr int32_t RF_ITEM_ERROR_REJECT = 1;     // rejected, the focus stays
+inline constexpr int32_t RF_ITEM_ERROR_ACCEPT = 2;     // the value is taken anyway
+inline constexpr int32_t RF_ITEM_ERROR_MAY_LEAVE = 3;  // rejected, the focus may move
+
+// The item-error step for `text` (a block of the report's memory, taken
+// over, or null) at the row (from 0) and column: the host's answer to the
+// item-error event, or else the message shown: answers 0, 1, 2 or 3.
+int32_t tblItemError(
+    RFReportRecord* report, WCHAR* text, int32_t row, int32_t column, bool required);
+
+// Converts `text` (a block of the report's memory, taken over; null for a
+// null text) into a new value for the item at row (from 0) and column of the
+// primary buffer.  Answers the new value; null when the item keeps its value
+// or the text was null (*accepted 1), or when the text was rejected
+// (*accepted 0, or 1 when the focus may move on).  A text the host accepts
+// through the item-error event that is no value of the column's type leaves
+// the item as it is.
+void* tblTextToValue(RFReportRecord* report, WCHAR* text, int32_t row, int32_t column,
+    const RFItemEdit& edit, int32_t* accepted);

@@ -1,0 +1,583 @@
+// Binding of aggregates into scope lists and their recalculation.
+
+#include "engine/expr/aggregate_scopes.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_functions.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/group_breaks.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+MemContext* memoryOf(RFReportRecord* report) { return report->context; }
+
+RFEvalContext contextOf(RFReportRecord* report)
+{
+    RFEvalContext context{};
+    context.report = report;
+    context.table = report->table;
+    context.memory = report->context;
+    context.subPool = report->subPool;
+    return context;
+}
+
+int32_t primaryCount(const RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    return table && table->primary ? table->primary->Count() : 0;
+}
+
+bool hasGroupList(const RFAggrState* state)
+{
+    for (int16_t i = 0; state && i < state->groupLevels; ++i) {
+        if (state->groups[i])
+            return true;
+    }
+    return false;
+}
+
+// The list slot of a scope, the group arrays grown to hold the level.
+RFAggrScopeList** listOfScope(RFReportRecord* report, RFAggrState* state, int16_t scope)
+{
+    switch (scope) {
+    case RF_SCOPE_ALL:
+        return &state->all;
+    case RF_SCOPE_PAGE:
+        return &state->page;
+    case RF_SCOPE_OBJECT:
+        return &state->object;
+    default:
+        break;
+    }
+    if (scope < 0)
+        return nullptr;
+    if (scope >= state->groupLevels) {
+        const int16_t levels = static_cast<int16_t>(scope + 1);
+        auto** lists = static_cast<RFAggrScopeList**>(
+            memAlloc(memoryOf(report), sizeof(RFAggrScopeList*) * levels, nullptr));
+        auto* starts =
+            static_cast<int32_t*>(memAlloc(memoryOf(report), sizeof(int32_t) * levels, nullptr));
+        if (!lists || !starts) {
+            memFree(memoryOf(report), lists);
+            memFree(memoryOf(report), starts);
+            return nullptr;
+        }
+        std::memset(lists, 0, sizeof(RFAggrScopeList*) * levels);
+        std::memset(starts, 0, sizeof(int32_t) * levels);
+        for (int16_t i = 0; i < state->groupLevels; ++i) {
+            lists[i] = state->groups[i];
+            starts[i] = state->groupStart[i];
+        }
+        memFree(memoryOf(report), state->groups);
+        memFree(memoryOf(report), state->groupStart);
+        state->groups = lists;
+        state->groupStart = starts;
+        state->groupLevels = levels;
+    }
+    return &state->groups[scope];
+}
+
+bool isCumulative(int16_t kind)
+{
+    return kind == RFK_CUMULATIVE_SUM || kind == RFK_CUMULATIVE_SUM_DECIMAL;
+}
+
+RFAggrScopeList* addToList(RFExprAggregate* node, RFAggrScopeList* list, RFReportRecord* report,
+    int16_t* slot, bool appendOnly, bool allRows)
+{
+    MemContext* memory = memoryOf(report);
+    RFAggrState* state = rfAggrState(report);
+    const bool evaluating = state && state->evaluateBind;
+    int16_t found = -1;
+    if (list) {
+        if (isCumulative(node->kind))
+            list->cumulative = 1;
+        if (!appendOnly && !list->cumulative) {
+            for (int16_t i = 0; i < list->count; ++i) {
+                if (rfExprEqual(list->entries[i].node, node)) {
+                    found = i;
+                    break;
+                }
+            }
+        }
+    }
+    if (found >= 0) {
+        RFAggrEntry& entry = list->entries[found];
+        if (entry.node != node)
+            rfExprFree(memory, node);
+        if (allRows) {
+            if (!evaluating)
+                entry.marks &= static_cast<uint16_t>(~(RF_AGGR_COMPUTE_ONCE | RF_AGGR_FROZEN));
+            else if (entry.marks & RF_AGGR_FROZEN)
+                entry.marks =
+                    static_cast<uint16_t>((entry.marks & ~RF_AGGR_FROZEN) | RF_AGGR_COMPUTE_ONCE);
+        }
+        *slot = found;
+        return list;
+    }
+    const int16_t count = list ? list->count : 0;
+    const size_t bytes = offsetof(RFAggrScopeList, entries) + sizeof(RFAggrEntry) * (count + 1);
+    auto* grown = static_cast<RFAggrScopeList*>(memRealloc(memory, list, bytes, nullptr));
+    if (!grown) {
+        *slot = -1;
+        return list;
+    }
+    if (!list) {
+        grown->count = 0;
+        grown->cumulative = isCumulative(node->kind) ? 1 : 0;
+    }
+    grown->entries[count].node = node;
+    grown->entries[count].marks = allRows && evaluating ? RF_AGGR_COMPUTE_ONCE : 0;
+    grown->count = static_cast<int16_t>(count + 1);
+    *slot = count;
+    return grown;
+}
+
+RFExprNode* bind(RFReportRecord* report, RFExprNode* node);
+
+RFExprNode* bindAggregate(RFReportRecord* report, RFExprAggregate* node)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state)
+        return node;
+    const RFExprShape shape = rfExprKindInfo(node->kind).shape;
+    if (node->borrowed) {
+        // A percent form's sum reads the division's other operand; the list
+        // outlives the tree, so the sum gets its own copy.
+        if (RFExprNode* copy = rfExprCopy(memoryOf(report), report->subPool, node->expression)) {
+            node->expression = copy;
+            node->borrowed = 0;
+        }
+    } else {
+        node->expression = bind(report, node->expression);
+    }
+    bool appendOnly = node->scope == RF_SCOPE_OBJECT;
+    if (shape == RFExprShape::RankedAggregate) {
+        auto* ranked = static_cast<RFExprRankedAggregate*>(node);
+        ranked->rank = bind(report, ranked->rank);
+        ranked->count = bind(report, ranked->count);
+        appendOnly = true;
+    }
+    RFAggrScopeList** list = listOfScope(report, state, node->scope);
+    if (!list)
+        return node;
+    int16_t kind = RFK_AGGR_RESULT;
+    if (node->kind == RFK_CUMULATIVE_SUM)
+        kind = RFK_AGGR_RESULT_CUMULATIVE;
+    else if (node->kind == RFK_CUMULATIVE_SUM_DECIMAL)
+        kind = RFK_AGGR_RESULT_CUMULATIVE_DECIMAL;
+    else if (rfExprKindInfo(node->kind).resultType == RFT_DECIMAL)
+        kind = RFK_AGGR_RESULT_DECIMAL;
+    auto* ref = static_cast<RFExprAggregateResult*>(
+        rfExprAlloc(memoryOf(report), report->subPool, sizeof(RFExprAggregateResult)));
+    if (!ref)
+        return node;
+    ref->kind = kind;
+    ref->scope = node->scope;
+    const int16_t scope = node->scope;
+    int16_t slot = -1;
+    *list = addToList(node, *list, report, &slot, appendOnly, list == &state->all);
+    if (slot < 0) {
+        memFree(memoryOf(report), ref);
+        return node;
+    }
+    ref->scope = scope;
+    ref->slot = slot;
+    return ref;
+}
+
+template <typename T>
+void bindEach(RFReportRecord* report, T** nodes, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        nodes[i] = static_cast<T*>(bind(report, nodes[i]));
+}
+
+RFExprNode* bind(RFReportRecord* report, RFExprNode* node)
+{
+    if (!node)
+        return nullptr;
+    using S = RFExprShape;
+    switch (rfExprKindInfo(node->kind).shape) {
+    case S::Binary: {
+        auto* n = static_cast<RFExprBinary*>(node);
+        n->left = bind(report, n->left);
+        n->right = bind(report, n->right);
+        break;
+    }
+    case S::Unary: {
+        auto* n = static_cast<RFExprUnary*>(node);
+        n->operand = bind(report, n->operand);
+        break;
+    }
+    case S::Ternary: {
+        auto* n = static_cast<RFExprTernary*>(node);
+        n->first = bind(report, n->first);
+        n->second = bind(report, n->second);
+        n->third = bind(report, n->third);
+        break;
+    }
+    case S::Quad:
+        bindEach(report, static_cast<RFExprQuad*>(node)->operands, 4);
+        break;
+    case S::HostCall: {
+        auto* n = static_cast<RFExprHostCall*>(node);
+        bindEach(report, n->args, n->count);
+        break;
+    }
+    case S::ValueList: {
+        auto* n = static_cast<RFExprValueList*>(node);
+        bindEach(report, n->elements, n->count);
+        break;
+    }
+    case S::Case: {
+        auto* n = static_cast<RFExprCase*>(node);
+        n->selector = bind(report, n->selector);
+        n->elseNode = bind(report, n->elseNode);
+        bindEach(report, n->pairs, 2u * n->pairCount);
+        break;
+    }
+    case S::ExprList: {
+        auto* n = static_cast<RFValueCell*>(node);
+        bindEach(report, n->elements, n->count);
+        break;
+    }
+    case S::Cell: {
+        auto* n = static_cast<RFValueCell*>(node);
+        n->expression = bind(report, n->expression);
+        break;
+    }
+    case S::Aggregate:
+    case S::RankedAggregate:
+        return bindAggregate(report, static_cast<RFExprAggregate*>(node));
+    default:
+        break;
+    }
+    return node;
+}
+
+void freeList(MemContext* memory, RFAggrScopeList* list)
+{
+    if (!list)
+        return;
+    for (int16_t i = 0; i < list->count; ++i)
+        rfExprFree(memory, list->entries[i].node);
+    memFree(memory, list);
+}
+
+void computeEntry(RFEvalContext* context, RFAggrResults* results, int32_t slot,
+    const RFExprAggregate* node, int32_t first, int32_t end)
+{
+    if (RFAggrSlot* block = rfAggrSlotAt(context->report->context, results, slot))
+        rfAggrCompute(context, node, first, end, block);
+}
+
+}  // namespace
+
+bool rfAggrDeferred(const RFReportRecord* report)
+{
+    return (report->stateB & RF_B_REDRAW_OFF) != 0 && (report->stateA & RF_A_PRINTING) == 0;
+}
+
+RFAggrState* rfAggrState(RFReportRecord* report)
+{
+    if (!report || !report->table || !report->context)
+        return nullptr;
+    RFTableRecord* table = report->table;
+    if (!table->expressions) {
+        auto* state =
+            static_cast<RFAggrState*>(memAlloc(report->context, sizeof(RFAggrState), nullptr));
+        if (!state)
+            return nullptr;
+        std::memset(state, 0, sizeof *state);
+        state->pageLast = -1;
+        table->expressions = state;
+    }
+    return static_cast<RFAggrState*>(table->expressions);
+}
+
+void rfAggrStateFree(RFReportRecord* report)
+{
+    if (!report || !report->table || !report->table->expressions)
+        return;
+    MemContext* memory = memoryOf(report);
+    auto* state = static_cast<RFAggrState*>(report->table->expressions);
+    freeList(memory, state->all);
+    freeList(memory, state->page);
+    freeList(memory, state->object);
+    rfAggrReleaseResults(memory, state->allResults);
+    rfAggrReleaseResults(memory, state->pageResults);
+    rfAggrReleaseResults(memory, state->objectResults);
+    for (int16_t i = 0; i < state->groupLevels; ++i)
+        freeList(memory, state->groups[i]);
+    memFree(memory, state->groups);
+    memFree(memory, state->groupStart);
+    memFree(memory, state);
+    report->table->expressions = nullptr;
+}
+
+RFExprNode* rfExprBindAggregates(RFReportRecord* report, RFExprNode* expression)
+{
+    if (!expression || !report)
+        return expression;
+    return bind(report, expression);
+}
+
+RFExprNode* rfExprBindForEvaluate(RFReportRecord* report, RFExprNode* expression)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state)
+        return rfExprBindAggregates(report, expression);
+    state->evaluateBind = 1;
+    RFExprNode* bound = rfExprBindAggregates(report, expression);
+    state->evaluateBind = 0;
+    return bound;
+}
+
+RFAggrScopeList* rfAggrListAdd(RFExprAggregate* node, RFAggrScopeList* list, RFReportRecord* report,
+    int16_t* slot, bool appendOnly)
+{
+    RFAggrState* state = rfAggrState(report);
+    return addToList(node, list, report, slot, appendOnly, state && list && list == state->all);
+}
+
+RFAggrResults* rfAggrRecalcList(
+    RFEvalContext* context, RFAggrScopeList* list, RFAggrResults* old, int32_t first, int32_t end)
+{
+    if (!context || !context->report || !list)
+        return old;
+    MemContext* memory = memoryOf(context->report);
+    RFAggrResults* results = old;
+    RFAggrResults* replaced = nullptr;
+    if (!old || old->count != list->count) {
+        results = rfAggrNewResults(memory, list->count);
+        if (!results)
+            return old;
+        replaced = old;
+    }
+    std::vector<bool> computed(static_cast<size_t>(list->count), false);
+    // Sums, counts and extremes of numbers share one pass over the rows.
+    std::vector<const RFExprAggregate*> together;
+    std::vector<RFAggrSlot*> togetherSlots;
+    for (int16_t i = 0; i < list->count; ++i) {
+        RFAggrEntry& entry = list->entries[i];
+        if (entry.marks & RF_AGGR_COMPUTE_ONCE) {
+            entry.marks =
+                static_cast<uint16_t>((entry.marks & ~RF_AGGR_COMPUTE_ONCE) | RF_AGGR_FROZEN);
+        } else if (entry.marks & RF_AGGR_FROZEN) {
+            // Left alone now, computed again when it is read.
+            entry.marks |= RF_AGGR_STALE;
+            continue;
+        }
+        computed[static_cast<size_t>(i)] = true;
+        if (rfAggrFusable(entry.node)) {
+            if (RFAggrSlot* block = rfAggrSlotAt(memory, results, i)) {
+                together.push_back(entry.node);
+                togetherSlots.push_back(block);
+            }
+            continue;
+        }
+        computeEntry(context, results, i, entry.node, first, end);
+    }
+    rfAggrComputeTogether(context, together.data(), togetherSlots.data(),
+        static_cast<int32_t>(together.size()), first, end);
+    if (replaced) {
+        // Slots the list did not compute keep the values they had.
+        for (int32_t i = 0; i < replaced->count && i < results->count; ++i) {
+            if (!computed[static_cast<size_t>(i)] && !results->slots[i]) {
+                results->slots[i] = replaced->slots[i];
+                replaced->slots[i] = nullptr;
+            }
+        }
+        rfAggrReleaseResults(memory, replaced);
+    }
+    return results;
+}
+
+void rfAggrRecalcAll(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || !state->all)
+        return;
+    RFEvalContext context = contextOf(report);
+    state->allResults =
+        rfAggrRecalcList(&context, state->all, state->allResults, 0, primaryCount(report));
+}
+
+void rfAggrRecalcAllNow(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state)
+        return;
+    state->pending = 0;
+    if (state->page || state->all)
+        rfAggrRecalcAll(report);
+}
+
+void rfAggrRecalcPage(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || !state->page)
+        return;
+    if (rfAggrDeferred(report)) {
+        state->pending = 1;
+        return;
+    }
+    state->pending = 0;
+    RFEvalContext context = contextOf(report);
+    const int32_t first = state->pageLast < 0 ? 0 : state->pageFirst;
+    const int32_t end = state->pageLast < 0 ? 0 : state->pageLast + 1;
+    state->pageResults = rfAggrRecalcList(&context, state->page, state->pageResults, first, end);
+}
+
+void rfAggrRefreshAll(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || (!state->all && !state->page))
+        return;
+    if (rfAggrDeferred(report)) {
+        state->pending = 1;
+        return;
+    }
+    state->pending = 0;
+    rfAggrRecalcAll(report);
+}
+
+void rfAggrRefreshAllAndPage(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || (!state->all && !state->page))
+        return;
+    if (rfAggrDeferred(report)) {
+        state->pending = 1;
+        return;
+    }
+    state->pending = 0;
+    rfAggrRecalcAll(report);
+    rfAggrRecalcPage(report);
+}
+
+void rfAggrRefreshOnDelete(RFReportRecord* report, int32_t) { rfAggrRefreshAllAndPage(report); }
+
+void rfAggrRecalcObject(RFReportRecord* report, int16_t controlType, int32_t firstSlot,
+    int32_t endSlot, int32_t first, int32_t end)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || !state->object || (controlType != 9 && controlType != 10 && controlType != 12))
+        return;
+    MemContext* memory = memoryOf(report);
+    if (!state->objectResults || state->objectResults->count != state->object->count) {
+        rfAggrReleaseResults(memory, state->objectResults);
+        state->objectResults = rfAggrNewResults(memory, state->object->count);
+        if (!state->objectResults)
+            return;
+    }
+    RFEvalContext context = contextOf(report);
+    for (int32_t i = firstSlot < 0 ? 0 : firstSlot; i < endSlot && i < state->object->count; ++i)
+        computeEntry(&context, state->objectResults, i, state->object->entries[i].node, first, end);
+}
+
+void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || level < 0)
+        return;
+    MemContext* memory = memoryOf(report);
+    RFEvalContext context = contextOf(report);
+    for (int16_t lv = level; lv < state->groupLevels; ++lv) {
+        RFAggrScopeList* list = state->groups[lv];
+        if (!list)
+            continue;
+        const int32_t start = state->groupStart[lv];
+        // Each group gets its own array, which every row of the group shares.
+        RFAggrResults* results = rfAggrRecalcList(&context, list, nullptr, start, end);
+        if (!results)
+            continue;
+        for (int32_t r = start; r < end; ++r) {
+            RFLayoutEntry* entry = rfAggrRowEntry(report->table, r, state->groupLevels);
+            if (!entry)
+                continue;
+            void*& held = entry->groupValues()[lv];
+            if (held == results)
+                continue;
+            rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(held));
+            ++results->refs;
+            held = results;
+        }
+        rfAggrReleaseResults(memory, results);
+    }
+}
+
+void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row)
+{
+    RFAggrState* state = rfAggrState(report);
+    for (int16_t lv = level < 0 ? 0 : level; state && lv < state->groupLevels; ++lv)
+        state->groupStart[lv] = row;
+}
+
+void rfAggrRecalcGroups(RFReportRecord* report)
+{
+    const int32_t rows = primaryCount(report);
+    if (rows == 0 || !report->groups)
+        return;
+    rfAggrSetGroupStart(report, 0, 0);
+    for (int32_t r = 1; r < rows; ++r) {
+        const RFGroupBreakRecord* record = rfGroupBreakOfRow(report, r);
+        const RFGroupBreakRecord* previous = rfGroupBreakOfRow(report, r - 1);
+        if (!record || !record->beginning || !previous || previous->ending != record->beginning)
+            continue;
+        const int16_t level = rfGroupLevelOf(report, record->beginning);
+        if (level < 0)
+            continue;
+        rfAggrRecalcGroupLevels(report, level, r);
+        rfAggrSetGroupStart(report, level, r);
+    }
+    rfAggrRecalcGroupLevels(report, 0, rows);
+}
+
+void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || !state->all || slot < 0 || slot >= state->all->count)
+        return;
+    RFAggrEntry& entry = state->all->entries[slot];
+    if (!(entry.marks & RF_AGGR_STALE))
+        return;
+    entry.marks &= static_cast<uint16_t>(~RF_AGGR_STALE);
+    RFAggrResults* results = state->allResults;
+    if (!results || results->count != state->all->count)
+        return;
+    RFEvalContext context = contextOf(report);
+    computeEntry(&context, results, slot, entry.node, 0, primaryCount(report));
+}
+
+void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || (!state->all && !state->page && !report->groups))
+        return;
+    const bool printing = (report->stateA & RF_A_PRINTING) != 0;
+    const bool hidden = report->window && !IsWindowVisible(report->window);
+    if (((report->stateB & RF_B_REDRAW_OFF) || hidden) && !printing) {
+        state->pending = 1;
+        return;
+    }
+    state->pending = 0;
+    rfAggrRecalcAll(report);
+    rfAggrRecalcPage(report);
+    if (!hasGroupList(state))
+        return;
+    rfGroupsRebuild(report);
+    if (report->window)
+        InvalidateRect(report->window, nullptr, TRUE);
+}

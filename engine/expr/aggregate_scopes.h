@@ -1,0 +1,101 @@
+#pragma once
+// Aggregate scopes: binding moves every aggregate of a compiled tree into
+// the list of its scope (all rows, page, object or a group level) and puts a
+// result reference in its place; recalculation computes each list over the
+// rows of its scope.  Identical aggregates share one slot, except in lists
+// that hold a running sum, in the object list and for LARGE and SMALL.
+//
+// The lists, results and the pending state live in one record that the
+// table keeps for the expression engine.
+
+#include <cstdint>
+
+#include "engine/expr/aggregate_results.h"
+
+struct RFObjectRecord;
+struct RFGroupRecord;
+
+// Marks of a list entry.
+inline constexpr uint16_t RF_AGGR_COMPUTE_ONCE = 0x4000;
+inline constexpr uint16_t RF_AGGR_FROZEN = 0x2000;
+// A frozen entry whose rows changed after it was computed.
+inline constexpr uint16_t RF_AGGR_STALE = 0x1000;
+
+struct RFAggrEntry {
+    RFExprAggregate* node;  // owned by the list
+    uint16_t marks;
+};
+
+struct RFAggrScopeList {
+    int16_t count;
+    int16_t cumulative;  // set once the list holds a running sum
+    RFAggrEntry entries[1];
+};
+
+struct RFAggrState {
+    RFAggrScopeList* all;
+    RFAggrResults* allResults;
+    RFAggrScopeList* page;
+    RFAggrResults* pageResults;
+    RFAggrScopeList* object;
+    RFAggrResults* objectResults;
+    int16_t groupLevels;       // entries of the two arrays below
+    RFAggrScopeList** groups;  // one list per group level, or null
+    int32_t* groupStart;       // scratch: the row at which a level's group began
+    int32_t pending;           // computing was deferred
+    int32_t evaluateBind;      // an evaluate request is binding
+    int32_t pageFirst;         // rows shown on the current page
+    int32_t pageLast;          // negative: none
+};
+
+// The report's aggregate state, made on first use (null without a table or
+// memory).
+RFAggrState* rfAggrState(RFReportRecord* report);
+// Frees the lists, their aggregates and every results array of the report.
+void rfAggrStateFree(RFReportRecord* report);
+
+// The expression with its aggregates bound: the same node, or a result
+// reference when the root is an aggregate; null for null.
+RFExprNode* rfExprBindAggregates(RFReportRecord* report, RFExprNode* expression);
+// Binds with the evaluate request's marks: an aggregate that only the
+// request uses is computed once and then left alone.
+RFExprNode* rfExprBindForEvaluate(RFReportRecord* report, RFExprNode* expression);
+// Adds the aggregate to the list (made or grown) and writes its slot; an
+// equal entry is shared unless `appendOnly` is set or the list holds a
+// running sum, and the new node is then freed.
+RFAggrScopeList* rfAggrListAdd(RFExprAggregate* node, RFAggrScopeList* list, RFReportRecord* report,
+    int16_t* slot, bool appendOnly);
+
+// Computes the list over rows [first, end); answers the results (the old
+// array when its count matches, else a new one that takes over the slots
+// the list did not compute).
+RFAggrResults* rfAggrRecalcList(
+    RFEvalContext* context, RFAggrScopeList* list, RFAggrResults* old, int32_t first, int32_t end);
+
+void rfAggrRecalcAll(RFReportRecord* report);
+void rfAggrRecalcAllNow(RFReportRecord* report);
+void rfAggrRecalcPage(RFReportRecord* report);
+void rfAggrRefreshAll(RFReportRecord* report);
+void rfAggrRefreshAllAndPage(RFReportRecord* report);
+void rfAggrRefreshOnDelete(RFReportRecord* report, int32_t row);
+// The object entries of a graph (type 9), crosstab (10) or OLE (12) control
+// whose own slots are [firstSlot, endSlot).
+void rfAggrRecalcObject(RFReportRecord* report, int16_t controlType, int32_t firstSlot,
+    int32_t endSlot, int32_t first, int32_t end);
+// The lists of `level` and every inner level, each over the rows from its
+// level's start row to `end`, shared by every row of the range.
+void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end);
+// Recomputes every group aggregate along the breaks the rows carry.
+void rfAggrRecalcGroups(RFReportRecord* report);
+// Records `row` as the start of the current group of `level` and of every
+// inner level.
+void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row);
+// Brings an all-rows slot that only an evaluate request uses up to date when
+// the rows changed since it was computed.
+void rfAggrRefreshStale(RFReportRecord* report, int16_t slot);
+// After an item changed: all-rows and page results, and the groups when
+// they have aggregates; or pending while the report does not redraw.
+void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t row, int32_t column);
+
+// True while computing is deferred: redraw off and not printing.
+bool rfAggrDeferred(const RFReportRecord* report);

@@ -1,0 +1,243 @@
+// The cell entry points over the evaluators.
+
+#include "engine/expr/cell_eval.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/expr/eval_support.h"
+#include "engine/expr/expr_compiler.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/model/report_record.h"
+#include "platform/base/wide_string.h"
+#include "runtime/format/format_compiler.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+RFEvalContext contextOf(RFReportRecord* report)
+{
+    return RFEvalContext{report, report ? report->table : nullptr,
+        report ? report->evaluationRow : 0, report ? report->context : nullptr,
+        report ? report->subPool : nullptr, nullptr};
+}
+
+MemContext* memoryOf(const RFReportRecord* report) { return report ? report->context : nullptr; }
+
+int32_t toPixels(const RFReportRecord* report, int16_t unit, int32_t value)
+{
+    if (unit == RF_UNIT_X)
+        return rfUnitsToPixelsX(rfReportUnitScale(report), value);
+    if (unit == RF_UNIT_Y)
+        return rfUnitsToPixelsY(rfReportUnitScale(report), value);
+    return value;
+}
+
+void clearWithoutExpression(RFValueCell* cell)
+{
+    if (!cell->expression)
+        cell->evaluateAgain = 0;
+}
+
+char16_t* copyText(RFReportRecord* report, const char16_t* text, size_t length)
+{
+    return rfExprDupText(memoryOf(report), report ? report->subPool : nullptr, text, length);
+}
+
+// Evaluates a text cell: its expression's string, else a copy of its default
+// (none without one), as a new text of the report.
+char16_t* evaluateText(RFReportRecord* report, RFValueCell* cell)
+{
+    if (cell->expression) {
+        RFEvalContext context = contextOf(report);
+        if (RFExprString* value = rfExprEvalString(cell->expression, &context)) {
+            char16_t* text =
+                copyText(report, value->text, std::char_traits<char16_t>::length(value->text));
+            rfEvalRelease(&context, value);
+            return text;
+        }
+    }
+    if (!cell->textDefault)
+        return nullptr;
+    return copyText(
+        report, cell->textDefault, std::char_traits<char16_t>::length(cell->textDefault));
+}
+
+// Room of a compiled format, in units.
+constexpr int kFormatRoom = 512;
+
+int compileFormat(WCHAR* out, const char16_t* text, uint8_t valueType)
+{
+    switch (valueType) {
+    case 1:
+        return fmtCompileString(out, text, kFormatRoom);
+    case 3:
+    case 4:
+    case 5:
+        return fmtCompileDateTime(out, text, kFormatRoom);
+    default:
+        return fmtCompileNumber(out, text, kFormatRoom);
+    }
+}
+
+// The pointer names, sorted, with their pointer codes.
+struct PointerName {
+    const char16_t* name;
+    int32_t code;
+};
+
+constexpr PointerName kPointerNames[] = {
+    {u"APPSTARTING!", 11},
+    {u"ARROW!", 1},
+    {u"BEAM!", 3},
+    {u"CROSS!", 2},
+    {u"HELP!", 12},
+    {u"HOURGLASS!", 9},
+    {u"HYPERLINK!", 14},
+    {u"IBEAM!", 3},
+    {u"ICON!", 1},
+    {u"NO!", 10},
+    {u"SIZE!", 13},
+    {u"SIZENESW!", 4},
+    {u"SIZENS!", 5},
+    {u"SIZENWSE!", 6},
+    {u"SIZEWE!", 7},
+    {u"UPARROW!", 8},
+};
+
+int32_t pointerNameCode(const char16_t* name)
+{
+    size_t low = 0, high = std::size(kPointerNames);
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const int order = rfExprCompareNoCase(name, kPointerNames[middle].name);
+        if (order == 0)
+            return kPointerNames[middle].code;
+        if (order < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+RFUnitScale rfReportUnitScale(const RFReportRecord* report)
+{
+    RFUnitScale scale;
+    if (!report)
+        return scale;
+    scale.units = report->units;
+    scale.screenX = report->logPixelsX;
+    scale.screenY = report->logPixelsY;
+    scale.printerX = report->logPixelsX2;
+    scale.printerY = report->logPixelsY2;
+    scale.zoom = report->zoom > 0 ? report->zoom : 100;
+    scale.previewZoom = report->previewZoom > 0 ? report->previewZoom : 100;
+    scale.printing = (report->stateA & RF_A_PRINTING) != 0;
+    scale.preview = (report->stateA & RF_A_PRINT_PREVIEW) != 0;
+    return scale;
+}
+
+int32_t rfCellEvalLong(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return 0;
+    RFEvalContext context = contextOf(report);
+    const long double value = rfExprEvalNumber(cell, &context);
+    if (rfIsNullNumber(value) || std::isnan(static_cast<double>(value)))
+        cell->longValue = cell->longDefault;
+    else
+        cell->longValue = rfEvalTruncate32(value);
+    clearWithoutExpression(cell);
+    cell->longValue = toPixels(report, cell->unit, cell->longValue);
+    return cell->longValue;
+}
+
+int32_t rfCellConstLong(const RFReportRecord* report, const RFValueCell* cell)
+{
+    return cell ? toPixels(report, cell->unit, cell->longDefault) : 0;
+}
+
+double rfCellEvalDouble(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return 0.0;
+    RFEvalContext context = contextOf(report);
+    const long double value = rfExprEvalNumber(cell, &context);
+    cell->realValue = rfIsNullNumber(value) ? cell->realDefault : static_cast<double>(value);
+    clearWithoutExpression(cell);
+    return cell->realValue;
+}
+
+const char16_t* rfCellEvalString(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return nullptr;
+    memFree(memoryOf(report), cell->text);
+    cell->text = evaluateText(report, cell);
+    clearWithoutExpression(cell);
+    return cell->text;
+}
+
+const CompiledFormat* rfCellEvalFormat(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return nullptr;
+    memFree(memoryOf(report), cell->format);
+    cell->format = nullptr;
+    char16_t* text = evaluateText(report, cell);
+    clearWithoutExpression(cell);
+    if (!text)
+        return nullptr;
+    WCHAR program[kFormatRoom];
+    if (compileFormat(program, text, cell->valueType) == 0)
+        cell->format = copyText(report, program, std::char_traits<char16_t>::length(program));
+    if (lstrcmpiW(text, u"[currency]") == 0 || lstrcmpiW(text, u"[shortdate]") == 0 ||
+        lstrcmpiW(text, u"[longdate]") == 0)
+        cell->evaluateAgain = 1;
+    memFree(memoryOf(report), text);
+    return cell->format;
+}
+
+ShDateTime* rfCellEvalDateTime(ShDateTime* result, RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell) {
+        *result = rfNullDateTime();
+        return result;
+    }
+    RFEvalContext context = contextOf(report);
+    ShDateTime value;
+    rfExprEvalDateTime(&value, cell, &context);
+    cell->dateValue = value.year == DT_NO_DATE ? cell->dateDefault : value;
+    clearWithoutExpression(cell);
+    *result = cell->dateValue;
+    return result;
+}
+
+int16_t rfCellEvalBool(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return 0;
+    RFEvalContext context = contextOf(report);
+    const int16_t value = cell->expression ? rfExprEvalBool(cell, &context) : RF_BOOL_NULL;
+    cell->boolValue = value < 0 ? cell->boolDefault : (value ? 1 : 0);
+    cell->evaluateAgain = 0;
+    return cell->boolValue;
+}
+
+int32_t rfCellPointerCode(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return 0;
+    char16_t* text = evaluateText(report, cell);
+    clearWithoutExpression(cell);
+    if (!text || !text[0]) {
+        memFree(memoryOf(report), text);
+        return 0;
+    }
+    const int32_t code = pointerNameCode(text);
+    memFree(memoryOf(report), text);
+    return code ? code : 99;
+}

@@ -1,0 +1,264 @@
+// Page functions and rowheight().  The modes are tested in a fixed order:
+// plain-text save, web generation, XSL-FO rendering, printing or preview,
+// one row per page, then the screen.  Page numbers read the layout entry that
+// the report's layout slot selects in each row.
+
+#include "engine/expr/page_numbers.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/data/row_buffer.h"
+#include "engine/expr/column_item.h"
+#include "engine/expr/units.h"
+#include "engine/model/band_record.h"
+#include "engine/model/group.h"
+#include "engine/model/output_state.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+
+namespace {
+
+// The state of a report without a window: nothing in progress, no page
+// height, the first row current.
+const RFOutputState kNoWindow = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct PageScope {
+    RFReportRecord* report;
+    RFTableRecord* table;
+    const RFOutputState* out;
+    int32_t count;  // rows of the primary buffer
+    int32_t row;    // the context row
+
+    explicit PageScope(const RFEvalContext* context)
+        : report(context->report), table(rfEvalTable(context)),
+          out(report && report->output ? report->output : &kNoWindow),
+          count(table && table->primary ? table->primary->Count() : 0), row(context->row)
+    {
+    }
+
+    bool inBuffer(int32_t index) const { return index >= 0 && index < count; }
+    bool printing() const
+    {
+        return report && (report->stateA & (RF_A_PRINTING | RF_A_PRINT_PREVIEW)) != 0;
+    }
+    bool mode(uint32_t bit) const { return (out->modes & bit) != 0; }
+    int32_t across() const { return out->rowsAcross >= 2 ? out->rowsAcross : 1; }
+
+    const RFLayoutEntry* entry(int32_t index) const
+    {
+        if (!inBuffer(index))
+            return nullptr;
+        RFRowTrailer* trailer = table->primary->Row(index)->trailer;
+        int32_t slot = table->layoutSlot;
+        if (!trailer || !trailer->layouts || slot < 0 || slot >= trailer->slots)
+            return nullptr;
+        return trailer->layouts[slot];
+    }
+    int32_t recordedPage(int32_t index) const
+    {
+        const RFLayoutEntry* e = entry(index);
+        return e ? e->page : 0;
+    }
+    int32_t y(int32_t index) const
+    {
+        const RFLayoutEntry* e = entry(index);
+        return e ? e->y : 0;
+    }
+
+    // The group whose breaks restart page numbering: the first group, when
+    // it does.
+    const RFGroupRecord* resetGroup() const
+    {
+        return report && report->groups && report->groups->resetPageCount ? report->groups
+                                                                          : nullptr;
+    }
+    bool startsSection(int32_t index) const
+    {
+        const RFLayoutEntry* e = entry(index);
+        return e && resetGroup() && e->groupBreak == resetGroup();
+    }
+    // The first row from `index` on that ends a numbering section; the last
+    // row when none does.
+    int32_t sectionEnd(int32_t index) const
+    {
+        for (int32_t i = std::max(index, 0); i < count; ++i)
+            if (startsSection(i))
+                return i;
+        return count - 1;
+    }
+    // Page of a row on the screen: recorded, else from its y position.
+    int32_t screenPage(int32_t index) const
+    {
+        int32_t page = recordedPage(index);
+        return page > 0 ? page : y(index) / out->pageHeight + 1;
+    }
+};
+
+int32_t ceilDiv(int32_t a, int32_t b) { return b > 0 ? (a + b - 1) / b : a; }
+
+int32_t webRowsPerPage(const PageScope& s)
+{
+    int32_t detail = s.report && s.report->rowsPerDetail > 0 ? s.report->rowsPerDetail : 1;
+    return std::max(s.out->webRowsPerPage * detail, 1);
+}
+
+int32_t pageCount(const PageScope& s)
+{
+    if (s.mode(RF_OUT_TEXT_SAVE))
+        return 1;
+    if (s.mode(RF_OUT_WEB))
+        return s.count > 0 ? ceilDiv(s.count, webRowsPerPage(s)) : 1;
+    if (s.mode(RF_OUT_XSLFO))
+        return s.count > 0 ? std::max(s.recordedPage(s.count - 1), 1) : 1;
+    if (s.printing()) {
+        int32_t pages;
+        if (s.resetGroup() && s.count > 0 && s.out->pageHeight > 0)
+            pages = s.recordedPage(s.sectionEnd(s.row));
+        else
+            pages = s.out->printLastPage + 1;
+        return std::max(ceilDiv(pages, s.across()), 1);
+    }
+    if (s.mode(RF_OUT_ROW_PER_PAGE))
+        return s.count;
+    if (s.count == 0 || s.out->pageHeight <= 0)
+        return 1;
+    if (s.resetGroup())
+        return s.screenPage(s.sectionEnd(s.row));
+    int32_t last = s.recordedPage(s.count - 1);
+    if (last > 0)
+        return last;
+    int32_t bottom = s.report->summary ? s.out->totalHeight : s.y(s.count - 1);
+    return bottom / s.out->pageHeight + 1;
+}
+
+// page() before clamping.
+int32_t pageOfRow(const PageScope& s)
+{
+    if (s.mode(RF_OUT_TEXT_SAVE))
+        return 1;
+    if (s.mode(RF_OUT_WEB)) {
+        if (!s.inBuffer(s.row) || s.out->webRowsPerPage <= 0)
+            return 1;
+        return s.row / webRowsPerPage(s) + 1;
+    }
+    // XSL-FO rendering numbers its rows as the modes below do.
+    if (s.printing()) {
+        if (!s.mode(RF_OUT_PAGE_TABLE) || s.count == 0)
+            return 1;
+        int32_t offset;
+        if (s.report->detail && s.report->detail->autosize)
+            offset = s.out->pageHeight > 0 ? s.out->printYOffset / s.out->pageHeight : 0;
+        else
+            offset = s.recordedPage(s.row) - 1;
+        return std::max(ceilDiv(s.out->printFirstPage + std::max(offset, 0) + 1, s.across()), 1);
+    }
+    if (s.mode(RF_OUT_ROW_PER_PAGE))
+        return s.out->currentRow + 1;
+    if (!s.inBuffer(s.row) || s.out->pageHeight <= 0)
+        return 1;
+    int32_t page = s.recordedPage(s.row);
+    if (page > 0)
+        return page;
+    bool lastRow = s.row == s.count - 1 && s.out->currentRow == s.count;
+    return s.y(s.row) / s.out->pageHeight + (lastRow ? 2 : 1);
+}
+
+// The absolute number of the first page of the context row's numbering
+// section.
+int32_t sectionFirstPage(const PageScope& s)
+{
+    int32_t start = s.row;
+    while (start > 0 && !s.startsSection(start))
+        --start;
+    const RFLayoutEntry* e = s.entry(start);
+    int32_t page = e ? std::max(e->page, e->pageInGroup) : 0;
+    if (page <= 0)
+        page = 1;
+    int32_t divided = ceilDiv(page, s.across());
+    return divided > 0 ? divided : 1;
+}
+
+// Pages across: the report itself, or the parent of a nested report.
+int32_t pageCountAcross(const PageScope& s)
+{
+    if (s.mode(RF_OUT_TEXT_SAVE) || s.mode(RF_OUT_WEB) || !s.printing())
+        return 1;
+    if (s.out->viewWidth <= 0 || s.across() > 1 || s.report->processing == 2)
+        return 1;
+    RFUnitScale scale;
+    scale.units = s.report->units;
+    scale.screenX = s.report->logPixelsX;
+    scale.screenY = s.report->logPixelsY;
+    int32_t width = rfUnitsToPixelsX(scale, s.report->designWidth);
+    return std::max(ceilDiv(width, s.out->viewWidth), 1);
+}
+
+int32_t pageAcross(const PageScope& s)
+{
+    if (s.mode(RF_OUT_TEXT_SAVE) || s.mode(RF_OUT_WEB) || !s.report)
+        return 1;
+    if (s.report->stateA & RF_A_PRINT_PREVIEW) {
+        int32_t scroll = s.report->hScrollPosition[0];
+        if (pageCountAcross(s) > 1 && scroll != 0 && s.out->viewWidth > 0)
+            return scroll / s.out->viewWidth + 1;
+        return 1;
+    }
+    if (s.report->stateA & RF_A_PRINTING)
+        return s.out->printAcrossPage + 1;
+    return 1;
+}
+
+}  // namespace
+
+long double rfEvalPageNumber(int16_t kind, const RFEvalContext* context)
+{
+    PageScope s(context);
+    if (!s.report)
+        return 1;
+    switch (kind) {
+    case 243:
+        return pageAcross(s);
+    case 244:
+        return pageCountAcross(s);
+    case 169:
+        return pageCount(s);
+    default:
+        break;
+    }
+    int32_t page = std::clamp(pageOfRow(s), 1, std::max(pageCount(s), 1));
+    if (kind == 276 && s.inBuffer(s.row))
+        page += sectionFirstPage(s) - 1;
+    return page;
+}
+
+long double rfEvalRowHeight(const RFEvalContext* context)
+{
+    PageScope s(context);
+    if (!s.report || !s.inBuffer(s.row))
+        return RF_NULL_VALUE;
+    const RFLayoutEntry* e = s.entry(s.row);
+    if (e && (e->flag & RF_LAYOUT_FIXED_HEIGHT))
+        return e->ownHeight;
+    const RFBandRecord* detail = s.report->detail;
+    if (!detail || !detail->autosize)
+        return detail ? detail->height : 0;
+    if (s.mode(RF_OUT_LAYOUT))
+        return 0;
+    int32_t pixels = e ? e->height : 0;
+    if (s.out->zoomBase != 0) {
+        int32_t percent = s.out->zoomPercent ? s.out->zoomPercent : 100;
+        pixels = static_cast<int32_t>(static_cast<int64_t>(pixels) * percent /
+            std::abs(static_cast<int32_t>(s.out->zoomBase)));
+    }
+    // Rows laid out at screen resolution convert as on the screen even while
+    // printing; rows laid out for the printer convert at its resolution.
+    RFUnitScale scale;
+    scale.units = s.report->units;
+    scale.screenX = s.report->logPixelsX;
+    scale.screenY = s.report->logPixelsY;
+    scale.printerX = s.out->printerDpiX;
+    scale.printerY = s.out->printerDpiY;
+    scale.printing = s.mode(RF_OUT_PRINTER_LAYOUT);
+    return rfPixelsToUnitsY(scale, pixels);
+}

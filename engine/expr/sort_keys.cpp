@@ -1,0 +1,461 @@
+// Sort specifications, column keys and the comparison of two rows by a key.
+
+#include "engine/expr/sort_keys.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_record.h"
+#include "engine/expr/column_item.h"
+#include "engine/expr/eval_support.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_compiler.h"
+#include "engine/expr/expr_messages.h"
+#include "engine/expr/expr_symbols.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/expr/typed_compare.h"
+#include "engine/model/table_record.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+std::u16string trimmed(const std::u16string& text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+// The parts of a specification between commas outside quotes and
+// parentheses.
+std::vector<std::u16string> splitKeys(const char16_t* text)
+{
+    std::vector<std::u16string> parts(1);
+    int depth = 0;
+    char16_t quote = 0;
+    for (const char16_t* p = text; p && *p; ++p) {
+        const char16_t c = *p;
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back() += c;
+    }
+    return parts;
+}
+
+// The direction a word names, or -1 for a word that names none.
+int directionOf(const std::u16string& word)
+{
+    static const struct {
+        const char16_t* word;
+        int direction;
+    } kWords[] = {
+        {u"a", 0},
+        {u"ascending", 0},
+        {u"asc", 0},
+        {u"i", 0},
+        {u"ai", 0},
+        {u"d", 1},
+        {u"descending", 1},
+        {u"desc", 1},
+        {u"di", 1},
+        {u"s", 2},
+        {u"as", 2},
+        {u"ds", 3},
+    };
+    for (const auto& w : kWords) {
+        if (rfExprCompareNoCase(word.c_str(), w.word) == 0)
+            return w.direction;
+    }
+    return -1;
+}
+
+int16_t keyCellKind(int16_t type)
+{
+    switch (type) {
+    case RFT_STRING:
+        return RFK_CELL_STRING;
+    case RFT_NUMBER:
+        return RFK_CELL_REAL;
+    case RFT_BOOLEAN:
+        return RFK_CELL_BOOLEAN;
+    case RFT_TIME:
+        return RFK_CELL_TIME;
+    case RFT_DATE:
+        return RFK_CELL_DATETIME;
+    case RFT_DECIMAL:
+        return RFK_CELL_DECIMAL;
+    default:
+        return -1;
+    }
+}
+
+bool appendKey(RFExprSymbols* symbols, RFSortSpec* spec, RFValueCell* cell, uint8_t direction)
+{
+    const size_t bytes = sizeof(RFSortKey) * static_cast<size_t>(spec->count + 1);
+    auto* keys = static_cast<RFSortKey*>(memRealloc(symbols->context, spec->keys, bytes, nullptr));
+    if (!keys)
+        return false;
+    spec->keys = keys;
+    spec->keys[spec->count++] = RFSortKey{cell, direction};
+    return true;
+}
+
+// A key cell of the kind over the expression, its text the key as written.
+RFValueCell* keyCell(
+    RFExprSymbols* symbols, int16_t kind, RFExprNode* expression, const std::u16string& text)
+{
+    const char16_t* source = symbols->sourceText;
+    symbols->sourceText = text.c_str();
+    RFValueCell* cell = rfExprNewCell(symbols, kind);
+    symbols->sourceText = source;
+    if (cell)
+        cell->expression = expression;
+    return cell;
+}
+
+// The evaluated value of a key at the context's row.
+struct KeyValue {
+    long double number = RF_NULL_VALUE;
+    int16_t boolean = RF_BOOL_NULL;
+    RFExprString* text = nullptr;
+    ShDateTime dateTime{};
+    ShDecimal decimal{};
+};
+
+void evaluateKey(const RFValueCell* key, RFEvalContext* context, KeyValue& v)
+{
+    // The expression itself, so that a null key is seen as null rather
+    // than as the cell's default.
+    const RFExprNode* node = key->expression ? key->expression : key;
+    switch (key->kind) {
+    case RFK_CELL_BOOLEAN:
+        v.boolean = rfExprEvalBool(node, context);
+        break;
+    case RFK_CELL_REAL:
+        v.number = rfExprEvalNumber(node, context);
+        break;
+    case RFK_CELL_STRING:
+    case RFK_CELL_FORMAT:
+        v.text = rfExprEvalString(node, context);
+        break;
+    case RFK_CELL_DATE:
+    case RFK_CELL_TIME:
+    case RFK_CELL_DATETIME:
+        rfExprEvalDateTime(&v.dateTime, node, context);
+        break;
+    case RFK_CELL_DECIMAL:
+        rfExprEvalDecimal(&v.decimal, node, context);
+        break;
+    default:
+        break;
+    }
+}
+
+int16_t compareKeys(
+    const RFValueCell* key, const KeyValue& a, const KeyValue& b, int32_t* nullSeen, bool exact)
+{
+    switch (key->kind) {
+    case RFK_CELL_BOOLEAN:
+        return rfCompareCode(a.boolean, b.boolean, nullSeen);
+    case RFK_CELL_REAL:
+        return rfCompareNumber(
+            static_cast<double>(a.number), static_cast<double>(b.number), nullSeen);
+    case RFK_CELL_STRING:
+    case RFK_CELL_FORMAT:
+        return exact ? rfCompareStringExact(a.text, b.text, nullSeen)
+                     : rfCompareString(a.text, b.text, nullSeen);
+    case RFK_CELL_DATE:
+        return rfCompareDate(a.dateTime, b.dateTime, nullSeen);
+    case RFK_CELL_TIME:
+        return rfCompareTime(a.dateTime, b.dateTime, nullSeen);
+    case RFK_CELL_DATETIME:
+        return rfCompareDateTime(a.dateTime, b.dateTime, nullSeen);
+    case RFK_CELL_DECIMAL:
+        return rfCompareDecimal(a.decimal, b.decimal, nullSeen);
+    default:
+        if (nullSeen)
+            *nullSeen = 0;
+        return 0;
+    }
+}
+
+// Puts one row in place of the primary buffer's rows for as long as it
+// lives; the rows come back however the scope is left.
+class OneRowScope {
+public:
+    OneRowScope(RFDataBuffer* buffer, RFRowRecord* row) : m_buffer(buffer), m_row{row, nullptr}
+    {
+        m_rows = m_row;
+        m_count = 1;
+        m_buffer->ExchangeRows(m_rows, m_count);
+    }
+    ~OneRowScope() { m_buffer->ExchangeRows(m_rows, m_count); }
+    OneRowScope(const OneRowScope&) = delete;
+    OneRowScope& operator=(const OneRowScope&) = delete;
+
+private:
+    RFDataBuffer* m_buffer;
+    RFRowRecord* m_row[2];
+    RFRowRecord** m_rows;
+    int32_t m_count;
+};
+
+void evaluateAt(const RFRowCompareArgs* args, RFRowRecord* record, int32_t index, KeyValue& v)
+{
+    RFEvalContext* context = args->context;
+    const int32_t saved = context->row;
+    RFTableRecord* table = rfEvalTable(context);
+    if (index >= 0 || !table || !table->primary) {
+        context->row = index;
+        evaluateKey(args->key, context, v);
+    } else {
+        OneRowScope scope(table->primary, record);
+        context->row = 0;
+        evaluateKey(args->key, context, v);
+    }
+    context->row = saved;
+}
+
+// The item of a typed column key, through the fetch hook when the table
+// has one.
+class KeyItem {
+public:
+    KeyItem(RFTableRecord* table, RFRowRecord* row, int32_t column) : m_table(table)
+    {
+        if (!row || column < 1 || column >= table->columnSlots)
+            return;
+        m_hooked = table->hookSelector != 0;
+        m_value = m_hooked ? tblItemFetchHook(row, column) : row->item(column);
+    }
+    ~KeyItem()
+    {
+        if (m_hooked && m_value)
+            tblItemReleaseHook(m_table, m_value);
+    }
+    KeyItem(const KeyItem&) = delete;
+    KeyItem& operator=(const KeyItem&) = delete;
+    const void* value() const { return m_value; }
+
+private:
+    RFTableRecord* m_table;
+    void* m_value = nullptr;
+    bool m_hooked = false;
+};
+
+int16_t compareColumnItems(const RFRowCompareArgs* args)
+{
+    RFTableRecord* table = rfEvalTable(args->context);
+    auto* reference = static_cast<const RFExprColumnRef*>(args->key->expression);
+    if (!table || !reference)
+        return 0;
+    RFRowRecord* rowA = args->indexA >= 0 ? rfEvalRow(args->context, args->indexA) : args->rowA;
+    RFRowRecord* rowB = args->indexB >= 0 ? rfEvalRow(args->context, args->indexB) : args->rowB;
+    KeyItem a(table, rowA, reference->column), b(table, rowB, reference->column);
+    const void* x = a.value();
+    const void* y = b.value();
+    int32_t* n = args->nullSeen;
+    switch (args->key->kind) {
+    case 219:
+        return rfCompareDoublePtr(static_cast<const double*>(x), static_cast<const double*>(y), n);
+    case 220: {
+        auto* s = static_cast<const char16_t*>(x);
+        auto* t = static_cast<const char16_t*>(y);
+        return args->exact ? rfCompareTextExact(s, t, n) : rfCompareText(s, t, n);
+    }
+    case 221:
+        return rfCompareDateTimePtr(
+            static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
+    case 222:
+        return rfCompareDatePtr(
+            static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
+    case 223:
+        return rfCompareTimePtr(
+            static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
+    case 224:
+        return rfCompareDecimalPtr(
+            static_cast<const ShDecimal*>(x), static_cast<const ShDecimal*>(y), n);
+    case 225:
+        return rfCompareLongPtr(static_cast<const int32_t*>(x), static_cast<const int32_t*>(y), n);
+    case 226:
+        return rfCompareRealPtr(static_cast<const float*>(x), static_cast<const float*>(y), n);
+    case 227:
+        return rfCompareUlongPtr(
+            static_cast<const uint32_t*>(x), static_cast<const uint32_t*>(y), n);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* error)
+{
+    if (!symbols || !symbols->sourceText)
+        return nullptr;
+    auto* spec = static_cast<RFSortSpec*>(memAlloc(symbols->context, sizeof(RFSortSpec), nullptr));
+    if (!spec)
+        return nullptr;
+    spec->count = 0;
+    spec->keys = nullptr;
+    const char16_t* source = symbols->sourceText;
+    for (const std::u16string& part : splitKeys(source)) {
+        std::u16string text = trimmed(part);
+        // A final word after a blank may name the direction.
+        int direction = -1;
+        const size_t blank = text.find_last_of(u" \t\r\n");
+        if (blank != std::u16string::npos) {
+            direction = directionOf(text.substr(blank + 1));
+            if (direction >= 0)
+                text = trimmed(text.substr(0, blank));
+        }
+        RFExprNode* expression = nullptr;
+        if (!text.empty()) {
+            RFExprCompiler compiler(symbols);
+            expression = compiler.compileText(text.c_str());
+        }
+        if (!expression) {
+            if (!allow) {
+                rfSortSpecFree(symbols->context, spec);
+                return nullptr;
+            }
+            break;
+        }
+        const int16_t kind = keyCellKind(rfExprResultType(expression));
+        if (kind < 0) {
+            rfExprFree(symbols->context, expression);
+            if (error) {
+                WCHAR* message =
+                    rfMessageText(symbols->context, symbols->subPool, RFMSG_EXPECT_BITMAP);
+                if (message) {
+                    std::u16string m = message;
+                    m.resize(std::min<size_t>(m.size(), RF_EXPR_ERROR_CHARS - 1));
+                    std::memcpy(error, m.c_str(), (m.size() + 1) * sizeof(char16_t));
+                    memFree(symbols->context, message);
+                }
+            }
+            break;
+        }
+        RFValueCell* cell = keyCell(symbols, kind, expression, text);
+        if (!cell ||
+            !appendKey(symbols, spec, cell, static_cast<uint8_t>(direction < 0 ? 0 : direction))) {
+            rfExprFree(symbols->context, cell ? static_cast<RFExprNode*>(cell) : expression);
+            break;
+        }
+    }
+    if (!allow) {
+        // The end of the text is a place where no expression can be parsed.
+        rfSortSpecFree(symbols->context, spec);
+        return nullptr;
+    }
+    return spec;
+}
+
+void rfSortSpecFree(MemContext* memory, RFSortSpec* spec)
+{
+    if (!spec)
+        return;
+    for (int16_t i = 0; i < spec->count; ++i)
+        rfExprFree(memory, spec->keys[i].cell);
+    memFree(memory, spec->keys);
+    memFree(memory, spec);
+}
+
+RFValueCell* rfExprColumnKey(RFExprSymbols* symbols, int16_t column)
+{
+    if (!symbols || column < 1 || column >= symbols->columnBound)
+        return nullptr;
+    const RFExprColumnEntry& entry = symbols->columns[column];
+    int16_t cellKind = 0, refKind = 0;
+    switch (entry.type) {
+    case RF_COLTYPE_STRING:
+        cellKind = RFK_CELL_STRING;
+        refKind = RFK_COLUMN_STRING;
+        break;
+    case RF_COLTYPE_NUMBER:
+    case RF_COLTYPE_REAL:
+    case RF_COLTYPE_LONG:
+    case RF_COLTYPE_ULONG:
+        cellKind = RFK_CELL_REAL;
+        refKind = RFK_COLUMN_NUMBER;
+        break;
+    case RF_COLTYPE_DATETIME:
+        cellKind = RFK_CELL_DATETIME;
+        refKind = RFK_COLUMN_DATETIME;
+        break;
+    case RF_COLTYPE_DATE:
+        cellKind = RFK_CELL_DATETIME;
+        refKind = RFK_COLUMN_DATE;
+        break;
+    case RF_COLTYPE_TIME:
+        cellKind = RFK_CELL_DATETIME;
+        refKind = RFK_COLUMN_TIME;
+        break;
+    case RF_COLTYPE_DECIMAL:
+        cellKind = RFK_CELL_DECIMAL;
+        refKind = RFK_COLUMN_DECIMAL;
+        break;
+    default:
+        return nullptr;
+    }
+    const char16_t* name = entry.name;
+    const bool letter = name &&
+        ((name[0] >= u'a' && name[0] <= u'z') || (name[0] >= u'A' && name[0] <= u'Z') ||
+            name[0] > 0x7F);
+    std::u16string text;
+    if (letter) {
+        text = name;
+    } else {
+        const std::string digits = "#" + std::to_string(column);
+        text.assign(digits.begin(), digits.end());
+    }
+    auto* reference = rfExprNewNode<RFExprColumnRef>(symbols->context, symbols->subPool, refKind);
+    reference->column = column;
+    RFValueCell* cell = keyCell(symbols, cellKind, reference, text);
+    if (!cell) {
+        rfExprFree(symbols->context, reference);
+        return nullptr;
+    }
+    // A column key has no cached or default value.
+    cell->realValue = cell->realDefault = 0;
+    cell->boolValue = cell->boolDefault = 0;
+    cell->evaluateAgain = 0;
+    return cell;
+}
+
+int16_t rfExprCompareRows(const RFRowCompareArgs* args)
+{
+    if (args->nullSeen)
+        *args->nullSeen = 0;
+    if (!args->context || !args->key)
+        return 0;
+    const int16_t kind = args->key->kind;
+    if (kind >= 219 && kind <= 227)
+        return compareColumnItems(args);
+    if (!((kind >= RFK_CELL_BOOLEAN && kind <= RFK_CELL_DATETIME) || kind == RFK_CELL_DECIMAL))
+        return 0;
+    KeyValue a, b;
+    evaluateAt(args, args->rowA, args->indexA, a);
+    evaluateAt(args, args->rowB, args->indexB, b);
+    const int16_t order = compareKeys(args->key, a, b, args->nullSeen, args->exact != 0);
+    rfEvalRelease(args->context, a.text);
+    rfEvalRelease(args->context, b.text);
+    return order;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Sort keys: key lists parsed from a sort specification ("a desc, b"), the
+// key of one column, and the comparison of two rows by one key.
+
+#include <cstdint>
+
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/value_cell.h"
+
+struct RFExprSymbols;
+struct RFRowRecord;
+struct RFSortSpec;
+
+// Directions of a key.
+inline constexpr uint8_t RF_SORT_ASCENDING = 0;
+inline constexpr uint8_t RF_SORT_DESCENDING = 1;
+inline constexpr uint8_t RF_SORT_ASCENDING_EXACT = 2;
+inline constexpr uint8_t RF_SORT_DESCENDING_EXACT = 3;
+
+// Parses symbols->sourceText into a key list in the symbols' memory: keys
+// separated by commas, each an expression that may be followed by a
+// direction word.  When an expression cannot be parsed the list made so far
+// is returned, or null when `allow` is 0 (so a complete specification
+// answers null then).  A key of a type that cannot be sorted (a picture)
+// records 14029 in `error` and ends the list.
+RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* error = nullptr);
+// Frees a key list made by rfParseSortSpec.
+void rfSortSpecFree(MemContext* memory, RFSortSpec* spec);
+
+// A key cell over one column, or null for a type without an order.
+RFValueCell* rfExprColumnKey(RFExprSymbols* symbols, int16_t column);
+
+struct RFRowCompareArgs {
+    RFEvalContext* context;  // its report and table
+    const RFValueCell* key;
+    RFRowRecord* rowA;  // the rows' records, used when their indexes are not known
+    RFRowRecord* rowB;
+    int32_t* nullSeen;  // set to 1 when a null took part; may be null
+    int32_t exact;      // strings in code-unit order
+    // Indexes of the two rows in the primary buffer, or -1.  A key is
+    // evaluated at the row's own place when known, so relative row
+    // references read its real neighbours.
+    int32_t indexA = -1;
+    int32_t indexB = -1;
+};
+
+// -1, 0 or 1 for the two rows by the key (ascending; the caller applies the
+// direction).
+int16_t rfExprCompareRows(const RFRowCompareArgs* args);

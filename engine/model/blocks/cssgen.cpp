@@ -1,0 +1,55 @@
+// The "cssgen(" block: where the XHTML generator publishes its style sheet
+// and under which URL the page refers to it.
+
+#include <cstddef>
+
+#include "engine/model/blocks/block_records.h"
+#include "engine/model/blocks/web_blocks.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+using R = RFCssGenRecord;
+
+const RFKeywordEntry kKeywords[] = {
+    {u"PUBLISHPATH", 0, 1},
+    {u"RESOURCEBASE", 1, 1},
+    {u"SESSIONSPECIFIC", 2, 1},
+};
+
+// In the order the clause text writes them.
+const RFBlockField kFields[] = {
+    {0, RF_KIND_STRING, offsetof(R, publishPath), u"publishPath"},
+    {1, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
+    {2, RF_KIND_BOOLEAN, offsetof(R, sessionSpecific), u"sessionSpecific"},
+};
+
+const StoredField kStored[] = {
+    VX_STORED_FIELD(R, resourceBase, 0, StoredKind::Expr),
+    VX_STORED_FIELD(R, publishPath, 4, StoredKind::Expr),
+    VX_STORED_FIELD(R, sessionSpecific, 8, StoredKind::Expr),
+    VX_STORED_FIELD(R, reserved, 12, StoredKind::Int),
+};
+
+}  // namespace
+
+const RFRecordBlockSpec kRFCssGenBlock = {
+    RF_CLAUSE_CSSGEN,
+    u"cssgen(",
+    u")\r\n",
+    kKeywords,
+    static_cast<int32_t>(std::size(kKeywords)),
+    kFields,
+    static_cast<int32_t>(std::size(kFields)),
+    sizeof(R),
+    [](const RFReportRecord* r) -> void* { return r->cssGen; },
+    [](RFReportRecord* r, void* record) { r->cssGen = static_cast<R*>(record); },
+    false,
+    nullptr,
+};
+
+const StoredLayout kRFCssGenLayout = {"cssgen record", 16, sizeof(R), kStored, std::size(kStored)};
+
+int rfParseCSSGen(RFParseContext* ctx, int32_t) { return rfParseRecordBlock(ctx, kRFCssGenBlock); }

@@ -1,0 +1,77 @@
+// The "htmltable(" block: the attributes of the plain HTML table.
+
+#include <cstddef>
+
+#include "engine/model/blocks/block_records.h"
+#include "engine/model/blocks/web_blocks.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+using R = RFHtmlTableRecord;
+
+const RFKeywordEntry kKeywords[] = {
+    {u"BORDER", 0, 1},
+    {u"CELLPADDING", 1, 1},
+    {u"CELLSPACING", 2, 1},
+    {u"GENERATECSS", 3, 1},
+    {u"NOWRAP", 4, 1},
+    {u"STYLESHEET", 5, 1},
+    {u"WIDTH", 6, 1},
+};
+
+const RFBlockField kFields[] = {
+    {0, RF_KIND_NUMBER, offsetof(R, border), u"border"},
+    {1, RF_KIND_NUMBER, offsetof(R, cellPadding), u"cellPadding"},
+    {2, RF_KIND_NUMBER, offsetof(R, cellSpacing), u"cellSpacing"},
+    {3, RF_KIND_BOOLEAN, offsetof(R, generateCss), u"generateCSS"},
+    {4, RF_KIND_BOOLEAN, offsetof(R, noWrap), u"noWrap"},
+    {6, RF_KIND_NUMBER, offsetof(R, width), u"width"},
+    {5, 0, offsetof(R, styleSheet), u"styleSheet"},
+};
+
+RFBlockTextAnswer g_generator = nullptr;
+
+int describeStyleSheet(RFParseContext* ctx, RFReportRecord* report)
+{
+    return g_generator ? g_generator(ctx, report) : 0;
+}
+
+const StoredField kStored[] = {
+    VX_STORED_FIELD(R, generateCss, 0, StoredKind::Expr),
+    VX_STORED_FIELD(R, noWrap, 4, StoredKind::Expr),
+    VX_STORED_FIELD(R, border, 8, StoredKind::Expr),
+    VX_STORED_FIELD(R, cellSpacing, 12, StoredKind::Expr),
+    VX_STORED_FIELD(R, cellPadding, 16, StoredKind::Expr),
+    VX_STORED_FIELD(R, styleSheet, 20, StoredKind::Text),
+    VX_STORED_FIELD(R, width, 24, StoredKind::Expr),
+};
+
+}  // namespace
+
+const RFRecordBlockSpec kRFHtmlTableBlock = {
+    RF_CLAUSE_HTMLTABLE,
+    u"htmltable(",
+    u")\r\n",
+    kKeywords,
+    static_cast<int32_t>(std::size(kKeywords)),
+    kFields,
+    static_cast<int32_t>(std::size(kFields)),
+    sizeof(R),
+    [](const RFReportRecord* r) -> void* { return r->htmlTable; },
+    [](RFReportRecord* r, void* record) { r->htmlTable = static_cast<R*>(record); },
+    false,
+    describeStyleSheet,
+};
+
+const StoredLayout kRFHtmlTableLayout = {
+    "htmltable record", 28, sizeof(R), kStored, std::size(kStored)};
+
+int rfParseHTMLTable(RFParseContext* ctx, int32_t)
+{
+    return rfParseRecordBlock(ctx, kRFHtmlTableBlock);
+}
+
+void rfSetHtmlTableGenerator(RFBlockTextAnswer generator) { g_generator = generator; }

@@ -1,0 +1,52 @@
+// The "jsgen(" block: where the XHTML generator publishes its client script
+// and under which URL the page refers to it.
+
+#include <cstddef>
+
+#include "engine/model/blocks/block_records.h"
+#include "engine/model/blocks/web_blocks.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+using R = RFJsGenRecord;
+
+const RFKeywordEntry kKeywords[] = {
+    {u"PUBLISHPATH", 0, 1},
+    {u"RESOURCEBASE", 1, 1},
+};
+
+// In the order the clause text writes them.
+const RFBlockField kFields[] = {
+    {0, RF_KIND_STRING, offsetof(R, publishPath), u"publishPath"},
+    {1, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
+};
+
+const StoredField kStored[] = {
+    VX_STORED_FIELD(R, resourceBase, 0, StoredKind::Expr),
+    VX_STORED_FIELD(R, publishPath, 4, StoredKind::Expr),
+    VX_STORED_FIELD(R, reserved, 8, StoredKind::Int),
+};
+
+}  // namespace
+
+const RFRecordBlockSpec kRFJsGenBlock = {
+    RF_CLAUSE_JSGEN,
+    u"jsgen(",
+    u")\r\n",
+    kKeywords,
+    static_cast<int32_t>(std::size(kKeywords)),
+    kFields,
+    static_cast<int32_t>(std::size(kFields)),
+    sizeof(R),
+    [](const RFReportRecord* r) -> void* { return r->jsGen; },
+    [](RFReportRecord* r, void* record) { r->jsGen = static_cast<R*>(record); },
+    false,
+    nullptr,
+};
+
+const StoredLayout kRFJsGenLayout = {"jsgen record", 12, sizeof(R), kStored, std::size(kStored)};
+
+int rfParseJSGen(RFParseContext* ctx, int32_t) { return rfParseRecordBlock(ctx, kRFJsGenBlock); }

@@ -1,0 +1,176 @@
+#include "engine/model/blocks/property_block.h"
+
+#include <cstring>
+
+#include "engine/model/report_record.h"
+#include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
+#include "platform/base/wide_string.h"
+
+void* rfNewBlockRecord(RFReportRecord* report, size_t size)
+{
+    void* record = memAlloc(report->context, size, nullptr);
+    if (record)
+        std::memset(record, 0, size);
+    return record;
+}
+
+const RFBlockField* RFRecordBlock::FieldOf(const WCHAR* attribute) const
+{
+    int16_t id = rfKeywordSearch(attribute, m_spec.keywords, m_spec.keywordCount);
+    for (int32_t i = 0; id >= 0 && i < m_spec.fieldCount; ++i)
+        if (m_spec.fields[i].id == id)
+            return &m_spec.fields[i];
+    return nullptr;
+}
+
+int16_t RFRecordBlock::Describe(RFParseContext* ctx, const WCHAR* attribute)
+{
+    const RFBlockField* field = FieldOf(attribute);
+    if (!field)
+        return -1;
+    void* record = m_spec.recordOf(m_report);
+    if (!record) {
+        DescribeText(ctx, u"?");
+        return 1;
+    }
+    if (field->kind == 0) {
+        // The text field answers the report as the HTML table generator
+        // writes it, not the stored text.
+        if (!m_spec.describeText)
+            return 0;
+        RFReportRecord* report = ctx->crosstabRecord ? ctx->crosstabRecord : m_report;
+        return m_spec.describeText(ctx, report) ? 1 : 0;
+    }
+    DescribeValue(ctx, rfBlockMember<RFValueCell*>(record, field->offset));
+    return 1;
+}
+
+int16_t RFRecordBlock::Modify(RFParseContext* ctx, const WCHAR* attribute)
+{
+    const RFBlockField* field = FieldOf(attribute);
+    if (!field)
+        return -1;
+    void* record = m_spec.recordOf(m_report);
+    if (!record || field->kind == 0 || !rfReadEquals(ctx))
+        return 0;
+    int error = 0;
+    RFValueCell* cell = ParseAttrValue(ctx, &error, field->kind);
+    if (error || !cell)
+        return 0;
+    RFValueCell*& slot = rfBlockMember<RFValueCell*>(record, field->offset);
+    FreeValue(ctx, slot);
+    slot = cell;
+    return 1;
+}
+
+void RFRecordBlock::WriteSyntax(RFParseContext* ctx)
+{
+    void* record = m_spec.recordOf(m_report);
+    if (!record)
+        return;
+    rfContextAppend(ctx, m_spec.open);
+    for (int32_t i = 0; i < m_spec.fieldCount; ++i) {
+        const RFBlockField& field = m_spec.fields[i];
+        if (field.kind != 0) {
+            WriteAttr(ctx, rfBlockMember<RFValueCell*>(record, field.offset), field.written);
+            continue;
+        }
+        if (const WCHAR* text = rfBlockMember<WCHAR*>(record, field.offset)) {
+            rfContextAppend(ctx, u" ");
+            WriteTextAttr(ctx, field.written, text);
+        }
+    }
+    rfContextAppend(ctx, m_spec.close);
+}
+
+namespace {
+
+constexpr int32_t kMaxFields = 8;
+
+// Cells made while compiling are not freed here: a cell whose text did not
+// compile yet is listed for a retry at the end of the compile, and every
+// cell dies with the report's memory context.
+void freeTexts(RFParseContext* ctx, WCHAR** texts, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (texts[i])
+            memFree(ctx->record->context, texts[i]);
+}
+
+}  // namespace
+
+int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec)
+{
+    RFValueCell* cells[kMaxFields] = {};
+    WCHAR* texts[kMaxFields] = {};
+    int result = 0;
+    while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
+        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
+        int16_t id = rfKeywordSearch(name->text(), spec.keywords, spec.keywordCount);
+        bool paging = id < 0 && spec.acceptsPaging && crt::_wcsicmp(name->text(), u"paging") == 0;
+        rfTokenRelease(ctx->lexer->context, name);
+        if ((id < 0 && !paging) || !rfParseEquals(ctx)) {
+            result = 1;
+            break;
+        }
+        if (paging) {
+            int32_t dropped = 0;
+            result = rfParseLong(ctx, &dropped);
+            continue;
+        }
+        int32_t i = 0;
+        while (i < spec.fieldCount && spec.fields[i].id != id)
+            ++i;
+        if (i == spec.fieldCount) {
+            result = 1;
+            break;
+        }
+        if (spec.fields[i].kind == 0) {
+            WCHAR* text = rfParseString(ctx);
+            if (!text) {
+                result = 1;
+                break;
+            }
+            if (texts[i])
+                memFree(ctx->record->context, texts[i]);
+            texts[i] = text;
+            continue;
+        }
+        int error = 0;
+        RFValueCell* cell = rfInternValue(ctx, rfParseExpression(ctx, &error, spec.fields[i].kind));
+        if (error) {
+            result = error;
+            break;
+        }
+        cells[i] = cell;
+    }
+    void* record = result == 0 ? spec.recordOf(ctx->record) : nullptr;
+    if (result == 0 && !record) {
+        record = rfNewBlockRecord(ctx->record, spec.recordSize);
+        if (record)
+            spec.setRecord(ctx->record, record);
+        else
+            result = 1;
+    }
+    if (result != 0) {
+        freeTexts(ctx, texts, spec.fieldCount);
+        return result;
+    }
+    // Every clause sets every field: what it does not give becomes empty;
+    // only the plain text stays when the clause does not give it.
+    for (int32_t i = 0; i < spec.fieldCount; ++i) {
+        const RFBlockField& field = spec.fields[i];
+        if (field.kind == 0) {
+            WCHAR*& text = rfBlockMember<WCHAR*>(record, field.offset);
+            if (texts[i]) {
+                if (text)
+                    memFree(ctx->record->context, text);
+                text = texts[i];
+            }
+            continue;
+        }
+        rfBlockMember<RFValueCell*>(record, field.offset) = cells[i];
+    }
+    return 0;
+}

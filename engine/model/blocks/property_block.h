@@ -1,0 +1,72 @@
+#pragma once
+// The property-block pattern shared by the blocks whose settings are a plain
+// record of value cells (htmltable, cssgen, jsgen, xmlgen, xsltgen,
+// xhtmlgen): one table per block says which keyword holds which cell, at
+// which kind, and under which name the clause text writes it.  RFRecordBlock
+// answers Describe and Modify and writes the clause from that table;
+// rfParseRecordBlock reads the clause.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/model/definition_object.h"
+
+struct RFReportRecord;
+
+// One attribute of a record block.
+struct RFBlockField {
+    int16_t id;
+    int16_t kind;          // value kind of the cell; 0 for a plain text
+    uint32_t offset;       // of the member in the record
+    const WCHAR* written;  // its name in the clause text
+};
+
+// Answers the generated HTML of the report for a Describe of a text field
+// (the htmltable style sheet); 1 when it appended an answer.
+using RFBlockTextAnswer = int (*)(RFParseContext* ctx, RFReportRecord* report);
+
+struct RFRecordBlockSpec {
+    int16_t clauseId;
+    const WCHAR* open;   // "cssgen("
+    const WCHAR* close;  // ")\r\n", or ") " to go on on the same line
+    const RFKeywordEntry* keywords;
+    int32_t keywordCount;
+    const RFBlockField* fields;  // in the order the clause text writes them
+    int32_t fieldCount;
+    uint32_t recordSize;
+    void* (*recordOf)(const RFReportRecord* report);
+    void (*setRecord)(RFReportRecord* report, void* record);
+    bool acceptsPaging;              // "xmlgen(" reads and drops "paging=n"
+    RFBlockTextAnswer describeText;  // for the text field; null fails the item
+};
+
+class RFRecordBlock : public RFObject {
+public:
+    RFRecordBlock(const RFRecordBlockSpec& spec, RFReportRecord* report)
+        : m_spec(spec), m_report(report)
+    {
+    }
+    int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
+    int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
+    void WriteSyntax(RFParseContext* ctx) override;
+
+private:
+    const RFBlockField* FieldOf(const WCHAR* attribute) const;
+    const RFRecordBlockSpec& m_spec;
+    RFReportRecord* m_report;
+};
+
+// The clause parser of a record block: 0, 1 for a keyword outside the table
+// or a missing "=", or the reader's error code; a failed clause stores
+// nothing.
+int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec);
+
+// A new zero-filled record of `size` bytes in the report's memory context.
+void* rfNewBlockRecord(RFReportRecord* report, size_t size);
+
+// The cell or text member of a record at a byte offset.
+template <typename T>
+T& rfBlockMember(void* record, uint32_t offset)
+{
+    return *reinterpret_cast<T*>(static_cast<char*>(record) + offset);
+}

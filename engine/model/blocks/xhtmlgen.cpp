@@ -1,0 +1,54 @@
+// The "xhtmlgen(" block: the browser the XHTML is generated for.  Its clause
+// text ends the line open, so the next clause follows on the same line.
+
+#include <cstddef>
+
+#include "engine/model/blocks/block_records.h"
+#include "engine/model/blocks/web_blocks.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+using R = RFXhtmlGenRecord;
+
+const RFKeywordEntry kKeywords[] = {
+    {u"BROWSER", 0, 1},
+};
+
+// In the order the clause text writes them.
+const RFBlockField kFields[] = {
+    {0, RF_KIND_STRING, offsetof(R, browser), u"browser"},
+};
+
+const StoredField kStored[] = {
+    VX_STORED_FIELD(R, browser, 0, StoredKind::Expr),
+    VX_STORED_FIELD(R, runtimeArea, 4, StoredKind::ZeroOnWrite),
+    VX_STORED_FIELD(R, reserved, 8, StoredKind::Int),
+};
+
+}  // namespace
+
+const RFRecordBlockSpec kRFXhtmlGenBlock = {
+    RF_CLAUSE_XHTMLGEN,
+    u"xhtmlgen(",
+    u") ",
+    kKeywords,
+    static_cast<int32_t>(std::size(kKeywords)),
+    kFields,
+    static_cast<int32_t>(std::size(kFields)),
+    sizeof(R),
+    [](const RFReportRecord* r) -> void* { return r->xhtmlGen; },
+    [](RFReportRecord* r, void* record) { r->xhtmlGen = static_cast<R*>(record); },
+    false,
+    nullptr,
+};
+
+const StoredLayout kRFXhtmlGenLayout = {
+    "xhtmlgen record", 12, sizeof(R), kStored, std::size(kStored)};
+
+int rfParseXHTMLGen(RFParseContext* ctx, int32_t)
+{
+    return rfParseRecordBlock(ctx, kRFXhtmlGenBlock);
+}

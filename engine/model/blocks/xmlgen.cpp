@@ -1,0 +1,55 @@
+// The "xmlgen(" block: where the XHTML generator publishes its XML data,
+// under which URL the page refers to it, and whether it is inline.
+
+#include <cstddef>
+
+#include "engine/model/blocks/block_records.h"
+#include "engine/model/blocks/web_blocks.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_record.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+using R = RFXmlGenRecord;
+
+const RFKeywordEntry kKeywords[] = {
+    {u"INLINE", 0, 1},
+    {u"PUBLISHPATH", 1, 1},
+    {u"RESOURCEBASE", 2, 1},
+};
+
+// In the order the clause text writes them.
+const RFBlockField kFields[] = {
+    {1, RF_KIND_STRING, offsetof(R, publishPath), u"publishPath"},
+    {2, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
+    {0, RF_KIND_BOOLEAN, offsetof(R, inlineValue), u"inline"},
+};
+
+const StoredField kStored[] = {
+    VX_STORED_FIELD(R, resourceBase, 0, StoredKind::Expr),
+    VX_STORED_FIELD(R, publishPath, 4, StoredKind::Expr),
+    VX_STORED_FIELD(R, inlineValue, 8, StoredKind::Expr),
+    VX_STORED_FIELD(R, reserved, 12, StoredKind::Int),
+};
+
+}  // namespace
+
+const RFRecordBlockSpec kRFXmlGenBlock = {
+    RF_CLAUSE_XMLGEN,
+    u"xmlgen(",
+    u")\r\n",
+    kKeywords,
+    static_cast<int32_t>(std::size(kKeywords)),
+    kFields,
+    static_cast<int32_t>(std::size(kFields)),
+    sizeof(R),
+    [](const RFReportRecord* r) -> void* { return r->xmlGen; },
+    [](RFReportRecord* r, void* record) { r->xmlGen = static_cast<R*>(record); },
+    true,
+    nullptr,
+};
+
+const StoredLayout kRFXmlGenLayout = {"xmlgen record", 16, sizeof(R), kStored, std::size(kStored)};
+
+int rfParseXMLGen(RFParseContext* ctx, int32_t) { return rfParseRecordBlock(ctx, kRFXmlGenBlock); }

@@ -1,0 +1,122 @@
+// The report's lists and computed answers: the object list (with the names
+// it gives to unnamed columns and controls), evaluate("expression", row),
+// and the report attributes read from the table section.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model_fixture.h"
+
+namespace {
+
+using model_fixture::narrow;
+
+const char16_t kSource[] =
+    u"release 11;\r\n"
+    u"table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+    u" column=(type=number dbname=\"amount\")\r\n"
+    u" column=(type=date name=day dbname=\"day\")\r\n"
+    u" column=(type=decimal(2) name=price dbname=\"price\"))\r\n"
+    u"data(\"north\", 10, 2001-03-05, 1.25, \"south\", 32.5, 2002-01-01, null,)\r\n"
+    u"text(band=header text=\"Title\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=t_title)\r\n"
+    u"text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"50\")\r\n"
+    u"text(band=summary text=\"end\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=t_end)\r\n";
+
+class ListingTest : public model_fixture::ReportTest {
+protected:
+    RFReportRecord* report()
+    {
+        RFReportRecord* r = compile(kSource);
+        EXPECT_NE(r, nullptr) << narrow(error);
+        if (r) {
+            RFWindowlessSetup setup{r, nullptr};
+            rfPrepareWindowless(&setup);
+        }
+        return r;
+    }
+
+    static std::vector<std::u16string> split(const std::u16string& text)
+    {
+        std::vector<std::u16string> parts;
+        size_t start = 0;
+        for (size_t tab; (tab = text.find(u'\t', start)) != std::u16string::npos; start = tab + 1)
+            parts.push_back(text.substr(start, tab - start));
+        parts.push_back(text.substr(start));
+        return parts;
+    }
+};
+
+TEST_F(ListingTest, ObjectListNamesColumnsThenControlsBandByBand)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    std::vector<std::u16string> all = split(describe(r, u"reportflow.objects"));
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[0], u"region");
+    EXPECT_EQ(all[1].rfind(u"obj_", 0), 0u);  // the unnamed column got a name
+    EXPECT_EQ(all[2], u"day");
+    EXPECT_EQ(all[3], u"price");
+    EXPECT_EQ(all[4], u"t_title");  // header before detail before summary
+    EXPECT_EQ(all[5].rfind(u"obj_", 0), 0u);
+    EXPECT_EQ(all[6], u"t_end");
+    EXPECT_NE(all[1], all[5]);
+
+    // The names given stay, and name the objects in later requests.
+    std::vector<std::u16string> visual = split(describe(r, u"reportflow.visualobjects"));
+    EXPECT_EQ(visual, (std::vector<std::u16string>{all[4], all[5], all[6]}));
+    EXPECT_EQ(describe(r, all[5] + u".text"), u"x");
+    EXPECT_EQ(describe(r, u"evaluate(\"" + all[1] + u" * 2\", 2)"), u"65");
+}
+
+TEST_F(ListingTest, EvaluateAnswersTheValueForARow)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    struct Case {
+        const char16_t* request;
+        const char16_t* answer;
+    } cases[] = {
+        {u"evaluate(\"1+1\", 0)", u"2"},
+        {u"evaluate(\"region\", 1)", u"north"},
+        {u"evaluate(\"region\", 2)", u"south"},
+        {u"evaluate(\"region\", 99)", u"south"},  // past the last row: the last
+        {u"evaluate(\"region\", 0)", u"north"},
+        {u"evaluate(\"day\", 1)", u"2001-03-05"},
+        {u"evaluate(\"price\", 1)", u"1.25"},
+        {u"evaluate(\"price\", 2)", u""},  // null
+        {u"evaluate(\"region = 'north'\", 1)", u"true"},
+        {u"evaluate(\"1/4\", 1) reportflow.units", u"0.25\n0"},
+        // Errors: no such column, missing parts, no parentheses.
+        {u"evaluate(\"nosuch\", 1)", u"!"},
+        {u"evaluate(\"1\")", u"!"},
+        {u"evaluate(\"1\" 1)", u"!"},
+        {u"evaluate(\"1\", 1", u"!"},
+        {u"evaluate", u"!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(r, c.request), c.answer) << narrow(c.request);
+}
+
+TEST_F(ListingTest, TableAttributesOfTheReport)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(describe(r,
+                  u"reportflow.column.count reportflow.ole.client.class "
+                  u"reportflow.retrieve.asneeded reportflow.querysort"),
+        u"4\n?\nno\nno");
+    EXPECT_EQ(modify(r,
+                  u"reportflow.ole.client.class=\"Sheet~\"1\" "
+                  u"reportflow.ole.client.name='book' reportflow.retrieve.asneeded=yes"),
+        u"");
+    EXPECT_EQ(describe(r,
+                  u"reportflow.ole.client.class reportflow.ole.client.name "
+                  u"reportflow.retrieve.asneeded"),
+        u"Sheet~\"1\nbook\nyes");
+    EXPECT_EQ(describe(r, u"reportflow.objects.group"), u"Reportflow report objects");
+    EXPECT_NE(modify(r, u"reportflow.column.count=2"), u"");
+    EXPECT_NE(modify(r, u"reportflow.objects.group=1"), u"");
+}
+
+}  // namespace
