@@ -37,8 +37,9 @@ void bindAggregates(RFReportRecord* report, RFObjectRecord* record)
         cell->expression = rfExprBindAggregates(report, cell->expression);
 }
 
-// The compile step that binds the aggregates of every control.
-int bindControlAggregates(RFParseContext* ctx)
+// The compile step that binds the aggregates of every control and settles
+// the columns of picture columns.
+int bindControls(RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
     RFReportRecord* report = ctx->record;
@@ -46,8 +47,10 @@ int bindControlAggregates(RFParseContext* ctx)
         return 0;
     for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
          band = bands.bandAfter(report, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
             bindAggregates(report, r);
+            rfColumnSettlePicture(report, r);
+        }
     return 0;
 }
 
@@ -155,6 +158,5 @@ void rfRegisterControlClasses()
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
-    rfRegisterCompileStep(RF_STEP_BINDING, rfSettleColumnPictures);
-    rfRegisterCompileStep(RF_STEP_BINDING, bindControlAggregates);
+    rfRegisterCompileStep(RF_STEP_BINDING, bindControls);
 }
