@@ -8,7 +8,9 @@
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_keywords.h"
 #include "engine/controls/text_gob.h"
+#include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
+#include "engine/expr/cell_eval.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
@@ -106,23 +108,17 @@ bool rebuildKeyList(RFParseContext* ctx, RFTableRecord* table)
 // The row's display text of the column: its item through the display format.
 std::u16string displayText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
 {
-    const RFColumnDef* def = rfTableColumn(report->table, c->id);
-    if (!def || !def->name)
-        return {};
-    std::u16string source = u"string(" + std::u16string(def->name);
-    const WCHAR* format = c->format && !c->format->expression ? c->format->source : nullptr;
-    if (format && crt::wcscmp(format, u"[general]") != 0 && !crt::wcschr(format, u'"') &&
-        !crt::wcschr(format, u'~'))
-        source += u", \"" + std::u16string(format) + u"\"";
-    source += u")";
-    RFValueCell* cell = rfCompileText(report, source.c_str(), RF_KIND_ANY);
-    if (!cell)
-        return {};
-    std::u16string text = rfCellString(report, cell, row);
-    RFParseContext ctx;
-    rfContextInit(&ctx, RFContextKind::Describe, report->context, nullptr, nullptr, report);
-    RFObject::FreeValue(&ctx, cell);
-    return text;
+    RFValueCell* cell = c->format;
+    const CompiledFormat* format = nullptr;
+    if (cell)
+        format =
+            cell->evaluateAgain || !cell->format ? rfCellEvalFormat(report, cell) : cell->format;
+    RFItemTextStyle style = {format, 0};
+    WCHAR* text = rfGetItemText(report, row, c->id, &style);
+    std::u16string shown = text ? text : u"";
+    if (text)
+        memFree(report->context, text);
+    return shown;
 }
 
 bool rowExists(RFReportRecord* report, int32_t row)

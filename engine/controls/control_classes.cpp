@@ -14,20 +14,57 @@
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/value_cell.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
 
 namespace {
 
 using RFControlParser = int (*)(RFParseContext* ctx, RFObjectRecord** out);
 
-// A parsed record in a Modify CREATE gets its object, its band object takes
-// it and its name enters the report's table.
+// The aggregates of a control's expressions get their scopes' lists: a
+// computed field's expression, and the compute expression of the column a
+// column control is the first control of.
+void bindAggregates(RFReportRecord* report, RFObjectRecord* record)
+{
+    RFValueCell* cell = nullptr;
+    if (record->type == RF_GOB_COMPUTE) {
+        cell = rfGobRecordAs<RFComputeRecord>(record)->expression;
+    } else if (record->type == RF_GOB_COLUMN) {
+        RFColumnDef* def = rfTableColumn(report->table, rfColumnRecord(record)->id);
+        cell = def && def->controls == record ? def->compute : nullptr;
+    }
+    if (cell && cell->expression)
+        cell->expression = rfExprBindAggregates(report, cell->expression);
+}
+
+// The compile step that binds the aggregates of every control and settles
+// the columns of picture columns.
+int bindControls(RFParseContext* ctx)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    RFReportRecord* report = ctx->record;
+    if (!bands.bandAfter || !bands.first)
+        return 0;
+    for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
+         band = bands.bandAfter(report, band))
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
+            bindAggregates(report, r);
+            rfColumnSettlePicture(report, r);
+        }
+    return 0;
+}
+
+// A parsed record in a Modify CREATE gets its aggregates bound and its
+// object, its band object takes it and its name enters the report's table.
 int afterParse(RFParseContext* ctx, RFObjectRecord* record)
 {
     if (ctx->kind != RFContextKind::Modify)
         return 0;
+    bindAggregates(ctx->record, record);
     RFReportflow* report = ctx->record->object;
     const RFControlBandServices& bands = rfControlBandServices();
     RFGob* gob =
@@ -133,5 +170,5 @@ void rfRegisterControlClasses()
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
-    rfRegisterCompileStep(RF_STEP_BINDING, rfSettleColumnPictures);
+    rfRegisterCompileStep(RF_STEP_BINDING, bindControls);
 }

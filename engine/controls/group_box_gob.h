@@ -33,6 +33,5 @@ public:
     explicit RFGroupBoxGob(RFObjectRecord* record);
 
     void WriteSyntax(RFParseContext* ctx) override;
-    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitGroupBox(this); }
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
 };

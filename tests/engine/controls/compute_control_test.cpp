@@ -1,8 +1,10 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/controls/cell_values.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
+#include "engine/expr/aggregate_scopes.h"
 #include "engine/model/report_record.h"
 
 namespace {
@@ -188,6 +190,28 @@ TEST_F(ComputeControlTest, DisplayTextFormatsTheValueByItsKind)
         EXPECT_EQ(color, 0);
         memFree(r->context, text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComputeControlTest, AggregatesOfTheExpressionAreBoundWhenTheReportIsCompiled)
+{
+    RFReportRecord* r =
+        compile(u"release 11;\r\ntable(column=(type=number name=n dbname=\"n\"))\r\n" +
+            compute(u"name=c1 expression=\"sum(n for all)\"") + u"data(1, 2, 3)\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    r->object->RestoreHeldRows();
+    rfAggrRecalcAllNow(r);
+    RFComputeRecord* c = rfGobRecordAs<RFComputeRecord>(r->object->FindNamed(u"c1")->record);
+    EXPECT_EQ(rfCellLong(r, c->expression, 0), 6);
+    // A field made by a Modify is bound as it is made.
+    ASSERT_TRUE(
+        modify(r, u"create " + compute(u"name=c2 expression=\"max(n for all) * 2\"")).empty());
+    rfAggrRecalcAllNow(r);
+    RFComputeRecord* made = rfGobRecordAs<RFComputeRecord>(r->object->FindNamed(u"c2")->record);
+    EXPECT_EQ(rfCellLong(r, made->expression, 0), 6);
 }
 
 }  // namespace
