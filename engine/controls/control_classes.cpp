@@ -6,6 +6,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
@@ -107,6 +108,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_ELLIPSE, clause<rfParseEllipse>);
     rfRegisterClauseParser(RF_CLAUSE_LINE, clause<rfParseLine>);
     rfRegisterClauseParser(RF_CLAUSE_GROUPBOX, clause<rfParseGroupBox>);
+    rfRegisterClauseParser(RF_CLAUSE_GRAPH, clause<rfParseGraph>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -116,6 +118,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
     rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
     rfRegisterGobMaker(RF_GOB_GROUPBOX, rfMakeGroupBoxGob);
+    rfRegisterGobMaker(RF_GOB_GRAPH, rfMakeGraphGob);
     rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);

@@ -5,6 +5,7 @@
 #include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
@@ -27,7 +28,7 @@ constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
         VX_STORED_LINK(Record, head.previous, 4, kRFControlLayout),                                \
         VX_STORED_FIELD(Record, head.name, 8, kText),                                              \
         VX_STORED_FIELD(Record, head.visible, 12, kExpr),                                          \
-        VX_STORED_FIELD(Record, head.band, 16, kZero),                                \
+        VX_STORED_FIELD(Record, head.band, 16, kZero),                                             \
         VX_STORED_FIELD(Record, head.tag, 20, kExpr),                                              \
         VX_STORED_FIELD(Record, head.pointer, 24, kExpr),                                          \
         VX_STORED_FIELD(Record, head.state, 28, kZero),                                            \
@@ -185,6 +186,56 @@ const StoredField kGroupBoxFields[] = {
     VX_STORED_FIELD(RFGroupBoxRecord, accessibleRole, 88, kInt),
 };
 
+// Graph: display blocks and axis records are stored inside the record.  The
+// date-time axis limits are carried like every other cell; the graph cache
+// and the run-time flag word are never carried.
+#define GRAPH_DISP(member, at) VX_STORED_ARRAY(RFGraphRecord, member.cells, at, kExpr)
+#define GRAPH_AXIS(member, at)                                                                     \
+    VX_STORED_ARRAY(RFGraphRecord, member.cells, at, kExpr), GRAPH_DISP(member.disp, (at) + 92),   \
+        GRAPH_DISP(member.labelDisp, (at) + 176)
+
+const StoredField kGraphFields[] = {
+    HEADER(RFGraphRecord),
+    VX_STORED_FIELD(RFGraphRecord, graphtype, 36, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, x, 40, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, y, 44, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, height, 48, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, width, 52, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, color, 56, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, backcolor, 60, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, shadecolor, 64, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, series, 68, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, seriesSort, 72, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, category, 76, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, categorySort, 80, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, values, 84, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, title, 88, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, plotNullData, 92, kExpr),
+    GRAPH_DISP(titleDisp, 96),
+    GRAPH_DISP(pieDisp, 180),
+    VX_STORED_FIELD(RFGraphRecord, border, 264, kExpr),
+    GRAPH_AXIS(categoryAxis, 268),
+    GRAPH_AXIS(seriesAxis, 528),
+    GRAPH_AXIS(valuesAxis, 788),
+    VX_STORED_FIELD(RFGraphRecord, perspective, 1048, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, rotation, 1052, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, elevation, 1056, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, depth, 1060, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, spacing, 1064, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, overlapPercent, 1068, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, legend, 1072, kExpr),
+    GRAPH_DISP(legendDisp, 1076),
+    VX_STORED_FIELD(RFGraphRecord, firstAggregate, 1160, kInt),
+    VX_STORED_FIELD(RFGraphRecord, endAggregate, 1164, kInt),
+    VX_STORED_FIELD(RFGraphRecord, cacheCount, 1168, kZero),
+    VX_STORED_FIELD(RFGraphRecord, cache, 1172, kZero),
+    VX_STORED_FIELD(RFGraphRecord, range, 1176, kInt),
+    VX_STORED_FIELD(RFGraphRecord, runFlags, 1178, kZero),
+    VX_STORED_FIELD(RFGraphRecord, accessibleName, 1180, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, accessibleDescription, 1184, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, accessibleRole, 1188, kInt),
+};
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -218,6 +269,9 @@ const StoredLayout kRFRoundShapeLayout = {"rounded rectangle control", 104, size
 const StoredLayout kRFLineLayout = {
     "line control", 80, sizeof(RFLineRecord), kLineFields, countOf(kLineFields)};
 
+const StoredLayout kRFGraphLayout = {
+    "graph control", 1192, sizeof(RFGraphRecord), kGraphFields, countOf(kGraphFields)};
+
 const StoredLayout kRFGroupBoxLayout = {
     "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
 
@@ -226,6 +280,8 @@ const StoredLayout* rfGobLayout(int16_t type)
     switch (type) {
     case RF_GOB_GROUPBOX:
         return &kRFGroupBoxLayout;
+    case RF_GOB_GRAPH:
+        return &kRFGraphLayout;
     case RF_GOB_RECTANGLE:
     case RF_GOB_ELLIPSE:
         return &kRFShapeLayout;

@@ -23,6 +23,7 @@ extern const StoredLayout kRFShapeLayout;       // 96 bytes: rectangle, ellipse
 extern const StoredLayout kRFRoundShapeLayout;  // 104 bytes
 extern const StoredLayout kRFLineLayout;        // 80 bytes
 extern const StoredLayout kRFGroupBoxLayout;    // 92 bytes
+extern const StoredLayout kRFGraphLayout;       // 1192 bytes
 
 // The layout of a kind's record; null for a kind without one yet.  A
 // column's layout depends on its edit style: this one stores no style block.

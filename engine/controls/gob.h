@@ -91,6 +91,9 @@ struct RFGobKind {
     RFBandRecord* (*defaultBand)(RFParseContext* ctx) = nullptr;
     // Ids of the keyword table that `attrs` does not list are the kind's own.
     bool othersOwn = false;
+    // A name that is not in the table (a prefixed block attribute): -1 not
+    // the kind's, 0 read, 1 failed.
+    int (*parsePrefixed)(RFParseContext* ctx, RFObjectRecord* record, const WCHAR* name) = nullptr;
 };
 
 // The spec of a keyword id: the kind's entry, or the kind's own when it
