@@ -63,7 +63,8 @@ TEST_F(GraphTest, RejectsBadClauses)
              u"graph(band=detail x=0 y=0 height=100 width=200 title.dispattr.color=1)\r\n",
              u"graph(band=detail x=0 y=0 height=100 width=200 values.sort=1)\r\n"})
         EXPECT_EQ(report(bad), nullptr) << narrow(bad);
-    EXPECT_NE(report(u"graph(x=0 y=0 height=100 width=200 band=detail)\r\n"), nullptr)
+    EXPECT_NE(
+        report(u"graph(x=\"0\" y=\"0\" height=\"100\" width=\"200\" band=detail)\r\n"), nullptr)
         << narrow(error);
 }
 
@@ -106,8 +107,14 @@ TEST_F(GraphTest, ModifyCases)
                   u"g1.accessiblename g1.range g1.title.dispattr.font.face g1.legend "
                   u"g1.sizetodisplay"),
         u"chart\n1\nArial\n2\n1");
+}
+
+TEST_F(GraphTest, ModifyXWidensTheReport)
+{
+    RFReportRecord* r = report(graph(u"g1"));
+    ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_TRUE(modify(r, u"g1.x=1000").empty());
-    EXPECT_GE(r->designWidth, 1200);
+    EXPECT_EQ(r->designWidth, 1200);
 }
 
 TEST_F(GraphTest, ValuesAggregatesGetAnIndexRange)
