@@ -9,6 +9,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -163,6 +164,17 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
         {48, 4, true}, {52, 4, false}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
         {72, 4, true}, {76, 4, true}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
     checkLayout(kRFGroupBoxLayout, rfGobRecordSize(RF_GOB_GROUPBOX), groupBox);
+
+    // Every word from 36 to 1159 is a cell, display blocks and axis records
+    // included (the date-time axis limits too); the graph cache and the
+    // run-time flag word are stored as zero.
+    std::vector<Stored> graph = withHeader({});
+    for (uint32_t offset = 36; offset < 1160; offset += 4)
+        graph.push_back({offset, 4, true});
+    graph.insert(graph.end(),
+        {{1160, 4, false}, {1164, 4, false}, {1176, 2, false}, {1180, 4, true}, {1184, 4, true},
+            {1188, 4, false}});
+    checkLayout(kRFGraphLayout, rfGobRecordSize(RF_GOB_GRAPH), graph);
 
     std::vector<Stored> font;
     for (uint32_t offset = 0; offset < 48; offset += 4)
