@@ -547,8 +547,12 @@ int16_t RFGraphGob::ModifyOwn(RFParseContext* ctx, int16_t id)
 
 void RFGraphGob::CellChanged(RFParseContext* ctx, int16_t id)
 {
-    if (id == kIdValues)
-        bindValues(ctx->record, rfGobRecordAs<RFGraphRecord>(m_record));
+    if (id != kIdValues)
+        return;
+    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    if (g->values && rfExprHasAggregate(g->values))
+        ctx->aggregates = 1;
+    bindValues(ctx->record, g);
 }
 
 namespace {

@@ -124,6 +124,11 @@ TEST_F(GraphTest, ValuesAggregatesGetAnIndexRange)
     RFGraphRecord* g = record(r, u"g1");
     EXPECT_EQ(g->firstAggregate, 0);
     EXPECT_EQ(g->endAggregate, 0);
+    EXPECT_TRUE(modify(r, u"g1.values='sum(1 for object), max(1 for object)'").empty());
+    EXPECT_EQ(g->endAggregate - g->firstAggregate, 2);
+    EXPECT_TRUE(modify(r, u"g1.values='2'").empty());
+    EXPECT_EQ(g->firstAggregate, 0);
+    EXPECT_EQ(g->endAggregate, 0);
 }
 
 struct One {
