@@ -126,6 +126,10 @@ TEST_F(GraphTest, ValuesAggregatesGetAnIndexRange)
     EXPECT_EQ(g->endAggregate, 0);
     EXPECT_TRUE(modify(r, u"g1.values='sum(1 for object), max(1 for object)'").empty());
     EXPECT_EQ(g->endAggregate - g->firstAggregate, 2);
+    RFReportRecord* parsed = report(graph(u"g2", u"values=\"count(1 for object)\" "));
+    ASSERT_NE(parsed, nullptr) << narrow(error);
+    RFGraphRecord* g2 = record(parsed, u"g2");
+    EXPECT_EQ(g2->endAggregate - g2->firstAggregate, 1);
     EXPECT_TRUE(modify(r, u"g1.values='2'").empty());
     EXPECT_EQ(g->firstAggregate, 0);
     EXPECT_EQ(g->endAggregate, 0);
