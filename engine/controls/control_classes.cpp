@@ -8,6 +8,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/ole_gob.h"
@@ -152,6 +153,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_BUTTON, clause<rfParseButton>);
     rfRegisterClauseParser(RF_CLAUSE_TABLEBLOB, clause<rfParseTableBlob>);
     rfRegisterClauseParser(RF_CLAUSE_OLE, clause<rfParseOle>);
+    rfRegisterClauseParser(RF_CLAUSE_GRAPH, clause<rfParseGraph>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -165,6 +167,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_BUTTON, rfMakeButtonGob);
     rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
     rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
+    rfRegisterGobMaker(RF_GOB_GRAPH, rfMakeGraphGob);
     rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);

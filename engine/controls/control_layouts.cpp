@@ -7,6 +7,7 @@
 #include "engine/controls/column_image.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/ole_gob.h"
@@ -305,6 +306,56 @@ bool oleAfterRead(void* native, void*)
     return true;
 }
 
+// Graph: display blocks and axis records are stored inside the record.  The
+// date-time axis limits are carried like every other cell; the graph cache
+// and the run-time flag word are never carried.
+#define GRAPH_DISP(member, at) VX_STORED_ARRAY(RFGraphRecord, member.cells, at, kExpr)
+#define GRAPH_AXIS(member, at)                                                                     \
+    VX_STORED_ARRAY(RFGraphRecord, member.cells, at, kExpr), GRAPH_DISP(member.disp, (at) + 92),   \
+        GRAPH_DISP(member.labelDisp, (at) + 176)
+
+const StoredField kGraphFields[] = {
+    HEADER(RFGraphRecord),
+    VX_STORED_FIELD(RFGraphRecord, graphtype, 36, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, x, 40, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, y, 44, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, height, 48, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, width, 52, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, color, 56, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, backcolor, 60, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, shadecolor, 64, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, series, 68, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, seriesSort, 72, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, category, 76, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, categorySort, 80, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, values, 84, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, title, 88, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, plotNullData, 92, kExpr),
+    GRAPH_DISP(titleDisp, 96),
+    GRAPH_DISP(pieDisp, 180),
+    VX_STORED_FIELD(RFGraphRecord, border, 264, kExpr),
+    GRAPH_AXIS(categoryAxis, 268),
+    GRAPH_AXIS(seriesAxis, 528),
+    GRAPH_AXIS(valuesAxis, 788),
+    VX_STORED_FIELD(RFGraphRecord, perspective, 1048, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, rotation, 1052, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, elevation, 1056, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, depth, 1060, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, spacing, 1064, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, overlapPercent, 1068, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, legend, 1072, kExpr),
+    GRAPH_DISP(legendDisp, 1076),
+    VX_STORED_FIELD(RFGraphRecord, firstAggregate, 1160, kInt),
+    VX_STORED_FIELD(RFGraphRecord, endAggregate, 1164, kInt),
+    VX_STORED_FIELD(RFGraphRecord, cacheCount, 1168, kZero),
+    VX_STORED_FIELD(RFGraphRecord, cache, 1172, kZero),
+    VX_STORED_FIELD(RFGraphRecord, range, 1176, kInt),
+    VX_STORED_FIELD(RFGraphRecord, runFlags, 1178, kZero),
+    VX_STORED_FIELD(RFGraphRecord, accessibleName, 1180, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, accessibleDescription, 1184, kExpr),
+    VX_STORED_FIELD(RFGraphRecord, accessibleRole, 1188, kInt),
+};
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -356,6 +407,11 @@ const StoredLayout kRFOleLayout = {.name = "OLE control",
     .fields = kOleFields,
     .fieldCount = countOf(kOleFields),
     .afterRead = oleAfterRead};
+const StoredLayout kRFGraphLayout = {
+    "graph control", 1192, sizeof(RFGraphRecord), kGraphFields, countOf(kGraphFields)};
+
+const StoredLayout kRFGroupBoxLayout = {
+    "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
 
 const StoredLayout* rfGobLayout(int16_t type)
 {
@@ -370,6 +426,8 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFButtonLayout;
     case RF_GOB_GROUPBOX:
         return &kRFGroupBoxLayout;
+    case RF_GOB_GRAPH:
+        return &kRFGraphLayout;
     case RF_GOB_RECTANGLE:
     case RF_GOB_ELLIPSE:
         return &kRFShapeLayout;

@@ -27,6 +27,7 @@ extern const StoredLayout kRFBitmapLayout;      // 104 bytes
 extern const StoredLayout kRFButtonLayout;      // 128 bytes
 extern const StoredLayout kRFTableBlobLayout;   // 116 bytes
 extern const StoredLayout kRFOleLayout;         // 164 bytes
+extern const StoredLayout kRFGraphLayout;       // 1192 bytes
 
 // The layout of a kind's record; null for a kind without one yet.  A
 // column's layout depends on its edit style: this one stores no style block.

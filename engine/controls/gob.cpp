@@ -283,6 +283,16 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
         if (!token)
             break;
         int16_t id = rfKeywordSearch(token->text(), kind.table, kind.count);
+        if (id < 0 && kind.parsePrefixed) {
+            std::u16string name = token->text();
+            rfTokenRelease(lx->context, token);
+            int answer = kind.parsePrefixed(ctx, record, name.c_str());
+            if (answer != 0) {
+                failed = true;
+                break;
+            }
+            continue;
+        }
         rfTokenRelease(lx->context, token);
         const RFGobAttrSpec* spec = rfGobSpec(kind, id);
         if (!spec || !rfParseEquals(ctx)) {

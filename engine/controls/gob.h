@@ -96,6 +96,9 @@ struct RFGobKind {
     bool targetMakesLink = false;
     // Sets the kind's defaults in the new record before the clause is read.
     void (*start)(RFObjectRecord* record) = nullptr;
+    // A name that is not in the table (a prefixed block attribute): -1 not
+    // the kind's, 0 read, 1 failed.
+    int (*parsePrefixed)(RFParseContext* ctx, RFObjectRecord* record, const WCHAR* name) = nullptr;
 };
 
 // The spec of a keyword id: the kind's entry, or the kind's own when it

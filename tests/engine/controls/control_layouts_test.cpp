@@ -13,6 +13,7 @@
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/table_blob_gob.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -195,6 +196,16 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
             {92, 4, false}, {96, 4, false}, {100, 4, false}, {112, 2, false}, {114, 2, false},
             {116, 4, true}, {124, 2, false}, {128, 4, true}, {132, 4, true}, {136, 4, false}});
     checkLayout(kRFOleLayout, rfGobRecordSize(RF_GOB_OLE), ole);
+    // Every word from 36 to 1159 is a cell, display blocks and axis records
+    // included (the date-time axis limits too); the graph cache and the
+    // run-time flag word are stored as zero.
+    std::vector<Stored> graph = withHeader({});
+    for (uint32_t offset = 36; offset < 1160; offset += 4)
+        graph.push_back({offset, 4, true});
+    graph.insert(graph.end(),
+        {{1160, 4, false}, {1164, 4, false}, {1176, 2, false}, {1180, 4, true}, {1184, 4, true},
+            {1188, 4, false}});
+    checkLayout(kRFGraphLayout, rfGobRecordSize(RF_GOB_GRAPH), graph);
 
     std::vector<Stored> font;
     for (uint32_t offset = 0; offset < 48; offset += 4)

@@ -1,0 +1,632 @@
+#include "engine/controls/graph_gob.h"
+
+#include <cstddef>
+
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/expr_node.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/model/token_readers.h"
+#include "engine/model/value_cells.h"
+
+namespace {
+
+const RFKeywordEntry kKeywords[109] = {
+    {u"ACCESSIBLEDESCRIPTION", 0, 1},
+    {u"ACCESSIBLENAME", 1, 1},
+    {u"ACCESSIBLEROLE", 2, 1},
+    {u"ATTRIBUTES", 3, 1},
+    {u"BACKCOLOR", 4, 1},
+    {u"BAND", 5, 1},
+    {u"BORDER", 6, 1},
+    {u"CATEGORY", 7, 1},
+    {u"CATEGORY.AUTOSCALE", 8, 1},
+    {u"CATEGORY.DISPLAYEVERYNLABELS", 9, 1},
+    {u"CATEGORY.DROPLINES", 10, 1},
+    {u"CATEGORY.FRAME", 11, 1},
+    {u"CATEGORY.LABEL", 12, 1},
+    {u"CATEGORY.MAJORDIVISIONS", 13, 1},
+    {u"CATEGORY.MAJORGRIDLINE", 14, 1},
+    {u"CATEGORY.MAJORTIC", 15, 1},
+    {u"CATEGORY.MAXIMUMVALUE", 16, 1},
+    {u"CATEGORY.MAXVALDATETIME", 17, 1},
+    {u"CATEGORY.MINIMUMVALUE", 18, 1},
+    {u"CATEGORY.MINORDIVISIONS", 19, 1},
+    {u"CATEGORY.MINORGRIDLINE", 20, 1},
+    {u"CATEGORY.MINORTIC", 21, 1},
+    {u"CATEGORY.MINVALDATETIME", 22, 1},
+    {u"CATEGORY.ORIGINLINE", 23, 1},
+    {u"CATEGORY.PRIMARYLINE", 24, 1},
+    {u"CATEGORY.ROUNDTO", 25, 1},
+    {u"CATEGORY.ROUNDTOUNIT", 26, 1},
+    {u"CATEGORY.SCALETYPE", 27, 1},
+    {u"CATEGORY.SCALEVALUE", 28, 1},
+    {u"CATEGORY.SECONDARYLINE", 29, 1},
+    {u"CATEGORY.SHADEBACKEDGE", 30, 1},
+    {u"CATEGORY.SORT", 31, 1},
+    {u"COLOR", 32, 1},
+    {u"DEPTH", 33, 1},
+    {u"ELEVATION", 34, 1},
+    {u"GRAPHTYPE", 35, 1},
+    {u"HEIGHT", 36, 1},
+    {u"HIDESNAKED", 37, 0},
+    {u"LEGEND", 38, 1},
+    {u"MOVEABLE", 39, 1},
+    {u"NAME", 40, 1},
+    {u"OVERLAPPERCENT", 41, 1},
+    {u"PERSPECTIVE", 42, 1},
+    {u"PLOTNULLDATA", 43, 1},
+    {u"POINTER", 44, 1},
+    {u"RANGE", 45, 1},
+    {u"RESIZEABLE", 46, 1},
+    {u"ROTATION", 47, 1},
+    {u"SERIES", 48, 1},
+    {u"SERIES.AUTOSCALE", 49, 1},
+    {u"SERIES.DISPLAYEVERYNLABELS", 50, 1},
+    {u"SERIES.DROPLINES", 51, 1},
+    {u"SERIES.FRAME", 52, 1},
+    {u"SERIES.LABEL", 53, 1},
+    {u"SERIES.MAJORDIVISIONS", 54, 1},
+    {u"SERIES.MAJORGRIDLINE", 55, 1},
+    {u"SERIES.MAJORTIC", 56, 1},
+    {u"SERIES.MAXIMUMVALUE", 57, 1},
+    {u"SERIES.MAXVALDATETIME", 58, 1},
+    {u"SERIES.MINIMUMVALUE", 59, 1},
+    {u"SERIES.MINORDIVISIONS", 60, 1},
+    {u"SERIES.MINORGRIDLINE", 61, 1},
+    {u"SERIES.MINORTIC", 62, 1},
+    {u"SERIES.MINVALDATETIME", 63, 1},
+    {u"SERIES.ORIGINLINE", 64, 1},
+    {u"SERIES.PRIMARYLINE", 65, 1},
+    {u"SERIES.ROUNDTO", 66, 1},
+    {u"SERIES.ROUNDTOUNIT", 67, 1},
+    {u"SERIES.SCALETYPE", 68, 1},
+    {u"SERIES.SCALEVALUE", 69, 1},
+    {u"SERIES.SECONDARYLINE", 70, 1},
+    {u"SERIES.SHADEBACKEDGE", 71, 1},
+    {u"SERIES.SORT", 72, 1},
+    {u"SHADECOLOR", 73, 1},
+    {u"SIZETODISPLAY", 74, 1},
+    {u"SLIDELEFT", 75, 1},
+    {u"SLIDEUP", 76, 1},
+    {u"SPACING", 77, 1},
+    {u"TAG", 78, 1},
+    {u"TITLE", 79, 1},
+    {u"TYPE", 80, 1},
+    {u"VALUES", 81, 1},
+    {u"VALUES.AUTOSCALE", 82, 1},
+    {u"VALUES.DISPLAYEVERYNLABELS", 83, 1},
+    {u"VALUES.DROPLINES", 84, 1},
+    {u"VALUES.FRAME", 85, 1},
+    {u"VALUES.LABEL", 86, 1},
+    {u"VALUES.MAJORDIVISIONS", 87, 1},
+    {u"VALUES.MAJORGRIDLINE", 88, 1},
+    {u"VALUES.MAJORTIC", 89, 1},
+    {u"VALUES.MAXIMUMVALUE", 90, 1},
+    {u"VALUES.MAXVALDATETIME", 91, 1},
+    {u"VALUES.MINIMUMVALUE", 92, 1},
+    {u"VALUES.MINORDIVISIONS", 93, 1},
+    {u"VALUES.MINORGRIDLINE", 94, 1},
+    {u"VALUES.MINORTIC", 95, 1},
+    {u"VALUES.MINVALDATETIME", 96, 1},
+    {u"VALUES.ORIGINLINE", 97, 1},
+    {u"VALUES.PRIMARYLINE", 98, 1},
+    {u"VALUES.ROUNDTO", 99, 1},
+    {u"VALUES.ROUNDTOUNIT", 100, 1},
+    {u"VALUES.SCALETYPE", 101, 1},
+    {u"VALUES.SCALEVALUE", 102, 1},
+    {u"VALUES.SECONDARYLINE", 103, 1},
+    {u"VALUES.SHADEBACKEDGE", 104, 1},
+    {u"VISIBLE", 105, 1},
+    {u"WIDTH", 106, 1},
+    {u"X", 107, 1},
+    {u"Y", 108, 1},
+};
+
+#define AT(member) static_cast<uint32_t>(offsetof(RFGraphRecord, member))
+
+// Accessibility texts and role are read by the parser and Describe only.
+const RFGobAttrSpec kAttrs[] = {
+    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
+    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
+    {2, RFGobAttr::Own, 0, 0, 0, 0, 0},
+    {3, RFGobAttr::Own, 0, 0, 0, 0, 0},
+    {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(backcolor), 0, RF_GOB_MARK_REPAINT},
+    {5, RFGobAttr::Band, 0, 0, 0, 0, 0},
+    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
+        RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
+    {7, RFGobAttr::Cell, RFK_EXPR_LIST, RF_UNIT_NONE, AT(category), 0, RF_GOB_MARK_REPAINT},
+    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[0]), 0,
+        RF_GOB_MARK_REPAINT},
+    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[1]), 0,
+        RF_GOB_MARK_REPAINT},
+    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[2]), 0,
+        RF_GOB_MARK_REPAINT},
+    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[3]), 0,
+        RF_GOB_MARK_REPAINT},
+    {12, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(categoryAxis.cells[4]), 0,
+        RF_GOB_MARK_REPAINT},
+    {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[5]), 0,
+        RF_GOB_MARK_REPAINT},
+    {14, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[6]), 0,
+        RF_GOB_MARK_REPAINT},
+    {15, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[7]), 0,
+        RF_GOB_MARK_REPAINT},
+    {16, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(categoryAxis.cells[8]), 0,
+        RF_GOB_MARK_REPAINT},
+    {17, RFGobAttr::Cell, RFK_CELL_DATETIME, RF_UNIT_NONE, AT(categoryAxis.cells[10]), 0,
+        RF_GOB_MARK_REPAINT},
+    {18, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(categoryAxis.cells[9]), 0,
+        RF_GOB_MARK_REPAINT},
+    {19, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[12]), 0,
+        RF_GOB_MARK_REPAINT},
+    {20, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[13]), 0,
+        RF_GOB_MARK_REPAINT},
+    {21, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[14]), 0,
+        RF_GOB_MARK_REPAINT},
+    {22, RFGobAttr::Cell, RFK_CELL_DATETIME, RF_UNIT_NONE, AT(categoryAxis.cells[11]), 0,
+        RF_GOB_MARK_REPAINT},
+    {23, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[15]), 0,
+        RF_GOB_MARK_REPAINT},
+    {24, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[16]), 0,
+        RF_GOB_MARK_REPAINT},
+    {25, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(categoryAxis.cells[17]), 0,
+        RF_GOB_MARK_REPAINT},
+    {26, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[18]), 0,
+        RF_GOB_MARK_REPAINT},
+    {27, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[19]), 0,
+        RF_GOB_MARK_REPAINT},
+    {28, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[20]), 0,
+        RF_GOB_MARK_REPAINT},
+    {29, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[21]), 0,
+        RF_GOB_MARK_REPAINT},
+    {30, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categoryAxis.cells[22]), 0,
+        RF_GOB_MARK_REPAINT},
+    {31, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(categorySort), 0, RF_GOB_MARK_REPAINT},
+    {32, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
+    {33, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(depth), 0, RF_GOB_MARK_REPAINT},
+    {34, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(elevation), 0, RF_GOB_MARK_REPAINT},
+    {35, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(graphtype), 0, RF_GOB_MARK_REPAINT},
+    {36, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
+    {37, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
+    {38, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(legend), 0, RF_GOB_MARK_REPAINT},
+    {39, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
+    {40, RFGobAttr::Name, 0, 0, 0, 0, 0},
+    {41, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(overlapPercent), 0, RF_GOB_MARK_REPAINT},
+    {42, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(perspective), 0, RF_GOB_MARK_REPAINT},
+    {43, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(plotNullData), 0, RF_GOB_MARK_REPAINT},
+    {44, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
+    {45, RFGobAttr::Own, 0, 0, 0, 0, 0},
+    {46, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
+    {47, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(rotation), 0, RF_GOB_MARK_REPAINT},
+    {48, RFGobAttr::Cell, RFK_EXPR_LIST, RF_UNIT_NONE, AT(series), 0, RF_GOB_MARK_REPAINT},
+    {49, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[0]), 0,
+        RF_GOB_MARK_REPAINT},
+    {50, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[1]), 0,
+        RF_GOB_MARK_REPAINT},
+    {51, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[2]), 0,
+        RF_GOB_MARK_REPAINT},
+    {52, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[3]), 0,
+        RF_GOB_MARK_REPAINT},
+    {53, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(seriesAxis.cells[4]), 0,
+        RF_GOB_MARK_REPAINT},
+    {54, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[5]), 0,
+        RF_GOB_MARK_REPAINT},
+    {55, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[6]), 0,
+        RF_GOB_MARK_REPAINT},
+    {56, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[7]), 0,
+        RF_GOB_MARK_REPAINT},
+    {57, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(seriesAxis.cells[8]), 0,
+        RF_GOB_MARK_REPAINT},
+    {58, RFGobAttr::Cell, RFK_CELL_DATETIME, RF_UNIT_NONE, AT(seriesAxis.cells[10]), 0,
+        RF_GOB_MARK_REPAINT},
+    {59, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(seriesAxis.cells[9]), 0,
+        RF_GOB_MARK_REPAINT},
+    {60, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[12]), 0,
+        RF_GOB_MARK_REPAINT},
+    {61, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[13]), 0,
+        RF_GOB_MARK_REPAINT},
+    {62, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[14]), 0,
+        RF_GOB_MARK_REPAINT},
+    {63, RFGobAttr::Cell, RFK_CELL_DATETIME, RF_UNIT_NONE, AT(seriesAxis.cells[11]), 0,
+        RF_GOB_MARK_REPAINT},
+    {64, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[15]), 0,
+        RF_GOB_MARK_REPAINT},
+    {65, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[16]), 0,
+        RF_GOB_MARK_REPAINT},
+    {66, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(seriesAxis.cells[17]), 0,
+        RF_GOB_MARK_REPAINT},
+    {67, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[18]), 0,
+        RF_GOB_MARK_REPAINT},
+    {68, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[19]), 0,
+        RF_GOB_MARK_REPAINT},
+    {69, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[20]), 0,
+        RF_GOB_MARK_REPAINT},
+    {70, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[21]), 0,
+        RF_GOB_MARK_REPAINT},
+    {71, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[22]), 0,
+        RF_GOB_MARK_REPAINT},
+    {72, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesSort), 0, RF_GOB_MARK_REPAINT},
+    {73, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(shadecolor), 0, RF_GOB_MARK_REPAINT},
+    {74, RFGobAttr::Own, 0, 0, 0, 0, 0},
+    {75, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
+    {76, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
+    {77, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(spacing), 0, RF_GOB_MARK_REPAINT},
+    {78, RFGobAttr::Tag, 0, 0, 0, 0, 0},
+    {79, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(title), 0, RF_GOB_MARK_REPAINT},
+    {80, RFGobAttr::Type, 0, 0, 0, 0, 0},
+    {81, RFGobAttr::Cell, RFK_EXPR_LIST, RF_UNIT_NONE, AT(values), 0, RF_GOB_MARK_REPAINT},
+    {82, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[0]), 0,
+        RF_GOB_MARK_REPAINT},
+    {83, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[1]), 0,
+        RF_GOB_MARK_REPAINT},
+    {84, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[2]), 0,
+        RF_GOB_MARK_REPAINT},
+    {85, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[3]), 0,
+        RF_GOB_MARK_REPAINT},
+    {86, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(valuesAxis.cells[4]), 0,
+        RF_GOB_MARK_REPAINT},
+    {87, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[5]), 0,
+        RF_GOB_MARK_REPAINT},
+    {88, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[6]), 0,
+        RF_GOB_MARK_REPAINT},
+    {89, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[7]), 0,
+        RF_GOB_MARK_REPAINT},
+    {90, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(valuesAxis.cells[8]), 0,
+        RF_GOB_MARK_REPAINT},
+    {91, RFGobAttr::Cell, RFK_CELL_DATETIME, RF_UNIT_NONE, AT(valuesAxis.cells[10]), 0,
+        RF_GOB_MARK_REPAINT},
+    {92, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(valuesAxis.cells[9]), 0,
+        RF_GOB_MARK_REPAINT},
+    {93, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[12]), 0,
+        RF_GOB_MARK_REPAINT},
+    {94, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[13]), 0,
+        RF_GOB_MARK_REPAINT},
+    {95, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[14]), 0,
+        RF_GOB_MARK_REPAINT},
+    {96, RFGobAttr::Cell, RFK_CELL_DATETIME, RF_UNIT_NONE, AT(valuesAxis.cells[11]), 0,
+        RF_GOB_MARK_REPAINT},
+    {97, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[15]), 0,
+        RF_GOB_MARK_REPAINT},
+    {98, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[16]), 0,
+        RF_GOB_MARK_REPAINT},
+    {99, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(valuesAxis.cells[17]), 0,
+        RF_GOB_MARK_REPAINT},
+    {100, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[18]), 0,
+        RF_GOB_MARK_REPAINT},
+    {101, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[19]), 0,
+        RF_GOB_MARK_REPAINT},
+    {102, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[20]), 0,
+        RF_GOB_MARK_REPAINT},
+    {103, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[21]), 0,
+        RF_GOB_MARK_REPAINT},
+    {104, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[22]), 0,
+        RF_GOB_MARK_REPAINT},
+    {105, RFGobAttr::Visible, 0, 0, 0, 0, 0},
+    {106, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
+    {107, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
+    {108, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+};
+
+constexpr int16_t kIdAccessibleDescription = 0;
+constexpr int16_t kIdAccessibleName = 1;
+constexpr int16_t kIdAccessibleRole = 2;
+constexpr int16_t kIdAttributes = 3;
+constexpr int16_t kIdRange = 45;
+constexpr int16_t kIdSizeToDisplay = 74;
+constexpr int16_t kIdValues = 81;
+
+// The display-block prefixes in the order names are tried against them.
+struct Prefix {
+    const WCHAR* text;
+    uint32_t offset;
+};
+
+const Prefix kPrefixes[9] = {
+    {u"category.dispattr.", AT(categoryAxis.disp)},
+    {u"category.labeldispattr.", AT(categoryAxis.labelDisp)},
+    {u"values.dispattr.", AT(valuesAxis.disp)},
+    {u"values.labeldispattr.", AT(valuesAxis.labelDisp)},
+    {u"series.dispattr.", AT(seriesAxis.disp)},
+    {u"series.labeldispattr.", AT(seriesAxis.labelDisp)},
+    {u"title.dispattr.", AT(titleDisp)},
+    {u"legend.dispattr.", AT(legendDisp)},
+    {u"pie.dispattr.", AT(pieDisp)},
+};
+
+RFGraphDispRecord* blockAt(RFObjectRecord* record, uint32_t offset)
+{
+    return reinterpret_cast<RFGraphDispRecord*>(reinterpret_cast<char*>(record) + offset);
+}
+
+WCHAR lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + 32) : c; }
+
+// The index of the prefix that begins `name` (any case), or -1.
+int prefixOf(const WCHAR* name, const WCHAR** rest)
+{
+    if (!name)
+        return -1;
+    for (int i = 0; i < 9; ++i) {
+        const WCHAR* p = kPrefixes[i].text;
+        const WCHAR* n = name;
+        while (*p && lower(*n) == *p) {
+            ++p;
+            ++n;
+        }
+        if (!*p) {
+            *rest = n;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Binds the aggregates of the values list into the report's object list
+// and keeps the range of entries it took; 0 and 0 without aggregates.
+void bindValues(RFReportRecord* report, RFGraphRecord* g)
+{
+    g->firstAggregate = g->endAggregate = 0;
+    if (!g->values || !rfExprHasAggregate(g->values))
+        return;
+    RFAggrState* state = rfAggrState(report);
+    g->firstAggregate = state && state->object ? state->object->count : 0;
+    rfExprBindAggregates(report, g->values);
+    state = rfAggrState(report);
+    g->endAggregate = state && state->object ? state->object->count : 0;
+}
+
+int parseGraphOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
+{
+    auto* g = rfGobRecordAs<RFGraphRecord>(record);
+    int32_t value = 0;
+    switch (id) {
+    case kIdAccessibleRole:
+    case kIdRange:
+    case kIdSizeToDisplay:
+        if (rfParseLong(ctx, &value) != 0)
+            return 1;
+        if (id == kIdAccessibleRole)
+            g->accessibleRole = value;
+        else if (id == kIdRange)
+            g->range = static_cast<int16_t>(value);
+        else if (value != 0)
+            record->flags |= RF_GOB_SIZETODISPLAY;
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int parseGraphPrefixed(RFParseContext* ctx, RFObjectRecord* record, const WCHAR* name)
+{
+    const WCHAR* rest = nullptr;
+    int i = prefixOf(name, &rest);
+    if (i < 0)
+        return -1;
+    return rfGraphDispParse(ctx, rest, blockAt(record, kPrefixes[i].offset)) == 0 ? 0 : 1;
+}
+
+int finishGraph(RFParseContext* ctx, RFObjectRecord* record)
+{
+    auto* g = rfGobRecordAs<RFGraphRecord>(record);
+    if (!(g->x && g->y && g->width && g->height))
+        return 1;
+    bindValues(ctx->record, g);
+    return 0;
+}
+
+void discardGraph(RFParseContext* ctx, RFObjectRecord* record)
+{
+    for (const Prefix& p : kPrefixes)
+        rfGraphDispFree(ctx, blockAt(record, p.offset));
+}
+
+}  // namespace
+
+const RFGobKind kRFGraphKind = {
+    .type = RF_GOB_GRAPH,
+    .table = kKeywords,
+    .count = 109,
+    .attrs = kAttrs,
+    .attrCount = static_cast<int32_t>(sizeof(kAttrs) / sizeof(kAttrs[0])),
+    .nativeSize = sizeof(RFGraphRecord),
+    .fontOffset = 0,
+    .backgroundOffset = 0,
+    .geometry = {AT(x), AT(y), AT(width), AT(height), AT(border)},
+    .parseOwn = parseGraphOwn,
+    .finish = finishGraph,
+    .linked = nullptr,
+    .discard = discardGraph,
+    .penOffset = 0,
+    .brushOffset = 0,
+    .designExtent = nullptr,
+    .parsePrefixed = parseGraphPrefixed,
+};
+
+int rfParseGraph(RFParseContext* ctx, RFObjectRecord** out)
+{
+    return rfGobParse(ctx, kRFGraphKind, out);
+}
+
+RFGob* rfMakeGraphGob(RFObjectRecord* record) { return new RFGraphGob(record); }
+
+RFGraphGob::RFGraphGob(RFObjectRecord* record) : RFGob(record, kRFGraphKind)
+{
+    for (int i = 0; i < 9; ++i)
+        m_disp[i] = new RFGraphDisp(record, blockAt(record, kPrefixes[i].offset));
+}
+
+RFGraphGob::~RFGraphGob()
+{
+    for (RFGraphDisp*& disp : m_disp) {
+        delete disp;
+        disp = nullptr;
+    }
+}
+
+RFGraphDisp* RFGraphGob::Block(const WCHAR* attribute, const WCHAR** rest) const
+{
+    int i = prefixOf(attribute, rest);
+    return i < 0 ? nullptr : m_disp[i];
+}
+
+int16_t RFGraphGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
+{
+    if (rfKeywordSearch(attribute, m_kind.table, m_kind.count) < 0) {
+        const WCHAR* rest = nullptr;
+        RFGraphDisp* disp = Block(attribute, &rest);
+        return disp ? disp->Describe(ctx, rest) : 1;
+    }
+    return RFGob::Describe(ctx, attribute);
+}
+
+int16_t RFGraphGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
+{
+    if (!m_record)
+        return 1;
+    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    if (id < 0) {
+        const WCHAR* rest = nullptr;
+        RFGraphDisp* disp = Block(attribute, &rest);
+        return disp ? disp->Modify(ctx, rest) : 1;
+    }
+    if (id == kIdAccessibleDescription || id == kIdAccessibleName)
+        return 1;
+    return RFGob::Modify(ctx, attribute);
+}
+
+int16_t RFGraphGob::DescribeOwn(RFParseContext* ctx, int16_t id)
+{
+    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    switch (id) {
+    case kIdAccessibleRole:
+        DescribeLong(ctx, g->accessibleRole);
+        return 0;
+    case kIdRange:
+        DescribeLong(ctx, g->range);
+        return 0;
+    case kIdSizeToDisplay:
+        DescribeLong(ctx, (m_record->flags & RF_GOB_SIZETODISPLAY) ? 1 : 0);
+        return 0;
+    case kIdAttributes:
+        DescribeAttributeNames(ctx, m_kind.table, m_kind.count, true, nullptr);
+        for (const Prefix& p : kPrefixes)
+            rfGraphDispDescribeNames(ctx, p.text);
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int16_t RFGraphGob::ModifyOwn(RFParseContext* ctx, int16_t id)
+{
+    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    int32_t value = 0;
+    switch (id) {
+    case kIdRange:
+        if (!ParseSignedLong(ctx, &value))
+            return 1;
+        if (static_cast<int16_t>(value) != g->range) {
+            g->range = static_cast<int16_t>(value);
+            ctx->repaint = 1;
+        }
+        return 0;
+    case kIdSizeToDisplay:
+        if (!ParseSignedLong(ctx, &value))
+            return 1;
+        if (value != 0)
+            m_record->flags |= RF_GOB_SIZETODISPLAY;
+        else
+            m_record->flags &= static_cast<uint16_t>(~RF_GOB_SIZETODISPLAY);
+        ctx->repaint = 1;
+        return 0;
+    default:
+        // The accessibility role and "attributes" cannot be changed.
+        return 1;
+    }
+}
+
+void RFGraphGob::CellChanged(RFParseContext* ctx, int16_t id)
+{
+    if (id != kIdValues)
+        return;
+    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    if (g->values && rfExprHasAggregate(g->values))
+        ctx->aggregates = 1;
+    bindValues(ctx->record, g);
+}
+
+namespace {
+
+const WCHAR* const kAxisNames[RF_GRAPH_AXIS_CELLS] = {u"autoscale", u"displayeverynlabels",
+    u"droplines", u"frame", u"label", u"majordivisions", u"majorgridline", u"majortic",
+    u"maximumvalue", u"minimumvalue", u"maxvaldatetime", u"minvaldatetime", u"minordivisions",
+    u"minorgridline", u"minortic", u"originline", u"primaryline", u"roundto", u"roundtounit",
+    u"scaletype", u"scalevalue", u"secondaryline", u"shadebackedge"};
+
+void writeAxis(RFParseContext* ctx, const RFGraphAxisRecord& axis, const std::u16string& prefix)
+{
+    for (int i = 0; i < RF_GRAPH_AXIS_CELLS; ++i)
+        RFObject::WriteAttr(ctx, axis.cells[i], (prefix + kAxisNames[i]).c_str());
+    rfGraphDispWrite(ctx, &axis.disp, (prefix + u"dispattr.").c_str());
+    rfGraphDispWrite(ctx, &axis.labelDisp, (prefix + u"labeldispattr.").c_str());
+}
+
+}  // namespace
+
+void RFGraphGob::WriteSyntax(RFParseContext* ctx)
+{
+    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    rfContextAppend(ctx, u"graph(");
+    WriteCommon(ctx);
+    WriteAttr(ctx, g->x, u"x");
+    WriteAttr(ctx, g->y, u"y");
+    WriteAttr(ctx, g->height, u"height");
+    WriteAttr(ctx, g->width, u"width");
+    WriteAttr(ctx, g->graphtype, u"graphtype");
+    WriteAttr(ctx, g->title, u"title");
+    rfGraphDispWrite(ctx, &g->titleDisp, u"title.dispattr.");
+    rfGraphDispWrite(ctx, &g->pieDisp, u"pie.dispattr.");
+    WriteAttr(ctx, g->backcolor, u"backcolor");
+    WriteAttr(ctx, g->border, u"border");
+    WriteAttr(ctx, g->color, u"color");
+    WriteAttr(ctx, g->depth, u"depth");
+    WriteAttr(ctx, g->elevation, u"elevation");
+    WriteAttr(ctx, g->legend, u"legend");
+    rfGraphDispWrite(ctx, &g->legendDisp, u"legend.dispattr.");
+    WriteAttr(ctx, g->overlapPercent, u"overlappercent");
+    WriteAttr(ctx, g->perspective, u"perspective");
+    WriteAttr(ctx, g->rotation, u"rotation");
+    WriteAttr(ctx, g->shadecolor, u"shadecolor");
+    WriteAttr(ctx, g->spacing, u"spacing");
+    WriteAttr(ctx, g->plotNullData, u"plotnulldata");
+    WriteAttr(ctx, g->series, u"series");
+    WriteAttr(ctx, g->seriesSort, u"series.sort");
+    WriteAttr(ctx, g->category, u"category");
+    WriteAttr(ctx, g->categorySort, u"category.sort");
+    WriteAttr(ctx, g->values, u"values");
+    writeAxis(ctx, g->seriesAxis, u"series.");
+    writeAxis(ctx, g->categoryAxis, u"category.");
+    writeAxis(ctx, g->valuesAxis, u"values.");
+    rfContextAppendFormat(ctx, " range=%d ", static_cast<int>(g->range));
+    WriteAttr(ctx, g->accessibleDescription, u"accessibledescription");
+    WriteAttr(ctx, g->accessibleName, u"accessiblename");
+    WriteRole(ctx, AT(accessibleRole));
+    rfContextAppend(ctx, u")\r\n");
+}
+
+// Every cell is compiled again, the display blocks' included, so that none
+// reads a stale column after a table change.
+void RFGraphGob::Rebind(RFReportRecord* report)
+{
+    if (!m_record)
+        return;
+    RFGob::Rebind(report);
+    if (m_record->pointer)
+        CompileValue(report, &m_record->pointer, true);
+    for (RFGraphDisp* disp : m_disp)
+        if (disp)
+            rfGraphDispRebind(report, disp->Block());
+    bindValues(report, rfGobRecordAs<RFGraphRecord>(m_record));
+}
+
+int32_t RFGraphGob::AutosizeHeight(RFReportRecord*, HDC, int32_t) { return 0; }
