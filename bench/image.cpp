@@ -1,7 +1,10 @@
-// Writing and reading the compiled image of a report's expressions, in both
-// byte orders, against compiling the same expressions from their text.  The
-// expressions hang from one root record as value cells, about a megabyte of
-// image in all.
+// Writing and reading compiled images, in both byte orders, against
+// compiling the same definitions from their text: the expressions of a
+// report (value cells hanging from one root record, about a megabyte of
+// image), and the generated report of the front-end benchmark as a whole.
+// Until the generated report compiles in full (its column controls need
+// their class), the report benchmarks use it without its column controls
+// and say so in their label.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/generated_report.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/storage/expr_blocks.h"
+#include "engine/storage/report_image.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
+#include "engine/window/report_requests.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -110,20 +116,26 @@ void BM_WriteImage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCellCount);
 }
 
+// Reads the structure of an image rooted at block 1 into a new context,
+// then destroys it.
+void readBlocks(const std::vector<uint8_t>& image, const StoredLayout& layout)
+{
+    MemContext* context = memContextCreate(0);
+    RFSwizzleIn in(&rfImageExprNodes());
+    std::string error;
+    void* root = nullptr;
+    MemSubPool* pool = nullptr;
+    if (!in.open(image.data(), image.size(), &error) ||
+        !in.read(layout, 1, context, &root, &pool, &error))
+        std::abort();
+    benchmark::DoNotOptimize(root);
+    memContextDestroy(context);
+}
+
 void readImage(benchmark::State& state, const std::vector<uint8_t>& image)
 {
-    for (auto _ : state) {
-        MemContext* context = memContextCreate(0);
-        RFSwizzleIn in(&rfImageExprNodes());
-        std::string error;
-        void* root = nullptr;
-        MemSubPool* pool = nullptr;
-        if (!in.open(image.data(), image.size(), &error) ||
-            !in.read(kCells, 1, context, &root, &pool, &error))
-            std::abort();
-        benchmark::DoNotOptimize(root);
-        memContextDestroy(context);
-    }
+    for (auto _ : state)
+        readBlocks(image, kCells);
     state.SetBytesProcessed(state.iterations() * int64_t(image.size()));
     state.SetItemsProcessed(state.iterations() * kCellCount);
 }
@@ -148,8 +160,109 @@ void BM_CompileSources(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCellCount);
 }
 
+// The generated report, compiled once, and its images.
+struct Report {
+    std::u16string source;
+    std::string label;
+    RFReportRecord* record = nullptr;
+    std::vector<uint8_t> little, big;
+
+    Report()
+    {
+        source = rfBenchGeneratedReport();
+        label = "the generated report";
+        record = compile();
+        if (!record) {
+            source = rfBenchGenerate(false);
+            label = "the generated report without its column controls";
+            record = compile();
+        }
+        std::string error;
+        if (!record || !rfWriteReportImage(record, StoredOrder::Little, &little, &error) ||
+            !rfWriteReportImage(record, StoredOrder::Big, &big, &error)) {
+            std::fprintf(stderr, "the generated report cannot be imaged: %s\n", error.c_str());
+            std::abort();
+        }
+        std::fprintf(stderr, "%s: image %zu bytes\n", label.c_str(), little.size());
+    }
+
+    RFReportRecord* compile() const
+    {
+        WCHAR error[256] = {};
+        return rfCompile(source.c_str(), error, nullptr, RF_COMPILE_TRUSTED);
+    }
+};
+
+Report& report()
+{
+    static Report r;
+    return r;
+}
+
+void BM_WriteReportImage(benchmark::State& state)
+{
+    Report& r = report();
+    std::vector<uint8_t> image;
+    std::string error;
+    for (auto _ : state) {
+        if (!rfWriteReportImage(r.record, StoredOrder::Little, &image, &error))
+            std::abort();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(r.little.size()));
+    state.SetLabel(r.label);
+}
+
+void readReport(benchmark::State& state, const std::vector<uint8_t>& image)
+{
+    Report& r = report();
+    std::string error;
+    for (auto _ : state) {
+        RFReportRecord* back = rfReadReportImage(image.data(), image.size(), nullptr, true, &error);
+        if (!back)
+            std::abort();
+        rfDestroyReport(back);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(image.size()));
+    state.SetLabel(r.label);
+}
+
+void BM_ReadReportImage(benchmark::State& state) { readReport(state, report().little); }
+
+// The frame's part of a read: the blocks checked and the records built,
+// without the report object and its run-time state.
+void BM_ReadReportBlocks(benchmark::State& state)
+{
+    Report& r = report();
+    for (auto _ : state)
+        readBlocks(r.little, kRFReportRecordLayout);
+    state.SetBytesProcessed(state.iterations() * int64_t(r.little.size()));
+    state.SetLabel(r.label);
+}
+
+void BM_ReadReportImageSwapped(benchmark::State& state) { readReport(state, report().big); }
+
+// Loading a report from its source, the path the image replaces; bytes are
+// those of the image, so that the rates compare.
+void BM_CompileReport(benchmark::State& state)
+{
+    Report& r = report();
+    for (auto _ : state) {
+        RFReportRecord* compiled = r.compile();
+        if (!compiled)
+            std::abort();
+        rfDestroyReport(compiled);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(r.little.size()));
+    state.SetLabel(r.label);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WriteReportImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReportImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReportImageSwapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReportBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImageSwapped)->Unit(benchmark::kMillisecond);

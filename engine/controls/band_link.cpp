@@ -3,23 +3,11 @@
 #include "engine/expr/units.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/report_record.h"
+#include "engine/model/report_scale.h"
 
 namespace {
 
 RFControlBandServices gBands = {};
-
-RFUnitScale unitScale(RFReportRecord* report)
-{
-    RFUnitScale scale;
-    scale.units = report->units;
-    if (report->logPixelsX > 0)
-        scale.screenX = report->logPixelsX;
-    if (report->logPixelsY > 0)
-        scale.screenY = report->logPixelsY;
-    if (report->zoom > 0)
-        scale.zoom = report->zoom;
-    return scale;
-}
 
 }  // namespace
 
@@ -48,7 +36,7 @@ int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border
     }
     if (pixels == 0)
         return extent;
-    return extent + rfPixelsToUnitsX(unitScale(report), pixels);
+    return extent + rfPixelsToUnitsX(rfReportUnitScale(report), pixels);
 }
 
 bool rfGobWiden(RFReportRecord* report, RFObjectRecord* record, int32_t extent)

@@ -606,19 +606,10 @@ int16_t RFColumnGob::Modify(RFParseContext* ctx, const WCHAR* attribute, int32_t
 
 void RFColumnGob::CellChanged(RFParseContext* ctx, int16_t id)
 {
-    RFReportRecord* report = ctx->record;
     if (id == kColAlignment)
         rfModifyListEditRebuild(ctx, m_record);
-    if (id == kColX && report->gridColumns) {
-        int32_t number = 0;
-        const RFControlBandServices& bands = rfControlBandServices();
-        bool detail =
-            bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
-        if (detail)
-            ctx->gridRefresh = 1;
-        else
-            ctx->gridRebuild = 1;
-    }
+    if (id == kColX && ctx->record->gridColumns)
+        MarkGridMoved(ctx);
 }
 
 int16_t RFColumnGob::ModifyOwn(RFParseContext* ctx, int16_t id)
@@ -1133,14 +1124,9 @@ void RFColumnGob::DestroyRecord(RFParseContext* ctx)
 {
     if (!m_record)
         return;
-    RFColumnRecord* c = Column();
     RFColumnDef* def = Definition(ctx);
     if (def && def->controls == m_record)
         def->controls = nullptr;
-    if (ctx->record->editColumn == c->id)
-        ctx->record->editColumn = -1;
-    if (!(c->style & RF_STYLE_MASK))
-        c->styleBlock = nullptr;
     RFGob::DestroyRecord(ctx);
 }
 
@@ -1203,4 +1189,32 @@ int32_t RFColumnGob::AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, 
         return rfCellConstLong(c->width);
     return rfGobTextWidth(
         report, c->font, dc, row, displayText(report, c, row + c->rowInDetail), false);
+}
+
+int16_t rfColumnRequest(
+    RFParseContext* ctx, const WCHAR* name, int16_t number, const WCHAR* attribute, bool modify)
+{
+    RFTableRecord* table = ctx->record->table;
+    int32_t column = number;
+    if (name) {
+        column = 0;
+        for (int32_t n = 1; table && n < table->columnSlots; ++n) {
+            const WCHAR* own = table->columns[n].name;
+            if (own && crt::_wcsicmp(own, name) == 0) {
+                column = n;
+                break;
+            }
+        }
+    }
+    RFColumnDef* def = rfTableColumn(table, column);
+    if (!def)
+        return -1;
+    // "#n" reaches the column's first control when it has one.
+    auto* control = static_cast<RFObjectRecord*>(def->controls);
+    const RFControlBandServices& bands = rfControlBandServices();
+    RFGob* gob = !name && control && bands.gobOf ? bands.gobOf(ctx->record, control) : nullptr;
+    if (gob)
+        return modify ? gob->Modify(ctx, attribute) : gob->Describe(ctx, attribute);
+    RFColumnGob bare(nullptr, column);
+    return modify ? bare.Modify(ctx, attribute, column) : bare.Describe(ctx, attribute, column);
 }

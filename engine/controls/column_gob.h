@@ -15,6 +15,10 @@ extern const RFGobKind kRFColumnKind;
 // The clause parser: 0 and the linked record, or 1 and null.
 int rfParseColumn(RFParseContext* ctx, RFObjectRecord** out);
 RFGob* rfMakeColumnGob(RFObjectRecord* record);
+// The compile step after the table's computed columns are compiled: a
+// column control of a computed column whose expression is a picture shows
+// the picture it names.
+int rfSettleColumnPictures(RFParseContext* ctx);
 
 class RFColumnGob : public RFGob {
 public:
@@ -62,6 +66,12 @@ private:
 
     int32_t m_column;  // the column served; the record's when there is one
 };
+
+// Describe and Modify of a table column by its name (no control of that
+// name) or by "#" and its number (through its first control when it has
+// one): 0 success, non-zero failure, -1 when there is no such column.
+int16_t rfColumnRequest(
+    RFParseContext* ctx, const WCHAR* name, int16_t number, const WCHAR* attribute, bool modify);
 
 // Column-definition attributes a bare table column answers and takes.
 bool rfColumnDefinitionAttribute(int16_t id);

@@ -259,3 +259,23 @@ int rfParseColumn(RFParseContext* ctx, RFObjectRecord** out)
 {
     return rfGobParse(ctx, kRFColumnKind, out);
 }
+
+int rfSettleColumnPictures(RFParseContext* ctx)
+{
+    const RFControlBandServices& bands = rfControlBandServices();
+    RFReportRecord* report = ctx->record;
+    if (!bands.bandAfter || !bands.first)
+        return 0;
+    for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
+         band = bands.bandAfter(report, band)) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
+            if (r->type != RF_GOB_COLUMN)
+                continue;
+            RFColumnRecord* c = rfColumnRecord(r);
+            const RFColumnDef* def = rfTableColumn(report->table, c->id);
+            if (def && def->compute && def->compute->kind == 42)
+                c->columnFlags |= RF_COLF_BITMAPNAME;
+        }
+    }
+    return 0;
+}

@@ -409,13 +409,7 @@ void RFComputeGob::CellChanged(RFParseContext* ctx, int16_t id)
     if (!report->gridColumns)
         return;
     if (id == kX) {
-        int32_t number = 0;
-        const RFControlBandServices& bands = rfControlBandServices();
-        bool detail = bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
-        if (detail)
-            ctx->gridRefresh = 1;
-        else
-            ctx->gridRebuild = 1;
+        MarkGridMoved(ctx);
     } else if (id == kWidth) {
         ctx->gridArrange = 1;
     }

@@ -128,8 +128,10 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_BUTTON, rfMakeButtonGob);
     rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
     rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
+    rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
+    rfRegisterCompileStep(RF_STEP_BINDING, rfSettleColumnPictures);
 }

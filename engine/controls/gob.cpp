@@ -618,6 +618,16 @@ void RFGob::CheckExtent(RFParseContext* ctx)
         ctx->widthChanged = 1;
 }
 
+void RFGob::MarkGridMoved(RFParseContext* ctx)
+{
+    int32_t number = 0;
+    const RFControlBandServices& bands = rfControlBandServices();
+    if (bands.kind && bands.kind(ctx->record, m_record->band, &number) == RF_BAND_DETAIL)
+        ctx->gridRefresh = 1;
+    else
+        ctx->gridRebuild = 1;
+}
+
 int16_t RFGob::ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute)
 {
     bool crosstabDefinition = ctx->requestRecord && ctx->requestRecord != ctx->record;

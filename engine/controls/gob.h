@@ -166,6 +166,9 @@ protected:
     const RFGobAttrSpec* Spec(int16_t id) const;
     // Widens the report's design width to the control's extent.
     void CheckExtent(RFParseContext* ctx);
+    // A grid-like report after the control moved: a detail control's grid
+    // positions are refreshed, any other's grid column list is rebuilt.
+    void MarkGridMoved(RFParseContext* ctx);
 
     // The kind's own attributes: Describe 0 answered, 1 not; Modify 0 done,
     // non-zero failed.

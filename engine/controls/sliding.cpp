@@ -4,8 +4,11 @@
 
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
+#include "engine/controls/column_record.h"
 #include "engine/controls/gob.h"
+#include "engine/data/row_buffer.h"
 #include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
 
 namespace {
 
@@ -50,6 +53,17 @@ void freeList(ShList** list)
     if (*list)
         shListFree(*list);
     *list = nullptr;
+}
+
+// A column shown on a later row of a multi-row detail has no row to show
+// past the last one: a walk over the neighbours ends at it.
+bool pastLastRow(RFReportRecord* report, const RFObjectRecord* r, int32_t row)
+{
+    if (r->type != RF_GOB_COLUMN)
+        return false;
+    RFTableRecord* table = report->table;
+    int32_t rows = table && table->primary ? table->primary->Count() : 0;
+    return reinterpret_cast<const RFColumnRecord*>(r)->rowInDetail + row >= rows;
 }
 
 struct RowScope {
@@ -207,6 +221,8 @@ int32_t RFSlidingObject::SlideUp(
         RFGob* gob = gobOf(m_report, u);
         if (!gob || hidden(m_report, u, row))
             continue;
+        if (pastLastRow(m_report, u, row))
+            break;
         int32_t height = gob->Height(m_report, dc, row, 1, 0);
         int32_t bottom = height + gob->SlideUpY(m_report, dc, row);
         if (!upper || bottom > largest) {
@@ -253,6 +269,8 @@ int32_t rfSlideLeftX(
         RFGob* gob = gobOf(report, l);
         if (!gob || hidden(report, l, row))
             continue;
+        if (pastLastRow(report, l, row))
+            break;
         int32_t x = gob->SlideLeftX(report, dc, row);
         int32_t width = gob->AutosizeWidth(report, dc, row, x);
         if ((l->type == RF_GOB_COLUMN || l->type == RF_GOB_COMPUTE) &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -593,4 +594,82 @@ void tblCopyRowValues(RFReportRecord* target, RFRowRecord** targetRows, int32_t 
             to->setItem(c, copy);
     }
     ++to->trailer->changes;
+}
+
+bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, int32_t column)
+{
+    if (!report || column < 1 || (count > 0 && !rows))
+        return false;
+    MemContext* mc = report->context;
+    const size_t oldWords = sizeof(void*) * static_cast<size_t>(column);
+    const size_t newWords = oldWords + sizeof(void*);
+    // Every row is copied before any is replaced, so that running out of
+    // memory leaves the rows as they were.
+    std::vector<RFRowRecord*> grown(static_cast<size_t>(count > 0 ? count : 0));
+    std::vector<void**> originals(grown.size());
+    bool ok = true;
+    for (int32_t i = 0; i < count && ok; ++i) {
+        RFRowRecord* row = rows[i];
+        if (!row)
+            continue;
+        const RFRowTrailer* t = row->trailer;
+        // The block: item words, trailer, and with own layouts the layout
+        // table and the entry of slot 0.
+        size_t rest = sizeof(RFRowTrailer);
+        if (t->ownLayouts)
+            rest += sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots) + sizeof(RFLayoutEntry);
+        auto* block = static_cast<unsigned char*>(memAlloc(mc, newWords + rest, nullptr));
+        ok = block != nullptr;
+        if (ok && t->originals) {
+            originals[static_cast<size_t>(i)] =
+                static_cast<void**>(memAlloc(mc, newWords, nullptr));
+            ok = originals[static_cast<size_t>(i)] != nullptr;
+        }
+        if (!ok) {
+            if (block)
+                memFree(mc, block);
+            break;
+        }
+        std::memcpy(block, row, oldWords);
+        std::memset(block + oldWords, 0, sizeof(void*));
+        std::memcpy(block + newWords, t, rest);
+        grown[static_cast<size_t>(i)] = reinterpret_cast<RFRowRecord*>(block);
+    }
+    if (!ok) {
+        for (size_t i = 0; i < grown.size(); ++i) {
+            if (grown[i])
+                memFree(mc, grown[i]);
+            if (originals[i])
+                memFree(mc, originals[i]);
+        }
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        RFRowRecord* row = grown[static_cast<size_t>(i)];
+        if (!row)
+            continue;
+        auto* block = reinterpret_cast<unsigned char*>(row);
+        auto* trailer = reinterpret_cast<RFRowTrailer*>(block + newWords);
+        row->trailer = trailer;
+        if (trailer->ownLayouts) {
+            auto* layouts =
+                reinterpret_cast<RFLayoutEntry**>(block + newWords + sizeof(RFRowTrailer));
+            auto* entry =
+                reinterpret_cast<RFLayoutEntry*>(reinterpret_cast<unsigned char*>(layouts) +
+                    sizeof(RFLayoutEntry*) * static_cast<size_t>(trailer->slots));
+            // The entry of slot 0 moved with the block; the entries of
+            // sharing reports stay where they are.
+            layouts[0] = entry;
+            trailer->layouts = layouts;
+        }
+        if (void** kept = originals[static_cast<size_t>(i)]) {
+            std::memcpy(kept, trailer->originals, oldWords);
+            kept[column] = RF_NO_ORIGINAL;
+            memFree(mc, trailer->originals);
+            trailer->originals = kept;
+        }
+        memFree(mc, rows[i]);
+        rows[i] = row;
+    }
+    return true;
 }

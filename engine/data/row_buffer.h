@@ -156,6 +156,12 @@ void tblFreeItemValue(RFTableRecord* table, void* value);
 // Switches the item hook off (on the primary report's table when shared).
 void tblClearItemHook(RFTableRecord* table);
 
+// Gives every row of an array one more item word, for the new column
+// `column` (the old word count): each row is copied into a block one word
+// longer whose new item is null; kept originals gain a word that keeps no
+// original.  False, with the rows unchanged, when memory runs out.
+bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, int32_t column);
+
 // Frees a row's layout entries and kept originals (the originals words
 // become 0).
 void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row);

@@ -130,27 +130,6 @@ Reading readText(const WCHAR* text, const RFColumnDef& column, const RFItemEdit&
     return r;
 }
 
-// Whether the text is a data value of the column's code table: entries
-// separated by "/", each a display value and a data value separated by a tab.
-bool inCodeTable(const RFColumnDef& column, const WCHAR* text)
-{
-    if (!column.values)
-        return false;
-    std::u16string_view table(column.values);
-    size_t start = 0;
-    while (start < table.size()) {
-        size_t end = table.find(u'/', start);
-        if (end == std::u16string_view::npos)
-            end = table.size();
-        std::u16string_view entry = table.substr(start, end - start);
-        size_t tab = entry.find(u'\t');
-        if (tab != std::u16string_view::npos && entry.substr(tab + 1) == text)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // The validation expression of the column for the row, with the text as
 // the edit text: 1 when it holds.
 bool passesValidation(
@@ -238,7 +217,30 @@ void* newValue(RFReportRecord* report, WCHAR* text, const RFColumnDef& column,
 
 }  // namespace
 
+bool rfCodeTableDisplay(const RFColumnDef& column, const WCHAR* data, std::u16string* display)
+{
+    if (!column.values)
+        return false;
+    std::u16string_view table(column.values);
+    size_t start = 0;
+    while (start < table.size()) {
+        size_t end = table.find(u'/', start);
+        if (end == std::u16string_view::npos)
+            end = table.size();
+        std::u16string_view entry = table.substr(start, end - start);
+        size_t tab = entry.find(u'\t');
+        if (tab != std::u16string_view::npos && entry.substr(tab + 1) == data) {
+            if (display)
+                *display = entry.substr(0, tab);
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 void rfSetItemEventSink(RFItemEventSink sink) { gSink = sink; }
+RFItemEventSink rfItemEventSink() { return gSink; }
 
 int32_t tblItemError(
     RFReportRecord* report, WCHAR* text, int32_t row, int32_t column, bool required)
@@ -303,7 +305,7 @@ void* tblTextToValue(RFReportRecord* report, WCHAR* text, int32_t row, int32_t c
         toError = text && !reading.valid;
     } else if (text) {
         toError = !reading.valid ||
-            (rfEditMustBeInCodeTable(*edit.editFlags) && !inCodeTable(*def, text));
+            (rfEditMustBeInCodeTable(*edit.editFlags) && !rfCodeTableDisplay(*def, text, nullptr));
     } else {
         toError = required = rfEditRequired(*edit.editFlags);
     }

@@ -5,9 +5,11 @@
 // item.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
+struct RFColumnDef;
 struct RFReportRecord;
 
 // Conditions of an edit style's flag word.
@@ -24,6 +26,11 @@ inline bool rfEditEmptyIsNull(uint32_t f)
         (rfEditBit(f, 4) && rfEditBit(f, 23)) || (rfEditBit(f, 1) && rfEditBit(f, 23));
 }
 inline bool rfEditMustBeInCodeTable(uint32_t f) { return rfEditBit(f, 0) && rfEditBit(f, 22); }
+
+// Whether `data` is a data value of the column's code table (entries
+// separated by "/", each a display value, a tab and a data value); its
+// display value goes to `display` when asked.
+bool rfCodeTableDisplay(const RFColumnDef& column, const WCHAR* data, std::u16string* display);
 
 // What the column's control says about the text being converted.
 struct RFItemEdit {
@@ -47,6 +54,7 @@ struct RFItemEventArgs {
 using RFItemEventSink = int32_t (*)(
     RFReportRecord* report, int32_t event, const RFItemEventArgs& args);
 void rfSetItemEventSink(RFItemEventSink sink);
+RFItemEventSink rfItemEventSink();
 
 // Answers of the item-error step.
 inline constexpr int32_t RF_ITEM_ERROR_REJECT = 1;     // rejected, the focus stays

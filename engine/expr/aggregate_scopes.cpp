@@ -275,6 +275,22 @@ void freeList(MemContext* memory, RFAggrScopeList* list)
     memFree(memory, list);
 }
 
+// The start of a refresh after a data change: false when the report has no
+// all-rows or page aggregates, or when computing is deferred (which leaves
+// it pending); else true with pending cleared.
+bool computeNow(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || (!state->all && !state->page))
+        return false;
+    if (rfAggrDeferred(report)) {
+        state->pending = 1;
+        return false;
+    }
+    state->pending = 0;
+    return true;
+}
+
 void computeEntry(RFEvalContext* context, RFAggrResults* results, int32_t slot,
     const RFExprAggregate* node, int32_t first, int32_t end)
 {
@@ -342,6 +358,19 @@ RFExprNode* rfExprBindForEvaluate(RFReportRecord* report, RFExprNode* expression
     RFExprNode* bound = rfExprBindAggregates(report, expression);
     state->evaluateBind = 0;
     return bound;
+}
+
+void rfAggrRefreshForEvaluate(RFReportRecord* report)
+{
+    if (!rfAggrState(report))
+        return;
+    rfAggrRefreshAll(report);
+    if (!report->groups || primaryCount(report) == 0)
+        return;
+    if (rfGroupBreakOfRow(report, 0))
+        rfAggrRecalcGroups(report);
+    else
+        rfGroupsBuild(report, false);
 }
 
 RFAggrScopeList* rfAggrListAdd(RFExprAggregate* node, RFAggrScopeList* list, RFReportRecord* report,
@@ -442,27 +471,14 @@ void rfAggrRecalcPage(RFReportRecord* report)
 
 void rfAggrRefreshAll(RFReportRecord* report)
 {
-    RFAggrState* state = rfAggrState(report);
-    if (!state || (!state->all && !state->page))
-        return;
-    if (rfAggrDeferred(report)) {
-        state->pending = 1;
-        return;
-    }
-    state->pending = 0;
-    rfAggrRecalcAll(report);
+    if (computeNow(report))
+        rfAggrRecalcAll(report);
 }
 
 void rfAggrRefreshAllAndPage(RFReportRecord* report)
 {
-    RFAggrState* state = rfAggrState(report);
-    if (!state || (!state->all && !state->page))
+    if (!computeNow(report))
         return;
-    if (rfAggrDeferred(report)) {
-        state->pending = 1;
-        return;
-    }
-    state->pending = 0;
     rfAggrRecalcAll(report);
     rfAggrRecalcPage(report);
 }

@@ -60,6 +60,10 @@ RFExprNode* rfExprBindAggregates(RFReportRecord* report, RFExprNode* expression)
 // Binds with the evaluate request's marks: an aggregate that only the
 // request uses is computed once and then left alone.
 RFExprNode* rfExprBindForEvaluate(RFReportRecord* report, RFExprNode* expression);
+// After binding an evaluate request: brings the all-rows results up to date
+// and the groups' along the breaks the rows carry, building the breaks
+// first when the rows carry none.
+void rfAggrRefreshForEvaluate(RFReportRecord* report);
 // Adds the aggregate to the list (made or grown) and writes its slot; an
 // equal entry is shared unless `appendOnly` is set or the list holds a
 // running sum, and the new node is then freed.

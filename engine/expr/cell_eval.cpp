@@ -107,18 +107,9 @@ constexpr PointerName kPointerNames[] = {
 
 int32_t pointerNameCode(const char16_t* name)
 {
-    size_t low = 0, high = std::size(kPointerNames);
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        const int order = rfExprCompareNoCase(name, kPointerNames[middle].name);
-        if (order == 0)
-            return kPointerNames[middle].code;
-        if (order < 0)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return 0;
+    const PointerName* found =
+        rfExprFindNoCase(kPointerNames, std::size(kPointerNames), name, &PointerName::name);
+    return found ? found->code : 0;
 }
 
 }  // namespace

@@ -131,16 +131,22 @@ int16_t dateCellKind(const RFExprNode* node)
     return date ? RFK_CELL_DATE : RFK_CELL_DATETIME;
 }
 
-RFValueCell* newCell(RFExprSymbols* symbols, int16_t kind)
+// A new cell; with `blocks`, in the node blocks of the compile that made its
+// expression, so that the cell, its source text and its nodes make one
+// allocation.
+RFValueCell* newCell(RFExprSymbols* symbols, RFExprCompiler* blocks, int16_t kind)
 {
+    if (blocks)
+        return blocks->node<RFValueCell>(kind);
     return rfExprNewNode<RFValueCell>(symbols->context, symbols->subPool, kind);
 }
 
 // The cell for the value type and expected kind, with its default read from
 // the default part; null with the message number set when they do not go
 // together.
-RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, int16_t type,
-    int16_t expected, bool hasDefault, const std::u16string& part, int32_t& message)
+RFValueCell* chooseCell(RFExprSymbols* symbols, RFExprCompiler* blocks,
+    const RFExprNode* expression, int16_t type, int16_t expected, bool hasDefault,
+    const std::u16string& part, int32_t& message)
 {
     MemContext* context = symbols->context;
     MemSubPool* subPool = symbols->subPool;
@@ -148,7 +154,7 @@ RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, in
     case RFT_BOOLEAN: {
         if (expected != RFK_CELL_BOOLEAN && expected != RFK_CELL_ANY)
             break;
-        RFValueCell* cell = newCell(symbols, RFK_CELL_BOOLEAN);
+        RFValueCell* cell = newCell(symbols, blocks, RFK_CELL_BOOLEAN);
         if (hasDefault)
             cell->boolDefault = equalsNoCase(part, u"yes") || equalsNoCase(part, u"true") ||
                 equalsNoCase(part, u"1");
@@ -161,7 +167,7 @@ RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, in
         if (hasDefault && !intlCheckNumberText(part.c_str()))
             break;
         const bool isLong = expected == RFK_CELL_LONG;
-        RFValueCell* cell = newCell(symbols, isLong ? RFK_CELL_LONG : RFK_CELL_REAL);
+        RFValueCell* cell = newCell(symbols, blocks, isLong ? RFK_CELL_LONG : RFK_CELL_REAL);
         if (hasDefault) {
             const std::string text = narrow(part);
             if (isLong)
@@ -179,7 +185,8 @@ RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, in
             message = RFMSG_EXPECT_STRING;
             return nullptr;
         }
-        RFValueCell* cell = newCell(symbols, expected == RFK_CELL_ANY ? RFK_CELL_STRING : expected);
+        RFValueCell* cell =
+            newCell(symbols, blocks, expected == RFK_CELL_ANY ? RFK_CELL_STRING : expected);
         if (hasDefault)
             cell->textDefault = rfExprDupText(context, subPool, part.data(), part.size());
         return cell;
@@ -193,8 +200,8 @@ RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, in
             return nullptr;
         }
         // An attribute of any type takes the date kind of a date expression.
-        RFValueCell* cell =
-            newCell(symbols, !time && expected == RFK_CELL_ANY ? dateCellKind(expression) : kind);
+        RFValueCell* cell = newCell(
+            symbols, blocks, !time && expected == RFK_CELL_ANY ? dateCellKind(expression) : kind);
         cell->dateDefault = rfNullDateTime();
         if (hasDefault)
             cell->dateDefault = parseDefault(part, time ? DT_KIND_TIME : DT_KIND_DATETIME);
@@ -206,12 +213,12 @@ RFValueCell* chooseCell(RFExprSymbols* symbols, const RFExprNode* expression, in
             message = RFMSG_EXPECT_BITMAP;
             return nullptr;
         }
-        return newCell(symbols, RFK_CELL_PICTURE);
+        return newCell(symbols, blocks, RFK_CELL_PICTURE);
     case RFT_DECIMAL: {
         if (expected != RFK_CELL_REAL && expected != RFK_CELL_LONG && expected != RFK_CELL_ANY &&
             expected != RFK_CELL_DECIMAL)
             break;
-        RFValueCell* cell = newCell(symbols, RFK_CELL_DECIMAL);
+        RFValueCell* cell = newCell(symbols, blocks, RFK_CELL_DECIMAL);
         cell->decimalDefault = rfNullDecimal();
         cell->decimalValue = cell->decimalDefault;
         return cell;
@@ -275,7 +282,8 @@ RFValueCell* rfExprCompile(
     RFValueCell* cell = nullptr;
     if (!compiler.failed()) {
         int32_t message = 0;
-        cell = chooseCell(symbols, expression, type, expectedKind, hasDefault, part, message);
+        cell = chooseCell(symbols, expression ? &compiler : nullptr, expression, type, expectedKind,
+            hasDefault, part, message);
         if (!cell)
             compiler.setError(message);
     }
@@ -287,7 +295,14 @@ RFValueCell* rfExprCompile(
     }
 
     cell->expression = expression;
-    cell->source = rfExprDupText(symbols->context, symbols->subPool, source);
+    if (cell->inBlock) {
+        const size_t length = std::char_traits<char16_t>::length(source);
+        cell->source = static_cast<char16_t*>(compiler.alloc((length + 1) * sizeof(char16_t)));
+        std::memcpy(cell->source, source, length * sizeof(char16_t));
+    } else {
+        cell->source = rfExprDupText(symbols->context, symbols->subPool, source);
+    }
+    cell->nodes = compiler.takeNodes();
     symbols->resultColumnType = columnTypeOf(type);
     switch (cell->kind) {
     case RFK_CELL_BOOLEAN:
@@ -303,7 +318,8 @@ RFValueCell* rfExprCompile(
 
 RFValueCell* rfExprNewCell(RFExprSymbols* symbols, int16_t kind)
 {
-    RFValueCell* cell = newCell(symbols, kind == RFK_CELL_ANY ? RFK_CELL_PLACEHOLDER : kind);
+    RFValueCell* cell =
+        newCell(symbols, nullptr, kind == RFK_CELL_ANY ? RFK_CELL_PLACEHOLDER : kind);
     cell->source = rfExprDupText(symbols->context, symbols->subPool, symbols->sourceText);
     cell->evaluateAgain = 1;
     uint8_t columnType = RF_COLTYPE_NUMBER;

@@ -30,7 +30,8 @@ struct RFExprCompiler {
     RFExprSymbols* symbols = nullptr;
     void* host = nullptr;
     int32_t nesting = 0;
-    std::vector<void*> blocks;  // allocated by this compile
+    std::vector<void*> blocks;         // string values made by this compile
+    RFExprNodeBlock* nodes = nullptr;  // blocks of the nodes made, newest first
 
     explicit RFExprCompiler(RFExprSymbols* symbols);
     ~RFExprCompiler();
@@ -47,35 +48,60 @@ struct RFExprCompiler {
     // compile that gives null are freed.
     RFExprNode* compileText(const char16_t* text);
 
-    // Zero-filled blocks, nodes, texts and string values of this compile.
+    // Zero-filled room for nodes, their texts and arrays in the node blocks.
     void* alloc(size_t size);
     template <typename T>
     T* node(int16_t kind)
     {
         T* n = new (alloc(sizeof(T))) T{};
         n->kind = kind;
+        n->inBlock = 1;
         return n;
     }
     // A node followed by its array of nodes, which `array` is set to.
     template <typename T>
-    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& nodes, RFExprNode**& array)
+    T* nodeWithArray(int16_t kind, const std::vector<RFExprNode*>& items, RFExprNode**& array)
     {
-        T* n = new (alloc(sizeof(T) + nodes.size() * sizeof(RFExprNode*))) T{};
+        T* n = new (alloc(sizeof(T) + items.size() * sizeof(RFExprNode*))) T{};
         n->kind = kind;
+        n->inBlock = 1;
         array = rfExprTail<RFExprNode*>(n);
-        std::copy(nodes.begin(), nodes.end(), array);
+        std::copy(items.begin(), items.end(), array);
         return n;
     }
     char16_t* text(const std::u16string& text);
     RFExprString* string(const std::u16string& text);
-    // Forgets the listed blocks (they belong to the result now) or frees them.
-    void keepBlocks() { blocks.clear(); }
-    void freeBlocks();
+    // Hands the node blocks of the compiles so far to the caller.
+    RFExprNodeBlock* takeNodes()
+    {
+        RFExprNodeBlock* taken = nodes;
+        nodes = nullptr;
+        return taken;
+    }
 };
 
 // Ordinal comparison with ASCII letters folded to upper case (the order of
 // the operator and function tables).
 int rfExprCompareNoCase(const char16_t* a, const char16_t* b);
+// The entry of a table sorted in that order whose `name` member is the word,
+// by binary search; null when there is none.
+template <typename Entry>
+const Entry* rfExprFindNoCase(
+    const Entry* table, size_t count, const char16_t* word, const char16_t* const Entry::*name)
+{
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const int r = rfExprCompareNoCase(word, table[mid].*name);
+        if (r == 0)
+            return &table[mid];
+        if (r < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return nullptr;
+}
 // Records the message unless one is recorded already.
 void rfExprSetError(RFExprCompiler* compiler, int32_t message);
 // One expression of the token stream, or null (with or without an error).
@@ -96,6 +122,13 @@ RFExprNode* rfExprParseColumnRef(RFExprCompiler* compiler);
 int16_t rfExprFunctionKind(const std::u16string& name);
 // The call of the function named `name` (already taken; "(" is next).
 RFExprNode* rfExprParseCall(RFExprCompiler* compiler, const std::u16string& name);
+
+// The texts between the commas that stand outside parentheses and quotes,
+// without surrounding blanks.
+std::vector<std::u16string> rfExprSplitList(const char16_t* text);
+// The cell kind that holds a value of the type (a date one of datetime
+// kind), or -1 for a type no cell holds.
+int16_t rfExprCellKindOf(int16_t type);
 
 // The expression list of kind 182 over symbols->sourceText.
 RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error);

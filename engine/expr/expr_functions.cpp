@@ -1055,18 +1055,9 @@ int16_t rfExprFunctionKind(const std::u16string& name)
 {
     int32_t count = 0;
     const RFExprFunction* table = rfExprFunctions(&count);
-    int32_t lo = 0, hi = count;
-    while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
-        const int r = rfExprCompareNoCase(name.c_str(), table[mid].name);
-        if (r == 0)
-            return table[mid].kind;
-        if (r < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return RFK_CELL_ANY;
+    const RFExprFunction* found =
+        rfExprFindNoCase(table, static_cast<size_t>(count), name.c_str(), &RFExprFunction::name);
+    return found ? found->kind : RFK_CELL_ANY;
 }
 
 RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)

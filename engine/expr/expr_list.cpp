@@ -11,9 +11,27 @@
 
 namespace {
 
+uint8_t listColumnType(int16_t type)
+{
+    switch (type) {
+    case RFT_TIME:
+        return RF_COLTYPE_TIME;
+    case RFT_DATE:
+        return RF_COLTYPE_DATETIME;
+    case RFT_DECIMAL:
+        return RF_COLTYPE_DECIMAL;
+    case RFT_NUMBER:
+        return RF_COLTYPE_NUMBER;
+    default:
+        return RF_COLTYPE_STRING;
+    }
+}
+
+}  // namespace
+
 // The texts between the commas that stand outside parentheses and quotes,
 // without surrounding blanks.
-std::vector<std::u16string> splitElements(const char16_t* text)
+std::vector<std::u16string> rfExprSplitList(const char16_t* text)
 {
     std::vector<std::u16string> parts;
     std::u16string current;
@@ -54,7 +72,7 @@ std::vector<std::u16string> splitElements(const char16_t* text)
     return parts;
 }
 
-int16_t elementKind(int16_t type)
+int16_t rfExprCellKindOf(int16_t type)
 {
     switch (type) {
     case RFT_STRING:
@@ -74,24 +92,6 @@ int16_t elementKind(int16_t type)
     }
 }
 
-uint8_t listColumnType(int16_t type)
-{
-    switch (type) {
-    case RFT_TIME:
-        return RF_COLTYPE_TIME;
-    case RFT_DATE:
-        return RF_COLTYPE_DATETIME;
-    case RFT_DECIMAL:
-        return RF_COLTYPE_DECIMAL;
-    case RFT_NUMBER:
-        return RF_COLTYPE_NUMBER;
-    default:
-        return RF_COLTYPE_STRING;
-    }
-}
-
-}  // namespace
-
 RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
 {
     if (error)
@@ -104,14 +104,14 @@ RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
     std::vector<RFValueCell*> elements;
     const char16_t* message = nullptr;
     RFExprCompiler compiler(symbols);
-    for (const std::u16string& part : splitElements(source)) {
+    for (const std::u16string& part : rfExprSplitList(source)) {
         if (part.empty())
             break;
         RFExprNode* tree = compiler.compileText(part.c_str());
         if (!tree)
             break;
         const int16_t type = rfExprResultType(tree);
-        const int16_t kind = elementKind(type);
+        const int16_t kind = rfExprCellKindOf(type);
         if (kind < 0) {
             rfExprFree(context, tree);
             compiler.setError(RFMSG_EXPECT_BITMAP);
@@ -119,6 +119,7 @@ RFValueCell* rfExprCompileList(RFExprSymbols* symbols, char16_t* error)
         }
         auto* cell = rfExprNewNode<RFValueCell>(context, subPool, kind);
         cell->expression = tree;
+        cell->nodes = compiler.takeNodes();
         cell->source = rfExprDupText(context, subPool, part.data(), part.size());
         cell->evaluateAgain = kind != RFK_CELL_BOOLEAN;
         cell->realDefault = cell->realValue = RF_NULL_NUMBER;

@@ -53,6 +53,15 @@ void rfExprReleaseString(MemContext* context, RFExprString* text)
         memFree(context, text);
 }
 
+void rfExprFreeNodeBlocks(MemContext* context, RFExprNodeBlock* blocks)
+{
+    while (blocks) {
+        RFExprNodeBlock* next = blocks->next;
+        memFree(context, blocks);
+        blocks = next;
+    }
+}
+
 ShDateTime rfNullDateTime()
 {
     ShDateTime value{};

@@ -179,7 +179,20 @@ enum class RFExprShape : uint8_t {
 
 struct RFExprNode {
     int16_t kind;
+    // 1 when the node lies in the node blocks of the compile that made it
+    // (owned by the compiled cell): it dies with those blocks, never alone.
+    uint8_t inBlock;
 };
+
+// A block of the nodes of one compile; the nodes (and their texts and
+// arrays) follow the header.  The blocks of a compile are chained.
+struct RFExprNodeBlock {
+    RFExprNodeBlock* next;
+    size_t used;
+    size_t capacity;
+};
+// Frees a chain of node blocks.
+void rfExprFreeNodeBlocks(MemContext* context, RFExprNodeBlock* blocks);
 
 // The string value of constants and of the string evaluator: a reference
 // count and the text.  Whoever holds one owns one reference.

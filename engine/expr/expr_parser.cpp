@@ -3,6 +3,7 @@
 // constants, column references, argument references and parentheses.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +26,7 @@ RFExprCompiler::~RFExprCompiler()
 {
     if (error)
         memFree(context, error);
+    rfExprFreeNodeBlocks(context, nodes);
 }
 
 void RFExprCompiler::setError(int32_t message)
@@ -37,11 +39,33 @@ void RFExprCompiler::setError(int32_t message)
 
 void rfExprSetError(RFExprCompiler* compiler, int32_t message) { compiler->setError(message); }
 
+namespace {
+
+// Room of the first node block: the cell and nodes of an expression of
+// about twenty tokens.
+constexpr size_t kFirstNodeBlock = 512;
+constexpr size_t kNodeAlign = alignof(std::max_align_t);
+
+constexpr size_t aligned(size_t size) { return (size + kNodeAlign - 1) & ~(kNodeAlign - 1); }
+
+}  // namespace
+
 void* RFExprCompiler::alloc(size_t size)
 {
-    void* block = rfExprAlloc(context, subPool, size);
-    blocks.push_back(block);
-    return block;
+    size = aligned(size ? size : 1);
+    constexpr size_t header = aligned(sizeof(RFExprNodeBlock));
+    if (!nodes || nodes->capacity - nodes->used < size) {
+        const size_t capacity = std::max(size, nodes ? 2 * nodes->capacity : kFirstNodeBlock);
+        auto* block = static_cast<RFExprNodeBlock*>(memAlloc(context, header + capacity, subPool));
+        if (!block)
+            throw std::bad_alloc();
+        *block = RFExprNodeBlock{nodes, 0, capacity};
+        nodes = block;
+    }
+    char* room = reinterpret_cast<char*>(nodes) + header + nodes->used;
+    nodes->used += size;
+    std::memset(room, 0, size);
+    return room;
 }
 
 char16_t* RFExprCompiler::text(const std::u16string& value)
@@ -58,16 +82,13 @@ RFExprString* RFExprCompiler::string(const std::u16string& value)
     return s;
 }
 
-void RFExprCompiler::freeBlocks()
-{
-    for (void* block : blocks)
-        memFree(context, block);
-    blocks.clear();
-}
-
 RFExprNode* RFExprCompiler::compileText(const char16_t* source)
 {
-    RFExprTokens stream(context, subPool, source);
+    // A compile that gives nothing leaves the node blocks as it found them.
+    RFExprNodeBlock* const firstBlock = nodes;
+    const size_t firstUsed = nodes ? nodes->used : 0;
+    const size_t firstStrings = blocks.size();
+    RFExprTokens stream(symbols, source);
     tokens = &stream;
     RFExprNode* result = rfExprParse(this);
     if (!failed() && result && !stream.get(TK_END))
@@ -78,10 +99,18 @@ RFExprNode* RFExprCompiler::compileText(const char16_t* source)
         setError(RFMSG_NOT_VALID);
     tokens = nullptr;
     if (failed() || !result) {
-        freeBlocks();
+        for (size_t i = firstStrings; i < blocks.size(); ++i)
+            memFree(context, blocks[i]);
+        blocks.resize(firstStrings);
+        while (nodes != firstBlock) {
+            RFExprNodeBlock* next = nodes->next;
+            memFree(context, nodes);
+            nodes = next;
+        }
+        if (nodes)
+            nodes->used = firstUsed;
         return nullptr;
     }
-    keepBlocks();
     return result;
 }
 
@@ -148,18 +177,9 @@ int16_t findOperator(const char16_t* word)
 {
     if (word[0] == u'^' && word[1] == 0)
         return RFK_POWER;
-    size_t lo = 0, hi = std::size(kOperators);
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        const int r = rfExprCompareNoCase(word, kOperators[mid].word);
-        if (r == 0)
-            return kOperators[mid].kind;
-        if (r < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return -1;
+    const Operator* found =
+        rfExprFindNoCase(kOperators, std::size(kOperators), word, &Operator::word);
+    return found ? found->kind : int16_t(-1);
 }
 
 bool isComparison(int16_t kind) { return kind >= RFK_LT && kind <= RFK_GE; }

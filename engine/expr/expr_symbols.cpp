@@ -3,6 +3,7 @@
 #include "engine/expr/expr_symbols.h"
 
 #include "engine/expr/expr_node.h"
+#include "engine/model/lexer.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
 
@@ -59,6 +60,7 @@ void rfExprSymbolsFree(RFExprSymbols* symbols)
     if (!symbols)
         return;
     MemContext* context = symbols->context;
+    rfLexFree(symbols->lexer);
     shHashFree(symbols->columnNames);
     for (int32_t i = 1; i < symbols->columnBound; ++i)
         if (symbols->columns[i].name)

@@ -8,6 +8,7 @@
 #include "runtime/containers/sh_hash_table.h"
 
 struct MemContext;
+struct RFLexer;
 struct MemSubPool;
 
 // Column type codes of the table (and of the compile's result column type).
@@ -84,6 +85,9 @@ struct RFExprSymbols {
     RFExprHostResolver resolver;  // may be null
     void* resolverContext;
     RFExprColumnEntry* columns;  // columns[1] to columns[columnBound - 1]
+    // The compiler's lexer, kept between compiles in the symbols' context;
+    // null while a compile uses it.  Freed with the symbols.
+    RFLexer* lexer;
 };
 
 // Symbols over a list of columns, numbered from 1 in the list's order, in the

@@ -5,14 +5,31 @@
 #include <cstring>
 #include <new>
 
-RFExprTokens::RFExprTokens(MemContext* context, MemSubPool* subPool, const char16_t* text)
-    : context_(context), subPool_(subPool), lexer_(rfLexCreate(context, subPool, text ? text : u""))
+#include "engine/expr/expr_symbols.h"
+
+RFExprTokens::RFExprTokens(RFExprSymbols* symbols, const char16_t* text) : symbols_(symbols)
 {
+    if (!text)
+        text = u"";
+    lexer_ = symbols->lexer;
+    symbols->lexer = nullptr;
+    if (lexer_ && lexer_->context == symbols->context)
+        rfLexReset(lexer_, text);
+    else {
+        rfLexFree(lexer_);
+        lexer_ = rfLexCreate(symbols->context, nullptr, text);
+    }
     if (!lexer_)
         throw std::bad_alloc();
 }
 
-RFExprTokens::~RFExprTokens() { rfLexFree(lexer_); }
+RFExprTokens::~RFExprTokens()
+{
+    if (symbols_->lexer)
+        rfLexFree(lexer_);
+    else
+        symbols_->lexer = lexer_;
+}
 
 bool RFExprTokens::get(int16_t kind, std::u16string& text)
 {
@@ -20,7 +37,7 @@ bool RFExprTokens::get(int16_t kind, std::u16string& text)
     if (!token)
         return false;
     text.assign(token->text());
-    rfTokenRelease(context_, token);
+    rfLexRecycle(lexer_, token);
     return true;
 }
 
@@ -35,11 +52,8 @@ const char16_t* RFExprTokens::peekText(int16_t kind)
 
 void RFExprTokens::pushBack(int16_t kind, const std::u16string& text)
 {
-    const size_t bytes = sizeof(RFToken) + (text.size() + 1) * sizeof(WCHAR);
-    auto* token = static_cast<RFToken*>(memAlloc(context_, bytes, subPool_));
+    RFToken* token = rfLexNewToken(lexer_, text.c_str(), static_cast<int32_t>(text.size()));
     if (!token)
         throw std::bad_alloc();
-    token->count = 1;
-    std::memcpy(token->text(), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
     rfLexPushBack(lexer_, token, kind);
 }

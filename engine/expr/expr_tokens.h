@@ -8,9 +8,13 @@
 
 #include "engine/model/lexer.h"
 
+struct RFExprSymbols;
+
 class RFExprTokens {
 public:
-    RFExprTokens(MemContext* context, MemSubPool* subPool, const char16_t* text);
+    // Reads the text with the lexer the symbols keep between compiles (one
+    // of its own while another compile of the symbols uses that one).
+    RFExprTokens(RFExprSymbols* symbols, const char16_t* text);
     ~RFExprTokens();
     RFExprTokens(const RFExprTokens&) = delete;
     RFExprTokens& operator=(const RFExprTokens&) = delete;
@@ -28,7 +32,6 @@ public:
     const char16_t* peekText(int16_t kind);
 
 private:
-    MemContext* context_;
-    MemSubPool* subPool_;
+    RFExprSymbols* symbols_;
     RFLexer* lexer_;
 };

@@ -106,9 +106,32 @@ void forEachChild(const RFExprNode* node, F&& f)
 bool isCellKind(int16_t kind) { return rfExprKindInfo(kind).shape == S::Cell; }
 
 // Frees what the node owns besides its children (and the arrays in its own
-// block), then the node.
-void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*>& pending)
+// block), then the node.  A node of a compile's node blocks owns only its
+// counted string (a cell also its cached and default texts); the rest dies
+// with the blocks, which a cell hands to `blocks` to be freed after the
+// walk.
+void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*>& pending,
+    std::vector<RFExprNodeBlock*>& blocks)
 {
+    if (node->inBlock) {
+        const RFExprShape shape = shapeOf(node);
+        if (shape == S::String)
+            rfExprReleaseString(context, static_cast<RFExprStringConst*>(node)->text);
+        if (shape == S::Cell || shape == S::ExprList) {
+            auto* cell = static_cast<RFValueCell*>(node);
+            memFree(context, cell->text);
+            memFree(context, cell->textDefault);
+            memFree(context, cell->format);
+            if (cell->nodes)
+                blocks.push_back(cell->nodes);
+        }
+        if (shape == S::Aggregate || shape == S::RankedAggregate) {
+            if (RFExprDistinct* distinct = static_cast<RFExprAggregate*>(node)->distinct)
+                for (uint16_t i = 0; i < distinct->count; ++i)
+                    pending.push_back(distinct->entries[i].node);
+        }
+        return;
+    }
     switch (shapeOf(node)) {
     case S::String:
         rfExprReleaseString(context, static_cast<RFExprStringConst*>(node)->text);
@@ -139,6 +162,8 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
         memFree(context, cell->text);
         memFree(context, cell->textDefault);
         memFree(context, cell->format);
+        if (cell->nodes)
+            blocks.push_back(cell->nodes);
         break;
     }
     default:
@@ -154,6 +179,7 @@ void rfExprFree(MemContext* context, RFExprNode* node)
     // Nodes are freed once each even when a damaged tree reaches one twice:
     // the nodes seen are kept in a short list, or a set for large trees.
     std::vector<RFExprNode*> pending;
+    std::vector<RFExprNodeBlock*> blocks;
     std::vector<RFExprNode*> seenList;
     std::unordered_set<RFExprNode*> seenSet;
     auto firstVisit = [&](RFExprNode* n) {
@@ -184,8 +210,10 @@ void rfExprFree(MemContext* context, RFExprNode* node)
         if (!firstVisit(current))
             continue;
         forEachChild(current, false, [&](RFExprNode*& child) { pending.push_back(child); });
-        freeOwnParts(context, current, pending);
+        freeOwnParts(context, current, pending, blocks);
     }
+    for (RFExprNodeBlock* chain : blocks)
+        rfExprFreeNodeBlocks(context, chain);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,6 +234,7 @@ struct Copier {
     {
         T* result = rfExprNewNodeWithTail<T>(context, subPool, node->kind, count, elementSize);
         *result = *static_cast<const T*>(node);
+        result->inBlock = 0;
         return result;
     }
 
@@ -386,6 +415,7 @@ struct Copier {
     {
         RFValueCell* n = clone<RFValueCell>(source, source->count, sizeof(RFValueCell*));
         n->shared = 0;
+        n->nodes = nullptr;
         n->source = dup(source->source);
         n->text = dup(source->text);
         n->textDefault = dup(source->textDefault);

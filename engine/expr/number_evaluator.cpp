@@ -234,8 +234,11 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         return rfAggrReadNumber(node, context);
     const int16_t kind = node->kind;
     switch (kind) {
-    case RFK_CONST_NUMBER:
-        return static_cast<const RFExprNumber*>(node)->value;
+    case RFK_CONST_NUMBER: {
+        // A literal beyond the range of doubles is no number.
+        double value = static_cast<const RFExprNumber*>(node)->value;
+        return std::isfinite(value) ? value : RF_NULL_VALUE;
+    }
     case RFK_COLUMN_NUMBER:
         return columnNumber(node, context);
     case RFK_CELL_REAL:

@@ -33,33 +33,6 @@ std::u16string trimmed(const std::u16string& text)
     return text.substr(b, e - b);
 }
 
-// The parts of a specification between commas outside quotes and
-// parentheses.
-std::vector<std::u16string> splitKeys(const char16_t* text)
-{
-    std::vector<std::u16string> parts(1);
-    int depth = 0;
-    char16_t quote = 0;
-    for (const char16_t* p = text; p && *p; ++p) {
-        const char16_t c = *p;
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (c == u',' && depth == 0) {
-            parts.emplace_back();
-            continue;
-        }
-        parts.back() += c;
-    }
-    return parts;
-}
-
 // The direction a word names, or -1 for a word that names none.
 int directionOf(const std::u16string& word)
 {
@@ -85,26 +58,6 @@ int directionOf(const std::u16string& word)
             return w.direction;
     }
     return -1;
-}
-
-int16_t keyCellKind(int16_t type)
-{
-    switch (type) {
-    case RFT_STRING:
-        return RFK_CELL_STRING;
-    case RFT_NUMBER:
-        return RFK_CELL_REAL;
-    case RFT_BOOLEAN:
-        return RFK_CELL_BOOLEAN;
-    case RFT_TIME:
-        return RFK_CELL_TIME;
-    case RFT_DATE:
-        return RFK_CELL_DATETIME;
-    case RFT_DECIMAL:
-        return RFK_CELL_DECIMAL;
-    default:
-        return -1;
-    }
 }
 
 bool appendKey(RFExprSymbols* symbols, RFSortSpec* spec, RFValueCell* cell, uint8_t direction)
@@ -316,7 +269,7 @@ RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* err
     spec->count = 0;
     spec->keys = nullptr;
     const char16_t* source = symbols->sourceText;
-    for (const std::u16string& part : splitKeys(source)) {
+    for (const std::u16string& part : rfExprSplitList(source)) {
         std::u16string text = trimmed(part);
         // A final word after a blank may name the direction.
         int direction = -1;
@@ -338,7 +291,7 @@ RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* err
             }
             break;
         }
-        const int16_t kind = keyCellKind(rfExprResultType(expression));
+        const int16_t kind = rfExprCellKindOf(rfExprResultType(expression));
         if (kind < 0) {
             rfExprFree(symbols->context, expression);
             if (error) {

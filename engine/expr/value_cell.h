@@ -24,6 +24,7 @@ struct RFValueCell : RFExprNode {
     uint8_t marks;
     char16_t* source;        // owned: the text as written (default, tab and expression)
     RFExprNode* expression;  // owned; null for a constant
+    RFExprNodeBlock* nodes;  // owned: the blocks the compile made the expression's nodes in
     int16_t evaluateAgain;   // 1: the next read evaluates
     // Number of owners beyond the first (value interning shares constant
     // cells of kinds 36, 37, 38 and 43); rfExprFree drops one of them.

@@ -40,6 +40,8 @@ public:
     RFObject* CreateGob(RFObjectRecord* record);
     void DestroyGob(RFObject* gob);
     RFObject* GobOf(const RFObjectRecord* record) const;
+    // How many of the band's controls have the type code.
+    int32_t CountGobsOfType(int16_t type) const;
 
 private:
     struct Control {
@@ -71,5 +73,13 @@ int32_t rfHeaderBandCount(const RFReportRecord* report);
 // The band object of a band record of the report; a background or
 // foreground band record made after the report object gets its object here.
 RFBand* rfBandObjectOf(RFReportflow* report, RFBandRecord* band);
+
+// The summed pixel heights of the bands of a chain (linked by `next`) before
+// or after `band`: per band its current height when it autosizes, else its
+// height, and one pixel.  After a band not in the chain: 0.
+int32_t rfBandsHeightBefore(
+    const RFBandRecord* first, const RFReportRecord* report, const RFBandRecord* band);
+int32_t rfBandsHeightAfter(
+    const RFBandRecord* first, const RFReportRecord* report, const RFBandRecord* band);
 
 void rfRegisterBands();

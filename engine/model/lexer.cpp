@@ -1,5 +1,6 @@
 #include "engine/model/lexer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -8,9 +9,7 @@
 
 namespace {
 
-constexpr int32_t kInitialCapacity = 255;
 constexpr int32_t kCapacityStep = 100;
-constexpr int32_t kInitialPushed = 5;
 
 bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
@@ -54,12 +53,25 @@ void nextChar(RFLexer* lx)
     ++src->position;
 }
 
+// A block grown from `block` (copied out of the lexer's own block the first
+// time), or null.
+void* grownBlock(RFLexer* lx, void* block, const void* inlineBlock, size_t used, size_t bytes)
+{
+    if (block != inlineBlock)
+        return memRealloc(lx->context, block, bytes, lx->subPool);
+    void* grown = memAlloc(lx->context, bytes, lx->subPool);
+    if (grown)
+        std::memcpy(grown, block, used);
+    return grown;
+}
+
 void appendChar(RFLexer* lx, WCHAR c)
 {
     if (lx->length >= lx->capacity - 1) {
         int32_t capacity = lx->capacity + kCapacityStep;
-        auto* grown = static_cast<WCHAR*>(memRealloc(
-            lx->context, lx->buffer, static_cast<size_t>(capacity) * sizeof(WCHAR), lx->subPool));
+        auto* grown = static_cast<WCHAR*>(grownBlock(lx, lx->buffer, lx->inlineBuffer,
+            static_cast<size_t>(lx->capacity) * sizeof(WCHAR),
+            static_cast<size_t>(capacity) * sizeof(WCHAR)));
         if (!grown)
             return;  // out of memory: the character is dropped
         lx->buffer = grown;
@@ -75,10 +87,21 @@ void take(RFLexer* lx)
     nextChar(lx);
 }
 
+// Token blocks are made at least this large, and the blocks of short tokens
+// are kept for the next ones.
+constexpr size_t kTokenBytes = sizeof(RFToken) + 32 * sizeof(WCHAR);
+
+size_t tokenBytes(size_t length) { return sizeof(RFToken) + (length + 1) * sizeof(WCHAR); }
+
 RFToken* makeToken(RFLexer* lx, const WCHAR* text, int32_t length)
 {
-    size_t bytes = sizeof(RFToken) + (static_cast<size_t>(length) + 1) * sizeof(WCHAR);
-    auto* token = static_cast<RFToken*>(memAlloc(lx->context, bytes, lx->subPool));
+    const size_t bytes = tokenBytes(static_cast<size_t>(length));
+    RFToken* token = nullptr;
+    if (bytes <= kTokenBytes && lx->spareCount > 0)
+        token = lx->spare[--lx->spareCount];
+    else
+        token =
+            static_cast<RFToken*>(memAlloc(lx->context, std::max(bytes, kTokenBytes), lx->subPool));
     if (!token)
         return nullptr;
     token->count = 1;
@@ -483,8 +506,9 @@ int16_t scan(RFLexer* lx)
 bool growPushed(RFLexer* lx)
 {
     int32_t capacity = lx->pushedCapacity * 2;
-    auto* grown = static_cast<RFPushedToken*>(memRealloc(lx->context, lx->pushed,
-        static_cast<size_t>(capacity) * sizeof(RFPushedToken), lx->subPool));
+    auto* grown = static_cast<RFPushedToken*>(grownBlock(lx, lx->pushed, lx->inlinePushed,
+        static_cast<size_t>(lx->pushedCapacity) * sizeof(RFPushedToken),
+        static_cast<size_t>(capacity) * sizeof(RFPushedToken)));
     if (!grown)
         return false;
     lx->pushed = grown;
@@ -518,25 +542,35 @@ RFLexer* rfLexCreate(MemContext* context, MemSubPool* subPool, const WCHAR* text
     std::memset(lx, 0, sizeof(RFLexer));
     lx->context = context;
     lx->subPool = subPool;
-    lx->buffer = static_cast<WCHAR*>(
-        memAlloc(context, static_cast<size_t>(kInitialCapacity) * sizeof(WCHAR), subPool));
-    lx->pushed = static_cast<RFPushedToken*>(
-        memAlloc(context, static_cast<size_t>(kInitialPushed) * sizeof(RFPushedToken), subPool));
-    if (!lx->buffer || !lx->pushed) {
-        memFree(context, lx->buffer);
-        memFree(context, lx->pushed);
-        memFree(context, lx);
-        return nullptr;
-    }
+    lx->buffer = lx->inlineBuffer;
+    lx->pushed = lx->inlinePushed;
     lx->buffer[0] = 0;
-    lx->capacity = kInitialCapacity;
-    lx->pushedCapacity = kInitialPushed;
+    lx->capacity = kLexInlineChars;
+    lx->pushedCapacity = kLexInlinePushed;
     lx->pushTop = -1;
     lx->datesAllowed = 1;
     static const WCHAR kEmpty[1] = {0};
     lx->sources[0] = RFLexSource{text ? text : kEmpty, nullptr, 0, 1, nullptr};
     nextChar(lx);
     return lx;
+}
+
+void rfLexReset(RFLexer* lx, const WCHAR* text)
+{
+    for (int i = lx->depth; i > 0; --i) {
+        memFree(lx->context, lx->sources[i].block);
+        memFree(lx->context, lx->sources[i].name);
+        lx->sources[i] = RFLexSource{};
+    }
+    for (; lx->pushTop >= 0; --lx->pushTop)
+        rfLexRecycle(lx, lx->pushed[lx->pushTop].token);
+    lx->depth = 0;
+    lx->length = 0;
+    lx->buffer[0] = 0;
+    lx->datesAllowed = 1;
+    static const WCHAR kEmpty[1] = {0};
+    lx->sources[0] = RFLexSource{text ? text : kEmpty, nullptr, 0, 1, nullptr};
+    nextChar(lx);
 }
 
 void rfLexFree(RFLexer* lx)
@@ -547,8 +581,12 @@ void rfLexFree(RFLexer* lx)
         memFree(lx->context, lx->sources[i].block);
         memFree(lx->context, lx->sources[i].name);
     }
-    memFree(lx->context, lx->buffer);
-    memFree(lx->context, lx->pushed);
+    for (int32_t i = 0; i < lx->spareCount; ++i)
+        memFree(lx->context, lx->spare[i]);
+    if (lx->buffer != lx->inlineBuffer)
+        memFree(lx->context, lx->buffer);
+    if (lx->pushed != lx->inlinePushed)
+        memFree(lx->context, lx->pushed);
     memFree(lx->context, lx);
 }
 
@@ -578,8 +616,25 @@ int rfLexSkipToken(RFLexer* lx, int16_t kind)
     if (kind != -1 && top.kind != kind)
         return 0;
     --lx->pushTop;
-    rfTokenRelease(lx->context, top.token);
+    rfLexRecycle(lx, top.token);
     return 1;
+}
+
+RFToken* rfLexNewToken(RFLexer* lx, const WCHAR* text, int32_t length)
+{
+    return makeToken(lx, text, length);
+}
+
+void rfLexRecycle(RFLexer* lx, RFToken* token)
+{
+    if (!token || --token->count > 0)
+        return;
+    const size_t length = std::char_traits<WCHAR>::length(token->text());
+    if (tokenBytes(length) <= kTokenBytes && lx->spareCount < kLexSpareTokens) {
+        lx->spare[lx->spareCount++] = token;
+        return;
+    }
+    memFree(lx->context, token);
 }
 
 void rfLexPushBack(RFLexer* lx, RFToken* token, int16_t kind) { push(lx, token, kind); }

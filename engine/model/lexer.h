@@ -55,6 +55,9 @@ struct RFLexSource {
 };
 
 inline constexpr int kLexSourceDepth = 5;
+inline constexpr int kLexSpareTokens = 8;
+inline constexpr int32_t kLexInlineChars = 255;
+inline constexpr int32_t kLexInlinePushed = 5;
 
 struct RFLexer {
     MemContext* context;
@@ -72,10 +75,21 @@ struct RFLexer {
     RFPushedToken* pushed;
     int32_t pushedCapacity;
     RFLexSource sources[kLexSourceDepth];
+    // Token blocks given back through rfLexRecycle, reused by the next
+    // tokens, so that reading a text allocates only for its longest tokens.
+    RFToken* spare[kLexSpareTokens];
+    int32_t spareCount;
+    // The first scan buffer and pushed-token stack live in the lexer's own
+    // block; they move to blocks of their own when they grow.
+    WCHAR inlineBuffer[kLexInlineChars];
+    RFPushedToken inlinePushed[kLexInlinePushed];
 };
 
 RFLexer* rfLexCreate(MemContext* context, MemSubPool* subPool, const WCHAR* text);
 void rfLexFree(RFLexer* lexer);
+// Starts the lexer again at the beginning of another text, as a new lexer
+// would; tokens still pushed back are released.
+void rfLexReset(RFLexer* lexer, const WCHAR* text);
 // The next token when it is of `kind` (the caller then owns it), else null
 // and the token stays for the next question.  Kind TK_REST answers the rest
 // of the input as one token.
@@ -88,6 +102,13 @@ void rfLexPushBack(RFLexer* lexer, RFToken* token, int16_t kind);
 int16_t rfLexPeekKind(RFLexer* lexer);
 uint16_t rfLexLine(const RFLexer* lexer);
 uint16_t rfLexColumn(const RFLexer* lexer);
+
+// A new token of the text, with one reference, as the lexer makes them.
+RFToken* rfLexNewToken(RFLexer* lexer, const WCHAR* text, int32_t length);
+// Releases a token of the lexer (made by it or by rfLexNewToken) while the
+// lexer lives: at a count of 0 the block is kept for the lexer's next token
+// (or freed).
+void rfLexRecycle(RFLexer* lexer, RFToken* token);
 
 // Releases a token taken from a lexer of `context`: the count drops and the
 // block is freed at 0.  Null is ignored.

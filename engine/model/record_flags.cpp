@@ -1,5 +1,8 @@
 #include "engine/model/record_flags.h"
 
+#include "engine/data/row_buffer.h"
+#include "engine/model/table_record.h"
+
 namespace {
 
 uint32_t setBit(uint32_t* word, uint32_t bit, int32_t on)
@@ -87,3 +90,25 @@ bool rfIsGridLike(const RFReportRecord* r)
 }
 
 bool rfHasGridColumns(const RFReportRecord* r) { return r->gridColumns != nullptr; }
+
+bool tblHasFilter(const RFTableRecord* table)
+{
+    return table && table->filterBuffer && table->filterBuffer->expression;
+}
+
+int32_t tblFilteredCount(const RFTableRecord* table)
+{
+    return table && table->filterBuffer ? table->filterBuffer->Count() : 0;
+}
+
+int32_t tblDeletedCount(const RFTableRecord* table)
+{
+    return table && table->deleteBuffer ? table->deleteBuffer->Count() : 0;
+}
+
+bool tblRowValid(const RFTableRecord* table, int32_t row)
+{
+    return table && table->primary && row >= 0 && row < table->primary->Count();
+}
+
+bool tblRowInvalid(const RFTableRecord* table, int32_t row) { return !tblRowValid(table, row); }

@@ -26,3 +26,14 @@ bool rfHasNoPrinterName(const RFReportRecord* record);
 bool rfIsProcessingStyle(const RFReportRecord* record, int16_t style);
 bool rfIsGridLike(const RFReportRecord* record);
 bool rfHasGridColumns(const RFReportRecord* record);
+
+struct RFTableRecord;
+
+// Whether the table has a filter buffer with a filter expression.
+bool tblHasFilter(const RFTableRecord* table);
+// Rows of the filter and of the delete buffer (0 without the buffer).
+int32_t tblFilteredCount(const RFTableRecord* table);
+int32_t tblDeletedCount(const RFTableRecord* table);
+// Whether a 0-based row lies within the primary buffer, and the opposite.
+bool tblRowValid(const RFTableRecord* table, int32_t row);
+bool tblRowInvalid(const RFTableRecord* table, int32_t row);

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/controls/crosstab_gob.h"
 #include "engine/expr/units.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
+#include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
@@ -146,19 +148,6 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-RFUnitScale scaleOf(const RFReportRecord* r)
-{
-    RFUnitScale scale;
-    scale.units = r->units;
-    scale.screenX = r->logPixelsX;
-    scale.screenY = r->logPixelsY;
-    scale.zoom = r->zoom ? r->zoom : 100;
-    scale.previewZoom = r->previewZoom ? r->previewZoom : 100;
-    scale.printing = (r->stateA & RF_A_PRINTING) != 0;
-    scale.preview = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
-    return scale;
-}
-
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
     RFReportRecord* r = report->Record();
@@ -175,6 +164,31 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return describeAttributeNames(ctx);
     case RF_ATTR_BANDS:
         return rfDescribeBands(ctx);
+    case RF_ATTR_CROSSTAB_COLUMNS:
+    case RF_ATTR_CROSSTAB_ROWS:
+    case RF_ATTR_CROSSTAB_VALUES:
+    case RF_ATTR_CROSSTAB_SOURCENAMES: {
+        auto* crosstab =
+            reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+        if (!crosstab)
+            return 1;
+        if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
+            describePlain(ctx, crosstab->sourceNames);
+        else
+            RFObject::DescribeValue(ctx,
+                id == RF_ATTR_CROSSTAB_COLUMNS    ? crosstab->columns
+                    : id == RF_ATTR_CROSSTAB_ROWS ? crosstab->rows
+                                                  : crosstab->values);
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_STATICMODE: {
+        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord
+            : r->crosstabSource                     ? r
+                                                    : nullptr;
+        if (!owner)
+            return 1;
+        return yes(owner->stateB & RF_B_CROSSTAB_STATIC);
+    }
     case RF_ATTR_COLUMN_COUNT: {
         int32_t count = 0;
         for (int32_t c = 1; r->table && c < r->table->columnSlots; ++c)
@@ -228,19 +242,19 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     case RF_ATTR_HIDEGRAYLINE:
         return yes(r->stateC & RF_C_HIDEGRAYLINE);
     case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[0]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[0]));
     case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollMaximum[1]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[1]));
     case RF_ATTR_VERTICALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollMaximum));
+        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollMaximum));
     case RF_ATTR_HORIZONTALSCROLLPOSITION:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[0]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[0]));
     case RF_ATTR_HORIZONTALSCROLLPOSITION2:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hScrollPosition[1]));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[1]));
     case RF_ATTR_HORIZONTALSCROLLSPLIT:
-        return number(rfPixelsToUnitsX(scaleOf(r), r->hSplit));
+        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hSplit));
     case RF_ATTR_VERTICALSCROLLPOSITION:
-        return number(rfPixelsToUnitsY(scaleOf(r), r->vScrollPosition));
+        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition));
     case RF_ATTR_HTMLRF:
         return yes(r->stateC & RF_C_HTMLRF);
     case RF_ATTR_LABEL_COLUMNS:
@@ -637,6 +651,23 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return longIn(0, 32767, [&](int32_t x) { r->rowResize = s16(x); });
     case RF_ATTR_SCROLLBYPAGE:
         return bit(&r->stateC, RF_C_SCROLLBYPAGE);
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+    case RF_ATTR_VERTICALSCROLLPOSITION: {
+        // Positions are kept in pixels; the view scrolls to them when it
+        // paints.
+        int32_t* field = id == RF_ATTR_HORIZONTALSCROLLPOSITION ? &r->hScrollPosition[0]
+            : id == RF_ATTR_HORIZONTALSCROLLPOSITION2           ? &r->hScrollPosition[1]
+            : id == RF_ATTR_HORIZONTALSCROLLSPLIT               ? &r->hSplit
+                                                                : &r->vScrollPosition;
+        bool vertical = id == RF_ATTR_VERTICALSCROLLPOSITION;
+        ctx->repaint = 1;
+        return longIn(0, kMax, [&](int32_t x) {
+            RFUnitScale scale = rfReportUnitScale(r);
+            *field = vertical ? rfUnitsToPixelsY(scale, x) : rfUnitsToPixelsX(scale, x);
+        });
+    }
     case RF_ATTR_SELECTED_MOUSE:
         return bit(&r->stateA, RF_A_SELECTED_MOUSE);
     case RF_ATTR_SHOWDEFINITION:

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/controls/control_record.h"
+#include "engine/model/band.h"
+#include "engine/model/group.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -190,6 +193,80 @@ void RFReportflow::RemoveName(const WCHAR* name)
     if (!m_names || !name || !shHashFind(m_names, name))
         return;
     memFree(m_record->context, shHashRemoveCurrent(m_names));
+}
+
+RFObject* RFReportflow::FindBand(RFBandRecord* band)
+{
+    int32_t number = 0;
+    if (!band || rfBandKindOf(m_record, band, &number) == RF_BAND_NONE)
+        return nullptr;
+    if ((band == m_record->background && !m_background) ||
+        (band == m_record->foreground && !m_foreground))
+        return nullptr;  // no object is made here
+    return rfBandObjectOf(this, band);
+}
+
+RFObject* RFReportflow::FindGroup(const RFGroupRecord* group) const
+{
+    for (int32_t n = 1; group && n <= m_groupCount; ++n) {
+        if (static_cast<RFGroup*>(m_groups[n - 1])->Record() == group)
+            return m_groups[n - 1];
+    }
+    return nullptr;
+}
+
+RFObject* RFReportflow::FindGob(RFObjectRecord* record)
+{
+    if (!record)
+        return nullptr;
+    if (record->name) {
+        RFNamedObject* named = FindNamed(record->name);
+        return named && named->record == record ? named->object : nullptr;
+    }
+    auto* band = static_cast<RFBand*>(FindBand(record->band));
+    return band ? band->GobOf(record) : nullptr;
+}
+
+namespace {
+
+// The record whose callbacks serve the report: its own, else the source
+// report's of a crosstab.
+void* hostCallback(const RFReportRecord* r, void* RFReportRecord::*field)
+{
+    if (r->*field)
+        return r->*field;
+    const RFReportRecord* source = r->processing == 4 ? r->crosstabSource : nullptr;
+    return source ? source->*field : nullptr;
+}
+
+}  // namespace
+
+RFHostCallbackA RFReportflow::HostCallbackA() const
+{
+    return reinterpret_cast<RFHostCallbackA>(
+        hostCallback(m_record, &RFReportRecord::hostCallbackA));
+}
+
+RFHostCallbackB RFReportflow::HostCallbackB() const
+{
+    return reinterpret_cast<RFHostCallbackB>(
+        hostCallback(m_record, &RFReportRecord::hostCallbackB));
+}
+
+int32_t RFReportflow::CallHostA(
+    void* p, WCHAR* buffer, int32_t length, intptr_t b, intptr_t c) const
+{
+    if (buffer && length > 0)
+        std::memset(buffer, 0, static_cast<size_t>(length) * sizeof(WCHAR));
+    RFHostCallbackA callback = HostCallbackA();
+    return callback && callback(b, p, buffer, length, b, c) != 0 ? 1 : 0;
+}
+
+int32_t RFReportflow::CallHostB(
+    intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d) const
+{
+    RFHostCallbackB callback = HostCallbackB();
+    return callback ? callback(a, b, p, q, c, d) : 0;
 }
 
 void RFReportflow::ResetRuntime()

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "engine/expr/units.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
+#include "platform/base/types.h"
 
 class RFHostEvents;
 class RFTree;
@@ -61,6 +63,50 @@ public:
     int32_t GroupCount() const { return m_groupCount; }
     RFObject* GroupByNumber(int32_t n) const;
 
+    // The object of a band record of the report (header bands, detail,
+    // footer, summary, foreground, background, each group's header and
+    // trailer); null for a record that is none of the report's bands.
+    RFObject* FindBand(RFBandRecord* band);
+    // The group object of a group record, or null.
+    RFObject* FindGroup(const struct RFGroupRecord* group) const;
+    // The control object of a control record: by its name when it has one,
+    // else from its band's controls; null when there is none.
+    RFObject* FindGob(RFObjectRecord* record);
+
+    // The host callbacks of this report, else of the crosstab's source
+    // report; null when neither has one.
+    RFHostCallbackA HostCallbackA() const;
+    RFHostCallbackB HostCallbackB() const;
+    // Clears the buffer and calls callback A: 1 when it answers non-zero,
+    // 0 otherwise and without a callback.
+    int32_t CallHostA(void* p, WCHAR* buffer, int32_t length, intptr_t b, intptr_t c) const;
+    // Callback B's answer, or 0 without a callback.
+    int32_t CallHostB(intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d) const;
+
+    // Geometry of a control in pixels, through its control object; a
+    // control that covers the whole report area answers from the client
+    // area (GobY its height, the others 0).
+    int32_t GobX(RFObjectRecord* record);
+    int32_t GobY(RFObjectRecord* record);
+    int32_t GobWidth(RFObjectRecord* record);
+    int32_t GobDefaultX(RFObjectRecord* record);
+    int32_t GobDefaultWidth(RFObjectRecord* record);
+    // The control's rectangle (left, top, right, bottom) moved down by
+    // `yOffset`; the client area for a whole-area control, all -1 for a
+    // record without a control object.
+    void GobRect(RFObjectRecord* record, RECT* rect, int32_t yOffset);
+    // Widens a rectangle by the control's border.
+    void GobBorderRect(RFObjectRecord* record, RECT* rect);
+    // The header bands' heights in pixels, plus 1 each.
+    int32_t HeaderBandsHeight();
+    // Controls of a type code in every band of the report.
+    int32_t CountObjectsOfType(int16_t type) const;
+    // The first control of a type code, bands in the same order; null when
+    // there is none.
+    RFObjectRecord* FirstObjectOfType(int16_t type) const;
+    // Whether the table has controls with a tab order.
+    bool HasTabOrderControls() const;
+
     // Object-name table.
     void RebuildNameTables();
     void FreeNameTables();
@@ -104,6 +150,10 @@ public:
     uint32_t groupFlags = 0;
 
 private:
+    // The report window's client area, or the window-less report's size.
+    RECT ClientArea() const;
+    class RFGob* GobOf(RFObjectRecord* record);
+
     RFReportRecord* m_record;
     RFObject* m_parts[RF_CLAUSE_COUNT] = {};
     RFObject* m_background = nullptr;

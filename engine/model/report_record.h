@@ -50,6 +50,7 @@ inline constexpr uint32_t RF_A_BAND_POINTER = 0x20000;
 inline constexpr uint32_t RF_A_PRINTING = 0x4000000;
 
 // State word B.
+inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
 inline constexpr uint32_t RF_B_REDRAW_OFF = 0x8000;
 inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
@@ -74,6 +75,13 @@ inline constexpr uint32_t RF_PRINT_OVERRIDEJOB = 0x20000000;
 inline constexpr uint32_t RF_PRINT_CLIPTEXT = 0x40000000;
 
 inline constexpr int32_t RF_COLOR_UNSET = 0x40000000;
+
+// The host's two callbacks (their meaning is the host's): A fills a text
+// buffer of `length` characters, B answers a value.
+using RFHostCallbackA = int32_t (*)(
+    intptr_t b, void* p, WCHAR* buffer, int32_t length, intptr_t b2, intptr_t c);
+using RFHostCallbackB = int32_t (*)(
+    intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d);
 
 struct RFReportRecord {
     char signature[4];  // "vrf" and a zero byte
@@ -184,8 +192,8 @@ struct RFReportRecord {
     RFReportflow* object;
     RFReportflowCtrl* control;
     RFTreeRecord* tree;
-    void* hostCallbackA;
-    void* hostCallbackB;
+    void* hostCallbackA;  // RFHostCallbackA
+    void* hostCallbackB;  // RFHostCallbackB
     // Set by whoever compiles the report: a report from a page is untrusted.
     int32_t trusted;
     int16_t storagePageSize;  // 0 default, 1 medium, 2 large

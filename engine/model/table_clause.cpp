@@ -304,6 +304,14 @@ RFColumnDef* rfParseColumnDef(RFParseContext* ctx)
 {
     if (!rfLexSkipToken(ctx->lexer, TK_LPAREN))
         return nullptr;
+    RFColumnDef* def = rfParseColumnBody(ctx);
+    if (!def || !rfLexSkipToken(ctx->lexer, TK_RPAREN))
+        return nullptr;
+    return def;
+}
+
+RFColumnDef* rfParseColumnBody(RFParseContext* ctx)
+{
     auto* def = newZeroed<RFColumnDef>(ctx);
     if (!def)
         return nullptr;
@@ -354,11 +362,9 @@ RFColumnDef* rfParseColumnDef(RFParseContext* ctx)
         case COL_VALIDATIONMSG:
             error = !(def->validationMsg = reinterpret_cast<RFValueCell*>(rfParseString(ctx)));
             break;
-        case COL_ID: {
-            int32_t ignored = 0;
-            error = rfParseLong(ctx, &ignored);
+        case COL_ID:
+            error = rfParseLong(ctx, &def->number);
             break;
-        }
         case COL_NAME:
             if (rfLexPeekKind(ctx->lexer) == TK_NAME)
                 def->name = rfParseName(ctx, &error);
@@ -391,8 +397,6 @@ RFColumnDef* rfParseColumnDef(RFParseContext* ctx)
         if (error)
             return nullptr;
     }
-    if (!rfLexSkipToken(ctx->lexer, TK_RPAREN))
-        return nullptr;
     if (!(typed || def->computeText) || !(def->dbName || def->computeText))
         return nullptr;
     if (def->computeText) {
@@ -546,10 +550,20 @@ int16_t rfParseMethodType(RFParseContext* ctx)
     return type;
 }
 
+namespace {
+
+constexpr WCHAR kRefMark = 0x0001;
+
+}  // namespace
+
 WCHAR* rfExtractArgRefs(RFParseContext* ctx, RFTableRecord* table, const WCHAR* text)
 {
     MemContext* mc = ctx->record->context;
     size_t length = crt::wcslen(text);
+    // U+0001 marks where a reference stood: a statement that holds one of
+    // its own could not be given back as it was written.
+    if (std::char_traits<char16_t>::find(text, length, kRefMark))
+        return nullptr;
     auto* out = static_cast<WCHAR*>(memAlloc(mc, (length + 1) * sizeof(WCHAR), nullptr));
     if (!out)
         return nullptr;
@@ -584,7 +598,7 @@ WCHAR* rfExtractArgRefs(RFParseContext* ctx, RFTableRecord* table, const WCHAR* 
             std::memcpy(ref, text + i, n * sizeof(WCHAR));
             ref[n] = 0;
             refs.push_back(RFArgRef{ref, 0});
-            out[o++] = 0x0001;
+            out[o++] = kRefMark;
             i = end;
             continue;
         }
@@ -633,7 +647,7 @@ WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table)
     std::u16string text;
     int16_t next = 0;
     for (const WCHAR* p = table->statement; *p; ++p) {
-        if (*p == 0x0001 && table->argRefs && next < table->argRefs->count)
+        if (*p == kRefMark && table->argRefs && next < table->argRefs->count)
             text += table->argRefs->refs[next++].text;
         else
             text += *p;
@@ -674,7 +688,29 @@ void rfTableCreateBuffers(RFReportRecord* report, RFTableRecord* table)
         table->deleteBuffer = tblNewDeleteBuffer(table, report);
 }
 
-int rfParseTable(RFParseContext* ctx)
+void rfTableSettleColumn(RFParseContext* ctx, RFTableRecord* table, RFColumnDef& def)
+{
+    if (def.computeText)
+        ++table->computedCount;
+    if (def.type == RF_TYPE_BLOB || def.type == RF_TYPE_BLOBCELL)
+        ++table->blobCount;
+    auto* validation = reinterpret_cast<WCHAR*>(def.validation);
+    auto* message = reinterpret_cast<WCHAR*>(def.validationMsg);
+    def.validation = compileColumnCell(ctx, validation, RF_KIND_BOOLEAN);
+    def.validationMsg =
+        message && *message ? compileColumnCell(ctx, message, RF_KIND_STRING) : nullptr;
+    if (validation)
+        memFree(ctx->record->context, validation);
+    if (message)
+        memFree(ctx->record->context, message);
+}
+
+namespace {
+
+// Reads the clause; on success the new record is the report record's table
+// section (the previous one is left to the caller).  A failure after the
+// new record was installed leaves it installed for the caller to undo.
+int parseTableBody(RFParseContext* ctx)
 {
     RFReportRecord* record = ctx->record;
     std::vector<RFColumnDef*> columns;
@@ -838,7 +874,6 @@ int rfParseTable(RFParseContext* ctx)
         if (table->columns[i + 1].flags & RF_COL_CRITERIA_DIALOG)
             table->columns[0].flags |= RF_COL_CRITERIA_DIALOG;
     }
-    RFTableRecord* previous = record->table;
     record->table = table;
     // The symbols follow the new columns.
     if (record->symbols) {
@@ -851,19 +886,7 @@ int rfParseTable(RFParseContext* ctx)
         RFColumnDef& def = table->columns[c];
         if (!def.computeText && (def.flags & RF_COL_KEY))
             ++keys;
-        if (def.computeText)
-            ++table->computedCount;
-        if (def.type == RF_TYPE_BLOB || def.type == RF_TYPE_BLOBCELL)
-            ++table->blobCount;
-        auto* validation = reinterpret_cast<WCHAR*>(def.validation);
-        auto* message = reinterpret_cast<WCHAR*>(def.validationMsg);
-        def.validation = compileColumnCell(ctx, validation, RF_KIND_BOOLEAN);
-        def.validationMsg =
-            message && *message ? compileColumnCell(ctx, message, RF_KIND_STRING) : nullptr;
-        if (validation)
-            memFree(record->context, validation);
-        if (message)
-            memFree(record->context, message);
+        rfTableSettleColumn(ctx, table, def);
     }
     if (keys > 0) {
         table->keyColumns = newZeroed<RFKeyColumns>(ctx);
@@ -918,12 +941,27 @@ int rfParseTable(RFParseContext* ctx)
             table->filterBuffer->expression = compileColumnCell(ctx, filterText, RF_KIND_ANY);
     }
     rfTableCreateBuffers(record, table);
-    if (!rfCheckArgRefs(ctx, table)) {
-        rfTableRecordFree(record->context, table);
-        record->table = previous;
+    return rfCheckArgRefs(ctx, table) ? 0 : 1;
+}
+
+}  // namespace
+
+int rfParseTableSection(RFParseContext* ctx, RFTableRecord** previousOut)
+{
+    RFReportRecord* record = ctx->record;
+    RFTableRecord* previous = record->table;
+    if (parseTableBody(ctx) != 0) {
+        if (record->table != previous) {
+            rfTableRecordFree(record->context, record->table);
+            record->table = previous;
+        }
         return 1;
     }
-    if (previous)
+    if (previousOut)
+        *previousOut = previous;
+    else if (previous)
         rfTableRecordFree(record->context, previous);
     return 0;
 }
+
+int rfParseTable(RFParseContext* ctx) { return rfParseTableSection(ctx, nullptr); }

@@ -101,6 +101,14 @@ void writeTable(RFReportflow* report, RFParseContext* ctx)
 
 int parseTableClause(RFParseContext* ctx, int32_t) { return rfParseTable(ctx); }
 
+int addTableColumn(RFParseContext* ctx, int32_t) { return rfTableAddColumn(ctx); }
+
+int16_t modifyTable(RFReportflow* report, RFParseContext* ctx)
+{
+    auto* table = static_cast<RFTable*>(report->Part(RF_CLAUSE_TABLE));
+    return table ? table->ModifyTable(ctx) : 1;
+}
+
 // Computed columns compile their expressions once every column is known;
 // the result's type and width become the column's.
 int compileComputedColumns(RFParseContext* ctx)
@@ -143,10 +151,24 @@ RFTable::RFTable(RFReportRecord* report, RFTableRecord* table) : m_report(report
 {
     if (table)
         table->object = this;
+    MakeStrategy();
+}
+
+void RFTable::MakeStrategy()
+{
+    delete m_strategy;
+    m_strategy = nullptr;
+    RFTableRecord* table = Current();
+    uint8_t kind = table ? table->retrieveKind : RF_RETRIEVE_NONE;
+    if (kind == RF_RETRIEVE_SELECT || kind == RF_RETRIEVE_UNBOUND)
+        m_strategy = new RFRetrieveDbiSql;
+    else if (kind == RF_RETRIEVE_PROCEDURE)
+        m_strategy = new RFRetrieveDbiSP;
 }
 
 RFTable::~RFTable()
 {
+    delete m_strategy;
     // The buffers and rows live in the report's memory context; the buffers
     // are freed here when the report object goes first.
     if (RFTableRecord* table = Current()) {
@@ -411,6 +433,7 @@ int16_t RFTable::ReplaceStatement(RFParseContext* ctx, RFTableRecord* table, uin
         memFree(mc, oldStatement);
     freeRefs(oldRefs);
     table->retrieveKind = kind;
+    MakeStrategy();
     return 1;
 }
 
@@ -433,6 +456,10 @@ int16_t RFTable::Modify(RFParseContext* ctx, const WCHAR* attribute)
     MemContext* mc = ctx->record->context;
     switch (id) {
     case RF_TBL_CROSSTABDATA: {
+        // A crosstab's request applied to its source report does not reach
+        // the source's crosstab data.
+        if (ctx->crosstabRecord)
+            return 0;
         WCHAR* text = readString(ctx);
         if (!text)
             return 0;
@@ -581,4 +608,6 @@ void rfRegisterTableSection()
     rfRegisterCompileStep(RF_STEP_TABLE_TEXTS, copyTableTexts);
     rfRegisterSymbolsBuilder(rfTableSymbols);
     rfRegisterAttributeNames(RF_NAMES_TABLE, kRFTableKeywords, kRFTableKeywordCount);
+    rfRegisterClauseParser(RF_CLAUSE_TABLECOLUMN, addTableColumn);
+    rfRegisterTableVerb(modifyTable);
 }

@@ -147,6 +147,19 @@ RFSortSpec* rfParseSortSpec(RFParseContext* ctx, const WCHAR* text)
     return sort;
 }
 
+void rfColumnDefFreeParts(MemContext* mc, RFColumnDef* def)
+{
+    freeText(mc, def->name);
+    freeText(mc, def->dbName);
+    freeText(mc, def->dbAlias);
+    freeText(mc, def->computeText);
+    freeText(mc, def->initial);
+    freeText(mc, def->values);
+    freeCell(mc, def->compute);
+    freeCell(mc, def->validation);
+    freeCell(mc, def->validationMsg);
+}
+
 void rfTableRecordFree(MemContext* mc, RFTableRecord* table)
 {
     if (!table)
@@ -205,18 +218,8 @@ void rfTableRecordFree(MemContext* mc, RFTableRecord* table)
             memFree(mc, d->texts);
         memFree(mc, d);
     }
-    for (int32_t c = 0; c < table->columnSlots; ++c) {
-        RFColumnDef& def = table->columns[c];
-        freeText(mc, def.name);
-        freeText(mc, def.dbName);
-        freeText(mc, def.dbAlias);
-        freeText(mc, def.computeText);
-        freeText(mc, def.initial);
-        freeText(mc, def.values);
-        freeCell(mc, def.compute);
-        freeCell(mc, def.validation);
-        freeCell(mc, def.validationMsg);
-    }
+    for (int32_t c = 0; c < table->columnSlots; ++c)
+        rfColumnDefFreeParts(mc, &table->columns[c]);
     if (table->columns)
         memFree(mc, table->columns);
     memFree(mc, table);

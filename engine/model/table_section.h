@@ -56,8 +56,18 @@ inline constexpr int32_t RF_MAX_CROSSTAB_DATA = 1000;
 // Reads the attributes of a "table(" clause; 0, or 1 on a syntax error.  On
 // success the new record is the report record's table section.
 int rfParseTable(RFParseContext* ctx);
+// As rfParseTable, but the previous table record is handed back in
+// `previous` instead of being freed.  On failure the previous record stays
+// the table section.
+int rfParseTableSection(RFParseContext* ctx, RFTableRecord** previous);
+// Counts a parsed column definition among the computed and blob columns
+// and compiles its "validation" and "validationmsg" texts.
+void rfTableSettleColumn(RFParseContext* ctx, RFTableRecord* table, RFColumnDef& def);
 // Value readers of the clause: a new record, or null on a syntax error.
 RFColumnDef* rfParseColumnDef(RFParseContext* ctx);
+// The attributes of a column definition without its parentheses; the
+// number is the "id" given (0 without one).
+RFColumnDef* rfParseColumnBody(RFParseContext* ctx);
 RFRetrieveArgList* rfParseRetrieveArgs(RFParseContext* ctx);
 RFProcUpdateArgList* rfParseProcUpdateArgs(RFParseContext* ctx);
 // 0 "SQL", 1 "SP", -1 for anything else.
@@ -78,6 +88,8 @@ void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list);
 // The text of an argument list as the clause writes it.
 void rfAppendProcUpdateArgs(RFParseContext* ctx, const RFProcUpdateArgList* list);
 
+// Frees the texts and cells of a column entry (not the entry).
+void rfColumnDefFreeParts(MemContext* context, RFColumnDef* def);
 // Frees a table record and what it owns.
 void rfTableRecordFree(MemContext* context, RFTableRecord* table);
 // Creates the primary buffer (and the delete buffer) over a table record.
@@ -91,6 +103,27 @@ RFExprSymbols* rfTableSymbols(RFReportRecord* record);
 // step, symbols builder and attribute names.
 void rfRegisterTableSection();
 
+// How rows would be retrieved for a retrieve kind: by a select statement
+// (kinds 2 and 4) or by a stored procedure (kind 3).  The report's retrieve
+// request answers before it reaches a strategy, so the strategies only say
+// which they are.
+class RFRetrieveBase {
+public:
+    virtual ~RFRetrieveBase() = default;
+    // 0 for the select strategy, 1 for the procedure strategy.
+    virtual int32_t Kind() const = 0;
+};
+
+class RFRetrieveDbiSql : public RFRetrieveBase {
+public:
+    int32_t Kind() const override { return 0; }
+};
+
+class RFRetrieveDbiSP : public RFRetrieveBase {
+public:
+    int32_t Kind() const override { return 1; }
+};
+
 class RFTable : public RFObject {
 public:
     RFTable(RFReportRecord* report, RFTableRecord* table);
@@ -99,6 +132,12 @@ public:
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
     void WriteSyntax(RFParseContext* ctx) override;
+
+    // The verb TABLE: replaces the table section by the clause that follows
+    // (the lexer stands before "("); 0, or 1 when the section stays.
+    int16_t ModifyTable(RFParseContext* ctx);
+    // The retrieval strategy of the current retrieve kind, or null.
+    const RFRetrieveBase* Strategy() const { return m_strategy; }
 
     // The table object of a record: 1 and the object, 0 and null.
     static int Of(RFTableRecord* table, RFTable** object);
@@ -113,8 +152,17 @@ private:
     void WriteSort(RFParseContext* ctx, const RFTableRecord* table);
     int16_t ReplaceStatement(RFParseContext* ctx, RFTableRecord* table, uint8_t kind);
 
+    void MakeStrategy();
+
     RFReportRecord* m_report;
+    RFRetrieveBase* m_strategy = nullptr;
 };
+
+// Adds the column definition that follows (the verb CREATE with
+// TABLECOLUMN; the lexer stands after the definition's "("): a dropped
+// entry is reused, else every row gains an item.  0, or 1 when the
+// definition does not read or its name is taken.
+int rfTableAddColumn(RFParseContext* ctx);
 
 // The sort keys of a sort text ("expression A, expression D"); a text with no
 // key gives one ascending key whose cell holds the text.  Null when memory

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/model/definition_object.h"
+#include "platform/base/handles.h"
 
 struct RFReportRecord;
 struct RFValueCell;
@@ -106,6 +107,10 @@ public:
     // The next and previous shown node in row order, or null.
     RFTreeNode* NextShown(RFTreeNode* node) const;
     RFTreeNode* PreviousShown(RFTreeNode* node) const;
+    // The bitmap of the state icon (the plus box for 1, collapsed; the
+    // minus box for 0), loaded once per tree; null when it cannot be had.
+    HBITMAP StateIcon(int32_t state);
+    // Frees the nodes and the state icons and clears the selection.
     void FreeNodes();
 
 private:
@@ -125,6 +130,7 @@ private:
     int32_t m_rowCount = 0;
     RFTreeNode** m_nodes = nullptr;  // per row, its top node
     RFTreeNode* m_selected = nullptr;
+    HBITMAP m_icons[2] = {};
 };
 
 int rfParseTree(RFParseContext* ctx);

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/model/tree.h"
+#include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi.h"
+#include "platform/resources/resource_name.h"
 
 void RFTree::FreeNodes()
 {
@@ -19,6 +22,11 @@ void RFTree::FreeNodes()
     m_nodes = nullptr;
     m_rowCount = 0;
     m_selected = nullptr;
+    for (HBITMAP& icon : m_icons) {
+        if (icon)
+            DeleteObject(icon);
+        icon = nullptr;
+    }
 }
 
 RFTreeNode* RFTree::AddNode(int32_t row, int32_t level, int32_t y, int32_t headerHeight)
@@ -302,4 +310,20 @@ int RFTree::SelectPrevious()
         return 0;
     m_selected = previous;
     return 1;
+}
+
+HBITMAP RFTree::StateIcon(int32_t state)
+{
+    int index = state ? 1 : 0;
+    if (!m_icons[index]) {
+        // The boxes of the newer look on systems that have it (NT 5.1 on).
+        OSVERSIONINFOW version{};
+        version.dwOSVersionInfoSize = sizeof version;
+        bool newer =
+            GetVersionExW(&version) && version.dwMajorVersion == 5 && version.dwMinorVersion > 0;
+        WORD id = newer ? (index ? 32 : 31) : (index ? 29 : 28);
+        m_icons[index] = static_cast<HBITMAP>(
+            LoadImageW(nullptr, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    }
+    return m_icons[index];
 }

@@ -10,6 +10,7 @@ class RFReportflow;
 class RFGroup;
 class RFBand;
 class RFGob;
+class RFGroupBoxGob;
 class RFColumnGob;
 class RFComputeGob;
 class RFCrosstabGob;

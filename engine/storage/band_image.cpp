@@ -49,7 +49,8 @@ const StoredField kBandFields[] = {
     VX_STORED_FIELD(B, reportBand, 48, K::Int),
     VX_STORED_FIELD(B, autosize, 50, K::Int),
     VX_STORED_FIELD(B, currentHeight, 52, K::ClearOnRead),
-    storedZero(56, 8),
+    storedZero(56, 4),
+    VX_STORED_FIELD(B, slideMarks, 60, K::ClearOnRead),
 };
 
 }  // namespace

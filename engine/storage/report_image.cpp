@@ -1,5 +1,6 @@
 #include "engine/storage/report_image.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/expr/value_cell.h"
@@ -189,6 +190,12 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
         return false;
     RFTemplateImageOut templates(record);
     RFSwizzleOut out(&rfImageExprNodes(), order);
+    // About 21 blocks per column and object (their records, texts, cells
+    // and expression nodes), as far as a few million.
+    const size_t columns =
+        record->table ? static_cast<size_t>(std::max<int16_t>(record->table->columnSlots, 0)) : 0;
+    out.reserve(std::min<size_t>(
+        (columns + static_cast<size_t>(std::max(record->objectCount, 0))) * 21, size_t{1} << 22));
     out.recordBlock(kRFReportRecordLayout, record);
     templates.NumberBackReferences(out);
     return out.finish(image, error);

@@ -35,8 +35,10 @@ bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
     blocks_.clear();
     error_.clear();
     const bool ok = [&] {
-        if (size < RF_IMAGE_HEADER_SIZE || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
+        if (size < 3 || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
             return fail("not a compiled image: it does not start with \"VRF\"");
+        if (size < RF_IMAGE_HEADER_SIZE)
+            return fail("the image ends inside its header");
         uint32_t version = 0;
         for (int i = 3; i < 7; ++i) {
             if (image[i] < '0' || image[i] > '9')
@@ -222,7 +224,9 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
         e.native = memAlloc(ctx_, static_cast<size_t>(bytes), subPool_);
         if (!e.native)
             return fail("no memory for " + blockText(number));
-        std::memset(e.native, 0, static_cast<size_t>(bytes));
+        // Texts are written whole below; records start zero-filled.
+        if (e.kind == Kind::Record || e.kind == Kind::Expr)
+            std::memset(e.native, 0, static_cast<size_t>(bytes));
     }
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
@@ -235,8 +239,12 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
                 std::memcpy(e.native, &refs, 4);
             }
             auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
-            for (uint32_t i = 0; i < e.count; ++i)
-                text[i] = getHalf(e.payload + head + 2 * i, order_);
+            if (order_ == storedHostOrder()) {
+                std::memcpy(text, e.payload + head, 2 * size_t{e.count});
+            } else {
+                for (uint32_t i = 0; i < e.count; ++i)
+                    text[i] = getHalf(e.payload + head + 2 * i, order_);
+            }
             continue;
         }
         std::string why;

@@ -41,6 +41,17 @@ uint64_t& RFSwizzleOut::slotOf(const void* source)
     }
 }
 
+void RFSwizzleOut::reserve(size_t objects)
+{
+    if (!blocks_.empty())
+        return;
+    size_t slots = slots_.size();
+    while (slots < 2 * objects)
+        slots *= 2;
+    slots_.assign(slots, Slot{nullptr, 0});
+    blocks_.reserve(objects);
+}
+
 void RFSwizzleOut::grow()
 {
     std::vector<Slot> old(slots_.size() * 2);
@@ -86,7 +97,7 @@ uint32_t RFSwizzleOut::recordBlock(const StoredLayout& layout, const void* recor
         picked = layout.variant->ofNative(record);
         if (!picked) {
             if (error_.empty())
-                error_ = std::string(layout.name) + ": a record of a kind that cannot be stored";
+                error_ = std::string(layout.name) + ": a kind that has no stored form yet";
             return 0;
         }
     }

@@ -15,6 +15,10 @@ public:
     // nodes may be null when no expression is stored.
     explicit RFSwizzleOut(const RFImageNodes* nodes, StoredOrder order = StoredOrder::Little);
 
+    // Makes room for about this many objects before the first is numbered,
+    // so that the address table never grows for a structure of that size.
+    void reserve(size_t objects);
+
     // Block numbers of live objects (0 for null); the first call numbers
     // the root, block 1.  The blocks are made by finish.
     uint32_t textBlock(const char16_t* text) override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/data/row_buffer.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/messages.h"
@@ -10,6 +11,7 @@
 #include "engine/model/report_record.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/source_parser.h"
+#include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "engine/window/error_trap.h"
@@ -281,6 +283,18 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
 
 namespace {
 
+// The row buffers of a report made ready, each made when missing (a filter
+// buffer in place keeps its rows and its compiled filter).
+void prepareBuffers(RFTableRecord* table, RFReportRecord* record)
+{
+    if (!table->primary)
+        table->primary = tblNewPrimaryBuffer(table, record);
+    if (!table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, record);
+    if (!table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, record);
+}
+
 RFReportRecord* recordOfWindow(HWND window)
 {
     if (!window || !IsWindow(window))
@@ -319,6 +333,10 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
         return 0;
     setup->report = record->object;
     record->reportFlags |= RF_REPORT_WINDOWLESS;
+    if (RFTableRecord* table = record->table) {
+        table->report = record;
+        prepareBuffers(table, record);
+    }
     record->stateB |= RF_B_NO_MESSAGE_BOXES;
     record->charWidth = 16;
     record->charHeight = 10;
@@ -326,6 +344,8 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
     record->logPixelsY = record->logPixelsY2 = 96;
     if (setup->report) {
         setup->report->ResetRuntime();
+        if (record->table)
+            tblClearItemHook(record->table);
         setup->report->RestoreHeldRows();
     }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;

@@ -6,13 +6,14 @@
 
 #include "engine/model/report_record.h"
 #include "engine/window/report_requests.h"
+#include "host/command/image_verb.h"
 #include "platform/base/utf.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: reportflow [--untrusted] check FILE... | syntax FILE | describe FILE [-m STMT]... "
-    "REQ | modify FILE STMT... [-o OUT]";
+    "REQ | modify FILE STMT... [-o OUT] | image FILE -o OUT [--other-order]";
 
 std::string utf8(const WCHAR* text)
 {
@@ -30,9 +31,29 @@ public:
         m_record = rfCompile(source.c_str(), error, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
         if (!m_record)
             return error[0] ? utf8(error) : std::string("the source is empty");
-        RFWindowlessSetup setup{m_record, nullptr};
-        rfPrepareWindowless(&setup);
+        prepare();
         return {};
+    }
+    // A report read from an image file, or a source compiled: 0, 1 with
+    // the engine's error, 2 when the file cannot be read.
+    int load(const std::string& path, bool trusted, std::string* error)
+    {
+        switch (loadReportImage(path, trusted, &m_record, error)) {
+        case ImageFile::Loaded:
+            prepare();
+            return 0;
+        case ImageFile::Failed:
+            return 1;
+        case ImageFile::None:
+            break;
+        }
+        std::u16string source;
+        if (!readReportSource(path, source)) {
+            *error = "cannot read " + path;
+            return 2;
+        }
+        *error = compile(source, trusted);
+        return error->empty() ? 0 : 1;
     }
     std::string describe(const std::string& request)
     {
@@ -53,6 +74,12 @@ public:
     }
 
 private:
+    void prepare()
+    {
+        RFWindowlessSetup setup{m_record, nullptr};
+        rfPrepareWindowless(&setup);
+    }
+
     RFReportRecord* m_record = nullptr;
 };
 
@@ -67,20 +94,17 @@ int usage(std::ostream& err)
     return 2;
 }
 
-// Reads and compiles FILE; answers 0, or the exit status after a message.
+// Reads FILE (an image, or a source compiled); answers 0, or the exit
+// status after a message.
 int open(Report& report, const std::string& path, bool trusted, std::ostream& err)
 {
-    std::u16string source;
-    if (!readReportSource(path, source)) {
-        err << "reportflow: cannot read " << path << "\n";
-        return 2;
-    }
-    std::string error = report.compile(source, trusted);
-    if (!error.empty()) {
+    std::string error;
+    const int status = report.load(path, trusted, &error);
+    if (status == 2)
+        err << "reportflow: " << error << "\n";
+    else if (status != 0)
         err << path << ": " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return status;
 }
 
 int check(const Options& o, std::ostream& out, std::ostream& err)
@@ -90,15 +114,15 @@ int check(const Options& o, std::ostream& out, std::ostream& err)
     int status = 0;
     for (size_t i = 1; i < o.words.size(); ++i) {
         const std::string& path = o.words[i];
-        std::u16string source;
-        if (!readReportSource(path, source)) {
-            err << "reportflow: cannot read " << path << "\n";
+        Report report;
+        std::string error;
+        const int loaded = report.load(path, o.trusted, &error);
+        if (loaded == 2) {
+            err << "reportflow: " << error << "\n";
             return 2;
         }
-        Report report;
-        std::string error = report.compile(source, o.trusted);
-        out << path << ": " << (error.empty() ? "ok" : error) << "\n";
-        if (!error.empty())
+        out << path << ": " << (loaded == 0 ? "ok" : error) << "\n";
+        if (loaded != 0)
             status = 1;
     }
     return status;
@@ -242,5 +266,7 @@ int reportflowCommand(const std::vector<std::string>& args, std::ostream& out, s
         return describe(o, out, err);
     if (verb == "modify")
         return modify(o, out, err);
+    if (verb == "image")
+        return reportflowImage(o.words, o.trusted, out, err);
     return usage(err);
 }

@@ -5,7 +5,9 @@
 //   reportflow syntax FILE                   the written-back source
 //   reportflow describe FILE [-m STMT]... REQ
 //   reportflow modify FILE STMT... [-o OUT]
+//   reportflow image FILE -o OUT [--other-order]   (image_verb.h)
 //
+// FILE is a report source or a compiled image.
 // `--untrusted` compiles the reports as reports from a page.  Answers the
 // exit status: 0 success, 1 a failed compile or request, 2 a usage error or
 // an unreadable file.

@@ -13,8 +13,46 @@ constexpr uint32_t kDecimalScale = 15;
 constexpr uint32_t kDateTimeYear = 4;
 constexpr uint32_t kDateTimeBytes = 6;
 
-uint64_t getNumber(const uint8_t* at, unsigned width, StoredOrder order)
+constexpr StoredOrder kHostOrder =
+    std::endian::native == std::endian::big ? StoredOrder::Big : StoredOrder::Little;
+
+uint16_t swapped(uint16_t v) { return __builtin_bswap16(v); }
+uint32_t swapped(uint32_t v) { return __builtin_bswap32(v); }
+uint64_t swapped(uint64_t v) { return __builtin_bswap64(v); }
+
+// Numbers of 1, 2, 4 or 8 bytes in either order: loaded whole and turned
+// when the order is not the machine's (the common widths of every record).
+template <typename T>
+T load(const uint8_t* at, StoredOrder order)
 {
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return order == kHostOrder ? v : swapped(v);
+}
+
+template <typename T>
+void store(uint8_t* at, StoredOrder order, T v)
+{
+    if (order != kHostOrder)
+        v = swapped(v);
+    std::memcpy(at, &v, sizeof v);
+}
+
+[[gnu::always_inline]] inline uint64_t getNumber(
+    const uint8_t* at, unsigned width, StoredOrder order)
+{
+    switch (width) {
+    case 1:
+        return at[0];
+    case 2:
+        return load<uint16_t>(at, order);
+    case 4:
+        return load<uint32_t>(at, order);
+    case 8:
+        return load<uint64_t>(at, order);
+    default:
+        break;
+    }
     uint64_t v = 0;
     if (order == StoredOrder::Big) {
         for (unsigned i = 0; i < width; ++i)
@@ -26,8 +64,25 @@ uint64_t getNumber(const uint8_t* at, unsigned width, StoredOrder order)
     return v;
 }
 
-void putNumber(uint8_t* at, unsigned width, StoredOrder order, uint64_t v)
+[[gnu::always_inline]] inline void putNumber(
+    uint8_t* at, unsigned width, StoredOrder order, uint64_t v)
 {
+    switch (width) {
+    case 1:
+        at[0] = static_cast<uint8_t>(v);
+        return;
+    case 2:
+        store(at, order, static_cast<uint16_t>(v));
+        return;
+    case 4:
+        store(at, order, static_cast<uint32_t>(v));
+        return;
+    case 8:
+        store(at, order, v);
+        return;
+    default:
+        break;
+    }
     for (unsigned i = 0; i < width; ++i) {
         const unsigned at_ = order == StoredOrder::Big ? width - 1 - i : i;
         at[at_] = static_cast<uint8_t>(v >> (8 * i));
@@ -37,12 +92,12 @@ void putNumber(uint8_t* at, unsigned width, StoredOrder order, uint64_t v)
 // A native unsigned integer of width bytes.
 uint64_t nativeNumber(const uint8_t* at, unsigned width)
 {
-    return getNumber(at, width, storedHostOrder());
+    return getNumber(at, width, kHostOrder);
 }
 
 void setNativeNumber(uint8_t* at, unsigned width, uint64_t v)
 {
-    putNumber(at, width, storedHostOrder(), v);
+    putNumber(at, width, kHostOrder, v);
 }
 
 void reverse(uint8_t* at, unsigned width) { std::reverse(at, at + width); }
@@ -193,10 +248,7 @@ bool eachElement(const StoredLayout& layout, Fn&& fn)
 
 }  // namespace
 
-StoredOrder storedHostOrder()
-{
-    return std::endian::native == std::endian::big ? StoredOrder::Big : StoredOrder::Little;
-}
+StoredOrder storedHostOrder() { return kHostOrder; }
 
 uint32_t storedNativeCount(const StoredLayout& layout, const void* native)
 {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "controls_fixture.h"
@@ -11,11 +13,13 @@ namespace {
 
 using controls_fixture::narrow;
 
-// Columns: 1 s char(20), 2 n number, 3 d date, 4 k char(5) computed.
+// Columns: 1 s char(20), 2 n number, 3 d date, 4 k char(5) computed, 5 p a
+// computed picture.
 const char16_t* kTable = u"table(column=(type=char(20) name=s dbname=\"s\") "
                          u"column=(type=number name=n dbname=\"n\") "
                          u"column=(type=date name=d dbname=\"d\") "
-                         u"column=(type=char(5) name=k compute=\"'x'\"))\r\n";
+                         u"column=(type=char(5) name=k compute=\"'x'\") "
+                         u"column=(type=char(20) name=p compute=\"bitmap('a.bmp')\"))\r\n";
 
 std::u16string column(const std::u16string& attributes)
 {
@@ -49,7 +53,7 @@ TEST_F(ColumnControlTest, ClauseRules)
     } cases[] = {
         {u"", column(u"id=1"), true},
         {u"", column(u""), false},
-        {u"", column(u"id=5"), false},
+        {u"", column(u"id=6"), false},
         {u"", u"column(band=detail id=1 x=\"1\" y=\"2\" height=\"3\")\r\n", false},
         {u"processing=7", u"column(band=detail id=1)\r\n", true},
         {u"", column(u"id=1 edit.style=\"edit\""), false},
@@ -90,7 +94,7 @@ TEST_F(ColumnControlTest, WithoutBandTheColumnGoesToTheDetailBand)
 TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
 {
     RFReportRecord* r = columns(column(u"id=1 tabsequence=0") + column(u"id=1 name=c2") +
-        column(u"id=4 name=c4 tabsequence=20"));
+        column(u"id=4 name=c4 tabsequence=20") + column(u"id=5 name=c5"));
     ASSERT_NE(r, nullptr) << narrow(error);
     RFObjectRecord* first = this->first(r, u"detail");
     RFColumnRecord* c = rfColumnRecord(first);
@@ -113,6 +117,7 @@ TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
         {u"s.initial s.protect s.visible", u"null\n0\n1"},
         {u"s.edit.style s.edit.autoselect s.edit.focusrectangle", u"edit\nyes\nyes"},
         {u"s.format", u"[general]"},
+        {u"s.bitmapname c5.bitmapname", u"no\nyes"},  // a picture column shows its picture
         {u"s.row_in_detail", u"!"},
         {u"s.crosstab.repeat", u"!"},
         {u"s.lineremove", u"!"},
@@ -160,6 +165,27 @@ TEST_F(ColumnControlTest, EveryKeywordAnswersDescribeAsItsTableSays)
             name == u"width.autosize" || name == u"lineremove" || name == u"multiline";
         std::u16string answer = describe(r, u"c1." + name);
         EXPECT_EQ(answer == u"!", fails) << narrow(name) << " " << narrow(answer);
+    }
+}
+
+TEST_F(ColumnControlTest, EveryKeywordTakesModifyAsItsTableSays)
+{
+    RFReportRecord* r = columns(column(u"id=1 name=c1"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    const std::u16string refused[] = {u"name", u"band", u"id", u"row_in_detail", u"type",
+        u"attributes", u"compute", u"coltype", u"edit.style", u"crosstab.repeat", u"lineremove",
+        u"multiline", u"binaryhex", u"width.autosize", u"inkedit.imemode", u"inkedit.codetable",
+        u"inkedit.format", u"inkedit.password", u"inkedit.validatecode"};
+    const char16_t* values[] = {u"yes", u"no", u"1", u"'1'", u"any", u"'1 = 1'", u"\"a='1'\""};
+    for (const RFKeywordEntry& entry : kRFColumnKeywords) {
+        std::u16string name(entry.name);
+        for (char16_t& ch : name)
+            ch = ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch;
+        bool taken = false;
+        for (const char16_t* value : values)
+            taken = taken || modify(r, u"c1." + name + u"=" + value).empty();
+        bool refuses = std::find(std::begin(refused), std::end(refused), name) != std::end(refused);
+        EXPECT_EQ(taken, !refuses) << narrow(name);
     }
 }
 
@@ -235,9 +261,10 @@ TEST_F(ColumnControlTest, EveryStyleWritesBackTheSameClause)
         column(u"id=1 name=c8 inkedit.autoselect=no inkedit.case=upper inkedit.autohscroll=yes "
                u"inkedit.editbar=yes inkedit.zoomfactor=3 inkedit.factoid=\"a~\"b\" "
                u"ink.color=5 ink.transparency=300 ink.fittocurve=yes"),
-        column(u"id=1 name=c9 width.autosize=yes multiline=yes lineremove=yes "
-               u"crosstab.repeat=yes html.link=\"p.html\" font.face=\"Arial\" "
-               u"background.color=\"255\""),
+        column(
+            u"id=1 name=c9 width.autosize=yes multiline=yes lineremove=yes "
+            u"crosstab.repeat=yes html.link=\"p.html\" font.face=\"Arial\" useinternalleading=yes "
+            u"background.color=\"255\""),
     };
     std::u16string source;
     for (const std::u16string& clause : clauses)
@@ -252,8 +279,8 @@ TEST_F(ColumnControlTest, EveryStyleWritesBackTheSameClause)
     // default and the increment of a mask without spin are not written.
     for (const char16_t* part : {u"ddlb.case=lower ", u"ddrf.case=lower ", u"row_in_detail=1 ",
              u"editmask.ddcal_trailingtextcolor=255 ", u"inkedit.autoselect=no ",
-             u"inkedit.Factoid=\"a~\"b\" ", u"inkedit.editbar=yes ", u"useinternalleading"})
-        EXPECT_EQ(once.find(part) != std::u16string::npos, part[0] != u'u') << narrow(part);
+             u"inkedit.Factoid=\"a~\"b\" ", u"inkedit.editbar=yes ", u"useinternalleading=yes "})
+        EXPECT_NE(once.find(part), std::u16string::npos) << narrow(part);
     EXPECT_EQ(once.find(u"ddcal_textcolor"), std::u16string::npos);
     EXPECT_EQ(once.find(u"spinincr=4"), std::u16string::npos);
     EXPECT_EQ(
@@ -308,6 +335,38 @@ TEST_F(ColumnGeometryTest, AutosizeWidthFollowsAlignmentStyleAndRows)
     EXPECT_EQ(gob(r, u"right")->AutosizeWidth(r, dc, 1, 0), 40);
     EXPECT_EQ(gob(r, u"box")->AutosizeWidth(r, dc, 1, 0), 40);
     EXPECT_GT(gob(r, u"left")->AutosizeHeight(r, dc, 1), 0);
+}
+
+TEST_F(ColumnGeometryTest, SlideLeftEndsAtAColumnPastTheLastRow)
+{
+    // The column shows on the second row of each detail: for the last row
+    // there is none, and the text keeps its designed place.
+    RFReportRecord* r =
+        columns(u"column(band=detail id=1 name=c row_in_detail=2 x=\"0\" y=\"0\" height=\"20\" "
+                u"width=\"300\" font.face=\"Arial\" font.height=\"-12\")\r\n"
+                u"text(band=detail name=t text=\"t\" x=\"310\" y=\"0\" height=\"20\" width=\"20\" "
+                u"slideleft=yes)\r\n"
+                u"data(\"Hi\", 1, 2001-03-05, \"Hello\", 2, 2001-03-05)\r\n",
+            u"units=1 rows_per_detail=2");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    r->object->RestoreHeldRows();
+    int32_t shown = gob(r, u"c")->AutosizeWidth(r, dc, 0, 0);
+    ASSERT_LT(shown, 300);
+    EXPECT_EQ(gob(r, u"t")->SlideLeftX(r, dc, 0), 310 - (300 - shown));
+    EXPECT_EQ(gob(r, u"t")->SlideLeftX(r, dc, 1), 310);
+}
+
+TEST_F(ColumnControlTest, TableColumnsAnswerByNumberAndByBareName)
+{
+    RFReportRecord* r = columns(column(u"id=1 name=c1 edit.limit=8"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    // "#1" reaches the control; column 2 has none and answers its definition.
+    EXPECT_EQ(describe(r, u"#1.edit.limit #1.name #2.coltype #2.x"), u"8\nc1\nnumber\n?");
+    EXPECT_EQ(describe(r, u"n.dbname d.coltype"), u"n\ndate");
+    EXPECT_TRUE(modify(r, u"n.key=yes d.initial='2001-01-01'").empty());
+    EXPECT_EQ(describe(r, u"#2.key d.initial"), u"yes\n2001-01-01");
+    EXPECT_FALSE(modify(r, u"n.x=5").empty());
+    EXPECT_EQ(describe(r, u"#9.id"), u"!");
 }
 
 TEST_F(ColumnControlTest, DestroyLeavesTheColumnWithoutItsFirstControl)

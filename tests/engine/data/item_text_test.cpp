@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/data/accept_text.h"
 #include "engine/data/display_format.h"
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
@@ -298,6 +299,104 @@ TEST_F(ItemText, ConvertedValuesAreStored)
     EXPECT_EQ(tblGetItemDouble(&report, 0, 2, 2, &number, true), 0);
     EXPECT_EQ(number, 5);
     EXPECT_EQ(tblSetItemAndOriginal(&report, 0, 5, 2, block(1), nullptr), RF_ITEM_BAD_ROW);
+}
+
+TEST_F(ItemText, AcceptingTheEditFieldsText)
+{
+    static std::vector<std::string> events;
+    static int32_t changedAnswer;
+    events.clear();
+    changedAnswer = 0;
+    rfSetItemEventSink([](RFReportRecord*, int32_t event, const RFItemEventArgs& args) {
+        events.push_back(std::to_string(event) + " " + std::to_string(args.row) + " " +
+            narrow(args.text ? args.text : u"<null>"));
+        return event == RF_EVENT_ITEM_CHANGED ? changedAnswer : RF_EVENT_NOT_WANTED;
+    });
+    const double thousand = 1000;
+    tblSetItemDouble(&report, 0, 1, 2, &thousand);
+    RFItemEditState state{2, 0, u"1,000", false, RFItemEdit{}};
+    auto number = [&] {
+        double v = -1;
+        int32_t status = tblGetItemDouble(&report, 0, 1, 2, &v, false);
+        return status ? std::to_string(status) : std::to_string(static_cast<int>(v));
+    };
+
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 1);  // nothing typed
+    state.changed = true;
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 1);  // the same value
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(state.changed);
+
+    state.changed = true;
+    state.fieldText = u"12abc";
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 0);
+    EXPECT_TRUE(state.changed);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Item '12abc' does not pass the validation test."});
+
+    state.fieldText = u"42";
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 1);
+    EXPECT_EQ(number(), "42");
+    EXPECT_FALSE(state.changed);
+
+    // The host refuses the change, or takes it over itself.
+    state.changed = true;
+    changedAnswer = 1;
+    EXPECT_EQ(rfAcceptText(&report, state, u"7"), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Item '42' does not pass the validation test."});
+    changedAnswer = 2;
+    EXPECT_EQ(rfAcceptText(&report, state, u"7"), 1);
+    EXPECT_EQ(number(), "42");
+    EXPECT_FALSE(state.changed);
+    EXPECT_EQ(events,
+        (std::vector<std::string>{"512 1 12abc", "256 1 42", "256 1 7", "512 1 42", "256 1 7"}));
+
+    changedAnswer = 0;
+    state.changed = true;
+    EXPECT_EQ(rfAcceptText(&report, state, u"NULL!"), 1);
+    EXPECT_EQ(number(), std::to_string(RF_ITEM_NULL));
+
+    // A required item that is null may not be left, typed into or not.
+    uint32_t required = (1u << 0) | (1u << 19);
+    state.edit.editFlags = &required;
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Value required for this item."});
+
+    // The text the edit field shows: a null item through the code table.
+    EXPECT_EQ(shown(rfGetCurrentItemText(&report, state)), "");
+    columns[2].values = const_cast<WCHAR*>(u"none\tnull!/one\t1/");
+    EXPECT_EQ(shown(rfGetCurrentItemText(&report, state)), "none");
+    state.row = 5;
+    EXPECT_EQ(rfGetCurrentItemText(&report, state), nullptr);
+    state.row = 0;
+
+    // A deleted row takes no text.
+    primary->Row(0)->trailer->status |= RF_ROW_DELETED;
+    state.changed = true;
+    EXPECT_EQ(rfAcceptText(&report, state, u"5"), 1);
+    EXPECT_EQ(number(), std::to_string(RF_ITEM_NULL));
+}
+
+TEST_F(ItemText, CriteriaOfQueryMode)
+{
+    report.stateA |= RF_A_QUERYMODE;
+    rfSetCriteriaCheck([](RFReportRecord*, int32_t, const WCHAR* text) {
+        return std::u16string_view(text).find(u'?') == std::u16string_view::npos;
+    });
+    RFItemEditState state{2, 0, u"like", true, RFItemEdit{}};
+    auto criterion = [&] { return shown(rfGetItemIsoText(&report, 0, 2)); };
+
+    EXPECT_EQ(rfAcceptText(&report, state, nullptr), 1);
+    EXPECT_EQ(criterion(), "'like'");
+    EXPECT_FALSE(state.changed);
+    state.changed = true;
+    EXPECT_EQ(rfAcceptText(&report, state, u"> 5"), 1);
+    EXPECT_EQ(criterion(), "> 5");
+    EXPECT_EQ(rfAcceptText(&report, state, u"5?"), 0);
+    EXPECT_EQ(criterion(), "> 5");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Specified criterion is invalid."});
+    EXPECT_EQ(rfAcceptText(&report, state, u"null!"), 1);
+    EXPECT_EQ(criterion(), "");
+    rfSetCriteriaCheck(nullptr);
 }
 
 TEST_F(ItemText, ValidationSeesTheEditText)

@@ -198,6 +198,45 @@ TEST_F(CellTest, CopyDuplicatesTheTexts)
     EXPECT_EQ(rfExprCopy(context, nullptr, nullptr), nullptr);
 }
 
+// A compiled cell owns the blocks its compile made its nodes in: a copy
+// owns nodes of its own and outlives the cell, and a string constant's value
+// handed out by the evaluators outlives the tree.
+TEST_F(CellTest, CompiledTreesDieWithTheirCell)
+{
+    std::u16string text = u"'abc' + name";
+    for (int i = 0; i < 300; ++i)  // several blocks of nodes
+        text += u" + string(x * " + std::u16string(1, char16_t(u'0' + i % 10)) + u")";
+    RFValueCell* cell = compile(text, RFK_CELL_ANY);
+    ASSERT_NE(cell, nullptr) << std::string(errorText().begin(), errorText().end());
+    ASSERT_NE(cell->nodes, nullptr);
+    EXPECT_NE(cell->nodes->next, nullptr);
+    auto* copy = static_cast<RFValueCell*>(rfExprCopy(context, nullptr, cell));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->nodes, nullptr);
+    EXPECT_EQ(copy->inBlock, 0);
+
+    const RFExprNode* leftmost = cell->expression;
+    while (leftmost->kind == RFK_CONCAT)
+        leftmost = static_cast<const RFExprBinary*>(leftmost)->left;
+    ASSERT_EQ(leftmost->kind, RFK_CONST_STRING);
+    RFExprString* value = static_cast<const RFExprStringConst*>(leftmost)->text;
+    ++value->refs;  // as an evaluator hands it out
+    release(cell);
+
+    RFValueCell* again = compile(text, RFK_CELL_ANY);
+    EXPECT_TRUE(rfExprEqual(copy, again));
+    EXPECT_EQ(std::u16string(value->text), u"abc");
+    rfExprReleaseString(context, value);
+    release(copy);
+    release(again);
+
+    // A failed compile leaves the symbols' lexer ready for the next text.
+    EXPECT_EQ(compile(u"x + (1", RFK_CELL_ANY), nullptr);
+    RFValueCell* next = compile(u"x + 1", RFK_CELL_ANY);
+    ASSERT_NE(next, nullptr);
+    release(next);
+}
+
 TEST_F(CellTest, SymbolsNameColumnsInLowerCase)
 {
     RFExprColumnEntry* entry = rfExprFindColumn(symbols, u"name");

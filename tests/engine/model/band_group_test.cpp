@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/control_record.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "model_fixture.h"
@@ -60,6 +61,34 @@ TEST_F(BandGroupTest, BandClauses)
     RFReportRecord* single = source(u"header(height=9)\n");
     ASSERT_NE(single, nullptr);
     EXPECT_NE(syntax(single).find(u"header(height=9 )"), std::u16string::npos);
+}
+
+TEST_F(BandGroupTest, HeaderChainHeightsBeforeAndAfterABand)
+{
+    // Units of pixels: heights add up as given, one pixel between bands; an
+    // autosized band counts with its current height.
+    RFReportRecord* r = source(u"reportflow(units=1)\nheader(height=10)\n"
+                               u"header[2](height=20 height.autosize=yes)\nheader[3](height=30)\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    RFBandRecord* second = r->header->next;
+    second->currentHeight = 25;
+    EXPECT_EQ(rfBandsHeightBefore(r->header, r, r->header), 0);
+    EXPECT_EQ(rfBandsHeightBefore(r->header, r, second->next), 11 + 26);
+    EXPECT_EQ(rfBandsHeightAfter(r->header, r, r->header), 26 + 31);
+    EXPECT_EQ(rfBandsHeightAfter(r->header, r, second->next), 0);
+    EXPECT_EQ(rfBandsHeightAfter(r->header, r, r->detail), 0);  // not in the chain
+    EXPECT_EQ(rfBandsHeightBefore(r->header, r, r->detail), 11 + 26 + 31);
+
+    RFReportRecord* controls =
+        source(u"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=t1)\n"
+               u"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=t2)\n"
+               u"rectangle(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=r1)\n");
+    ASSERT_NE(controls, nullptr) << narrow(error);
+    RFBand* detail = rfBandObjectOf(controls->object, controls->detail);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->CountGobsOfType(RF_GOB_TEXT), 2);
+    EXPECT_EQ(detail->CountGobsOfType(RF_GOB_RECTANGLE), 1);
+    EXPECT_EQ(detail->CountGobsOfType(RF_GOB_LINE), 0);
 }
 
 TEST_F(BandGroupTest, BandDescribeAndModify)

@@ -4,7 +4,10 @@
 // (skipping its balanced contents) and gives the record a table section, so
 // that sources compile; with the real parser present the sources go to it.
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,23 @@
 #include "runtime/memory/mem_context.h"
 
 namespace model_fixture {
+
+// Every report source of the examples and of the tests' data, in order.
+inline std::vector<std::filesystem::path> reportSources()
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const char* root : {VX_SOURCE_DIR "/examples", VX_TEST_DATA_DIR}) {
+        if (!fs::exists(root))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".rfs")
+                files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 inline int standInTable(RFParseContext* ctx, int32_t)
 {

@@ -119,4 +119,23 @@ TEST_F(ListingTest, TableAttributesOfTheReport)
     EXPECT_NE(modify(r, u"reportflow.objects.group=1"), u"");
 }
 
+TEST_F(ListingTest, CrosstabDefinitionIsAnsweredFromItsClause)
+{
+    RFReportRecord* r = compile(
+        u"release 11;\r\ntable(column=(type=char(20) name=a dbname=\"a\"))\r\n"
+        u"crosstab(band=detail columns=\"a\" rows=\"a, a\" values=\"count(a for crosstab)\" "
+        u"sourcenames=\"a, ~\"b~\"\")\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(describe(r,
+                  u"reportflow.crosstab.columns reportflow.crosstab.rows "
+                  u"reportflow.crosstab.values reportflow.crosstab.sourcenames"),
+        u"a\na, a\ncount(a for crosstab)\na, \"b\"");
+    // Static mode belongs to a crosstab report made from its source.
+    EXPECT_EQ(describe(r, u"reportflow.crosstab.staticmode"), u"!");
+    RFReportRecord* plain = report();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(describe(plain, u"reportflow.crosstab.columns"), u"!");
+    EXPECT_EQ(describe(plain, u"reportflow.crosstab.sourcenames"), u"!");
+}
+
 }  // namespace

@@ -41,7 +41,8 @@ TEST_F(RequestTest, DescribeAnswersItemByItemAndStopsAtTheFirstFailure)
         {u"reportflow.header.1.height", u"!"},
         {u"reportflow.header[2].height", u"!"},
         {u"reportflow.storagepagesize", u"default"},
-        {u"#1.name", u"!"},
+        {u"#1.name", u"a"},  // a table column without a control answers by its definition
+        {u"#2.name", u"!"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(r, c.request), c.answer) << narrow(c.request);
@@ -79,7 +80,7 @@ TEST_F(RequestTest, ModifyAppliesStatementsInOrderAndReportsTheFailingOne)
         {u"reportflow.units=1", u"Line 1  Column 18: incorrect syntax."},
         {u"reportflow.color 5", u"Line 1  Column 18: incorrect syntax."},
         {u"frobnicate", u"Line 1  Column 10: incorrect syntax."},
-        {u"nosuch.x=1", u"Line 1  Column 9: incorrect syntax."},
+        {u"nosuch.x=1", u"Line 1  Column 10: incorrect syntax."},
         {u"*.visible=0", u""},  // no named objects: nothing to do
         {u"reportflow.selected.mouse='maybe'", u"Line 1  Column 33: incorrect syntax."},
     };
@@ -180,6 +181,19 @@ TEST_F(ScrollTest, ScrollValuesAreAnsweredInReportUnits)
     EXPECT_EQ(
         describe(inches, u"reportflow.verticalscrollmaximum reportflow.horizontalscrollposition"),
         u"1000\n500");
+
+    // Modify takes report units and keeps pixels; a negative position fails.
+    EXPECT_EQ(
+        modify(inches,
+            u"reportflow.verticalscrollposition=2000 reportflow.horizontalscrollposition2=250 "
+            u"reportflow.horizontalscrollsplit=1000"),
+        u"");
+    EXPECT_EQ(inches->vScrollPosition, 192);
+    EXPECT_EQ(inches->hScrollPosition[1], 24);
+    EXPECT_EQ(inches->hSplit, 96);
+    EXPECT_EQ(describe(inches, u"reportflow.horizontalscrollsplit"), u"1000");
+    EXPECT_NE(modify(pixels, u"reportflow.horizontalscrollposition=-1"), u"");
+    EXPECT_EQ(pixels->hScrollPosition[0], 48);
 }
 
 }  // namespace

@@ -18,21 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using model_fixture::narrow;
-
-std::vector<fs::path> reportSources()
-{
-    std::vector<fs::path> files;
-    for (const char* root : {VX_SOURCE_DIR "/examples", VX_TEST_DATA_DIR}) {
-        if (!fs::exists(root))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".rfs")
-                files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using model_fixture::reportSources;
 
 // Whether every top-level clause of the source has a registered parser (the
 // classes of the definition model land one by one).

@@ -163,6 +163,9 @@ TEST_F(TableTest, ModifyChangesWhatItAccepts)
             u"select a from t where a = :x"},
         {u"reportflow.table.select=\"select b from t where b = :X\"", true,
             u"reportflow.table.select", u"select b from t where b = :X"},
+        // The mark that stands for a reference cannot be part of a statement.
+        {u"reportflow.table.select=\"select \x01 from t\"", false, u"reportflow.table.select",
+            u"select b from t where b = :X"},
         {u"reportflow.table.insert.method=\"p\"", false, u"reportflow.table.insert.method", u"!"},
         {u"reportflow.table.insert.type=SP", true, u"reportflow.table.insert.type", u"SP"},
         {u"reportflow.table.insert.method=\"p\"", true, u"reportflow.table.insert.method",
@@ -186,6 +189,17 @@ TEST_F(TableTest, ModifyChangesWhatItAccepts)
         EXPECT_EQ(modify(r, c.request).empty(), c.ok) << narrow(c.request);
         EXPECT_EQ(describe(r, c.describe), c.answer) << narrow(c.request);
     }
+    // A crosstab's Modify goes to its source report, but not to the
+    // source's crosstab data.
+    RFReportRecord* crosstab = good(kChar10);
+    ASSERT_NE(crosstab, nullptr);
+    crosstab->processing = 4;
+    crosstab->crosstabSource = r;
+    EXPECT_FALSE(modify(crosstab, u"reportflow.table.crosstabdata(1)=\"two\"").empty());
+    EXPECT_EQ(describe(r, u"reportflow.table.crosstabdata(1)"), u"one");
+    EXPECT_EQ(modify(crosstab, u"reportflow.table.language=\"y\""), u"");
+    EXPECT_EQ(describe(r, u"reportflow.table.language"), u"y");
+    crosstab->crosstabSource = nullptr;
 }
 
 TEST_F(TableTest, WriterWritesWhatReadsBackTheSame)

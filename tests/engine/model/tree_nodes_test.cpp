@@ -2,6 +2,7 @@
 
 #include "engine/model/report_record.h"
 #include "engine/model/tree.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -122,6 +123,31 @@ TEST_F(TreeNodesTest, HeaderHeightsAndShownDepthFollowTheCollapsedNodes)
     tree.Collapse(0, 0);  // the outermost collapsed node decides
     EXPECT_EQ(tree.RowShownToLevel(1, 0), 1);
     EXPECT_EQ(tree.RowShownToLevel(9, 2), 0);
+}
+
+TEST_F(TreeNodesTest, StateIconsAreNineByNineBoxesLoadedOnce)
+{
+    HBITMAP plus = tree.StateIcon(1);
+    HBITMAP minus = tree.StateIcon(0);
+    ASSERT_NE(plus, nullptr);
+    ASSERT_NE(minus, nullptr);
+    EXPECT_NE(plus, minus);
+    EXPECT_EQ(tree.StateIcon(1), plus);
+    BITMAP info{};
+    ASSERT_NE(GetObjectW(plus, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 9);
+    EXPECT_EQ(info.bmHeight, 9);
+    // The centre shows the bar of both boxes; the plus box also the stem.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, plus);
+    EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 4, 2), RGB(0, 0, 0));
+    SelectObject(dc, minus);
+    EXPECT_NE(GetPixel(dc, 4, 2), RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    tree.FreeNodes();  // gives the bitmaps back with the nodes
+    EXPECT_NE(tree.StateIcon(1), nullptr);
 }
 
 TEST(TreeIndent, LevelIndentAndIconColumnFollowTheZoom)

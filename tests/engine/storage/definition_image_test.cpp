@@ -12,10 +12,7 @@
 #include "engine/model/group.h"
 #include "engine/model/table_record.h"
 #include "engine/model/tree.h"
-#include "engine/storage/report_image.h"
-#include "engine/storage/swizzle_in.h"
-#include "platform/base/utf.h"
-#include "tests/engine/model/model_fixture.h"
+#include "tests/engine/storage/image_fixture.h"
 
 namespace {
 
@@ -49,48 +46,25 @@ const char16_t kRich[] =
     u"level=(treenodeiconname=\"open.bmp\") level=(collapsedtreenodeiconname=\"shut.bmp\" "
     u"expandedtreenodeicontranscolor=\"255\") selectnodebymouse=yes)\n";
 
-class DefinitionImage : public model_fixture::ReportTest {
-protected:
-    std::vector<uint8_t> image(RFReportRecord* r, StoredOrder order)
-    {
-        std::vector<uint8_t> bytes;
-        std::string why;
-        EXPECT_TRUE(rfWriteReportImage(r, order, &bytes, &why)) << why;
-        return bytes;
-    }
-    // Reads an image back; null with the reason in `why`.
-    RFReportRecord* read(const std::vector<uint8_t>& bytes, std::string* why)
-    {
-        RFReportRecord* r = rfReadReportImage(bytes.data(), bytes.size(), nullptr, true, why);
-        if (r)
-            reports.push_back(r);
-        return r;
-    }
-};
+class DefinitionImage : public image_fixture::ImageTest { };
+
+using image_fixture::word;
 
 // The offset of the payload of the first block of the image whose payload
-// has the size and answers the test.
+// has the size and answers the test, and its number.
 template <typename Test>
-size_t blockAt(const std::vector<uint8_t>& bytes, uint32_t size, Test test)
+size_t blockAt(
+    const std::vector<uint8_t>& bytes, uint32_t size, Test test, uint32_t* number = nullptr)
 {
-    RFSwizzleIn in(nullptr);
-    std::string why;
-    EXPECT_TRUE(in.open(bytes.data(), bytes.size(), &why)) << why;
-    for (uint32_t n = 1; n <= in.blockCount(); ++n) {
-        uint32_t length = 0;
-        const uint8_t* at = in.address(n, &length);
-        if (length == size && test(at))
-            return static_cast<size_t>(at - bytes.data());
+    const auto found = image_fixture::blocksOf(
+        bytes, [&](const uint8_t* at, uint32_t length) { return length == size && test(at); });
+    if (found.empty()) {
+        ADD_FAILURE() << "no block of " << size << " bytes";
+        return 0;
     }
-    ADD_FAILURE() << "no block of " << size << " bytes";
-    return 0;
-}
-
-uint32_t word(const std::vector<uint8_t>& bytes, size_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
+    if (number)
+        *number = found[0].number;
+    return found[0].at;
 }
 
 }  // namespace
@@ -170,7 +144,9 @@ TEST_F(DefinitionImage, PartsLinkedOutOfPlaceAreRefused)
     RFReportRecord* r = compile(kRich);
     ASSERT_NE(r, nullptr) << narrow(error);
     const std::vector<uint8_t> good = image(r, StoredOrder::Little);
-    const size_t tree = blockAt(good, 44, [](const uint8_t*) { return true; });
+    uint32_t treeBlock = 0;
+    const size_t tree = blockAt(
+        good, 44, [](const uint8_t*) { return true; }, &treeBlock);
     const size_t group = blockAt(good, 48, [](const uint8_t*) { return true; });
     const size_t header2 =
         blockAt(good, 64, [](const uint8_t* at) { return at[8] == 12 && at[44] == 1; });
@@ -180,16 +156,7 @@ TEST_F(DefinitionImage, PartsLinkedOutOfPlaceAreRefused)
         std::memcpy(bytes.data() + at, &value, 4);
         return bytes;
     };
-    const uint32_t treeBlock = [&] {
-        RFSwizzleIn in(nullptr);
-        std::string why;
-        in.open(good.data(), good.size(), &why);
-        for (uint32_t n = 1; n <= in.blockCount(); ++n) {
-            if (in.address(n, nullptr) == good.data() + tree)
-                return n;
-        }
-        return 0u;
-    }();
+
     const struct {
         std::vector<uint8_t> bytes;
         const char* error;

@@ -331,6 +331,7 @@ TEST_F(ImageFrame, RefusesBadImagesWithAClearErrorAndKeepsNothing)
     } cases[] = {
         {{'V', 'R'}, "does not start with \"VRF\""},
         {edited(0, {'X'}), "does not start with \"VRF\""},
+        {{'V', 'R', 'F', '1', '1'}, "ends inside its header"},
         {edited(3, {'1', '0', '9', '9'}), "older than 1100"},
         {edited(3, {'1', '1', 'a', '0'}), "not four digits"},
         {edited(8, {0xFF, 0xFF, 0xFF, 0x0F}), "more than it holds"},

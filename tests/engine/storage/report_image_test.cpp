@@ -151,7 +151,7 @@ TEST(ReportImage, RefusesWhatItCannotStoreOrRead)
     EXPECT_NE(error.find("claims 4194304 objects, more than the image holds"), std::string::npos)
         << error;
     EXPECT_EQ(rfReadReportImage(image.data(), 11, nullptr, true, &error), nullptr);
-    EXPECT_NE(error.find("\"VRF\""), std::string::npos) << error;
+    EXPECT_NE(error.find("ends inside its header"), std::string::npos) << error;
 
     // A record reached as two kinds (here the report record as its own
     // htmltable block) is refused, not stored twice.

@@ -1,0 +1,400 @@
+// Dependency lists and their registration walk.
+
+#include "engine/expr/dependencies.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/controls/compute_gob.h"
+#include "engine/controls/control_layouts.h"
+#include "engine/controls/control_record.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/object_walk.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/band_record.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "platform/base/wide_string.h"
+#include "platform/window/paint.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+constexpr int16_t kTypeComputedField = 2;
+constexpr int16_t kTypeGraph = 9;
+
+// One registration: the control, where it lies and the computed fields
+// already followed.
+struct Walk {
+    RFReportRecord* report;
+    RFObjectRecord* control;
+    bool currentRowBand;  // a header band or the footer band, not a graph
+    std::vector<const RFObjectRecord*> visited;
+};
+
+bool inHeaderOrFooter(RFReportRecord* report, const RFObjectRecord* control)
+{
+    if (!control || !control->band)
+        return false;
+    if (control->band == report->footer)
+        return true;
+    for (RFBandRecord* b = report->header; b; b = b->next) {
+        if (b == control->band)
+            return true;
+    }
+    return false;
+}
+
+void add(Walk& w, RFDepEntry** head, uint16_t flags = 0)
+{
+    if (head && w.control)
+        rfDepListAdd(head, w.control, w.report, flags);
+}
+
+void addEveryColumn(Walk& w)
+{
+    const RFTableRecord* table = w.report->table;
+    for (int32_t c = 1; table && c < table->columnSlots; ++c)
+        add(w, rfDepColumnList(w.report, c));
+}
+
+// The computed field of that name, or null.
+RFComputeRecord* computedField(RFReportRecord* report, const char16_t* name)
+{
+    auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
+        return c->name && lstrcmpiW(c->name, static_cast<const char16_t*>(data)) == 0;
+    };
+    return reinterpret_cast<RFComputeRecord*>(
+        rfFindObject(report, const_cast<char16_t*>(name), same, kTypeComputedField));
+}
+
+RFExprNode* boundAggregateOf(RFReportRecord* report, const RFExprAggregateResult* ref)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state)
+        return nullptr;
+    RFAggrScopeList* list = nullptr;
+    if (ref->scope == RF_SCOPE_ALL)
+        list = state->all;
+    else if (ref->scope == RF_SCOPE_PAGE)
+        list = state->page;
+    else if (ref->scope == RF_SCOPE_OBJECT)
+        list = state->object;
+    else if (ref->scope >= 0 && ref->scope < state->groupLevels)
+        list = state->groups[ref->scope];
+    if (!list || ref->slot < 0 || ref->slot >= list->count)
+        return nullptr;
+    return list->entries[ref->slot].node;
+}
+
+void walkNode(Walk& w, RFExprNode* node);
+
+void walkChildren(Walk& w, RFExprNode* node)
+{
+    using S = RFExprShape;
+    switch (rfExprKindInfo(node->kind).shape) {
+    case S::Binary:
+        walkNode(w, static_cast<RFExprBinary*>(node)->left);
+        walkNode(w, static_cast<RFExprBinary*>(node)->right);
+        break;
+    case S::Unary:
+        walkNode(w, static_cast<RFExprUnary*>(node)->operand);
+        break;
+    case S::Ternary: {
+        auto* n = static_cast<RFExprTernary*>(node);
+        walkNode(w, n->first);
+        walkNode(w, n->second);
+        walkNode(w, n->third);
+        break;
+    }
+    case S::Quad:
+        for (RFExprNode* operand : static_cast<RFExprQuad*>(node)->operands)
+            walkNode(w, operand);
+        break;
+    case S::HostCall: {
+        auto* n = static_cast<RFExprHostCall*>(node);
+        for (uint16_t i = 0; i < n->count; ++i)
+            walkNode(w, n->args[i]);
+        break;
+    }
+    case S::ValueList: {
+        auto* n = static_cast<RFExprValueList*>(node);
+        for (uint16_t i = 0; i < n->count; ++i)
+            walkNode(w, n->elements[i]);
+        break;
+    }
+    case S::Case: {
+        auto* n = static_cast<RFExprCase*>(node);
+        walkNode(w, n->selector);
+        walkNode(w, n->elseNode);
+        for (uint32_t i = 0; i < 2u * n->pairCount; ++i)
+            walkNode(w, n->pairs[i]);
+        break;
+    }
+    case S::Aggregate:
+    case S::RankedAggregate: {
+        auto* n = static_cast<RFExprAggregate*>(node);
+        walkNode(w, n->expression);
+        if (rfExprKindInfo(node->kind).shape == S::RankedAggregate) {
+            walkNode(w, static_cast<RFExprRankedAggregate*>(node)->rank);
+            walkNode(w, static_cast<RFExprRankedAggregate*>(node)->count);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void walkNode(Walk& w, RFExprNode* node)
+{
+    if (!node)
+        return;
+    RFDepLists* lists = rfDepLists(w.report);
+    const int16_t kind = node->kind;
+    switch (kind) {
+    case RFK_COLUMN_NUMBER:
+    case RFK_COLUMN_STRING:
+    case RFK_COLUMN_DATE:
+    case RFK_COLUMN_TIME:
+    case RFK_COLUMN_DATETIME:
+    case RFK_COLUMN_DECIMAL: {
+        auto* ref = static_cast<RFExprColumnRef*>(node);
+        add(w, rfDepColumnList(w.report, ref->column), ref->rowOffset ? RF_DEP_OTHER_ROWS : 0);
+        if (w.currentRowBand && lists)
+            add(w, &lists->currentRow);
+        return;
+    }
+    case RFK_AGGR_RESULT:
+    case RFK_AGGR_RESULT_CUMULATIVE:
+    case RFK_AGGR_RESULT_CUMULATIVE_DECIMAL:
+    case RFK_AGGR_RESULT_DECIMAL: {
+        auto* ref = static_cast<RFExprAggregateResult*>(node);
+        if (lists) {
+            add(w, &lists->data);
+            if (ref->scope == RF_SCOPE_PAGE)
+                add(w, &lists->currentRow);
+        }
+        walkNode(w, boundAggregateOf(w.report, ref));
+        return;
+    }
+    case RFK_VALUE_REF_NUMBER:
+    case RFK_VALUE_REF_STRING:
+    case RFK_VALUE_REF_DATE:
+    case RFK_VALUE_REF_TIME:
+    case RFK_VALUE_REF_DECIMAL: {
+        RFComputeRecord* field = computedField(w.report, static_cast<RFExprValueRef*>(node)->name);
+        if (!field ||
+            std::find(w.visited.begin(), w.visited.end(), &field->head) != w.visited.end())
+            return;
+        w.visited.push_back(&field->head);
+        walkNode(w, field->expression);
+        return;
+    }
+    case 190:  // rowcount()
+    case 169:  // pageCount()
+        if (lists)
+            add(w, &lists->data);
+        return;
+    case RFK_GETROW:
+    case 168:  // page()
+    case 276:  // pageabs()
+    case 181:  // describe()
+        if (lists) {
+            add(w, &lists->data);
+            add(w, &lists->currentRow);
+        }
+        if (kind == 181)
+            walkChildren(w, node);
+        return;
+    case 130:  // today()
+    case 134:  // now()
+        if (lists)
+            add(w, &lists->clock);
+        return;
+    case 270:  // currentRow()
+        if (lists)
+            add(w, &lists->rowNumber);
+        return;
+    case 245:  // isRowModified()
+        addEveryColumn(w);
+        return;
+    case 156:  // isSelected()
+        walkChildren(w, node);
+        if (lists)
+            lists->selection = 1;
+        return;
+    default:
+        break;
+    }
+    if ((kind >= 191 && kind <= 201) || (kind >= 228 && kind <= 238) ||
+        (kind >= 311 && kind <= 314) || (kind >= 327 && kind <= 330)) {
+        addEveryColumn(w);
+        return;
+    }
+    const RFExprShape shape = rfExprKindInfo(kind).shape;
+    if (shape == RFExprShape::Cell || shape == RFExprShape::ExprList) {
+        auto* cell = static_cast<RFValueCell*>(node);
+        if (kind == RFK_EXPR_LIST) {
+            rfExprBindAggregates(w.report, cell);
+            for (uint16_t i = 0; i < cell->count; ++i)
+                walkNode(w, cell->elements[i]);
+        } else if (kind != RFK_CELL_POINTER) {
+            if (kind != RFK_CELL_PICTURE)
+                cell->expression = rfExprBindAggregates(w.report, cell->expression);
+            walkNode(w, cell->expression);
+        }
+        return;
+    }
+    walkChildren(w, node);
+}
+
+// Every cell of a record by its stored layout, blocks of cells included.
+void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int depth)
+{
+    if (!record || !layout || depth > 4)
+        return;
+    const auto* base = static_cast<const uint8_t*>(record);
+    for (uint32_t f = 0; f < layout->fieldCount; ++f) {
+        const StoredField& field = layout->fields[f];
+        if (field.nativeOffset == STORED_NO_MEMBER)
+            continue;
+        for (uint16_t i = 0; i < field.count; ++i) {
+            void* member = nullptr;
+            std::memcpy(&member, base + field.nativeOffset + static_cast<size_t>(i) * sizeof(void*),
+                sizeof member);
+            if (field.kind == StoredKind::Expr)
+                walkNode(w, static_cast<RFExprNode*>(member));
+            else if (field.kind == StoredKind::Block && field.target)
+                walkRecord(w, member, field.target, depth + 1);
+        }
+    }
+}
+
+RFDepEntry* removeControl(RFDepEntry** head, RFObjectRecord* control, RFReportRecord* report)
+{
+    for (RFDepEntry* e = head ? *head : nullptr; e;) {
+        RFDepEntry* next = e->next;
+        if (e->control == control)
+            rfDepListUnlink(e, head, report);
+        e = next;
+    }
+    return head ? *head : nullptr;
+}
+
+}  // namespace
+
+RFDepLists* rfDepLists(RFReportRecord* report)
+{
+    if (!report || !report->table)
+        return nullptr;
+    RFTableRecord* table = report->table;
+    if (!table->dependencies) {
+        auto* lists =
+            static_cast<RFDepLists*>(memAlloc(report->context, sizeof(RFDepLists), nullptr));
+        if (!lists)
+            return nullptr;
+        std::memset(lists, 0, sizeof *lists);
+        table->dependencies = lists;
+    }
+    return static_cast<RFDepLists*>(table->dependencies);
+}
+
+RFDepEntry** rfDepColumnList(RFReportRecord* report, int32_t column)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!table || !table->columns || column < 1 || column >= table->columnSlots)
+        return nullptr;
+    return reinterpret_cast<RFDepEntry**>(&table->columns[column].dependencies);
+}
+
+RFDepEntry* rfDepListAdd(
+    RFDepEntry** head, RFObjectRecord* control, RFReportRecord* report, uint16_t flags)
+{
+    if (!head || !report)
+        return nullptr;
+    if (*head && (*head)->control == control) {
+        (*head)->flags |= flags;
+        return *head;
+    }
+    auto* entry = static_cast<RFDepEntry*>(memAlloc(report->context, sizeof(RFDepEntry), nullptr));
+    if (!entry)
+        return *head;
+    std::memset(entry, 0, sizeof *entry);
+    entry->control = control;
+    entry->flags = flags;
+    entry->next = *head;
+    if (*head)
+        (*head)->previous = entry;
+    *head = entry;
+    return entry;
+}
+
+void rfDepListUnlink(RFDepEntry* entry, RFDepEntry** head, RFReportRecord* report)
+{
+    if (!entry || !head || !report)
+        return;
+    if (entry->previous)
+        entry->previous->next = entry->next;
+    else if (*head == entry)
+        *head = entry->next;
+    if (entry->next)
+        entry->next->previous = entry->previous;
+    memFree(report->context, entry);
+}
+
+void rfExprRegisterDeps(RFReportRecord* report, RFObjectRecord* control, RFExprNode* expression)
+{
+    if (!report)
+        return;
+    Walk w{report, control, inHeaderOrFooter(report, control) && control->type != kTypeGraph, {}};
+    walkNode(w, expression);
+}
+
+void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
+{
+    if (!report || !control)
+        return;
+    Walk w{report, control, inHeaderOrFooter(report, control) && control->type != kTypeGraph, {}};
+    if (control->type == kTypeComputedField)
+        w.visited.push_back(control);
+    if (const StoredLayout* layout = rfGobLayout(control->type)) {
+        walkRecord(w, control, layout, 0);
+    } else {
+        walkNode(w, control->visible);
+        walkNode(w, control->tag);
+    }
+    RFDepLists* lists = rfDepLists(report);
+    if (lists && control->band && control->band == report->background)
+        add(w, &lists->currentRow);
+}
+
+void rfExprUnregisterObject(RFReportRecord* report, RFObjectRecord* control)
+{
+    if (!report || !control)
+        return;
+    const RFTableRecord* table = report->table;
+    for (int32_t c = 1; table && c < table->columnSlots; ++c)
+        removeControl(rfDepColumnList(report, c), control, report);
+    if (RFDepLists* lists = rfDepLists(report)) {
+        removeControl(&lists->currentRow, control, report);
+        removeControl(&lists->clock, control, report);
+        removeControl(&lists->data, control, report);
+        removeControl(&lists->rowNumber, control, report);
+    }
+}
+
+void rfRedrawLineRow(
+    RFReportRecord* report, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t penWidth)
+{
+    if (!report || (report->stateB & RF_B_REDRAW_OFF) || !report->window)
+        return;
+    const int32_t w = std::max(penWidth, 0);
+    RECT r;
+    r.left = std::min(x1, x2) - w - 1;
+    r.right = std::max(x1, x2) + w + 1;
+    r.top = std::min(y1, y2) - w - 1;
+    r.bottom = std::max(y1, y2) + w + 1;
+    InvalidateRect(report->window, &r, TRUE);
+}

@@ -1,0 +1,111 @@
+// Dependency lists of the controls of a compiled report.
+
+#include <string>
+
+#include "engine/controls/compute_gob.h"
+#include "engine/controls/control_record.h"
+#include "engine/expr/dependencies.h"
+#include "engine/expr/object_walk.h"
+#include "engine/expr/value_cell.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "tests/engine/model/model_fixture.h"
+
+namespace {
+
+class Dependencies : public model_fixture::ReportTest {
+protected:
+    RFReportRecord* report = nullptr;
+
+    // Columns x, y, z; c1 and c2 refer to each other.
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        const std::u16string geometry = u"x=\"1\" y=\"2\" height=\"3\" width=\"4\" ";
+        report = compile(u"release 11;\r\ntable(column=(type=number name=x dbname=\"x\") "
+                         u"column=(type=number name=y dbname=\"y\") "
+                         u"column=(type=number name=z dbname=\"z\"))\r\n"
+                         u"compute(band=detail name=c1 " +
+            geometry +
+            u"expression=\"x\")\r\n"
+            u"compute(band=detail name=c2 " +
+            geometry +
+            u"expression=\"y[-1] + daysafter(today(), today())\")\r\n"
+            u"compute(band=footer name=total " +
+            geometry + u"expression=\"sum(z for all) + currentRow()\")\r\n");
+        ASSERT_NE(report, nullptr) << model_fixture::narrow(error);
+        // The cycle, made by hand: c1 is x + c2 and c2 refers back to c1.
+        refer(u"c1", u"c2");
+        refer(u"c2", u"c1");
+    }
+
+    // Adds "+ to" to the expression of the computed field `from`.
+    void refer(const char16_t* from, const char16_t* to)
+    {
+        auto* field = reinterpret_cast<RFComputeRecord*>(control(from));
+        ASSERT_TRUE(field && field->expression && field->expression->expression);
+        auto* ref = rfExprNewNode<RFExprValueRef>(report->context, nullptr, RFK_VALUE_REF_NUMBER);
+        ref->name = rfExprDupText(report->context, nullptr, to);
+        auto* sum = rfExprNewNode<RFExprBinary>(report->context, nullptr, RFK_ADD);
+        sum->left = field->expression->expression;
+        sum->right = ref;
+        field->expression->expression = sum;
+    }
+
+    RFObjectRecord* control(const char16_t* name)
+    {
+        auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
+            return c->name && std::u16string(c->name) == static_cast<const char16_t*>(data);
+        };
+        return rfFindObject(report, const_cast<char16_t*>(name), same, 0);
+    }
+
+    // "name:flags" of the list, head first.
+    std::string list(RFDepEntry* head)
+    {
+        std::string out;
+        for (RFDepEntry* e = head; e; e = e->next) {
+            std::u16string name = e->control && e->control->name ? e->control->name : u"?";
+            out += (out.empty() ? "" : " ") + std::string(name.begin(), name.end()) +
+                (e->flags ? ":" + std::to_string(e->flags) : "");
+        }
+        return out;
+    }
+    std::string column(int32_t n) { return list(*rfDepColumnList(report, n)); }
+};
+
+TEST_F(Dependencies, ComputedFieldsFollowEachOtherOnce)
+{
+    RFObjectRecord* c1 = control(u"c1");
+    ASSERT_NE(c1, nullptr);
+    rfExprRegisterObject(report, c1);
+    // c1 shows x and, through c2, the previous row's y and the clock.
+    EXPECT_EQ(column(1), "c1");
+    EXPECT_EQ(column(2), "c1:32768");
+    EXPECT_EQ(list(rfDepLists(report)->clock), "c1");
+    // Registering again adds nothing new.
+    rfExprRegisterObject(report, c1);
+    EXPECT_EQ(column(1), "c1");
+}
+
+TEST_F(Dependencies, ReportWideListsAndUnregistering)
+{
+    RFObjectRecord* total = control(u"total");
+    ASSERT_NE(total, nullptr);
+    rfExprRegisterObject(report, total);
+    RFDepLists* lists = rfDepLists(report);
+    EXPECT_EQ(list(lists->data), "total");
+    EXPECT_EQ(list(lists->rowNumber), "total");
+    EXPECT_EQ(column(3), "total");
+    rfExprRegisterObject(report, control(u"c1"));
+    EXPECT_EQ(column(1), "c1");
+
+    rfExprUnregisterObject(report, total);
+    rfExprUnregisterObject(report, total);
+    EXPECT_EQ(list(lists->data), "");
+    EXPECT_EQ(list(lists->rowNumber), "");
+    EXPECT_EQ(column(3), "");
+    EXPECT_EQ(column(1), "c1");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Aggregates of a compiled report with inline data and groups, as an
+// evaluate request reads them: every scope, and new answers after a row
+// changes.
+
+#include <cstring>
+#include <string>
+
+#include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/model/table_record.h"
+#include "engine/model/table_section.h"
+#include "engine/model/value_cells.h"
+#include "model_fixture.h"
+
+namespace {
+
+class ReportAggregates : public model_fixture::ReportTest {
+protected:
+    RFReportRecord* report = nullptr;
+
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        report = compile(u"release 11;\ntable(column=(type=number name=g dbname=\"g\") "
+                         u"column=(type=number name=x dbname=\"x\"))\n"
+                         u"data(1, 1, 1, 2, 2, 4, 2, 8)\n"
+                         u"group(level=1 header.height=10 trailer.height=10 by=(\"g\"))\n");
+        ASSERT_NE(report, nullptr) << model_fixture::narrow(error);
+        RFWindowlessSetup setup{report, nullptr};
+        rfPrepareWindowless(&setup);
+    }
+
+    // evaluate('text', row) as the request computes it.
+    std::string evaluate(const std::u16string& text, int32_t row)
+    {
+        RFExprSymbols* symbols = rfReportSymbols(report);
+        char16_t message[RF_EXPR_ERROR_CHARS] = {};
+        symbols->sourceText = text.c_str();
+        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, message);
+        symbols->sourceText = nullptr;
+        if (!cell)
+            return "error";
+        rfExprBindForEvaluate(report, cell);
+        rfAggrRefreshForEvaluate(report);
+        RFEvalContext eval{};
+        eval.report = report;
+        eval.table = report->table;
+        eval.row = row;
+        const long double v = rfExprEvalNumber(cell->expression, &eval);
+        rfExprFree(report->context, cell);
+        if (rfIsNullNumber(v))
+            return "null";
+        return std::to_string(static_cast<int64_t>(v));
+    }
+};
+
+TEST_F(ReportAggregates, EvaluateAnswersEveryScopeAndFollowsChanges)
+{
+    ASSERT_EQ(report->table->primary->Count(), 4);
+    EXPECT_EQ(evaluate(u"sum(x for group 1)", 0), "3");
+    EXPECT_EQ(evaluate(u"sum(x for group 1)", 3), "12");
+    EXPECT_EQ(evaluate(u"sum(x for all)", 1), "15");
+    EXPECT_EQ(evaluate(u"count(x for all) + cumulativesum(x for all)", 2), "11");
+
+    // A changed item changes the answers.
+    auto* value = static_cast<double*>(memAlloc(report->context, sizeof(double), nullptr));
+    *value = 100;
+    report->table->primary->SetItem(3, 2, value);
+    EXPECT_EQ(evaluate(u"sum(x for group 1)", 3), "104");
+    EXPECT_EQ(evaluate(u"sum(x for all)", 0), "107");
+}
+
+}  // namespace
