@@ -38,11 +38,13 @@ using image_fixture::Block;
 using image_fixture::word;
 
 // The control records of an image: blocks of a control's size whose type
-// code at 32 is a control's.
+// code at 32 is a control's.  The report holds no picture, whose type code
+// 0 any block with a zero word there would also show.
 std::vector<Block> controlsOf(const std::vector<uint8_t>& bytes)
 {
     return image_fixture::blocksOf(bytes, [](const uint8_t* at, uint32_t size) {
-        const StoredLayout* layout = size >= 34 && at[33] == 0 ? rfGobLayout(at[32]) : nullptr;
+        const StoredLayout* layout =
+            size >= 34 && at[33] == 0 && at[32] != RF_GOB_BITMAP ? rfGobLayout(at[32]) : nullptr;
         return layout && layout->storedSize == size && at != nullptr;
     });
 }
@@ -114,7 +116,7 @@ TEST_F(ControlListImage, ListsLinkedOutOfPlaceAreRefused)
         const char* error;
     } cases[] = {
         // A control of a kind without a stored form.
-        {edited(c1.at + 32, RF_GOB_BUTTON, 2), "no control of a known kind"},
+        {edited(c1.at + 32, RF_GOB_INKPIC, 2), "no control of a known kind"},
         // Previous links that do not mirror the next links.
         {edited(t2.at + 4, t1.number), "band record cannot be set up"},
         {edited(t1.at + 4, t2.number), "band record cannot be set up"},
