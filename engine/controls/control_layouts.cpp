@@ -299,11 +299,11 @@ const StoredField kOleFields[] = {
     VX_STORED_FIELD(RFOleRecord, accessibleRole, 136, kInt),
 };
 
-bool oleAfterRead(void* native, void*)
+bool oleAfterRead(void* native, void* reader)
 {
     auto* ole = static_cast<RFOleRecord*>(native);
     ole->self = &ole->head;
-    return true;
+    return gobAfterRead(native, reader);
 }
 
 // Graph: display blocks and axis records are stored inside the record.  The
@@ -393,25 +393,12 @@ GOB_LAYOUT(kRFLineLayout, "line control", 80, RFLineRecord, kLineFields, gobAfte
 GOB_LAYOUT(
     kRFGroupBoxLayout, "group box control", 92, RFGroupBoxRecord, kGroupBoxFields, gobAfterRead);
 
-const StoredLayout kRFBitmapLayout = {
-    "picture control", 104, sizeof(RFBitmapRecord), kBitmapFields, countOf(kBitmapFields)};
-const StoredLayout kRFButtonLayout = {
-    "button control", 128, sizeof(RFButtonRecord), kButtonFields, countOf(kButtonFields)};
-
-const StoredLayout kRFTableBlobLayout = {"database blob control", 116, sizeof(RFTableBlobRecord),
-    kTableBlobFields, countOf(kTableBlobFields)};
-
-const StoredLayout kRFOleLayout = {.name = "OLE control",
-    .storedSize = 164,
-    .nativeSize = sizeof(RFOleRecord),
-    .fields = kOleFields,
-    .fieldCount = countOf(kOleFields),
-    .afterRead = oleAfterRead};
-const StoredLayout kRFGraphLayout = {
-    "graph control", 1192, sizeof(RFGraphRecord), kGraphFields, countOf(kGraphFields)};
-
-const StoredLayout kRFGroupBoxLayout = {
-    "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
+GOB_LAYOUT(kRFBitmapLayout, "picture control", 104, RFBitmapRecord, kBitmapFields, gobAfterRead);
+GOB_LAYOUT(kRFButtonLayout, "button control", 128, RFButtonRecord, kButtonFields, gobAfterRead);
+GOB_LAYOUT(kRFTableBlobLayout, "database blob control", 116, RFTableBlobRecord, kTableBlobFields,
+    gobAfterRead);
+GOB_LAYOUT(kRFOleLayout, "OLE control", 164, RFOleRecord, kOleFields, oleAfterRead);
+GOB_LAYOUT(kRFGraphLayout, "graph control", 1192, RFGraphRecord, kGraphFields, gobAfterRead);
 
 const StoredLayout* rfGobLayout(int16_t type)
 {

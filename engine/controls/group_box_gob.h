@@ -32,6 +32,7 @@ class RFGroupBoxGob : public RFGob {
 public:
     explicit RFGroupBoxGob(RFObjectRecord* record);
 
+    int32_t Accept(RFVisitor* visitor) override { return visitor->VisitGroupBox(this); }
     void WriteSyntax(RFParseContext* ctx) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
 };
