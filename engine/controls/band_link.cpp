@@ -133,25 +133,25 @@ std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool de
         return text;
     };
     switch (gBands.kind(report, band, &number)) {
-    case RFBandKind::Detail:
+    case RF_BAND_DETAIL:
         return u"detail";
-    case RFBandKind::Header:
+    case RF_BAND_HEADER:
         if (gBands.headerCount && gBands.headerCount(report) > 1)
             return numbered(u"header[", number) + u"]";
         return u"header";
-    case RFBandKind::Footer:
+    case RF_BAND_FOOTER:
         return u"footer";
-    case RFBandKind::Summary:
+    case RF_BAND_SUMMARY:
         return u"summary";
-    case RFBandKind::Background:
+    case RF_BAND_BACKGROUND:
         return u"background";
-    case RFBandKind::Foreground:
+    case RF_BAND_FOREGROUND:
         return u"foreground";
-    case RFBandKind::GroupHeader:
+    case RF_BAND_GROUP_HEADER:
         if (describe && gBands.hasTree && gBands.hasTree(report))
             return numbered(u"tree.level.", number);
         return numbered(u"header.", number);
-    case RFBandKind::GroupTrailer:
+    case RF_BAND_GROUP_TRAILER:
         return numbered(u"trailer.", number);
     default:
         return {};

@@ -10,23 +10,11 @@
 #include <string>
 
 #include "engine/controls/control_record.h"
+#include "engine/model/band_record.h"
 #include "engine/model/parse_context.h"
 
 class RFGob;
 class RFReportflow;
-
-// Band kinds as the controls name them.
-enum class RFBandKind : int32_t {
-    None,
-    Detail,
-    Header,
-    Footer,
-    Summary,
-    Background,
-    Foreground,
-    GroupHeader,
-    GroupTrailer,
-};
 
 struct RFControlBandServices {
     // Reads the band name token ("detail", "header[2]", "trailer.1", ...);
@@ -47,8 +35,9 @@ struct RFControlBandServices {
     uint32_t* (*slideWord)(RFBandRecord* band);
     // The class object of a control record of the report; null for none.
     RFGob* (*gobOf)(RFReportRecord* report, RFObjectRecord* record);
-    // Modify CREATE: the band object takes the new control's object.
-    void (*adopt)(RFReportflow* report, RFBandRecord* band, RFObjectRecord* record, RFGob* gob);
+    // Modify CREATE: the band object makes the new control's object (null
+    // for an unknown type code).
+    RFGob* (*createGob)(RFReportflow* report, RFBandRecord* band, RFObjectRecord* record);
     // Modify DESTROY: the band object drops the control's object (and
     // deletes it).
     void (*abandon)(RFReportflow* report, RFBandRecord* band, RFGob* gob);

@@ -411,8 +411,7 @@ void RFComputeGob::CellChanged(RFParseContext* ctx, int16_t id)
     if (id == kX) {
         int32_t number = 0;
         const RFControlBandServices& bands = rfControlBandServices();
-        bool detail =
-            bands.kind && bands.kind(report, m_record->band, &number) == RFBandKind::Detail;
+        bool detail = bands.kind && bands.kind(report, m_record->band, &number) == RF_BAND_DETAIL;
         if (detail)
             ctx->gridRefresh = 1;
         else

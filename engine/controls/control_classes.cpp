@@ -1,9 +1,12 @@
 #include "engine/controls/control_classes.h"
 
 #include "engine/controls/band_link.h"
+#include "engine/controls/band_services.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
+#include "engine/controls/line_gob.h"
+#include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -20,14 +23,11 @@ int afterParse(RFParseContext* ctx, RFObjectRecord* record)
     if (ctx->kind != RFContextKind::Modify)
         return 0;
     RFReportflow* report = ctx->record->object;
-    RFGob* gob = rfCreateGob(record);
-    if (!report || !gob) {
-        delete gob;
-        return 1;
-    }
     const RFControlBandServices& bands = rfControlBandServices();
-    if (bands.adopt)
-        bands.adopt(report, record->band, record, gob);
+    RFGob* gob =
+        report && bands.createGob ? bands.createGob(report, record->band, record) : nullptr;
+    if (!gob)
+        return 1;
     if (record->name && !report->AddObjectName(record->name, record, gob))
         return 1;
     return 0;
@@ -93,12 +93,23 @@ void enterNames(RFReportflow* report)
 
 void rfRegisterControlClasses()
 {
+    rfSetControlBandServices(rfReportBandServices());
+    rfRegisterControlFactory(
+        [](RFObjectRecord* record) -> RFObject* { return rfCreateGob(record); });
     rfRegisterClauseParser(RF_CLAUSE_TEXT, clause<rfParseText>);
     rfRegisterClauseParser(RF_CLAUSE_COMPUTE, clause<rfParseCompute>);
     rfRegisterClauseParser(RF_CLAUSE_CROSSTAB, clause<rfParseCrosstab>);
+    rfRegisterClauseParser(RF_CLAUSE_RECTANGLE, clause<rfParseRectangle>);
+    rfRegisterClauseParser(RF_CLAUSE_ROUNDRECTANGLE, clause<rfParseRoundRectangle>);
+    rfRegisterClauseParser(RF_CLAUSE_ELLIPSE, clause<rfParseEllipse>);
+    rfRegisterClauseParser(RF_CLAUSE_LINE, clause<rfParseLine>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
     rfRegisterGobMaker(RF_GOB_CROSSTAB, rfMakeCrosstabGob);
+    rfRegisterGobMaker(RF_GOB_RECTANGLE, rfMakeRectGob);
+    rfRegisterGobMaker(RF_GOB_ROUNDRECTANGLE, rfMakeRoundRectGob);
+    rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
+    rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);

@@ -4,6 +4,8 @@
 
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/line_gob.h"
+#include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -109,6 +111,47 @@ const StoredField kCrosstabFields[] = {
     VX_STORED_FIELD(RFCrosstabRecord, accessibleRole, 72, kInt),
 };
 
+// The pen, brush and background blocks lie inside the record; the realized
+// pen and brush are made again by painting.
+#define PEN(Record, at)                                                                            \
+    VX_STORED_FIELD(Record, pen.style, at, kExpr),                                                 \
+        VX_STORED_FIELD(Record, pen.width, at + 4, kExpr),                                         \
+        VX_STORED_FIELD(Record, pen.color, at + 8, kExpr),                                         \
+        VX_STORED_FIELD(Record, pen.realized, at + 12, kZero),                                     \
+        VX_STORED_FIELD(Record, pen.changed, at + 16, kInt),                                       \
+        VX_STORED_FIELD(Record, pen.reserved, at + 18, kInt)
+#define BACKGROUND(Record, at)                                                                     \
+    VX_STORED_FIELD(Record, background.mode, at, kExpr),                                           \
+        VX_STORED_FIELD(Record, background.color, at + 4, kExpr)
+
+#define SHAPE_FIELDS                                                                               \
+    HEADER(RFShapeRecord), PEN(RFShapeRecord, 36),                                                 \
+        VX_STORED_FIELD(RFShapeRecord, brush.hatch, 56, kExpr),                                    \
+        VX_STORED_FIELD(RFShapeRecord, brush.color, 60, kExpr),                                    \
+        VX_STORED_FIELD(RFShapeRecord, brush.realized, 64, kZero),                                 \
+        VX_STORED_FIELD(RFShapeRecord, brush.changed, 68, kInt), BACKGROUND(RFShapeRecord, 72),    \
+        VX_STORED_FIELD(RFShapeRecord, x, 80, kExpr),                                              \
+        VX_STORED_FIELD(RFShapeRecord, y, 84, kExpr),                                              \
+        VX_STORED_FIELD(RFShapeRecord, height, 88, kExpr),                                         \
+        VX_STORED_FIELD(RFShapeRecord, width, 92, kExpr)
+
+const StoredField kShapeFields[] = {SHAPE_FIELDS};
+const StoredField kRoundShapeFields[] = {
+    SHAPE_FIELDS,
+    VX_STORED_FIELD(RFShapeRecord, ellipseHeight, 96, kExpr),
+    VX_STORED_FIELD(RFShapeRecord, ellipseWidth, 100, kExpr),
+};
+
+const StoredField kLineFields[] = {
+    HEADER(RFLineRecord),
+    BACKGROUND(RFLineRecord, 36),
+    PEN(RFLineRecord, 44),
+    VX_STORED_FIELD(RFLineRecord, x1, 64, kExpr),
+    VX_STORED_FIELD(RFLineRecord, y1, 68, kExpr),
+    VX_STORED_FIELD(RFLineRecord, x2, 72, kExpr),
+    VX_STORED_FIELD(RFLineRecord, y2, 76, kExpr),
+};
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -117,8 +160,14 @@ constexpr uint32_t countOf(const StoredField (&)[N])
 
 }  // namespace
 
-const StoredLayout kRFFontBlockLayout = {
-    "font block", 60, sizeof(RFFontBlock), kFontFields, countOf(kFontFields)};
+// Controls with the same twelve font cells share one block (marked shared,
+// so none of them frees it).
+const StoredLayout kRFFontBlockLayout = {.name = "font block",
+    .storedSize = 60,
+    .nativeSize = sizeof(RFFontBlock),
+    .fields = kFontFields,
+    .fieldCount = countOf(kFontFields),
+    .shared = true};
 const StoredLayout kRFHtmlLinkLayout = {
     "html link", 24, sizeof(RFHtmlLink), kLinkFields, countOf(kLinkFields)};
 const StoredLayout kRFTextLayout = {
@@ -128,9 +177,23 @@ const StoredLayout kRFComputeLayout = {
 const StoredLayout kRFCrosstabLayout = {
     "crosstab control", 76, sizeof(RFCrosstabRecord), kCrosstabFields, countOf(kCrosstabFields)};
 
+const StoredLayout kRFShapeLayout = {
+    "shape control", 96, sizeof(RFShapeRecord), kShapeFields, countOf(kShapeFields)};
+const StoredLayout kRFRoundShapeLayout = {"rounded rectangle control", 104, sizeof(RFShapeRecord),
+    kRoundShapeFields, countOf(kRoundShapeFields)};
+const StoredLayout kRFLineLayout = {
+    "line control", 80, sizeof(RFLineRecord), kLineFields, countOf(kLineFields)};
+
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
+    case RF_GOB_RECTANGLE:
+    case RF_GOB_ELLIPSE:
+        return &kRFShapeLayout;
+    case RF_GOB_ROUNDRECTANGLE:
+        return &kRFRoundShapeLayout;
+    case RF_GOB_LINE:
+        return &kRFLineLayout;
     case RF_GOB_TEXT:
         return &kRFTextLayout;
     case RF_GOB_COMPUTE:

@@ -8,11 +8,14 @@
 
 #include "runtime/layout/stored_layout.h"
 
-extern const StoredLayout kRFFontBlockLayout;  // 60 bytes
-extern const StoredLayout kRFHtmlLinkLayout;   // 24 bytes
-extern const StoredLayout kRFTextLayout;       // 104 bytes
-extern const StoredLayout kRFComputeLayout;    // 124 bytes
-extern const StoredLayout kRFCrosstabLayout;   // 76 bytes
+extern const StoredLayout kRFFontBlockLayout;   // 60 bytes
+extern const StoredLayout kRFHtmlLinkLayout;    // 24 bytes
+extern const StoredLayout kRFTextLayout;        // 104 bytes
+extern const StoredLayout kRFComputeLayout;     // 124 bytes
+extern const StoredLayout kRFCrosstabLayout;    // 76 bytes
+extern const StoredLayout kRFShapeLayout;       // 96 bytes: rectangle, ellipse
+extern const StoredLayout kRFRoundShapeLayout;  // 104 bytes
+extern const StoredLayout kRFLineLayout;        // 80 bytes
 
 // The layout of a kind's record; null for a kind without one yet.
 const StoredLayout* rfGobLayout(int16_t type);

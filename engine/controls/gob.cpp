@@ -57,6 +57,16 @@ void freeParsed(
         RFObject::FreeValue(ctx, bg.mode);
         RFObject::FreeValue(ctx, bg.color);
     }
+    if (kind.brushOffset) {
+        auto& brush = fieldAt<RFBrushCells>(record, kind.brushOffset);
+        RFObject::FreeValue(ctx, brush.hatch);
+        RFObject::FreeValue(ctx, brush.color);
+    }
+    if (kind.penOffset) {
+        auto& pen = fieldAt<RFPenCells>(record, kind.penOffset);
+        for (RFValueCell* cell : {pen.style, pen.width, pen.color})
+            RFObject::FreeValue(ctx, cell);
+    }
     if (font)
         for (RFValueCell* cell : font->cells)
             RFObject::FreeValue(ctx, cell);
@@ -222,6 +232,24 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
         if (kind.backgroundOffset) {
             int16_t answer = RFBackground::Parse(
                 ctx, &fieldAt<RFBackgroundCells>(record, kind.backgroundOffset));
+            if (answer == 0) {
+                failed = true;
+                break;
+            }
+            if (answer > 0)
+                continue;
+        }
+        if (kind.brushOffset) {
+            int16_t answer = RFBrush::Parse(ctx, &fieldAt<RFBrushCells>(record, kind.brushOffset));
+            if (answer == 0) {
+                failed = true;
+                break;
+            }
+            if (answer > 0)
+                continue;
+        }
+        if (kind.penOffset) {
+            int16_t answer = RFPen::Parse(ctx, &fieldAt<RFPenCells>(record, kind.penOffset));
             if (answer == 0) {
                 failed = true;
                 break;
@@ -397,11 +425,12 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
     }
     RFObject::FreeValue(ctx, link.link);
     RFObject::FreeValue(ctx, link.target);
-    int32_t extent =
-        rfCellConstLong(
-            kind.geometry.x ? fieldAt<RFValueCell*>(record, kind.geometry.x) : nullptr) +
-        rfCellConstLong(
-            kind.geometry.width ? fieldAt<RFValueCell*>(record, kind.geometry.width) : nullptr);
+    int32_t extent = kind.designExtent
+        ? kind.designExtent(record)
+        : rfCellConstLong(
+              kind.geometry.x ? fieldAt<RFValueCell*>(record, kind.geometry.x) : nullptr) +
+            rfCellConstLong(
+                kind.geometry.width ? fieldAt<RFValueCell*>(record, kind.geometry.width) : nullptr);
     RFValueCell* border =
         kind.geometry.border ? fieldAt<RFValueCell*>(record, kind.geometry.border) : nullptr;
     if (rfGobBandLink(ctx, band, record, extent, border) != 0) {
@@ -436,6 +465,10 @@ RFGob::RFGob(RFObjectRecord* record, const RFGobKind& kind) : m_record(record), 
     if (kind.backgroundOffset)
         m_background =
             new RFBackground(record, &fieldAt<RFBackgroundCells>(record, kind.backgroundOffset));
+    if (kind.brushOffset)
+        m_brush = new RFBrush(record, &fieldAt<RFBrushCells>(record, kind.brushOffset));
+    if (kind.penOffset)
+        m_pen = new RFPen(record, &fieldAt<RFPenCells>(record, kind.penOffset));
     if (kind.fontOffset)
         m_font = new RFFont(record, fieldAt<RFFontBlock*>(record, kind.fontOffset));
 }
@@ -443,7 +476,14 @@ RFGob::RFGob(RFObjectRecord* record, const RFGobKind& kind) : m_record(record), 
 RFGob::~RFGob()
 {
     delete m_background;
+    delete m_brush;
+    delete m_pen;
     delete m_font;
+}
+
+std::array<RFAttributeBlock*, 4> RFGob::Blocks() const
+{
+    return {m_background, m_brush, m_pen, m_font};
 }
 
 RFValueCell*& RFGob::CellAt(uint32_t offset) { return fieldAt<RFValueCell*>(m_record, offset); }
@@ -462,8 +502,7 @@ void RFGob::CellChanged(RFParseContext*, int16_t) { }
 
 int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
-    for (RFAttributeBlock* block :
-        {static_cast<RFAttributeBlock*>(m_background), static_cast<RFAttributeBlock*>(m_font)}) {
+    for (RFAttributeBlock* block : Blocks()) {
         if (!block)
             continue;
         int16_t answer = block->Describe(ctx, attribute);
@@ -538,11 +577,9 @@ int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
     }
     case RFGobAttr::Attributes:
         DescribeAttributeNames(ctx, m_kind.table, m_kind.count, true, nullptr);
-        if (m_background)
-            DescribeAttributeNames(
-                ctx, m_background->Table(), m_background->TableCount(), false, nullptr);
-        if (m_font)
-            DescribeAttributeNames(ctx, m_font->Table(), m_font->TableCount(), false, nullptr);
+        for (RFAttributeBlock* block : Blocks())
+            if (block)
+                DescribeAttributeNames(ctx, block->Table(), block->TableCount(), false, nullptr);
         return 0;
     case RFGobAttr::Type:
         DescribeText(ctx, rfGobClauseWord(m_kind.type));
@@ -554,8 +591,10 @@ int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 void RFGob::CheckExtent(RFParseContext* ctx)
 {
     RFValueCell* border = GeometryCell(m_kind.geometry.border);
-    int32_t extent = rfGobBorderExtent(
-        ctx->record, DefaultX(ctx->record) + DefaultWidth(ctx->record), rfCellConstLong(border));
+    int32_t extent = rfGobBorderExtent(ctx->record,
+        m_kind.designExtent ? m_kind.designExtent(m_record)
+                            : DefaultX(ctx->record) + DefaultWidth(ctx->record),
+        rfCellConstLong(border));
     if (rfGobWiden(ctx->record, m_record, extent))
         ctx->widthChanged = 1;
 }
@@ -569,6 +608,20 @@ int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
             return 1;
         if (answer > 0) {
             if (crosstabDefinition)
+                ctx->repaint = 1;
+            return 0;
+        }
+    }
+    // A changed pen or brush only repaints; it never re-lays the report out.
+    for (RFAttributeBlock* block :
+        {static_cast<RFAttributeBlock*>(m_brush), static_cast<RFAttributeBlock*>(m_pen)}) {
+        if (!block)
+            continue;
+        int16_t answer = block->Modify(ctx, attribute);
+        if (answer == 0)
+            return 1;
+        if (answer > 0) {
+            if (ctx->record->window)
                 ctx->repaint = 1;
             return 0;
         }
@@ -798,8 +851,10 @@ void RFGob::ReleaseBlocks(RFParseContext* ctx)
         m_font->Release(ctx);
         fieldAt<RFFontBlock*>(m_record, m_kind.fontOffset) = m_font->Block();
     }
-    if (m_background)
-        m_background->Release(ctx);
+    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(m_background),
+             static_cast<RFAttributeBlock*>(m_brush), static_cast<RFAttributeBlock*>(m_pen)})
+        if (block)
+            block->Release(ctx);
 }
 
 void RFGob::DestroyHeader(RFParseContext* ctx)
@@ -856,8 +911,10 @@ void RFGob::Rebind(RFReportRecord* report)
     CompileValue(report, &m_record->tag, true);
     if (m_font)
         m_font->Rebind(report);
-    if (m_background)
-        m_background->Rebind(report);
+    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(m_background),
+             static_cast<RFAttributeBlock*>(m_brush), static_cast<RFAttributeBlock*>(m_pen)})
+        if (block)
+            block->Rebind(report);
     for (int32_t i = 0; i < m_kind.attrCount; ++i)
         if (m_kind.attrs[i].role == RFGobAttr::Cell && m_kind.attrs[i].cellKind != RF_KIND_ANY)
             CompileValue(report, &CellAt(m_kind.attrs[i].offset), true);
@@ -940,4 +997,12 @@ void RFGob::MarkStale()
         rfCellMarkStale(font->cells[RF_FONT_WIDTH]);
         font->realizeAgain = 1;
     }
+    // Painting makes the pen and the brush again.
+    if (m_kind.penOffset) {
+        auto& pen = fieldAt<RFPenCells>(m_record, m_kind.penOffset);
+        rfCellMarkStale(pen.width);
+        pen.changed = 1;
+    }
+    if (m_kind.brushOffset)
+        fieldAt<RFBrushCells>(m_record, m_kind.brushOffset).changed = 1;
 }

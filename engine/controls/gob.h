@@ -6,11 +6,14 @@
 // the common parser loop, Describe, Modify and writer serve them; what is
 // special to a kind goes through its own hooks.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/controls/background_block.h"
+#include "engine/controls/brush_block.h"
 #include "engine/controls/control_record.h"
 #include "engine/controls/font_block.h"
+#include "engine/controls/pen_block.h"
 #include "engine/model/definition_object.h"
 #include "platform/gdi/gdi.h"
 
@@ -77,6 +80,11 @@ struct RFGobKind {
     void (*linked)(RFParseContext* ctx, RFObjectRecord* record);
     // Frees the kind's own parts of a record that is not kept.
     void (*discard)(RFParseContext* ctx, RFObjectRecord* record);
+    uint32_t penOffset;    // 0 when the kind has no pen block
+    uint32_t brushOffset;  // 0 when the kind has no brush block
+    // The right edge that widens the report; null for default x plus
+    // default width.
+    int32_t (*designExtent)(RFObjectRecord* record);
 };
 
 // The common parser loop: 0 and the linked record, or 1 and null.
@@ -128,6 +136,8 @@ public:
     const RFGobKind& Kind() const { return m_kind; }
     RFFont* Font() const { return m_font; }
     RFBackground* Background() const { return m_background; }
+    RFPen* Pen() const { return m_pen; }
+    RFBrush* Brush() const { return m_brush; }
 
 protected:
     // The kind's own attributes: Describe 0 answered, 1 not; Modify 0 done,
@@ -155,8 +165,13 @@ protected:
     const RFGobKind& m_kind;
     RFBackground* m_background = nullptr;
     RFFont* m_font = nullptr;
+    RFPen* m_pen = nullptr;
+    RFBrush* m_brush = nullptr;
 
 private:
+    // The attribute blocks in the order they are offered a name:
+    // background, brush, pen, font (absent ones are null).
+    std::array<RFAttributeBlock*, 4> Blocks() const;
     const RFGobAttrSpec* Spec(int16_t id) const;
     int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec);
     void CheckExtent(RFParseContext* ctx);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/controls/control_record.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
@@ -288,6 +289,125 @@ RFBandRecord* rfFindBandByName(RFParseContext* ctx, int* error)
 RFBand::RFBand(RFReportRecord* report, RFBandRecord* record, RFBandKind kind)
     : m_report(report), m_record(record), m_kind(kind), m_height(record ? record->height : 0)
 {
+    if (!record)
+        return;
+    for (RFObjectRecord* r = record->firstObject; r; r = r->next)
+        CreateGob(r);
+}
+
+RFBand::~RFBand()
+{
+    for (const Control& c : m_controls)
+        delete c.gob;
+}
+
+RFObject* RFBand::CreateGob(RFObjectRecord* record)
+{
+    if (RFObject* gob = GobOf(record))
+        return gob;
+    RFObject* gob = rfMakeControlObject(record);
+    if (gob)
+        m_controls.push_back({record, gob});
+    return gob;
+}
+
+void RFBand::DestroyGob(RFObject* gob)
+{
+    for (auto it = m_controls.begin(); it != m_controls.end(); ++it) {
+        if (it->gob == gob) {
+            m_controls.erase(it);
+            break;
+        }
+    }
+    delete gob;
+}
+
+RFObject* RFBand::GobOf(const RFObjectRecord* record) const
+{
+    for (const Control& c : m_controls)
+        if (c.record == record)
+            return c.gob;
+    return nullptr;
+}
+
+RFBandKind rfBandKindOf(const RFReportRecord* report, const RFBandRecord* band, int32_t* number)
+{
+    *number = 1;
+    if (!band)
+        return RF_BAND_NONE;
+    if (band == report->detail)
+        return RF_BAND_DETAIL;
+    if (band == report->footer)
+        return RF_BAND_FOOTER;
+    if (band == report->summary)
+        return RF_BAND_SUMMARY;
+    if (band == report->background)
+        return RF_BAND_BACKGROUND;
+    if (band == report->foreground)
+        return RF_BAND_FOREGROUND;
+    for (RFBandRecord* h = report->header; h; h = h->next) {
+        if (h == band) {
+            *number = h->index + 1;
+            return RF_BAND_HEADER;
+        }
+    }
+    int32_t n = 1;
+    for (RFGroupRecord* g = report->groups; g; g = g->next, ++n) {
+        if (band == g->header || band == g->trailer) {
+            *number = n;
+            return band == g->header ? RF_BAND_GROUP_HEADER : RF_BAND_GROUP_TRAILER;
+        }
+    }
+    return RF_BAND_NONE;
+}
+
+int32_t rfHeaderBandCount(const RFReportRecord* report)
+{
+    int32_t n = 0;
+    for (RFBandRecord* h = report->header; h; h = h->next)
+        ++n;
+    return n;
+}
+
+RFBand* rfBandObjectOf(RFReportflow* report, RFBandRecord* band)
+{
+    RFReportRecord* r = report->Record();
+    int32_t number = 0;
+    RFObject* object = nullptr;
+    switch (rfBandKindOf(r, band, &number)) {
+    case RF_BAND_DETAIL:
+        object = report->Part(RF_CLAUSE_DETAIL);
+        break;
+    case RF_BAND_FOOTER:
+        object = report->Part(RF_CLAUSE_FOOTER);
+        break;
+    case RF_BAND_SUMMARY:
+        object = report->Part(RF_CLAUSE_SUMMARY);
+        break;
+    case RF_BAND_HEADER:
+        for (int32_t n = 1; n <= report->HeaderBandCount() && !object; ++n)
+            if (static_cast<RFBand*>(report->HeaderBandByNumber(n))->Record() == band)
+                object = report->HeaderBandByNumber(n);
+        break;
+    case RF_BAND_BACKGROUND:
+        if (!report->BackgroundBand())
+            report->SetBackgroundBand(new RFBand(r, band, RF_BAND_BACKGROUND));
+        object = report->BackgroundBand();
+        break;
+    case RF_BAND_FOREGROUND:
+        if (!report->ForegroundBand())
+            report->SetForegroundBand(new RFBand(r, band, RF_BAND_FOREGROUND));
+        object = report->ForegroundBand();
+        break;
+    case RF_BAND_GROUP_HEADER:
+    case RF_BAND_GROUP_TRAILER:
+        if (auto* group = static_cast<RFGroup*>(report->GroupByNumber(number)))
+            return band == group->Record()->header ? group->HeaderBand() : group->TrailerBand();
+        break;
+    default:
+        break;
+    }
+    return static_cast<RFBand*>(object);
 }
 
 const WCHAR* RFBand::Name() const

@@ -5,15 +5,22 @@
 // its clause back.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/model/band_record.h"
 #include "engine/model/definition_object.h"
 
+class RFReportflow;
+struct RFObjectRecord;
 struct RFReportRecord;
 
 class RFBand : public RFVisualObject {
 public:
+    // Makes the class object of every control record of the band.
     RFBand(RFReportRecord* report, RFBandRecord* record, RFBandKind kind);
+    ~RFBand() override;
+    RFBand(const RFBand&) = delete;
+    RFBand& operator=(const RFBand&) = delete;
 
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
@@ -24,12 +31,27 @@ public:
     bool IsKind(int16_t kind) const { return m_kind == kind; }
     RFBandRecord* Record() const { return m_record; }
     int32_t Height() const { return m_height; }
+    RFBandKind Kind() const { return m_kind; }
+
+    // The band's control objects, in the order they were made.  The band
+    // owns them: CreateGob makes the object of a record (or answers the one
+    // it has; null for an unknown type code), DestroyGob drops and deletes
+    // one.
+    RFObject* CreateGob(RFObjectRecord* record);
+    void DestroyGob(RFObject* gob);
+    RFObject* GobOf(const RFObjectRecord* record) const;
 
 private:
+    struct Control {
+        RFObjectRecord* record;
+        RFObject* gob;
+    };
+
     RFReportRecord* m_report;
     RFBandRecord* m_record;
     RFBandKind m_kind;
     int32_t m_height;
+    std::vector<Control> m_controls;
 };
 
 // The default band records of a new report (detail, footer, header,
@@ -41,5 +63,14 @@ int rfParseBand(RFParseContext* ctx, RFBandKind kind, int32_t index);
 RFBandRecord* rfFindBandByName(RFParseContext* ctx, int* error);
 RFBandRecord* rfBackgroundBandRecord(RFParseContext* ctx);
 RFBandRecord* rfForegroundBandRecord(RFParseContext* ctx);
+
+// The kind of a band record of the report and its number: a header band's
+// index plus 1, a group band's group number (from 1), 1 for the others.
+// RF_BAND_NONE for a record that is none of the report's bands.
+RFBandKind rfBandKindOf(const RFReportRecord* report, const RFBandRecord* band, int32_t* number);
+int32_t rfHeaderBandCount(const RFReportRecord* report);
+// The band object of a band record of the report; a background or
+// foreground band record made after the report object gets its object here.
+RFBand* rfBandObjectOf(RFReportflow* report, RFBandRecord* band);
 
 void rfRegisterBands();

@@ -22,10 +22,12 @@ struct RFBandRecord {
     int16_t reportBand;     // 1 for the report's own bands, 0 for group bands
     int16_t autosize;       // "height.autosize"
     int32_t currentHeight;  // kept by the layout pass for autosized bands
+    uint32_t slideMarks;    // run-time: bit 31 sliding is being prepared, bit 30 controls slide
 };
 
 // Band kind codes.
 enum RFBandKind : int16_t {
+    RF_BAND_NONE = -1,
     RF_BAND_BACKGROUND = 0,
     RF_BAND_DETAIL = 1,
     RF_BAND_FOOTER = 2,

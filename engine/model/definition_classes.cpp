@@ -70,6 +70,7 @@ struct Registry {
     RFTableVerb tableVerb;
     RFDestroyObject destroyObject;
     RFDestroyColumn destroyColumn;
+    RFControlFactory controlFactory;
     const RFKeywordEntry* names[RF_NAMES_COUNT];
     int32_t nameCounts[RF_NAMES_COUNT];
 };
@@ -146,6 +147,14 @@ RFTableVerb rfTableVerb() { return registry().tableVerb; }
 RFDestroyObject rfDestroyObjectHandler() { return registry().destroyObject; }
 
 RFDestroyColumn rfDestroyColumnHandler() { return registry().destroyColumn; }
+
+void rfRegisterControlFactory(RFControlFactory factory) { registry().controlFactory = factory; }
+
+RFObject* rfMakeControlObject(RFObjectRecord* record)
+{
+    RFControlFactory make = registry().controlFactory;
+    return make && record ? make(record) : nullptr;
+}
 
 void rfRegisterAttributeNames(RFAttributeNames slot, const RFKeywordEntry* table, int32_t count)
 {

@@ -13,7 +13,9 @@
 #include "engine/model/keyword_table.h"
 #include "engine/model/parse_context.h"
 
+class RFObject;
 class RFReportflow;
+struct RFObjectRecord;
 struct RFReportRecord;
 
 // Ids of the 40 top-level clause keywords.
@@ -175,6 +177,13 @@ void rfRegisterAttributeNames(RFAttributeNames slot, const RFKeywordEntry* table
 // The prefix of a slot and its table (null when none is registered).
 const WCHAR* rfAttributeNamesPrefix(RFAttributeNames slot);
 const RFKeywordEntry* rfAttributeNamesTable(RFAttributeNames slot, int32_t* count);
+
+// The class object of a control record, made by the controls' factory for
+// the record's type code; null for an unknown code.  A band object makes one
+// for each control record of its band.
+using RFControlFactory = RFObject* (*)(RFObjectRecord* record);
+void rfRegisterControlFactory(RFControlFactory factory);
+RFObject* rfMakeControlObject(RFObjectRecord* record);
 
 // A report object for a processing style other than the plain report (label,
 // crosstab, rich text); the plain RFReportflow serves styles without one.

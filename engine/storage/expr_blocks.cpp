@@ -136,6 +136,34 @@ const StoredLayout kDistinct = {.name = "distinct list",
     .nativeTailOffset = offsetof(RFExprDistinct, entries),
     .tail = StoredTail::Pointer};
 
+// An aggregate whose expression is borrowed (the sum of a percent form)
+// does not hold it: the expression belongs to the other operand of the
+// division, which must be its holder.
+bool aggregateBorrows(const uint8_t* in, StoredOrder, const StoredField& field)
+{
+    return field.offset == 4 && in[14] != 0;
+}
+bool aggregateAfterRead(void* native, void* reader)
+{
+    auto* n = static_cast<RFExprAggregate*>(native);
+    if (!n->borrowed)
+        return true;
+    n->borrowed = 1;
+    const auto* holder =
+        static_cast<RFExprNode*>(static_cast<RFSwizzleIn*>(reader)->readingHolder());
+    if (!holder || rfExprKindInfo(holder->kind).shape != RFExprShape::Binary)
+        return false;
+    const auto* division = static_cast<const RFExprBinary*>(holder);
+    if (division->right != n || !division->left || !n->expression)
+        return false;
+    const RFExprNode* left = division->left;
+    if (left == n->expression)
+        return true;
+    const RFExprShape shape = rfExprKindInfo(left->kind).shape;
+    return (shape == RFExprShape::Aggregate || shape == RFExprShape::RankedAggregate) &&
+        static_cast<const RFExprAggregate*>(left)->expression == n->expression;
+}
+
 const StoredField kAggregateFields[] = {
     KIND(RFExprAggregate),
     VX_STORED_FIELD(RFExprAggregate, expression, 4, K::Expr),
@@ -143,7 +171,13 @@ const StoredField kAggregateFields[] = {
     VX_STORED_FIELD(RFExprAggregate, scope, 12, K::Int),
     VX_STORED_FIELD(RFExprAggregate, borrowed, 14, K::Int),
 };
-LAYOUT(kAggregate, "aggregate", 16, RFExprAggregate, kAggregateFields);
+const StoredLayout kAggregate = {.name = "aggregate",
+    .storedSize = 16,
+    .nativeSize = sizeof(RFExprAggregate),
+    .fields = kAggregateFields,
+    .fieldCount = std::size(kAggregateFields),
+    .afterRead = aggregateAfterRead,
+    .borrows = aggregateBorrows};
 
 const StoredField kRankedFields[] = {
     KIND(RFExprRankedAggregate),
@@ -154,7 +188,13 @@ const StoredField kRankedFields[] = {
     VX_STORED_FIELD(RFExprRankedAggregate, rank, 16, K::Expr),
     VX_STORED_FIELD(RFExprRankedAggregate, count, 20, K::Expr),
 };
-LAYOUT(kRanked, "ranked aggregate", 24, RFExprRankedAggregate, kRankedFields);
+const StoredLayout kRanked = {.name = "ranked aggregate",
+    .storedSize = 24,
+    .nativeSize = sizeof(RFExprRankedAggregate),
+    .fields = kRankedFields,
+    .fieldCount = std::size(kRankedFields),
+    .afterRead = aggregateAfterRead,
+    .borrows = aggregateBorrows};
 
 const StoredField kAggregateResultFields[] = {
     KIND(RFExprAggregateResult),
@@ -263,7 +303,8 @@ bool cellAfterRead(void* native, void* reader);
         .nativeSize = sizeof(RFValueCell),                                                         \
         .fields = list,                                                                            \
         .fieldCount = std::size(list),                                                             \
-        .afterRead = cellAfterRead}
+        .afterRead = cellAfterRead,                                                                \
+        .shared = true}
 
 const StoredField kBoolCellFields[] = {
     CELL_HEAD,
@@ -368,9 +409,9 @@ bool cellAfterRead(void* native, void* reader)
         cell->kind == RFK_CELL_DECIMAL)
         cell->evaluateAgain = 1;
     const uint32_t refs = static_cast<RFSwizzleIn*>(reader)->readingRefs();
-    if (cell->kind == RFK_CELL_LONG || cell->kind == RFK_CELL_STRING ||
-        cell->kind == RFK_CELL_FORMAT || cell->kind == RFK_CELL_POINTER)
-        cell->shared = static_cast<int16_t>(refs > 1 ? std::min<uint32_t>(refs - 1, INT16_MAX) : 0);
+    if (refs > INT16_MAX)
+        return false;  // more holders than a cell can count
+    cell->shared = static_cast<int16_t>(refs > 1 ? refs - 1 : 0);
     return true;
 }
 

@@ -61,7 +61,8 @@ bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
             at += 4;
             if (length > size - at)
                 return fail("the image ends inside " + blockText(n));
-            blocks_.push_back({image + at, length, Kind::None, State::New, nullptr, 0, 0, nullptr});
+            blocks_.push_back({image + at, length, Kind::None, State::New, nullptr, nullptr, 0, 0,
+                0, 0, nullptr});
             at += length;
         }
         if (at != size)
@@ -98,9 +99,10 @@ bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredL
     if (e.kind == Kind::None) {
         e.kind = kind;
         e.layout = layout;
+        e.declared = layout;
         return true;
     }
-    if (e.kind != kind || (kind == Kind::Record && e.layout != layout))
+    if (e.kind != kind || (kind == Kind::Record && e.declared != layout))
         return fail(blockText(number) + " is used as two kinds of record");
     return true;
 }
@@ -132,14 +134,20 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
             return fail(blockText(number) + ": expression kind " + std::to_string(kind) +
                 " is no stored node");
     }
+    if (e.kind == Kind::Record && e.declared->variant) {
+        e.layout = e.declared->variant->ofStored(e.payload, e.size, order_);
+        if (!e.layout)
+            return fail(blockText(number) + ": no " + e.declared->name + " of a known kind");
+    }
     std::string why;
     if (!storedCount(*e.layout, e.payload, e.size, order_, &e.count, &why))
         return fail(blockText(number) + ": " + why);
     struct Visit {
         RFSwizzleIn* self;
+        const Entry* holder;
         uint32_t from;
         std::vector<Step>* stack;
-    } v{this, number, &stack};
+    } v{this, &e, number, &stack};
     const auto each = [](void* user, const StoredField& f, uint32_t child) {
         auto* v = static_cast<Visit*>(user);
         const Kind kind = f.kind == StoredKind::Text ? Kind::Text
@@ -148,7 +156,13 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
                                                      : Kind::Expr;
         if (!v->self->claim(v->from, child, kind, f.target))
             return false;
-        ++v->self->blocks_[child - 1].refs;
+        const Entry& holder = *v->holder;
+        Entry& target = v->self->blocks_[child - 1];
+        if (holder.layout->borrows && holder.layout->borrows(holder.payload, v->self->order_, f)) {
+            ++target.borrows;
+        } else if (target.refs++ == 0) {
+            target.holder = v->from;
+        }
         v->stack->push_back({child, false});
         return true;
     };
@@ -179,6 +193,21 @@ bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
         stack.push_back({step.number, true});
         if (!visit(step.number, stack))
             return false;
+    }
+    return true;
+}
+
+bool RFSwizzleIn::checkHolders(const std::vector<uint32_t>& order)
+{
+    for (uint32_t number : order) {
+        const Entry& e = blocks_[number - 1];
+        const bool shared = e.kind == Kind::CountedText ||
+            ((e.kind == Kind::Record || e.kind == Kind::Expr) && e.layout->shared);
+        if (e.refs > 1 && !shared)
+            return fail(blockText(number) + " is held by " + std::to_string(e.refs) +
+                " references; only one may hold it");
+        if (e.borrows > 0 && e.refs != 1)
+            return fail(blockText(number) + " is borrowed without one holder");
     }
     return true;
 }
@@ -225,6 +254,7 @@ bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
             std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
         }
         readingRefs_ = e.refs;
+        readingHolder_ = e.holder ? blocks_[e.holder - 1].native : nullptr;
         if (e.layout->afterRead && !e.layout->afterRead(e.native, this))
             return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
     }
@@ -237,8 +267,11 @@ void RFSwizzleIn::reset()
         e.kind = Kind::None;
         e.state = State::New;
         e.layout = nullptr;
+        e.declared = nullptr;
         e.count = 0;
         e.refs = 0;
+        e.borrows = 0;
+        e.holder = 0;
         e.native = nullptr;
     }
 }
@@ -253,9 +286,9 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
     std::vector<uint32_t> order;
-    const bool ok = subPool_
-        ? claim(0, number, Kind::Record, &layout) && discover(number, order) && build(order)
-        : fail("no memory for the image's records");
+    const bool ok = subPool_ ? claim(0, number, Kind::Record, &layout) && discover(number, order) &&
+            checkHolders(order) && build(order)
+                             : fail("no memory for the image's records");
     if (!ok) {
         if (subPool_)
             memSubPoolDestroy(ctx, subPool_);
@@ -279,6 +312,19 @@ bool RFSwizzleIn::text(uint32_t number, const char16_t** out)
 bool RFSwizzleIn::record(const StoredLayout&, uint32_t number, void** out)
 {
     *out = blocks_[number - 1].native;
+    return true;
+}
+
+bool RFSwizzleIn::link(const StoredLayout& layout, uint32_t number, void** out)
+{
+    // Only a record that the structure holds: the link must not reach
+    // outside what was checked and built.
+    const Entry* e = number <= blocks_.size() ? &blocks_[number - 1] : nullptr;
+    if (!e || e->kind != Kind::Record || e->state != State::Done ||
+        (e->declared != &layout && e->layout != &layout))
+        return fail(std::string(layout.name) + ": a link to block " + std::to_string(number) +
+            ", which holds no such record of the structure");
+    *out = e->native;
     return true;
 }
 

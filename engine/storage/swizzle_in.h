@@ -4,6 +4,10 @@
 // the block table, every block number, every block's size against its
 // record's description, every text's terminator and every expression kind
 // are checked, and the structure reached from the root must hold no cycle.
+// Each record and text has one holder, except those whose layout allows
+// several (counted texts, interned cells, shared font blocks) and a target
+// that one other reference borrows: an image that shares anything else would
+// have it freed twice.
 // A structure is read in three steps: the blocks reached from the root are
 // found and checked, the live records are allocated, then filled; a bad
 // image fails before anything is kept and leaves nothing behind.
@@ -45,11 +49,13 @@ public:
     MemContext* context() const { return ctx_; }
     MemSubPool* subPool() const { return subPool_; }
     // While a record sets itself up: the number of references to it within
-    // the structure read.
+    // the structure read, and the record that holds it (null for the root).
     uint32_t readingRefs() const { return readingRefs_; }
+    void* readingHolder() const { return readingHolder_; }
 
     bool text(uint32_t number, const char16_t** out) override;
     bool record(const StoredLayout& layout, uint32_t number, void** out) override;
+    bool link(const StoredLayout& layout, uint32_t number, void** out) override;
     bool expr(uint32_t number, void** out) override;
     bool countedText(uint32_t number, void** out) override;
     void* allocate(size_t bytes) override;
@@ -62,9 +68,12 @@ private:
         uint32_t size;
         Kind kind;
         State state;
-        const StoredLayout* layout;  // records and nodes
-        uint32_t count;              // tail elements, or text units with the terminator
-        uint32_t refs;               // references to the block within the structure read
+        const StoredLayout* layout;    // records and nodes
+        const StoredLayout* declared;  // records: the layout their references name
+        uint32_t count;                // tail elements, or text units with the terminator
+        uint32_t refs;                 // references that hold the block within the structure
+        uint32_t borrows;              // references that borrow it
+        uint32_t holder;               // the block of its first holder
         void* native;
     };
     struct Step {
@@ -75,6 +84,7 @@ private:
     bool discover(uint32_t root, std::vector<uint32_t>& order);
     bool visit(uint32_t number, std::vector<Step>& stack);
     bool claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout);
+    bool checkHolders(const std::vector<uint32_t>& order);
     bool build(const std::vector<uint32_t>& order);
     bool fail(std::string message);
     void reset();
@@ -86,4 +96,5 @@ private:
     MemSubPool* subPool_ = nullptr;
     std::string error_;
     uint32_t readingRefs_ = 0;
+    void* readingHolder_ = nullptr;
 };

@@ -81,7 +81,16 @@ uint32_t RFSwizzleOut::countedTextBlock(const void* text)
 
 uint32_t RFSwizzleOut::recordBlock(const StoredLayout& layout, const void* record)
 {
-    return number(Kind::Record, &layout, record);
+    const StoredLayout* picked = &layout;
+    if (record && layout.variant) {
+        picked = layout.variant->ofNative(record);
+        if (!picked) {
+            if (error_.empty())
+                error_ = std::string(layout.name) + ": a record of a kind that cannot be stored";
+            return 0;
+        }
+    }
+    return number(Kind::Record, picked, record);
 }
 
 uint32_t RFSwizzleOut::exprBlock(const void* node)

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool grow(MemContext* context, MemSubPool* subPool, WCHAR** text, int32_t* capacity, int32_t add)
+bool grow(MemContext* context, MemSubPool* subPool, WCHAR** text, int32_t* capacity, int64_t add)
 {
     int64_t wanted = static_cast<int64_t>(*capacity) + add;
     if (wanted > INT32_MAX / 2)
@@ -33,9 +33,14 @@ int32_t rfBufAppendString(MemContext* context, MemSubPool* subPool, WCHAR** text
         return *length;
     auto count = static_cast<int32_t>(n);
     if (count >= *capacity - *length || !*text) {
-        int32_t add = count + *capacity / 4;
+        int64_t add = int64_t{count} + *capacity / 4;
         if (add < 512)
             add = 512;
+        // Always room for the string and its terminator, also when the
+        // growth step is exactly the string's length.
+        int64_t needed = int64_t{*length} + count + 1 - *capacity;
+        if (add < needed)
+            add = needed;
         if (!grow(context, subPool, text, capacity, add))
             return *length;
     }

@@ -86,6 +86,7 @@ void writeElement(
         putNumber(o, 4, order, refs->textBlock(static_cast<const char16_t*>(nativePointer(n))));
         break;
     case StoredKind::Block:
+    case StoredKind::Link:
         putNumber(o, 4, order, refs->recordBlock(*f.target, nativePointer(n)));
         break;
     case StoredKind::Expr:
@@ -123,6 +124,7 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
     case StoredKind::Text:
     case StoredKind::CountedText:
     case StoredKind::Block:
+    case StoredKind::Link:
     case StoredKind::Expr: {
         const auto number = static_cast<uint32_t>(getNumber(o, 4, order));
         if (number == 0) {
@@ -139,6 +141,8 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
             target = const_cast<char16_t*>(text);
         } else if (f.kind == StoredKind::Block) {
             ok = refs->record(*f.target, number, &target);
+        } else if (f.kind == StoredKind::Link) {
+            ok = refs->link(*f.target, number, &target);
         } else if (f.kind == StoredKind::CountedText) {
             ok = refs->countedText(number, &target);
         } else {
@@ -383,10 +387,11 @@ bool storedLayoutCheck(const StoredLayout& layout, std::string* why)
             used[b] = 1;
         }
         const bool reference = f.kind == StoredKind::Text || f.kind == StoredKind::Block ||
-            f.kind == StoredKind::Expr || f.kind == StoredKind::CountedText;
+            f.kind == StoredKind::Link || f.kind == StoredKind::Expr ||
+            f.kind == StoredKind::CountedText;
         const bool sized = f.kind == StoredKind::Int || f.kind == StoredKind::ClearOnRead;
         if ((reference && (f.width != STORED_REF_WIDTH || f.nativeWidth != sizeof(void*))) ||
-            (f.kind == StoredKind::Block && !f.target) ||
+            ((f.kind == StoredKind::Block || f.kind == StoredKind::Link) && !f.target) ||
             (sized && (f.width != 1 && f.width != 2 && f.width != 4 && f.width != 8)) ||
             (sized && f.nativeWidth != f.width) ||
             (f.kind == StoredKind::Double && (f.width != 8 || f.nativeWidth != 8)) ||

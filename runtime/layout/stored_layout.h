@@ -26,6 +26,9 @@ enum class StoredKind : uint8_t {
     Expr,         // reference to a block holding an expression node
     CountedText,  // reference to a block holding a 32-bit reference count and a zero-terminated
                   // text; the native target is the count followed by the text
+    Link,         // reference to a record of the target layout that the structure holds
+                  // elsewhere (a list's previous record, the record's owner): stored as its
+                  // block number, it neither holds its target nor is walked by the reader
     ZeroOnWrite,  // stored as zero; the native member (if any) reads back zero
     ClearOnRead,  // run-time integer: stored as it is, the native member reads back zero
 };
@@ -42,6 +45,14 @@ inline constexpr uint32_t STORED_DECIMAL_WIDTH = 16;
 inline constexpr uint32_t STORED_DATETIME_WIDTH = 11;
 
 struct StoredLayout;
+
+// Several kinds of record behind one reference (a list of controls of any
+// kind): the layout of a record is picked from the record itself.  Either
+// answer is null for a record of no known kind.
+struct StoredVariant {
+    const StoredLayout* (*ofNative)(const void* native);
+    const StoredLayout* (*ofStored)(const uint8_t* in, uint32_t size, StoredOrder order);
+};
 
 // Where the native elements of a counted tail are.
 enum class StoredTail : uint8_t {
@@ -82,6 +93,18 @@ struct StoredLayout {
     // refers to are read (run-time state to set up); false fails the read.
     // The second argument is the reader's own context.
     bool (*afterRead)(void* native, void* reader) = nullptr;
+    // Records of this layout may have several holders within one structure
+    // (a counted record, or one its holders release in turn).  Any other
+    // record, and every plain text, has exactly one: a reader refuses an
+    // image that shares it, since each holder would free it.
+    bool shared = false;
+    // True for a reference of a stored record that borrows its target from
+    // another holder of the same structure instead of holding it; null when
+    // no reference of the record does.
+    bool (*borrows)(const uint8_t* in, StoredOrder order, const StoredField& field) = nullptr;
+    // Set for a reference to records of several layouts: the layout used is
+    // the one the variant picks (the fields of this layout are not used).
+    const StoredVariant* variant = nullptr;
 };
 
 // Builds the field of a native member.  The width of one element is the
@@ -113,6 +136,15 @@ struct StoredLayout {
             static_cast<uint16_t>(sizeof(Record::member)), &(targetLayout)                         \
     }
 
+// A link to a record of another layout held elsewhere in the structure.
+#define VX_STORED_LINK(Record, member, storedOffset, targetLayout)                                 \
+    StoredField                                                                                    \
+    {                                                                                              \
+        storedOffset, STORED_REF_WIDTH, StoredKind::Link, 1,                                       \
+            static_cast<uint32_t>(offsetof(Record, member)),                                       \
+            static_cast<uint16_t>(sizeof(Record::member)), &(targetLayout)                         \
+    }
+
 // Stored bytes with no native member: zero on write, ignored on read.
 constexpr StoredField storedZero(uint32_t offset, uint8_t width)
 {
@@ -125,6 +157,7 @@ constexpr uint8_t storedFieldWidth(StoredKind kind, size_t nativeWidth)
     case StoredKind::Text:
     case StoredKind::CountedText:
     case StoredKind::Block:
+    case StoredKind::Link:
     case StoredKind::Expr:
         return STORED_REF_WIDTH;
     case StoredKind::Decimal:
@@ -158,6 +191,8 @@ class StoredRefReader {
 public:
     virtual bool text(uint32_t number, const char16_t** out) = 0;
     virtual bool record(const StoredLayout& layout, uint32_t number, void** out) = 0;
+    // A link: the record must be one the structure holds elsewhere.
+    virtual bool link(const StoredLayout& layout, uint32_t number, void** out) = 0;
     virtual bool expr(uint32_t number, void** out) = 0;
     virtual bool countedText(uint32_t number, void** out) = 0;
     // Zero-filled memory for the native arrays of a tail held by pointer;
@@ -194,8 +229,8 @@ bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, St
     void* native, StoredRefReader* refs, std::string* why);
 
 // Calls fn(user, field, number) for every non-zero reference (Text, Block,
-// Expr, CountedText) of a stored record of size bytes, its tail included, in field
-// order; stops at the first false answer.  False when the size does not fit
+// Expr, CountedText; links are not references that hold) of a stored record of size bytes, its tail
+// included, in field order; stops at the first false answer.  False when the size does not fit
 // (with a reason) or when fn answered false.
 using StoredRefVisit = bool (*)(void* user, const StoredField& field, uint32_t number);
 bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t size,

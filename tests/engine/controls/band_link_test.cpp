@@ -45,4 +45,36 @@ TEST_F(BandLinkTest, UnderTheLabelStyleNewControlsGoBeforeTheLabelCopies)
     EXPECT_EQ(t1->next->next, copy);
 }
 
+TEST_F(BandLinkTest, ControlsAreWrittenBandByBandInTheReportsOrder)
+{
+    RFReportRecord* r = report(text(u"g2", u"trailer.1") + text(u"d", u"detail") +
+        text(u"f", u"foreground") + text(u"h1", u"header.1") + text(u"s", u"summary") +
+        text(u"b", u"background") + text(u"h", u"header"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    std::u16string written = controls(r);
+    std::u16string order;
+    for (size_t at = written.find(u"(name="); at != std::u16string::npos;
+         at = written.find(u"(name=", at + 1))
+        order += written.substr(at + 6, written.find(u' ', at + 6) - at - 6) + u",";
+    EXPECT_EQ(order, u"b,h,s,d,f,h1,g2,");
+    EXPECT_EQ(describe(r, u"h1.band g2.band b.band"), u"header.1\ntrailer.1\nbackground");
+}
+
+TEST_F(BandLinkTest, CreateAndDestroyReachTheBandObjects)
+{
+    RFReportRecord* r = report(text(u"t1"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    // The background band has no record yet: the request makes it and its object.
+    ASSERT_TRUE(modify(r, u"create " + text(u"b1", u"background")).empty());
+    ASSERT_TRUE(modify(r, u"create " + text(u"h2", u"header.2")).empty());
+    EXPECT_EQ(describe(r, u"b1.band h2.band b1.text"), u"background\nheader.2\na");
+    EXPECT_TRUE(modify(r, u"destroy b1").empty());
+    EXPECT_TRUE(modify(r, u"destroy h2").empty());
+    EXPECT_EQ(r->background->firstObject, nullptr);
+    EXPECT_EQ(describe(r, u"b1.band"), u"!");
+    std::u16string written = controls(r);
+    EXPECT_EQ(written.find(u"name=b1"), std::u16string::npos);
+    EXPECT_NE(written.find(u"name=t1"), std::u16string::npos);
+}
+
 }  // namespace

@@ -142,6 +142,21 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
         {62, 2, false}, {64, 4, true}, {68, 4, true}, {72, 4, false}});
     checkLayout(kRFCrosstabLayout, rfGobRecordSize(RF_GOB_CROSSTAB), crosstab);
 
+    // Pen, brush and background blocks inside the shapes and the line; the
+    // realized pen and brush are stored as zero.
+    std::vector<Stored> shape = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {52, 2, false}, {54, 2, false}, {56, 4, true}, {60, 4, true}, {68, 4, false}, {72, 4, true},
+        {76, 4, true}, {80, 4, true}, {84, 4, true}, {88, 4, true}, {92, 4, true}});
+    checkLayout(kRFShapeLayout, rfGobRecordSize(RF_GOB_RECTANGLE), shape);
+    checkLayout(kRFShapeLayout, rfGobRecordSize(RF_GOB_ELLIPSE), shape);
+    shape.insert(shape.end(), {{96, 4, true}, {100, 4, true}});
+    checkLayout(kRFRoundShapeLayout, rfGobRecordSize(RF_GOB_ROUNDRECTANGLE), shape);
+
+    std::vector<Stored> line = withHeader(
+        {{36, 4, true}, {40, 4, true}, {44, 4, true}, {48, 4, true}, {52, 4, true}, {60, 2, false},
+            {62, 2, false}, {64, 4, true}, {68, 4, true}, {72, 4, true}, {76, 4, true}});
+    checkLayout(kRFLineLayout, rfGobRecordSize(RF_GOB_LINE), line);
+
     std::vector<Stored> font;
     for (uint32_t offset = 0; offset < 48; offset += 4)
         font.push_back({offset, 4, true});

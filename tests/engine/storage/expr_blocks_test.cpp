@@ -481,3 +481,71 @@ TEST_F(ExprBlocks, CompiledAttributesReadBackEqual)
     for (size_t i = 0; i < std::size(sources); ++i)
         release(attributes.cells[i]);
 }
+
+namespace {
+
+// The offset in the image of the payload of the first block that holds a
+// node of the kind.
+size_t nodeAt(const std::vector<uint8_t>& image, int16_t kind)
+{
+    RFSwizzleIn in(nullptr);
+    std::string why;
+    EXPECT_TRUE(in.open(image.data(), image.size(), &why)) << why;
+    for (uint32_t n = 1; n <= in.blockCount(); ++n) {
+        uint32_t size = 0;
+        const uint8_t* at = in.address(n, &size);
+        if (size >= 4 && at[0] == (kind & 0xFF) && at[1] == (kind >> 8))
+            return static_cast<size_t>(at - image.data());
+    }
+    ADD_FAILURE() << "no node of kind " << kind;
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ExprBlocks, OnlyCellsAndThePercentFormsShareNodes)
+{
+    // percent(x) divides x by a sum that borrows x: read back, the sum
+    // borrows the division's own left operand again.
+    RFValueCell* percent = compile(u"percent(x)", RFK_CELL_ANY);
+    RFValueCell* sum = compile(u"sum(x for all)", RFK_CELL_ANY);
+    RFValueCell* plus = compile(u"x + 1", RFK_CELL_ANY);
+    RFValueCell* times = compile(u"y * 2", RFK_CELL_ANY);
+    ASSERT_TRUE(percent && sum && plus && times);
+    const std::vector<uint8_t> percentImage = write(Attributes{{percent}}, StoredOrder::Little);
+    std::string why;
+    Attributes* back = read(percentImage, &why);
+    ASSERT_NE(back, nullptr) << why;
+    const auto* division =
+        reinterpret_cast<RFExprBinary*>(reinterpret_cast<RFValueCell*>(back->cells[0])->expression);
+    ASSERT_EQ(division->kind, RFK_DIVIDE);
+    EXPECT_EQ(static_cast<RFExprAggregate*>(division->right)->expression, division->left);
+    release(back->cells[0]);
+
+    // Crafted images: the sum no longer borrowing (x held twice), a lone
+    // sum that borrows, and two trees sharing a node (each would free it).
+    std::vector<uint8_t> notBorrowed = percentImage;
+    notBorrowed[nodeAt(notBorrowed, RFK_SUM) + 14] = 0;
+    std::vector<uint8_t> loneBorrow = write(Attributes{{sum}}, StoredOrder::Little);
+    loneBorrow[nodeAt(loneBorrow, RFK_SUM) + 14] = 1;
+    auto* plusNode = static_cast<RFExprBinary*>(plus->expression);
+    auto* timesNode = static_cast<RFExprBinary*>(times->expression);
+    RFExprNode* y = timesNode->left;
+    timesNode->left = plusNode->left;
+    const std::vector<uint8_t> twoTrees = write(Attributes{{plus, times}}, StoredOrder::Little);
+    timesNode->left = y;
+    const struct {
+        const std::vector<uint8_t>& image;
+        const char* error;
+    } cases[] = {
+        {notBorrowed, "is held by 2 references; only one may hold it"},
+        {loneBorrow, "is borrowed without one holder"},
+        {twoTrees, "is held by 2 references; only one may hold it"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read(c.image, &why), nullptr) << c.error;
+        EXPECT_NE(why.find(c.error), std::string::npos) << why;
+    }
+    for (RFValueCell* cell : {percent, sum, plus, times})
+        release(cell);
+}

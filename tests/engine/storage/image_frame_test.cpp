@@ -80,12 +80,23 @@ const StoredField kTwoFields[] = {
     VX_STORED_FIELD(Node, left, 4, StoredKind::Expr),
     VX_STORED_FIELD(Node, right, 8, StoredKind::Expr),
 };
-const StoredLayout kTwo = {"two-operand node", 12, sizeof(Node), kTwoFields, 3};
+// Nodes of these kinds may have several holders; texts and items may not.
+const StoredLayout kTwo = {.name = "two-operand node",
+    .storedSize = 12,
+    .nativeSize = sizeof(Node),
+    .fields = kTwoFields,
+    .fieldCount = 3,
+    .shared = true};
 const StoredField kNumberFields[] = {
     VX_STORED_FIELD(NumberNode, kind, 0, StoredKind::Int),
     VX_STORED_FIELD(NumberNode, value, 4, StoredKind::Double),
 };
-const StoredLayout kNumber = {"number node", 12, sizeof(NumberNode), kNumberFields, 2};
+const StoredLayout kNumber = {.name = "number node",
+    .storedSize = 12,
+    .nativeSize = sizeof(NumberNode),
+    .fields = kNumberFields,
+    .fieldCount = 2,
+    .shared = true};
 const StoredField kListItemFields[] = {VX_STORED_FIELD(ListItem, node, 0, StoredKind::Expr)};
 const StoredLayout kListItem = {"list element", 4, sizeof(ListItem), kListItemFields, 1};
 const StoredField kListFields[] = {
@@ -150,127 +161,37 @@ protected:
     MemContext* ctx = nullptr;
 };
 
-// title "T", one item sharing the title's text, and one expression tree
-// 1.0 * 1.0 whose operand node is shared and which both expressions share.
+// title "T", one item labelled "L", and one expression tree 1.0 * 1.0
+// whose operand node is shared and which both expressions share.
 struct Small {
-    const char16_t* title = u"T";
     NumberNode one{29, 1.0};
     Node times{48, reinterpret_cast<Node*>(&one), reinterpret_cast<Node*>(&one)};
-    Item item{nullptr, 7, title};
-    Doc doc{0, title, &item, &times, &times, this, 9};
+    Item item{nullptr, 7, u"L"};
+    Doc doc{0, u"T", &item, &times, &times, this, 9};
 };
 
+// clang-format off
 const std::vector<uint8_t> kSmallLittle = {
-    'V', 'R', 'F', '1', '1', '0', '0', 0, 5, 0, 0, 0,                         // header
+    'V', 'R', 'F', '1', '1', '0', '0', 0, 6, 0, 0, 0,                         // header
     28, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0,  // document
     0, 0, 0, 0, 9, 0, 0, 0,                                                   //
     4, 0, 0, 0, 'T', 0, 0, 0,                                                 // title
-    12, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0,                          // item
-    12, 0, 0, 0, 48, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0,                         // times
+    12, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 5, 0, 0, 0,                          // item
+    12, 0, 0, 0, 48, 0, 0, 0, 6, 0, 0, 0, 6, 0, 0, 0,                         // times
+    4, 0, 0, 0, 'L', 0, 0, 0,                                                 // label
     12, 0, 0, 0, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,                   // one
 };
 const std::vector<uint8_t> kSmallBig = {
-    'V',
-    'R',
-    'F',
-    '1',
-    '1',
-    '0',
-    '0',
-    1,
-    0,
-    0,
-    0,
-    5,
-    0,
-    0,
-    0,
-    28,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    2,
-    0,
-    0,
-    0,
-    3,
-    0,
-    0,
-    0,
-    4,
-    0,
-    0,
-    0,
-    4,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    9,
-    0,
-    0,
-    0,
-    4,
-    0,
-    'T',
-    0,
-    0,
-    0,
-    0,
-    0,
-    12,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    7,
-    0,
-    0,
-    0,
-    2,
-    0,
-    0,
-    0,
-    12,
-    0,
-    48,
-    0,
-    0,
-    0,
-    0,
-    0,
-    5,
-    0,
-    0,
-    0,
-    5,
-    0,
-    0,
-    0,
-    12,
-    0,
-    29,
-    0,
-    0,
-    0x3F,
-    0xF0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
+    'V', 'R', 'F', '1', '1', '0', '0', 1, 0, 0, 0, 6,                         // header
+    0, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 4,  // document
+    0, 0, 0, 0, 0, 0, 0, 9,                                                   //
+    0, 0, 0, 4, 0, 'T', 0, 0,                                                 // title
+    0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 5,                          // item
+    0, 0, 0, 12, 0, 48, 0, 0, 0, 0, 0, 6, 0, 0, 0, 6,                         // times
+    0, 0, 0, 4, 0, 'L', 0, 0,                                                 // label
+    0, 0, 0, 12, 0, 29, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0,                   // one
 };
+// clang-format on
 
 }  // namespace
 
@@ -292,7 +213,7 @@ TEST_F(ImageFrame, ReadsBackSharedObjectsOnceAndSetsUpRunTimeState)
         ASSERT_NE(doc->first, nullptr);
         EXPECT_EQ(doc->first->next, nullptr);
         EXPECT_EQ(doc->first->value, 7);
-        EXPECT_EQ(doc->first->label, doc->title);
+        EXPECT_EQ(std::u16string(doc->first->label), u"L");
         ASSERT_NE(doc->expr, nullptr);
         EXPECT_EQ(doc->expr, doc->expr2);
         EXPECT_EQ(doc->expr->kind, 48);
@@ -397,7 +318,7 @@ std::vector<uint8_t> edited(size_t at, std::vector<uint8_t> bytes)
 TEST_F(ImageFrame, RefusesBadImagesWithAClearErrorAndKeepsNothing)
 {
     // Offsets in kSmallLittle: document at 16, title at 48, item at 56,
-    // times at 72, one at 88.
+    // times at 72, label at 88, one at 96.
     std::vector<uint8_t> truncated = kSmallLittle;
     truncated.resize(truncated.size() - 3);
     std::vector<uint8_t> trailing = kSmallLittle;
@@ -413,20 +334,22 @@ TEST_F(ImageFrame, RefusesBadImagesWithAClearErrorAndKeepsNothing)
         {edited(3, {'1', '0', '9', '9'}), "older than 1100"},
         {edited(3, {'1', '1', 'a', '0'}), "not four digits"},
         {edited(8, {0xFF, 0xFF, 0xFF, 0x0F}), "more than it holds"},
-        {edited(8, {6}), "ends before block 6"},
+        {edited(8, {7}), "ends before block 7"},
         {edited(12, {200}), "ends inside block 1"},
-        {truncated, "ends inside block 5"},
+        {truncated, "ends inside block 6"},
         {trailing, "bytes after its last block"},
         {edited(8, {0, 0, 0, 0}), "bytes after its last block"},
-        {edited(24, {6}), "block 1 refers to block 6, outside 1..5"},
+        {edited(24, {7}), "block 1 refers to block 7, outside 1..6"},
         {edited(20, {3}), "block 3 is used as two kinds of record"},
         {unterminated, "block 2: a text without its terminator"},
         {edited(72, {0x53, 0x01}), "block 4: expression kind 339 is not one of 0 to 338"},
         {edited(72, {0xFF, 0xFF}), "block 4: expression kind -1 is not one of 0 to 338"},
         {edited(72, {47}), "block 4: expression kind 47 is no stored node"},
-        {edited(88, {250}), "block 5: list node: the block's size does not match"},
+        {edited(96, {250}), "block 6: list node: the block's size does not match"},
         {edited(76, {4}), "block 4 is reached again through its own references"},
         {edited(56, {3}), "block 3 is reached again through its own references"},
+        // A text held twice would be freed by each holder.
+        {edited(64, {2}), "block 2 is held by 2 references; only one may hold it"},
     };
     for (const auto& c : cases) {
         MemStats before{}, after{};

@@ -107,6 +107,10 @@ struct Refs final : StoredRefWriter, StoredRefReader {
         const void* p;
         return target(n, &p) && (*out = const_cast<void*>(p), true);
     }
+    bool link(const StoredLayout& layout, uint32_t n, void** out) override
+    {
+        return record(layout, n, out);
+    }
     bool expr(uint32_t n, void** out) override { return record(kPart, n, out); }
     bool countedText(uint32_t n, void** out) override { return record(kPart, n, out); }
     std::vector<std::unique_ptr<uint64_t[]>> arrays;

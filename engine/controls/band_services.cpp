@@ -1,0 +1,81 @@
+#include "engine/controls/band_services.h"
+
+#include "engine/controls/gob.h"
+#include "engine/model/band.h"
+#include "engine/model/group.h"
+#include "engine/model/report_object.h"
+#include "engine/model/report_record.h"
+
+namespace {
+
+// The bands in the order their controls are written: the background, each
+// header band, the summary, footer, detail and foreground bands, then each
+// group's header and trailer.
+RFBandRecord* bandAfter(RFReportRecord* report, RFBandRecord* band)
+{
+    bool found = band == nullptr;
+    auto step = [&](RFBandRecord* candidate) {
+        if (!candidate)
+            return false;
+        if (found)
+            return true;
+        found = candidate == band;
+        return false;
+    };
+    if (step(report->background))
+        return report->background;
+    for (RFBandRecord* h = report->header; h; h = h->next)
+        if (step(h))
+            return h;
+    for (RFBandRecord* b : {report->summary, report->footer, report->detail, report->foreground})
+        if (step(b))
+            return b;
+    for (RFGroupRecord* g = report->groups; g; g = g->next) {
+        if (step(g->header))
+            return g->header;
+        if (step(g->trailer))
+            return g->trailer;
+    }
+    return nullptr;
+}
+
+RFGob* gobOf(RFReportRecord* report, RFObjectRecord* record)
+{
+    RFBand* band =
+        report->object && record ? rfBandObjectOf(report->object, record->band) : nullptr;
+    return band ? static_cast<RFGob*>(band->GobOf(record)) : nullptr;
+}
+
+RFGob* createGob(RFReportflow* report, RFBandRecord* band, RFObjectRecord* record)
+{
+    RFBand* object = rfBandObjectOf(report, band);
+    return object ? static_cast<RFGob*>(object->CreateGob(record)) : nullptr;
+}
+
+void abandon(RFReportflow* report, RFBandRecord* band, RFGob* gob)
+{
+    if (RFBand* object = rfBandObjectOf(report, band))
+        object->DestroyGob(gob);
+    else
+        delete gob;
+}
+
+const RFControlBandServices kReportBands = {
+    rfFindBandByName,
+    [](RFBandRecord* band) { return &band->firstObject; },
+    [](RFBandRecord* band) { return &band->lastObject; },
+    [](RFReportRecord* report, RFBandRecord* band, int32_t* number) {
+        return rfBandKindOf(report, band, number);
+    },
+    [](RFReportRecord* report) { return rfHeaderBandCount(report); },
+    [](RFReportRecord* report) { return report->tree != nullptr; },
+    bandAfter,
+    [](RFBandRecord* band) { return &band->slideMarks; },
+    gobOf,
+    createGob,
+    abandon,
+};
+
+}  // namespace
+
+const RFControlBandServices& rfReportBandServices() { return kReportBands; }
