@@ -5,6 +5,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
+#include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
@@ -103,6 +104,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_ROUNDRECTANGLE, clause<rfParseRoundRectangle>);
     rfRegisterClauseParser(RF_CLAUSE_ELLIPSE, clause<rfParseEllipse>);
     rfRegisterClauseParser(RF_CLAUSE_LINE, clause<rfParseLine>);
+    rfRegisterClauseParser(RF_CLAUSE_GROUPBOX, clause<rfParseGroupBox>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
     rfRegisterGobMaker(RF_GOB_CROSSTAB, rfMakeCrosstabGob);
@@ -110,6 +112,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_ROUNDRECTANGLE, rfMakeRoundRectGob);
     rfRegisterGobMaker(RF_GOB_ELLIPSE, rfMakeEllipseGob);
     rfRegisterGobMaker(RF_GOB_LINE, rfMakeLineGob);
+    rfRegisterGobMaker(RF_GOB_GROUPBOX, rfMakeGroupBoxGob);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);

@@ -4,6 +4,7 @@
 
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/group_box_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/text_gob.h"
@@ -152,6 +153,23 @@ const StoredField kLineFields[] = {
     VX_STORED_FIELD(RFLineRecord, y2, 76, kExpr),
 };
 
+const StoredField kGroupBoxFields[] = {
+    HEADER(RFGroupBoxRecord),
+    VX_STORED_BLOCK(RFGroupBoxRecord, font, 36, kRFFontBlockLayout),
+    BACKGROUND(RFGroupBoxRecord, 40),
+    VX_STORED_FIELD(RFGroupBoxRecord, color, 48, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, reserved, 52, kInt),
+    VX_STORED_FIELD(RFGroupBoxRecord, border, 56, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, x, 60, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, y, 64, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, height, 68, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, width, 72, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, text, 76, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, accessibleName, 80, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, accessibleDescription, 84, kExpr),
+    VX_STORED_FIELD(RFGroupBoxRecord, accessibleRole, 88, kInt),
+};
+
 template <size_t N>
 constexpr uint32_t countOf(const StoredField (&)[N])
 {
@@ -184,9 +202,14 @@ const StoredLayout kRFRoundShapeLayout = {"rounded rectangle control", 104, size
 const StoredLayout kRFLineLayout = {
     "line control", 80, sizeof(RFLineRecord), kLineFields, countOf(kLineFields)};
 
+const StoredLayout kRFGroupBoxLayout = {
+    "group box control", 92, sizeof(RFGroupBoxRecord), kGroupBoxFields, countOf(kGroupBoxFields)};
+
 const StoredLayout* rfGobLayout(int16_t type)
 {
     switch (type) {
+    case RF_GOB_GROUPBOX:
+        return &kRFGroupBoxLayout;
     case RF_GOB_RECTANGLE:
     case RF_GOB_ELLIPSE:
         return &kRFShapeLayout;

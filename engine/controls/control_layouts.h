@@ -16,6 +16,7 @@ extern const StoredLayout kRFCrosstabLayout;    // 76 bytes
 extern const StoredLayout kRFShapeLayout;       // 96 bytes: rectangle, ellipse
 extern const StoredLayout kRFRoundShapeLayout;  // 104 bytes
 extern const StoredLayout kRFLineLayout;        // 80 bytes
+extern const StoredLayout kRFGroupBoxLayout;    // 92 bytes
 
 // The layout of a kind's record; null for a kind without one yet.
 const StoredLayout* rfGobLayout(int16_t type);

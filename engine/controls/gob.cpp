@@ -708,7 +708,8 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec)
             return 1;
         if (value != 0) {
             r->flags |= spec.flag;
-            setReportCursorFlag(report);
+            if (spec.flag != RF_GOB_RIGHTTOLEFT)
+                setReportCursorFlag(report);
         } else {
             r->flags &= static_cast<uint16_t>(~spec.flag);
         }

@@ -135,17 +135,17 @@ void buildBands(RFReportflow* report)
 {
     RFReportRecord* r = report->Record();
     for (RFBandRecord* h = r->header; h; h = h->next)
-        report->AddHeaderBand(new RFBand(r, h, RF_BAND_HEADER));
+        report->AddHeaderBand(new RFBand(h, RF_BAND_HEADER));
     if (r->detail)
-        report->SetPart(RF_CLAUSE_DETAIL, new RFBand(r, r->detail, RF_BAND_DETAIL));
+        report->SetPart(RF_CLAUSE_DETAIL, new RFBand(r->detail, RF_BAND_DETAIL));
     if (r->footer)
-        report->SetPart(RF_CLAUSE_FOOTER, new RFBand(r, r->footer, RF_BAND_FOOTER));
+        report->SetPart(RF_CLAUSE_FOOTER, new RFBand(r->footer, RF_BAND_FOOTER));
     if (r->summary)
-        report->SetPart(RF_CLAUSE_SUMMARY, new RFBand(r, r->summary, RF_BAND_SUMMARY));
+        report->SetPart(RF_CLAUSE_SUMMARY, new RFBand(r->summary, RF_BAND_SUMMARY));
     if (r->background)
-        report->SetBackgroundBand(new RFBand(r, r->background, RF_BAND_BACKGROUND));
+        report->SetBackgroundBand(new RFBand(r->background, RF_BAND_BACKGROUND));
     if (r->foreground)
-        report->SetForegroundBand(new RFBand(r, r->foreground, RF_BAND_FOREGROUND));
+        report->SetForegroundBand(new RFBand(r->foreground, RF_BAND_FOREGROUND));
 }
 
 void writeBands(RFReportflow* report, RFParseContext* ctx)
@@ -286,8 +286,8 @@ RFBandRecord* rfFindBandByName(RFParseContext* ctx, int* error)
     return band;
 }
 
-RFBand::RFBand(RFReportRecord* report, RFBandRecord* record, RFBandKind kind)
-    : m_report(report), m_record(record), m_kind(kind), m_height(record ? record->height : 0)
+RFBand::RFBand(RFBandRecord* record, RFBandKind kind)
+    : m_record(record), m_kind(kind), m_height(record ? record->height : 0)
 {
     if (!record)
         return;
@@ -391,12 +391,12 @@ RFBand* rfBandObjectOf(RFReportflow* report, RFBandRecord* band)
         break;
     case RF_BAND_BACKGROUND:
         if (!report->BackgroundBand())
-            report->SetBackgroundBand(new RFBand(r, band, RF_BAND_BACKGROUND));
+            report->SetBackgroundBand(new RFBand(band, RF_BAND_BACKGROUND));
         object = report->BackgroundBand();
         break;
     case RF_BAND_FOREGROUND:
         if (!report->ForegroundBand())
-            report->SetForegroundBand(new RFBand(r, band, RF_BAND_FOREGROUND));
+            report->SetForegroundBand(new RFBand(band, RF_BAND_FOREGROUND));
         object = report->ForegroundBand();
         break;
     case RF_BAND_GROUP_HEADER:

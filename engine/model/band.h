@@ -17,7 +17,7 @@ struct RFReportRecord;
 class RFBand : public RFVisualObject {
 public:
     // Makes the class object of every control record of the band.
-    RFBand(RFReportRecord* report, RFBandRecord* record, RFBandKind kind);
+    RFBand(RFBandRecord* record, RFBandKind kind);
     ~RFBand() override;
     RFBand(const RFBand&) = delete;
     RFBand& operator=(const RFBand&) = delete;
@@ -47,7 +47,6 @@ private:
         RFObject* gob;
     };
 
-    RFReportRecord* m_report;
     RFBandRecord* m_record;
     RFBandKind m_kind;
     int32_t m_height;

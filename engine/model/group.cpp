@@ -272,9 +272,8 @@ int rfParseGroup(RFParseContext* ctx)
 
 RFGroup::RFGroup(RFReportRecord* report, RFGroupRecord* record)
     : m_report(report), m_record(record),
-      m_header(record->header ? new RFBand(report, record->header, RF_BAND_GROUP_HEADER) : nullptr),
-      m_trailer(
-          record->trailer ? new RFBand(report, record->trailer, RF_BAND_GROUP_TRAILER) : nullptr)
+      m_header(record->header ? new RFBand(record->header, RF_BAND_GROUP_HEADER) : nullptr),
+      m_trailer(record->trailer ? new RFBand(record->trailer, RF_BAND_GROUP_TRAILER) : nullptr)
 {
 }
 

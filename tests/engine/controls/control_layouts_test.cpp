@@ -157,6 +157,11 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
             {62, 2, false}, {64, 4, true}, {68, 4, true}, {72, 4, true}, {76, 4, true}});
     checkLayout(kRFLineLayout, rfGobRecordSize(RF_GOB_LINE), line);
 
+    std::vector<Stored> groupBox = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, false}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
+        {72, 4, true}, {76, 4, true}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
+    checkLayout(kRFGroupBoxLayout, rfGobRecordSize(RF_GOB_GROUPBOX), groupBox);
+
     std::vector<Stored> font;
     for (uint32_t offset = 0; offset < 48; offset += 4)
         font.push_back({offset, 4, true});

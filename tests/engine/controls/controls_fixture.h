@@ -36,6 +36,17 @@ protected:
         return nullptr;
     }
 
+    // The clause a control object writes.
+    static std::u16string written(RFReportRecord* r, RFGob* gob)
+    {
+        RFParseContext ctx;
+        rfContextInit(&ctx, RFContextKind::Write, r->context, nullptr, nullptr, r);
+        gob->WriteSyntax(&ctx);
+        std::u16string text(ctx.text, ctx.length);
+        memFree(r->context, ctx.text);
+        return text;
+    }
+
     // The written source after the table and the two group clauses.
     static std::u16string controls(RFReportRecord* r)
     {

@@ -21,14 +21,11 @@ protected:
         RFNamedObject* named = r->object->FindNamed(name);
         return named ? rfControlBandServices().gobOf(r, named->record) : nullptr;
     }
+    using ControlsTest::written;
     std::u16string written(RFReportRecord* r, RFObjectRecord* record)
     {
         RFGob* object = rfCreateGob(record);
-        RFParseContext ctx;
-        rfContextInit(&ctx, RFContextKind::Write, r->context, nullptr, nullptr, r);
-        object->WriteSyntax(&ctx);
-        std::u16string text(ctx.text, ctx.length);
-        memFree(r->context, ctx.text);
+        std::u16string text = written(r, object);
         delete object;
         return text;
     }

@@ -1,0 +1,118 @@
+#include "engine/controls/group_box_gob.h"
+
+#include <cstddef>
+
+#include "engine/model/value_cells.h"
+
+namespace {
+
+const RFKeywordEntry kKeywords[23] = {
+    {u"ACCESSIBLEDESCRIPTION", 1, 1},
+    {u"ACCESSIBLENAME", 2, 1},
+    {u"ACCESSIBLEROLE", 3, 1},
+    {u"ATTRIBUTES", 4, 1},
+    {u"BAND", 13, 1},
+    {u"BORDER", 0, 1},
+    {u"COLOR", 6, 1},
+    {u"HEIGHT", 10, 1},
+    {u"HIDESNAKED", 11, 0},
+    {u"MOVEABLE", 16, 1},
+    {u"NAME", 5, 1},
+    {u"POINTER", 7, 1},
+    {u"RESIZEABLE", 14, 1},
+    {u"RIGHTTOLEFT", 15, 1},
+    {u"SLIDELEFT", 21, 1},
+    {u"SLIDEUP", 22, 1},
+    {u"TAG", 18, 1},
+    {u"TEXT", 19, 1},
+    {u"TYPE", 20, 1},
+    {u"VISIBLE", 23, 1},
+    {u"WIDTH", 12, 1},
+    {u"X", 8, 1},
+    {u"Y", 9, 1},
+};
+
+#define AT(member) static_cast<uint32_t>(offsetof(RFGroupBoxRecord, member))
+
+// The frame is drawn inside the control's rectangle, so neither the border
+// nor its changes widen the report.
+const RFGobAttrSpec kAttrs[] = {
+    {0, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_REPAINT},
+    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
+    {2, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
+    {3, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
+    {4, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
+    {5, RFGobAttr::Name, 0, 0, 0, 0, 0},
+    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
+    {7, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
+    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
+    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
+    {11, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
+    {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
+    {13, RFGobAttr::Band, 0, 0, 0, 0, 0},
+    {14, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
+    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RIGHTTOLEFT, 0},
+    {16, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
+    {18, RFGobAttr::Tag, 0, 0, 0, 0, 0},
+    {19, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, 0},
+    {20, RFGobAttr::Type, 0, 0, 0, 0, 0},
+    {21, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
+    {22, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
+    {23, RFGobAttr::Visible, 0, 0, 0, 0, 0},
+};
+
+int finishGroupBox(RFParseContext*, RFObjectRecord* record)
+{
+    auto* g = rfGobRecordAs<RFGroupBoxRecord>(record);
+    return g->x && g->y && g->width && g->height ? 0 : 1;
+}
+
+}  // namespace
+
+const RFGobKind kRFGroupBoxKind = {
+    RF_GOB_GROUPBOX,
+    kKeywords,
+    23,
+    kAttrs,
+    static_cast<int32_t>(sizeof(kAttrs) / sizeof(kAttrs[0])),
+    sizeof(RFGroupBoxRecord),
+    AT(font),
+    AT(background),
+    {AT(x), AT(y), AT(width), AT(height), 0},
+    nullptr,
+    finishGroupBox,
+    nullptr,
+    nullptr,
+};
+
+int rfParseGroupBox(RFParseContext* ctx, RFObjectRecord** out)
+{
+    return rfGobParse(ctx, kRFGroupBoxKind, out);
+}
+
+RFGob* rfMakeGroupBoxGob(RFObjectRecord* record) { return new RFGroupBoxGob(record); }
+
+RFGroupBoxGob::RFGroupBoxGob(RFObjectRecord* record) : RFGob(record, kRFGroupBoxKind) { }
+
+void RFGroupBoxGob::WriteSyntax(RFParseContext* ctx)
+{
+    auto* g = rfGobRecordAs<RFGroupBoxRecord>(m_record);
+    rfContextAppend(ctx, u"groupbox(");
+    WriteCommon(ctx);
+    m_font->WriteSyntax(ctx);
+    m_background->WriteSyntax(ctx);
+    WriteAttr(ctx, g->color, u"color");
+    WriteAttr(ctx, g->border, u"border");
+    WriteAttr(ctx, g->x, u"x");
+    WriteAttr(ctx, g->y, u"y");
+    WriteAttr(ctx, g->height, u"height");
+    WriteAttr(ctx, g->width, u"width");
+    WriteAttr(ctx, g->text, u"text");
+    WriteAttr(ctx, g->accessibleDescription, u"accessibledescription");
+    WriteAttr(ctx, g->accessibleName, u"accessiblename");
+    WriteRole(ctx, AT(accessibleRole));
+    rfContextAppend(ctx, u")\r\n");
+}
+
+int32_t RFGroupBoxGob::AutosizeHeight(RFReportRecord*, HDC, int32_t) { return 0; }
