@@ -107,7 +107,15 @@ TEST_F(PropertyBlocksTest, AReportWithoutBlocksAnswersAndWritesTheirDefaults)
     for (const auto& c : cases)
         EXPECT_EQ(narrow(ask(r, c.path)), narrow(c.answer)) << narrow(c.path);
 
-    std::u16string text = syntax(r);
+    // The listed keywords are named under each block's prefix; run-time
+    // switches other than fourglweb are not.
+    std::u16string names = u"\t" + describe(r, u"reportflow.attributes") + u"\t";
+    for (const char16_t* listed : {u"htmlgen.fourglweb", u"export.pdf.distill.custompostscript",
+             u"import.xml.tracefile", u"xmlgen.inline", u"htmltable.stylesheet"})
+        EXPECT_NE(names.find(u"\t" + std::u16string(listed) + u"\t"), std::u16string::npos)
+            << narrow(listed);
+    EXPECT_EQ(names.find(u"htmlgen.displayonly"), std::u16string::npos);
+
     EXPECT_EQ(clause(r, u"htmlgen("), "htmlgen(pagingMethod=0 )\r\n");
     EXPECT_EQ(clause(r, u"export.pdf("), "export.pdf(method=0 )\r\n");
     EXPECT_EQ(clause(r, u"export.xhtml("), "export.xhtml()\r\n");
