@@ -121,6 +121,12 @@ TEST_F(BlockImageTest, BlocksReadBackEqualInBothOrders)
         // Through the image the import list sees the export templates.
         ASSERT_NE(rfImportList(back)->FirstTemplate(), nullptr);
         EXPECT_EQ(narrow(describe(back, u"reportflow.export.xml.template[1].systemid")), "s");
+        // What was read can be changed (and its old cells and texts freed).
+        for (const char16_t* request : {u"reportflow.import.xml.tracefile='t.log'",
+                 u"reportflow.htmlgen.selflinkargs='c=\"3\"'", u"reportflow.htmltable.border=2",
+                 u"reportflow.export.xml.usetemplate='c'", u"reportflow.export.pdf.xslfop.print=0"})
+            EXPECT_EQ(narrow(modify(back, request)), "") << narrow(request);
+        EXPECT_EQ(back->htmlGen->selfLink->argumentCount, 1);
 
         // Three 40-byte template nodes linked both ways, in chain order.
         auto nodes = blocksOfSize(image, 40, big);
