@@ -35,20 +35,8 @@ const StoredField kStored[] = {
 
 }  // namespace
 
-const RFRecordBlockSpec kRFCssGenBlock = {
-    RF_CLAUSE_CSSGEN,
-    u"cssgen(",
-    u")\r\n",
-    kKeywords,
-    static_cast<int32_t>(std::size(kKeywords)),
-    kFields,
-    static_cast<int32_t>(std::size(kFields)),
-    sizeof(R),
-    [](const RFReportRecord* r) -> void* { return r->cssGen; },
-    [](RFReportRecord* r, void* record) { r->cssGen = static_cast<R*>(record); },
-    false,
-    nullptr,
-};
+const RFRecordBlockSpec kRFCssGenBlock = rfBlockSpec<&RFReportRecord::cssGen>(
+    RF_CLAUSE_CSSGEN, u"cssgen(", u")\r\n", kKeywords, kFields);
 
 const StoredLayout kRFCssGenLayout = {"cssgen record", 16, sizeof(R), kStored, std::size(kStored)};
 

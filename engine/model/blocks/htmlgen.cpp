@@ -249,12 +249,9 @@ int rfParseHTMLGen(RFParseContext* ctx, int32_t)
     int32_t paging = 0;
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), kRFHTMLGenKeywords, 48);
-        rfTokenRelease(ctx->lexer->context, name);
+        int16_t id = rfReadItemKeyword(ctx, kRFHTMLGenKeywords, 48);
         const RFBlockField* cell = id >= 0 ? cellOf(id) : nullptr;
-        bool known = cell || id == HG_PAGINGMETHOD || id == HG_SELFLINK || id == HG_SELFLINKARGS;
-        if (!known || !rfParseEquals(ctx)) {
+        if (!cell && id != HG_PAGINGMETHOD && id != HG_SELFLINK && id != HG_SELFLINKARGS) {
             result = 1;
             break;
         }

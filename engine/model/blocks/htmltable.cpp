@@ -51,20 +51,8 @@ const StoredField kStored[] = {
 
 }  // namespace
 
-const RFRecordBlockSpec kRFHtmlTableBlock = {
-    RF_CLAUSE_HTMLTABLE,
-    u"htmltable(",
-    u")\r\n",
-    kKeywords,
-    static_cast<int32_t>(std::size(kKeywords)),
-    kFields,
-    static_cast<int32_t>(std::size(kFields)),
-    sizeof(R),
-    [](const RFReportRecord* r) -> void* { return r->htmlTable; },
-    [](RFReportRecord* r, void* record) { r->htmlTable = static_cast<R*>(record); },
-    false,
-    describeStyleSheet,
-};
+const RFRecordBlockSpec kRFHtmlTableBlock = rfBlockSpec<&RFReportRecord::htmlTable>(
+    RF_CLAUSE_HTMLTABLE, u"htmltable(", u")\r\n", kKeywords, kFields, false, describeStyleSheet);
 
 const StoredLayout kRFHtmlTableLayout = {
     "htmltable record", 28, sizeof(R), kStored, std::size(kStored)};

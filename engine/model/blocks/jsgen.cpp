@@ -32,20 +32,8 @@ const StoredField kStored[] = {
 
 }  // namespace
 
-const RFRecordBlockSpec kRFJsGenBlock = {
-    RF_CLAUSE_JSGEN,
-    u"jsgen(",
-    u")\r\n",
-    kKeywords,
-    static_cast<int32_t>(std::size(kKeywords)),
-    kFields,
-    static_cast<int32_t>(std::size(kFields)),
-    sizeof(R),
-    [](const RFReportRecord* r) -> void* { return r->jsGen; },
-    [](RFReportRecord* r, void* record) { r->jsGen = static_cast<R*>(record); },
-    false,
-    nullptr,
-};
+const RFRecordBlockSpec kRFJsGenBlock =
+    rfBlockSpec<&RFReportRecord::jsGen>(RF_CLAUSE_JSGEN, u"jsgen(", u")\r\n", kKeywords, kFields);
 
 const StoredLayout kRFJsGenLayout = {"jsgen record", 12, sizeof(R), kStored, std::size(kStored)};
 

@@ -1,6 +1,7 @@
 // The "export.pdf(" block: which PDF method the export uses and its options.
 
 #include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
 #include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
@@ -30,10 +31,8 @@ int rfParseExportPDF(RFParseContext* ctx, int32_t)
     int32_t method = 0;
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), kRFPDFExportKeywords, 3);
-        rfTokenRelease(ctx->lexer->context, name);
-        if (id < 0 || !rfParseEquals(ctx)) {
+        int16_t id = rfReadItemKeyword(ctx, kRFPDFExportKeywords, 3);
+        if (id < 0) {
             result = 1;
             break;
         }

@@ -15,6 +15,19 @@ void* rfNewBlockRecord(RFReportRecord* report, size_t size)
     return record;
 }
 
+int16_t rfReadItemKeyword(
+    RFParseContext* ctx, const RFKeywordEntry* table, int32_t count, const WCHAR* also)
+{
+    RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
+    if (!name)
+        return -1;
+    int16_t id = rfKeywordSearch(name->text(), table, count);
+    if (id < 0 && also && crt::_wcsicmp(name->text(), also) == 0)
+        id = RF_ITEM_ALSO;
+    rfTokenRelease(ctx->lexer->context, name);
+    return id != -1 && rfParseEquals(ctx) ? id : -1;
+}
+
 const RFBlockField* RFRecordBlock::FieldOf(const WCHAR* attribute) const
 {
     int16_t id = rfKeywordSearch(attribute, m_spec.keywords, m_spec.keywordCount);
@@ -106,15 +119,13 @@ int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec)
     WCHAR* texts[kMaxFields] = {};
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), spec.keywords, spec.keywordCount);
-        bool paging = id < 0 && spec.acceptsPaging && crt::_wcsicmp(name->text(), u"paging") == 0;
-        rfTokenRelease(ctx->lexer->context, name);
-        if ((id < 0 && !paging) || !rfParseEquals(ctx)) {
+        int16_t id = rfReadItemKeyword(
+            ctx, spec.keywords, spec.keywordCount, spec.acceptsPaging ? u"paging" : nullptr);
+        if (id == -1) {
             result = 1;
             break;
         }
-        if (paging) {
+        if (id == RF_ITEM_ALSO) {
             int32_t dropped = 0;
             result = rfParseLong(ctx, &dropped);
             continue;

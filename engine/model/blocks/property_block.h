@@ -8,10 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/model/definition_object.h"
-
-struct RFReportRecord;
+#include "engine/model/report_record.h"
 
 // One attribute of a record block.
 struct RFBlockField {
@@ -39,6 +39,28 @@ struct RFRecordBlockSpec {
     bool acceptsPaging;              // "xmlgen(" reads and drops "paging=n"
     RFBlockTextAnswer describeText;  // for the text field; null fails the item
 };
+
+// The table of a block whose record hangs from the report record's
+// `Member`.
+template <auto Member, size_t K, size_t F>
+constexpr RFRecordBlockSpec rfBlockSpec(int16_t clauseId, const WCHAR* open, const WCHAR* close,
+    const RFKeywordEntry (&keywords)[K], const RFBlockField (&fields)[F], bool paging = false,
+    RFBlockTextAnswer describeText = nullptr)
+{
+    using Record = std::remove_pointer_t<std::remove_cvref_t<decltype(RFReportRecord{}.*Member)>>;
+    return {clauseId, open, close, keywords, static_cast<int32_t>(K), fields,
+        static_cast<int32_t>(F), sizeof(Record),
+        [](const RFReportRecord* r) -> void* { return r->*Member; },
+        [](RFReportRecord* r, void* record) { r->*Member = static_cast<Record*>(record); }, paging,
+        describeText};
+}
+
+// Reads an item's keyword and the "=" after it: the keyword's id in the
+// table, RF_ITEM_ALSO for `also` (a word the clause takes outside its
+// table), or -1 for any other word or a missing "=".
+inline constexpr int16_t RF_ITEM_ALSO = -2;
+int16_t rfReadItemKeyword(
+    RFParseContext* ctx, const RFKeywordEntry* table, int32_t count, const WCHAR* also = nullptr);
 
 class RFRecordBlock : public RFObject {
 public:

@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_list.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/request_dispatch.h"
@@ -31,11 +32,8 @@ T* rfParseTemplateItem(RFParseContext* ctx, const RFKeywordEntry* keywords, int3
         return nullptr;
     bool ok = true;
     while (ok && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), keywords, count);
-        rfTokenRelease(ctx->lexer->context, name);
-        RFToken* value =
-            id >= 0 && rfParseEquals(ctx) ? rfLexGetToken(ctx->lexer, TK_STRING) : nullptr;
+        int16_t id = rfReadItemKeyword(ctx, keywords, count);
+        RFToken* value = id >= 0 ? rfLexGetToken(ctx->lexer, TK_STRING) : nullptr;
         if (!value) {
             ok = false;
             break;

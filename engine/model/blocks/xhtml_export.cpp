@@ -2,6 +2,7 @@
 // generator applies.
 
 #include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
 #include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
@@ -44,10 +45,8 @@ int rfParseExportXHTML(RFParseContext* ctx, int32_t)
     Template* last = nullptr;
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), kRFXHTMLExportKeywords, 3);
-        rfTokenRelease(ctx->lexer->context, name);
-        if (id < 0 || id == HE_TEMPLATECOUNT || !rfParseEquals(ctx)) {
+        int16_t id = rfReadItemKeyword(ctx, kRFXHTMLExportKeywords, 3);
+        if (id < 0 || id == HE_TEMPLATECOUNT) {
             result = 1;
             break;
         }

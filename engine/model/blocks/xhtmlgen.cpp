@@ -30,20 +30,8 @@ const StoredField kStored[] = {
 
 }  // namespace
 
-const RFRecordBlockSpec kRFXhtmlGenBlock = {
-    RF_CLAUSE_XHTMLGEN,
-    u"xhtmlgen(",
-    u") ",
-    kKeywords,
-    static_cast<int32_t>(std::size(kKeywords)),
-    kFields,
-    static_cast<int32_t>(std::size(kFields)),
-    sizeof(R),
-    [](const RFReportRecord* r) -> void* { return r->xhtmlGen; },
-    [](RFReportRecord* r, void* record) { r->xhtmlGen = static_cast<R*>(record); },
-    false,
-    nullptr,
-};
+const RFRecordBlockSpec kRFXhtmlGenBlock = rfBlockSpec<&RFReportRecord::xhtmlGen>(
+    RF_CLAUSE_XHTMLGEN, u"xhtmlgen(", u") ", kKeywords, kFields);
 
 const StoredLayout kRFXhtmlGenLayout = {
     "xhtmlgen record", 12, sizeof(R), kStored, std::size(kStored)};

@@ -2,6 +2,7 @@
 // templates.
 
 #include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
 #include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
@@ -73,10 +74,8 @@ int rfParseExportXML(RFParseContext* ctx, int32_t)
     Template* last = nullptr;
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), kRFXMLExportKeywords, 7);
-        rfTokenRelease(ctx->lexer->context, name);
-        if (id < 0 || id == XE_TEMPLATECOUNT || !rfParseEquals(ctx)) {
+        int16_t id = rfReadItemKeyword(ctx, kRFXMLExportKeywords, 7);
+        if (id < 0 || id == XE_TEMPLATECOUNT) {
             result = 1;
             break;
         }

@@ -3,6 +3,7 @@
 // view).
 
 #include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
 #include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
@@ -27,10 +28,8 @@ int rfParseImportXML(RFParseContext* ctx, int32_t)
     RFValueCell* use = nullptr;
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
-        RFToken* name = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t id = rfKeywordSearch(name->text(), kRFXMLImportKeywords, 3);
-        rfTokenRelease(ctx->lexer->context, name);
-        if (id < 0 || !rfParseEquals(ctx)) {
+        int16_t id = rfReadItemKeyword(ctx, kRFXMLImportKeywords, 3);
+        if (id < 0) {
             result = 1;
             break;
         }

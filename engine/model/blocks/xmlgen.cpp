@@ -35,20 +35,8 @@ const StoredField kStored[] = {
 
 }  // namespace
 
-const RFRecordBlockSpec kRFXmlGenBlock = {
-    RF_CLAUSE_XMLGEN,
-    u"xmlgen(",
-    u")\r\n",
-    kKeywords,
-    static_cast<int32_t>(std::size(kKeywords)),
-    kFields,
-    static_cast<int32_t>(std::size(kFields)),
-    sizeof(R),
-    [](const RFReportRecord* r) -> void* { return r->xmlGen; },
-    [](RFReportRecord* r, void* record) { r->xmlGen = static_cast<R*>(record); },
-    true,
-    nullptr,
-};
+const RFRecordBlockSpec kRFXmlGenBlock = rfBlockSpec<&RFReportRecord::xmlGen>(
+    RF_CLAUSE_XMLGEN, u"xmlgen(", u")\r\n", kKeywords, kFields, true);
 
 const StoredLayout kRFXmlGenLayout = {"xmlgen record", 16, sizeof(R), kStored, std::size(kStored)};
 

@@ -32,20 +32,8 @@ const StoredField kStored[] = {
 
 }  // namespace
 
-const RFRecordBlockSpec kRFXsltGenBlock = {
-    RF_CLAUSE_XSLTGEN,
-    u"xsltgen(",
-    u")\r\n",
-    kKeywords,
-    static_cast<int32_t>(std::size(kKeywords)),
-    kFields,
-    static_cast<int32_t>(std::size(kFields)),
-    sizeof(R),
-    [](const RFReportRecord* r) -> void* { return r->xsltGen; },
-    [](RFReportRecord* r, void* record) { r->xsltGen = static_cast<R*>(record); },
-    false,
-    nullptr,
-};
+const RFRecordBlockSpec kRFXsltGenBlock = rfBlockSpec<&RFReportRecord::xsltGen>(
+    RF_CLAUSE_XSLTGEN, u"xsltgen(", u")\r\n", kKeywords, kFields);
 
 const StoredLayout kRFXsltGenLayout = {
     "xsltgen record", 12, sizeof(R), kStored, std::size(kStored)};

@@ -9,6 +9,7 @@
 
 #include "../model_fixture.h"
 #include "engine/controls/control_record.h"
+#include "engine/expr/value_cell.h"
 #include "engine/model/blocks/block_records.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/blocks/web_blocks.h"
@@ -107,7 +108,15 @@ TEST_F(PropertyBlocksTest, AReportWithoutBlocksAnswersAndWritesTheirDefaults)
     for (const auto& c : cases)
         EXPECT_EQ(narrow(ask(r, c.path)), narrow(c.answer)) << narrow(c.path);
 
-    std::u16string text = syntax(r);
+    // The listed keywords are named under each block's prefix; run-time
+    // switches other than fourglweb are not.
+    std::u16string names = u"\t" + describe(r, u"reportflow.attributes") + u"\t";
+    for (const char16_t* listed : {u"htmlgen.fourglweb", u"export.pdf.distill.custompostscript",
+             u"import.xml.tracefile", u"xmlgen.inline", u"htmltable.stylesheet"})
+        EXPECT_NE(names.find(u"\t" + std::u16string(listed) + u"\t"), std::u16string::npos)
+            << narrow(listed);
+    EXPECT_EQ(names.find(u"htmlgen.displayonly"), std::u16string::npos);
+
     EXPECT_EQ(clause(r, u"htmlgen("), "htmlgen(pagingMethod=0 )\r\n");
     EXPECT_EQ(clause(r, u"export.pdf("), "export.pdf(method=0 )\r\n");
     EXPECT_EQ(clause(r, u"export.xhtml("), "export.xhtml()\r\n");
@@ -317,6 +326,36 @@ TEST_F(PropertyBlocksTest, RunTimeSwitchesOfHtmlGen)
     EXPECT_EQ(clause(r, u"htmlgen("),
         "htmlgen(pageSize=\"10\" pagingMethod=0  selfLinkArgs=\"a=~\"1~\" | b=~\"2~\"\" )\r\n");
     EXPECT_NE(change(r, u"htmlgen.selflinkargs='a=='"), u"");
+}
+
+TEST_F(PropertyBlocksTest, ACrosstabChangesTheHtmlGenOfBothReports)
+{
+    const std::u16string source = u"release 11;\r\nreportflow(processing=4)\r\n"
+                                  u"table(column=(type=char(10) name=a dbname=\"a\"))\r\n";
+    RFReportRecord* crosstab = compile(source);
+    RFReportRecord* definition = compile(source);
+    ASSERT_NE(crosstab, nullptr) << narrow(error);
+    ASSERT_NE(definition, nullptr);
+    // A Modify of the crosstab works on the definition behind it and
+    // reaches the crosstab's own block too.
+    crosstab->crosstabSource = definition;
+    EXPECT_EQ(change(crosstab, u"htmlgen.browser='Lynx'"), u"");
+    EXPECT_EQ(change(crosstab, u"htmlgen.displayonly=yes"), u"");
+    EXPECT_EQ(change(crosstab, u"htmlgen.rendergobsinzeroheightband=no"), u"");
+    EXPECT_EQ(change(crosstab, u"htmlgen.masterobjectname='m'"), u"");
+    EXPECT_EQ(change(crosstab, u"htmlgen.htmlversion='5'"), u"");
+    crosstab->crosstabSource = nullptr;
+    for (RFReportRecord* r : {crosstab, definition}) {
+        ASSERT_NE(r->htmlGen->browser, nullptr);
+        EXPECT_EQ(narrow(r->htmlGen->browser->source), "Lynx");
+        EXPECT_EQ(r->htmlGen->runtimeArea->words[8], 1);
+        EXPECT_EQ(narrow(r->htmlGen->runtimeArea->masterObjectName), "m");
+    }
+    // Only the definition takes the inverted switch and the other cells.
+    EXPECT_EQ(definition->htmlGen->runtimeArea->words[12], 1);
+    EXPECT_EQ(crosstab->htmlGen->runtimeArea->words[12], 0);
+    EXPECT_NE(definition->htmlGen->htmlVersion, nullptr);
+    EXPECT_EQ(crosstab->htmlGen->htmlVersion, nullptr);
 }
 
 TEST_F(PropertyBlocksTest, ClausesThatFail)
