@@ -1,4 +1,4 @@
-// Sort specifications, column keys and the comparison of two rows by a key.
+// Sort texts, column keys and the comparison of two rows by a key.
 
 #include "engine/expr/sort_keys.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sort keys: key lists parsed from a sort specification ("a desc, b"), the
+// Sort keys: key lists parsed from a sort text ("a desc, b"), the
 // key of one column, and the comparison of two rows by one key.
 
 #include <cstdint>
@@ -20,8 +20,8 @@ inline constexpr uint8_t RF_SORT_DESCENDING_EXACT = 3;
 // Parses symbols->sourceText into a key list in the symbols' memory: keys
 // separated by commas, each an expression that may be followed by a
 // direction word.  When an expression cannot be parsed the list made so far
-// is returned, or null when `allow` is 0 (so a complete specification
-// answers null then).  A key of a type that cannot be sorted (a picture)
+// is returned, or null when `allow` is 0 (so with `allow` 0 only a text
+// that parses whole gives a list).  A key of a type that cannot be sorted (a picture)
 // records 14029 in `error` and ends the list.
 RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* error = nullptr);
 // Frees a key list made by rfParseSortSpec.

@@ -1,4 +1,4 @@
-// Sort specifications, column keys and comparing two rows by a key.
+// Sort texts, column keys and comparing two rows by a key.
 
 #include "engine/expr/sort_keys.h"
 #include "engine/model/table_record.h"
