@@ -5,6 +5,7 @@
 
 #include "engine/controls/control_record.h"
 #include "engine/controls/gob.h"
+#include "engine/expr/object_walk.h"
 #include "engine/expr/units.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
@@ -17,25 +18,6 @@
 namespace {
 
 bool wholeArea(const RFObjectRecord* record) { return record->flags & RF_GOB_SIZETODISPLAY; }
-
-// Calls `visit` with every band of the report: the header bands, detail,
-// summary, footer, background, foreground, then each group's header and
-// trailer.
-template <typename Visit>
-void forEachBand(const RFReportRecord* r, Visit&& visit)
-{
-    for (RFBandRecord* h = r->header; h; h = h->next)
-        visit(h);
-    for (RFBandRecord* band : {r->detail, r->summary, r->footer, r->background, r->foreground})
-        if (band)
-            visit(band);
-    for (const RFGroupRecord* g = r->groups; g; g = g->next) {
-        if (g->header)
-            visit(g->header);
-        if (g->trailer)
-            visit(g->trailer);
-    }
-}
 
 }  // namespace
 
@@ -134,25 +116,33 @@ int32_t RFReportflow::HeaderBandsHeight()
     return sum;
 }
 
+// Both walk the report's controls band by band as every control search does
+// (foreground first, background last).
 int32_t RFReportflow::CountObjectsOfType(int16_t type) const
 {
-    int32_t n = 0;
-    forEachBand(m_record, [&](const RFBandRecord* band) {
-        for (const RFObjectRecord* o = band->firstObject; o; o = o->next)
-            n += o->type == type;
-    });
-    return n;
+    struct Count {
+        int16_t type;
+        int32_t n;
+    } count{type, 0};
+    rfFindObject(
+        m_record, &count,
+        [](RFReportRecord*, RFObjectRecord* o, void* data) {
+            auto* c = static_cast<Count*>(data);
+            c->n += o->type == c->type;
+            return int32_t{0};
+        },
+        0);
+    return count.n;
 }
 
 RFObjectRecord* RFReportflow::FirstObjectOfType(int16_t type) const
 {
-    RFObjectRecord* found = nullptr;
-    forEachBand(m_record, [&](const RFBandRecord* band) {
-        for (RFObjectRecord* o = band->firstObject; o && !found; o = o->next)
-            if (o->type == type)
-                found = o;
-    });
-    return found;
+    return rfFindObject(
+        m_record, &type,
+        [](RFReportRecord*, RFObjectRecord* o, void* data) {
+            return int32_t{o->type == *static_cast<int16_t*>(data)};
+        },
+        0);
 }
 
 bool RFReportflow::HasTabOrderControls() const
