@@ -113,18 +113,22 @@ void bindTarget(RFReportRecord* report, RFOleRecord* ole)
     ole->endAggregate = objectAggregates(report);
 }
 
+// Replaces the client name by a text just read; 1 when none was read.
+int setClientName(RFParseContext* ctx, RFOleRecord* ole, WCHAR* text)
+{
+    if (!text)
+        return 1;
+    if (ole->clientName)
+        memFree(ctx->record->context, ole->clientName);
+    ole->clientName = text;
+    return 0;
+}
+
 int parseOleOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
 {
     auto* ole = rfGobRecordAs<RFOleRecord>(record);
-    if (id == kClientName) {
-        WCHAR* text = rfParseString(ctx);
-        if (!text)
-            return 1;
-        if (ole->clientName)
-            memFree(ctx->record->context, ole->clientName);
-        ole->clientName = text;
-        return 0;
-    }
+    if (id == kClientName)
+        return setClientName(ctx, ole, rfParseString(ctx));
     int32_t value = 0;
     if (rfParseLong(ctx, &value) != 0)
         return 1;
@@ -228,15 +232,8 @@ int16_t RFOleGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     RFOleRecord* ole = Ole();
     if (id == kBinaryIndex || id == kType)
         return 1;
-    if (id == kClientName) {
-        WCHAR* text = rfReadString(ctx);
-        if (!text)
-            return 1;
-        if (ole->clientName)
-            memFree(ctx->record->context, ole->clientName);
-        ole->clientName = text;
-        return 0;
-    }
+    if (id == kClientName)
+        return setClientName(ctx, ole, rfReadString(ctx));
     int32_t value = 0;
     if (!ParseSignedLong(ctx, &value))
         return 1;
