@@ -1,19 +1,16 @@
 #include <string>
-#include <vector>
 
 #include "controls_fixture.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/group_box_gob.h"
 #include "engine/model/report_record.h"
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/swizzle_in.h"
-#include "engine/storage/swizzle_out.h"
+#include "image_round_trip.h"
 
 namespace {
 
 using controls_fixture::narrow;
 
-class GroupBoxTest : public controls_fixture::ControlsTest {
+class GroupBoxTest : public controls_fixture::ImageTest {
 protected:
     RFGroupBoxRecord* record(RFReportRecord* r, const char16_t* name)
     {
@@ -75,35 +72,16 @@ TEST_F(GroupBoxTest, ModifyKeepsSharedFontsApart)
     EXPECT_EQ(r->designWidth, 1040);
 }
 
-struct One {
-    RFObjectRecord* record;
-};
-
 TEST_F(GroupBoxTest, ImageReadsBackEqualInBothByteOrders)
 {
     RFReportRecord* r = report(box(u"g1", u"accessiblerole=3 accessiblename=\"frame\" "));
     ASSERT_NE(r, nullptr) << narrow(error);
-    One one = {first(r, u"detail")};
-    const StoredField fields[] = {VX_STORED_BLOCK(One, record, 0, kRFGroupBoxLayout)};
-    const StoredLayout layout = {"one", 4, sizeof(One), fields, 1};
-    RFGroupBoxGob original(one.record);
-    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
-        RFSwizzleOut out(&rfImageExprNodes(), order);
-        out.recordBlock(layout, &one);
-        std::vector<uint8_t> image;
-        std::string why;
-        ASSERT_TRUE(out.finish(&image, &why)) << why;
-        RFSwizzleIn in(&rfImageExprNodes());
-        ASSERT_TRUE(in.open(image.data(), image.size(), &why)) << why;
-        void* root = nullptr;
-        MemSubPool* pool = nullptr;
-        ASSERT_TRUE(in.read(layout, 1, r->context, &root, &pool, &why)) << why;
-        RFObjectRecord* back = static_cast<One*>(root)->record;
-        back->band = one.record->band;
-        RFGroupBoxGob copy(back);
-        EXPECT_EQ(written(r, &copy), written(r, &original)) << int(order);
-        memSubPoolDestroy(r->context, pool);
-    }
+    RFObjectRecord* record = first(r, u"detail");
+    RFGroupBoxGob original(record);
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big})
+        EXPECT_EQ(writtenAfterImage<RFGroupBoxGob>(r, kRFGroupBoxLayout, record, order),
+            written(r, &original))
+            << int(order);
 }
 
 }  // namespace
