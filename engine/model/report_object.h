@@ -31,6 +31,8 @@ public:
     int16_t Describe(RFParseContext* ctx, const WCHAR* path) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* path) override;
     void WriteSyntax(RFParseContext* ctx) override;
+    // Lets a painting or layout visitor visit the report.
+    virtual int32_t Accept(class RFVisitor* visitor);
     // Run-time state after a compile or a load.
     virtual void ResetRuntime();
     // Moves the rows held from a "data(" clause into the primary buffer;
@@ -96,8 +98,28 @@ public:
     void GobRect(RFObjectRecord* record, RECT* rect, int32_t yOffset);
     // Widens a rectangle by the control's border.
     void GobBorderRect(RFObjectRecord* record, RECT* rect);
+    // x after slide-left and y after slide-up for a row; 0 for a
+    // whole-area control.
+    int32_t GobSlideLeftX(RFObjectRecord* record, HDC dc, int32_t row);
+    int32_t GobSlideUpY(RFObjectRecord* record, HDC dc, int32_t row);
+    // The autosize width: the client width for a whole-area control, the
+    // width cached while its band is prepared, else the control's own.
+    int32_t GobAutoWidth(RFObjectRecord* record, HDC dc, int32_t row, int32_t x);
+    // The height: the client height for a whole-area control; with
+    // `autosize` set, a control whose height depends on the row answers its
+    // autosize height (a label copy of a column for the row it shows, 0
+    // when that row does not exist); else the control's height.
+    int32_t GobHeight(RFObjectRecord* record, HDC dc, int32_t row, int32_t autosize, int32_t flag);
+    // The autosize height for a row; cached while the control's band is
+    // prepared.  A control whose height does not depend on the row answers
+    // its height.
+    int32_t GobAutoHeight(RFObjectRecord* record, HDC dc, int32_t row);
     // The header bands' heights in pixels, plus 1 each.
     int32_t HeaderBandsHeight();
+    // The group header bands in effect for a row: when some group header
+    // autosizes per row and the row has a group break, the heights the
+    // layout keeps for it; else the sum kept in the record.
+    int32_t GroupHeadersHeight(int32_t row) const;
     // Controls of a type code in every band of the report.
     int32_t CountObjectsOfType(int16_t type) const;
     // The first control of a type code, bands in the same order; null when

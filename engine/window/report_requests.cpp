@@ -4,8 +4,10 @@
 #include <new>
 
 #include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/definition_classes.h"
+#include "engine/model/group_breaks.h"
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
@@ -347,6 +349,11 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
         if (record->table)
             tblClearItemHook(record->table);
         setup->report->RestoreHeldRows();
+        // The rows are in: the "for all" aggregates and the group breaks
+        // (with their aggregates and the group sort) follow them.
+        rfAggrRefreshAll(record);
+        if (record->groups)
+            rfGroupsRebuild(record);
     }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     return 1;
