@@ -13,6 +13,7 @@
 #include "engine/model/report_object.h"
 #include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/sparse_list.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
@@ -672,6 +673,12 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
     case RF_ATTR_SELECTED_MOUSE:
         return bit(&r->stateA, RF_A_SELECTED_MOUSE);
+    case RF_ATTR_SPARSE:
+        if (text(&r->sparseNames) != 0)
+            return 1;
+        rfRebuildSparseList(r);
+        ctx->repaint = 1;
+        return 0;
     case RF_ATTR_SHOWDEFINITION:
         ctx->repaint = 1;
         return bit(&r->stateA, RF_A_SHOWDEFINITION);

@@ -5,6 +5,7 @@
 #include "engine/controls/control_record.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
+#include "engine/model/sparse_list.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -272,6 +273,7 @@ int32_t RFReportflow::CallHostB(
 void RFReportflow::ResetRuntime()
 {
     RebuildNameTables();
+    rfRebuildSparseList(m_record);
     m_record->runtimeRow = -1;
     if (m_record->host && !m_record->messageTitle) {
         static const WCHAR kTitle[] = u"VeltraxSuite OCX Reportflow";

@@ -10,6 +10,7 @@
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/sparse_list.h"
 #include "engine/model/token_readers.h"
 #include "engine/window/report_requests.h"
 #include "platform/base/wide_string.h"
@@ -179,15 +180,19 @@ int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx)
     WCHAR path[kRFPathChars + 1];
     rfPathOfToken(name, path);
     rfTokenRelease(lx->context, name);
+    int16_t status = 1;
     if (crt::wcscmp(path, u"column") == 0) {
         RFDestroyColumn destroy = rfDestroyColumnHandler();
-        return destroy ? destroy(report, ctx) : 1;
+        status = destroy ? destroy(report, ctx) : 1;
+    } else {
+        RFNamedObject* named = report->FindNamed(path);
+        RFDestroyObject destroy = rfDestroyObjectHandler();
+        if (named && destroy)
+            status = destroy(report, ctx, named);
     }
-    RFNamedObject* named = report->FindNamed(path);
-    RFDestroyObject destroy = rfDestroyObjectHandler();
-    if (!named || !destroy)
-        return 1;
-    return destroy(report, ctx, named);
+    // The sparse list must not keep a destroyed control.
+    rfRebuildSparseList(report->Record());
+    return status;
 }
 
 namespace {
