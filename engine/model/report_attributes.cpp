@@ -18,8 +18,12 @@
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
+#include "runtime/strings/context_strings.h"
 
 namespace {
+
+// Value kind of the crosstab definition's expression lists.
+constexpr int16_t kRFCrosstabListKind = 182;
 
 enum class Op { Describe, Modify };
 
@@ -73,6 +77,20 @@ int16_t groupPath(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, 
     int16_t r =
         op == Op::Describe ? group->Describe(ctx, rest.c_str()) : group->Modify(ctx, rest.c_str());
     return r == 1 ? 0 : 1;
+}
+
+// The report's crosstab definition: its first crosstab control, or null.
+RFCrosstabRecord* crosstabOf(const RFReportflow* report)
+{
+    return reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+}
+
+// The record whose state word B keeps the crosstab's static mode: the
+// crosstab report answered by this one, or this one when it is a crosstab
+// report with a source; null otherwise.
+RFReportRecord* staticModeOwner(RFParseContext* ctx, RFReportRecord* r)
+{
+    return ctx->crosstabRecord ? ctx->crosstabRecord : r->crosstabSource ? r : nullptr;
 }
 
 int16_t describeAttributeNames(RFParseContext* ctx)
@@ -169,8 +187,7 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     case RF_ATTR_CROSSTAB_ROWS:
     case RF_ATTR_CROSSTAB_VALUES:
     case RF_ATTR_CROSSTAB_SOURCENAMES: {
-        auto* crosstab =
-            reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+        RFCrosstabRecord* crosstab = crosstabOf(report);
         if (!crosstab)
             return 1;
         if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
@@ -183,9 +200,7 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return 0;
     }
     case RF_ATTR_CROSSTAB_STATICMODE: {
-        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord
-            : r->crosstabSource                     ? r
-                                                    : nullptr;
+        RFReportRecord* owner = staticModeOwner(ctx, r);
         if (!owner)
             return 1;
         return yes(owner->stateB & RF_B_CROSSTAB_STATIC);
@@ -466,6 +481,56 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     constexpr int32_t kMax = INT32_MAX;
     bool crosstab = r->processing == 4;
     switch (id) {
+    case RF_ATTR_CROSSTAB_COLUMNS:
+    case RF_ATTR_CROSSTAB_ROWS:
+    case RF_ATTR_CROSSTAB_VALUES: {
+        RFCrosstabRecord* definition = crosstabOf(report);
+        if (!definition)
+            return 1;
+        RFValueCell* cell = RFObject::ParseAttrValue(ctx, &error, kRFCrosstabListKind);
+        if (error || !cell)
+            return 1;
+        RFValueCell*& slot = id == RF_ATTR_CROSSTAB_COLUMNS ? definition->columns
+            : id == RF_ATTR_CROSSTAB_ROWS                   ? definition->rows
+                                                            : definition->values;
+        RFObject::FreeValue(ctx, slot);
+        slot = cell;
+        ctx->crosstabRebuild = 1;
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_SOURCENAMES: {
+        RFCrosstabRecord* definition = crosstabOf(report);
+        if (!definition || text(&definition->sourceNames) != 0)
+            return 1;
+        // The crosstab report answered by this one keeps a copy.
+        RFReportflow* other = ctx->crosstabRecord ? ctx->crosstabRecord->object : nullptr;
+        if (RFCrosstabRecord* copy = other ? crosstabOf(other) : nullptr;
+            copy && copy != definition) {
+            memFree(ctx->crosstabRecord->context, copy->sourceNames);
+            copy->sourceNames =
+                osStrDup(ctx->crosstabRecord->context, definition->sourceNames, nullptr);
+        }
+        ctx->crosstabRebuild = 1;
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_STATICMODE: {
+        RFReportRecord* owner = staticModeOwner(ctx, r);
+        return owner ? bit(&owner->stateB, RF_B_CROSSTAB_STATIC) : int16_t(1);
+    }
+    case RF_ATTR_CROSSTAB_DYNAMIC:
+    case RF_ATTR_CROSSTAB_IGNORENEW: {
+        RFCrosstabRecord* definition = crosstabOf(report);
+        int16_t on = RFObject::ParseBoolean(ctx, &error);
+        if (!definition || error)
+            return 1;
+        // Only switching a static crosstab to a dynamic one is allowed.
+        const bool dynamic = id == RF_ATTR_CROSSTAB_DYNAMIC ? on != 0 : on == 0;
+        if (definition->mark || !dynamic)
+            return 1;
+        definition->mark = 1;
+        ctx->crosstabRebuild = 1;
+        return 0;
+    }
     case RF_ATTR_COLOR:
         ctx->repaint = 1;
         return longIn(kMin, kMax, [&](int32_t x) { r->color = x; });

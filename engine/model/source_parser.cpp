@@ -489,6 +489,8 @@ void store(RFParseContext* ctx, const ReportSettings& st)
         RF_C_HTMLRF | RF_C_HIDEGRAYLINE;
     r->stateC = (r->stateC & ~bitsC) | st.stateC;
     ctx->crosstabDynamic = st.crosstabDynamic;
+    // The crosstab clause that follows keeps the switch as its dynamic flag.
+    ctx->crosstabMark = st.crosstabDynamic ? 1 : 0;
 }
 
 }  // namespace
