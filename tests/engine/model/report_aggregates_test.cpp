@@ -107,4 +107,27 @@ TEST_F(ReportAggregates, ControlsAreBoundWhenTheDefinitionIsFinished)
     EXPECT_NE(*rfDepColumnList(report, 2), nullptr);
 }
 
+TEST_F(ReportAggregates, AModifyThatChangesAggregatesBringsThemUpToDate)
+{
+    auto* part = reinterpret_cast<RFComputeRecord*>(rfFindObject(
+        report, nullptr,
+        [](RFReportRecord*, RFObjectRecord* c, void*) -> int32_t {
+            return c->name && std::u16string(c->name) == u"part";
+        },
+        0));
+    ASSERT_NE(part, nullptr);
+    RFEvalContext eval{};
+    eval.report = report;
+    eval.table = report->table;
+    eval.row = 3;
+    auto* value = static_cast<double*>(memAlloc(report->context, sizeof(double), nullptr));
+    *value = 100;
+    report->table->primary->SetItem(3, 2, value);
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(part->expression->expression, &eval)), 12);
+    // A statement that changes a computed field's expression asks for the
+    // aggregates; the request ends with the group results computed again.
+    EXPECT_EQ(modify(report, u"total.expression=\"sum(x for all)\""), u"");
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(part->expression->expression, &eval)), 104);
+}
+
 }  // namespace
