@@ -741,6 +741,9 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     case RF_ATTR_SPARSE:
         if (text(&r->sparseNames) != 0)
             return 1;
+        // The objects of the old list show their values again.
+        for (int16_t i = 0; i < r->sparseCount; ++i)
+            r->sparseList[i]->flags &= static_cast<uint16_t>(~RF_GOB_SUPPRESSED);
         rfRebuildSparseList(r);
         ctx->repaint = 1;
         return 0;

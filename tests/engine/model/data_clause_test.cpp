@@ -135,7 +135,10 @@ TEST_F(DataClauseTest, SparseListFollowsTheNamesAndTheControls)
     EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"t_a");
     EXPECT_EQ(std::u16string(r->sparseList[1]->name), u"n_col");
 
+    RFObjectRecord* text = r->sparseList[0];
+    text->flags |= RF_GOB_SUPPRESSED;  // as a painted row left it
     EXPECT_EQ(modify(r, u"reportflow.sparse=\"n_col\""), u"");
+    EXPECT_EQ(text->flags & RF_GOB_SUPPRESSED, 0);
     ASSERT_EQ(r->sparseCount, 1);
     EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"n_col");
     EXPECT_EQ(describe(r, u"reportflow.sparse"), u"n_col");
