@@ -85,6 +85,14 @@ RFCrosstabRecord* crosstabOf(const RFReportflow* report)
     return reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
 }
 
+// The definition's cell that a crosstab attribute names.
+RFValueCell*& crosstabCell(RFCrosstabRecord* definition, int16_t id)
+{
+    return id == RF_ATTR_CROSSTAB_COLUMNS ? definition->columns
+        : id == RF_ATTR_CROSSTAB_ROWS     ? definition->rows
+                                          : definition->values;
+}
+
 // The record whose state word B keeps the crosstab's static mode: the
 // crosstab report answered by this one, or this one when it is a crosstab
 // report with a source; null otherwise.
@@ -193,10 +201,7 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
             describePlain(ctx, crosstab->sourceNames);
         else
-            RFObject::DescribeValue(ctx,
-                id == RF_ATTR_CROSSTAB_COLUMNS    ? crosstab->columns
-                    : id == RF_ATTR_CROSSTAB_ROWS ? crosstab->rows
-                                                  : crosstab->values);
+            RFObject::DescribeValue(ctx, crosstabCell(crosstab, id));
         return 0;
     }
     case RF_ATTR_CROSSTAB_STATICMODE: {
@@ -490,9 +495,7 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         RFValueCell* cell = RFObject::ParseAttrValue(ctx, &error, kRFCrosstabListKind);
         if (error || !cell)
             return 1;
-        RFValueCell*& slot = id == RF_ATTR_CROSSTAB_COLUMNS ? definition->columns
-            : id == RF_ATTR_CROSSTAB_ROWS                   ? definition->rows
-                                                            : definition->values;
+        RFValueCell*& slot = crosstabCell(definition, id);
         RFObject::FreeValue(ctx, slot);
         slot = cell;
         ctx->crosstabRebuild = 1;
