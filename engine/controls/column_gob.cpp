@@ -1214,3 +1214,8 @@ int16_t rfColumnRequest(
     RFColumnGob bare(nullptr, column);
     return modify ? bare.Modify(ctx, attribute, column) : bare.Describe(ctx, attribute, column);
 }
+
+std::u16string rfColumnDisplayText(RFReportRecord* report, RFColumnRecord* column, int32_t row)
+{
+    return displayText(report, column, row);
+}

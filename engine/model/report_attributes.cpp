@@ -17,6 +17,7 @@
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
+#include "engine/window/cell_selection.h"
 #include "platform/base/wide_string.h"
 #include "runtime/strings/context_strings.h"
 
@@ -412,6 +413,17 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return yes(r->stateC & RF_C_SCROLLBYPAGE);
     case RF_ATTR_SELECTED_MOUSE:
         return yes(r->stateA & RF_A_SELECTED_MOUSE);
+    case RF_ATTR_SELECTED:
+    case RF_ATTR_SELECTED_DATA: {
+        // A crosstab report answered by its source keeps its own selection.
+        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord : r;
+        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(owner) : rfSelectionData(owner);
+        if (!text)
+            return 1;
+        RFObject::DescribeText(ctx, text);
+        memFree(owner->context, text);
+        return 0;
+    }
     case RF_ATTR_SHOWDEFINITION:
         return yes(r->stateA & RF_A_SHOWDEFINITION);
     case RF_ATTR_SPARSE:
@@ -741,6 +753,14 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
     case RF_ATTR_SELECTED_MOUSE:
         return bit(&r->stateA, RF_A_SELECTED_MOUSE);
+    case RF_ATTR_SELECTED: {
+        WCHAR* selection = rfReadString(ctx);
+        if (!selection)
+            return 1;
+        const int accepted = rfSelectionSet(r, selection);
+        memFree(r->context, selection);
+        return accepted ? 0 : 1;
+    }
     case RF_ATTR_SPARSE:
         if (text(&r->sparseNames) != 0)
             return 1;

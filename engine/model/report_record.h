@@ -11,6 +11,7 @@
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 #include "runtime/containers/sh_hash_table.h"
+#include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
 
 struct RFTableRecord;
@@ -212,12 +213,13 @@ struct RFReportRecord {
     // The row (from 0) for which the cell entry points evaluate; painting,
     // layout, export and the window code set it before they read cells.
     int32_t evaluationRow;
-    int32_t xmlImportTrace;   // "import.xml(" trace: 1 on
+    int32_t xmlImportTrace;  // "import.xml(" trace: 1 on
     WCHAR* xmlImportTraceFile;
     // The stored form of the export and import chains while an image is
     // written or read (engine/model/blocks/template_image.h); null otherwise.
     struct RFExportXMLImage* exportImage;
     struct RFImportXMLImage* importImage;
-    RFOutputState* output;    // kept by the output passes; null without a window
+    RFOutputState* output;   // kept by the output passes; null without a window
     RFCursorEntry* cursors;  // in the report's memory context
+    ShList* selection;       // the cell selection's ranges (RFSelectionRange); null for none
 };

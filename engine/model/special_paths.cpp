@@ -12,6 +12,7 @@
 #include "engine/model/request_dispatch.h"
 #include "engine/model/sparse_list.h"
 #include "engine/model/token_readers.h"
+#include "engine/window/cell_selection.h"
 #include "engine/window/report_requests.h"
 #include "platform/base/wide_string.h"
 
@@ -190,8 +191,11 @@ int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx)
         if (named && destroy)
             status = destroy(report, ctx, named);
     }
-    // The sparse list must not keep a destroyed control.
+    // Neither the sparse list nor the cell selection may keep a destroyed
+    // control: the list is built again, the selection dropped.
     rfRebuildSparseList(report->Record());
+    if (status == 0)
+        rfSelectionClear(report->Record());
     return status;
 }
 
