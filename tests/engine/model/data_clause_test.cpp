@@ -142,10 +142,22 @@ TEST_F(DataClauseTest, SparseListFollowsTheNamesAndTheControls)
     ASSERT_EQ(r->sparseCount, 1);
     EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"n_col");
     EXPECT_EQ(describe(r, u"reportflow.sparse"), u"n_col");
-    // A destroyed control leaves the list.
+    // A destroyed control leaves the list, also when a new table section
+    // drops its column.
     EXPECT_EQ(modify(r, u"destroy n_col"), u"");
     EXPECT_EQ(r->sparseCount, 0);
     EXPECT_EQ(r->sparseList, nullptr);
+    EXPECT_EQ(modify(r, u"reportflow.sparse=\"t_a\t1\""), u"");
+    EXPECT_EQ(modify(r,
+                  u"create column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" "
+                  u"width=\"5\" name=s_col)"),
+        u"");
+    ASSERT_EQ(r->sparseCount, 1);  // the list is built when the names change
+    EXPECT_EQ(modify(r, u"reportflow.sparse=\"t_a\t1\""), u"");
+    ASSERT_EQ(r->sparseCount, 2);
+    EXPECT_EQ(modify(r, u"table(column=(type=number name=n dbname=\"n\"))"), u"");
+    ASSERT_EQ(r->sparseCount, 1);
+    EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"t_a");
 }
 
 }  // namespace
