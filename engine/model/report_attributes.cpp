@@ -176,9 +176,38 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
+// Attributes that a request made on a crosstab report and answered by its
+// source report reads from the crosstab report itself.
+bool readFromCrosstab(int16_t id)
 {
-    RFReportRecord* r = report->Record();
+    switch (id) {
+    case RF_ATTR_DATA:
+    case RF_ATTR_FONT_BIAS:
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
+    case RF_ATTR_VERTICALSCROLLMAXIMUM:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+    case RF_ATTR_VERTICALSCROLLPOSITION:
+    case RF_ATTR_FIRSTROWONPAGE:
+    case RF_ATTR_LASTROWONPAGE:
+    case RF_ATTR_SELECTED:
+    case RF_ATTR_SELECTED_DATA:
+    case RF_ATTR_STORAGE:
+    case RF_ATTR_STORAGEFULL:
+    case RF_ATTR_SYNTAX_DATA:
+        return true;
+    default:
+        return id >= RF_ATTR_HELP_TYPEID && id <= RF_ATTR_HELP_TYPEID_SETSORTEXPR;
+    }
+}
+
+// Answers attribute `id` from record `r` (the report's own, or the crosstab
+// report's for the attributes read from it).
+int16_t describeAttributeOf(
+    RFReportflow* report, RFReportRecord* r, RFParseContext* ctx, int16_t id)
+{
     auto yes = [&](bool flag) {
         RFObject::DescribeYesNo(ctx, flag);
         return int16_t(0);
@@ -415,13 +444,11 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return yes(r->stateA & RF_A_SELECTED_MOUSE);
     case RF_ATTR_SELECTED:
     case RF_ATTR_SELECTED_DATA: {
-        // A crosstab report answered by its source keeps its own selection.
-        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord : r;
-        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(owner) : rfSelectionData(owner);
+        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(r) : rfSelectionData(r);
         if (!text)
             return 1;
         RFObject::DescribeText(ctx, text);
-        memFree(owner->context, text);
+        memFree(r->context, text);
         return 0;
     }
     case RF_ATTR_SHOWDEFINITION:
@@ -455,6 +482,21 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     default:
         return 1;
     }
+}
+
+int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
+{
+    RFReportRecord* crosstab = ctx->crosstabRecord;
+    if (!crosstab || !readFromCrosstab(id))
+        return describeAttributeOf(report, report->Record(), ctx, id);
+    // The rows, storage and data answers read the context's record: it is
+    // the crosstab report's for this item and the source report's again
+    // afterwards.
+    RFReportRecord* source = ctx->record;
+    ctx->record = crosstab;
+    int16_t status = describeAttributeOf(report, crosstab, ctx, id);
+    ctx->record = source;
+    return status;
 }
 
 bool readLong(RFParseContext* ctx, int32_t* value)

@@ -153,6 +153,17 @@ TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
     EXPECT_EQ(modify(crosstab, u"reportflow.color=3"), u"");
     EXPECT_EQ(describe(source, u"reportflow.color"), u"3");
     EXPECT_EQ(describe(crosstab, u"reportflow.nosuch"), u"!");
+    // What the crosstab report shows of itself is read from it: font bias,
+    // scroll state, help type ids, storage; the definition from the source.
+    crosstab->fontBias = 4;
+    crosstab->vScrollMaximum = 7;
+    crosstab->units = 1;  // pixels
+    source->fontBias = 9;
+    EXPECT_EQ(modify(source, u"reportflow.help.typeid.saveas=\"src\""), u"");
+    EXPECT_EQ(describe(crosstab,
+                  u"reportflow.font.bias reportflow.verticalscrollmaximum "
+                  u"reportflow.help.typeid.saveas reportflow.label.name reportflow.data"),
+        u"4\n7\n\nn\n");
     crosstab->crosstabSource = nullptr;
     EXPECT_EQ(describe(crosstab, u"reportflow.color"), u"1");
 }
