@@ -484,6 +484,128 @@ int16_t describeAttributeOf(
     }
 }
 
+// Copies a colour, label or print setting (and "nouserprompt") that a
+// Modify gave the source report of a crosstab to the crosstab report too;
+// false for an attribute that is not carried over.
+bool copyToCrosstab(int16_t id, const RFReportRecord* from, RFReportRecord* to)
+{
+    auto text = [&](WCHAR* const& source, WCHAR*& target) {
+        WCHAR* copy = source ? osStrDup(to->context, source, nullptr) : nullptr;
+        if (source && !copy)
+            return;  // the crosstab report keeps its old text
+        memFree(to->context, target);
+        target = copy;
+    };
+    auto same = [&](auto RFReportRecord::*field) {
+        to->*field = from->*field;
+        return true;
+    };
+    auto bits = [&](uint32_t RFReportRecord::*word, uint32_t mask) {
+        to->*word = (to->*word & ~mask) | (from->*word & mask);
+        return true;
+    };
+    switch (id) {
+    case RF_ATTR_COLOR:
+        return same(&RFReportRecord::color);
+    case RF_ATTR_NOUSERPROMPT:
+        return bits(&RFReportRecord::stateB, RF_B_NO_MESSAGE_BOXES);
+    case RF_ATTR_LABEL_NAME:
+        text(from->labelName, to->labelName);
+        return true;
+    case RF_ATTR_LABEL_WIDTH:
+        return same(&RFReportRecord::labelWidth);
+    case RF_ATTR_LABEL_HEIGHT:
+        return same(&RFReportRecord::labelHeight);
+    case RF_ATTR_LABEL_COLUMNS:
+        return same(&RFReportRecord::labelColumns);
+    case RF_ATTR_LABEL_COLUMNS_SPACING:
+        return same(&RFReportRecord::labelColumnsSpacing);
+    case RF_ATTR_LABEL_ROWS:
+        return same(&RFReportRecord::labelRows);
+    case RF_ATTR_LABEL_ROWS_SPACING:
+        return same(&RFReportRecord::labelRowsSpacing);
+    case RF_ATTR_LABEL_TOPDOWN:
+        return same(&RFReportRecord::labelTopDown);
+    case RF_ATTR_LABEL_SHAPE:
+        return same(&RFReportRecord::labelShape);
+    case RF_ATTR_LABEL_SHEET:
+        return same(&RFReportRecord::labelSheet);
+    case RF_ATTR_LABEL_ELLIPSE_HEIGHT:
+        return same(&RFReportRecord::labelEllipseHeight);
+    case RF_ATTR_LABEL_ELLIPSE_WIDTH:
+        return same(&RFReportRecord::labelEllipseWidth);
+    case RF_ATTR_PRINT_DOCUMENTNAME:
+        text(from->printDocumentName, to->printDocumentName);
+        return true;
+    case RF_ATTR_PRINT_PRINTERNAME:
+    case RF_ATTR_PRINTER:
+        text(from->printerName, to->printerName);
+        return true;
+    case RF_ATTR_PRINT_FILENAME:
+        text(from->printFileName, to->printFileName);
+        return true;
+    case RF_ATTR_PRINT_PAGE_RANGE:
+        text(from->printPageRange, to->printPageRange);
+        return true;
+    case RF_ATTR_PRINT_BUTTONS:
+        return bits(&RFReportRecord::stateC, RF_C_PRINT_BUTTONS);
+    case RF_ATTR_PRINT_PREVIEW_BUTTONS:
+        return bits(&RFReportRecord::stateC, RF_C_PREVIEW_BUTTONS);
+    case RF_ATTR_PRINT_PREVIEW_OUTLINE:
+        return bits(&RFReportRecord::stateC, RF_C_PREVIEW_OUTLINE);
+    case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
+        return bits(&RFReportRecord::printFlags, RF_PRINT_CANUSEDEFAULT);
+    case RF_ATTR_PRINT_CLIPTEXT:
+        return bits(&RFReportRecord::printFlags, RF_PRINT_CLIPTEXT);
+    case RF_ATTR_PRINT_OVERRIDEPRINTJOB:
+        return bits(&RFReportRecord::printFlags, RF_PRINT_OVERRIDEJOB);
+    case RF_ATTR_PRINT_COLLATE:
+        return bits(&RFReportRecord::stateB, RF_B_PRINT_COLLATE);
+    case RF_ATTR_PRINT_PROMPT:
+        return bits(&RFReportRecord::stateB, RF_B_PRINT_PROMPT);
+    case RF_ATTR_PRINT_PREVIEW_RULERS:
+        return bits(&RFReportRecord::stateA, RF_A_PREVIEW_RULERS);
+    case RF_ATTR_PRINT_PREVIEW_ZOOM:
+        return same(&RFReportRecord::previewZoom);
+    case RF_ATTR_PRINT_MARGIN_LEFT:
+        return same(&RFReportRecord::printMarginLeft);
+    case RF_ATTR_PRINT_MARGIN_RIGHT:
+        return same(&RFReportRecord::printMarginRight);
+    case RF_ATTR_PRINT_MARGIN_TOP:
+        return same(&RFReportRecord::printMarginTop);
+    case RF_ATTR_PRINT_MARGIN_BOTTOM:
+        return same(&RFReportRecord::printMarginBottom);
+    case RF_ATTR_PRINT_ORIENTATION:
+        return same(&RFReportRecord::printOrientation);
+    case RF_ATTR_PRINT_PAPER_SIZE:
+        return same(&RFReportRecord::printPaperSize);
+    case RF_ATTR_PRINT_PAPER_SOURCE:
+        return same(&RFReportRecord::printPaperSource);
+    case RF_ATTR_PRINT_COLOR:
+        return same(&RFReportRecord::printColor);
+    case RF_ATTR_PRINT_COPIES:
+        return same(&RFReportRecord::printCopies);
+    case RF_ATTR_PRINT_DUPLEX:
+        return same(&RFReportRecord::printDuplex);
+    case RF_ATTR_PRINT_QUALITY:
+        return same(&RFReportRecord::printQuality);
+    case RF_ATTR_PRINT_SCALE:
+        return same(&RFReportRecord::printScale);
+    case RF_ATTR_PRINT_PAGE_RANGEINCLUDE:
+        return same(&RFReportRecord::printPageRangeInclude);
+    case RF_ATTR_PRINT_COLUMNS:
+        return same(&RFReportRecord::printColumns);
+    case RF_ATTR_PRINT_COLUMNS_WIDTH:
+        return same(&RFReportRecord::printColumnsWidth);
+    case RF_ATTR_PRINT_CUSTOMPAGE_WIDTH:
+        return same(&RFReportRecord::customPageWidth);
+    case RF_ATTR_PRINT_CUSTOMPAGE_LENGTH:
+        return same(&RFReportRecord::customPageLength);
+    default:
+        return false;
+    }
+}
+
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
     RFReportRecord* crosstab = ctx->crosstabRecord;
@@ -919,8 +1041,13 @@ int16_t route(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, Op o
     int16_t id = rfKeywordSearch(path, kRFReportAttributes, kRFReportAttributeCount);
     if (id < 0)
         return 1;
-    return op == Op::Describe ? describeAttribute(report, ctx, id)
-                              : modifyAttribute(report, ctx, id);
+    if (op == Op::Describe)
+        return describeAttribute(report, ctx, id);
+    int16_t status = modifyAttribute(report, ctx, id);
+    if (status == 0 && ctx->crosstabRecord &&
+        copyToCrosstab(id, report->Record(), ctx->crosstabRecord))
+        ctx->crosstabPropagate = 1;
+    return status;
 }
 
 }  // namespace

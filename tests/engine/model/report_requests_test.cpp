@@ -164,8 +164,18 @@ TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
                   u"reportflow.font.bias reportflow.verticalscrollmaximum "
                   u"reportflow.help.typeid.saveas reportflow.label.name reportflow.data"),
         u"4\n7\n\nn\n");
+    // Colour, label and print settings are carried over to the crosstab
+    // report; other attributes stay with the source.
+    EXPECT_EQ(modify(crosstab,
+                  u"reportflow.label.name=\"sheet\" reportflow.print.copies=2 "
+                  u"reportflow.print.collate=no reportflow.font.bias=5"),
+        u"");
     crosstab->crosstabSource = nullptr;
-    EXPECT_EQ(describe(crosstab, u"reportflow.color"), u"1");
+    EXPECT_EQ(describe(crosstab,
+                  u"reportflow.color reportflow.label.name reportflow.print.copies "
+                  u"reportflow.print.collate reportflow.font.bias"),
+        u"3\nsheet\n2\nno\n4");
+    EXPECT_EQ(describe(source, u"reportflow.font.bias"), u"5");
 }
 
 }  // namespace
