@@ -489,12 +489,13 @@ int16_t describeAttributeOf(
 // false for an attribute that is not carried over.
 bool copyToCrosstab(int16_t id, const RFReportRecord* from, RFReportRecord* to)
 {
-    auto text = [&](WCHAR* const& source, WCHAR*& target) {
-        WCHAR* copy = source ? osStrDup(to->context, source, nullptr) : nullptr;
-        if (source && !copy)
-            return;  // the crosstab report keeps its old text
-        memFree(to->context, target);
-        target = copy;
+    auto text = [&](WCHAR* RFReportRecord::*field) {
+        WCHAR* copy = from->*field ? osStrDup(to->context, from->*field, nullptr) : nullptr;
+        if (copy || !(from->*field)) {  // else the crosstab report keeps its old text
+            memFree(to->context, to->*field);
+            to->*field = copy;
+        }
+        return true;
     };
     auto same = [&](auto RFReportRecord::*field) {
         to->*field = from->*field;
@@ -510,8 +511,7 @@ bool copyToCrosstab(int16_t id, const RFReportRecord* from, RFReportRecord* to)
     case RF_ATTR_NOUSERPROMPT:
         return bits(&RFReportRecord::stateB, RF_B_NO_MESSAGE_BOXES);
     case RF_ATTR_LABEL_NAME:
-        text(from->labelName, to->labelName);
-        return true;
+        return text(&RFReportRecord::labelName);
     case RF_ATTR_LABEL_WIDTH:
         return same(&RFReportRecord::labelWidth);
     case RF_ATTR_LABEL_HEIGHT:
@@ -535,18 +535,14 @@ bool copyToCrosstab(int16_t id, const RFReportRecord* from, RFReportRecord* to)
     case RF_ATTR_LABEL_ELLIPSE_WIDTH:
         return same(&RFReportRecord::labelEllipseWidth);
     case RF_ATTR_PRINT_DOCUMENTNAME:
-        text(from->printDocumentName, to->printDocumentName);
-        return true;
+        return text(&RFReportRecord::printDocumentName);
     case RF_ATTR_PRINT_PRINTERNAME:
     case RF_ATTR_PRINTER:
-        text(from->printerName, to->printerName);
-        return true;
+        return text(&RFReportRecord::printerName);
     case RF_ATTR_PRINT_FILENAME:
-        text(from->printFileName, to->printFileName);
-        return true;
+        return text(&RFReportRecord::printFileName);
     case RF_ATTR_PRINT_PAGE_RANGE:
-        text(from->printPageRange, to->printPageRange);
-        return true;
+        return text(&RFReportRecord::printPageRange);
     case RF_ATTR_PRINT_BUTTONS:
         return bits(&RFReportRecord::stateC, RF_C_PRINT_BUTTONS);
     case RF_ATTR_PRINT_PREVIEW_BUTTONS:
