@@ -128,7 +128,6 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     if (ctx->length > 0)
         rfContextAppendChar(ctx, u'\n');
     // The writer starts a new answer on its own; the separator is written above.
-    int32_t before = ctx->length;
     int32_t saved = ctx->length;
     ctx->length = 0;
     WCHAR* text = ctx->text;
@@ -136,11 +135,16 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     ctx->text = nullptr;
     ctx->capacity = 0;
     report->WriteSyntax(ctx);
+    if (saved == 0) {
+        // The source is the whole answer so far: it becomes the answer
+        // as written, without copying a text of the report's size.
+        memFree(ctx->record->context, text);
+        return 0;
+    }
     WCHAR* written = ctx->text;
     ctx->text = text;
     ctx->capacity = capacity;
     ctx->length = saved;
-    (void)before;
     if (written) {
         rfContextAppend(ctx, written);
         memFree(ctx->record->context, written);
