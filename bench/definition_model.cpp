@@ -57,11 +57,30 @@ RFReportRecord* compileReport(benchmark::State& state)
     return r;
 }
 
+// A report with one control of each kind of the generated one.
+const WCHAR kSmallReport[] =
+    u"release 11;\r\nreportflow(units=1)\r\ndetail(height=20)\r\n"
+    u"table(column=(type=number name=a dbname=\"a\"))\r\n"
+    u"group(level=1 header.height=20 trailer.height=20 by=(\"a\"))\r\n"
+    u"column(band=detail id=1 x=\"0\" y=\"2\" height=\"16\" width=\"90\" "
+    u"color=\"0\tif(a > 0, 0, 255)\" name=a font.face=\"Arial\")\r\n"
+    u"compute(band=trailer.1 expression=\"sum(a for group 1) * 2\" x=\"0\" y=\"2\" "
+    u"height=\"16\" width=\"90\" name=s font.face=\"Arial\")\r\n";
+
 // Runs first, so that no earlier compile has grown the process: the
 // resident memory a compiled report adds, and its memory context's share.
+// The baseline is the process with the engine's tables made, by a compile
+// of a small report.
 void BM_CompiledReportMemory(benchmark::State& state)
 {
     const std::u16string& text = generatedReport();
+    WCHAR error[256] = {};
+    RFReportRecord* small = rfCompile(kSmallReport, error, nullptr, RF_COMPILE_TRUSTED);
+    if (!small) {
+        state.SkipWithError(("the small report does not compile: " + narrow(error)).c_str());
+        return;
+    }
+    rfDestroyReport(small);
     size_t added = 0;
     MemStats stats{};
     for (auto _ : state) {
@@ -118,10 +137,12 @@ void BM_WriteGenerated(benchmark::State& state)
     RFReportRecord* r = compileReport(state);
     if (!r)
         return;
-    int64_t bytes = 0;
+    WCHAR* first = Get_Describe(r, u"reportflow.syntax");
+    auto bytes = static_cast<int64_t>(std::char_traits<char16_t>::length(first));
+    memFree(r->context, first);
     for (auto _ : state) {
         WCHAR* text = Get_Describe(r, u"reportflow.syntax");
-        bytes = static_cast<int64_t>(std::char_traits<char16_t>::length(text));
+        benchmark::DoNotOptimize(text);
         memFree(r->context, text);
     }
     state.SetBytesProcessed(state.iterations() * bytes);
