@@ -6,13 +6,12 @@
 // baseline.  Speeds count source bytes as the text is stored in a file
 // (UTF-8: one byte per character of the all-ASCII report).
 
-#include <cstdio>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "bench/generated_report.h"
+#include "bench/resident_memory.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/lexer.h"
 #include "engine/model/report_record.h"
@@ -34,17 +33,6 @@ std::string narrow(const WCHAR* s)
 const std::u16string& generatedReport() { return rfBenchGeneratedReport(); }
 
 int64_t sourceBytes(const std::u16string& text) { return static_cast<int64_t>(text.size()); }
-
-size_t residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // The compiled generated report; a compile error stops the benchmark with
 // the engine's message.
@@ -84,11 +72,11 @@ void BM_CompiledReportMemory(benchmark::State& state)
     size_t added = 0;
     MemStats stats{};
     for (auto _ : state) {
-        size_t baseline = residentBytes();
+        size_t baseline = rfBenchResidentBytes();
         RFReportRecord* r = compileReport(state);
         if (!r)
             return;
-        added = residentBytes() - baseline;
+        added = rfBenchResidentBytes() - baseline;
         memContextStats(r->context, &stats);
         rfDestroyReport(r);
     }
