@@ -33,7 +33,7 @@ uint32_t bucketsFor(int32_t count)
 
 }  // namespace
 
-RFReportflow::RFReportflow(RFReportRecord* record) : m_record(record)
+RFReportflow::RFReportflow(RFReportRecord* record) : RFReportServices(this), m_record(record)
 {
     rfRegisterDefinitionClasses();
     for (int stage = RF_BUILD_BANDS; stage < RF_BUILD_NAMES; ++stage) {
@@ -59,6 +59,7 @@ RFReportflow::~RFReportflow()
         memFree(context, m_headers);
         memFree(context, m_groups);
     }
+    DestroyServices();
     FreeNameTables();
     if (m_record && m_record->object == this)
         m_record->object = nullptr;

@@ -2,14 +2,16 @@
 // RFReportflow: the object view of a report.  One per report record; it
 // holds the objects of the bands, groups, table section, tree and property
 // blocks (made by their classes' builders, see definition_classes.h), the
-// object-name table of the controls, and routes Describe and Modify paths
-// that begin with "reportflow." to the part that owns them.
+// object-name table of the controls and the report's services (see
+// report_services.h), and routes Describe and Modify paths that begin with
+// "reportflow." to the part that owns them.
 
 #include <cstdint>
 
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
+#include "engine/model/report_services.h"
 #include "platform/base/types.h"
 
 class RFHostEvents;
@@ -23,7 +25,7 @@ struct RFNamedObject {
     RFObject* object;
 };
 
-class RFReportflow : public RFVisualObject {
+class RFReportflow : public RFVisualObject, public RFReportServices {
 public:
     explicit RFReportflow(RFReportRecord* record);
     ~RFReportflow() override;
