@@ -50,6 +50,9 @@ RFExprSymbols* rfReportSymbols(RFReportRecord* record)
         record->symbols = gSymbolsBuilder
             ? gSymbolsBuilder(record)
             : rfExprSymbolsCreate(record->context, nullptr, nullptr, 0);
+        // Expressions name the report's computed fields.
+        if (record->symbols)
+            record->symbols->report = record;
     }
     return record->symbols;
 }
