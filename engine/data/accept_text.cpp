@@ -62,13 +62,14 @@ int32_t sendChanged(
     RFTableRecord* table = report->table;
     const DataMark before = markOf(table, state.row);
     int32_t answer = 0;
-    RFItemEventSink sink = rfItemEventSink();
-    if (sink && !tSendingChange) {
+    if (!tSendingChange) {
         tSendingChange = true;
         RFItemEventArgs args{
             state.row + 1, rfTableColumn(table, state.column)->name, text, state.column};
-        answer = sink(report, RF_EVENT_ITEM_CHANGED, args);
+        answer = rfSendItemEvent(report, RF_EVENT_ITEM_CHANGED, args);
         tSendingChange = false;
+        if (answer == RF_EVENT_NOT_WANTED)
+            answer = 0;
     }
     *moved = !(markOf(table, state.row) == before);
     return answer;
