@@ -115,6 +115,24 @@ public:
     RFNamedObject* FindNamed(const WCHAR* name) const;
     void RemoveName(const WCHAR* name);
 
+    // What the crosstab says of the report's columns; a report that is no
+    // crosstab answers no to both.  Whether column `column` (from 1) holds
+    // crosstab value `n`; whether the column's header values, joined from
+    // the outermost level down to level `m`, equal `text` exactly.
+    virtual bool CrosstabValueColumn(int32_t column, int16_t n)
+    {
+        (void)column;
+        (void)n;
+        return false;
+    }
+    virtual bool CrosstabHeaderMatches(int32_t column, int16_t m, const WCHAR* text)
+    {
+        (void)column;
+        (void)m;
+        (void)text;
+        return false;
+    }
+
     // Host events; null switches them off.
     void SetHostEvents(RFHostEvents* events) { m_events = events; }
     RFHostEvents* HostEvents() const { return m_events; }

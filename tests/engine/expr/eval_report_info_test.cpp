@@ -2,6 +2,8 @@
 // and row heights from a hand-set output state, the crosstab functions,
 // retrieval-argument references and computed fields by name.
 
+#include <memory>
+
 #include "engine/controls/compute_gob.h"
 #include "engine/expr/crosstab_functions.h"
 #include "engine/model/band_record.h"
@@ -30,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        rfSetCrosstabValueColumnQuery(nullptr);
+        report.object = nullptr;
         EvalTableFixture::TearDown();
     }
     // Rows with the given y positions (pixels) and recorded pages.
@@ -187,16 +189,32 @@ TEST_F(EvalReportInfo, RowHeight)
     EXPECT_TRUE(rfIsNullNumber(at(208, 2)));
 }
 
-// Columns 1 (number), 5 (unsigned long) and 6 (real) hold value 1 with the
-// headers "a", "b" and "a"; column 4 (decimal) holds value 1 with header "a".
-bool crosstabColumns(RFReportRecord*, int32_t column, int16_t n, int16_t m, const char16_t* text)
+// A crosstab's report object: columns 1 (number), 5 (unsigned long) and 6
+// (real) hold value 1 with the headers "a", "b" and "a"; column 4 (decimal)
+// holds value 1 with header "a".
+class CrosstabStandIn : public RFReportflow {
+public:
+    using RFReportflow::RFReportflow;
+    bool CrosstabValueColumn(int32_t column, int16_t n) override
+    {
+        return n == 1 && column != 2 && column != 3;
+    }
+    bool CrosstabHeaderMatches(int32_t column, int16_t m, const WCHAR* text) override
+    {
+        return m == 1 && std::u16string(column == 5 ? u"b" : u"a") == text;
+    }
+};
+
+// A report object over the fixture's record (the fixture keeps the table).
+template <typename Object>
+std::unique_ptr<RFReportflow> objectFor(RFReportRecord& report)
 {
-    if (n != 1 || column == 2 || column == 3)
-        return false;
-    if (!text)
-        return true;
-    std::u16string header = column == 5 ? u"b" : u"a";
-    return m == 1 && header == text;
+    RFTableRecord* table = report.table;
+    report.table = nullptr;
+    auto object = std::make_unique<Object>(&report);
+    report.table = table;
+    report.object = object.get();
+    return object;
 }
 
 TEST_F(EvalReportInfo, CrosstabFunctions)
@@ -226,8 +244,13 @@ TEST_F(EvalReportInfo, CrosstabFunctions)
     // Not a crosstab: no column is a value column.
     EXPECT_EQ(number(one(191)), 0);
     EXPECT_TRUE(rfIsNullNumber(number(one(192))));
+    {
+        std::unique_ptr<RFReportflow> plain = objectFor<RFReportflow>(report);
+        EXPECT_EQ(number(one(191)), 0);
+        report.object = nullptr;
+    }
 
-    rfSetCrosstabValueColumnQuery(crosstabColumns);
+    std::unique_ptr<RFReportflow> crosstab = objectFor<CrosstabStandIn>(report);
     // The number forms read the decimal column too.
     EXPECT_EQ(number(one(191)), 10.25);
     EXPECT_EQ(number(one(193)), 4);
