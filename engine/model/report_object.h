@@ -81,6 +81,12 @@ public:
     int32_t CallHostA(void* p, WCHAR* buffer, int32_t length, intptr_t b, intptr_t c) const;
     // Callback B's answer, or 0 without a callback.
     int32_t CallHostB(intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d) const;
+    // Calls a function the host supplies through its function-call callback
+    // (callback B) with the function's name, the argument count, the
+    // arguments' host type codes and their values (null for no value) and
+    // two flags: the callback's answer, 0 without a callback.
+    int32_t CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
+        void* const* values, intptr_t first, intptr_t second) const;
 
     // Geometry of a control in pixels, through its control object; a
     // control that covers the whole report area answers from the client

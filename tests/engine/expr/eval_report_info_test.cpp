@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "engine/controls/compute_gob.h"
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/crosstab_functions.h"
+#include "engine/expr/host_calls.h"
 #include "engine/model/band_record.h"
 #include "engine/model/group.h"
 #include "engine/model/output_state.h"
@@ -276,6 +278,77 @@ TEST_F(EvalReportInfo, CrosstabFunctions)
     context.row = 3;
     EXPECT_TRUE(rfIsNullNumber(number(one(191))));
     EXPECT_EQ(decimalText(one(313)), u"<null>");
+}
+
+// A value handed to the host, as text: "none", or by its host type.
+std::string hostValueText(int16_t type, const void* v)
+{
+    if (!v)
+        return "none";
+    switch (type) {
+    case RF_HOSTVALUE_NUMBER:
+        return std::to_string(*static_cast<const double*>(v));
+    case RF_HOSTVALUE_STRING:
+        return narrow(static_cast<const char16_t*>(v));
+    case RF_HOSTVALUE_BOOLEAN:
+        return std::to_string(*static_cast<const int32_t*>(v));
+    case RF_HOSTVALUE_DECIMAL: {
+        double d = 0;
+        shDecToDouble(&d, static_cast<const ShDecimal*>(v));
+        return std::to_string(d);
+    }
+    default: {
+        auto* moment = static_cast<const ShDateTime*>(v);
+        return std::to_string(moment->day) + "/" + std::to_string(moment->hour);
+    }
+    }
+}
+
+// What the host's function-call callback received, as text.
+std::string gHostCall;
+
+int32_t recordHostCall(intptr_t name, intptr_t count, void* types, void* values, intptr_t, intptr_t)
+{
+    gHostCall = narrow(reinterpret_cast<const char16_t*>(name)) + "(";
+    for (intptr_t i = 0; i < count; ++i) {
+        const int16_t type = static_cast<const int16_t*>(types)[i];
+        gHostCall += (i ? " " : "") + std::to_string(type) + ":" +
+            hostValueText(type, static_cast<void* const*>(values)[i]);
+    }
+    gHostCall += ")";
+    return 42;
+}
+
+TEST_F(EvalReportInfo, HostFunctionCallsHandTheHostTypedArguments)
+{
+    auto call = [&](std::initializer_list<N> args) {
+        auto* n = rfExprNewNodeWithTail<RFExprHostCall>(
+            memory, nullptr, RFK_HOST_NUMBER, args.size(), sizeof(N));
+        n->name = rfExprDupText(memory, nullptr, u"fee");
+        n->count = static_cast<uint16_t>(args.size());
+        n->args = rfExprTail<N>(n);
+        int i = 0;
+        for (N a : args)
+            n->args[i++] = a;
+        return n;
+    };
+    N unbound = node<RFExprAggregateResult>(RFK_AGGR_RESULT);
+    N full = call({num(2.5), str(u"ab"), bin(3, num(1), num(1)), date(2024, 2, 3), time(10, 0, 0),
+        dec(u"1.5"), nullNum(), nullStr(), unbound});
+    // Without a report object there is no host to ask; the evaluators give
+    // the call no value.
+    EXPECT_EQ(rfCallHostFunction(full, &context), 0);
+    EXPECT_TRUE(rfIsNullNumber(number(full)));
+
+    std::unique_ptr<RFReportflow> object = objectFor<RFReportflow>(report);
+    EXPECT_EQ(rfCallHostFunction(full, &context), 0);  // no callback
+    report.hostCallbackB = reinterpret_cast<void*>(recordHostCall);
+    EXPECT_EQ(rfCallHostFunction(full, &context), 42);
+    EXPECT_EQ(
+        gHostCall, "fee(4:2.500000 6:ab 7:1 14:3/255 13:1/10 5:1.500000 6:none 6:none 6:none)");
+    EXPECT_EQ(rfCallHostFunction(call({}), &context), 42);
+    EXPECT_EQ(gHostCall, "fee()");
+    EXPECT_EQ(rfCallHostFunction(num(1), &context), 0);  // no host call
 }
 
 TEST_F(EvalReportInfo, RetrievalArguments)
