@@ -115,3 +115,15 @@ int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
             memFree(context->report->context, value);
     return answer;
 }
+
+int32_t rfReportResolveHostFunction(
+    void* report, const char16_t* name, int16_t count, const int16_t* types, int16_t* resultType)
+{
+    RFReportflow* object = report ? static_cast<RFReportRecord*>(report)->object : nullptr;
+    if (!object || !object->HostCallbackB())
+        return 0;
+    return object->CallHostFunction(
+               name, count, types, nullptr, reinterpret_cast<intptr_t>(resultType), 0) != 0
+        ? 1
+        : 0;
+}

@@ -23,3 +23,11 @@ inline constexpr int16_t RF_HOSTVALUE_DATE = 14;    // a ShDateTime, date or dat
 // are freed after the call.  The host's answer; 0 without a report object
 // or for another node.
 int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context);
+
+// The host function resolver of a report's symbols (the context is the
+// report record): asks the host's function-call callback, with no values,
+// whether it supplies the function of that lower-case name and argument
+// types, and its result's host type code.  0 when the report has no such
+// callback.
+int32_t rfReportResolveHostFunction(
+    void* report, const char16_t* name, int16_t count, const int16_t* types, int16_t* resultType);
