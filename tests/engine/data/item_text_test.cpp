@@ -3,6 +3,7 @@
 // text by column type, edit style and validation, and the item-error step.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/data/accept_text.h"
@@ -12,10 +13,10 @@
 #include "engine/data/text_to_value.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/host_events.h"
-#include "engine/model/report_object.h"
 #include "platform/ui/responder.h"
 #include "runtime/format/value_formatter.h"
 #include "tests/engine/data/item_fixture.h"
+#include "tests/engine/model/bare_report_object.h"
 
 namespace {
 
@@ -36,23 +37,18 @@ public:
 class ItemText : public ItemFixture {
 protected:
     ItemHost host;
-    RFReportflow* object = nullptr;
+    std::unique_ptr<BareReportObject<>> object;
 
     void SetUp() override
     {
         ItemFixture::SetUp();
         vx::ui::clearShownLog();
-        // A report object over the record alone: the fixture keeps the table.
-        report.table = nullptr;
-        object = new RFReportflow(&report);
-        report.table = &table;
-        object->SetHostEvents(&host);
-        report.object = object;
+        object = std::make_unique<BareReportObject<>>(report);
+        (*object)->SetHostEvents(&host);
     }
     void TearDown() override
     {
-        report.object = nullptr;
-        delete object;
+        object.reset();
         ItemFixture::TearDown();
     }
     WCHAR* block(const std::u16string& text)

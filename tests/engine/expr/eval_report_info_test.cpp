@@ -2,8 +2,6 @@
 // and row heights from a hand-set output state, the crosstab functions,
 // retrieval-argument references and computed fields by name.
 
-#include <memory>
-
 #include "engine/controls/compute_gob.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/crosstab_functions.h"
@@ -15,6 +13,7 @@
 #include "platform/settings/profile.h"
 #include "runtime/containers/sh_hash_table.h"
 #include "tests/engine/expr/eval_table_fixture.h"
+#include "tests/engine/model/bare_report_object.h"
 
 namespace {
 
@@ -31,11 +30,6 @@ protected:
         report.detail = &detail;
         detail.height = 72;
         out.currentRow = 0;
-    }
-    void TearDown() override
-    {
-        report.object = nullptr;
-        EvalTableFixture::TearDown();
     }
     // Rows with the given y positions (pixels) and recorded pages.
     void rows(std::initializer_list<std::pair<int32_t, int32_t>> placements)
@@ -207,18 +201,6 @@ public:
     }
 };
 
-// A report object over the fixture's record (the fixture keeps the table).
-template <typename Object>
-std::unique_ptr<RFReportflow> objectFor(RFReportRecord& report)
-{
-    RFTableRecord* table = report.table;
-    report.table = nullptr;
-    auto object = std::make_unique<Object>(&report);
-    report.table = table;
-    report.object = object.get();
-    return object;
-}
-
 TEST_F(EvalReportInfo, CrosstabFunctions)
 {
     auto one = [&](int16_t kind, int16_t n = 1) {
@@ -247,12 +229,11 @@ TEST_F(EvalReportInfo, CrosstabFunctions)
     EXPECT_EQ(number(one(191)), 0);
     EXPECT_TRUE(rfIsNullNumber(number(one(192))));
     {
-        std::unique_ptr<RFReportflow> plain = objectFor<RFReportflow>(report);
+        BareReportObject<> plain(report);
         EXPECT_EQ(number(one(191)), 0);
-        report.object = nullptr;
     }
 
-    std::unique_ptr<RFReportflow> crosstab = objectFor<CrosstabStandIn>(report);
+    BareReportObject<CrosstabStandIn> crosstab(report);
     // The number forms read the decimal column too.
     EXPECT_EQ(number(one(191)), 10.25);
     EXPECT_EQ(number(one(193)), 4);
@@ -340,7 +321,7 @@ TEST_F(EvalReportInfo, HostFunctionCallsHandTheHostTypedArguments)
     EXPECT_EQ(rfCallHostFunction(full, &context), 0);
     EXPECT_TRUE(rfIsNullNumber(number(full)));
 
-    std::unique_ptr<RFReportflow> object = objectFor<RFReportflow>(report);
+    BareReportObject<> object(report);
     EXPECT_EQ(rfCallHostFunction(full, &context), 0);  // no callback
     report.hostCallbackB = reinterpret_cast<void*>(recordHostCall);
     EXPECT_EQ(rfCallHostFunction(full, &context), 42);
