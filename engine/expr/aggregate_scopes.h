@@ -48,6 +48,10 @@ struct RFAggrState {
     int32_t pageLast;          // negative: none
 };
 
+// The aggregate that a result reference of the report stands for, or null
+// when the reference names no bound aggregate.
+RFExprAggregate* rfAggrBoundAggregate(RFReportRecord* report, const RFExprAggregateResult* ref);
+
 // The report's aggregate state, made on first use (null without a table or
 // memory).
 RFAggrState* rfAggrState(RFReportRecord* report);

@@ -11,6 +11,7 @@
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/control_record.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/object_walk.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/band_record.h"
@@ -62,35 +63,6 @@ void addEveryColumn(Walk& w)
     const RFTableRecord* table = w.report->table;
     for (int32_t c = 1; table && c < table->columnSlots; ++c)
         add(w, rfDepColumnList(w.report, c));
-}
-
-// The computed field of that name, or null.
-RFComputeRecord* computedField(RFReportRecord* report, const char16_t* name)
-{
-    auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
-        return c->name && lstrcmpiW(c->name, static_cast<const char16_t*>(data)) == 0;
-    };
-    return reinterpret_cast<RFComputeRecord*>(
-        rfFindObject(report, const_cast<char16_t*>(name), same, kTypeComputedField));
-}
-
-RFExprNode* boundAggregateOf(RFReportRecord* report, const RFExprAggregateResult* ref)
-{
-    RFAggrState* state = rfAggrState(report);
-    if (!state)
-        return nullptr;
-    RFAggrScopeList* list = nullptr;
-    if (ref->scope == RF_SCOPE_ALL)
-        list = state->all;
-    else if (ref->scope == RF_SCOPE_PAGE)
-        list = state->page;
-    else if (ref->scope == RF_SCOPE_OBJECT)
-        list = state->object;
-    else if (ref->scope >= 0 && ref->scope < state->groupLevels)
-        list = state->groups[ref->scope];
-    if (!list || ref->slot < 0 || ref->slot >= list->count)
-        return nullptr;
-    return list->entries[ref->slot].node;
 }
 
 void walkNode(Walk& w, RFExprNode* node);
@@ -181,7 +153,7 @@ void walkNode(Walk& w, RFExprNode* node)
             if (ref->scope == RF_SCOPE_PAGE)
                 add(w, &lists->currentRow);
         }
-        walkNode(w, boundAggregateOf(w.report, ref));
+        walkNode(w, rfAggrBoundAggregate(w.report, ref));
         return;
     }
     case RFK_VALUE_REF_NUMBER:
@@ -189,7 +161,8 @@ void walkNode(Walk& w, RFExprNode* node)
     case RFK_VALUE_REF_DATE:
     case RFK_VALUE_REF_TIME:
     case RFK_VALUE_REF_DECIMAL: {
-        RFComputeRecord* field = computedField(w.report, static_cast<RFExprValueRef*>(node)->name);
+        RFComputeRecord* field =
+            rfFindComputedField(w.report, static_cast<RFExprValueRef*>(node)->name);
         if (!field ||
             std::find(w.visited.begin(), w.visited.end(), &field->head) != w.visited.end())
             return;

@@ -29,7 +29,7 @@ int16_t rfDescribeEvaluate(RFParseContext* ctx)
     if (!cell)
         return 1;
     if (cell->kind == RF_KIND_REAL)
-        cell->realValue = RF_NULL_NUMBER;
+        cell->realValue = cell->realDefault = RF_NULL_NUMBER;
     if (cell->expression && rfExprHasAggregate(cell->expression)) {
         cell->expression = rfExprBindForEvaluate(r, cell->expression);
         rfAggrRefreshAll(r);

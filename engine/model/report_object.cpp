@@ -271,6 +271,13 @@ int32_t RFReportflow::CallHostB(
     return callback ? callback(a, b, p, q, c, d) : 0;
 }
 
+int32_t RFReportflow::CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
+    void* const* values, intptr_t first, intptr_t second) const
+{
+    return CallHostB(reinterpret_cast<intptr_t>(name), count, const_cast<int16_t*>(types),
+        const_cast<void**>(values), first, second);
+}
+
 void RFReportflow::ResetRuntime()
 {
     RebuildNameTables();

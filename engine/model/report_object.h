@@ -85,6 +85,12 @@ public:
     int32_t CallHostA(void* p, WCHAR* buffer, int32_t length, intptr_t b, intptr_t c) const;
     // Callback B's answer, or 0 without a callback.
     int32_t CallHostB(intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d) const;
+    // Calls a function the host supplies through its function-call callback
+    // (callback B) with the function's name, the argument count, the
+    // arguments' host type codes and their values (null for no value) and
+    // two flags: the callback's answer, 0 without a callback.
+    int32_t CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
+        void* const* values, intptr_t first, intptr_t second) const;
 
     // Geometry of a control in pixels, through its control object; a
     // control that covers the whole report area answers from the client
@@ -138,6 +144,24 @@ public:
     bool AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object);
     RFNamedObject* FindNamed(const WCHAR* name) const;
     void RemoveName(const WCHAR* name);
+
+    // What the crosstab says of the report's columns; a report that is no
+    // crosstab answers no to both.  Whether column `column` (from 1) holds
+    // crosstab value `n`; whether the column's header values, joined from
+    // the outermost level down to level `m`, equal `text` exactly.
+    virtual bool CrosstabValueColumn(int32_t column, int16_t n)
+    {
+        (void)column;
+        (void)n;
+        return false;
+    }
+    virtual bool CrosstabHeaderMatches(int32_t column, int16_t m, const WCHAR* text)
+    {
+        (void)column;
+        (void)m;
+        (void)text;
+        return false;
+    }
 
     // Host events; null switches them off.
     void SetHostEvents(RFHostEvents* events) { m_events = events; }

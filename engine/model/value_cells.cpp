@@ -6,6 +6,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/host_calls.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
@@ -50,6 +51,13 @@ RFExprSymbols* rfReportSymbols(RFReportRecord* record)
         record->symbols = gSymbolsBuilder
             ? gSymbolsBuilder(record)
             : rfExprSymbolsCreate(record->context, nullptr, nullptr, 0);
+        // Expressions name the report's computed fields and call the
+        // functions its host supplies.
+        if (RFExprSymbols* symbols = record->symbols) {
+            symbols->report = record;
+            symbols->resolver = rfReportResolveHostFunction;
+            symbols->resolverContext = record;
+        }
     }
     return record->symbols;
 }
