@@ -156,9 +156,17 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
             : f.kind == StoredKind::CountedText      ? Kind::CountedText
             : f.kind == StoredKind::Block            ? Kind::Record
                                                      : Kind::Expr;
-        if (!v->self->claim(v->from, child, kind, f.target))
-            return false;
         const Entry& holder = *v->holder;
+        const StoredLayout* layout = f.target;
+        if (layout && layout->maker) {
+            std::string why;
+            layout = layout->maker->ofStored(
+                holder.payload, holder.size, v->self->order_, v->self->made_, &why);
+            if (!layout)
+                return v->self->fail(blockText(v->from) + ": " + why);
+        }
+        if (!v->self->claim(v->from, child, kind, layout))
+            return false;
         Entry& target = v->self->blocks_[child - 1];
         if (holder.layout->borrows && holder.layout->borrows(holder.payload, v->self->order_, f)) {
             ++target.borrows;
@@ -292,6 +300,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     error_.clear();
     reset();
     readCount_ = 0;
+    made_ = StoredLayoutArena();
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
     std::vector<uint32_t> order;

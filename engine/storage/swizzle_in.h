@@ -100,4 +100,5 @@ private:
     uint32_t readingRefs_ = 0;
     void* readingHolder_ = nullptr;
     uint32_t readCount_ = 0;
+    StoredLayoutArena made_;  // layouts made for their holders, for one read
 };

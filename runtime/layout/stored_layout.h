@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 enum class StoredKind : uint8_t {
     Int,          // integer of 1, 2, 4 or 8 bytes; the native member has the same width
@@ -45,6 +47,20 @@ inline constexpr uint32_t STORED_DECIMAL_WIDTH = 16;
 inline constexpr uint32_t STORED_DATETIME_WIDTH = 11;
 
 struct StoredLayout;
+class StoredLayoutArena;
+
+// The layout of a record whose shape follows the record that holds it (the
+// rows a table keeps: their number and the kinds of their items follow the
+// table's columns) is made for each holder, from the holder's native record
+// when writing and from its stored bytes (already checked against the
+// holder's description) when reading.  Both answer the same shape; null
+// when the holder holds no such part (writing) or its bytes allow none
+// (reading, with the reason in why).
+struct StoredMaker {
+    const StoredLayout* (*ofNative)(const void* holder, StoredLayoutArena& arena);
+    const StoredLayout* (*ofStored)(const uint8_t* holder, uint32_t size, StoredOrder order,
+        StoredLayoutArena& arena, std::string* why);
+};
 
 // Several kinds of record behind one reference (a list of controls of any
 // kind): the layout of a record is picked from the record itself.  Either
@@ -66,7 +82,7 @@ struct StoredField {
     uint32_t offset;  // of the first element in the stored record
     uint8_t width;    // stored bytes of one element
     StoredKind kind;
-    uint16_t count;              // elements (an array of count fields of this kind), at least 1
+    uint32_t count;              // elements (an array of count fields of this kind), at least 1
     uint32_t nativeOffset;       // of the native member, STORED_NO_MEMBER for none
     uint16_t nativeWidth;        // native bytes of one element
     const StoredLayout* target;  // Block: the layout of the record referred to
@@ -105,6 +121,21 @@ struct StoredLayout {
     // Set for a reference to records of several layouts: the layout used is
     // the one the variant picks (the fields of this layout are not used).
     const StoredVariant* variant = nullptr;
+    // Set for a reference to a record whose layout is made for its holder:
+    // this layout only names the reference (its fields are not used).
+    const StoredMaker* maker = nullptr;
+};
+
+// Where the layouts made for holders live while one structure is written or
+// read.
+class StoredLayoutArena {
+public:
+    // A layout and count zero-filled fields for it, kept until the arena ends.
+    StoredLayout& layout(const char* name, uint32_t fieldCount, StoredField** fields);
+
+private:
+    std::deque<StoredLayout> layouts_;
+    std::deque<std::vector<StoredField>> fields_;
 };
 
 // Builds the field of a native member.  The width of one element is the
@@ -122,7 +153,7 @@ struct StoredLayout {
     StoredField                                                                                    \
     {                                                                                              \
         storedOffset, storedFieldWidth(storedKind, sizeof(Record::member[0])), storedKind,         \
-            static_cast<uint16_t>(sizeof(Record::member) / sizeof(Record::member[0])),             \
+            static_cast<uint32_t>(sizeof(Record::member) / sizeof(Record::member[0])),             \
             static_cast<uint32_t>(offsetof(Record, member)),                                       \
             static_cast<uint16_t>(sizeof(Record::member[0])), nullptr                              \
     }
@@ -214,6 +245,9 @@ public:
 protected:
     ~StoredRefReader() = default;
 };
+
+// An unsigned number of 1, 2, 4 or 8 stored bytes in the given order.
+uint64_t storedNumber(const uint8_t* at, unsigned width, StoredOrder order);
 
 // The element count of a native record with a tail (0 without a tail).
 uint32_t storedNativeCount(const StoredLayout& layout, const void* native);
