@@ -181,9 +181,10 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
 }
 
 // Walks the blocks reached from the root depth first without recursion.  A
-// block met again while it is still being walked closes a cycle.  order
-// gets the blocks children first.
-bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
+// block met again while it is still being walked closes a cycle.  A block is
+// made when it is left, its parts made by then.  order gets the blocks
+// children first.
+bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 {
     std::vector<Step> stack{{root, false}};
     while (!stack.empty()) {
@@ -193,6 +194,8 @@ bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
         if (step.leave) {
             e.state = State::Done;
             order.push_back(step.number);
+            if (!make(step.number))
+                return false;
             continue;
         }
         if (e.state == State::Done)
@@ -207,10 +210,41 @@ bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
     return true;
 }
 
-bool RFSwizzleIn::checkHolders(const std::vector<uint32_t>& order)
+// Allocates a block's live record or text and fills it.
+bool RFSwizzleIn::make(uint32_t number)
+{
+    Entry& e = blocks_[number - 1];
+    if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
+        const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
+        e.native = memAlloc(ctx_, head + 2 * size_t{e.count}, subPool_);
+        if (!e.native)
+            return fail("no memory for " + blockText(number));
+        auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
+        if (order_ == storedHostOrder()) {
+            std::memcpy(text, e.payload + head, 2 * size_t{e.count});
+        } else {
+            for (uint32_t i = 0; i < e.count; ++i)
+                text[i] = getHalf(e.payload + head + 2 * i, order_);
+        }
+        return true;
+    }
+    const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, e.count));
+    e.native = memAlloc(ctx_, bytes, subPool_);
+    if (!e.native)
+        return fail("no memory for " + blockText(number));
+    std::memset(e.native, 0, bytes);
+    std::string why;
+    return storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why) ||
+        fail(error_.empty() ? blockText(number) + ": " + why : error_);
+}
+
+// Once every block is made: each is held as its layout allows, links name
+// records of the structure, and each record sets itself up, children before
+// their parents so that a record's set-up sees its parts ready.
+bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
     for (uint32_t number : order) {
-        const Entry& e = blocks_[number - 1];
+        Entry& e = blocks_[number - 1];
         const bool shared = e.kind == Kind::CountedText ||
             ((e.kind == Kind::Record || e.kind == Kind::Expr) && e.layout->shared);
         if (e.refs > 1 && !shared)
@@ -218,60 +252,33 @@ bool RFSwizzleIn::checkHolders(const std::vector<uint32_t>& order)
                 " references; only one may hold it");
         if (e.borrows > 0 && e.refs != 1)
             return fail(blockText(number) + " is borrowed without one holder");
+        // A counted text's count, or a record's own, becomes the number of
+        // its holders, so that releasing each holder frees it exactly once.
+        const auto refs = static_cast<int32_t>(e.refs);
+        if (e.kind == Kind::CountedText)
+            std::memcpy(e.native, &refs, 4);
+        else if (e.kind != Kind::Text && e.layout->refsNativeOffset != STORED_NO_MEMBER)
+            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
     }
-    return true;
-}
-
-bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
-{
-    for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        const uint64_t bytes = e.kind == Kind::Text ? uint64_t{e.count} * 2
-            : e.kind == Kind::CountedText           ? 4 + uint64_t{e.count} * 2
-                                                    : storedNativeSizeFor(*e.layout, e.count);
-        e.native = memAlloc(ctx_, static_cast<size_t>(bytes), subPool_);
-        if (!e.native)
-            return fail("no memory for " + blockText(number));
-        // Texts are written whole below; records start zero-filled.
-        if (e.kind == Kind::Record || e.kind == Kind::Expr)
-            std::memset(e.native, 0, static_cast<size_t>(bytes));
+    for (const Link& link : links_) {
+        // Only a record that the structure holds: the link must not reach
+        // outside what was checked and made.
+        const Entry* e = link.number <= blocks_.size() ? &blocks_[link.number - 1] : nullptr;
+        if (!e || e->kind != Kind::Record || e->state != State::Done ||
+            (e->declared != link.layout && e->layout != link.layout))
+            return fail(std::string(link.layout->name) + ": a link to block " +
+                std::to_string(link.number) + ", which holds no such record of the structure");
+        std::memcpy(link.slot, &e->native, sizeof e->native);
     }
-    for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
-            // A counted text's count becomes the number of its holders here,
-            // so that releasing each holder frees it exactly once.
-            const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
-            if (head) {
-                const auto refs = static_cast<int32_t>(e.refs);
-                std::memcpy(e.native, &refs, 4);
-            }
-            auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
-            if (order_ == storedHostOrder()) {
-                std::memcpy(text, e.payload + head, 2 * size_t{e.count});
-            } else {
-                for (uint32_t i = 0; i < e.count; ++i)
-                    text[i] = getHalf(e.payload + head + 2 * i, order_);
-            }
-            continue;
-        }
-        std::string why;
-        if (!storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why))
-            return fail(error_.empty() ? blockText(number) + ": " + why : error_);
-    }
-    // Children before their parents, so that a record's set-up sees its
-    // parts ready.
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
         if (e.kind != Kind::Record && e.kind != Kind::Expr)
             continue;
-        if (e.layout->refsNativeOffset != STORED_NO_MEMBER) {
-            const auto refs = static_cast<int32_t>(e.refs);
-            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
-        }
+        if (!e.layout->afterRead)
+            continue;
         readingRefs_ = e.refs;
         readingHolder_ = e.holder ? blocks_[e.holder - 1].native : nullptr;
-        if (e.layout->afterRead && !e.layout->afterRead(e.native, this))
+        if (!e.layout->afterRead(e.native, this))
             return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
     }
     return true;
@@ -303,10 +310,11 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     made_ = StoredLayoutArena();
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
+    links_.clear();
     std::vector<uint32_t> order;
-    const bool ok = subPool_ ? claim(0, number, Kind::Record, &layout) && discover(number, order) &&
-            checkHolders(order) && build(order)
-                             : fail("no memory for the image's records");
+    const bool ok = subPool_
+        ? claim(0, number, Kind::Record, &layout) && walk(number, order) && settle(order)
+        : fail("no memory for the image's records");
     if (!ok) {
         if (subPool_)
             memSubPoolDestroy(ctx, subPool_);
@@ -334,16 +342,9 @@ bool RFSwizzleIn::record(const StoredLayout&, uint32_t number, void** out)
     return true;
 }
 
-bool RFSwizzleIn::link(const StoredLayout& layout, uint32_t number, void** out)
+bool RFSwizzleIn::link(const StoredLayout& layout, uint32_t number, void* slot)
 {
-    // Only a record that the structure holds: the link must not reach
-    // outside what was checked and built.
-    const Entry* e = number <= blocks_.size() ? &blocks_[number - 1] : nullptr;
-    if (!e || e->kind != Kind::Record || e->state != State::Done ||
-        (e->declared != &layout && e->layout != &layout))
-        return fail(std::string(layout.name) + ": a link to block " + std::to_string(number) +
-            ", which holds no such record of the structure");
-    *out = e->native;
+    links_.push_back({slot, number, &layout});
     return true;
 }
 

@@ -8,9 +8,11 @@
 // several (counted texts, interned cells, shared font blocks) and a target
 // that one other reference borrows: an image that shares anything else would
 // have it freed twice.
-// A structure is read in three steps: the blocks reached from the root are
-// found and checked, the live records are allocated, then filled; a bad
-// image fails before anything is kept and leaves nothing behind.
+// A structure is read in one walk and one settling: the walk checks each
+// block reached from the root and makes its live record once its parts are
+// made; settling checks who holds what, sets the links and lets each record
+// set itself up.  Everything is made in one sub-pool, so a bad image fails
+// with nothing kept and nothing left behind.
 
 #include <cstdint>
 #include <string>
@@ -57,7 +59,7 @@ public:
 
     bool text(uint32_t number, const char16_t** out) override;
     bool record(const StoredLayout& layout, uint32_t number, void** out) override;
-    bool link(const StoredLayout& layout, uint32_t number, void** out) override;
+    bool link(const StoredLayout& layout, uint32_t number, void* slot) override;
     bool expr(uint32_t number, void** out) override;
     bool countedText(uint32_t number, void** out) override;
     void* allocate(size_t bytes) override;
@@ -83,11 +85,17 @@ private:
         bool leave;
     };
 
-    bool discover(uint32_t root, std::vector<uint32_t>& order);
+    struct Link {
+        void* slot;
+        uint32_t number;
+        const StoredLayout* layout;
+    };
+
+    bool walk(uint32_t root, std::vector<uint32_t>& order);
     bool visit(uint32_t number, std::vector<Step>& stack);
     bool claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout);
-    bool checkHolders(const std::vector<uint32_t>& order);
-    bool build(const std::vector<uint32_t>& order);
+    bool make(uint32_t number);
+    bool settle(const std::vector<uint32_t>& order);
     bool fail(std::string message);
     void reset();
 
@@ -100,5 +108,6 @@ private:
     uint32_t readingRefs_ = 0;
     void* readingHolder_ = nullptr;
     uint32_t readCount_ = 0;
-    StoredLayoutArena made_;  // layouts made for their holders, for one read
+    StoredLayoutArena made_;   // layouts made for their holders, for one read
+    std::vector<Link> links_;  // links read, set when the structure is settled
 };

@@ -188,6 +188,8 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
         }
         if (!refs)
             return fail(why, layout, "a reference where none can be read");
+        if (f.kind == StoredKind::Link)
+            return refs->link(*f.target, number, n);
         void* target = nullptr;
         bool ok = false;
         if (f.kind == StoredKind::Text) {
@@ -196,8 +198,6 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
             target = const_cast<char16_t*>(text);
         } else if (f.kind == StoredKind::Block) {
             ok = refs->record(*f.target, number, &target);
-        } else if (f.kind == StoredKind::Link) {
-            ok = refs->link(*f.target, number, &target);
         } else if (f.kind == StoredKind::CountedText) {
             ok = refs->countedText(number, &target);
         } else {

@@ -234,8 +234,10 @@ class StoredRefReader {
 public:
     virtual bool text(uint32_t number, const char16_t** out) = 0;
     virtual bool record(const StoredLayout& layout, uint32_t number, void** out) = 0;
-    // A link: the record must be one the structure holds elsewhere.
-    virtual bool link(const StoredLayout& layout, uint32_t number, void** out) = 0;
+    // A link: the record must be one the structure holds elsewhere.  The
+    // reader sets the native pointer at slot, at once or (since the record
+    // may not be read yet) once the whole structure is read.
+    virtual bool link(const StoredLayout& layout, uint32_t number, void* slot) = 0;
     virtual bool expr(uint32_t number, void** out) = 0;
     virtual bool countedText(uint32_t number, void** out) = 0;
     // Zero-filled memory for the native arrays of a tail held by pointer;

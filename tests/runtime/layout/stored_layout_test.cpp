@@ -107,9 +107,10 @@ struct Refs final : StoredRefWriter, StoredRefReader {
         const void* p;
         return target(n, &p) && (*out = const_cast<void*>(p), true);
     }
-    bool link(const StoredLayout& layout, uint32_t n, void** out) override
+    bool link(const StoredLayout& layout, uint32_t n, void* slot) override
     {
-        return record(layout, n, out);
+        void* p = nullptr;
+        return record(layout, n, &p) && (std::memcpy(slot, &p, sizeof p), true);
     }
     bool expr(uint32_t n, void** out) override { return record(kPart, n, out); }
     bool countedText(uint32_t n, void** out) override { return record(kPart, n, out); }
