@@ -109,20 +109,48 @@ bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredL
     return true;
 }
 
-bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
+// The units of a text up to and with its first zero unit, 0 when none of
+// its units is zero; four units at a time (a zero unit is zero in either
+// byte order).
+uint32_t RFSwizzleIn::terminated(const uint8_t* at, uint32_t units)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= units; i += 4) {
+        uint64_t v;
+        std::memcpy(&v, at + 2 * size_t{i}, 8);
+        if ((v - 0x0001000100010001u) & ~v & 0x8000800080008000u)
+            break;
+    }
+    for (; i < units; ++i) {
+        if (at[2 * size_t{i}] == 0 && at[2 * size_t{i} + 1] == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+// Checks a block and makes its live record or text; a record is filled at
+// once, its references claimed, queued for the walk and kept to be set.
+bool RFSwizzleIn::visit(uint32_t number)
 {
     Entry& e = blocks_[number - 1];
     if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
         const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
         if (e.size < head + 2 || (e.size - head) % 2 != 0)
             return fail(blockText(number) + ": a text of " + std::to_string(e.size) + " bytes");
-        for (uint32_t i = 0; i < (e.size - head) / 2; ++i) {
-            if (getHalf(e.payload + head + 2 * i, order_) == 0) {
-                e.count = i + 1;
-                return true;
-            }
+        e.count = terminated(e.payload + head, (e.size - head) / 2);
+        if (e.count == 0)
+            return fail(blockText(number) + ": a text without its terminator");
+        e.native = memAlloc(ctx_, head + 2 * size_t{e.count}, subPool_);
+        if (!e.native)
+            return fail("no memory for " + blockText(number));
+        auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
+        if (order_ == storedHostOrder()) {
+            std::memcpy(text, e.payload + head, 2 * size_t{e.count});
+        } else {
+            for (uint32_t i = 0; i < e.count; ++i)
+                text[i] = getHalf(e.payload + head + 2 * i, order_);
         }
-        return fail(blockText(number) + ": a text without its terminator");
+        return true;
     }
     if (e.kind == Kind::Expr) {
         if (e.size < 2)
@@ -144,58 +172,60 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
     std::string why;
     if (!storedCount(*e.layout, e.payload, e.size, order_, &e.count, &why))
         return fail(blockText(number) + ": " + why);
-    struct Visit {
-        RFSwizzleIn* self;
-        const Entry* holder;
-        uint32_t from;
-        std::vector<Step>* stack;
-    } v{this, &e, number, &stack};
-    const auto each = [](void* user, const StoredField& f, uint32_t child) {
-        auto* v = static_cast<Visit*>(user);
-        const Kind kind = f.kind == StoredKind::Text ? Kind::Text
-            : f.kind == StoredKind::CountedText      ? Kind::CountedText
-            : f.kind == StoredKind::Block            ? Kind::Record
-                                                     : Kind::Expr;
-        const Entry& holder = *v->holder;
-        const StoredLayout* layout = f.target;
-        if (layout && layout->maker) {
-            std::string why;
-            layout = layout->maker->ofStored(
-                holder.payload, holder.size, v->self->order_, v->self->made_, &why);
-            if (!layout)
-                return v->self->fail(blockText(v->from) + ": " + why);
-        }
-        if (!v->self->claim(v->from, child, kind, layout))
-            return false;
-        Entry& target = v->self->blocks_[child - 1];
-        if (holder.layout->borrows && holder.layout->borrows(holder.payload, v->self->order_, f)) {
-            ++target.borrows;
-        } else if (target.refs++ == 0) {
-            target.holder = v->from;
-        }
-        v->stack->push_back({child, false});
-        return true;
-    };
-    return storedReferences(*e.layout, e.payload, e.size, order_, each, &v, &why) ||
+    const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, e.count));
+    e.native = memAlloc(ctx_, bytes, subPool_);
+    if (!e.native)
+        return fail("no memory for " + blockText(number));
+    std::memset(e.native, 0, bytes);
+    visiting_ = number;
+    return storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why) ||
         fail(error_.empty() ? blockText(number) + ": " + why : error_);
 }
 
+bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
+{
+    if (f.kind == StoredKind::Link) {
+        patches_.push_back({slot, number, f.target});
+        return true;
+    }
+    const Entry& holder = blocks_[visiting_ - 1];
+    const StoredLayout* layout = f.target;
+    if (layout && layout->maker) {
+        std::string why;
+        layout = layout->maker->ofStored(holder.payload, holder.size, order_, made_, &why);
+        if (!layout)
+            return fail(blockText(visiting_) + ": " + why);
+    }
+    const Kind kind = f.kind == StoredKind::Text ? Kind::Text
+        : f.kind == StoredKind::CountedText      ? Kind::CountedText
+        : f.kind == StoredKind::Block            ? Kind::Record
+                                                 : Kind::Expr;
+    if (!claim(visiting_, number, kind, layout))
+        return false;
+    Entry& target = blocks_[number - 1];
+    if (holder.layout->borrows && holder.layout->borrows(holder.payload, order_, f)) {
+        ++target.borrows;
+    } else if (target.refs++ == 0) {
+        target.holder = visiting_;
+    }
+    stack_.push_back({number, false});
+    patches_.push_back({slot, number, nullptr});
+    return true;
+}
+
 // Walks the blocks reached from the root depth first without recursion.  A
-// block met again while it is still being walked closes a cycle.  A block is
-// made when it is left, its parts made by then.  order gets the blocks
-// children first.
+// block met again while it is still being walked closes a cycle.  order
+// gets the blocks children first.
 bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 {
-    std::vector<Step> stack{{root, false}};
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
+    stack_.assign(1, {root, false});
+    while (!stack_.empty()) {
+        const Step step = stack_.back();
+        stack_.pop_back();
         Entry& e = blocks_[step.number - 1];
         if (step.leave) {
             e.state = State::Done;
             order.push_back(step.number);
-            if (!make(step.number))
-                return false;
             continue;
         }
         if (e.state == State::Done)
@@ -203,46 +233,29 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
         if (e.state == State::Active)
             return fail(blockText(step.number) + " is reached again through its own references");
         e.state = State::Active;
-        stack.push_back({step.number, true});
-        if (!visit(step.number, stack))
+        // The block's parts go on the stack above it: they are left first.
+        stack_.push_back({step.number, true});
+        if (!visit(step.number))
             return false;
     }
     return true;
 }
 
-// Allocates a block's live record or text and fills it.
-bool RFSwizzleIn::make(uint32_t number)
-{
-    Entry& e = blocks_[number - 1];
-    if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
-        const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
-        e.native = memAlloc(ctx_, head + 2 * size_t{e.count}, subPool_);
-        if (!e.native)
-            return fail("no memory for " + blockText(number));
-        auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
-        if (order_ == storedHostOrder()) {
-            std::memcpy(text, e.payload + head, 2 * size_t{e.count});
-        } else {
-            for (uint32_t i = 0; i < e.count; ++i)
-                text[i] = getHalf(e.payload + head + 2 * i, order_);
-        }
-        return true;
-    }
-    const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, e.count));
-    e.native = memAlloc(ctx_, bytes, subPool_);
-    if (!e.native)
-        return fail("no memory for " + blockText(number));
-    std::memset(e.native, 0, bytes);
-    std::string why;
-    return storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why) ||
-        fail(error_.empty() ? blockText(number) + ": " + why : error_);
-}
-
-// Once every block is made: each is held as its layout allows, links name
-// records of the structure, and each record sets itself up, children before
-// their parents so that a record's set-up sees its parts ready.
+// Once every block is made: references are set (a link only to a record
+// the structure holds), each block is held as its layout allows, and each
+// record sets itself up, children before their parents so that a record's
+// set-up sees its parts ready.
 bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
+    for (const Patch& patch : patches_) {
+        const Entry* e = patch.number <= blocks_.size() ? &blocks_[patch.number - 1] : nullptr;
+        if (patch.link &&
+            (!e || e->kind != Kind::Record || e->state != State::Done ||
+                (e->declared != patch.link && e->layout != patch.link)))
+            return fail(std::string(patch.link->name) + ": a link to block " +
+                std::to_string(patch.number) + ", which holds no such record of the structure");
+        std::memcpy(patch.slot, &e->native, sizeof e->native);
+    }
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
         const bool shared = e.kind == Kind::CountedText ||
@@ -259,16 +272,6 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
             std::memcpy(e.native, &refs, 4);
         else if (e.kind != Kind::Text && e.layout->refsNativeOffset != STORED_NO_MEMBER)
             std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
-    }
-    for (const Link& link : links_) {
-        // Only a record that the structure holds: the link must not reach
-        // outside what was checked and made.
-        const Entry* e = link.number <= blocks_.size() ? &blocks_[link.number - 1] : nullptr;
-        if (!e || e->kind != Kind::Record || e->state != State::Done ||
-            (e->declared != link.layout && e->layout != link.layout))
-            return fail(std::string(link.layout->name) + ": a link to block " +
-                std::to_string(link.number) + ", which holds no such record of the structure");
-        std::memcpy(link.slot, &e->native, sizeof e->native);
     }
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
@@ -310,8 +313,11 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     made_ = StoredLayoutArena();
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
-    links_.clear();
+    // About one reference per block: room for them at once.
+    patches_.clear();
+    patches_.reserve(blocks_.size());
     std::vector<uint32_t> order;
+    order.reserve(blocks_.size());
     const bool ok = subPool_
         ? claim(0, number, Kind::Record, &layout) && walk(number, order) && settle(order)
         : fail("no memory for the image's records");
@@ -327,36 +333,6 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     *root = blocks_[number - 1].native;
     *subPool = subPool_;
     readCount_ = static_cast<uint32_t>(order.size());
-    return true;
-}
-
-bool RFSwizzleIn::text(uint32_t number, const char16_t** out)
-{
-    *out = static_cast<const char16_t*>(blocks_[number - 1].native);
-    return true;
-}
-
-bool RFSwizzleIn::record(const StoredLayout&, uint32_t number, void** out)
-{
-    *out = blocks_[number - 1].native;
-    return true;
-}
-
-bool RFSwizzleIn::link(const StoredLayout& layout, uint32_t number, void* slot)
-{
-    links_.push_back({slot, number, &layout});
-    return true;
-}
-
-bool RFSwizzleIn::expr(uint32_t number, void** out)
-{
-    *out = blocks_[number - 1].native;
-    return true;
-}
-
-bool RFSwizzleIn::countedText(uint32_t number, void** out)
-{
-    *out = blocks_[number - 1].native;
     return true;
 }
 

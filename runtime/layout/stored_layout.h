@@ -228,18 +228,15 @@ protected:
     ~StoredRefWriter() = default;
 };
 
-// The image reader turns a block number into the live target (null for 0).
-// A false answer fails the read; the reader keeps the reason.
+// The image reader turns each reference into the live target.  A false
+// answer fails the read; the reader keeps the reason.
 class StoredRefReader {
 public:
-    virtual bool text(uint32_t number, const char16_t** out) = 0;
-    virtual bool record(const StoredLayout& layout, uint32_t number, void** out) = 0;
-    // A link: the record must be one the structure holds elsewhere.  The
-    // reader sets the native pointer at slot, at once or (since the record
-    // may not be read yet) once the whole structure is read.
-    virtual bool link(const StoredLayout& layout, uint32_t number, void* slot) = 0;
-    virtual bool expr(uint32_t number, void** out) = 0;
-    virtual bool countedText(uint32_t number, void** out) = 0;
+    // A non-zero reference of field f (a text, counted text, record, link or
+    // expression) to block number: the reader sets the native pointer at
+    // slot, at once or once the whole structure is read.  A link's record
+    // must be one the structure holds elsewhere.
+    virtual bool reference(const StoredField& f, uint32_t number, void* slot) = 0;
     // Zero-filled memory for the native arrays of a tail held by pointer;
     // null when there is none.
     virtual void* allocate(size_t bytes) = 0;
@@ -275,14 +272,6 @@ bool storedCount(const StoredLayout& layout, const uint8_t* in, uint32_t size, S
 // False with a reason when the record does not fit its description.
 bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, StoredOrder order,
     void* native, StoredRefReader* refs, std::string* why);
-
-// Calls fn(user, field, number) for every non-zero reference (Text, Block,
-// Expr, CountedText; links are not references that hold) of a stored record of size bytes, its tail
-// included, in field order; stops at the first false answer.  False when the size does not fit
-// (with a reason) or when fn answered false.
-using StoredRefVisit = bool (*)(void* user, const StoredField& field, uint32_t number);
-bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t size,
-    StoredOrder order, StoredRefVisit fn, void* user, std::string* why);
 
 // Reverses in place every multi-byte number of a stored record of size
 // bytes, its tail included; from is the order before the swap (it tells the
