@@ -257,7 +257,9 @@ const StoredField kTableFields[] = {
     VX_STORED_FIELD(T, sharePrimary, 216, K::ZeroOnWrite),
     VX_STORED_BLOCK(T, crosstabData, 220, kCrosstabData),
     VX_STORED_FIELD(T, ready, 224, K::Int),
-    VX_STORED_FIELD(T, layoutSlot, 226, K::Int),
+    // A slot in the rows' layout tables, given when reports share rows: a
+    // report read alone has the first.
+    VX_STORED_FIELD(T, layoutSlot, 226, K::ClearOnRead),
     VX_STORED_FIELD(T, parseState, 228, K::Int),
     VX_STORED_FIELD(T, tabCount, 230, K::Int),
     VX_STORED_FIELD(T, tabEntries, 232, K::ClearOnRead),
