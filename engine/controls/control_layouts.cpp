@@ -458,24 +458,14 @@ const StoredLayout kRFControlLayout = {.name = "control",
     .fieldCount = 0,
     .variant = &kControlVariant};
 
-namespace {
-
-uint32_t storedNumber(const uint8_t* bytes, uint32_t width, StoredOrder order)
-{
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < width; ++i)
-        value = value << 8 | bytes[order == StoredOrder::Big ? i : width - 1 - i];
-    return value;
-}
-
-}  // namespace
-
 const StoredLayout* rfGobStoredLayout(const uint8_t* stored, uint32_t size, StoredOrder order)
 {
     if (!stored || size < 36)
         return nullptr;
     auto type = static_cast<int16_t>(storedNumber(stored + 32, 2, order));
     if (type == RF_GOB_COLUMN)
-        return size < 96 ? nullptr : &rfColumnLayout(storedNumber(stored + 92, 4, order));
+        return size < 96
+            ? nullptr
+            : &rfColumnLayout(static_cast<uint32_t>(storedNumber(stored + 92, 4, order)));
     return rfGobLayout(type);
 }

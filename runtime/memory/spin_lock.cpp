@@ -1,6 +1,5 @@
 #include "runtime/memory/spin_lock.h"
 
-#include <atomic>
 #include <cerrno>
 
 #include <signal.h>
@@ -44,13 +43,6 @@ void spinLockAcquire(volatile LONG* word)
             InterlockedCompareExchange(word, me, holder) == holder)
             return;
     }
-}
-
-// A store with release order is enough to hand the lock on: what the holder
-// wrote is seen before the free word, and it costs no locked instruction.
-void spinLockRelease(volatile LONG* word)
-{
-    std::atomic_ref<LONG>(const_cast<LONG&>(*word)).store(0, std::memory_order_release);
 }
 
 bool SpinLock::lockUnlessHeld()
