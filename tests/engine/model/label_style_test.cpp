@@ -85,13 +85,7 @@ protected:
             const size_t at = source.find(u"column(band");
             source.erase(at, source.find(u'\n', at) + 1 - at);
         }
-        RFReportRecord* r = compile(source + (rows ? kRows : u""));
-        EXPECT_NE(r, nullptr) << narrow(error);
-        if (!r)
-            return nullptr;
-        RFWindowlessSetup setup{r, nullptr};
-        rfPrepareWindowless(&setup);
-        return r;
+        return compileReady(source + (rows ? kRows : u""));
     }
     static std::u16string text(RFReportRecord* r, RFValueCell* cell)
     {
