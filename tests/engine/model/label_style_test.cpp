@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/bitmap_gob.h"
 #include "engine/controls/column_record.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/line_gob.h"
@@ -265,6 +266,27 @@ TEST_F(LabelStyleTest, TheImageHoldsTheOriginalsInBothByteOrders)
         EXPECT_NE(dynamic_cast<RFLabelRF*>(read->object), nullptr);
         EXPECT_EQ(describe(read, u"reportflow.syntax"), written);
     }
+}
+
+TEST_F(LabelStyleTest, EveryCopiedKindLeavesWithItsCopies)
+{
+    const std::u16string box = u" x=\"5\" y=\"5\" height=\"10\" width=\"20\" ";
+    RFReportRecord* r =
+        compileReady(std::u16string(kLabels) + u"bitmap(band=detail filename=\"a.bmp\"" + box +
+            u"name=b)\n" + u"groupbox(band=detail text=\"g\"" + box + u"name=gb)\n" +
+            u"button(band=detail text=\"go\"" + box + u"name=bt)\n" + u"ellipse(band=detail" + box +
+            u"name=e)\n" + u"roundrectangle(band=detail ellipseheight=\"2\" ellipsewidth=\"2\"" +
+            box + u"name=rr)\n" + u"graph(band=detail" + box + u"name=gr)\n");
+    ASSERT_NE(r, nullptr);
+    const int32_t controls = originals(r);
+    EXPECT_EQ(controls, 11);
+    ASSERT_EQ(modify(r, u"b.x=6"), u"");
+    EXPECT_EQ(copyCount(r), 6u * static_cast<size_t>(controls));
+    EXPECT_EQ(rfGobRecordAs<RFBitmapRecord>(copyOf(r, u"b", 5))->x->longDefault, 6 + 220);
+    ASSERT_EQ(modify(r, u"destroy gr"), u"");
+    EXPECT_EQ(copyCount(r), 6u * 10u);
+    EXPECT_EQ(r->object->RemoveLabelCopies(), 60);
+    EXPECT_EQ(originals(r), 10);
 }
 
 TEST_F(LabelStyleTest, OutlinesAreDrawnAtTheLabelCells)
