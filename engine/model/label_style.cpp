@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -38,6 +39,11 @@ int32_t atLeastOne(int16_t value) { return value < 1 ? 1 : value; }
 // Kinds whose records the label layout copies; a crosstab or an OLE object
 // in the detail band of a label report stays as it is.
 bool copied(int16_t type) { return type != RF_GOB_CROSSTAB && type != RF_GOB_OLE; }
+
+struct CellFree {
+    MemContext* context;
+    void operator()(RFValueCell* cell) const { rfExprFree(context, cell); }
+};
 
 RFValueCell*& cellAt(RFObjectRecord* record, uint32_t offset)
 {
@@ -251,32 +257,24 @@ void RFLabelRF::SetUpLabels()
     if (!band)
         return;
 
-    RFValueCell* rowFilter = rfCompileText(r, kRowFilter, RF_KIND_NUMBER);
+    // The template of the copies' visibility; each copy gets its own.
+    std::unique_ptr<RFValueCell, CellFree> rowFilter(
+        rfCompileText(r, kRowFilter, RF_KIND_NUMBER), CellFree{r->context});
     if (!rowFilter)
         throw std::bad_alloc();
-    const int32_t evaluationRow = r->evaluationRow;
-    r->evaluationRow = 0;
     RFObjectRecord* end = nullptr;  // the first copy: the originals end there
-    try {
-        for (RFObjectRecord* original = detail->firstObject; original && original != end;
-             original = original->next) {
-            auto* gob = static_cast<RFGob*>(band->GobOf(original));
-            if (!gob || !copied(original->type) || (original->flags & RF_GOB_LABEL_COPY))
-                continue;
-            const RFGobKind& kind = gob->Kind();
-            for (int32_t i = 0; i < n; ++i) {
-                RFObjectRecord* copy = MakeCopy(original, kind, i, rowFilter);
-                if (!end)
-                    end = copy;
-            }
+    for (RFObjectRecord* original = detail->firstObject; original && original != end;
+         original = original->next) {
+        auto* gob = static_cast<RFGob*>(band->GobOf(original));
+        if (!gob || !copied(original->type) || (original->flags & RF_GOB_LABEL_COPY))
+            continue;
+        const RFGobKind& kind = gob->Kind();
+        for (int32_t i = 0; i < n; ++i) {
+            RFObjectRecord* copy = MakeCopy(original, kind, i, rowFilter.get());
+            if (!end)
+                end = copy;
         }
-    } catch (...) {
-        r->evaluationRow = evaluationRow;
-        rfExprFree(r->context, rowFilter);
-        throw;
     }
-    r->evaluationRow = evaluationRow;
-    rfExprFree(r->context, rowFilter);
     detail->height = atLeastOne(r->labelRows) * (r->labelHeight + r->labelRowsSpacing);
 }
 
