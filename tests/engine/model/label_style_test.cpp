@@ -276,17 +276,28 @@ TEST_F(LabelStyleTest, EveryCopiedKindLeavesWithItsCopies)
             u"name=b)\n" + u"groupbox(band=detail text=\"g\"" + box + u"name=gb)\n" +
             u"button(band=detail text=\"go\"" + box + u"name=bt)\n" + u"ellipse(band=detail" + box +
             u"name=e)\n" + u"roundrectangle(band=detail ellipseheight=\"2\" ellipsewidth=\"2\"" +
-            box + u"name=rr)\n" + u"graph(band=detail" + box + u"name=gr)\n");
+            box + u"name=rr)\n" + u"graph(band=detail" + box + u"name=gr)\n" +
+            // An aggregate's bound result cannot be copied: the copies share it.
+            u"compute(band=detail expression=\"sum(n for all)\"" + box + u"name=total)\n" + kRows);
     ASSERT_NE(r, nullptr);
     const int32_t controls = originals(r);
-    EXPECT_EQ(controls, 11);
+    EXPECT_EQ(controls, 12);
     ASSERT_EQ(modify(r, u"b.x=6"), u"");
     EXPECT_EQ(copyCount(r), 6u * static_cast<size_t>(controls));
     EXPECT_EQ(rfGobRecordAs<RFBitmapRecord>(copyOf(r, u"b", 5))->x->longDefault, 6 + 220);
     ASSERT_EQ(modify(r, u"destroy gr"), u"");
-    EXPECT_EQ(copyCount(r), 6u * 10u);
-    EXPECT_EQ(r->object->RemoveLabelCopies(), 60);
-    EXPECT_EQ(originals(r), 10);
+    EXPECT_EQ(copyCount(r), 6u * 11u);
+    RFObjectRecord* total = r->detail->lastObject;
+    while (total && (total->flags & RF_GOB_LABEL_COPY))
+        total = total->previous;
+    ASSERT_NE(total, nullptr);
+    RFValueCell* sum = rfGobRecordAs<RFComputeRecord>(total)->expression;
+    EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(copyOf(r, u"total", 3))->expression, sum);
+    const std::u16string before = text(r, sum);
+    EXPECT_EQ(r->object->RemoveLabelCopies(), 66);
+    EXPECT_EQ(originals(r), 11);
+    EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(r->detail->lastObject)->expression, sum);
+    EXPECT_EQ(text(r, sum), before);
 }
 
 TEST_F(LabelStyleTest, OutlinesAreDrawnAtTheLabelCells)
