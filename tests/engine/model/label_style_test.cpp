@@ -128,6 +128,43 @@ TEST(LabelGeometry, PositionsFollowTheFillOrderAndNeverDivideByZero)
     EXPECT_EQ(rfLabelsPerDetail(&r), RF_MAX_LABELS_PER_DETAIL);
 }
 
+TEST_F(LabelStyleTest, LabelSettingsAnswerTakeModifyAndAreWrittenBack)
+{
+    RFReportRecord* r = labels(false);
+    ASSERT_NE(r, nullptr);
+    struct Case {
+        const char16_t* attribute;
+        const char16_t* value;
+        const char16_t* answer;
+    } cases[] = {
+        {u"label.width", u"250", u"250"},
+        {u"label.height", u"90", u"90"},
+        {u"label.rows", u"4", u"4"},
+        {u"label.rows.spacing", u"7", u"7"},
+        {u"label.columns", u"2", u"2"},
+        {u"label.columns.spacing", u"3", u"3"},
+        {u"label.topdown", u"yes", u"yes"},
+        {u"label.sheet", u"yes", u"yes"},
+        {u"label.shape", u"oval", u"oval"},
+        {u"label.ellipse_height", u"11", u"11"},
+        {u"label.ellipse_width", u"12", u"12"},
+        {u"label.name", u"'Avery ~\"5160~\"'", u"Avery ~\"5160~\""},
+    };
+    for (const Case& c : cases) {
+        const std::u16string path = u"reportflow." + std::u16string(c.attribute);
+        EXPECT_EQ(modify(r, path + u"=" + c.value), u"") << narrow(c.attribute);
+        EXPECT_EQ(describe(r, path), c.answer) << narrow(c.attribute);
+    }
+    EXPECT_NE(modify(r, u"reportflow.label.shape=triangle"), u"");
+    EXPECT_NE(modify(r, u"reportflow.label.rows=-1"), u"");
+    RFReportRecord* again = compile(describe(r, u"reportflow.syntax"));
+    ASSERT_NE(again, nullptr) << narrow(error);
+    for (const Case& c : cases) {
+        const std::u16string path = u"reportflow." + std::u16string(c.attribute);
+        EXPECT_EQ(describe(again, path), c.answer) << narrow(c.attribute);
+    }
+}
+
 TEST_F(LabelStyleTest, TheStyleFactoryMakesTheLabelAndRichTextObjects)
 {
     RFReportRecord* label = labels(false);
