@@ -103,7 +103,8 @@ int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject*
     return 0;
 }
 
-// The controls' part of the written source, band by band.
+// The controls' part of the written source, band by band; label copies are
+// run-time objects and are not written.
 void writeControls(RFReportflow* report, RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -113,12 +114,13 @@ void writeControls(RFReportflow* report, RFParseContext* ctx)
     for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
          band = bands.bandAfter(record, band)) {
         for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
-            if (RFGob* gob = bands.gobOf(record, r))
+            if (RFGob* gob = bands.gobOf(record, r); gob && !(r->flags & RF_GOB_LABEL_COPY))
                 gob->WriteSyntax(ctx);
     }
 }
 
-// Enters every named control into the report object's name table.
+// Enters every named control into the report object's name table; a label
+// copy shares its original's name and is not entered.
 void enterNames(RFReportflow* report)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -128,7 +130,7 @@ void enterNames(RFReportflow* report)
     for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
          band = bands.bandAfter(record, band)) {
         for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
-            if (r->name)
+            if (r->name && !(r->flags & RF_GOB_LABEL_COPY))
                 report->AddObjectName(r->name, r, bands.gobOf(record, r));
     }
 }

@@ -23,7 +23,8 @@ struct RFTableBlobRecord {
     RFValueCell* oleClass;      // 37: class of a new object
     RFValueCell* clientName;    // the client name given to the object's server
     RFValueCell* border;
-    int16_t id;  // the report column (from 1) that holds the object
+    int16_t id;         // the report column (from 1) that holds the object
+    int16_t rowOffset;  // a label copy's label index (its row in the detail); else 0
     RFValueCell* accessibleName;
     RFValueCell* accessibleDescription;
     int32_t accessibleRole;

@@ -221,7 +221,8 @@ RFObject* RFReportflow::FindGob(RFObjectRecord* record)
 {
     if (!record)
         return nullptr;
-    if (record->name) {
+    // A label copy shares its original's name: it is found in its band.
+    if (record->name && !(record->flags & RF_GOB_LABEL_COPY)) {
         RFNamedObject* named = FindNamed(record->name);
         return named && named->record == record ? named->object : nullptr;
     }

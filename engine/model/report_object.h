@@ -12,6 +12,7 @@
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/report_services.h"
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
 
 class RFHostEvents;
@@ -37,6 +38,11 @@ public:
     virtual int32_t Accept(class RFVisitor* visitor);
     // Run-time state after a compile or a load.
     virtual void ResetRuntime();
+    // The label style's layout (label_style.h); the other styles have none.
+    virtual void SetUpLabels() { }
+    virtual void DrawLabelOutlines(HDC, HRGN, int32_t, int32_t) { }
+    // How many label copies were removed.
+    virtual int32_t RemoveLabelCopies() { return 0; }
     // Moves the rows held from a "data(" clause into the primary buffer;
     // answers the primary row count.
     int32_t RestoreHeldRows();
@@ -72,8 +78,9 @@ public:
     RFObject* FindBand(RFBandRecord* band);
     // The group object of a group record, or null.
     RFObject* FindGroup(const struct RFGroupRecord* group) const;
-    // The control object of a control record: by its name when it has one,
-    // else from its band's controls; null when there is none.
+    // The control object of a control record: by its name when it has one
+    // (a label copy, which shares its original's name, from its band), else
+    // from its band's controls; null when there is none.
     RFObject* FindGob(RFObjectRecord* record);
 
     // The host callbacks of this report, else of the crosstab's source

@@ -55,6 +55,7 @@ inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
 inline constexpr uint32_t RF_B_REDRAW_OFF = 0x8000;
 inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
+inline constexpr uint32_t RF_B_METAFILE_OUTPUT = 0x40000;
 inline constexpr uint32_t RF_B_PRINT_COLLATE = 0x80000;
 inline constexpr uint32_t RF_B_NESTED = 0x01000000;
 inline constexpr uint32_t RF_B_PRINT_PROMPT = 0x10000000;
