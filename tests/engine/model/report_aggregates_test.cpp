@@ -42,44 +42,34 @@ protected:
         rfPrepareWindowless(&setup);
     }
 
-    // evaluate('text', row) as the request computes it.
+    static std::u16string digits(int32_t n)
+    {
+        const std::string text = std::to_string(n);
+        return std::u16string(text.begin(), text.end());
+    }
+
+    // The answer of the request evaluate('text', row), rows from 1.
     std::string evaluate(const std::u16string& text, int32_t row)
     {
-        RFExprSymbols* symbols = rfReportSymbols(report);
-        char16_t message[RF_EXPR_ERROR_CHARS] = {};
-        symbols->sourceText = text.c_str();
-        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, message);
-        symbols->sourceText = nullptr;
-        if (!cell)
-            return "error";
-        rfExprBindForEvaluate(report, cell);
-        rfAggrRefreshForEvaluate(report);
-        RFEvalContext eval{};
-        eval.report = report;
-        eval.table = report->table;
-        eval.row = row;
-        const long double v = rfExprEvalNumber(cell->expression, &eval);
-        rfExprFree(report->context, cell);
-        if (rfIsNullNumber(v))
-            return "null";
-        return std::to_string(static_cast<int64_t>(v));
+        return model_fixture::narrow(
+            describe(report, u"evaluate(\"" + text + u"\", " + digits(row) + u")"));
     }
 };
 
 TEST_F(ReportAggregates, EvaluateAnswersEveryScopeAndFollowsChanges)
 {
     ASSERT_EQ(report->table->primary->Count(), 4);
-    EXPECT_EQ(evaluate(u"sum(x for group 1)", 0), "3");
-    EXPECT_EQ(evaluate(u"sum(x for group 1)", 3), "12");
-    EXPECT_EQ(evaluate(u"sum(x for all)", 1), "15");
-    EXPECT_EQ(evaluate(u"count(x for all) + cumulativesum(x for all)", 2), "11");
+    EXPECT_EQ(evaluate(u"sum(x for group 1)", 1), "3");
+    EXPECT_EQ(evaluate(u"sum(x for group 1)", 4), "12");
+    EXPECT_EQ(evaluate(u"sum(x for all)", 2), "15");
+    EXPECT_EQ(evaluate(u"count(x for all) + cumulativesum(x for all)", 3), "11");
 
     // A changed item changes the answers.
     auto* value = static_cast<double*>(memAlloc(report->context, sizeof(double), nullptr));
     *value = 100;
     report->table->primary->SetItem(3, 2, value);
-    EXPECT_EQ(evaluate(u"sum(x for group 1)", 3), "104");
-    EXPECT_EQ(evaluate(u"sum(x for all)", 0), "107");
+    EXPECT_EQ(evaluate(u"sum(x for group 1)", 4), "104");
+    EXPECT_EQ(evaluate(u"sum(x for all)", 1), "107");
 }
 
 TEST_F(ReportAggregates, ControlsAreBoundWhenTheDefinitionIsFinished)
