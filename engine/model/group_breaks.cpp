@@ -15,8 +15,10 @@
 #include "engine/expr/typed_compare.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/group.h"
+#include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
+#include "engine/model/tree.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -105,6 +107,14 @@ int32_t breakingLevel(RFReportRecord* report, RFEvalContext* context, int32_t ro
         }
     }
     return -1;
+}
+
+void freeGroupTreeNodes(RFReportRecord* report)
+{
+    RFTree* tree =
+        report->object ? static_cast<RFTree*>(report->object->Part(RF_CLAUSE_TREE)) : nullptr;
+    if (tree && tree->IsGroupTree())
+        tree->FreeNodes();
 }
 
 }  // namespace
@@ -225,9 +235,11 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
     if (RFGroupBreakRecord* last = recordOf(report, rows - 1, levels))
         last->ending = report->groups;
     rfAggrRecalcGroupLevels(report, 0, rows);
-    (void)changed;
     if (allowSort && sortAsked(report))
         tblGroupSort(report);
+    // A tree over the groups is made again from the new breaks.
+    if (changed && !(report->reportFlags & RF_REPORT_CHILD))
+        freeGroupTreeNodes(report);
 }
 
 void rfGroupsRebuild(RFReportRecord* report) { rfGroupsBuild(report, true); }
