@@ -8,6 +8,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 #include "runtime/locale/intl_settings.h"
@@ -94,6 +95,9 @@ int32_t itemChanged(RFReportRecord* report, RFItemEditState& state, void* value,
         return 1;
     }
     tblSetItemConverted(report, state.row, state.column, value);
+    // The aggregates over the changed item, and the groups when theirs
+    // changed with it.
+    rfAggrRefreshAndRedraw(report, state.row, state.column);
     state.changed = false;
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_record.h"
+#include "engine/data/accept_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/dependencies.h"
@@ -42,6 +43,17 @@ protected:
         rfPrepareWindowless(&setup);
     }
 
+    // The expression of the computed field of that name.
+    RFValueCell* find(const char16_t* name)
+    {
+        auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
+            return c->name && std::u16string(c->name) == static_cast<const char16_t*>(data);
+        };
+        auto* record = reinterpret_cast<RFComputeRecord*>(
+            rfFindObject(report, const_cast<char16_t*>(name), same, 0));
+        return record ? record->expression : nullptr;
+    }
+
     static std::u16string digits(int32_t n)
     {
         const std::string text = std::to_string(n);
@@ -74,14 +86,6 @@ TEST_F(ReportAggregates, EvaluateAnswersEveryScopeAndFollowsChanges)
 
 TEST_F(ReportAggregates, ControlsAreBoundWhenTheDefinitionIsFinished)
 {
-    auto find = [&](const char16_t* name) {
-        auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
-            return c->name && std::u16string(c->name) == static_cast<const char16_t*>(data);
-        };
-        auto* record = reinterpret_cast<RFComputeRecord*>(
-            rfFindObject(report, const_cast<char16_t*>(name), same, 0));
-        return record ? record->expression : nullptr;
-    };
     RFValueCell* total = find(u"total");
     RFValueCell* part = find(u"part");
     ASSERT_TRUE(total && part);
@@ -95,6 +99,69 @@ TEST_F(ReportAggregates, ControlsAreBoundWhenTheDefinitionIsFinished)
     EXPECT_EQ(static_cast<double>(rfExprEvalNumber(part->expression, &eval)), 12);
     // The dependencies came with them.
     EXPECT_NE(*rfDepColumnList(report, 2), nullptr);
+}
+
+TEST_F(ReportAggregates, AcceptedEditTextRecomputesTheAggregates)
+{
+    RFValueCell* total = find(u"total");
+    RFValueCell* part = find(u"part");
+    ASSERT_TRUE(total && part);
+    rfAggrRefreshAll(report);
+    rfGroupsRebuild(report);
+    auto value = [&](RFValueCell* cell, int32_t row) {
+        RFEvalContext eval{};
+        eval.report = report;
+        eval.table = report->table;
+        eval.row = row;
+        return static_cast<double>(rfExprEvalNumber(cell->expression, &eval));
+    };
+    RFItemEditState state{};
+    state.column = 2;
+    state.row = 3;
+    state.fieldText = u"100";
+    state.changed = true;
+    ASSERT_EQ(rfAcceptText(report, state, nullptr), 1);
+    EXPECT_EQ(value(total, 0), 26.75);  // (1 + 2 + 4 + 100) / 4
+    EXPECT_EQ(value(part, 3), 104);
+
+    // While the report does not redraw the change leaves them pending; an
+    // all-rows result read then is brought up to date first.
+    report->stateB |= RF_B_REDRAW_OFF;
+    state.fieldText = u"8";
+    state.changed = true;
+    ASSERT_EQ(rfAcceptText(report, state, nullptr), 1);
+    EXPECT_NE(rfAggrState(report)->pending, 0);
+    EXPECT_EQ(value(part, 3), 104);
+    EXPECT_EQ(value(total, 0), 3.75);
+    report->stateB &= ~RF_B_REDRAW_OFF;
+}
+
+TEST_F(ReportAggregates, AModifiedReportRecomputesOrWaits)
+{
+    RFValueCell* total = find(u"total");
+    RFValueCell* part = find(u"part");
+    ASSERT_TRUE(total && part);
+    RFEvalContext eval{};
+    eval.report = report;
+    eval.table = report->table;
+    eval.row = 2;
+    auto* value = static_cast<double*>(memAlloc(report->context, sizeof(double), nullptr));
+    *value = 1;
+    report->table->primary->SetItem(2, 1, value);  // row 2 joins the first group
+
+    // While computing is deferred nothing moves but the pending mark.
+    report->stateB |= RF_B_REDRAW_OFF;
+    rfAggrRefreshAndRelayout(report);
+    EXPECT_NE(rfAggrState(report)->pending, 0);
+    EXPECT_EQ(rfGroupBreakOfRow(report, 2), nullptr);
+    report->stateB &= ~RF_B_REDRAW_OFF;
+
+    rfAggrRefreshAndRelayout(report);
+    EXPECT_EQ(rfAggrState(report)->pending, 0);
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(part->expression, &eval)), 7);
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(total->expression, &eval)), 3.75);
+    ASSERT_NE(rfGroupBreakOfRow(report, 2), nullptr);
+    EXPECT_EQ(rfGroupBreakOfRow(report, 2)->ending, report->groups);
 }
 
 }  // namespace
