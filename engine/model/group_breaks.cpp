@@ -28,15 +28,6 @@ RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
     return rfAggrRowEntry(report->table, row, 0);
 }
 
-void freeRecord(MemContext* memory, RFGroupBreakRecord* record)
-{
-    if (!record)
-        return;
-    memFree(memory, record->beginLevels);
-    memFree(memory, record->endLevels);
-    memFree(memory, record);
-}
-
 // The row's record, made with its level arrays when it has none.
 RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels)
 {
@@ -56,7 +47,7 @@ RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels
         record->beginLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
         record->endLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
         if (!record->beginLevels || !record->endLevels) {
-            freeRecord(memory, record);
+            rfGroupBreakRecordFree(memory, record);
             return nullptr;
         }
         std::memset(record->beginLevels, 0, bytes);
@@ -69,7 +60,8 @@ RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels
 void dropRecord(RFReportRecord* report, int32_t row)
 {
     if (RFLayoutEntry* entry = entryOf(report, row)) {
-        freeRecord(report->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        rfGroupBreakRecordFree(
+            report->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         entry->groupBreak = nullptr;
     }
 }
@@ -118,6 +110,15 @@ void freeGroupTreeNodes(RFReportRecord* report)
 }
 
 }  // namespace
+
+void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record)
+{
+    if (!record)
+        return;
+    memFree(memory, record->beginLevels);
+    memFree(memory, record->endLevels);
+    memFree(memory, record);
+}
 
 RFGroupBreakRecord* rfGroupBreakOfRow(RFReportRecord* report, int32_t row)
 {
