@@ -239,7 +239,9 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
     if (allowSort && sortAsked(report))
         tblGroupSort(report);
     // A tree over the groups is made again from the new breaks.
-    if (changed && !(report->reportFlags & RF_REPORT_CHILD))
+    const bool nestedChild =
+        (report->reportFlags & RF_REPORT_CHILD) != 0 || (report->stateB & RF_B_NESTED) != 0;
+    if (changed && !nestedChild)
         freeGroupTreeNodes(report);
 }
 
