@@ -43,8 +43,7 @@ void bindAggregates(RFReportRecord* report, RFObjectRecord* record)
         cell->expression = rfExprBindAggregates(report, cell->expression);
 }
 
-// The compile step that binds the aggregates of every control and settles
-// the columns of picture columns.
+// The compile step that binds the aggregates of every control.
 int bindControls(RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -53,10 +52,8 @@ int bindControls(RFParseContext* ctx)
         return 0;
     for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
          band = bands.bandAfter(report, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
             bindAggregates(report, r);
-            rfColumnSettlePicture(report, r);
-        }
     return 0;
 }
 

@@ -127,6 +127,17 @@ TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
         EXPECT_EQ(describe(r, c.request), c.answer) << narrow(c.request);
 }
 
+// The table's computed columns compile before the first column clause, so
+// a control of a computed column takes the default format of its result.
+TEST_F(ColumnControlTest, ComputedColumnsCompileBeforeTheirControls)
+{
+    RFReportRecord* r = compile(u"release 11;\r\ntable(column=(type=char(20) name=s dbname=\"s\") "
+                                u"column=(type=char(8) name=t compute=\"now()\"))\r\n" +
+        column(u"id=2 name=c2"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(describe(r, u"c2.format c2.coltype"), u"[time]\ntime");
+}
+
 TEST_F(ColumnControlTest, EditStyleValuesAndCodeTables)
 {
     RFReportRecord* r = columns(column(u"id=1 name=e edit.limit=40000") +
