@@ -1,9 +1,8 @@
 #include "engine/controls/ink_picture_gob.h"
 
 #include <cstddef>
-#include <utility>
 
-#include "engine/controls/table_blob_gob.h"
+#include "engine/controls/blob_location.h"
 #include "engine/expr/colors.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
@@ -201,24 +200,11 @@ int parseInkOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
         return 0;
     }
     switch (id) {
-    case kId: {
-        int32_t value = 0;
-        if (rfParseLong(ctx, &value) != 0)
-            return 1;
-        ink->id = static_cast<int16_t>(value);
-        return value == ink->id ? 0 : 1;
-    }
+    case kId:
+        return rfGobParseBlobId(ctx, &ink->id);
     case kTable:
-    case kKeyClause: {
-        WCHAR* text = rfParseString(ctx);
-        if (!text)
-            return 1;
-        WCHAR*& slot = textAt(record, id);
-        if (slot)
-            memFree(ctx->record->context, slot);
-        slot = text;
-        return 0;
-    }
+    case kKeyClause:
+        return rfGobReplaceText(ctx, textAt(record, id), rfParseString(ctx)) ? 0 : 1;
     default:
         return 1;
     }
@@ -238,7 +224,7 @@ int finishInk(RFParseContext* ctx, RFObjectRecord* record)
 
 void linkedInk(RFParseContext* ctx, RFObjectRecord* record)
 {
-    rfGobBlobColumn(ctx->record, rfGobRecordAs<RFInkPicRecord>(record)->id)->controls = record;
+    rfGobBindBlobColumn(ctx->record, record, rfGobRecordAs<RFInkPicRecord>(record)->id);
 }
 
 // The kind's own parts of a record: the two texts.  The second pointer
@@ -246,11 +232,7 @@ void linkedInk(RFParseContext* ctx, RFObjectRecord* record)
 void discardInk(RFParseContext* ctx, RFObjectRecord* record)
 {
     auto* ink = rfGobRecordAs<RFInkPicRecord>(record);
-    for (WCHAR** text : {&ink->table, &ink->keyClause}) {
-        if (*text)
-            memFree(ctx->record->context, *text);
-        *text = nullptr;
-    }
+    rfGobFreeBlobLocation(ctx, &ink->table, &ink->keyClause);
     ink->pointer = nullptr;
 }
 
@@ -324,13 +306,9 @@ int16_t RFInkPicGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         DescribeLong(ctx, ink ? ink->id : 0);
         return 0;
     case kTable:
-    case kKeyClause: {
-        const WCHAR* text = ink ? textAt(m_record, id) : nullptr;
-        WCHAR* escaped = EscapeText(ctx, text ? text : u"");
-        DescribeText(ctx, escaped);
-        memFree(ctx->context, escaped);
+    case kKeyClause:
+        rfGobDescribeEscaped(ctx, ink ? textAt(m_record, id) : nullptr);
         return 0;
-    }
     default:
         return 1;
     }
@@ -358,16 +336,8 @@ int16_t RFInkPicGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     }
     switch (id) {
     case kTable:
-    case kKeyClause: {
-        WCHAR* text = rfReadString(ctx);
-        if (!text)
-            return 1;
-        WCHAR*& slot = textAt(m_record, id);
-        if (slot)
-            memFree(ctx->record->context, slot);
-        slot = text;
-        return 0;
-    }
+    case kKeyClause:
+        return rfGobReplaceText(ctx, textAt(m_record, id), rfReadString(ctx)) ? 0 : 1;
     default:  // the id names the bound column for good
         return 1;
     }
@@ -391,14 +361,7 @@ void RFInkPicGob::WriteSyntax(RFParseContext* ctx)
     WriteAttr(ctx, ink->height, u"height");
     WriteAttr(ctx, ink->width, u"width");
     WriteAttr(ctx, ink->border, u"border");
-    for (const auto& [text, name] :
-        {std::pair{ink->table, u"table=\""}, std::pair{ink->keyClause, u"keyclause=\""}}) {
-        WCHAR* escaped = EscapeText(ctx, text ? text : u"");
-        rfContextAppend(ctx, name);
-        rfContextAppend(ctx, escaped);
-        rfContextAppend(ctx, u"\" ");
-        memFree(ctx->context, escaped);
-    }
+    rfGobWriteBlobLocation(ctx, ink->table, ink->keyClause);
     WriteAttr(ctx, ink->backImage, u"backimage");
     WriteAttr(ctx, ink->templateFile, u"template");
     for (const Setting& s : kSettings) {
@@ -420,9 +383,7 @@ void RFInkPicGob::DestroyRecord(RFParseContext* ctx)
 {
     if (!m_record)
         return;
-    RFColumnDef* column = rfGobBlobColumn(ctx->record, Ink()->id);
-    if (column && column->controls == m_record)
-        column->controls = nullptr;
+    rfGobUnbindBlobColumn(ctx->record, m_record, Ink()->id);
     RFGob::DestroyRecord(ctx);
 }
 

@@ -15,9 +15,7 @@ struct RFInkPicRecord {
     RFValueCell* y;       // unit selector 2
     RFValueCell* height;  // unit selector 2
     RFValueCell* width;   // unit selector 1
-    // The database table and the key clause, kept as the source gave them:
-    // whoever builds a blob statement from them checks the table as an
-    // identifier and binds the key values.
+    // The database table and the key clause, as written (blob_location.h).
     WCHAR* table;
     WCHAR* keyClause;
     RFValueCell* backImage;  // 37: the picture behind the ink
