@@ -177,8 +177,21 @@ void RFObject::WriteAttr(RFParseContext* ctx, const RFValueCell* cell, const WCH
 
 void RFObject::FreeValue(RFParseContext* ctx, RFValueCell* cell)
 {
-    if (cell)
-        rfExprFree(ctx->record->context, cell);
+    if (!cell)
+        return;
+    // A cell still waiting for its retry leaves the list before it goes,
+    // so that the retry never reaches a freed cell.
+    if ((cell->marks & RF_CELL_MADE_EMPTY) && cell->shared == 0 && ctx->emptyCells) {
+        for (void* e = shListFirst(ctx->emptyCells); e; e = shListNext(ctx->emptyCells)) {
+            auto* entry = static_cast<EmptyCell*>(e);
+            if (entry->cell == cell) {
+                shListRemoveCurrent(ctx->emptyCells);
+                memFree(ctx->context, entry);
+                break;
+            }
+        }
+    }
+    rfExprFree(ctx->record->context, cell);
 }
 
 RFValueCell* RFObject::ParseAttrValue(RFParseContext* ctx, int* error, int16_t kind)
