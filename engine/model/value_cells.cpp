@@ -179,14 +179,13 @@ void RFObject::FreeValue(RFParseContext* ctx, RFValueCell* cell)
 {
     if (!cell)
         return;
-    // A cell still waiting for its retry leaves the list before it goes,
-    // so that the retry never reaches a freed cell.
+    // A cell waiting to be compiled again leaves the retry list with its
+    // last owner, so that the retry never reaches freed memory.
     if ((cell->marks & RF_CELL_MADE_EMPTY) && cell->shared == 0 && ctx->emptyCells) {
         for (void* e = shListFirst(ctx->emptyCells); e; e = shListNext(ctx->emptyCells)) {
-            auto* entry = static_cast<EmptyCell*>(e);
-            if (entry->cell == cell) {
+            if (static_cast<EmptyCell*>(e)->cell == cell) {
                 shListRemoveCurrent(ctx->emptyCells);
-                memFree(ctx->context, entry);
+                memFree(ctx->context, e);
                 break;
             }
         }
