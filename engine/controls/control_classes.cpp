@@ -10,6 +10,7 @@
 #include "engine/controls/gob.h"
 #include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
@@ -42,8 +43,7 @@ void bindAggregates(RFReportRecord* report, RFObjectRecord* record)
         cell->expression = rfExprBindAggregates(report, cell->expression);
 }
 
-// The compile step that binds the aggregates of every control and settles
-// the columns of picture columns.
+// The compile step that binds the aggregates of every control.
 int bindControls(RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -52,10 +52,8 @@ int bindControls(RFParseContext* ctx)
         return 0;
     for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
          band = bands.bandAfter(report, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
             bindAggregates(report, r);
-            rfColumnSettlePicture(report, r);
-        }
     return 0;
 }
 
@@ -156,6 +154,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_TABLEBLOB, clause<rfParseTableBlob>);
     rfRegisterClauseParser(RF_CLAUSE_OLE, clause<rfParseOle>);
     rfRegisterClauseParser(RF_CLAUSE_GRAPH, clause<rfParseGraph>);
+    rfRegisterClauseParser(RF_CLAUSE_INKPIC, clause<rfParseInkPic>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -170,6 +169,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
     rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
     rfRegisterGobMaker(RF_GOB_GRAPH, rfMakeGraphGob);
+    rfRegisterGobMaker(RF_GOB_INKPIC, rfMakeInkPicGob);
     rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);

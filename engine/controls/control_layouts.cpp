@@ -9,6 +9,7 @@
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
@@ -299,6 +300,55 @@ const StoredField kOleFields[] = {
     VX_STORED_FIELD(RFOleRecord, accessibleRole, 136, kInt),
 };
 
+// The second pointer word holds the header's pointer cell again; the
+// template cell sits in the reserved words after the accessible role.
+const StoredField kInkPicFields[] = {
+    HEADER(RFInkPicRecord),
+    VX_STORED_FIELD(RFInkPicRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, table, 52, kText),
+    VX_STORED_FIELD(RFInkPicRecord, keyClause, 56, kText),
+    VX_STORED_FIELD(RFInkPicRecord, backImage, 60, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, border, 64, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, id, 68, kInt),
+    storedZero(70, 2),
+    VX_STORED_FIELD(RFInkPicRecord, autoErase, 72, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, backColor, 76, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, collectionMode, 80, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, editMode, 82, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, dynamicRendering, 84, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, enabled, 88, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, eraserWidth, 92, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, highContrastInk, 96, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkEnabled, 100, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, marginX, 104, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, marginY, 108, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, pointer, 112, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, eraserMode, 116, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, pictureSizeMode, 118, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, antialiased, 120, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, ignorePressure, 124, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkColor, 128, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkHeight, 132, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkWidth, 136, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, penTip, 140, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, transparency, 142, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, accessibleName, 152, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, accessibleDescription, 156, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, accessibleRole, 160, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, templateFile, 164, kExpr),
+};
+
+// An image whose two pointer words name different cells is refused: the
+// control keeps one pointer.
+bool inkAfterRead(void* native, void* reader)
+{
+    auto* ink = static_cast<RFInkPicRecord*>(native);
+    return ink->pointer == ink->head.pointer && gobAfterRead(native, reader);
+}
+
 bool oleAfterRead(void* native, void* reader)
 {
     auto* ole = static_cast<RFOleRecord*>(native);
@@ -397,6 +447,8 @@ GOB_LAYOUT(kRFBitmapLayout, "picture control", 104, RFBitmapRecord, kBitmapField
 GOB_LAYOUT(kRFButtonLayout, "button control", 128, RFButtonRecord, kButtonFields, gobAfterRead);
 GOB_LAYOUT(kRFTableBlobLayout, "database blob control", 116, RFTableBlobRecord, kTableBlobFields,
     gobAfterRead);
+GOB_LAYOUT(
+    kRFInkPicLayout, "ink picture control", 188, RFInkPicRecord, kInkPicFields, inkAfterRead);
 GOB_LAYOUT(kRFOleLayout, "OLE control", 164, RFOleRecord, kOleFields, oleAfterRead);
 GOB_LAYOUT(kRFGraphLayout, "graph control", 1192, RFGraphRecord, kGraphFields, gobAfterRead);
 
@@ -407,6 +459,8 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFOleLayout;
     case RF_GOB_TABLEBLOB:
         return &kRFTableBlobLayout;
+    case RF_GOB_INKPIC:
+        return &kRFInkPicLayout;
     case RF_GOB_BITMAP:
         return &kRFBitmapLayout;
     case RF_GOB_BUTTON:

@@ -26,6 +26,7 @@ extern const StoredLayout kRFGroupBoxLayout;    // 92 bytes
 extern const StoredLayout kRFBitmapLayout;      // 104 bytes
 extern const StoredLayout kRFButtonLayout;      // 128 bytes
 extern const StoredLayout kRFTableBlobLayout;   // 116 bytes
+extern const StoredLayout kRFInkPicLayout;      // 188 bytes
 extern const StoredLayout kRFOleLayout;         // 164 bytes
 extern const StoredLayout kRFGraphLayout;       // 1192 bytes
 

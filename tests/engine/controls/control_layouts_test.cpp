@@ -11,9 +11,10 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/graph_gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/table_blob_gob.h"
-#include "engine/controls/graph_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -187,6 +188,18 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
         {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 4, true},
         {72, 4, true}, {76, 2, false}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
     checkLayout(kRFTableBlobLayout, rfGobRecordSize(RF_GOB_TABLEBLOB), blob);
+
+    // The second pointer word at 112 is a cell of its own in the layout
+    // (the image gives it the header's block); the template cell is kept
+    // in the first reserved word after the accessible role.
+    std::vector<Stored> ink = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 2, false},
+        {72, 4, false}, {76, 4, false}, {80, 2, false}, {82, 2, false}, {84, 4, false},
+        {88, 4, false}, {92, 4, false}, {96, 4, false}, {100, 4, false}, {104, 4, false},
+        {108, 4, false}, {112, 4, true}, {116, 2, false}, {118, 2, false}, {120, 4, false},
+        {124, 4, false}, {128, 4, false}, {132, 4, false}, {136, 4, false}, {140, 2, false},
+        {142, 2, false}, {152, 4, true}, {156, 4, true}, {160, 4, false}, {164, 4, true}});
+    checkLayout(kRFInkPicLayout, rfGobRecordSize(RF_GOB_INKPIC), ink);
 
     // The run-time words (object data, the record's own address, the
     // report, the objects and their information) are stored as zero.
