@@ -163,6 +163,19 @@ void eachNested(RFReportRecord* report, Fn fn)
                 fn(nestedOf(r));
 }
 
+// Replaces the control's nest arguments by a list read from the lexer (no
+// list for "()"); 1 and the old list kept when it does not parse.
+int readArguments(RFParseContext* ctx, RFNestedReportRecord* n)
+{
+    int status = 0;
+    RFNestArguments* list = rfParseNestArguments(ctx, &status);
+    if (status)
+        return 1;
+    rfFreeNestArguments(ctx, n->arguments);
+    n->arguments = list;
+    return 0;
+}
+
 int parseNestedOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
 {
     RFNestedReportRecord* n = nestedOf(record);
@@ -175,15 +188,8 @@ int parseNestedOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
         replaceText(ctx, id == kCriteria ? &n->criteria : &n->dataObject, text);
         return 0;
     }
-    case kNestArguments: {
-        int status = 0;
-        RFNestArguments* list = rfParseNestArguments(ctx, &status);
-        if (status)
-            return 1;
-        rfFreeNestArguments(ctx, n->arguments);
-        n->arguments = list;
-        return 0;
-    }
+    case kNestArguments:
+        return readArguments(ctx, n);
     default: {
         int error = 0;
         int16_t value = rfParseBoolean(ctx, &error);
@@ -415,15 +421,8 @@ int16_t RFReportGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         ctx->relayout = 1;
         return 0;
     }
-    case kNestArguments: {
-        int status = 0;
-        RFNestArguments* list = rfParseNestArguments(ctx, &status);
-        if (status)
-            return 1;
-        rfFreeNestArguments(ctx, n->arguments);
-        n->arguments = list;
-        return 0;
-    }
+    case kNestArguments:
+        return readArguments(ctx, n);
     case kNewPage:
     case kTrailFooter: {
         int error = 0;
