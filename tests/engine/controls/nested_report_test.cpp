@@ -5,7 +5,10 @@
 #include "controls_fixture.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/nested_report_gob.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
 #include "engine/model/value_cells.h"
 #include "image_round_trip.h"
 
@@ -226,6 +229,27 @@ TEST_F(NestedReportTest, ModifyTakesEachAttribute)
     EXPECT_EQ(relayout(r, u"n1", u"x", u"'('"), -1);
     EXPECT_EQ(r->designWidth, width);
     EXPECT_EQ(describe(r, u"n1.x n1.height n1.slideleft"), u"1000\n50\nyes");
+}
+
+TEST_F(NestedReportTest, ArgumentsFollowANewTableSection)
+{
+    RFReportRecord* r =
+        report(nested(u"n1", u"detail", u"nest_arguments=((\"len(a)\"),(\"a + 'x'\"))"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    // a moves to the second column.
+    ASSERT_EQ(modify(r,
+                  u"table(column=(type=long name=b dbname=\"b\") "
+                  u"column=(type=char(10) name=a dbname=\"a\"))"),
+        u"");
+    ASSERT_NE(r->table->primary, nullptr);
+    const char16_t text[] = u"abc";
+    auto* item = static_cast<char16_t*>(memAlloc(r->context, sizeof text, nullptr));
+    std::copy(std::begin(text), std::end(text), item);
+    r->table->primary->SetItemAt(0, 2, item);
+    RFValueCell* length = rfNestArgumentCells(record(r, u"n1")->arguments)[0];
+    RFEvalContext at{r, r->table, 0, r->context, nullptr, nullptr};
+    EXPECT_EQ(rfExprEvalNumber(length->expression, &at), 3);
+    EXPECT_EQ(describe(r, u"n1.nest_arguments"), u"((\"len(a)\"),(\"a + 'x'\"))");
 }
 
 TEST_F(NestedReportTest, ImageReadsBackEqualInBothByteOrders)
