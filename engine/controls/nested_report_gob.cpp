@@ -8,6 +8,7 @@
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/object_walk.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
@@ -150,17 +151,17 @@ RFBandKind bandKind(RFReportRecord* report, RFBandRecord* band)
     return band && bands.kind ? bands.kind(report, band, &number) : RF_BAND_NONE;
 }
 
-// Calls fn for every nested report control of the report, band by band.
+// Calls fn for every nested report control of the report.
 template <typename Fn>
 void eachNested(RFReportRecord* report, Fn fn)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.first)
-        return;
-    for (RFBandRecord* b = bands.bandAfter(report, nullptr); b; b = bands.bandAfter(report, b))
-        for (RFObjectRecord* r = *bands.first(b); r; r = r->next)
-            if (r->type == RF_GOB_REPORT)
-                fn(nestedOf(r));
+    rfFindObject(
+        report, &fn,
+        [](RFReportRecord*, RFObjectRecord* control, void* data) -> int32_t {
+            (*static_cast<Fn*>(data))(nestedOf(control));
+            return 0;
+        },
+        RF_GOB_REPORT);
 }
 
 // Replaces the control's nest arguments by a list read from the lexer (no
