@@ -53,18 +53,23 @@ TEST_F(NestedReportTest, WritesBackItsClause)
 {
     RFReportRecord* r = report(nested(u"n1", u"detail",
         u"border=\"2\" criteria=\"a > 1\" newpage=yes nest_arguments=((\"a\") (\"1\")) "
-        u"accessiblerole=4 accessiblename=\"child\" slideup=allabove height.autosize=yes"));
+        u"accessiblerole=4 accessiblename=\"child\" accessibledescription=\"rows\" "
+        u"slideup=allabove height.autosize=yes slideleft=yes moveable=1 resizeable=1 "
+        u"hidesnaked=1 visible=\"1\" tag=\"t\" pointer=\"Arrow!\""));
     ASSERT_NE(r, nullptr) << narrow(error);
     std::u16string source = controls(r);
     EXPECT_EQ(source,
-        u"report(name=n1 height.autosize=yes slideup=allabove band=detail x=\"10\" y=\"20\" "
+        u"report(name=n1 visible=\"1\" pointer=\"Arrow!\" tag=\"t\" moveable=1 resizeable=1 "
+        u"slideleft=yes height.autosize=yes hidesnaked=1 slideup=allabove band=detail "
+        u"x=\"10\" y=\"20\" "
         u"height=\"30\" width=\"40\" border=\"2\" trail_footer=yes newpage=yes "
         u"criteria=\"a > 1\" dataobject=\"d_child\" nest_arguments=((\"a\"),(\"1\")) "
-        u"accessiblename=\"child\" accessiblerole=4 )\r\n");
+        u"accessibledescription=\"rows\" accessiblename=\"child\" accessiblerole=4 )\r\n");
     EXPECT_EQ(describe(r,
                   u"n1.type n1.border n1.nest_arguments n1.criteria n1.dataobject n1.newpage "
-                  u"n1.trail_footer n1.height.autosize n1.accessiblerole"),
-        u"report\n2\n((\"a\"),(\"1\"))\na > 1\nd_child\nyes\nyes\nyes\n4");
+                  u"n1.trail_footer n1.height.autosize n1.accessiblerole n1.hidesnaked "
+                  u"n1.slideleft n1.slideup n1.tag"),
+        u"report\n2\n((\"a\"),(\"1\"))\na > 1\nd_child\nyes\nyes\nyes\n4\n1\nyes\nallabove\nt");
     std::u16string names = describe(r, u"n1.attributes");
     EXPECT_NE(names.find(u"nest_arguments"), std::u16string::npos) << narrow(names);
     EXPECT_EQ(names.find(u"hidesnaked"), std::u16string::npos) << narrow(names);
