@@ -12,6 +12,7 @@
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/nested_report_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
@@ -155,6 +156,7 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_OLE, clause<rfParseOle>);
     rfRegisterClauseParser(RF_CLAUSE_GRAPH, clause<rfParseGraph>);
     rfRegisterClauseParser(RF_CLAUSE_INKPIC, clause<rfParseInkPic>);
+    rfRegisterClauseParser(RF_CLAUSE_REPORT, clause<rfParseReport>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -170,6 +172,7 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
     rfRegisterGobMaker(RF_GOB_GRAPH, rfMakeGraphGob);
     rfRegisterGobMaker(RF_GOB_INKPIC, rfMakeInkPicGob);
+    rfRegisterGobMaker(RF_GOB_REPORT, rfMakeReportGob);
     rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);

@@ -11,10 +11,12 @@
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/nested_report_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
+#include "engine/expr/value_cell.h"
 #include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
 #include "engine/storage/swizzle_in.h"
@@ -356,6 +358,49 @@ bool oleAfterRead(void* native, void* reader)
     return gobAfterRead(native, reader);
 }
 
+// Nested report: the argument list is a block of its own, a count and the
+// argument cells.  The owner row belongs to the nested-report service's
+// instances, which an image never carries: it reads back zero.
+struct NestArgument {
+    RFValueCell* cell;
+};
+const StoredField kNestArgumentFields[] = {VX_STORED_FIELD(NestArgument, cell, 0, kExpr)};
+const StoredLayout kNestArgument = {
+    "nest argument", 4, sizeof(NestArgument), kNestArgumentFields, 1};
+
+const StoredField kNestArgumentsFields[] = {VX_STORED_FIELD(RFNestArguments, count, 0, kInt)};
+
+// A list holds at least one argument, and every argument is a cell.
+bool nestArgumentsAfterRead(void* native, void*)
+{
+    auto* list = static_cast<RFNestArguments*>(native);
+    RFValueCell** cells = rfNestArgumentCells(list);
+    if (list->count == 0)
+        return false;
+    for (uint16_t i = 0; i < list->count; ++i)
+        if (!rfImageIsCell(cells[i]))
+            return false;
+    return true;
+}
+
+const StoredField kNestedReportFields[] = {
+    HEADER(RFNestedReportRecord),
+    VX_STORED_FIELD(RFNestedReportRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, border, 52, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, criteria, 56, kText),
+    VX_STORED_FIELD(RFNestedReportRecord, dataObject, 60, kText),
+    VX_STORED_FIELD(RFNestedReportRecord, ownerRow, 64, StoredKind::ClearOnRead),
+    VX_STORED_BLOCK(RFNestedReportRecord, arguments, 68, kRFNestArgumentsLayout),
+    VX_STORED_FIELD(RFNestedReportRecord, sequence, 72, kInt),
+    VX_STORED_FIELD(RFNestedReportRecord, nestedFlags, 74, kInt),
+    VX_STORED_FIELD(RFNestedReportRecord, accessibleName, 76, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, accessibleDescription, 80, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, accessibleRole, 84, kInt),
+};
+
 // Graph: display blocks and axis records are stored inside the record.  The
 // date-time axis limits are carried like every other cell; the graph cache
 // and the run-time flag word are never carried.
@@ -450,6 +495,18 @@ GOB_LAYOUT(kRFTableBlobLayout, "database blob control", 116, RFTableBlobRecord, 
 GOB_LAYOUT(
     kRFInkPicLayout, "ink picture control", 188, RFInkPicRecord, kInkPicFields, inkAfterRead);
 GOB_LAYOUT(kRFOleLayout, "OLE control", 164, RFOleRecord, kOleFields, oleAfterRead);
+GOB_LAYOUT(kRFNestedReportLayout, "nested report control", 88, RFNestedReportRecord,
+    kNestedReportFields, gobAfterRead);
+const StoredLayout kRFNestArgumentsLayout = {.name = "nest arguments",
+    .storedSize = 4,
+    .nativeSize = sizeof(RFNestArguments),
+    .fields = kNestArgumentsFields,
+    .fieldCount = countOf(kNestArgumentsFields),
+    .element = &kNestArgument,
+    .countField = 0,
+    .nativeTailOffset = sizeof(RFNestArguments),
+    .tail = StoredTail::Inline,
+    .afterRead = nestArgumentsAfterRead};
 GOB_LAYOUT(kRFGraphLayout, "graph control", 1192, RFGraphRecord, kGraphFields, gobAfterRead);
 
 const StoredLayout* rfGobLayout(int16_t type)
@@ -469,6 +526,8 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFGroupBoxLayout;
     case RF_GOB_GRAPH:
         return &kRFGraphLayout;
+    case RF_GOB_REPORT:
+        return &kRFNestedReportLayout;
     case RF_GOB_RECTANGLE:
     case RF_GOB_ELLIPSE:
         return &kRFShapeLayout;

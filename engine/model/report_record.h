@@ -58,6 +58,7 @@ inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
 inline constexpr uint32_t RF_B_METAFILE_OUTPUT = 0x40000;
 inline constexpr uint32_t RF_B_PRINT_COLLATE = 0x80000;
 inline constexpr uint32_t RF_B_NESTED = 0x01000000;
+inline constexpr uint32_t RF_B_HAS_NESTED = 0x02000000;  // holds nested report controls
 inline constexpr uint32_t RF_B_PRINT_PROMPT = 0x10000000;
 inline constexpr uint32_t RF_B_QUERYSORT_NAME = 0x20000000;  // query sort by name
 inline constexpr uint32_t RF_B_QUERYSORT = 0x40000000;
