@@ -172,11 +172,15 @@ TEST_F(ReportAggregates, AModifiedReportRecomputesOrWaits)
     *value = 1;
     report->table->primary->SetItem(2, 1, value);  // row 2 joins the first group
 
-    // While computing is deferred nothing moves but the pending mark.
+    // While computing is deferred nothing moves but the pending mark: the
+    // groups stay as the report was made ready with them.
+    const RFGroupBreakRecord* before = rfGroupBreakOfRow(report, 2);
+    const auto* endingBefore = before ? before->ending : nullptr;
     report->stateB |= RF_B_REDRAW_OFF;
     rfAggrRefreshAndRelayout(report);
     EXPECT_NE(rfAggrState(report)->pending, 0);
-    EXPECT_EQ(rfGroupBreakOfRow(report, 2), nullptr);
+    EXPECT_EQ(rfGroupBreakOfRow(report, 2) ? rfGroupBreakOfRow(report, 2)->ending : nullptr,
+        endingBefore);
     report->stateB &= ~RF_B_REDRAW_OFF;
 
     rfAggrRefreshAndRelayout(report);
