@@ -17,9 +17,6 @@ extern const RFGobKind kRFColumnKind;
 // The clause parser: 0 and the linked record, or 1 and null.
 int rfParseColumn(RFParseContext* ctx, RFObjectRecord** out);
 RFGob* rfMakeColumnGob(RFObjectRecord* record);
-// Once the table's computed columns are compiled: a column control of a
-// computed column whose expression is a picture shows the picture it names.
-void rfColumnSettlePicture(RFReportRecord* report, RFObjectRecord* record);
 
 class RFColumnGob : public RFGob {
 public:

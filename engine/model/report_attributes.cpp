@@ -156,19 +156,31 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     if (ctx->length > 0)
         rfContextAppendChar(ctx, u'\n');
     // The writer starts a new answer on its own; the separator is written above.
-    int32_t before = ctx->length;
     int32_t saved = ctx->length;
     ctx->length = 0;
     WCHAR* text = ctx->text;
     int32_t capacity = ctx->capacity;
-    ctx->text = nullptr;
-    ctx->capacity = 0;
+    // Every control is written with all its settings, a few hundred
+    // characters: room for that at once spares the text most of the moves
+    // it would make while it grows.
+    const int64_t room = int64_t{report->Record()->objectCount} * 256 + 4096;
+    ctx->text = room < INT32_MAX / 4 ? static_cast<WCHAR*>(memAlloc(ctx->record->context,
+                                           static_cast<size_t>(room) * sizeof(WCHAR), nullptr))
+                                     : nullptr;
+    ctx->capacity = ctx->text ? static_cast<int32_t>(room) : 0;
+    if (ctx->text)
+        ctx->text[0] = 0;
     report->WriteSyntax(ctx);
+    if (saved == 0) {
+        // The source is the whole answer so far: it becomes the answer
+        // as written, without copying a text of the report's size.
+        memFree(ctx->record->context, text);
+        return 0;
+    }
     WCHAR* written = ctx->text;
     ctx->text = text;
     ctx->capacity = capacity;
     ctx->length = saved;
-    (void)before;
     if (written) {
         rfContextAppend(ctx, written);
         memFree(ctx->record->context, written);

@@ -2,14 +2,17 @@
 // RFReportflow: the object view of a report.  One per report record; it
 // holds the objects of the bands, groups, table section, tree and property
 // blocks (made by their classes' builders, see definition_classes.h), the
-// object-name table of the controls, and routes Describe and Modify paths
-// that begin with "reportflow." to the part that owns them.
+// object-name table of the controls and the report's services (see
+// report_services.h), and routes Describe and Modify paths that begin with
+// "reportflow." to the part that owns them.
 
 #include <cstdint>
 
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
+#include "engine/model/report_services.h"
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
 
 class RFHostEvents;
@@ -23,7 +26,7 @@ struct RFNamedObject {
     RFObject* object;
 };
 
-class RFReportflow : public RFVisualObject {
+class RFReportflow : public RFVisualObject, public RFReportServices {
 public:
     explicit RFReportflow(RFReportRecord* record);
     ~RFReportflow() override;
@@ -35,6 +38,11 @@ public:
     virtual int32_t Accept(class RFVisitor* visitor);
     // Run-time state after a compile or a load.
     virtual void ResetRuntime();
+    // The label style's layout (label_style.h); the other styles have none.
+    virtual void SetUpLabels() { }
+    virtual void DrawLabelOutlines(HDC, HRGN, int32_t, int32_t) { }
+    // How many label copies were removed.
+    virtual int32_t RemoveLabelCopies() { return 0; }
     // Moves the rows held from a "data(" clause into the primary buffer;
     // answers the primary row count.
     int32_t RestoreHeldRows();
@@ -70,8 +78,9 @@ public:
     RFObject* FindBand(RFBandRecord* band);
     // The group object of a group record, or null.
     RFObject* FindGroup(const struct RFGroupRecord* group) const;
-    // The control object of a control record: by its name when it has one,
-    // else from its band's controls; null when there is none.
+    // The control object of a control record: by its name when it has one
+    // (a label copy, which shares its original's name, from its band), else
+    // from its band's controls; null when there is none.
     RFObject* FindGob(RFObjectRecord* record);
 
     // The host callbacks of this report, else of the crosstab's source
@@ -83,6 +92,12 @@ public:
     int32_t CallHostA(void* p, WCHAR* buffer, int32_t length, intptr_t b, intptr_t c) const;
     // Callback B's answer, or 0 without a callback.
     int32_t CallHostB(intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d) const;
+    // Calls a function the host supplies through its function-call callback
+    // (callback B) with the function's name, the argument count, the
+    // arguments' host type codes and their values (null for no value) and
+    // two flags: the callback's answer, 0 without a callback.
+    int32_t CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
+        void* const* values, intptr_t first, intptr_t second) const;
 
     // Geometry of a control in pixels, through its control object; a
     // control that covers the whole report area answers from the client
@@ -136,6 +151,24 @@ public:
     bool AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object);
     RFNamedObject* FindNamed(const WCHAR* name) const;
     void RemoveName(const WCHAR* name);
+
+    // What the crosstab says of the report's columns; a report that is no
+    // crosstab answers no to both.  Whether column `column` (from 1) holds
+    // crosstab value `n`; whether the column's header values, joined from
+    // the outermost level down to level `m`, equal `text` exactly.
+    virtual bool CrosstabValueColumn(int32_t column, int16_t n)
+    {
+        (void)column;
+        (void)n;
+        return false;
+    }
+    virtual bool CrosstabHeaderMatches(int32_t column, int16_t m, const WCHAR* text)
+    {
+        (void)column;
+        (void)m;
+        (void)text;
+        return false;
+    }
 
     // Host events; null switches them off.
     void SetHostEvents(RFHostEvents* events) { m_events = events; }

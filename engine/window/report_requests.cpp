@@ -268,7 +268,12 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         rfModifyError(report, &ctx);
     } else {
         try {
+            // Label copies share their originals' cells: they go before the
+            // statements change the originals and are made again after.
+            const bool labels = target->object->RemoveLabelCopies() > 0;
             rfModifyDispatch(target->object, &ctx);
+            if (labels || ctx.labelStyle)
+                target->object->SetUpLabels();
         } catch (const RFTrap&) {
             rfModifyError(report, &ctx);
         } catch (const std::bad_alloc&) {
