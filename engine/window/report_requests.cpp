@@ -348,6 +348,10 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
     if (!record || std::memcmp(record->signature, "vrf", 4) != 0)
         return 0;
     setup->report = record->object;
+    // The services whose subsystems registered one (editing, grid, print,
+    // view, drop-down children).
+    if (setup->report)
+        setup->report->CreateServices();
     record->reportFlags |= RF_REPORT_WINDOWLESS;
     if (RFTableRecord* table = record->table) {
         table->report = record;
