@@ -702,7 +702,12 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
     case RF_ATTR_CROSSTAB_STATICMODE: {
         RFReportRecord* owner = staticModeOwner(ctx, r);
-        return owner ? bit(&owner->stateB, RF_B_CROSSTAB_STATIC) : int16_t(1);
+        if (!owner || bit(&owner->stateB, RF_B_CROSSTAB_STATIC) != 0)
+            return 1;
+        // The crosstab is computed again in its new mode: the statements
+        // after this one are not applied.
+        ctx->stop = 1;
+        return 0;
     }
     case RF_ATTR_CROSSTAB_DYNAMIC:
     case RF_ATTR_CROSSTAB_IGNORENEW: {

@@ -164,6 +164,9 @@ TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
                   u"reportflow.font.bias reportflow.verticalscrollmaximum "
                   u"reportflow.help.typeid.saveas reportflow.label.name reportflow.data"),
         u"4\n7\n\nn\n");
+    // Static mode belongs to the crosstab report; setting it ends the request.
+    EXPECT_EQ(modify(crosstab, u"reportflow.crosstab.staticmode=yes reportflow.color=9"), u"");
+    EXPECT_EQ(describe(crosstab, u"reportflow.crosstab.staticmode reportflow.color"), u"yes\n3");
     // Colour, label and print settings are carried over to the crosstab
     // report; other attributes stay with the source.
     EXPECT_EQ(modify(crosstab,
