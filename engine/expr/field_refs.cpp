@@ -11,10 +11,25 @@
 
 namespace {
 
-// Nesting of references being evaluated on this thread; a field that names
-// itself, directly or through others, stops here.
+// The fields being evaluated on this thread, outermost first.  A field that
+// names itself, directly or through others, gives null at once; nesting
+// deeper than this gives null too.
 constexpr int kMostNested = 64;
+thread_local const RFValueCell* tOpen[kMostNested];
 thread_local int tNested = 0;
+// References followed since the outermost one began: fields that each name
+// the next one twice would otherwise take time that doubles with every
+// field.
+constexpr int32_t kMostFollowed = 100000;
+thread_local int32_t tFollowed = 0;
+
+bool open(const RFValueCell* cell)
+{
+    for (int i = 0; i < tNested; ++i)
+        if (tOpen[i] == cell)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -35,14 +50,18 @@ RFNamedField::RFNamedField(const RFExprNode* node, const RFEvalContext* context)
     RFReportRecord* report = context->report;
     if (!name || !report || !report->nameTable || tNested >= kMostNested)
         return;
+    if (tNested == 0)
+        tFollowed = 0;
+    if (++tFollowed > kMostFollowed)
+        return;
     auto* named = static_cast<RFNamedObject*>(shHashFind(report->nameTable, name));
     if (!named || !named->record || named->record->type != RF_GOB_COMPUTE)
         return;
     const RFValueCell* cell = reinterpret_cast<RFComputeRecord*>(named->record)->expression;
-    if (!cell)
+    if (!cell || open(cell))
         return;
     m_expression = cell->expression ? cell->expression : cell;
-    ++tNested;
+    tOpen[tNested++] = cell;
 }
 
 RFNamedField::~RFNamedField()

@@ -2,8 +2,10 @@
 // References to computed fields by name (kinds 204-207 and 301): the named
 // field's own expression, evaluated in the same context by the evaluator of
 // the reference's type.  A name that names no computed field gives null, and
-// so does a chain of references that comes back to a field it is already
-// evaluating, deeper than any real report nests them.
+// so does a reference to a field that is already being evaluated (a field
+// that names itself, directly or through others), one nested deeper than
+// any real report nests them, and one beyond a bound on the references that
+// one outermost reference may follow.
 
 #include "engine/expr/expr_eval.h"
 
