@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -256,8 +257,48 @@ void BM_CompileReport(benchmark::State& state)
     state.SetLabel(r.label);
 }
 
+// Loading the same report both ways in turns, so that both see the same
+// load of the machine: the time of each (destroying the report is not
+// counted) and how many times faster reading the image is.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_ReadAgainstCompile(benchmark::State& state)
+{
+    Report& r = report();
+    std::string error;
+    double compiling = 0;
+    double reading = 0;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        RFReportRecord* compiled = r.compile();
+        compiling += threadSeconds() - start;
+        if (!compiled)
+            std::abort();
+        rfDestroyReport(compiled);
+        start = threadSeconds();
+        RFReportRecord* back =
+            rfReadReportImage(r.little.data(), r.little.size(), nullptr, true, &error);
+        reading += threadSeconds() - start;
+        if (!back)
+            std::abort();
+        rfDestroyReport(back);
+    }
+    const double n = double(state.iterations());
+    state.counters["compile_ms"] = 1e3 * compiling / n;
+    state.counters["read_ms"] = 1e3 * reading / n;
+    state.counters["read_MB_per_s"] = double(r.little.size()) * n / reading / 1e6;
+    state.counters["times_faster"] = compiling / reading;
+    state.SetLabel(r.label);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadAgainstCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReportImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadReportImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadReportImageSwapped)->Unit(benchmark::kMillisecond);

@@ -96,6 +96,8 @@ int32_t itemChanged(RFReportRecord* report, RFItemEditState& state, void* value,
         return 1;
     }
     tblSetItemConverted(report, state.row, state.column, value);
+    // The aggregates over the changed item, and the groups when theirs
+    // changed with it.
     rfAggrRefreshAndRedraw(report, state.row, state.column);
     state.changed = false;
     return 1;

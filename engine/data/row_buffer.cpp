@@ -203,26 +203,14 @@ RFRowRecord* RFDataBuffer::NewRowRecord(int32_t index)
     if (words < 1)
         words = 1;
     int16_t slots = m_table && m_table->layoutSlots > 0 ? m_table->layoutSlots : 1;
-    // One block: the item words, the trailer, the layout table and the
-    // layout entry of slot 0.
-    size_t wordBytes = sizeof(void*) * static_cast<size_t>(words);
-    size_t tableBytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(slots);
-    size_t bytes = wordBytes + sizeof(RFRowTrailer) + tableBytes + sizeof(RFLayoutEntry);
-    auto* block = static_cast<unsigned char*>(memAlloc(memoryOf(report), bytes, nullptr));
+    const size_t bytes = rfRowBlockSize(words, slots);
+    void* block = memAlloc(memoryOf(report), bytes, nullptr);
     if (!block)
         return nullptr;
     std::memset(block, 0, bytes);
-    auto* row = reinterpret_cast<RFRowRecord*>(block);
-    auto* trailer = reinterpret_cast<RFRowTrailer*>(block + wordBytes);
-    auto** layouts = reinterpret_cast<RFLayoutEntry**>(block + wordBytes + sizeof(RFRowTrailer));
-    auto* entry =
-        reinterpret_cast<RFLayoutEntry*>(block + wordBytes + sizeof(RFRowTrailer) + tableBytes);
-    row->trailer = trailer;
-    trailer->layouts = layouts;
-    trailer->slots = slots;
-    trailer->ownLayouts = 1;
-    layouts[0] = entry;
-    entry->report = report;
+    RFRowRecord* row = rfRowBlockInit(block, words, slots, report);
+    RFRowTrailer* trailer = row->trailer;
+    RFLayoutEntry* entry = trailer->layouts[0];
     if (m_primary && index > 0 && index - 1 < m_capacity && m_rows && m_rows[index - 1]) {
         int16_t slot = m_table ? m_table->layoutSlot : 0;
         RFRowTrailer* previous = m_rows[index - 1]->trailer;

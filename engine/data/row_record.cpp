@@ -8,6 +8,31 @@
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
+size_t rfRowBlockSize(int32_t words, int16_t slots)
+{
+    return sizeof(void*) * static_cast<size_t>(words) + sizeof(RFRowTrailer) +
+        sizeof(RFLayoutEntry*) * static_cast<size_t>(slots) + sizeof(RFLayoutEntry);
+}
+
+RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots, RFReportRecord* report)
+{
+    auto* bytes = static_cast<unsigned char*>(block);
+    const size_t wordBytes = sizeof(void*) * static_cast<size_t>(words);
+    const size_t tableBytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(slots);
+    auto* row = static_cast<RFRowRecord*>(block);
+    auto* trailer = reinterpret_cast<RFRowTrailer*>(bytes + wordBytes);
+    auto** layouts = reinterpret_cast<RFLayoutEntry**>(bytes + wordBytes + sizeof(RFRowTrailer));
+    auto* entry =
+        reinterpret_cast<RFLayoutEntry*>(bytes + wordBytes + sizeof(RFRowTrailer) + tableBytes);
+    row->trailer = trailer;
+    trailer->layouts = layouts;
+    trailer->slots = slots;
+    trailer->ownLayouts = 1;
+    layouts[0] = entry;
+    entry->report = report;
+    return row;
+}
+
 size_t rfItemValueSize(uint8_t type, int32_t length)
 {
     switch (type) {

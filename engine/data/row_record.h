@@ -62,6 +62,13 @@ struct RFRowRecord {
     void setItem(int32_t n, void* value) { words()[n] = value; }
 };
 
+// A row block: the item words, the trailer, a layout table of `slots`
+// entries and the layout entry of slot 0, which belongs to `report`.
+size_t rfRowBlockSize(int32_t words, int16_t slots);
+// Sets up the trailer and the layout entry of a zero-filled row block of
+// rfRowBlockSize bytes; the item words are left as they are.
+RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots, RFReportRecord* report);
+
 // Bytes of a stored value of a column, 0 for a type without a copied form
 // (blobs, the type without a stored form).  Strings count their length in
 // characters plus the terminator.

@@ -220,22 +220,29 @@ bool rfCodeTableDisplay(const RFColumnDef& column, const WCHAR* data, std::u16st
 {
     if (!column.values)
         return false;
-    std::u16string_view table(column.values);
-    size_t start = 0;
-    while (start < table.size()) {
-        size_t end = table.find(u'/', start);
-        if (end == std::u16string_view::npos)
-            end = table.size();
-        std::u16string_view entry = table.substr(start, end - start);
+    // Entries end at a single "/"; "//" inside a value stands for one "/".
+    std::u16string entry;
+    for (const WCHAR* p = column.values;; ++p) {
+        if (*p == u'/' && p[1] == u'/') {
+            entry += u'/';
+            ++p;
+            continue;
+        }
+        if (*p && *p != u'/') {
+            entry += *p;
+            continue;
+        }
         size_t tab = entry.find(u'\t');
-        if (tab != std::u16string_view::npos && entry.substr(tab + 1) == data) {
+        if (tab != std::u16string::npos &&
+            entry.compare(tab + 1, std::u16string::npos, data) == 0) {
             if (display)
                 *display = entry.substr(0, tab);
             return true;
         }
-        start = end + 1;
+        if (!*p)
+            return false;
+        entry.clear();
     }
-    return false;
 }
 
 int32_t rfSendItemEvent(RFReportRecord* report, int32_t event, const RFItemEventArgs& args)

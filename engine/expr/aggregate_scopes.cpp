@@ -578,6 +578,22 @@ void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)
     computeEntry(&context, results, slot, entry.node, 0, primaryCount(report));
 }
 
+void rfAggrRefreshAndRelayout(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state)
+        return;
+    if (rfAggrDeferred(report)) {
+        state->pending = 1;
+        return;
+    }
+    state->pending = 0;
+    rfAggrRecalcAll(report);
+    rfAggrRecalcPage(report);
+    if (report->groups)
+        rfGroupsRebuild(report);
+}
+
 void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)
 {
     RFAggrState* state = rfAggrState(report);

@@ -10,6 +10,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/control_record.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/field_refs.h"
 #include "engine/expr/object_walk.h"
@@ -34,7 +35,8 @@ struct Walk {
     RFObjectRecord* control;
     bool currentRowBand;  // a header band or the footer band, not a graph
     std::vector<const RFObjectRecord*> visited;
-    int16_t column = 0;  // a column control's column, named by its entries
+    int16_t column = 0;      // a column control's column, named by its entries
+    bool aggregate = false;  // an aggregate was met
 };
 
 bool inHeaderOrFooter(RFReportRecord* report, const RFObjectRecord* control)
@@ -112,6 +114,7 @@ void walkChildren(Walk& w, RFExprNode* node)
     case S::Aggregate:
     case S::RankedAggregate: {
         auto* n = static_cast<RFExprAggregate*>(node);
+        w.aggregate = true;
         walkNode(w, n->expression);
         if (rfExprKindInfo(node->kind).shape == S::RankedAggregate) {
             walkNode(w, static_cast<RFExprRankedAggregate*>(node)->rank);
@@ -250,6 +253,18 @@ void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int dep
     }
 }
 
+// A column's own expression; the column is marked when it uses aggregates.
+void walkColumnExpression(Walk& w, RFColumnDef* def)
+{
+    if (!def || !def->compute)
+        return;
+    w.aggregate = false;
+    walkNode(w, def->compute);
+    if (w.aggregate)
+        def->flags |= RF_COL_USES_AGGREGATES;
+    w.aggregate = false;
+}
+
 RFDepEntry* removeControl(RFDepEntry** head, RFObjectRecord* control, RFReportRecord* report)
 {
     for (RFDepEntry* e = head ? *head : nullptr; e;) {
@@ -344,9 +359,16 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
         if (w.currentRowBand && lists)
             add(w, &lists->currentRow);
         add(w, rfDepColumnList(report, w.column));
-        const RFTableRecord* table = report->table;
-        if (table && table->columns && w.column >= 1 && w.column < table->columnSlots)
-            walkNode(w, table->columns[w.column].compute);
+        walkColumnExpression(w, rfTableColumn(report->table, w.column));
+    }
+    if (control->type == kTypeGraph) {
+        // A graph shows every row of its range: any change of the data, and
+        // of the current row when the range is a page or a group.
+        if (RFDepLists* lists = rfDepLists(report)) {
+            add(w, &lists->data);
+            if (rfGobRecordAs<RFGraphRecord>(control)->range != 0)
+                add(w, &lists->currentRow);
+        }
     }
     if (const StoredLayout* layout = rfGobLayout(control->type)) {
         walkRecord(w, control, layout, 0);
@@ -357,6 +379,18 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
     RFDepLists* lists = rfDepLists(report);
     if (lists && control->band && control->band == report->background)
         add(w, &lists->currentRow);
+}
+
+void rfRegisterComputedColumnDeps(RFReportRecord* report)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    for (int32_t c = 1; table && table->columns && c < table->columnSlots; ++c) {
+        RFColumnDef* def = &table->columns[c];
+        if (!def->compute || def->controls)
+            continue;
+        Walk w{report, nullptr, false, {}};
+        walkColumnExpression(w, def);
+    }
 }
 
 void rfExprUnregisterObject(RFReportRecord* report, RFObjectRecord* control)

@@ -44,12 +44,15 @@ void rfExprSetError(RFExprCompiler* compiler, int32_t message) { compiler->setEr
 
 namespace {
 
-// Room of the first node block: the cell and nodes of an expression of
-// about twenty tokens.
-constexpr size_t kFirstNodeBlock = 512;
 constexpr size_t kNodeAlign = alignof(std::max_align_t);
 
 constexpr size_t aligned(size_t size) { return (size + kNodeAlign - 1) & ~(kNodeAlign - 1); }
+
+// Room of the first node block: the cell and nodes of an expression of
+// about twenty tokens.  The block with its header is 512 bytes, one of the
+// heap's size classes, so a report's many short expressions waste nothing
+// to rounding.
+constexpr size_t kFirstNodeBlock = 512 - aligned(sizeof(RFExprNodeBlock));
 
 }  // namespace
 

@@ -306,8 +306,10 @@ RFObject* RFBand::CreateGob(RFObjectRecord* record)
     if (RFObject* gob = GobOf(record))
         return gob;
     RFObject* gob = rfMakeControlObject(record);
-    if (gob)
+    if (gob) {
         m_controls.push_back({record, gob});
+        m_gobs[record] = gob;
+    }
     return gob;
 }
 
@@ -315,6 +317,7 @@ void RFBand::DestroyGob(RFObject* gob)
 {
     for (auto it = m_controls.begin(); it != m_controls.end(); ++it) {
         if (it->gob == gob) {
+            m_gobs.erase(it->record);
             m_controls.erase(it);
             break;
         }
@@ -324,10 +327,8 @@ void RFBand::DestroyGob(RFObject* gob)
 
 RFObject* RFBand::GobOf(const RFObjectRecord* record) const
 {
-    for (const Control& c : m_controls)
-        if (c.record == record)
-            return c.gob;
-    return nullptr;
+    const auto found = m_gobs.find(record);
+    return found == m_gobs.end() ? nullptr : found->second;
 }
 
 RFBandKind rfBandKindOf(const RFReportRecord* report, const RFBandRecord* band, int32_t* number)

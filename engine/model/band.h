@@ -5,6 +5,7 @@
 // its clause back.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/model/band_record.h"
@@ -53,6 +54,9 @@ private:
     RFBandKind m_kind;
     int32_t m_height;
     std::vector<Control> m_controls;
+    // The object of each record, found without a walk over the band's
+    // controls (bands of a thousand controls are looked up once per control).
+    std::unordered_map<const RFObjectRecord*, RFObject*> m_gobs;
 };
 
 // The default band records of a new report (detail, footer, header,

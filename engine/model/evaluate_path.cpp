@@ -32,7 +32,8 @@ int16_t rfDescribeEvaluate(RFParseContext* ctx)
         cell->realValue = cell->realDefault = RF_NULL_NUMBER;
     if (cell->expression && rfExprHasAggregate(cell->expression)) {
         cell->expression = rfExprBindForEvaluate(r, cell->expression);
-        rfAggrRefreshAll(r);
+        // All-rows results, then the groups' along the breaks the rows carry.
+        rfAggrRefreshForEvaluate(r);
     }
     const RFTableRecord* t = r->table;
     int32_t rows = t && t->primary ? t->primary->Count() : 0;

@@ -186,8 +186,20 @@ void RFObject::WriteAttr(RFParseContext* ctx, const RFValueCell* cell, const WCH
 
 void RFObject::FreeValue(RFParseContext* ctx, RFValueCell* cell)
 {
-    if (cell)
-        rfExprFree(ctx->record->context, cell);
+    if (!cell)
+        return;
+    // A cell waiting to be compiled again leaves the retry list with its
+    // last owner, so that the retry never reaches freed memory.
+    if ((cell->marks & RF_CELL_MADE_EMPTY) && cell->shared == 0 && ctx->emptyCells) {
+        for (void* e = shListFirst(ctx->emptyCells); e; e = shListNext(ctx->emptyCells)) {
+            if (static_cast<EmptyCell*>(e)->cell == cell) {
+                shListRemoveCurrent(ctx->emptyCells);
+                memFree(ctx->context, e);
+                break;
+            }
+        }
+    }
+    rfExprFree(ctx->record->context, cell);
 }
 
 RFValueCell* RFObject::ParseAttrValue(RFParseContext* ctx, int* error, int16_t kind)

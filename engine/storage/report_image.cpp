@@ -13,10 +13,11 @@
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
-#include "engine/model/table_section.h"
+#include "engine/model/table_record.h"
 #include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
 #include "engine/storage/group_image.h"
+#include "engine/storage/label_image.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
 #include "engine/storage/table_image.h"
@@ -189,6 +190,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 {
     if (!partsStorable(*record, error))
         return false;
+    RFLabelImageOut labels(record);
     RFTemplateImageOut templates(record);
     RFSwizzleOut out(&rfImageExprNodes(), order);
     // About 21 blocks per column and object (their records, texts, cells
@@ -248,15 +250,18 @@ RFReportRecord* rfReadReportImage(
         r->runtimeRow = -1;
         if (r->printCopies < 1)
             r->printCopies = 1;
+        // The table first: destroying the report frees its buffers.
+        if (r->table && !rfTableFromImage(r, r->table)) {
+            rfDestroyReport(r);
+            if (error)
+                *error = "no memory for the report";
+            return nullptr;
+        }
         if (!rfPropertyBlocksFromImage(r, &why)) {
             rfDestroyReport(r);
             if (error)
                 *error = why;
             return nullptr;
-        }
-        if (r->table) {
-            r->table->report = r;
-            rfTableCreateBuffers(r, r->table);
         }
         r->errorTrap = memAlloc(context, 64, nullptr);
         if (r->errorTrap) {
@@ -267,8 +272,7 @@ RFReportRecord* rfReadReportImage(
             if (report)
                 report->ResetRuntime();
         }
-        if (!r->errorTrap || !r->object ||
-            (r->table && (!r->table->primary || !r->table->deleteBuffer))) {
+        if (!r->errorTrap || !r->object) {
             rfDestroyReport(r);
             if (error)
                 *error = "no memory for the report";

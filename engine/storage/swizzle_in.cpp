@@ -109,20 +109,48 @@ bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredL
     return true;
 }
 
-bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
+// The units of a text up to and with its first zero unit, 0 when none of
+// its units is zero; four units at a time (a zero unit is zero in either
+// byte order).
+uint32_t RFSwizzleIn::terminated(const uint8_t* at, uint32_t units)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= units; i += 4) {
+        uint64_t v;
+        std::memcpy(&v, at + 2 * size_t{i}, 8);
+        if ((v - 0x0001000100010001u) & ~v & 0x8000800080008000u)
+            break;
+    }
+    for (; i < units; ++i) {
+        if (at[2 * size_t{i}] == 0 && at[2 * size_t{i} + 1] == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+// Checks a block and makes its live record or text; a record is filled at
+// once, its references claimed, queued for the walk and kept to be set.
+bool RFSwizzleIn::visit(uint32_t number)
 {
     Entry& e = blocks_[number - 1];
     if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
         const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
         if (e.size < head + 2 || (e.size - head) % 2 != 0)
             return fail(blockText(number) + ": a text of " + std::to_string(e.size) + " bytes");
-        for (uint32_t i = 0; i < (e.size - head) / 2; ++i) {
-            if (getHalf(e.payload + head + 2 * i, order_) == 0) {
-                e.count = i + 1;
-                return true;
-            }
+        e.count = terminated(e.payload + head, (e.size - head) / 2);
+        if (e.count == 0)
+            return fail(blockText(number) + ": a text without its terminator");
+        e.native = memAlloc(ctx_, head + 2 * size_t{e.count}, subPool_);
+        if (!e.native)
+            return fail("no memory for " + blockText(number));
+        auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
+        if (order_ == storedHostOrder()) {
+            std::memcpy(text, e.payload + head, 2 * size_t{e.count});
+        } else {
+            for (uint32_t i = 0; i < e.count; ++i)
+                text[i] = getHalf(e.payload + head + 2 * i, order_);
         }
-        return fail(blockText(number) + ": a text without its terminator");
+        return true;
     }
     if (e.kind == Kind::Expr) {
         if (e.size < 2)
@@ -144,43 +172,56 @@ bool RFSwizzleIn::visit(uint32_t number, std::vector<Step>& stack)
     std::string why;
     if (!storedCount(*e.layout, e.payload, e.size, order_, &e.count, &why))
         return fail(blockText(number) + ": " + why);
-    struct Visit {
-        RFSwizzleIn* self;
-        const Entry* holder;
-        uint32_t from;
-        std::vector<Step>* stack;
-    } v{this, &e, number, &stack};
-    const auto each = [](void* user, const StoredField& f, uint32_t child) {
-        auto* v = static_cast<Visit*>(user);
-        const Kind kind = f.kind == StoredKind::Text ? Kind::Text
-            : f.kind == StoredKind::CountedText      ? Kind::CountedText
-            : f.kind == StoredKind::Block            ? Kind::Record
-                                                     : Kind::Expr;
-        if (!v->self->claim(v->from, child, kind, f.target))
-            return false;
-        const Entry& holder = *v->holder;
-        Entry& target = v->self->blocks_[child - 1];
-        if (holder.layout->borrows && holder.layout->borrows(holder.payload, v->self->order_, f)) {
-            ++target.borrows;
-        } else if (target.refs++ == 0) {
-            target.holder = v->from;
-        }
-        v->stack->push_back({child, false});
-        return true;
-    };
-    return storedReferences(*e.layout, e.payload, e.size, order_, each, &v, &why) ||
+    const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, e.count));
+    e.native = memAlloc(ctx_, bytes, subPool_);
+    if (!e.native)
+        return fail("no memory for " + blockText(number));
+    std::memset(e.native, 0, bytes);
+    visiting_ = number;
+    return storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why) ||
         fail(error_.empty() ? blockText(number) + ": " + why : error_);
+}
+
+bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
+{
+    if (f.kind == StoredKind::Link) {
+        patches_.push_back({slot, number, f.target});
+        return true;
+    }
+    const Entry& holder = blocks_[visiting_ - 1];
+    const StoredLayout* layout = f.target;
+    if (layout && layout->maker) {
+        std::string why;
+        layout = layout->maker->ofStored(holder.payload, holder.size, order_, made_, &why);
+        if (!layout)
+            return fail(blockText(visiting_) + ": " + why);
+    }
+    const Kind kind = f.kind == StoredKind::Text ? Kind::Text
+        : f.kind == StoredKind::CountedText      ? Kind::CountedText
+        : f.kind == StoredKind::Block            ? Kind::Record
+                                                 : Kind::Expr;
+    if (!claim(visiting_, number, kind, layout))
+        return false;
+    Entry& target = blocks_[number - 1];
+    if (holder.layout->borrows && holder.layout->borrows(holder.payload, order_, f)) {
+        ++target.borrows;
+    } else if (target.refs++ == 0) {
+        target.holder = visiting_;
+    }
+    stack_.push_back({number, false});
+    patches_.push_back({slot, number, nullptr});
+    return true;
 }
 
 // Walks the blocks reached from the root depth first without recursion.  A
 // block met again while it is still being walked closes a cycle.  order
 // gets the blocks children first.
-bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
+bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 {
-    std::vector<Step> stack{{root, false}};
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
+    stack_.assign(1, {root, false});
+    while (!stack_.empty()) {
+        const Step step = stack_.back();
+        stack_.pop_back();
         Entry& e = blocks_[step.number - 1];
         if (step.leave) {
             e.state = State::Done;
@@ -192,17 +233,31 @@ bool RFSwizzleIn::discover(uint32_t root, std::vector<uint32_t>& order)
         if (e.state == State::Active)
             return fail(blockText(step.number) + " is reached again through its own references");
         e.state = State::Active;
-        stack.push_back({step.number, true});
-        if (!visit(step.number, stack))
+        // The block's parts go on the stack above it: they are left first.
+        stack_.push_back({step.number, true});
+        if (!visit(step.number))
             return false;
     }
     return true;
 }
 
-bool RFSwizzleIn::checkHolders(const std::vector<uint32_t>& order)
+// Once every block is made: references are set (a link only to a record
+// the structure holds), each block is held as its layout allows, and each
+// record sets itself up, children before their parents so that a record's
+// set-up sees its parts ready.
+bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
+    for (const Patch& patch : patches_) {
+        const Entry* e = patch.number <= blocks_.size() ? &blocks_[patch.number - 1] : nullptr;
+        if (patch.link &&
+            (!e || e->kind != Kind::Record || e->state != State::Done ||
+                (e->declared != patch.link && e->layout != patch.link)))
+            return fail(std::string(patch.link->name) + ": a link to block " +
+                std::to_string(patch.number) + ", which holds no such record of the structure");
+        std::memcpy(patch.slot, &e->native, sizeof e->native);
+    }
     for (uint32_t number : order) {
-        const Entry& e = blocks_[number - 1];
+        Entry& e = blocks_[number - 1];
         const bool shared = e.kind == Kind::CountedText ||
             ((e.kind == Kind::Record || e.kind == Kind::Expr) && e.layout->shared);
         if (e.refs > 1 && !shared)
@@ -210,60 +265,23 @@ bool RFSwizzleIn::checkHolders(const std::vector<uint32_t>& order)
                 " references; only one may hold it");
         if (e.borrows > 0 && e.refs != 1)
             return fail(blockText(number) + " is borrowed without one holder");
+        // A counted text's count, or a record's own, becomes the number of
+        // its holders, so that releasing each holder frees it exactly once.
+        const auto refs = static_cast<int32_t>(e.refs);
+        if (e.kind == Kind::CountedText)
+            std::memcpy(e.native, &refs, 4);
+        else if (e.kind != Kind::Text && e.layout->refsNativeOffset != STORED_NO_MEMBER)
+            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
     }
-    return true;
-}
-
-bool RFSwizzleIn::build(const std::vector<uint32_t>& order)
-{
-    for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        const uint64_t bytes = e.kind == Kind::Text ? uint64_t{e.count} * 2
-            : e.kind == Kind::CountedText           ? 4 + uint64_t{e.count} * 2
-                                                    : storedNativeSizeFor(*e.layout, e.count);
-        e.native = memAlloc(ctx_, static_cast<size_t>(bytes), subPool_);
-        if (!e.native)
-            return fail("no memory for " + blockText(number));
-        // Texts are written whole below; records start zero-filled.
-        if (e.kind == Kind::Record || e.kind == Kind::Expr)
-            std::memset(e.native, 0, static_cast<size_t>(bytes));
-    }
-    for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
-            // A counted text's count becomes the number of its holders here,
-            // so that releasing each holder frees it exactly once.
-            const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
-            if (head) {
-                const auto refs = static_cast<int32_t>(e.refs);
-                std::memcpy(e.native, &refs, 4);
-            }
-            auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
-            if (order_ == storedHostOrder()) {
-                std::memcpy(text, e.payload + head, 2 * size_t{e.count});
-            } else {
-                for (uint32_t i = 0; i < e.count; ++i)
-                    text[i] = getHalf(e.payload + head + 2 * i, order_);
-            }
-            continue;
-        }
-        std::string why;
-        if (!storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why))
-            return fail(error_.empty() ? blockText(number) + ": " + why : error_);
-    }
-    // Children before their parents, so that a record's set-up sees its
-    // parts ready.
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
         if (e.kind != Kind::Record && e.kind != Kind::Expr)
             continue;
-        if (e.layout->refsNativeOffset != STORED_NO_MEMBER) {
-            const auto refs = static_cast<int32_t>(e.refs);
-            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
-        }
+        if (!e.layout->afterRead)
+            continue;
         readingRefs_ = e.refs;
         readingHolder_ = e.holder ? blocks_[e.holder - 1].native : nullptr;
-        if (e.layout->afterRead && !e.layout->afterRead(e.native, this))
+        if (!e.layout->afterRead(e.native, this))
             return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
     }
     return true;
@@ -292,12 +310,17 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     error_.clear();
     reset();
     readCount_ = 0;
+    made_ = StoredLayoutArena();
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
+    // About one reference per block: room for them at once.
+    patches_.clear();
+    patches_.reserve(blocks_.size());
     std::vector<uint32_t> order;
-    const bool ok = subPool_ ? claim(0, number, Kind::Record, &layout) && discover(number, order) &&
-            checkHolders(order) && build(order)
-                             : fail("no memory for the image's records");
+    order.reserve(blocks_.size());
+    const bool ok = subPool_
+        ? claim(0, number, Kind::Record, &layout) && walk(number, order) && settle(order)
+        : fail("no memory for the image's records");
     if (!ok) {
         if (subPool_)
             memSubPoolDestroy(ctx, subPool_);
@@ -310,43 +333,6 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     *root = blocks_[number - 1].native;
     *subPool = subPool_;
     readCount_ = static_cast<uint32_t>(order.size());
-    return true;
-}
-
-bool RFSwizzleIn::text(uint32_t number, const char16_t** out)
-{
-    *out = static_cast<const char16_t*>(blocks_[number - 1].native);
-    return true;
-}
-
-bool RFSwizzleIn::record(const StoredLayout&, uint32_t number, void** out)
-{
-    *out = blocks_[number - 1].native;
-    return true;
-}
-
-bool RFSwizzleIn::link(const StoredLayout& layout, uint32_t number, void** out)
-{
-    // Only a record that the structure holds: the link must not reach
-    // outside what was checked and built.
-    const Entry* e = number <= blocks_.size() ? &blocks_[number - 1] : nullptr;
-    if (!e || e->kind != Kind::Record || e->state != State::Done ||
-        (e->declared != &layout && e->layout != &layout))
-        return fail(std::string(layout.name) + ": a link to block " + std::to_string(number) +
-            ", which holds no such record of the structure");
-    *out = e->native;
-    return true;
-}
-
-bool RFSwizzleIn::expr(uint32_t number, void** out)
-{
-    *out = blocks_[number - 1].native;
-    return true;
-}
-
-bool RFSwizzleIn::countedText(uint32_t number, void** out)
-{
-    *out = blocks_[number - 1].native;
     return true;
 }
 

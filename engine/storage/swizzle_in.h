@@ -8,9 +8,11 @@
 // several (counted texts, interned cells, shared font blocks) and a target
 // that one other reference borrows: an image that shares anything else would
 // have it freed twice.
-// A structure is read in three steps: the blocks reached from the root are
-// found and checked, the live records are allocated, then filled; a bad
-// image fails before anything is kept and leaves nothing behind.
+// A structure is read in one walk and one settling: the walk checks each
+// block reached from the root and makes and fills its live record (its
+// references are kept); settling sets the references, checks who holds what
+// and lets each record set itself up.  Everything is made in one sub-pool,
+// so a bad image fails with nothing kept and nothing left behind.
 
 #include <cstdint>
 #include <string>
@@ -55,11 +57,7 @@ public:
     uint32_t readingRefs() const { return readingRefs_; }
     void* readingHolder() const { return readingHolder_; }
 
-    bool text(uint32_t number, const char16_t** out) override;
-    bool record(const StoredLayout& layout, uint32_t number, void** out) override;
-    bool link(const StoredLayout& layout, uint32_t number, void** out) override;
-    bool expr(uint32_t number, void** out) override;
-    bool countedText(uint32_t number, void** out) override;
+    bool reference(const StoredField& f, uint32_t number, void* slot) override;
     void* allocate(size_t bytes) override;
 
 private:
@@ -83,11 +81,20 @@ private:
         bool leave;
     };
 
-    bool discover(uint32_t root, std::vector<uint32_t>& order);
-    bool visit(uint32_t number, std::vector<Step>& stack);
+    // A native pointer to set once every block is made: to the block's
+    // record or text, or for a link (layout set) to a record the structure
+    // holds elsewhere.
+    struct Patch {
+        void* slot;
+        uint32_t number;
+        const StoredLayout* link;
+    };
+
+    static uint32_t terminated(const uint8_t* at, uint32_t units);
+    bool walk(uint32_t root, std::vector<uint32_t>& order);
+    bool visit(uint32_t number);
     bool claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout);
-    bool checkHolders(const std::vector<uint32_t>& order);
-    bool build(const std::vector<uint32_t>& order);
+    bool settle(const std::vector<uint32_t>& order);
     bool fail(std::string message);
     void reset();
 
@@ -100,4 +107,9 @@ private:
     uint32_t readingRefs_ = 0;
     void* readingHolder_ = nullptr;
     uint32_t readCount_ = 0;
+    StoredLayoutArena made_;  // layouts made for their holders, for one read
+    std::vector<Patch> patches_;
+    // While a block is visited: its number and the walk's stack.
+    uint32_t visiting_ = 0;
+    std::vector<Step> stack_;
 };

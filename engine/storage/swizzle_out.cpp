@@ -93,6 +93,12 @@ uint32_t RFSwizzleOut::countedTextBlock(const void* text)
 uint32_t RFSwizzleOut::recordBlock(const StoredLayout& layout, const void* record)
 {
     const StoredLayout* picked = &layout;
+    if (record && layout.maker) {
+        // Nothing to store when the holder holds no such part.
+        picked = layout.maker->ofNative(writing_, made_);
+        if (!picked)
+            return 0;
+    }
     if (record && layout.variant) {
         picked = layout.variant->ofNative(record);
         if (!picked) {
@@ -159,7 +165,9 @@ void RFSwizzleOut::writeBlock(Block block, std::vector<uint8_t>& image)
     }
     image.resize(at + 4 + size);
     putWord(image, at, static_cast<uint32_t>(size), order_);
+    writing_ = block.source;
     storedWrite(layout, block.source, image.data() + at + 4, order_, this);
+    writing_ = nullptr;
 }
 
 bool RFSwizzleOut::finish(std::vector<uint8_t>* image, std::string* error)

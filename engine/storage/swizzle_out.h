@@ -55,6 +55,10 @@ private:
     std::vector<Slot> slots_ = std::vector<Slot>(1024);
     std::vector<Block> blocks_;  // block n at n - 1
     std::string error_;
+    // The record whose block is being written: the holder of the layouts
+    // made for the records it refers to.
+    const void* writing_ = nullptr;
+    StoredLayoutArena made_;
 };
 
 // The makers of text and expression blocks: the block number, 0 for null.

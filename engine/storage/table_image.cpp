@@ -2,13 +2,25 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
+#include "engine/controls/column_record.h"
+#include "engine/controls/control_layouts.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/value_cell.h"
+#include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
+#include "engine/model/table_section.h"
 #include "engine/storage/expr_blocks.h"
+#include "engine/storage/row_image.h"
 #include "engine/storage/swizzle_in.h"
+#include "runtime/memory/mem_context.h"
+
+// The filter buffer's stored block names its expression at the offset it
+// has in the buffer object.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace {
 
@@ -140,11 +152,12 @@ const StoredField kCrosstabDataFields[] = {VX_STORED_FIELD(RFCrosstabData, count
 COUNTED(kCrosstabData, "crosstab data", RFCrosstabData, texts, kCrosstabText, kCrosstabDataFields);
 
 // Lists kept by the expression engine and the edit layer are built again
-// from the definition; the image holds none.
+// from the definition; the image holds none.  The column's first control is
+// a link to its record in its band's list.
 const StoredField kColumnFields[] = {
     VX_STORED_FIELD(RFColumnDef, dependencies, 0, K::ZeroOnWrite),
     VX_STORED_FIELD(RFColumnDef, exprChain, 4, K::ZeroOnWrite),
-    VX_STORED_FIELD(RFColumnDef, controls, 8, K::ZeroOnWrite),
+    VX_STORED_LINK(RFColumnDef, controls, 8, kRFControlLayout),
     VX_STORED_FIELD(RFColumnDef, name, 12, K::Text),
     VX_STORED_FIELD(RFColumnDef, dbName, 16, K::Text),
     VX_STORED_FIELD(RFColumnDef, dbAlias, 20, K::Text),
@@ -165,6 +178,44 @@ const StoredField kColumnFields[] = {
 };
 const StoredLayout kColumn = {
     "column entry", 68, sizeof(RFColumnDef), kColumnFields, std::size(kColumnFields)};
+
+// The filter buffer (38 bytes) holds only its compiled expression, a cell;
+// the reader's block is plain memory until rfTableFromImage makes the live
+// buffer around the expression.
+RFValueCell* filterExpression(const void* buffer)
+{
+    RFValueCell* expression = nullptr;
+    std::memcpy(&expression,
+        static_cast<const uint8_t*>(buffer) + offsetof(RFFilterBuffer, expression),
+        sizeof expression);
+    return expression;
+}
+bool filterAfterRead(void* native, void*)
+{
+    const RFValueCell* expression = filterExpression(native);
+    return !expression || isCell(expression);
+}
+const StoredField kFilterFields[] = {VX_STORED_FIELD(RFFilterBuffer, expression, 30, K::Expr)};
+const StoredLayout kFilter = {.name = "filter buffer",
+    .storedSize = 38,
+    .nativeSize = sizeof(RFFilterBuffer),
+    .fields = kFilterFields,
+    .fieldCount = std::size(kFilterFields),
+    .afterRead = filterAfterRead};
+
+// A column's first control is a column control or a blob control of that
+// column.
+bool controlOfColumn(const RFTableRecord& table, int32_t n)
+{
+    auto* record = static_cast<RFObjectRecord*>(table.columns[n].controls);
+    if (!record)
+        return true;
+    if (record->type == RF_GOB_COLUMN)
+        return rfColumnRecord(record)->id == n;
+    const uint8_t type = table.columns[n].type;
+    return record->type == RF_GOB_TABLEBLOB && rfGobRecordAs<RFTableBlobRecord>(record)->id == n &&
+        (type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL);
+}
 
 // The computed text of a column is its compiled cell's source; a column's
 // number, length and scale stay within what the row layer can index and
@@ -199,14 +250,16 @@ const StoredField kTableFields[] = {
     VX_STORED_FIELD(T, oleClientName, 176, K::Text),
     storedZero(180, 16),
     VX_STORED_FIELD(T, tabOrder, 196, K::ZeroOnWrite),
-    VX_STORED_FIELD(T, heldRowCount, 200, K::ClearOnRead),
-    VX_STORED_FIELD(T, heldRows, 204, K::ZeroOnWrite),
+    VX_STORED_FIELD(T, heldRowCount, 200, K::Int),
+    VX_STORED_BLOCK(T, heldRows, 204, kRFHeldRowsLayout),
     VX_STORED_FIELD(T, sharePeers, 208, K::ZeroOnWrite),
     storedZero(212, 4),
     VX_STORED_FIELD(T, sharePrimary, 216, K::ZeroOnWrite),
     VX_STORED_BLOCK(T, crosstabData, 220, kCrosstabData),
     VX_STORED_FIELD(T, ready, 224, K::Int),
-    VX_STORED_FIELD(T, layoutSlot, 226, K::Int),
+    // A slot in the rows' layout tables, given when reports share rows: a
+    // report read alone has the first.
+    VX_STORED_FIELD(T, layoutSlot, 226, K::ClearOnRead),
     VX_STORED_FIELD(T, parseState, 228, K::Int),
     VX_STORED_FIELD(T, tabCount, 230, K::Int),
     VX_STORED_FIELD(T, tabEntries, 232, K::ClearOnRead),
@@ -219,7 +272,7 @@ const StoredField kTableFields[] = {
     VX_STORED_FIELD(T, updateWhere, 246, K::Int),
     VX_STORED_FIELD(T, flags, 248, K::Int),
     VX_STORED_FIELD(T, deleteBuffer, 252, K::ZeroOnWrite),
-    VX_STORED_FIELD(T, filterBuffer, 256, K::ZeroOnWrite),
+    VX_STORED_BLOCK(T, filterBuffer, 256, kFilter),
     VX_STORED_FIELD(T, primary, 260, K::ZeroOnWrite),
     storedZero(264, 28),
     VX_STORED_FIELD(T, retrieveKind, 292, K::Int),
@@ -238,7 +291,7 @@ bool tableAfterRead(void* native, void* context)
         // A column's number is its position among the columns that are not
         // dropped, so never past its entry.
         if (def.number < 0 || def.number > n || def.length < 0 || def.scale > 30 ||
-            !rfImageCellsOnly(kColumn, &def))
+            !rfImageCellsOnly(kColumn, &def) || !controlOfColumn(*table, n))
             return false;
         def.computeText = nullptr;
         if (def.compute) {
@@ -269,6 +322,9 @@ bool tableAfterRead(void* native, void* context)
             ref.index >= arguments->count)
             return false;
     }
+    // Without a row array no rows are kept.
+    if (!table->heldRows)
+        table->heldRowCount = 0;
     table->ready = 1;
     return true;
 }
@@ -299,20 +355,35 @@ const StoredLayout kRFTableRecordLayout = {.name = "table record",
 
 bool rfTableStorable(const RFTableRecord* table, std::string* error)
 {
-    const char* part = nullptr;
-    if (table->heldRowCount > 0 || table->heldRows)
-        part = "rows kept with the definition";
-    else if (table->filterBuffer && table->filterBuffer->expression)
-        part = "filter";
+    const char* why = nullptr;
+    if (table->heldRowCount > RF_IMAGE_MAX_ROWS)
+        why = "the table keeps more rows than an image holds";
     // The dependency lists and aggregate scopes (table->dependencies,
     // table->expressions, each column's dependencies) are made by binding
     // the definition, which runs again when the image is read.
-    for (int32_t n = 0; !part && n < table->columnSlots; ++n) {
+    for (int32_t n = 0; !why && n < table->columnSlots; ++n) {
         const RFColumnDef& def = table->columns[n];
-        if (def.exprChain || def.controls || def.codeTable || def.editTexts)
-            part = "column lists";
+        if (def.exprChain || def.codeTable || def.editTexts)
+            why = "the table's column lists have no stored form yet";
     }
-    if (part && error)
-        *error = std::string("the table's ") + part + " have no stored form yet";
-    return !part;
+    if (why && error)
+        *error = why;
+    return !why;
+}
+
+bool rfTableFromImage(RFReportRecord* report, RFTableRecord* table)
+{
+    table->report = report;
+    bool made = true;
+    if (void* read = table->filterBuffer) {
+        // The block read is plain memory: the live buffer takes its expression.
+        table->filterBuffer = tblNewFilterBuffer(table, report);
+        if (table->filterBuffer)
+            table->filterBuffer->expression = filterExpression(read);
+        made = table->filterBuffer != nullptr;
+        memFree(report->context, read);
+    }
+    rfHeldRowsFromImage(report, table);
+    rfTableCreateBuffers(report, table);
+    return made && table->primary && table->deleteBuffer;
 }

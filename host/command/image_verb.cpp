@@ -40,9 +40,13 @@ RFReportRecord* loadReport(const std::string& path, bool trusted, std::string* e
     return record;
 }
 
-std::u16string syntaxOf(RFReportRecord* record)
+// The report's source with its rows: made ready, so that the rows kept with
+// the definition are its rows.
+std::u16string sourceOf(RFReportRecord* record)
 {
-    WCHAR* text = Get_Describe(record, u"reportflow.syntax");
+    RFWindowlessSetup setup{record, nullptr};
+    rfPrepareWindowless(&setup);
+    WCHAR* text = Get_Describe(record, u"reportflow.syntax reportflow.syntax.data");
     std::u16string syntax = text ? text : u"";
     memFree(record->context, text);
     return syntax;
@@ -102,7 +106,7 @@ int reportflowImage(
     }
     std::vector<uint8_t> image;
     const bool written = rfWriteReportImage(record, order, &image, &error);
-    const std::u16string syntax = syntaxOf(record);
+    const std::u16string syntax = sourceOf(record);
     rfDestroyReport(record);
     if (!written) {
         err << path << ": " << error << "\n";
@@ -122,7 +126,7 @@ int reportflowImage(
         err << output << ": " << error << "\n";
         return 1;
     }
-    const bool same = syntaxOf(back) == syntax;
+    const bool same = sourceOf(back) == syntax;
     rfDestroyReport(back);
     if (!same) {
         err << output << ": the image reads back as a different report\n";

@@ -188,24 +188,7 @@ bool readElement(const StoredField& f, const uint8_t* o, uint8_t* n, StoredOrder
         }
         if (!refs)
             return fail(why, layout, "a reference where none can be read");
-        void* target = nullptr;
-        bool ok = false;
-        if (f.kind == StoredKind::Text) {
-            const char16_t* text = nullptr;
-            ok = refs->text(number, &text);
-            target = const_cast<char16_t*>(text);
-        } else if (f.kind == StoredKind::Block) {
-            ok = refs->record(*f.target, number, &target);
-        } else if (f.kind == StoredKind::Link) {
-            ok = refs->link(*f.target, number, &target);
-        } else if (f.kind == StoredKind::CountedText) {
-            ok = refs->countedText(number, &target);
-        } else {
-            ok = refs->expr(number, &target);
-        }
-        if (ok)
-            setNativePointer(n, target);
-        return ok;
+        return refs->reference(f, number, n);
     }
     case StoredKind::ZeroOnWrite:
     case StoredKind::ClearOnRead:
@@ -249,6 +232,22 @@ bool eachElement(const StoredLayout& layout, Fn&& fn)
 }  // namespace
 
 StoredOrder storedHostOrder() { return kHostOrder; }
+
+uint64_t storedNumber(const uint8_t* at, unsigned width, StoredOrder order)
+{
+    return getNumber(at, width, order);
+}
+
+StoredLayout& StoredLayoutArena::layout(const char* name, uint32_t fieldCount, StoredField** fields)
+{
+    std::vector<StoredField>& made = fields_.emplace_back(fieldCount, StoredField{});
+    *fields = made.data();
+    StoredLayout& layout = layouts_.emplace_back();
+    layout.name = name;
+    layout.fields = made.data();
+    layout.fieldCount = fieldCount;
+    return layout;
+}
 
 uint32_t storedNativeCount(const StoredLayout& layout, const void* native)
 {
@@ -328,7 +327,30 @@ bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, St
     const bool ok = eachElement(layout, [&](const StoredField& f, uint32_t at, uint32_t nativeAt) {
         if (f.nativeOffset == STORED_NO_MEMBER)
             return true;
-        return readElement(f, in + at, n + nativeAt, order, refs, layout, why);
+        // Words and references, most of every record, are read here.
+        const uint8_t* o = in + at;
+        uint8_t* to = n + nativeAt;
+        if (f.kind == StoredKind::Int && f.width == 4) {
+            const uint32_t v = load<uint32_t>(o, order);
+            std::memcpy(to, &v, 4);
+            return true;
+        }
+        if (f.kind == StoredKind::Int && f.width == 2) {
+            const uint16_t v = load<uint16_t>(o, order);
+            std::memcpy(to, &v, 2);
+            return true;
+        }
+        if (refs &&
+            (f.kind == StoredKind::Expr || f.kind == StoredKind::Text ||
+                f.kind == StoredKind::Block)) {
+            const uint32_t number = load<uint32_t>(o, order);
+            if (number == 0) {
+                setNativePointer(to, nullptr);
+                return true;
+            }
+            return refs->reference(f, number, to);
+        }
+        return readElement(f, o, to, order, refs, layout, why);
     });
     if (!ok)
         return false;
@@ -379,30 +401,6 @@ bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, St
                     f, at + f.offset, column + i * f.nativeWidth, order, refs, element, why))
                 return false;
         }
-    }
-    return true;
-}
-
-bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t size,
-    StoredOrder order, StoredRefVisit fn, void* user, std::string* why)
-{
-    uint32_t count = 0;
-    if (!storedCount(layout, in, size, order, &count, why))
-        return false;
-    const bool ok = eachElement(layout, [&](const StoredField& f, uint32_t at, uint32_t) {
-        if (f.kind != StoredKind::Text && f.kind != StoredKind::Block &&
-            f.kind != StoredKind::Expr && f.kind != StoredKind::CountedText)
-            return true;
-        const auto number = static_cast<uint32_t>(getNumber(in + at, 4, order));
-        return number == 0 || fn(user, f, number);
-    });
-    if (!ok)
-        return false;
-    const StoredLayout* element = layout.element;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!storedReferences(*element, in + layout.storedSize + i * element->storedSize,
-                element->storedSize, order, fn, user, why))
-            return false;
     }
     return true;
 }

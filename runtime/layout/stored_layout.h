@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 enum class StoredKind : uint8_t {
     Int,          // integer of 1, 2, 4 or 8 bytes; the native member has the same width
@@ -45,6 +47,20 @@ inline constexpr uint32_t STORED_DECIMAL_WIDTH = 16;
 inline constexpr uint32_t STORED_DATETIME_WIDTH = 11;
 
 struct StoredLayout;
+class StoredLayoutArena;
+
+// The layout of a record whose shape follows the record that holds it (the
+// rows a table keeps: their number and the kinds of their items follow the
+// table's columns) is made for each holder, from the holder's native record
+// when writing and from its stored bytes (already checked against the
+// holder's description) when reading.  Both answer the same shape; null
+// when the holder holds no such part (writing) or its bytes allow none
+// (reading, with the reason in why).
+struct StoredMaker {
+    const StoredLayout* (*ofNative)(const void* holder, StoredLayoutArena& arena);
+    const StoredLayout* (*ofStored)(const uint8_t* holder, uint32_t size, StoredOrder order,
+        StoredLayoutArena& arena, std::string* why);
+};
 
 // Several kinds of record behind one reference (a list of controls of any
 // kind): the layout of a record is picked from the record itself.  Either
@@ -66,7 +82,7 @@ struct StoredField {
     uint32_t offset;  // of the first element in the stored record
     uint8_t width;    // stored bytes of one element
     StoredKind kind;
-    uint16_t count;              // elements (an array of count fields of this kind), at least 1
+    uint32_t count;              // elements (an array of count fields of this kind), at least 1
     uint32_t nativeOffset;       // of the native member, STORED_NO_MEMBER for none
     uint16_t nativeWidth;        // native bytes of one element
     const StoredLayout* target;  // Block: the layout of the record referred to
@@ -105,6 +121,21 @@ struct StoredLayout {
     // Set for a reference to records of several layouts: the layout used is
     // the one the variant picks (the fields of this layout are not used).
     const StoredVariant* variant = nullptr;
+    // Set for a reference to a record whose layout is made for its holder:
+    // this layout only names the reference (its fields are not used).
+    const StoredMaker* maker = nullptr;
+};
+
+// Where the layouts made for holders live while one structure is written or
+// read.
+class StoredLayoutArena {
+public:
+    // A layout and count zero-filled fields for it, kept until the arena ends.
+    StoredLayout& layout(const char* name, uint32_t fieldCount, StoredField** fields);
+
+private:
+    std::deque<StoredLayout> layouts_;
+    std::deque<std::vector<StoredField>> fields_;
 };
 
 // Builds the field of a native member.  The width of one element is the
@@ -122,7 +153,7 @@ struct StoredLayout {
     StoredField                                                                                    \
     {                                                                                              \
         storedOffset, storedFieldWidth(storedKind, sizeof(Record::member[0])), storedKind,         \
-            static_cast<uint16_t>(sizeof(Record::member) / sizeof(Record::member[0])),             \
+            static_cast<uint32_t>(sizeof(Record::member) / sizeof(Record::member[0])),             \
             static_cast<uint32_t>(offsetof(Record, member)),                                       \
             static_cast<uint16_t>(sizeof(Record::member[0])), nullptr                              \
     }
@@ -197,16 +228,15 @@ protected:
     ~StoredRefWriter() = default;
 };
 
-// The image reader turns a block number into the live target (null for 0).
-// A false answer fails the read; the reader keeps the reason.
+// The image reader turns each reference into the live target.  A false
+// answer fails the read; the reader keeps the reason.
 class StoredRefReader {
 public:
-    virtual bool text(uint32_t number, const char16_t** out) = 0;
-    virtual bool record(const StoredLayout& layout, uint32_t number, void** out) = 0;
-    // A link: the record must be one the structure holds elsewhere.
-    virtual bool link(const StoredLayout& layout, uint32_t number, void** out) = 0;
-    virtual bool expr(uint32_t number, void** out) = 0;
-    virtual bool countedText(uint32_t number, void** out) = 0;
+    // A non-zero reference of field f (a text, counted text, record, link or
+    // expression) to block number: the reader sets the native pointer at
+    // slot, at once or once the whole structure is read.  A link's record
+    // must be one the structure holds elsewhere.
+    virtual bool reference(const StoredField& f, uint32_t number, void* slot) = 0;
     // Zero-filled memory for the native arrays of a tail held by pointer;
     // null when there is none.
     virtual void* allocate(size_t bytes) = 0;
@@ -214,6 +244,9 @@ public:
 protected:
     ~StoredRefReader() = default;
 };
+
+// An unsigned number of 1, 2, 4 or 8 stored bytes in the given order.
+uint64_t storedNumber(const uint8_t* at, unsigned width, StoredOrder order);
 
 // The element count of a native record with a tail (0 without a tail).
 uint32_t storedNativeCount(const StoredLayout& layout, const void* native);
@@ -239,14 +272,6 @@ bool storedCount(const StoredLayout& layout, const uint8_t* in, uint32_t size, S
 // False with a reason when the record does not fit its description.
 bool storedRead(const StoredLayout& layout, const uint8_t* in, uint32_t size, StoredOrder order,
     void* native, StoredRefReader* refs, std::string* why);
-
-// Calls fn(user, field, number) for every non-zero reference (Text, Block,
-// Expr, CountedText; links are not references that hold) of a stored record of size bytes, its tail
-// included, in field order; stops at the first false answer.  False when the size does not fit
-// (with a reason) or when fn answered false.
-using StoredRefVisit = bool (*)(void* user, const StoredField& field, uint32_t number);
-bool storedReferences(const StoredLayout& layout, const uint8_t* in, uint32_t size,
-    StoredOrder order, StoredRefVisit fn, void* user, std::string* why);
 
 // Reverses in place every multi-byte number of a stored record of size
 // bytes, its tail included; from is the order before the swap (it tells the

@@ -45,8 +45,6 @@ void spinLockAcquire(volatile LONG* word)
     }
 }
 
-void spinLockRelease(volatile LONG* word) { InterlockedExchange(word, 0); }
-
 bool SpinLock::lockUnlessHeld()
 {
     if (word == static_cast<LONG>(GetCurrentThreadId()))

@@ -9,7 +9,9 @@
 #include "platform/base/types.h"
 
 void spinLockAcquire(volatile LONG* word);
-void spinLockRelease(volatile LONG* word);
+// Releasing needs no more than a store with release ordering: what the
+// holder wrote is seen by the next one to take the lock.
+inline void spinLockRelease(volatile LONG* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE); }
 
 struct SpinLock {
     volatile LONG word = 0;

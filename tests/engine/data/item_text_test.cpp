@@ -291,6 +291,25 @@ TEST_F(ItemText, RejectedTextsAndTheHost)
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(ItemText, CodeTablePairsKeepTheirSlashes)
+{
+    // A check box's table: "/" inside a value is written twice.
+    columns[1].values = const_cast<WCHAR*>(u"a//b\tY/a//b\tN/c\td//e/");
+    struct Case {
+        const char16_t* data;
+        const char* display;
+    } const cases[] = {
+        {u"Y", "a/b"}, {u"N", "a/b"}, {u"d/e", "c"}, {u"b\tY", nullptr}, {u"", nullptr}};
+    for (const Case& c : cases) {
+        std::u16string display;
+        bool found = rfCodeTableDisplay(columns[1], c.data, &display);
+        EXPECT_EQ(found, c.display != nullptr) << narrow(c.data);
+        if (found && c.display) {
+            EXPECT_EQ(narrow(display), c.display);
+        }
+    }
+}
+
 TEST_F(ItemText, ConvertedValuesAreStored)
 {
     int32_t accepted = 0;

@@ -1,5 +1,6 @@
 // Every example report and report source of the tests that compiles comes
-// back from its image, in either byte order, as the same report.
+// back from its image, in either byte order, as the same report with the
+// same rows.
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,15 @@ namespace fs = std::filesystem;
 using model_fixture::narrow;
 using model_fixture::reportSources;
 
-class ExampleImage : public model_fixture::ReportTest { };
+class ExampleImage : public model_fixture::ReportTest {
+protected:
+    static std::u16string sourceWithRows(RFReportRecord* r)
+    {
+        RFWindowlessSetup setup{r, nullptr};
+        rfPrepareWindowless(&setup);
+        return describe(r, u"reportflow.syntax reportflow.syntax.data");
+    }
+};
 
 }  // namespace
 
@@ -35,22 +44,25 @@ TEST_F(ExampleImage, EveryCompiledSourceReadsBackFromItsImage)
         RFReportRecord* r = compile(source);
         if (!r)
             continue;  // a clause whose class has not landed yet
-        const std::u16string syntax = describe(r, u"reportflow.syntax");
-        for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
-            std::vector<uint8_t> image;
-            std::string why;
-            if (!rfWriteReportImage(r, order, &image, &why)) {
-                // Parts whose records have no stored form yet are named.
-                EXPECT_NE(why.find("no stored form yet"), std::string::npos) << path << ": " << why;
-                std::cout << "  not imaged yet: " << path.filename() << ": " << why << "\n";
-                break;
-            }
+        std::vector<uint8_t> images[2];
+        std::string why;
+        if (!rfWriteReportImage(r, StoredOrder::Little, &images[0], &why) ||
+            !rfWriteReportImage(r, StoredOrder::Big, &images[1], &why)) {
+            // Parts whose records have no stored form yet are named.
+            EXPECT_NE(why.find("no stored form yet"), std::string::npos) << path << ": " << why;
+            std::cout << "  not imaged yet: " << path.filename() << ": " << why << "\n";
+            continue;
+        }
+        // Made ready after its images are written, the report holds the
+        // rows it kept; so must each report read back.
+        const std::u16string written = sourceWithRows(r);
+        for (const std::vector<uint8_t>& image : images) {
             RFReportRecord* back =
                 rfReadReportImage(image.data(), image.size(), nullptr, true, &why);
             ASSERT_NE(back, nullptr) << path << ": " << why;
             reports.push_back(back);
-            EXPECT_EQ(describe(back, u"reportflow.syntax"), syntax)
-                << path << (order == StoredOrder::Big ? " (other order)" : "");
+            EXPECT_EQ(sourceWithRows(back), written)
+                << path << (&image == &images[1] ? " (other order)" : "");
         }
     }
 }

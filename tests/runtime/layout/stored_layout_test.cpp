@@ -97,22 +97,11 @@ struct Refs final : StoredRefWriter, StoredRefReader {
         *out = targets[n];
         return true;
     }
-    bool text(uint32_t n, const char16_t** out) override
+    bool reference(const StoredField&, uint32_t n, void* slot) override
     {
         const void* p;
-        return target(n, &p) && (*out = static_cast<const char16_t*>(p), true);
+        return target(n, &p) && (std::memcpy(slot, &p, sizeof p), true);
     }
-    bool record(const StoredLayout&, uint32_t n, void** out) override
-    {
-        const void* p;
-        return target(n, &p) && (*out = const_cast<void*>(p), true);
-    }
-    bool link(const StoredLayout& layout, uint32_t n, void** out) override
-    {
-        return record(layout, n, out);
-    }
-    bool expr(uint32_t n, void** out) override { return record(kPart, n, out); }
-    bool countedText(uint32_t n, void** out) override { return record(kPart, n, out); }
     std::vector<std::unique_ptr<uint64_t[]>> arrays;
     void* allocate(size_t bytes) override
     {
