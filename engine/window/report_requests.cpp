@@ -283,13 +283,10 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
     rfLexFree(ctx.lexer);
     // Follow-up work the statements asked for, on the record the request
     // was made on: aggregates changed or groups changed bring the all-rows
-    // aggregates and the group breaks up to date (only marked pending while
-    // the report does not redraw).
-    if (ctx.aggregates || ctx.groups) {
-        rfAggrRefreshAll(record);
-        if (record->groups && !rfAggrDeferred(record))
-            rfGroupsRebuild(record);
-    }
+    // and page aggregates and the group breaks up to date (only marked
+    // pending while the report does not redraw).
+    if (ctx.aggregates || ctx.groups)
+        rfAggrRefreshAndRelayout(record);
     shListFree(ctx.changedObjects);
     shListFree(ctx.editRebuild);
     if (subPool)
