@@ -22,11 +22,10 @@ namespace {
 
 using Ctx = const RFEvalContext*;
 
+// One comparison, false for NaN too: this runs after every operator.
 long double finite(long double value)
 {
-    if (std::isnan(value) || std::fabs(value) > static_cast<long double>(DBL_MAX))
-        return RF_NULL_VALUE;
-    return value;
+    return std::fabs(value) <= static_cast<long double>(DBL_MAX) ? value : RF_NULL_VALUE;
 }
 
 const RFExprNode* op(const RFExprNode* node)
@@ -198,14 +197,6 @@ long double unaryFunction(int16_t kind, long double x)
 long double binaryOperation(int16_t kind, long double a, long double b)
 {
     switch (kind) {
-    case RFK_MULTIPLY:
-        return finite(a * b);
-    case RFK_ADD:
-        return finite(a + b);
-    case RFK_SUBTRACT:
-        return finite(a - b);
-    case RFK_DIVIDE:
-        return b == 0 ? RF_NULL_VALUE : finite(a / b);
     case RFK_POWER:
         return power(a, b);
     case 115:
@@ -216,6 +207,20 @@ long double binaryOperation(int16_t kind, long double a, long double b)
         return truncateTo(a, b);
     }
     return RF_NULL_VALUE;
+}
+
+// Both operands, then `operation` when neither is null.
+template <typename Operation>
+long double binary(const RFExprNode* node, Ctx context, Operation operation)
+{
+    auto* binary = static_cast<const RFExprBinary*>(node);
+    long double a = rfExprEvalNumber(binary->left, context);
+    if (rfIsNullNumber(a))
+        return a;
+    long double b = rfExprEvalNumber(binary->right, context);
+    if (rfIsNullNumber(b))
+        return b;
+    return operation(a, b);
 }
 
 long double columnNumber(const RFExprNode* node, Ctx context)
@@ -230,10 +235,13 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
 {
     if (!node)
         return RF_NULL_VALUE;
-    if (rfAggrIsResult(node))
-        return rfAggrReadNumber(node, context);
     const int16_t kind = node->kind;
     switch (kind) {
+    case RFK_AGGR_RESULT:
+    case RFK_AGGR_RESULT_CUMULATIVE:
+    case RFK_AGGR_RESULT_CUMULATIVE_DECIMAL:
+    case RFK_AGGR_RESULT_DECIMAL:
+        return rfAggrReadNumber(node, context);
     case RFK_CONST_NUMBER: {
         // A literal beyond the range of doubles is no number.
         double value = static_cast<const RFExprNumber*>(node)->value;
@@ -258,22 +266,20 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         return rfIsNullNumber(value) ? value : -value;
     }
     case RFK_MULTIPLY:
+        return binary(node, context, [](long double a, long double b) { return finite(a * b); });
     case RFK_ADD:
+        return binary(node, context, [](long double a, long double b) { return finite(a + b); });
     case RFK_SUBTRACT:
+        return binary(node, context, [](long double a, long double b) { return finite(a - b); });
     case RFK_DIVIDE:
+        return binary(node, context,
+            [](long double a, long double b) { return b == 0 ? RF_NULL_VALUE : finite(a / b); });
     case RFK_POWER:
     case 115:
     case 118:
-    case 123: {
-        auto* binary = static_cast<const RFExprBinary*>(node);
-        long double a = rfExprEvalNumber(binary->left, context);
-        if (rfIsNullNumber(a))
-            return a;
-        long double b = rfExprEvalNumber(binary->right, context);
-        if (rfIsNullNumber(b))
-            return b;
-        return binaryOperation(kind, a, b);
-    }
+    case 123:
+        return binary(node, context,
+            [kind](long double a, long double b) { return binaryOperation(kind, a, b); });
     case 108:
     case 109:
     case 110:
