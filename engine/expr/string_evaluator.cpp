@@ -230,11 +230,11 @@ const WCHAR* cachedDateTimeProgram(const char16_t* format)
     return slot.valid ? slot.program : nullptr;
 }
 
-Formatted formatDateTime(const ShDateTime& value, const char16_t* format, const char16_t* fallback)
+// Writes at most kFormatRoom characters and the terminator to `out`.
+void formatDateTimeInto(
+    WCHAR* out, const ShDateTime& value, const char16_t* format, const char16_t* fallback)
 {
     WCHAR program[kFormatRoom];
-    Formatted result;
-    WCHAR* out = result.text;
     out[0] = 0;
     bool keyword = std::char_traits<char16_t>::find(
                        format, std::char_traits<char16_t>::length(format), u'[') != nullptr;
@@ -243,7 +243,75 @@ Formatted formatDateTime(const ShDateTime& value, const char16_t* format, const 
         fmtFormatDateTime(out, kFormatRoom, cached, &value, FMT_KIND_VALUE);
     else if (compiled(RFT_DATE, format, fallback, program))
         fmtFormatDateTime(out, kFormatRoom, program, &value, FMT_KIND_VALUE);
+}
+
+Formatted formatDateTime(const ShDateTime& value, const char16_t* format, const char16_t* fallback)
+{
+    Formatted result;
+    formatDateTimeInto(result.text, value, format, fallback);
     return result;
+}
+
+// string(date or time [, format]) (kinds 140 and 141) written to `out`, which
+// has room for kFormatRoom characters and the terminator; false for a null
+// value or format.
+bool dateTimeText(const RFExprNode* node, Ctx context, WCHAR* out)
+{
+    auto* binary = static_cast<const RFExprBinary*>(node);
+    RFExprString* format = nullptr;
+    if (binary->right) {
+        format = rfExprEvalString(binary->right, context);
+        if (!format)
+            return false;
+    }
+    ShDateTime value;
+    rfExprEvalDateTime(&value, binary->left, context);
+    bool time = node->kind == 141;
+    bool null = time ? rfEvalNoTime(value) : rfEvalNoDate(value);
+    if (!null) {
+        bool timeOfDay = !rfEvalNoTime(value) &&
+            (value.hour || value.minute || value.second || value.microseconds);
+        const char16_t* fallback = time ? u"[time]"
+            : timeOfDay                 ? u"[shortdate] [time]"
+                                        : u"[GENERAL]";
+        formatDateTimeInto(out, value, format ? format->text : fallback, fallback);
+    }
+    rfEvalRelease(context, format);
+    return !null;
+}
+
+// upper (107), lower (98) and wordcap (188) of `length` characters in place.
+void mapCase(int16_t kind, char16_t* text, size_t length)
+{
+    if (kind == 107) {
+        CharUpperBuffW(text, static_cast<DWORD>(length));
+    } else if (kind == 98) {
+        CharLowerBuffW(text, static_cast<DWORD>(length));
+    } else {
+        bool wordStart = true;
+        for (size_t i = 0; i < length; ++i) {
+            char16_t& c = text[i];
+            if (c == u' ') {
+                wordStart = true;
+                continue;
+            }
+            c = wordStart ? CharUpperW(static_cast<WCHAR>(c)) : CharLowerW(static_cast<WCHAR>(c));
+            wordStart = false;
+        }
+    }
+}
+
+// The case mapping of a copy of `operand`, which it releases.
+RFExprString* caseMappedCopy(int16_t kind, RFExprString* operand, Ctx context)
+{
+    if (!operand)
+        return nullptr;
+    size_t length = lengthOf(operand);
+    RFExprString* out = rfEvalNewString(context, operand->text, length);
+    rfEvalRelease(context, operand);
+    if (out)
+        mapCase(kind, out->text, length);
+    return out;
 }
 
 // The default formats of dates, datetimes and times in text.
@@ -288,6 +356,63 @@ RFExprString* anyAsText(const RFExprNode* node, Ctx context)
     }
 }
 
+// One operand of a concatenation: a string result (`text`), or `length`
+// characters at `at` of the concatenation's local buffer.
+struct TextPart {
+    RFExprString* text = nullptr;
+    size_t at = 0;
+    size_t length = 0;
+};
+
+struct LocalText {
+    static constexpr size_t kRoom = 2 * kFormatRoom;
+    char16_t text[kRoom + 1];
+    size_t used = 0;
+
+    TextPart take(size_t length)
+    {
+        TextPart part{nullptr, used, length};
+        used += length;
+        return part;
+    }
+};
+
+// The text of one operand of a concatenation; false for a null operand.
+// Formatted dates and times and case mappings are written straight into the
+// local buffer while it has room, so they need no string of their own.
+bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* part)
+{
+    const int16_t kind = node->kind;
+    if ((kind == 140 || kind == 141) && LocalText::kRoom - local.used >= kFormatRoom) {
+        WCHAR* out = local.text + local.used;
+        if (!dateTimeText(node, context, out))
+            return false;
+        *part = local.take(std::char_traits<char16_t>::length(out));
+        return true;
+    }
+    if (kind == 98 || kind == 107 || kind == 188) {
+        RFExprString* operand = rfExprEvalString(arg(node, 0), context);
+        if (!operand)
+            return false;
+        size_t length = lengthOf(operand);
+        if (length > LocalText::kRoom - local.used) {
+            part->text = caseMappedCopy(kind, operand, context);
+        } else {
+            std::memcpy(local.text + local.used, operand->text, length * sizeof(char16_t));
+            mapCase(kind, local.text + local.used, length);
+            rfEvalRelease(context, operand);
+            *part = local.take(length);
+            return true;
+        }
+    } else {
+        part->text = anyAsText(node, context);
+    }
+    if (!part->text)
+        return false;
+    part->length = lengthOf(part->text);
+    return true;
+}
+
 // A chain of concatenations (a + b + c ...) is built in one allocation: the
 // operands are taken left first, and any null operand, or a total beyond
 // RF_MAX_STRING, gives null.
@@ -303,30 +428,30 @@ RFExprString* concatenate(const RFExprNode* node, Ctx context)
         left = static_cast<const RFExprBinary*>(left)->left;
     }
     operands[count++] = left;
-    RFExprString* parts[kParts];
+    LocalText local;
+    TextPart parts[kParts];
     size_t total = 0;
     int taken = 0;
     bool null = false;
     for (int i = count - 1; i >= 0; --i) {
-        RFExprString* part = anyAsText(operands[i], context);
-        if (!part) {
+        if (!textPart(operands[i], context, local, &parts[taken])) {
             null = true;
             break;
         }
-        parts[taken++] = part;
-        total += lengthOf(part);
+        total += parts[taken++].length;
     }
     RFExprString* result = nullptr;
     if (!null && static_cast<int64_t>(total) <= RF_MAX_STRING) {
         result = rfEvalAllocString(context, total);
         for (int i = 0, at = 0; result && i < taken; ++i) {
-            size_t length = lengthOf(parts[i]);
-            std::memcpy(result->text + at, parts[i]->text, length * sizeof(char16_t));
-            at += static_cast<int>(length);
+            const TextPart& part = parts[i];
+            const char16_t* text = part.text ? part.text->text : local.text + part.at;
+            std::memcpy(result->text + at, text, part.length * sizeof(char16_t));
+            at += static_cast<int>(part.length);
         }
     }
     for (int i = 0; i < taken; ++i)
-        rfEvalRelease(context, parts[i]);
+        rfEvalRelease(context, parts[i].text);
     return result;
 }
 
@@ -334,6 +459,10 @@ RFExprString* concatenate(const RFExprNode* node, Ctx context)
 // 332 decimal.
 RFExprString* toText(const RFExprNode* node, Ctx context)
 {
+    if (node->kind == 140 || node->kind == 141) {
+        Formatted text;
+        return dateTimeText(node, context, text.text) ? make(context, text) : nullptr;
+    }
     auto* binary = static_cast<const RFExprBinary*>(node);
     RFExprString* format = nullptr;
     if (binary->right) {
@@ -355,21 +484,6 @@ RFExprString* toText(const RFExprNode* node, Ctx context)
         rfExprEvalDecimal(&value, binary->left, context);
         if (format || !rfEvalIsNullDecimal(value))
             result = make(context, formatDecimal(value, format ? formatText : u"[GENERAL]"));
-        break;
-    }
-    case 140:
-    case 141: {
-        ShDateTime value;
-        rfExprEvalDateTime(&value, binary->left, context);
-        bool time = node->kind == 141;
-        if (time ? rfEvalNoTime(value) : rfEvalNoDate(value))
-            break;
-        bool timeOfDay = !rfEvalNoTime(value) &&
-            (value.hour || value.minute || value.second || value.microseconds);
-        const char16_t* fallback = time ? u"[time]"
-            : timeOfDay                 ? u"[shortdate] [time]"
-                                        : u"[GENERAL]";
-        result = make(context, formatDateTime(value, format ? formatText : fallback, fallback));
         break;
     }
     default: {
@@ -543,30 +657,7 @@ int64_t positionOf(const S& s, const S& t, int64_t start)
 // upper, lower and wordcap: the case mapping of a copy of the operand.
 RFExprString* caseMapped(const RFExprNode* node, Ctx context)
 {
-    RFExprString* operand = rfExprEvalString(arg(node, 0), context);
-    if (!operand)
-        return nullptr;
-    RFExprString* out = rfEvalNewString(context, operand->text, lengthOf(operand));
-    rfEvalRelease(context, operand);
-    if (!out)
-        return nullptr;
-    if (node->kind == 107) {
-        CharUpperW(out->text);
-    } else if (node->kind == 98) {
-        CharLowerW(out->text);
-    } else {
-        bool wordStart = true;
-        for (char16_t* c = out->text; *c; ++c) {
-            if (*c == u' ') {
-                wordStart = true;
-                continue;
-            }
-            *c =
-                wordStart ? CharUpperW(static_cast<WCHAR>(*c)) : CharLowerW(static_cast<WCHAR>(*c));
-            wordStart = false;
-        }
-    }
-    return out;
+    return caseMappedCopy(node->kind, rfExprEvalString(arg(node, 0), context), context);
 }
 
 }  // namespace

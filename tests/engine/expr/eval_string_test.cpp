@@ -120,6 +120,34 @@ TEST_F(EvalString, Concatenation)
     EXPECT_EQ(value->refs, 1);
 }
 
+// Formatted dates and case mappings inside a concatenation are built in the
+// concatenation's own buffer while it has room, and as strings beyond it.
+TEST_F(EvalString, ConcatenationOfFormattedParts)
+{
+    auto day = [&](N value, N format) { return bin(140, value, format); };
+    N word = str(u"word");
+    N line = bin(RFK_CONCAT, bin(RFK_CONCAT, day(date(2024, 5, 1), str(u"yyyy-mm-dd")), str(u" ")),
+        un(107, word));
+    EXPECT_EQ(text(line), u"2024-05-01 WORD");
+    EXPECT_EQ(static_cast<RFExprStringConst*>(word)->text->refs, 1);
+    EXPECT_EQ(text(bin(RFK_CONCAT, un(188, str(u"hELLO wORLD")), un(98, str(u"!AB")))),
+        u"Hello World!ab");
+    EXPECT_EQ(text(bin(RFK_CONCAT, bin(141, time(10, 20, 30), nullptr), str(u"."))), u"10:20:30.");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"a"), day(nullStr(), str(u"yyyy")))), u"<null>");
+    EXPECT_EQ(text(bin(RFK_CONCAT, str(u"a"), day(date(2024, 5, 1), nullStr()))), u"<null>");
+    EXPECT_EQ(text(bin(RFK_CONCAT, un(107, nullStr()), str(u"a"))), u"<null>");
+
+    // Past the buffer's room: a long mapping, then a date that no longer fits.
+    std::u16string many(1000, u'q'), manyUpper(1000, u'Q');
+    N overflow =
+        bin(RFK_CONCAT, bin(RFK_CONCAT, un(107, str(many)), day(date(2024, 5, 1), str(u"yyyy"))),
+            un(107, str(many)));
+    EXPECT_EQ(text(overflow), manyUpper + u"2024" + manyUpper);
+    N tooLong = bin(RFK_CONCAT, un(107, str(std::u16string(20000, u'x'))),
+        un(98, str(std::u16string(20000, u'y'))));
+    EXPECT_EQ(text(tooLong), u"<null>");
+}
+
 TEST_F(EvalString, ValuesAsText)
 {
     EXPECT_EQ(text(bin(139, num(1234.5), str(u"#,##0.00"))), u"1,234.50");
