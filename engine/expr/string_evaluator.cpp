@@ -358,10 +358,11 @@ RFExprString* anyAsText(const RFExprNode* node, Ctx context)
 
 // One operand of a concatenation: a string result (`text`), or `length`
 // characters at `at` of the concatenation's local buffer.
+// (No member initializers: a concatenation's array of them is not cleared.)
 struct TextPart {
-    RFExprString* text = nullptr;
-    size_t at = 0;
-    size_t length = 0;
+    RFExprString* text;
+    size_t at;
+    size_t length;
 };
 
 struct LocalText {
@@ -390,26 +391,26 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
         *part = local.take(std::char_traits<char16_t>::length(out));
         return true;
     }
+    RFExprString* text = nullptr;
     if (kind == 98 || kind == 107 || kind == 188) {
         RFExprString* operand = rfExprEvalString(arg(node, 0), context);
         if (!operand)
             return false;
         size_t length = lengthOf(operand);
-        if (length > LocalText::kRoom - local.used) {
-            part->text = caseMappedCopy(kind, operand, context);
-        } else {
+        if (length <= LocalText::kRoom - local.used) {
             std::memcpy(local.text + local.used, operand->text, length * sizeof(char16_t));
             mapCase(kind, local.text + local.used, length);
             rfEvalRelease(context, operand);
             *part = local.take(length);
             return true;
         }
+        text = caseMappedCopy(kind, operand, context);
     } else {
-        part->text = anyAsText(node, context);
+        text = anyAsText(node, context);
     }
-    if (!part->text)
+    if (!text)
         return false;
-    part->length = lengthOf(part->text);
+    *part = TextPart{text, 0, lengthOf(text)};
     return true;
 }
 
