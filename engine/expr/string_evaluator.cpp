@@ -667,9 +667,12 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
 {
     if (!node)
         return nullptr;
-    if (rfAggrIsResult(node))
-        return rfAggrReadString(node, context);
     switch (node->kind) {
+    case RFK_AGGR_RESULT:
+    case RFK_AGGR_RESULT_CUMULATIVE:
+    case RFK_AGGR_RESULT_CUMULATIVE_DECIMAL:
+    case RFK_AGGR_RESULT_DECIMAL:
+        return rfAggrReadString(node, context);
     case RFK_CONST_STRING: {
         RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
         if (text)
@@ -785,14 +788,19 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context)
 {
     const int16_t kind = node->kind;
+    if (kind == 97 || kind == 92) {
+        // len and asc: one operand, read in place.
+        RFExprString* text =
+            rfExprEvalString(static_cast<const RFExprUnary*>(node)->operand, context);
+        if (!text)
+            return RF_NULL_VALUE;
+        long double value = kind == 97 ? static_cast<long double>(lengthOf(text)) : text->text[0];
+        rfEvalRelease(context, text);
+        return value;
+    }
     RFExprString* first = rfExprEvalString(arg(node, 0), context);
     if (!first)
         return RF_NULL_VALUE;
-    if (kind == 97 || kind == 92) {
-        long double value = kind == 97 ? static_cast<long double>(lengthOf(first)) : first->text[0];
-        rfEvalRelease(context, first);
-        return value;
-    }
     std::u16string s(first->text);
     rfEvalRelease(context, first);
     std::u16string t;
@@ -808,12 +816,8 @@ long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* cont
     if (bytes && (!toBytes(s, &sb) || (kind == 282 && !toBytes(t, &tb))))
         return -1;
     switch (kind) {
-    case 97:
-        return static_cast<long double>(s.size());
     case 277:
         return static_cast<long double>(sb.size());
-    case 92:
-        return s.empty() ? 0 : s[0];
     case 298:
         return sb.empty() ? 0 : static_cast<unsigned char>(sb[0]);
     case 101:
