@@ -83,7 +83,7 @@ public:
 
     void setRow(int i)
     {
-        const Rows& r = rows();
+        const Rows& r = data;
         x->value = r.x[i];
         d->value = r.d[i];
         if (!strings.empty()) {
@@ -93,10 +93,11 @@ public:
     }
     void makeStrings()
     {
-        for (const auto& value : rows().s)
+        for (const auto& value : data.s)
             strings.push_back(rfExprNewString(memory, nullptr, value.data(), value.size()));
     }
 
+    const Rows& data = rows();  // read once: the loop times the evaluators, not this lookup
     MemContext* memory;
     RFReportRecord report{};
     RFEvalContext context{};
