@@ -39,12 +39,16 @@ long double rfEvalTextToNumber(const char16_t* text);
 // Room of the conversion buffer, in characters.
 inline constexpr size_t RF_EVAL_NUMBER_TEXT = 250;
 
-// Number-valued functions of strings (len, pos, asc and their byte forms),
-// of dates and times (year, daysafter, secondsafter ...) and of the report
-// (getrow, host functions): RF_NULL_VALUE for a kind of none of them.
+// Number-valued functions of strings (pos, lastpos and the byte forms of
+// len, pos and asc), of dates and times (year, daysafter, secondsafter ...)
+// and of the report (getrow, host functions): RF_NULL_VALUE for a kind of
+// none of them.
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context);
+// len (97) and asc (92), apart from the functions above so that the common
+// len path sets up none of their working storage.
+long double rfEvalStringLength(const RFExprNode* node, const RFEvalContext* context);
 
 // The text that gettext() answers for a report while an item is about to
 // take it (its validation runs), set for the life of the scope.

@@ -330,6 +330,7 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     }
     case 92:
     case 97:
+        return rfEvalStringLength(node, context);
     case 101:
     case 272:
     case 277:

@@ -785,19 +785,19 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     }
 }
 
+long double rfEvalStringLength(const RFExprNode* node, const RFEvalContext* context)
+{
+    RFExprString* text = rfExprEvalString(static_cast<const RFExprUnary*>(node)->operand, context);
+    if (!text)
+        return RF_NULL_VALUE;
+    long double value = node->kind == 97 ? static_cast<long double>(lengthOf(text)) : text->text[0];
+    rfEvalRelease(context, text);
+    return value;
+}
+
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context)
 {
     const int16_t kind = node->kind;
-    if (kind == 97 || kind == 92) {
-        // len and asc: one operand, read in place.
-        RFExprString* text =
-            rfExprEvalString(static_cast<const RFExprUnary*>(node)->operand, context);
-        if (!text)
-            return RF_NULL_VALUE;
-        long double value = kind == 97 ? static_cast<long double>(lengthOf(text)) : text->text[0];
-        rfEvalRelease(context, text);
-        return value;
-    }
     RFExprString* first = rfExprEvalString(arg(node, 0), context);
     if (!first)
         return RF_NULL_VALUE;
