@@ -236,17 +236,18 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     if (!node)
         return RF_NULL_VALUE;
     const int16_t kind = node->kind;
+    if (kind == RFK_CONST_NUMBER) {
+        // The commonest leaf, before the dispatch.  A literal beyond the
+        // range of doubles is no number.
+        double value = static_cast<const RFExprNumber*>(node)->value;
+        return std::isfinite(value) ? value : RF_NULL_VALUE;
+    }
     switch (kind) {
     case RFK_AGGR_RESULT:
     case RFK_AGGR_RESULT_CUMULATIVE:
     case RFK_AGGR_RESULT_CUMULATIVE_DECIMAL:
     case RFK_AGGR_RESULT_DECIMAL:
         return rfAggrReadNumber(node, context);
-    case RFK_CONST_NUMBER: {
-        // A literal beyond the range of doubles is no number.
-        double value = static_cast<const RFExprNumber*>(node)->value;
-        return std::isfinite(value) ? value : RF_NULL_VALUE;
-    }
     case RFK_COLUMN_NUMBER:
         return columnNumber(node, context);
     case RFK_CELL_REAL:
