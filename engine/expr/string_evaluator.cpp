@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
@@ -215,7 +216,7 @@ struct CachedFormat {
     WCHAR program[kFormatRoom];
 };
 
-const WCHAR* cachedDateTimeProgram(const char16_t* format)
+const WCHAR* cachedDateTimeProgram(std::u16string_view format)
 {
     constexpr int kSlots = 4;
     thread_local CachedFormat slots[kSlots];
@@ -225,7 +226,7 @@ const WCHAR* cachedDateTimeProgram(const char16_t* format)
             return slot.program;
     CachedFormat& slot = slots[next];
     next = (next + 1) % kSlots;
-    slot.valid = compileFor(RFT_DATE, slot.program, format) == 0;
+    slot.valid = compileFor(RFT_DATE, slot.program, format.data()) == 0;
     slot.text = format;
     return slot.valid ? slot.program : nullptr;
 }
@@ -236,9 +237,9 @@ void formatDateTimeInto(
 {
     WCHAR program[kFormatRoom];
     out[0] = 0;
-    bool keyword = std::char_traits<char16_t>::find(
-                       format, std::char_traits<char16_t>::length(format), u'[') != nullptr;
-    const WCHAR* cached = keyword ? nullptr : cachedDateTimeProgram(format);
+    std::u16string_view text(format);  // measured once for the search and the cache
+    const WCHAR* cached =
+        text.find(u'[') != std::u16string_view::npos ? nullptr : cachedDateTimeProgram(text);
     if (cached)
         fmtFormatDateTime(out, kFormatRoom, cached, &value, FMT_KIND_VALUE);
     else if (compiled(RFT_DATE, format, fallback, program))
