@@ -49,16 +49,7 @@ const char16_t kRows[] =
 constexpr uint32_t kSlots = 11;  // ten columns and the trailer's entry
 constexpr uint32_t kTableSize = 304 + 68 * kSlots;
 
-class RowImage : public image_fixture::ImageTest {
-protected:
-    // The source and rows of a report made ready.
-    static std::u16string sourceWithRows(RFReportRecord* r)
-    {
-        RFWindowlessSetup setup{r, nullptr};
-        rfPrepareWindowless(&setup);
-        return describe(r, u"reportflow.syntax reportflow.syntax.data");
-    }
-};
+class RowImage : public image_fixture::ImageTest { };
 
 // Payload offsets and sizes of a little-endian image's blocks by number.
 struct Blocks {
@@ -201,10 +192,8 @@ TEST_F(RowImage, RowsThatDoNotFitTheirTableAreRefused)
     const auto texts = image_fixture::blocksOf(good,
         [](const uint8_t* at, uint32_t size) { return size == 104 && at[32] == RF_GOB_TEXT; });
     ASSERT_EQ(texts.size(), 1u);
-    const auto edited = [&](size_t at, uint32_t value, int width = 4) {
-        std::vector<uint8_t> bytes = good;
-        std::memcpy(bytes.data() + at, &value, width);
-        return bytes;
+    const auto edited = [&](size_t at, uint32_t value, size_t width = 4) {
+        return image_fixture::edited(good, at, value, width);
     };
     const struct {
         std::vector<uint8_t> bytes;
