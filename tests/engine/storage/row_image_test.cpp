@@ -3,7 +3,9 @@
 // byte order, their blocks hold the stored layout, and images whose rows do
 // not fit their table's columns fail.
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,4 +223,30 @@ TEST_F(RowImage, RowsThatDoNotFitTheirTableAreRefused)
     RFReportRecord* back = read(edited(table + 204, 0), &why);
     ASSERT_NE(back, nullptr) << why;
     EXPECT_EQ(back->table->heldRowCount, 0);
+}
+
+TEST_F(RowImage, CorruptedImagesOfKeptRowsFailCleanlyOrRestoreTheirRows)
+{
+    RFReportRecord* r = compile(kRows);
+    ASSERT_NE(r, nullptr) << narrow(error);
+    const std::vector<uint8_t> good = image(r, StoredOrder::Big);
+    const size_t table = tableAt(image(r, StoredOrder::Little));
+    std::mt19937 random(2113);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        // Half the rounds change the table record and the words after it.
+        const size_t at =
+            round % 2 ? table + random() % (kTableSize + 4 * kSlots) : random() % bytes.size();
+        bytes[std::min(at, bytes.size() - 1)] = static_cast<uint8_t>(random());
+        std::string why;
+        RFReportRecord* back = rfReadReportImage(bytes.data(), bytes.size(), nullptr, false, &why);
+        if (!back) {
+            EXPECT_FALSE(why.empty());
+            continue;
+        }
+        RFWindowlessSetup setup{back, nullptr};
+        rfPrepareWindowless(&setup);
+        EXPECT_EQ(back->table->heldRowCount, 0);
+        rfDestroyReport(back);
+    }
 }
