@@ -6,15 +6,12 @@ namespace {
 
 uint32_t getWord(const uint8_t* at, StoredOrder order)
 {
-    return order == StoredOrder::Big
-        ? uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3]
-        : uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
+    return static_cast<uint32_t>(storedNumber(at, 4, order));
 }
 
 uint16_t getHalf(const uint8_t* at, StoredOrder order)
 {
-    return static_cast<uint16_t>(
-        order == StoredOrder::Big ? at[0] << 8 | at[1] : at[1] << 8 | at[0]);
+    return static_cast<uint16_t>(storedNumber(at, 2, order));
 }
 
 std::string blockText(uint32_t number) { return "block " + std::to_string(number); }
