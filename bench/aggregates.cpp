@@ -173,6 +173,9 @@ void PerGroup(benchmark::State& state)
     for (const char16_t* t : {u"sum(x for group 1)", u"avg(x for group 1)", u"count(x for group 1)",
              u"min(x for group 1)", u"max(x for group 1)"})
         r.bound(t);
+    // The first build gives every row room for its group results and break
+    // records; the measure is a rebuild, as after a change of the rows.
+    rfGroupsBuild(&r.report, false);
     for (auto _ : state)
         rfGroupsBuild(&r.report, false);
 }
@@ -219,6 +222,7 @@ void TwoLevelGroups(benchmark::State& state)
     inner.keys = &innerKey;
     inner.keyCount = 1;
     r.report.groups = &outer;
+    rfGroupsBuild(&r.report, false);  // as above: the rows' room first
     for (auto _ : state)
         rfGroupsBuild(&r.report, false);
 }

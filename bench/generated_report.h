@@ -1,9 +1,9 @@
 #pragma once
 // The generated report of about 1 MB that the front-end and image
 // benchmarks share: 1,000 columns, 3,000 controls with expression
-// attributes (1,000 column controls in the detail band, 2,000 computed
-// fields in the group trailers) and 10 groups.  Without its column controls
-// it is the same report less its detail controls.
+// attributes (1,000 column controls in the detail band, each named after
+// its column, 2,000 computed fields in the group trailers) and 10 groups.  Without its column
+// controls it is the same report less its detail controls.
 
 #include <string>
 
@@ -28,12 +28,12 @@ inline std::u16string rfBenchGenerate(bool columnControls)
             if (!columnControls)
                 continue;
             s += "column(band=detail id=" + std::to_string(column) +
-                " alignment=\"1\" tabsequence=" + n + " border=\"0\" color=\"0\ttif(c_" +
+                " alignment=\"1\" tabsequence=" + n + " border=\"0\" color=\"0\tif(c_" +
                 std::to_string(column) + " > 0, 0, 255)\" x=\"" + std::to_string(i * 10) +
                 "\" y=\"2\" height=\"16\" width=\"90\" "
                 "format=\"#,##0.00\" name=c_" +
                 n +
-                "_ctl font.face=\"Arial\" font.height=\"-10\" "
+                " font.face=\"Arial\" font.height=\"-10\" "
                 "font.weight=\"400\" background.mode=\"1\" background.color=\"536870912\")\r\n";
         } else {
             s += "compute(band=trailer." + std::to_string(i % 10 + 1) +

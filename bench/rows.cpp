@@ -6,14 +6,13 @@
 // report whose "data(" clause carries 100,000 such rows.  Resident memory
 // growth per row is reported as the counter "bytes_per_row".
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include "bench/resident_memory.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -32,17 +31,6 @@ const char16_t* const kTable =
     u"column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
     u"column=(type=long name=l dbname=\"l\") column=(type=date name=da dbname=\"da\") "
     u"column=(type=datetime name=dt dbname=\"dt\"))\n";
-
-size_t residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 template <typename T>
 T* value(MemContext* mc, const T& v)
@@ -95,11 +83,11 @@ void BM_RowsThroughItemSetter(benchmark::State& state)
             }
             primary->Release();
         }
-        size_t before = residentBytes();
+        size_t before = rfBenchResidentBytes();
         state.ResumeTiming();
         fill();
         state.PauseTiming();
-        bytesPerRow = static_cast<double>(residentBytes() - before) / kRows;
+        bytesPerRow = static_cast<double>(rfBenchResidentBytes() - before) / kRows;
         rfDestroyReport(r);
         state.ResumeTiming();
     }
@@ -122,7 +110,7 @@ void BM_RowsInVectorOfStructs(benchmark::State& state)
     double bytesPerRow = 0;
     for (auto _ : state) {
         std::vector<PlainRow> rows;
-        size_t before = residentBytes();
+        size_t before = rfBenchResidentBytes();
         for (int32_t row = 0; row < kRows; ++row) {
             PlainRow p{};
             std::memcpy(p.s, u"twenty characters ok", sizeof(p.s));
@@ -131,7 +119,7 @@ void BM_RowsInVectorOfStructs(benchmark::State& state)
             rows.push_back(p);
         }
         benchmark::DoNotOptimize(rows.data());
-        bytesPerRow = static_cast<double>(residentBytes() - before) / kRows;
+        bytesPerRow = static_cast<double>(rfBenchResidentBytes() - before) / kRows;
     }
     state.SetItemsProcessed(state.iterations() * kRows * 6);
     state.counters["bytes_per_row"] = bytesPerRow;

@@ -8,8 +8,10 @@
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_keywords.h"
 #include "engine/controls/text_gob.h"
+#include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/text_to_value.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -119,6 +121,38 @@ std::u16string displayText(RFReportRecord* report, RFColumnRecord* c, int32_t ro
     if (text)
         memFree(report->context, text);
     return shown;
+}
+
+// A drop-down list, and an edit or edit mask with its code-table option,
+// show an item through the column's code table.
+bool showsCodeTable(uint32_t style)
+{
+    switch (rfColumnStyleBit(style)) {
+    case RF_STYLE_DDLB:
+        return true;
+    case RF_STYLE_EDIT:
+        return (style & rfColumnStyleOption(kColEditCodetable)->bit) != 0;
+    case RF_STYLE_EDITMASK:
+        return (style & rfColumnStyleOption(kColEditmaskCodetable)->bit) != 0;
+    default:
+        return false;
+    }
+}
+
+// The display value of the code-table pair whose data value is the item's
+// text ("null!" for a null item); an item without a pair shows its display
+// text.
+std::u16string codeTableText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
+{
+    const RFColumnDef* def = rfTableColumn(report->table, c->id);
+    int32_t isNull = 0;
+    tblIsItemNull(report, 0, row + 1, c->id, false, &isNull);
+    WCHAR* item = isNull ? nullptr : rfGetItemText(report, row, c->id, nullptr);
+    std::u16string display;
+    bool found = def && rfCodeTableDisplay(*def, item ? item : u"null!", &display);
+    if (item)
+        memFree(report->context, item);
+    return found ? display : displayText(report, c, row);
 }
 
 bool rowExists(RFReportRecord* report, int32_t row)
@@ -1183,8 +1217,12 @@ int32_t RFColumnGob::AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, 
     uint32_t style = rfColumnStyleBit(c->style);
     if (style == RF_STYLE_CHECKBOX || style == RF_STYLE_RADIO)
         return rfCellConstLong(c->width);
-    return rfGobTextWidth(
-        report, c->font, dc, row, displayText(report, c, row + c->rowInDetail), false);
+    // A drop-down report measures the item's display text until the child
+    // report's display column can be read.
+    int32_t shown = row + c->rowInDetail;
+    std::u16string text =
+        showsCodeTable(c->style) ? codeTableText(report, c, shown) : displayText(report, c, shown);
+    return rfGobTextWidth(report, c->font, dc, row, text, false);
 }
 
 int16_t rfColumnRequest(
@@ -1213,4 +1251,9 @@ int16_t rfColumnRequest(
         return modify ? gob->Modify(ctx, attribute) : gob->Describe(ctx, attribute);
     RFColumnGob bare(nullptr, column);
     return modify ? bare.Modify(ctx, attribute, column) : bare.Describe(ctx, attribute, column);
+}
+
+std::u16string rfColumnDisplayText(RFReportRecord* report, RFColumnRecord* column, int32_t row)
+{
+    return displayText(report, column, row);
 }

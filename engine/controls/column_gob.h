@@ -4,6 +4,8 @@
 // style.  Describe and Modify also reach the column's definition, and a
 // column object without a record serves a table column that has no control.
 
+#include <string>
+
 #include "engine/controls/column_record.h"
 #include "engine/controls/gob.h"
 #include "engine/paint/visitor.h"
@@ -15,9 +17,6 @@ extern const RFGobKind kRFColumnKind;
 // The clause parser: 0 and the linked record, or 1 and null.
 int rfParseColumn(RFParseContext* ctx, RFObjectRecord** out);
 RFGob* rfMakeColumnGob(RFObjectRecord* record);
-// Once the table's computed columns are compiled: a column control of a
-// computed column whose expression is a picture shows the picture it names.
-void rfColumnSettlePicture(RFReportRecord* report, RFObjectRecord* record);
 
 class RFColumnGob : public RFGob {
 public:
@@ -74,3 +73,7 @@ int16_t rfColumnRequest(
 
 // Column-definition attributes a bare table column answers and takes.
 bool rfColumnDefinitionAttribute(int16_t id);
+
+// The display text of the column's item in a row (from 0) through the
+// column's display format; empty for a row out of range.
+std::u16string rfColumnDisplayText(RFReportRecord* report, RFColumnRecord* column, int32_t row);

@@ -7,6 +7,7 @@
 #include "engine/controls/column_gob.h"
 #include "engine/controls/column_keywords.h"
 #include "engine/model/report_record.h"
+#include "engine/model/source_parser.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
@@ -255,17 +256,12 @@ const RFGobKind kRFColumnKind = {
     true,
 };
 
+// The table's computed columns are compiled first, so that the clause sees
+// their types and whether they name pictures.
 int rfParseColumn(RFParseContext* ctx, RFObjectRecord** out)
 {
+    *out = nullptr;
+    if (rfCompilePendingColumnExprs(ctx) != 0)
+        return 1;
     return rfGobParse(ctx, kRFColumnKind, out);
-}
-
-void rfColumnSettlePicture(RFReportRecord* report, RFObjectRecord* record)
-{
-    if (record->type != RF_GOB_COLUMN)
-        return;
-    RFColumnRecord* c = rfColumnRecord(record);
-    const RFColumnDef* def = rfTableColumn(report->table, c->id);
-    if (def && def->compute && def->compute->kind == 42)
-        c->columnFlags |= RF_COLF_BITMAPNAME;
 }

@@ -233,7 +233,9 @@ void RFColumnGob::WriteSyntax(RFParseContext* ctx)
     rfContextAppend(ctx, u"column(");
     WriteCommon(ctx);
     rfContextAppendFormat(ctx, "id=%d ", number);
-    if (ctx->record->rowsPerDetail != 1)
+    // A label report lays its rows out by the label settings (and writes no
+    // rows per detail): its columns' rows are the label layout's.
+    if (ctx->record->rowsPerDetail != 1 && ctx->record->processing != 2)
         rfContextAppendFormat(ctx, "row_in_detail=%d ", c->rowInDetail + 1);
     WriteAttr(ctx, c->x, u"x");
     WriteAttr(ctx, c->y, u"y");

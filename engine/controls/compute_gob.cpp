@@ -113,6 +113,13 @@ bool openType(const RFValueCell* expression)
     return expression && (expression->kind == RF_KIND_ANY || expression->kind == kUndetermined);
 }
 
+// A number expression that gives no value shows null, not 0.
+void nullWhenNoValue(RFValueCell* expression)
+{
+    if (expression->kind == RF_KIND_REAL)
+        expression->realValue = expression->realDefault = RF_NULL_NUMBER;
+}
+
 void listComputed(RFParseContext* ctx, RFObjectRecord* record)
 {
     if (!ctx->computedFields)
@@ -129,8 +136,7 @@ int parseOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
         RFValueCell* cell = rfParseExpression(ctx, &error, RF_KIND_ANY);
         if (error || !cell)
             return 1;
-        if (cell->kind == RF_KIND_REAL)
-            cell->realValue = RF_NULL_NUMBER;
+        nullWhenNoValue(cell);
         RFObject::FreeValue(ctx, c->expression);
         c->expression = cell;
         return 0;
@@ -384,6 +390,7 @@ int16_t RFComputeGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         if (error || !cell)
             return 1;
         ctx->aggregates = 1;
+        nullWhenNoValue(cell);
         FreeValue(ctx, c->expression);
         c->expression = cell;
         return 0;

@@ -3,10 +3,14 @@
 
 #include "engine/controls/compute_text.h"
 
+#include <cstring>
+#include <string>
+
 #include "engine/controls/compute_gob.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_text.h"
+#include "engine/model/output_state.h"
 #include "engine/model/report_record.h"
 #include "runtime/format/value_formatter.h"
 
@@ -14,6 +18,25 @@ namespace {
 
 // Room of the text buffer: 2048 bytes.
 constexpr size_t kRoom = 1024;
+
+// While XSL-FO is rendered, a field that shows page() or pageabs() or
+// pageCount() leaves the number to the renderer: the mark that stands in
+// for it, or null.
+const char16_t* xslFoPageMark(const RFReportRecord* report, const RFValueCell* cell)
+{
+    if (!report->output || !(report->output->modes & RF_OUT_XSLFO) || !cell ||
+        cell->kind != RFK_CELL_REAL || !cell->expression)
+        return nullptr;
+    switch (cell->expression->kind) {
+    case RFK_PAGE:
+    case RFK_PAGE_ABS:
+        return u"<fo:page-number/>";
+    case RFK_PAGE_COUNT:
+        return u"<fo:page-count/>";
+    default:
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -43,6 +66,9 @@ char16_t* rfComputeText(RFReportRecord* report, RFComputeRecord* field, int32_t*
     case RFK_CELL_LONG:
         result = fmtFormatDouble(out, capacity, format, value.number,
             value.number == RF_NULL_NUMBER ? FMT_KIND_NULL : FMT_KIND_VALUE);
+        if (const char16_t* mark = xslFoPageMark(report, field->expression))
+            std::memcpy(
+                out, mark, (std::char_traits<char16_t>::length(mark) + 1) * sizeof(char16_t));
         break;
     case RFK_CELL_STRING:
     case RFK_CELL_PICTURE:

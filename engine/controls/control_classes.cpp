@@ -10,7 +10,9 @@
 #include "engine/controls/gob.h"
 #include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/nested_report_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
@@ -42,8 +44,7 @@ void bindAggregates(RFReportRecord* report, RFObjectRecord* record)
         cell->expression = rfExprBindAggregates(report, cell->expression);
 }
 
-// The compile step that binds the aggregates of every control and settles
-// the columns of picture columns.
+// The compile step that binds the aggregates of every control.
 int bindControls(RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -52,10 +53,8 @@ int bindControls(RFParseContext* ctx)
         return 0;
     for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
          band = bands.bandAfter(report, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
+        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
             bindAggregates(report, r);
-            rfColumnSettlePicture(report, r);
-        }
     return 0;
 }
 
@@ -103,7 +102,8 @@ int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject*
     return 0;
 }
 
-// The controls' part of the written source, band by band.
+// The controls' part of the written source, band by band; label copies are
+// run-time objects and are not written.
 void writeControls(RFReportflow* report, RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -113,12 +113,13 @@ void writeControls(RFReportflow* report, RFParseContext* ctx)
     for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
          band = bands.bandAfter(record, band)) {
         for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
-            if (RFGob* gob = bands.gobOf(record, r))
+            if (RFGob* gob = bands.gobOf(record, r); gob && !(r->flags & RF_GOB_LABEL_COPY))
                 gob->WriteSyntax(ctx);
     }
 }
 
-// Enters every named control into the report object's name table.
+// Enters every named control into the report object's name table; a label
+// copy shares its original's name and is not entered.
 void enterNames(RFReportflow* report)
 {
     const RFControlBandServices& bands = rfControlBandServices();
@@ -128,7 +129,7 @@ void enterNames(RFReportflow* report)
     for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
          band = bands.bandAfter(record, band)) {
         for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
-            if (r->name)
+            if (r->name && !(r->flags & RF_GOB_LABEL_COPY))
                 report->AddObjectName(r->name, r, bands.gobOf(record, r));
     }
 }
@@ -154,6 +155,8 @@ void rfRegisterControlClasses()
     rfRegisterClauseParser(RF_CLAUSE_TABLEBLOB, clause<rfParseTableBlob>);
     rfRegisterClauseParser(RF_CLAUSE_OLE, clause<rfParseOle>);
     rfRegisterClauseParser(RF_CLAUSE_GRAPH, clause<rfParseGraph>);
+    rfRegisterClauseParser(RF_CLAUSE_INKPIC, clause<rfParseInkPic>);
+    rfRegisterClauseParser(RF_CLAUSE_REPORT, clause<rfParseReport>);
     rfRegisterGobMaker(RF_GOB_TEXT, rfMakeTextGob);
     rfRegisterGobMaker(RF_GOB_COLUMN, rfMakeColumnGob);
     rfRegisterGobMaker(RF_GOB_COMPUTE, rfMakeComputeGob);
@@ -168,6 +171,8 @@ void rfRegisterControlClasses()
     rfRegisterGobMaker(RF_GOB_TABLEBLOB, rfMakeTableBlobGob);
     rfRegisterGobMaker(RF_GOB_OLE, rfMakeOleGob);
     rfRegisterGobMaker(RF_GOB_GRAPH, rfMakeGraphGob);
+    rfRegisterGobMaker(RF_GOB_INKPIC, rfMakeInkPicGob);
+    rfRegisterGobMaker(RF_GOB_REPORT, rfMakeReportGob);
     rfRegisterColumnRequest(rfColumnRequest);
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);

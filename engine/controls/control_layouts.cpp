@@ -9,11 +9,14 @@
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/graph_gob.h"
 #include "engine/controls/group_box_gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/nested_report_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
+#include "engine/expr/value_cell.h"
 #include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
 #include "engine/storage/swizzle_in.h"
@@ -299,12 +302,104 @@ const StoredField kOleFields[] = {
     VX_STORED_FIELD(RFOleRecord, accessibleRole, 136, kInt),
 };
 
+// The second pointer word holds the header's pointer cell again; the
+// template cell sits in the reserved words after the accessible role.
+const StoredField kInkPicFields[] = {
+    HEADER(RFInkPicRecord),
+    VX_STORED_FIELD(RFInkPicRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, table, 52, kText),
+    VX_STORED_FIELD(RFInkPicRecord, keyClause, 56, kText),
+    VX_STORED_FIELD(RFInkPicRecord, backImage, 60, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, border, 64, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, id, 68, kInt),
+    storedZero(70, 2),
+    VX_STORED_FIELD(RFInkPicRecord, autoErase, 72, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, backColor, 76, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, collectionMode, 80, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, editMode, 82, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, dynamicRendering, 84, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, enabled, 88, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, eraserWidth, 92, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, highContrastInk, 96, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkEnabled, 100, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, marginX, 104, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, marginY, 108, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, pointer, 112, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, eraserMode, 116, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, pictureSizeMode, 118, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, antialiased, 120, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, ignorePressure, 124, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkColor, 128, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkHeight, 132, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, inkWidth, 136, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, penTip, 140, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, transparency, 142, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, accessibleName, 152, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, accessibleDescription, 156, kExpr),
+    VX_STORED_FIELD(RFInkPicRecord, accessibleRole, 160, kInt),
+    VX_STORED_FIELD(RFInkPicRecord, templateFile, 164, kExpr),
+};
+
+// An image whose two pointer words name different cells is refused: the
+// control keeps one pointer.
+bool inkAfterRead(void* native, void* reader)
+{
+    auto* ink = static_cast<RFInkPicRecord*>(native);
+    return ink->pointer == ink->head.pointer && gobAfterRead(native, reader);
+}
+
 bool oleAfterRead(void* native, void* reader)
 {
     auto* ole = static_cast<RFOleRecord*>(native);
     ole->self = &ole->head;
     return gobAfterRead(native, reader);
 }
+
+// Nested report: the argument list is a block of its own, a count and the
+// argument cells.  The owner row belongs to the nested-report service's
+// instances, which an image never carries: it reads back zero.
+struct NestArgument {
+    RFValueCell* cell;
+};
+const StoredField kNestArgumentFields[] = {VX_STORED_FIELD(NestArgument, cell, 0, kExpr)};
+const StoredLayout kNestArgument = {
+    "nest argument", 4, sizeof(NestArgument), kNestArgumentFields, 1};
+
+const StoredField kNestArgumentsFields[] = {VX_STORED_FIELD(RFNestArguments, count, 0, kInt)};
+
+// A list holds at least one argument, and every argument is a cell.
+bool nestArgumentsAfterRead(void* native, void*)
+{
+    auto* list = static_cast<RFNestArguments*>(native);
+    RFValueCell** cells = rfNestArgumentCells(list);
+    if (list->count == 0)
+        return false;
+    for (uint16_t i = 0; i < list->count; ++i)
+        if (!rfImageIsCell(cells[i]))
+            return false;
+    return true;
+}
+
+const StoredField kNestedReportFields[] = {
+    HEADER(RFNestedReportRecord),
+    VX_STORED_FIELD(RFNestedReportRecord, x, 36, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, y, 40, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, height, 44, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, width, 48, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, border, 52, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, criteria, 56, kText),
+    VX_STORED_FIELD(RFNestedReportRecord, dataObject, 60, kText),
+    VX_STORED_FIELD(RFNestedReportRecord, ownerRow, 64, StoredKind::ClearOnRead),
+    VX_STORED_BLOCK(RFNestedReportRecord, arguments, 68, kRFNestArgumentsLayout),
+    VX_STORED_FIELD(RFNestedReportRecord, sequence, 72, kInt),
+    VX_STORED_FIELD(RFNestedReportRecord, nestedFlags, 74, kInt),
+    VX_STORED_FIELD(RFNestedReportRecord, accessibleName, 76, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, accessibleDescription, 80, kExpr),
+    VX_STORED_FIELD(RFNestedReportRecord, accessibleRole, 84, kInt),
+};
 
 // Graph: display blocks and axis records are stored inside the record.  The
 // date-time axis limits are carried like every other cell; the graph cache
@@ -397,7 +492,21 @@ GOB_LAYOUT(kRFBitmapLayout, "picture control", 104, RFBitmapRecord, kBitmapField
 GOB_LAYOUT(kRFButtonLayout, "button control", 128, RFButtonRecord, kButtonFields, gobAfterRead);
 GOB_LAYOUT(kRFTableBlobLayout, "database blob control", 116, RFTableBlobRecord, kTableBlobFields,
     gobAfterRead);
+GOB_LAYOUT(
+    kRFInkPicLayout, "ink picture control", 188, RFInkPicRecord, kInkPicFields, inkAfterRead);
 GOB_LAYOUT(kRFOleLayout, "OLE control", 164, RFOleRecord, kOleFields, oleAfterRead);
+GOB_LAYOUT(kRFNestedReportLayout, "nested report control", 88, RFNestedReportRecord,
+    kNestedReportFields, gobAfterRead);
+const StoredLayout kRFNestArgumentsLayout = {.name = "nest arguments",
+    .storedSize = 4,
+    .nativeSize = sizeof(RFNestArguments),
+    .fields = kNestArgumentsFields,
+    .fieldCount = countOf(kNestArgumentsFields),
+    .element = &kNestArgument,
+    .countField = 0,
+    .nativeTailOffset = sizeof(RFNestArguments),
+    .tail = StoredTail::Inline,
+    .afterRead = nestArgumentsAfterRead};
 GOB_LAYOUT(kRFGraphLayout, "graph control", 1192, RFGraphRecord, kGraphFields, gobAfterRead);
 
 const StoredLayout* rfGobLayout(int16_t type)
@@ -407,6 +516,8 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFOleLayout;
     case RF_GOB_TABLEBLOB:
         return &kRFTableBlobLayout;
+    case RF_GOB_INKPIC:
+        return &kRFInkPicLayout;
     case RF_GOB_BITMAP:
         return &kRFBitmapLayout;
     case RF_GOB_BUTTON:
@@ -415,6 +526,8 @@ const StoredLayout* rfGobLayout(int16_t type)
         return &kRFGroupBoxLayout;
     case RF_GOB_GRAPH:
         return &kRFGraphLayout;
+    case RF_GOB_REPORT:
+        return &kRFNestedReportLayout;
     case RF_GOB_RECTANGLE:
     case RF_GOB_ELLIPSE:
         return &kRFShapeLayout;

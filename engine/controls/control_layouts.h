@@ -26,8 +26,14 @@ extern const StoredLayout kRFGroupBoxLayout;    // 92 bytes
 extern const StoredLayout kRFBitmapLayout;      // 104 bytes
 extern const StoredLayout kRFButtonLayout;      // 128 bytes
 extern const StoredLayout kRFTableBlobLayout;   // 116 bytes
+extern const StoredLayout kRFInkPicLayout;      // 188 bytes
 extern const StoredLayout kRFOleLayout;         // 164 bytes
 extern const StoredLayout kRFGraphLayout;       // 1192 bytes
+
+// The nested report control (88 bytes) and its argument list (4 bytes and
+// 4 per argument).
+extern const StoredLayout kRFNestedReportLayout;
+extern const StoredLayout kRFNestArgumentsLayout;
 
 // The layout of a kind's record; null for a kind without one yet.  A
 // column's layout depends on its edit style: this one stores no style block.

@@ -208,11 +208,14 @@ int32_t RFSlidingObject::SlideUp(
         return *cache;
     RowScope scope(m_report, row);
     int32_t y = rfCellLong(m_report, yCell, row);
+    bool composite = mark == RF_STATE_COMPOSITE_TOP;
     int opened = state && state->upperList ? PrepareBand(s->band, 1) : CollectUpper(s, y);
     if (!state || !state->upperList) {
         if (opened)
             Close(s->band);
-        return y;
+        // A nested report with nothing above that autosizes starts the
+        // composite layout at its band's top.
+        return composite ? 0 : y;
     }
     RFGob* upper = nullptr;
     int32_t largest = 0, upperHeight = 0;
@@ -232,10 +235,19 @@ int32_t RFSlidingObject::SlideUp(
         }
     }
     int32_t answer = y;
-    if (upper) {
-        // The designed gap between the control above and this one stays.
-        answer =
-            upperHeight != 0 ? largest + y - upper->Y(m_report) - upper->DesignHeight() : largest;
+    bool nestedAbove = upper && upper->Record()->type == RF_GOB_REPORT;
+    if (upper && composite && nestedAbove) {
+        // In a composite report a nested report starts where the one above
+        // it ends.
+        answer = largest;
+    } else if (upper && upperHeight != 0) {
+        // The designed gap between the control above and this one stays; a
+        // nested report's design height is its height cell in this row.
+        int32_t designHeight =
+            nestedAbove ? upper->Height(m_report, dc, row, 0, 0) : upper->DesignHeight();
+        answer = largest + y - upper->Y(m_report) - designHeight;
+    } else if (upper) {
+        answer = largest;
     }
     if (opened)
         Close(s->band);

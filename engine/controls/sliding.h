@@ -43,7 +43,9 @@ int32_t rfSlideLeftX(
     RFReportRecord* report, RFObjectRecord* record, HDC dc, RFValueCell* xCell, int32_t row);
 int32_t rfSlideUpY(
     RFReportRecord* report, RFObjectRecord* record, HDC dc, RFValueCell* yCell, int32_t row);
-// The top of a nested report control in a composite report: the slide-up
-// position of its y cell (the designed gap to the controls above is kept).
+// The top of a nested report control in a composite report: 0 when nothing
+// above it autosizes, the bottom of a nested report above it, else the
+// slide-up position of its y cell (the designed gap to the control above is
+// kept).
 int32_t rfCompositeTop(
     RFReportRecord* report, RFObjectRecord* record, HDC dc, RFValueCell* yCell, int32_t row);

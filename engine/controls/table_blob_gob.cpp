@@ -1,8 +1,8 @@
 #include "engine/controls/table_blob_gob.h"
 
 #include <cstddef>
-#include <utility>
 
+#include "engine/controls/blob_location.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
@@ -115,24 +115,11 @@ int parseBlobOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
         b->clientName = cell;
         return 0;
     }
-    case kId: {
-        int32_t value = 0;
-        if (rfParseLong(ctx, &value) != 0)
-            return 1;
-        b->id = static_cast<int16_t>(value);
-        return value == b->id ? 0 : 1;
-    }
+    case kId:
+        return rfGobParseBlobId(ctx, &b->id);
     case kTable:
-    case kKeyClause: {
-        WCHAR* text = rfParseString(ctx);
-        if (!text)
-            return 1;
-        WCHAR*& slot = textAt(record, id);
-        if (slot)
-            memFree(ctx->record->context, slot);
-        slot = text;
-        return 0;
-    }
+    case kKeyClause:
+        return rfGobReplaceText(ctx, textAt(record, id), rfParseString(ctx)) ? 0 : 1;
     default:
         return 1;
     }
@@ -151,30 +138,19 @@ int finishBlob(RFParseContext* ctx, RFObjectRecord* record)
 
 void linkedBlob(RFParseContext* ctx, RFObjectRecord* record)
 {
-    rfGobBlobColumn(ctx->record, rfGobRecordAs<RFTableBlobRecord>(record)->id)->controls = record;
+    rfGobBindBlobColumn(ctx->record, record, rfGobRecordAs<RFTableBlobRecord>(record)->id);
 }
 
 // The kind's own parts of a record: the two texts and the client name.
 void discardBlob(RFParseContext* ctx, RFObjectRecord* record)
 {
     auto* b = rfGobRecordAs<RFTableBlobRecord>(record);
-    for (WCHAR** text : {&b->table, &b->keyClause}) {
-        if (*text)
-            memFree(ctx->record->context, *text);
-        *text = nullptr;
-    }
+    rfGobFreeBlobLocation(ctx, &b->table, &b->keyClause);
     RFObject::FreeValue(ctx, b->clientName);
     b->clientName = nullptr;
 }
 
 }  // namespace
-
-RFColumnDef* rfGobBlobColumn(RFReportRecord* report, int32_t id)
-{
-    RFColumnDef* column = report ? rfTableColumn(report->table, id) : nullptr;
-    return column && (column->type == RF_TYPE_BLOB || column->type == RF_TYPE_BLOBCELL) ? column
-                                                                                        : nullptr;
-}
 
 const RFGobKind kRFTableBlobKind = {
     RF_GOB_TABLEBLOB,
@@ -212,13 +188,9 @@ int16_t RFTableBlobGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         DescribeLong(ctx, b ? b->id : 0);
         return 0;
     case kTable:
-    case kKeyClause: {
-        const WCHAR* text = b ? textAt(m_record, id) : nullptr;
-        WCHAR* escaped = EscapeText(ctx, text ? text : u"");
-        DescribeText(ctx, escaped);
-        memFree(ctx->context, escaped);
+    case kKeyClause:
+        rfGobDescribeEscaped(ctx, b ? textAt(m_record, id) : nullptr);
         return 0;
-    }
     default:
         return 1;
     }
@@ -230,16 +202,8 @@ int16_t RFTableBlobGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     case kClientName:
         return ModifySpec(ctx, kClientNameCell, id);
     case kTable:
-    case kKeyClause: {
-        WCHAR* text = rfReadString(ctx);
-        if (!text)
-            return 1;
-        WCHAR*& slot = textAt(m_record, id);
-        if (slot)
-            memFree(ctx->record->context, slot);
-        slot = text;
-        return 0;
-    }
+    case kKeyClause:
+        return rfGobReplaceText(ctx, textAt(m_record, id), rfReadString(ctx)) ? 0 : 1;
     default:  // the id names the bound column for good
         return 1;
     }
@@ -256,14 +220,7 @@ void RFTableBlobGob::WriteSyntax(RFParseContext* ctx)
     WriteAttr(ctx, b->height, u"height");
     WriteAttr(ctx, b->width, u"width");
     WriteAttr(ctx, b->border, u"border");
-    for (const auto& [text, name] :
-        {std::pair{b->table, u"table=\""}, std::pair{b->keyClause, u"keyclause=\""}}) {
-        WCHAR* escaped = EscapeText(ctx, text ? text : u"");
-        rfContextAppend(ctx, name);
-        rfContextAppend(ctx, escaped);
-        rfContextAppend(ctx, u"\" ");
-        memFree(ctx->context, escaped);
-    }
+    rfGobWriteBlobLocation(ctx, b->table, b->keyClause);
     WriteAttr(ctx, b->templateFile, u"template");
     WriteAttr(ctx, b->oleClass, u"oleclass");
     WriteAttr(ctx, b->clientName, u"clientname");
@@ -277,9 +234,7 @@ void RFTableBlobGob::DestroyRecord(RFParseContext* ctx)
 {
     if (!m_record)
         return;
-    RFColumnDef* column = rfGobBlobColumn(ctx->record, Blob()->id);
-    if (column && column->controls == m_record)
-        column->controls = nullptr;
+    rfGobUnbindBlobColumn(ctx->record, m_record, Blob()->id);
     RFGob::DestroyRecord(ctx);
 }
 

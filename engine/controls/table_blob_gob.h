@@ -5,7 +5,6 @@
 // table and key clause that locate the stored value, as written.
 
 #include "engine/controls/gob.h"
-#include "engine/model/table_record.h"
 #include "engine/paint/visitor.h"
 
 struct RFTableBlobRecord {
@@ -23,7 +22,8 @@ struct RFTableBlobRecord {
     RFValueCell* oleClass;      // 37: class of a new object
     RFValueCell* clientName;    // the client name given to the object's server
     RFValueCell* border;
-    int16_t id;  // the report column (from 1) that holds the object
+    int16_t id;         // the report column (from 1) that holds the object
+    int16_t rowOffset;  // a label copy's label index (its row in the detail); else 0
     RFValueCell* accessibleName;
     RFValueCell* accessibleDescription;
     int32_t accessibleRole;
@@ -34,10 +34,6 @@ extern const RFGobKind kRFTableBlobKind;
 // The clause parser: 0 and the linked record, or 1 and null.
 int rfParseTableBlob(RFParseContext* ctx, RFObjectRecord** out);
 RFGob* rfMakeTableBlobGob(RFObjectRecord* record);
-
-// The blob column a large-object control binds to: the column `id` of the
-// report's table when it holds blobs (type 7 or 8), else null.
-RFColumnDef* rfGobBlobColumn(RFReportRecord* report, int32_t id);
 
 class RFTableBlobGob : public RFGob {
 public:

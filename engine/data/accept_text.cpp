@@ -8,6 +8,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 #include "runtime/locale/intl_settings.h"
@@ -62,13 +63,14 @@ int32_t sendChanged(
     RFTableRecord* table = report->table;
     const DataMark before = markOf(table, state.row);
     int32_t answer = 0;
-    RFItemEventSink sink = rfItemEventSink();
-    if (sink && !tSendingChange) {
+    if (!tSendingChange) {
         tSendingChange = true;
         RFItemEventArgs args{
             state.row + 1, rfTableColumn(table, state.column)->name, text, state.column};
-        answer = sink(report, RF_EVENT_ITEM_CHANGED, args);
+        answer = rfSendItemEvent(report, RF_EVENT_ITEM_CHANGED, args);
         tSendingChange = false;
+        if (answer == RF_EVENT_NOT_WANTED)
+            answer = 0;
     }
     *moved = !(markOf(table, state.row) == before);
     return answer;
@@ -94,6 +96,9 @@ int32_t itemChanged(RFReportRecord* report, RFItemEditState& state, void* value,
         return 1;
     }
     tblSetItemConverted(report, state.row, state.column, value);
+    // The aggregates over the changed item, and the groups when theirs
+    // changed with it.
+    rfAggrRefreshAndRedraw(report, state.row, state.column);
     state.changed = false;
     return 1;
 }

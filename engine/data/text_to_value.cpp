@@ -10,6 +10,7 @@
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/messages.h"
+#include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 #include "platform/ui/message_box.h"
@@ -20,8 +21,6 @@
 #include "runtime/values/decimal.h"
 
 namespace {
-
-RFItemEventSink gSink = nullptr;
 
 constexpr uint32_t kMsgCriterion = 14101;
 constexpr uint32_t kMsgRequired = 14034;
@@ -221,26 +220,36 @@ bool rfCodeTableDisplay(const RFColumnDef& column, const WCHAR* data, std::u16st
 {
     if (!column.values)
         return false;
-    std::u16string_view table(column.values);
-    size_t start = 0;
-    while (start < table.size()) {
-        size_t end = table.find(u'/', start);
-        if (end == std::u16string_view::npos)
-            end = table.size();
-        std::u16string_view entry = table.substr(start, end - start);
+    // Entries end at a single "/"; "//" inside a value stands for one "/".
+    std::u16string entry;
+    for (const WCHAR* p = column.values;; ++p) {
+        if (*p == u'/' && p[1] == u'/') {
+            entry += u'/';
+            ++p;
+            continue;
+        }
+        if (*p && *p != u'/') {
+            entry += *p;
+            continue;
+        }
         size_t tab = entry.find(u'\t');
-        if (tab != std::u16string_view::npos && entry.substr(tab + 1) == data) {
+        if (tab != std::u16string::npos &&
+            entry.compare(tab + 1, std::u16string::npos, data) == 0) {
             if (display)
                 *display = entry.substr(0, tab);
             return true;
         }
-        start = end + 1;
+        if (!*p)
+            return false;
+        entry.clear();
     }
-    return false;
 }
 
-void rfSetItemEventSink(RFItemEventSink sink) { gSink = sink; }
-RFItemEventSink rfItemEventSink() { return gSink; }
+int32_t rfSendItemEvent(RFReportRecord* report, int32_t event, const RFItemEventArgs& args)
+{
+    RFHostEvents* host = report && report->object ? report->object->HostEvents() : nullptr;
+    return host ? host->SendItem(event, args) : RF_EVENT_NOT_WANTED;
+}
 
 int32_t tblItemError(
     RFReportRecord* report, WCHAR* text, int32_t row, int32_t column, bool required)
@@ -251,14 +260,12 @@ int32_t tblItemError(
             freeText(report, text);
         return 0;
     }
-    if (gSink) {
-        RFItemEventArgs args{row + 1, def->name, text, column};
-        int32_t answer = gSink(report, RF_EVENT_ITEM_ERROR, args);
-        if (answer >= 1 && answer <= 3) {
-            if (answer != RF_ITEM_ERROR_ACCEPT)
-                freeText(report, text);
-            return answer;
-        }
+    const int32_t answer = rfSendItemEvent(
+        report, RF_EVENT_ITEM_ERROR, RFItemEventArgs{row + 1, def->name, text, column});
+    if (answer >= 1 && answer <= 3) {
+        if (answer != RF_ITEM_ERROR_ACCEPT)
+            freeText(report, text);
+        return answer;
     }
     std::u16string message;
     if (report->stateA & RF_A_QUERYMODE) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/model/host_events.h"
 #include "platform/base/types.h"
 
 struct RFColumnDef;
@@ -39,22 +40,9 @@ struct RFItemEdit {
     bool plainNumber;           // numbers are plain, not in the locale's notation
 };
 
-// Events that a report sends to its host about an item, and their
-// arguments.  A sink answers the host's answer, or RF_EVENT_NOT_WANTED when
-// the host does not take the event.
-inline constexpr int32_t RF_EVENT_ITEM_CHANGED = 256;
-inline constexpr int32_t RF_EVENT_ITEM_ERROR = 512;
-inline constexpr int32_t RF_EVENT_NOT_WANTED = -1;
-struct RFItemEventArgs {
-    int32_t row;  // from 1
-    const WCHAR* columnName;
-    const WCHAR* text;
-    int32_t column;
-};
-using RFItemEventSink = int32_t (*)(
-    RFReportRecord* report, int32_t event, const RFItemEventArgs& args);
-void rfSetItemEventSink(RFItemEventSink sink);
-RFItemEventSink rfItemEventSink();
+// An item event to the report's host (the receiver installed on its report
+// object): the host's answer, RF_EVENT_NOT_WANTED when no host takes it.
+int32_t rfSendItemEvent(RFReportRecord* report, int32_t event, const RFItemEventArgs& args);
 
 // Answers of the item-error step.
 inline constexpr int32_t RF_ITEM_ERROR_REJECT = 1;     // rejected, the focus stays

@@ -578,6 +578,22 @@ void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)
     computeEntry(&context, results, slot, entry.node, 0, primaryCount(report));
 }
 
+void rfAggrRefreshAndRelayout(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state)
+        return;
+    if (rfAggrDeferred(report)) {
+        state->pending = 1;
+        return;
+    }
+    state->pending = 0;
+    rfAggrRecalcAll(report);
+    rfAggrRecalcPage(report);
+    if (report->groups)
+        rfGroupsRebuild(report);
+}
+
 void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)
 {
     RFAggrState* state = rfAggrState(report);
@@ -597,4 +613,23 @@ void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)
     rfGroupsRebuild(report);
     if (report->window)
         InvalidateRect(report->window, nullptr, TRUE);
+}
+
+RFExprAggregate* rfAggrBoundAggregate(RFReportRecord* report, const RFExprAggregateResult* ref)
+{
+    RFAggrState* state = report && ref ? rfAggrState(report) : nullptr;
+    if (!state)
+        return nullptr;
+    RFAggrScopeList* list = nullptr;
+    if (ref->scope == RF_SCOPE_ALL)
+        list = state->all;
+    else if (ref->scope == RF_SCOPE_PAGE)
+        list = state->page;
+    else if (ref->scope == RF_SCOPE_OBJECT)
+        list = state->object;
+    else if (ref->scope >= 0 && ref->scope < state->groupLevels)
+        list = state->groups[ref->scope];
+    if (!list || ref->slot < 0 || ref->slot >= list->count)
+        return nullptr;
+    return list->entries[ref->slot].node;
 }

@@ -48,6 +48,10 @@ struct RFAggrState {
     int32_t pageLast;          // negative: none
 };
 
+// The aggregate that a result reference of the report stands for, or null
+// when the reference names no bound aggregate.
+RFExprAggregate* rfAggrBoundAggregate(RFReportRecord* report, const RFExprAggregateResult* ref);
+
 // The report's aggregate state, made on first use (null without a table or
 // memory).
 RFAggrState* rfAggrState(RFReportRecord* report);
@@ -97,6 +101,9 @@ void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row);
 // Brings an all-rows slot that only an evaluate request uses up to date when
 // the rows changed since it was computed.
 void rfAggrRefreshStale(RFReportRecord* report, int16_t slot);
+// After a Modify request: the all-rows and page results and the group
+// breaks with their results; or pending while computing is deferred.
+void rfAggrRefreshAndRelayout(RFReportRecord* report);
 // After an item changed: all-rows and page results, and the groups when
 // they have aggregates; or pending while the report does not redraw.
 void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t row, int32_t column);

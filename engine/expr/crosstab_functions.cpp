@@ -12,12 +12,11 @@
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_cell.h"
+#include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 
 namespace {
-
-RFCrosstabValueColumnQuery gQuery = nullptr;
 
 enum class Op { Sum, Avg, Count, Min, Max };
 
@@ -83,8 +82,9 @@ bool eachValue(const Request& r, const RFEvalContext* context, bool decimals, Ta
     const int32_t row = context->row + r.rowOffset;
     if (!rfEvalRow(context, row))
         return false;
-    RFReportRecord* asked = table->sharePrimary ? table->sharePrimary : context->report;
-    if (!gQuery || !asked)
+    RFReportRecord* owner = table->sharePrimary ? table->sharePrimary : context->report;
+    RFReportflow* asked = owner ? owner->object : nullptr;
+    if (!asked)
         return true;
     RFExprColumnRef reference{};
     reference.kind = RFK_COLUMN_NUMBER;
@@ -93,7 +93,8 @@ bool eachValue(const Request& r, const RFEvalContext* context, bool decimals, Ta
         uint8_t type = table->columns[c].type;
         bool wanted = decimals ? type == RF_TYPE_DECIMAL
                                : type == RF_TYPE_NUMBER || (type >= 10 && type <= 13);
-        if (!wanted || !gQuery(asked, c, r.n, r.m, r.text))
+        if (!wanted || !asked->CrosstabValueColumn(c, r.n) ||
+            (r.text && !asked->CrosstabHeaderMatches(c, r.m, r.text)))
             continue;
         reference.column = static_cast<int16_t>(c);
         RFColumnItem item(&reference, context);
@@ -104,8 +105,6 @@ bool eachValue(const Request& r, const RFEvalContext* context, bool decimals, Ta
 }
 
 }  // namespace
-
-void rfSetCrosstabValueColumnQuery(RFCrosstabValueColumnQuery query) { gQuery = query; }
 
 long double rfEvalCrosstabNumber(const RFExprNode* node, const RFEvalContext* context)
 {

@@ -31,6 +31,7 @@ void rfBindDefinition(RFReportRecord* report)
         return 0;
     };
     rfFindObject(report, nullptr, registerControl, 0);
+    rfRegisterComputedColumnDeps(report);
     for (RFGroupRecord* g = report->groups; g; g = g->next) {
         for (int16_t k = 0; g->sort && k < g->sort->count; ++k)
             rfExprBindAggregates(report, g->sort->keys[k].cell);

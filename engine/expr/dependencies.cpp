@@ -10,7 +10,9 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/control_record.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/field_refs.h"
 #include "engine/expr/object_walk.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/band_record.h"
@@ -33,7 +35,8 @@ struct Walk {
     RFObjectRecord* control;
     bool currentRowBand;  // a header band or the footer band, not a graph
     std::vector<const RFObjectRecord*> visited;
-    int16_t column = 0;  // a column control's column, named by its entries
+    int16_t column = 0;      // a column control's column, named by its entries
+    bool aggregate = false;  // an aggregate was met
 };
 
 bool inHeaderOrFooter(RFReportRecord* report, const RFObjectRecord* control)
@@ -62,35 +65,6 @@ void addEveryColumn(Walk& w)
     const RFTableRecord* table = w.report->table;
     for (int32_t c = 1; table && c < table->columnSlots; ++c)
         add(w, rfDepColumnList(w.report, c));
-}
-
-// The computed field of that name, or null.
-RFComputeRecord* computedField(RFReportRecord* report, const char16_t* name)
-{
-    auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
-        return c->name && lstrcmpiW(c->name, static_cast<const char16_t*>(data)) == 0;
-    };
-    return reinterpret_cast<RFComputeRecord*>(
-        rfFindObject(report, const_cast<char16_t*>(name), same, kTypeComputedField));
-}
-
-RFExprNode* boundAggregateOf(RFReportRecord* report, const RFExprAggregateResult* ref)
-{
-    RFAggrState* state = rfAggrState(report);
-    if (!state)
-        return nullptr;
-    RFAggrScopeList* list = nullptr;
-    if (ref->scope == RF_SCOPE_ALL)
-        list = state->all;
-    else if (ref->scope == RF_SCOPE_PAGE)
-        list = state->page;
-    else if (ref->scope == RF_SCOPE_OBJECT)
-        list = state->object;
-    else if (ref->scope >= 0 && ref->scope < state->groupLevels)
-        list = state->groups[ref->scope];
-    if (!list || ref->slot < 0 || ref->slot >= list->count)
-        return nullptr;
-    return list->entries[ref->slot].node;
 }
 
 void walkNode(Walk& w, RFExprNode* node);
@@ -140,6 +114,7 @@ void walkChildren(Walk& w, RFExprNode* node)
     case S::Aggregate:
     case S::RankedAggregate: {
         auto* n = static_cast<RFExprAggregate*>(node);
+        w.aggregate = true;
         walkNode(w, n->expression);
         if (rfExprKindInfo(node->kind).shape == S::RankedAggregate) {
             walkNode(w, static_cast<RFExprRankedAggregate*>(node)->rank);
@@ -181,7 +156,7 @@ void walkNode(Walk& w, RFExprNode* node)
             if (ref->scope == RF_SCOPE_PAGE)
                 add(w, &lists->currentRow);
         }
-        walkNode(w, boundAggregateOf(w.report, ref));
+        walkNode(w, rfAggrBoundAggregate(w.report, ref));
         return;
     }
     case RFK_VALUE_REF_NUMBER:
@@ -189,7 +164,8 @@ void walkNode(Walk& w, RFExprNode* node)
     case RFK_VALUE_REF_DATE:
     case RFK_VALUE_REF_TIME:
     case RFK_VALUE_REF_DECIMAL: {
-        RFComputeRecord* field = computedField(w.report, static_cast<RFExprValueRef*>(node)->name);
+        RFComputeRecord* field =
+            rfFindComputedField(w.report, static_cast<RFExprValueRef*>(node)->name);
         if (!field ||
             std::find(w.visited.begin(), w.visited.end(), &field->head) != w.visited.end())
             return;
@@ -275,6 +251,18 @@ void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int dep
                 walkRecord(w, member, field.target, depth + 1);
         }
     }
+}
+
+// A column's own expression; the column is marked when it uses aggregates.
+void walkColumnExpression(Walk& w, RFColumnDef* def)
+{
+    if (!def || !def->compute)
+        return;
+    w.aggregate = false;
+    walkNode(w, def->compute);
+    if (w.aggregate)
+        def->flags |= RF_COL_USES_AGGREGATES;
+    w.aggregate = false;
 }
 
 RFDepEntry* removeControl(RFDepEntry** head, RFObjectRecord* control, RFReportRecord* report)
@@ -371,9 +359,16 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
         if (w.currentRowBand && lists)
             add(w, &lists->currentRow);
         add(w, rfDepColumnList(report, w.column));
-        const RFTableRecord* table = report->table;
-        if (table && table->columns && w.column >= 1 && w.column < table->columnSlots)
-            walkNode(w, table->columns[w.column].compute);
+        walkColumnExpression(w, rfTableColumn(report->table, w.column));
+    }
+    if (control->type == kTypeGraph) {
+        // A graph shows every row of its range: any change of the data, and
+        // of the current row when the range is a page or a group.
+        if (RFDepLists* lists = rfDepLists(report)) {
+            add(w, &lists->data);
+            if (rfGobRecordAs<RFGraphRecord>(control)->range != 0)
+                add(w, &lists->currentRow);
+        }
     }
     if (const StoredLayout* layout = rfGobLayout(control->type)) {
         walkRecord(w, control, layout, 0);
@@ -384,6 +379,18 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
     RFDepLists* lists = rfDepLists(report);
     if (lists && control->band && control->band == report->background)
         add(w, &lists->currentRow);
+}
+
+void rfRegisterComputedColumnDeps(RFReportRecord* report)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    for (int32_t c = 1; table && table->columns && c < table->columnSlots; ++c) {
+        RFColumnDef* def = &table->columns[c];
+        if (!def->compute || def->controls)
+            continue;
+        Walk w{report, nullptr, false, {}};
+        walkColumnExpression(w, def);
+    }
 }
 
 void rfExprUnregisterObject(RFReportRecord* report, RFObjectRecord* control)

@@ -49,6 +49,9 @@ void rfDepListUnlink(RFDepEntry* entry, RFDepEntry** head, RFReportRecord* repor
 void rfExprRegisterDeps(RFReportRecord* report, RFObjectRecord* control, RFExprNode* expression);
 // Registers every attribute cell of the control.
 void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control);
+// Binds and walks the expressions of computed columns that no column
+// control shows, marking the columns that use aggregates.
+void rfRegisterComputedColumnDeps(RFReportRecord* report);
 // Removes the control from every list; a second call finds nothing.
 void rfExprUnregisterObject(RFReportRecord* report, RFObjectRecord* control);
 

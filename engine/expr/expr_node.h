@@ -147,6 +147,9 @@ inline constexpr int16_t RFK_ARG_REF_TIME = 242;
 inline constexpr int16_t RFK_ARG_REF_DECIMAL = 331;
 
 inline constexpr int16_t RFK_GETROW = 148;
+inline constexpr int16_t RFK_PAGE = 168;
+inline constexpr int16_t RFK_PAGE_COUNT = 169;
+inline constexpr int16_t RFK_PAGE_ABS = 276;
 inline constexpr int16_t RFK_LAST_KIND = 338;
 
 // Shapes: what follows the kind.

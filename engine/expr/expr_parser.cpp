@@ -1,15 +1,18 @@
 // The expression grammar: operands and operators reduced by precedence on
 // two stacks, with the type rules that choose each operator's typed kind;
-// constants, column references, argument references and parentheses.
+// constants, column references, references to computed fields and to
+// retrieval arguments, and parentheses.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/controls/compute_gob.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_messages.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/field_refs.h"
 #include "platform/base/wide_string.h"
 #include "runtime/locale/locale_date_parser.h"
 #include "runtime/memory/mem_context.h"
@@ -41,12 +44,15 @@ void rfExprSetError(RFExprCompiler* compiler, int32_t message) { compiler->setEr
 
 namespace {
 
-// Room of the first node block: the cell and nodes of an expression of
-// about twenty tokens.
-constexpr size_t kFirstNodeBlock = 512;
 constexpr size_t kNodeAlign = alignof(std::max_align_t);
 
 constexpr size_t aligned(size_t size) { return (size + kNodeAlign - 1) & ~(kNodeAlign - 1); }
+
+// Room of the first node block: the cell and nodes of an expression of
+// about twenty tokens.  The block with its header is 512 bytes, one of the
+// heap's size classes, so a report's many short expressions waste nothing
+// to rounding.
+constexpr size_t kFirstNodeBlock = 512 - aligned(sizeof(RFExprNodeBlock));
 
 }  // namespace
 
@@ -479,6 +485,44 @@ RFExprColumnEntry* columnOfName(RFExprCompiler* c, const std::u16string& name, b
     }
 }
 
+// Characters of a computed field's name that a reference compares.
+constexpr size_t kMostValueNameChars = 50;
+
+// The reference to the computed field a name (up to its first dot) names,
+// or null.  Its kind follows the type of the field's value.
+RFExprNode* valueRef(RFExprCompiler* c, const std::u16string& name)
+{
+    if (!c->symbols->report)
+        return nullptr;
+    std::u16string key = name.substr(0, std::min(name.find(u'.'), kMostValueNameChars));
+    CharLowerW(key.data());
+    const RFComputeRecord* field = rfFindComputedField(c->symbols->report, key.c_str());
+    // A field whose own text did not compile (yet) has no value to name.
+    const RFValueCell* cell = field ? field->expression : nullptr;
+    if (!cell || (cell->marks & RF_CELL_MADE_EMPTY))
+        return nullptr;
+    int16_t kind = RFK_VALUE_REF_NUMBER;
+    switch (rfExprResultType(cell)) {
+    case RFT_STRING:
+        kind = RFK_VALUE_REF_STRING;
+        break;
+    case RFT_TIME:
+        kind = RFK_VALUE_REF_TIME;
+        break;
+    case RFT_DATE:
+        kind = RFK_VALUE_REF_DATE;
+        break;
+    case RFT_DECIMAL:
+        kind = RFK_VALUE_REF_DECIMAL;
+        break;
+    default:
+        break;
+    }
+    auto* n = c->node<RFExprValueRef>(kind);
+    n->name = c->text(key);
+    return n;
+}
+
 // The argument reference of a name, or null.
 RFExprNode* argumentRef(RFExprCompiler* c, const std::u16string& name)
 {
@@ -584,6 +628,8 @@ RFExprNode* parsePrimary(RFExprCompiler* c)
         return nullptr;
     t.get(TK_NAME, text);
     if (t.peekKind() != TK_LPAREN) {
+        if (RFExprNode* field = valueRef(c, text))
+            return field;
         if (RFExprNode* argument = argumentRef(c, text))
             return argument;
     }

@@ -10,6 +10,7 @@
 struct MemContext;
 struct RFLexer;
 struct MemSubPool;
+struct RFReportRecord;
 
 // Column type codes of the table (and of the compile's result column type).
 enum : uint8_t {
@@ -78,6 +79,9 @@ struct RFExprSymbols {
     int16_t groupCount;
     uint8_t resultColumnType;  // output of one compile
     ShHashTable* columnNames;  // RFExprColumnEntry by lower-case name
+    // The report whose computed fields expressions name; null for symbols
+    // without a report.
+    RFReportRecord* report;
     int16_t argumentCount;
     RFExprArgument* arguments;
     int16_t hostArgumentCount;

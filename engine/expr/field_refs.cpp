@@ -3,9 +3,11 @@
 #include "engine/expr/field_refs.h"
 
 #include "engine/controls/compute_gob.h"
+#include "engine/expr/object_walk.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
+#include "platform/base/wide_string.h"
 
 namespace {
 
@@ -15,6 +17,17 @@ constexpr int kMostNested = 64;
 thread_local int tNested = 0;
 
 }  // namespace
+
+RFComputeRecord* rfFindComputedField(RFReportRecord* report, const char16_t* name)
+{
+    if (!report || !name)
+        return nullptr;
+    auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
+        return c->name && lstrcmpiW(c->name, static_cast<const char16_t*>(data)) == 0;
+    };
+    return reinterpret_cast<RFComputeRecord*>(
+        rfFindObject(report, const_cast<char16_t*>(name), same, RF_GOB_COMPUTE));
+}
 
 RFNamedField::RFNamedField(const RFExprNode* node, const RFEvalContext* context)
 {

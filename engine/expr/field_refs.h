@@ -7,6 +7,14 @@
 
 #include "engine/expr/expr_eval.h"
 
+struct RFComputeRecord;
+
+// The computed field named `name` (any case) among the report's controls,
+// or null.  Unlike the evaluation, which looks names up in the report's
+// table of names, this walks the bands, so that it also finds fields while
+// the report is being compiled.
+RFComputeRecord* rfFindComputedField(RFReportRecord* report, const char16_t* name);
+
 class RFNamedField {
 public:
     RFNamedField(const RFExprNode* node, const RFEvalContext* context);

@@ -144,8 +144,6 @@ int16_t compareKeys(
     case RFK_CELL_DECIMAL:
         return rfCompareDecimal(a.decimal, b.decimal, nullSeen);
     default:
-        if (nullSeen)
-            *nullSeen = 0;
         return 0;
     }
 }
@@ -213,6 +211,33 @@ private:
     bool m_hooked = false;
 };
 
+// The column type code that a typed column key compares.
+uint8_t typeOfKey(int16_t kind)
+{
+    switch (kind) {
+    case 219:
+        return RF_TYPE_NUMBER;
+    case 220:
+        return RF_TYPE_CHAR;
+    case 221:
+        return RF_TYPE_DATETIME;
+    case 222:
+        return RF_TYPE_DATE;
+    case 223:
+        return RF_TYPE_TIME;
+    case 224:
+        return RF_TYPE_DECIMAL;
+    case 225:
+        return RF_TYPE_LONG;
+    case 226:
+        return RF_TYPE_REAL;
+    case 227:
+        return RF_TYPE_ULONG;
+    default:
+        return 0;
+    }
+}
+
 int16_t compareColumnItems(const RFRowCompareArgs* args)
 {
     RFTableRecord* table = rfEvalTable(args->context);
@@ -221,43 +246,53 @@ int16_t compareColumnItems(const RFRowCompareArgs* args)
         return 0;
     RFRowRecord* rowA = args->indexA >= 0 ? rfEvalRow(args->context, args->indexA) : args->rowA;
     RFRowRecord* rowB = args->indexB >= 0 ? rfEvalRow(args->context, args->indexB) : args->rowB;
-    KeyItem a(table, rowA, reference->column), b(table, rowB, reference->column);
+    return rfCompareColumnItems(table, rowA, rowB, reference->column, typeOfKey(args->key->kind),
+        args->exact != 0, args->nullSeen);
+}
+
+}  // namespace
+
+int16_t rfCompareColumnItems(RFTableRecord* table, RFRowRecord* rowA, RFRowRecord* rowB,
+    int32_t column, uint8_t type, bool exact, int32_t* nullSeen)
+{
+    if (!table)
+        return 0;
+    KeyItem a(table, rowA, column), b(table, rowB, column);
     const void* x = a.value();
     const void* y = b.value();
-    int32_t* n = args->nullSeen;
-    switch (args->key->kind) {
-    case 219:
+    int32_t* n = nullSeen;
+    switch (type) {
+    case RF_TYPE_NUMBER:
         return rfCompareDoublePtr(static_cast<const double*>(x), static_cast<const double*>(y), n);
-    case 220: {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP: {
         auto* s = static_cast<const char16_t*>(x);
         auto* t = static_cast<const char16_t*>(y);
-        return args->exact ? rfCompareTextExact(s, t, n) : rfCompareText(s, t, n);
+        return exact ? rfCompareTextExact(s, t, n) : rfCompareText(s, t, n);
     }
-    case 221:
+    case RF_TYPE_DATETIME:
         return rfCompareDateTimePtr(
             static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
-    case 222:
+    case RF_TYPE_DATE:
         return rfCompareDatePtr(
             static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
-    case 223:
+    case RF_TYPE_TIME:
         return rfCompareTimePtr(
             static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
-    case 224:
+    case RF_TYPE_DECIMAL:
         return rfCompareDecimalPtr(
             static_cast<const ShDecimal*>(x), static_cast<const ShDecimal*>(y), n);
-    case 225:
+    case RF_TYPE_LONG:
         return rfCompareLongPtr(static_cast<const int32_t*>(x), static_cast<const int32_t*>(y), n);
-    case 226:
+    case RF_TYPE_REAL:
         return rfCompareRealPtr(static_cast<const float*>(x), static_cast<const float*>(y), n);
-    case 227:
+    case RF_TYPE_ULONG:
         return rfCompareUlongPtr(
             static_cast<const uint32_t*>(x), static_cast<const uint32_t*>(y), n);
     default:
         return 0;
     }
 }
-
-}  // namespace
 
 RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* error)
 {

@@ -10,6 +10,7 @@
 struct RFExprSymbols;
 struct RFRowRecord;
 struct RFSortSpec;
+struct RFTableRecord;
 
 // Directions of a key.
 inline constexpr uint8_t RF_SORT_ASCENDING = 0;
@@ -47,3 +48,10 @@ struct RFRowCompareArgs {
 // -1, 0 or 1 for the two rows by the key (ascending; the caller applies the
 // direction).
 int16_t rfExprCompareRows(const RFRowCompareArgs* args);
+
+// Compares the items of one column of two rows by the column's type code
+// (strings 1 and 6 by the locale's order, or in code-unit order when
+// `exact`), reading them through the table's item hooks when it has them.
+// Other type codes compare as equal.
+int16_t rfCompareColumnItems(RFTableRecord* table, RFRowRecord* rowA, RFRowRecord* rowB,
+    int32_t column, uint8_t type, bool exact, int32_t* nullSeen = nullptr);

@@ -9,6 +9,7 @@
 #include "engine/model/blocks/property_blocks.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/group.h"
+#include "engine/model/label_style.h"
 #include "engine/model/table_section.h"
 #include "engine/model/tree.h"
 
@@ -220,5 +221,6 @@ void rfRegisterDefinitionClasses()
         rfRegisterPropertyBlocks();
         rfRegisterControlClasses();
         rfRegisterDefinitionBinding();
+        rfRegisterReportStyles();
     });
 }

@@ -125,12 +125,20 @@ void RFObject::WriteTextAttr(RFParseContext* ctx, const WCHAR* name, const WCHAR
 {
     if (!text)
         return;
-    WCHAR* escaped = EscapeText(ctx, text);
     rfContextAppend(ctx, name);
     rfContextAppend(ctx, u"=\"");
-    rfContextAppend(ctx, escaped);
+    // Most texts hold nothing to escape: they are written without a copy.
+    const WCHAR* p = text;
+    while (*p && *p != u'~' && *p != u'\\' && *p != u'"')
+        ++p;
+    if (*p) {
+        WCHAR* escaped = EscapeText(ctx, text);
+        rfContextAppend(ctx, escaped);
+        memFree(ctx->context, escaped);
+    } else {
+        rfContextAppend(ctx, text);
+    }
     rfContextAppend(ctx, u"\" ");
-    memFree(ctx->context, escaped);
 }
 
 void RFVisualObject::DescribeAttributeNames(RFParseContext* ctx, const RFKeywordEntry* table,

@@ -29,10 +29,11 @@ int16_t rfDescribeEvaluate(RFParseContext* ctx)
     if (!cell)
         return 1;
     if (cell->kind == RF_KIND_REAL)
-        cell->realValue = RF_NULL_NUMBER;
+        cell->realValue = cell->realDefault = RF_NULL_NUMBER;
     if (cell->expression && rfExprHasAggregate(cell->expression)) {
         cell->expression = rfExprBindForEvaluate(r, cell->expression);
-        rfAggrRefreshAll(r);
+        // All-rows results, then the groups' along the breaks the rows carry.
+        rfAggrRefreshForEvaluate(r);
     }
     const RFTableRecord* t = r->table;
     int32_t rows = t && t->primary ? t->primary->Count() : 0;

@@ -15,8 +15,10 @@
 #include "engine/expr/typed_compare.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/group.h"
+#include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
+#include "engine/model/tree.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -24,15 +26,6 @@ namespace {
 RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
 {
     return rfAggrRowEntry(report->table, row, 0);
-}
-
-void freeRecord(MemContext* memory, RFGroupBreakRecord* record)
-{
-    if (!record)
-        return;
-    memFree(memory, record->beginLevels);
-    memFree(memory, record->endLevels);
-    memFree(memory, record);
 }
 
 // The row's record, made with its level arrays when it has none.
@@ -54,7 +47,7 @@ RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels
         record->beginLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
         record->endLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
         if (!record->beginLevels || !record->endLevels) {
-            freeRecord(memory, record);
+            rfGroupBreakRecordFree(memory, record);
             return nullptr;
         }
         std::memset(record->beginLevels, 0, bytes);
@@ -67,7 +60,8 @@ RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels
 void dropRecord(RFReportRecord* report, int32_t row)
 {
     if (RFLayoutEntry* entry = entryOf(report, row)) {
-        freeRecord(report->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        rfGroupBreakRecordFree(
+            report->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         entry->groupBreak = nullptr;
     }
 }
@@ -107,7 +101,24 @@ int32_t breakingLevel(RFReportRecord* report, RFEvalContext* context, int32_t ro
     return -1;
 }
 
+void freeGroupTreeNodes(RFReportRecord* report)
+{
+    RFTree* tree =
+        report->object ? static_cast<RFTree*>(report->object->Part(RF_CLAUSE_TREE)) : nullptr;
+    if (tree && tree->IsGroupTree())
+        tree->FreeNodes();
+}
+
 }  // namespace
+
+void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record)
+{
+    if (!record)
+        return;
+    memFree(memory, record->beginLevels);
+    memFree(memory, record->endLevels);
+    memFree(memory, record);
+}
 
 RFGroupBreakRecord* rfGroupBreakOfRow(RFReportRecord* report, int32_t row)
 {
@@ -225,9 +236,13 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
     if (RFGroupBreakRecord* last = recordOf(report, rows - 1, levels))
         last->ending = report->groups;
     rfAggrRecalcGroupLevels(report, 0, rows);
-    (void)changed;
     if (allowSort && sortAsked(report))
         tblGroupSort(report);
+    // A tree over the groups is made again from the new breaks.
+    const bool nestedChild =
+        (report->reportFlags & RF_REPORT_CHILD) != 0 || (report->stateB & RF_B_NESTED) != 0;
+    if (changed && !nestedChild)
+        freeGroupTreeNodes(report);
 }
 
 void rfGroupsRebuild(RFReportRecord* report) { rfGroupsBuild(report, true); }

@@ -10,6 +10,7 @@ struct RFReportRecord;
 struct RFGroupRecord;
 struct RFValueCell;
 struct RFEvalContext;
+struct MemContext;
 
 // Hung in a row's layout entry where a group begins or ends (the first and
 // the last row always have one).
@@ -22,6 +23,8 @@ struct RFGroupBreakRecord {
     int32_t* endLevels;
 };
 
+// Frees a record with its two level arrays (null is ignored).
+void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record);
 // The break record of a row of the primary buffer, or null.
 RFGroupBreakRecord* rfGroupBreakOfRow(RFReportRecord* report, int32_t row);
 // The 0-based level of a group record, or -1.

@@ -5,13 +5,16 @@
 
 #include "engine/controls/control_record.h"
 #include "engine/controls/gob.h"
+#include "engine/data/row_buffer.h"
 #include "engine/expr/object_walk.h"
 #include "engine/expr/units.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
+#include "engine/model/group_breaks.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_scale.h"
 #include "engine/model/table_record.h"
+#include "engine/paint/visitor.h"
 #include "platform/display/system_metrics.h"
 #include "platform/window/window.h"
 
@@ -61,6 +64,66 @@ int32_t RFReportflow::GobDefaultWidth(RFObjectRecord* record)
 {
     RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
     return gob ? gob->DefaultWidth(m_record) : 0;
+}
+
+int32_t RFReportflow::GobSlideLeftX(RFObjectRecord* record, HDC dc, int32_t row)
+{
+    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->SlideLeftX(m_record, dc, row) : 0;
+}
+
+int32_t RFReportflow::GobSlideUpY(RFObjectRecord* record, HDC dc, int32_t row)
+{
+    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->SlideUpY(m_record, dc, row) : 0;
+}
+
+int32_t RFReportflow::GobAutoWidth(RFObjectRecord* record, HDC dc, int32_t row, int32_t x)
+{
+    if (wholeArea(record))
+        return ClientArea().right;
+    if (record->state && (record->state->marks & RF_STATE_AUTO_WIDTH))
+        return record->state->autoWidth;
+    RFGob* gob = GobOf(record);
+    return gob ? gob->AutosizeWidth(m_record, dc, row, x) : 0;
+}
+
+int32_t RFReportflow::GobHeight(
+    RFObjectRecord* record, HDC dc, int32_t row, int32_t autosize, int32_t flag)
+{
+    if (wholeArea(record))
+        return ClientArea().bottom;
+    if (autosize && (record->flags & RF_GOB_HEIGHT_AUTOSIZE)) {
+        // A label copy of a column shows the row its copy number further on.
+        if (record->type == RF_GOB_COLUMN && record->state && record->state->labelCopy) {
+            row += record->state->labelCopy;
+            RFDataBuffer* rows = m_record->table ? m_record->table->primary : nullptr;
+            if (!rows || row < 0 || row >= rows->Count())
+                return 0;
+        }
+        return GobAutoHeight(record, dc, row);
+    }
+    RFGob* gob = GobOf(record);
+    return gob ? gob->Height(m_record, dc, row, autosize, flag) : 0;
+}
+
+int32_t RFReportflow::GobAutoHeight(RFObjectRecord* record, HDC dc, int32_t row)
+{
+    if (!(record->flags & RF_GOB_HEIGHT_AUTOSIZE))
+        return GobHeight(record, dc, row, 0, 0);
+    RFControlState* state = record->state;
+    if (state && (state->marks & RF_STATE_AUTO_HEIGHT))
+        return state->autoHeight;
+    RFGob* gob = GobOf(record);
+    int32_t height = gob ? gob->AutosizeHeight(m_record, dc, row) : 0;
+    if (height == -1)
+        height = 0;
+    // Only while the band is prepared does the cache stand for one row.
+    if (state && (state->marks & RF_STATE_PREPARED)) {
+        state->autoHeight = height;
+        state->marks |= RF_STATE_AUTO_HEIGHT;
+    }
+    return height;
 }
 
 void RFReportflow::GobRect(RFObjectRecord* record, RECT* rect, int32_t yOffset)
@@ -115,6 +178,24 @@ int32_t RFReportflow::HeaderBandsHeight()
     }
     return sum;
 }
+
+int32_t RFReportflow::GroupHeadersHeight(int32_t row) const
+{
+    RFDataBuffer* rows = m_record->table ? m_record->table->primary : nullptr;
+    if ((groupFlags & 0x80000000u) && rows && row >= 0 && row < rows->Count()) {
+        // The layout keeps each level's header height in the row's break.
+        if (const RFGroupBreakRecord* br = rfGroupBreakOfRow(m_record, row);
+            br && br->beginLevels) {
+            int32_t sum = 0;
+            for (int32_t level = 0; level < rfGroupCount(m_record); ++level)
+                sum += br->beginLevels[level];
+            return sum;
+        }
+    }
+    return m_record->groupHeadersHeight;
+}
+
+int32_t RFReportflow::Accept(RFVisitor* visitor) { return visitor->VisitReport(this); }
 
 // Both walk the report's controls band by band as every control search does
 // (foreground first, background last).

@@ -13,12 +13,18 @@
 #include "engine/model/report_object.h"
 #include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/sparse_list.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
+#include "engine/window/cell_selection.h"
 #include "platform/base/wide_string.h"
+#include "runtime/strings/context_strings.h"
 
 namespace {
+
+// Value kind of the crosstab definition's expression lists.
+constexpr int16_t kRFCrosstabListKind = 182;
 
 enum class Op { Describe, Modify };
 
@@ -72,6 +78,28 @@ int16_t groupPath(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, 
     int16_t r =
         op == Op::Describe ? group->Describe(ctx, rest.c_str()) : group->Modify(ctx, rest.c_str());
     return r == 1 ? 0 : 1;
+}
+
+// The report's crosstab definition: its first crosstab control, or null.
+RFCrosstabRecord* crosstabOf(const RFReportflow* report)
+{
+    return reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+}
+
+// The definition's cell that a crosstab attribute names.
+RFValueCell*& crosstabCell(RFCrosstabRecord* definition, int16_t id)
+{
+    return id == RF_ATTR_CROSSTAB_COLUMNS ? definition->columns
+        : id == RF_ATTR_CROSSTAB_ROWS     ? definition->rows
+                                          : definition->values;
+}
+
+// The record whose state word B keeps the crosstab's static mode: the
+// crosstab report answered by this one, or this one when it is a crosstab
+// report with a source; null otherwise.
+RFReportRecord* staticModeOwner(RFParseContext* ctx, RFReportRecord* r)
+{
+    return ctx->crosstabRecord ? ctx->crosstabRecord : r->crosstabSource ? r : nullptr;
 }
 
 int16_t describeAttributeNames(RFParseContext* ctx)
@@ -128,19 +156,31 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     if (ctx->length > 0)
         rfContextAppendChar(ctx, u'\n');
     // The writer starts a new answer on its own; the separator is written above.
-    int32_t before = ctx->length;
     int32_t saved = ctx->length;
     ctx->length = 0;
     WCHAR* text = ctx->text;
     int32_t capacity = ctx->capacity;
-    ctx->text = nullptr;
-    ctx->capacity = 0;
+    // Every control is written with all its settings, a few hundred
+    // characters: room for that at once spares the text most of the moves
+    // it would make while it grows.
+    const int64_t room = int64_t{report->Record()->objectCount} * 256 + 4096;
+    ctx->text = room < INT32_MAX / 4 ? static_cast<WCHAR*>(memAlloc(ctx->record->context,
+                                           static_cast<size_t>(room) * sizeof(WCHAR), nullptr))
+                                     : nullptr;
+    ctx->capacity = ctx->text ? static_cast<int32_t>(room) : 0;
+    if (ctx->text)
+        ctx->text[0] = 0;
     report->WriteSyntax(ctx);
+    if (saved == 0) {
+        // The source is the whole answer so far: it becomes the answer
+        // as written, without copying a text of the report's size.
+        memFree(ctx->record->context, text);
+        return 0;
+    }
     WCHAR* written = ctx->text;
     ctx->text = text;
     ctx->capacity = capacity;
     ctx->length = saved;
-    (void)before;
     if (written) {
         rfContextAppend(ctx, written);
         memFree(ctx->record->context, written);
@@ -168,23 +208,17 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     case RF_ATTR_CROSSTAB_ROWS:
     case RF_ATTR_CROSSTAB_VALUES:
     case RF_ATTR_CROSSTAB_SOURCENAMES: {
-        auto* crosstab =
-            reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+        RFCrosstabRecord* crosstab = crosstabOf(report);
         if (!crosstab)
             return 1;
         if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
             describePlain(ctx, crosstab->sourceNames);
         else
-            RFObject::DescribeValue(ctx,
-                id == RF_ATTR_CROSSTAB_COLUMNS    ? crosstab->columns
-                    : id == RF_ATTR_CROSSTAB_ROWS ? crosstab->rows
-                                                  : crosstab->values);
+            RFObject::DescribeValue(ctx, crosstabCell(crosstab, id));
         return 0;
     }
     case RF_ATTR_CROSSTAB_STATICMODE: {
-        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord
-            : r->crosstabSource                     ? r
-                                                    : nullptr;
+        RFReportRecord* owner = staticModeOwner(ctx, r);
         if (!owner)
             return 1;
         return yes(owner->stateB & RF_B_CROSSTAB_STATIC);
@@ -391,6 +425,17 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return yes(r->stateC & RF_C_SCROLLBYPAGE);
     case RF_ATTR_SELECTED_MOUSE:
         return yes(r->stateA & RF_A_SELECTED_MOUSE);
+    case RF_ATTR_SELECTED:
+    case RF_ATTR_SELECTED_DATA: {
+        // A crosstab report answered by its source keeps its own selection.
+        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord : r;
+        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(owner) : rfSelectionData(owner);
+        if (!text)
+            return 1;
+        RFObject::DescribeText(ctx, text);
+        memFree(owner->context, text);
+        return 0;
+    }
     case RF_ATTR_SHOWDEFINITION:
         return yes(r->stateA & RF_A_SHOWDEFINITION);
     case RF_ATTR_SPARSE:
@@ -465,6 +510,54 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     constexpr int32_t kMax = INT32_MAX;
     bool crosstab = r->processing == 4;
     switch (id) {
+    case RF_ATTR_CROSSTAB_COLUMNS:
+    case RF_ATTR_CROSSTAB_ROWS:
+    case RF_ATTR_CROSSTAB_VALUES: {
+        RFCrosstabRecord* definition = crosstabOf(report);
+        if (!definition)
+            return 1;
+        RFValueCell* cell = RFObject::ParseAttrValue(ctx, &error, kRFCrosstabListKind);
+        if (error || !cell)
+            return 1;
+        RFValueCell*& slot = crosstabCell(definition, id);
+        RFObject::FreeValue(ctx, slot);
+        slot = cell;
+        ctx->crosstabRebuild = 1;
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_SOURCENAMES: {
+        RFCrosstabRecord* definition = crosstabOf(report);
+        if (!definition || text(&definition->sourceNames) != 0)
+            return 1;
+        // The crosstab report answered by this one keeps a copy.
+        RFReportflow* other = ctx->crosstabRecord ? ctx->crosstabRecord->object : nullptr;
+        if (RFCrosstabRecord* copy = other ? crosstabOf(other) : nullptr;
+            copy && copy != definition) {
+            memFree(ctx->crosstabRecord->context, copy->sourceNames);
+            copy->sourceNames =
+                osStrDup(ctx->crosstabRecord->context, definition->sourceNames, nullptr);
+        }
+        ctx->crosstabRebuild = 1;
+        return 0;
+    }
+    case RF_ATTR_CROSSTAB_STATICMODE: {
+        RFReportRecord* owner = staticModeOwner(ctx, r);
+        return owner ? bit(&owner->stateB, RF_B_CROSSTAB_STATIC) : int16_t(1);
+    }
+    case RF_ATTR_CROSSTAB_DYNAMIC:
+    case RF_ATTR_CROSSTAB_IGNORENEW: {
+        RFCrosstabRecord* definition = crosstabOf(report);
+        int16_t on = RFObject::ParseBoolean(ctx, &error);
+        if (!definition || error)
+            return 1;
+        // Only switching a static crosstab to a dynamic one is allowed.
+        const bool dynamic = id == RF_ATTR_CROSSTAB_DYNAMIC ? on != 0 : on == 0;
+        if (definition->mark || !dynamic)
+            return 1;
+        definition->mark = 1;
+        ctx->crosstabRebuild = 1;
+        return 0;
+    }
     case RF_ATTR_COLOR:
         ctx->repaint = 1;
         return longIn(kMin, kMax, [&](int32_t x) { r->color = x; });
@@ -672,6 +765,23 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
     case RF_ATTR_SELECTED_MOUSE:
         return bit(&r->stateA, RF_A_SELECTED_MOUSE);
+    case RF_ATTR_SELECTED: {
+        WCHAR* selection = rfReadString(ctx);
+        if (!selection)
+            return 1;
+        const int accepted = rfSelectionSet(r, selection);
+        memFree(r->context, selection);
+        return accepted ? 0 : 1;
+    }
+    case RF_ATTR_SPARSE:
+        if (text(&r->sparseNames) != 0)
+            return 1;
+        // The objects of the old list show their values again.
+        for (int16_t i = 0; i < r->sparseCount; ++i)
+            r->sparseList[i]->flags &= static_cast<uint16_t>(~RF_GOB_SUPPRESSED);
+        rfRebuildSparseList(r);
+        ctx->repaint = 1;
+        return 0;
     case RF_ATTR_SHOWDEFINITION:
         ctx->repaint = 1;
         return bit(&r->stateA, RF_A_SHOWDEFINITION);

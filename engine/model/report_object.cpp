@@ -5,6 +5,7 @@
 #include "engine/controls/control_record.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
+#include "engine/model/sparse_list.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -32,7 +33,7 @@ uint32_t bucketsFor(int32_t count)
 
 }  // namespace
 
-RFReportflow::RFReportflow(RFReportRecord* record) : m_record(record)
+RFReportflow::RFReportflow(RFReportRecord* record) : RFReportServices(this), m_record(record)
 {
     rfRegisterDefinitionClasses();
     for (int stage = RF_BUILD_BANDS; stage < RF_BUILD_NAMES; ++stage) {
@@ -58,6 +59,7 @@ RFReportflow::~RFReportflow()
         memFree(context, m_headers);
         memFree(context, m_groups);
     }
+    DestroyServices();
     FreeNameTables();
     if (m_record && m_record->object == this)
         m_record->object = nullptr;
@@ -219,7 +221,8 @@ RFObject* RFReportflow::FindGob(RFObjectRecord* record)
 {
     if (!record)
         return nullptr;
-    if (record->name) {
+    // A label copy shares its original's name: it is found in its band.
+    if (record->name && !(record->flags & RF_GOB_LABEL_COPY)) {
         RFNamedObject* named = FindNamed(record->name);
         return named && named->record == record ? named->object : nullptr;
     }
@@ -269,9 +272,17 @@ int32_t RFReportflow::CallHostB(
     return callback ? callback(a, b, p, q, c, d) : 0;
 }
 
+int32_t RFReportflow::CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
+    void* const* values, intptr_t first, intptr_t second) const
+{
+    return CallHostB(reinterpret_cast<intptr_t>(name), count, const_cast<int16_t*>(types),
+        const_cast<void**>(values), first, second);
+}
+
 void RFReportflow::ResetRuntime()
 {
     RebuildNameTables();
+    rfRebuildSparseList(m_record);
     m_record->runtimeRow = -1;
     if (m_record->host && !m_record->messageTitle) {
         static const WCHAR kTitle[] = u"VeltraxSuite OCX Reportflow";

@@ -2,14 +2,17 @@
 // RFReportflow: the object view of a report.  One per report record; it
 // holds the objects of the bands, groups, table section, tree and property
 // blocks (made by their classes' builders, see definition_classes.h), the
-// object-name table of the controls, and routes Describe and Modify paths
-// that begin with "reportflow." to the part that owns them.
+// object-name table of the controls and the report's services (see
+// report_services.h), and routes Describe and Modify paths that begin with
+// "reportflow." to the part that owns them.
 
 #include <cstdint>
 
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
+#include "engine/model/report_services.h"
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
 
 class RFHostEvents;
@@ -23,7 +26,7 @@ struct RFNamedObject {
     RFObject* object;
 };
 
-class RFReportflow : public RFVisualObject {
+class RFReportflow : public RFVisualObject, public RFReportServices {
 public:
     explicit RFReportflow(RFReportRecord* record);
     ~RFReportflow() override;
@@ -31,8 +34,15 @@ public:
     int16_t Describe(RFParseContext* ctx, const WCHAR* path) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* path) override;
     void WriteSyntax(RFParseContext* ctx) override;
+    // Lets a painting or layout visitor visit the report.
+    virtual int32_t Accept(class RFVisitor* visitor);
     // Run-time state after a compile or a load.
     virtual void ResetRuntime();
+    // The label style's layout (label_style.h); the other styles have none.
+    virtual void SetUpLabels() { }
+    virtual void DrawLabelOutlines(HDC, HRGN, int32_t, int32_t) { }
+    // How many label copies were removed.
+    virtual int32_t RemoveLabelCopies() { return 0; }
     // Moves the rows held from a "data(" clause into the primary buffer;
     // answers the primary row count.
     int32_t RestoreHeldRows();
@@ -68,8 +78,9 @@ public:
     RFObject* FindBand(RFBandRecord* band);
     // The group object of a group record, or null.
     RFObject* FindGroup(const struct RFGroupRecord* group) const;
-    // The control object of a control record: by its name when it has one,
-    // else from its band's controls; null when there is none.
+    // The control object of a control record: by its name when it has one
+    // (a label copy, which shares its original's name, from its band), else
+    // from its band's controls; null when there is none.
     RFObject* FindGob(RFObjectRecord* record);
 
     // The host callbacks of this report, else of the crosstab's source
@@ -81,6 +92,12 @@ public:
     int32_t CallHostA(void* p, WCHAR* buffer, int32_t length, intptr_t b, intptr_t c) const;
     // Callback B's answer, or 0 without a callback.
     int32_t CallHostB(intptr_t a, intptr_t b, void* p, void* q, intptr_t c, intptr_t d) const;
+    // Calls a function the host supplies through its function-call callback
+    // (callback B) with the function's name, the argument count, the
+    // arguments' host type codes and their values (null for no value) and
+    // two flags: the callback's answer, 0 without a callback.
+    int32_t CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
+        void* const* values, intptr_t first, intptr_t second) const;
 
     // Geometry of a control in pixels, through its control object; a
     // control that covers the whole report area answers from the client
@@ -96,8 +113,28 @@ public:
     void GobRect(RFObjectRecord* record, RECT* rect, int32_t yOffset);
     // Widens a rectangle by the control's border.
     void GobBorderRect(RFObjectRecord* record, RECT* rect);
+    // x after slide-left and y after slide-up for a row; 0 for a
+    // whole-area control.
+    int32_t GobSlideLeftX(RFObjectRecord* record, HDC dc, int32_t row);
+    int32_t GobSlideUpY(RFObjectRecord* record, HDC dc, int32_t row);
+    // The autosize width: the client width for a whole-area control, the
+    // width cached while its band is prepared, else the control's own.
+    int32_t GobAutoWidth(RFObjectRecord* record, HDC dc, int32_t row, int32_t x);
+    // The height: the client height for a whole-area control; with
+    // `autosize` set, a control whose height depends on the row answers its
+    // autosize height (a label copy of a column for the row it shows, 0
+    // when that row does not exist); else the control's height.
+    int32_t GobHeight(RFObjectRecord* record, HDC dc, int32_t row, int32_t autosize, int32_t flag);
+    // The autosize height for a row; cached while the control's band is
+    // prepared.  A control whose height does not depend on the row answers
+    // its height.
+    int32_t GobAutoHeight(RFObjectRecord* record, HDC dc, int32_t row);
     // The header bands' heights in pixels, plus 1 each.
     int32_t HeaderBandsHeight();
+    // The group header bands in effect for a row: when some group header
+    // autosizes per row and the row has a group break, the heights the
+    // layout keeps for it; else the sum kept in the record.
+    int32_t GroupHeadersHeight(int32_t row) const;
     // Controls of a type code in every band of the report.
     int32_t CountObjectsOfType(int16_t type) const;
     // The first control of a type code, bands in the same order; null when
@@ -114,6 +151,24 @@ public:
     bool AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object);
     RFNamedObject* FindNamed(const WCHAR* name) const;
     void RemoveName(const WCHAR* name);
+
+    // What the crosstab says of the report's columns; a report that is no
+    // crosstab answers no to both.  Whether column `column` (from 1) holds
+    // crosstab value `n`; whether the column's header values, joined from
+    // the outermost level down to level `m`, equal `text` exactly.
+    virtual bool CrosstabValueColumn(int32_t column, int16_t n)
+    {
+        (void)column;
+        (void)n;
+        return false;
+    }
+    virtual bool CrosstabHeaderMatches(int32_t column, int16_t m, const WCHAR* text)
+    {
+        (void)column;
+        (void)m;
+        (void)text;
+        return false;
+    }
 
     // Host events; null switches them off.
     void SetHostEvents(RFHostEvents* events) { m_events = events; }

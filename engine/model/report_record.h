@@ -11,6 +11,7 @@
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 #include "runtime/containers/sh_hash_table.h"
+#include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
 
 struct RFTableRecord;
@@ -54,8 +55,10 @@ inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
 inline constexpr uint32_t RF_B_REDRAW_OFF = 0x8000;
 inline constexpr uint32_t RF_B_GRID_COLUMNMOVE = 0x20000;
+inline constexpr uint32_t RF_B_METAFILE_OUTPUT = 0x40000;
 inline constexpr uint32_t RF_B_PRINT_COLLATE = 0x80000;
 inline constexpr uint32_t RF_B_NESTED = 0x01000000;
+inline constexpr uint32_t RF_B_HAS_NESTED = 0x02000000;  // holds nested report controls
 inline constexpr uint32_t RF_B_PRINT_PROMPT = 0x10000000;
 inline constexpr uint32_t RF_B_QUERYSORT_NAME = 0x20000000;  // query sort by name
 inline constexpr uint32_t RF_B_QUERYSORT = 0x40000000;
@@ -212,12 +215,13 @@ struct RFReportRecord {
     // The row (from 0) for which the cell entry points evaluate; painting,
     // layout, export and the window code set it before they read cells.
     int32_t evaluationRow;
-    int32_t xmlImportTrace;   // "import.xml(" trace: 1 on
+    int32_t xmlImportTrace;  // "import.xml(" trace: 1 on
     WCHAR* xmlImportTraceFile;
     // The stored form of the export and import chains while an image is
     // written or read (engine/model/blocks/template_image.h); null otherwise.
     struct RFExportXMLImage* exportImage;
     struct RFImportXMLImage* importImage;
-    RFOutputState* output;    // kept by the output passes; null without a window
+    RFOutputState* output;   // kept by the output passes; null without a window
     RFCursorEntry* cursors;  // in the report's memory context
+    ShList* selection;       // the cell selection's ranges (RFSelectionRange); null for none
 };

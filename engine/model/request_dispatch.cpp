@@ -6,7 +6,9 @@
 #include "engine/model/keyword_table.h"
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
+#include "engine/model/sparse_list.h"
 #include "engine/model/token_readers.h"
+#include "engine/window/cell_selection.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -101,6 +103,12 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
                 case 1:
                     if (RFTableVerb table = rfTableVerb())
                         status = table(report, ctx);
+                    // A new table section destroys the controls of dropped
+                    // columns: neither the sparse list nor the cell
+                    // selection may keep them.
+                    rfRebuildSparseList(report->Record());
+                    if (status == 0)
+                        rfSelectionClear(report->Record());
                     break;
                 case 2:
                     status = rfModifyDestroy(report, ctx);

@@ -489,6 +489,8 @@ void store(RFParseContext* ctx, const ReportSettings& st)
         RF_C_HTMLRF | RF_C_HIDEGRAYLINE;
     r->stateC = (r->stateC & ~bitsC) | st.stateC;
     ctx->crosstabDynamic = st.crosstabDynamic;
+    // The crosstab clause that follows keeps the switch as its dynamic flag.
+    ctx->crosstabMark = st.crosstabDynamic ? 1 : 0;
 }
 
 }  // namespace
@@ -565,10 +567,18 @@ int rfParseReportflowAttrs(RFParseContext* ctx, int32_t)
     return 0;
 }
 
+int rfCompilePendingColumnExprs(RFParseContext* ctx)
+{
+    if (!ctx->deferredPending)
+        return 0;
+    ctx->deferredPending = 0;
+    return rfRunCompileStep(RF_STEP_DEFERRED, ctx);
+}
+
 int rfFinishDefinition(RFParseContext* ctx)
 {
     for (int step = RF_STEP_CROSSTAB; step < RF_STEP_COUNT; ++step) {
-        if (step == RF_STEP_DEFERRED && ctx->deferredPending && ctx->pointerText) {
+        if (step == RF_STEP_DEFERRED && ctx->pointerText) {
             RFValueCell* pointer = rfCompileText(ctx->record, ctx->pointerText, RF_KIND_POINTER);
             if (!pointer)
                 pointer = rfNewEmptyCell(ctx, RF_KIND_POINTER, ctx->pointerText);
@@ -576,7 +586,10 @@ int rfFinishDefinition(RFParseContext* ctx)
         }
         if (step == RF_STEP_EMPTY_CELLS)
             rfRetryEmptyCells(ctx);
-        if (rfRunCompileStep(static_cast<RFCompileStep>(step), ctx) != 0) {
+        int failed = step == RF_STEP_DEFERRED
+            ? rfCompilePendingColumnExprs(ctx)
+            : rfRunCompileStep(static_cast<RFCompileStep>(step), ctx);
+        if (failed != 0) {
             rfSyntaxError(ctx);
             return 1;
         }

@@ -21,3 +21,8 @@ bool rfReleaseAccepted(double release);
 int rfParseSyntax(RFParseContext* ctx);
 int rfParseReportflowAttrs(RFParseContext* ctx, int32_t level);
 int rfFinishDefinition(RFParseContext* ctx);
+// The table columns' expressions that wait for the whole table section
+// (the computed columns), compiled once per compile: by the first clause
+// that needs them, else when the definition is finished.  0, or 1 when a
+// step fails.
+int rfCompilePendingColumnExprs(RFParseContext* ctx);

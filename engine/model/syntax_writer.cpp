@@ -2,11 +2,21 @@
 // clause, then the pieces that the other definition classes write, in an
 // order the parser reads back.
 
+#include "engine/controls/crosstab_gob.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 
 namespace {
+
+// Whether the report's crosstab control (the first, foreground first) has
+// its dynamic flag set.
+bool crosstabIsDynamic(const RFReportRecord* r)
+{
+    const RFObjectRecord* control =
+        r->object ? r->object->FirstObjectOfType(RF_GOB_CROSSTAB) : nullptr;
+    return control && reinterpret_cast<const RFCrosstabRecord*>(control)->mark;
+}
 
 void writeText(RFParseContext* ctx, const char16_t* name, const WCHAR* text)
 {
@@ -160,7 +170,7 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
     rfContextAppendFormat(ctx, " selected.mouse=%s", yesNo(r->stateA & RF_A_SELECTED_MOUSE));
     if (r->rowResize)
         rfContextAppendFormat(ctx, " row.resize=%d", r->rowResize);
-    if (r->processing == 4 && ctx->crosstabDynamic)
+    if (r->processing == 4 && crosstabIsDynamic(r))
         rfContextAppend(ctx, u" crosstab.dynamic=yes");
     if (r->processing == 2) {
         WCHAR* name = RFObject::EscapeText(ctx, r->labelName);

@@ -604,6 +604,7 @@ void rfRegisterTableSection()
     rfRegisterClauseParser(RF_CLAUSE_TABLE, parseTableClause);
     rfRegisterSyntaxWriter(RF_WRITE_TABLE, writeTable);
     rfRegisterObjectBuilder(RF_BUILD_TABLE, buildTable);
+    rfRegisterCompileStep(RF_STEP_DEFERRED, compileComputedColumns);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, compileComputedColumns);
     rfRegisterCompileStep(RF_STEP_TABLE_TEXTS, copyTableTexts);
     rfRegisterSymbolsBuilder(rfTableSymbols);

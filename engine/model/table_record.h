@@ -35,6 +35,7 @@ inline constexpr uint8_t RF_TYPE_ULONG = 13;
 inline constexpr uint8_t RF_TYPE_TRAILER = 16;
 
 // Column flags.
+inline constexpr uint16_t RF_COL_USES_AGGREGATES = 0x0010;  // its expression has aggregates
 inline constexpr uint16_t RF_COL_BINARYHEX = 0x0080;
 inline constexpr uint16_t RF_COL_IDENTITY = 0x0200;
 inline constexpr uint16_t RF_COL_CRITERIA_DIALOG = 0x0400;

@@ -6,6 +6,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/host_calls.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
@@ -50,6 +51,13 @@ RFExprSymbols* rfReportSymbols(RFReportRecord* record)
         record->symbols = gSymbolsBuilder
             ? gSymbolsBuilder(record)
             : rfExprSymbolsCreate(record->context, nullptr, nullptr, 0);
+        // Expressions name the report's computed fields and call the
+        // functions its host supplies.
+        if (RFExprSymbols* symbols = record->symbols) {
+            symbols->report = record;
+            symbols->resolver = rfReportResolveHostFunction;
+            symbols->resolverContext = record;
+        }
     }
     return record->symbols;
 }
@@ -177,8 +185,20 @@ void RFObject::WriteAttr(RFParseContext* ctx, const RFValueCell* cell, const WCH
 
 void RFObject::FreeValue(RFParseContext* ctx, RFValueCell* cell)
 {
-    if (cell)
-        rfExprFree(ctx->record->context, cell);
+    if (!cell)
+        return;
+    // A cell waiting to be compiled again leaves the retry list with its
+    // last owner, so that the retry never reaches freed memory.
+    if ((cell->marks & RF_CELL_MADE_EMPTY) && cell->shared == 0 && ctx->emptyCells) {
+        for (void* e = shListFirst(ctx->emptyCells); e; e = shListNext(ctx->emptyCells)) {
+            if (static_cast<EmptyCell*>(e)->cell == cell) {
+                shListRemoveCurrent(ctx->emptyCells);
+                memFree(ctx->context, e);
+                break;
+            }
+        }
+    }
+    rfExprFree(ctx->record->context, cell);
 }
 
 RFValueCell* RFObject::ParseAttrValue(RFParseContext* ctx, int* error, int16_t kind)

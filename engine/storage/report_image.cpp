@@ -17,6 +17,7 @@
 #include "engine/storage/band_image.h"
 #include "engine/storage/expr_blocks.h"
 #include "engine/storage/group_image.h"
+#include "engine/storage/label_image.h"
 #include "engine/storage/row_image.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
@@ -190,6 +191,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 {
     if (!partsStorable(*record, error))
         return false;
+    RFLabelImageOut labels(record);
     RFTemplateImageOut templates(record);
     RFSwizzleOut out(&rfImageExprNodes(), order);
     // About 21 blocks per column and object (their records, texts, cells

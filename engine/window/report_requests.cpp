@@ -4,8 +4,10 @@
 #include <new>
 
 #include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/definition_classes.h"
+#include "engine/model/group_breaks.h"
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
@@ -266,7 +268,12 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         rfModifyError(report, &ctx);
     } else {
         try {
+            // Label copies share their originals' cells: they go before the
+            // statements change the originals and are made again after.
+            const bool labels = target->object->RemoveLabelCopies() > 0;
             rfModifyDispatch(target->object, &ctx);
+            if (labels || ctx.labelStyle)
+                target->object->SetUpLabels();
         } catch (const RFTrap&) {
             rfModifyError(report, &ctx);
         } catch (const std::bad_alloc&) {
@@ -274,6 +281,15 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         }
     }
     rfLexFree(ctx.lexer);
+    // Follow-up work the statements asked for, on the record the request
+    // was made on: aggregates changed or groups changed bring the all-rows
+    // aggregates and the group breaks up to date (only marked pending while
+    // the report does not redraw).
+    if (ctx.aggregates || ctx.groups) {
+        rfAggrRefreshAll(record);
+        if (record->groups && !rfAggrDeferred(record))
+            rfGroupsRebuild(record);
+    }
     shListFree(ctx.changedObjects);
     shListFree(ctx.editRebuild);
     if (subPool)
@@ -347,6 +363,11 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
         if (record->table)
             tblClearItemHook(record->table);
         setup->report->RestoreHeldRows();
+        // The rows are in: the "for all" aggregates and the group breaks
+        // (with their aggregates and the group sort) follow them.
+        rfAggrRefreshAll(record);
+        if (record->groups)
+            rfGroupsRebuild(record);
     }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     return 1;

@@ -150,6 +150,10 @@ DWORD CharLowerBuffW(LPWSTR text, DWORD count)
 
 BOOL IsCharAlphaW(WCHAR ch)
 {
+    // The letters of ASCII are A to Z in either case; the source lexer asks
+    // of every character, and most are ASCII.
+    if (ch < 0x80)
+        return (ch | 0x20) >= u'a' && (ch | 0x20) <= u'z' ? TRUE : FALSE;
     return !isSurrogate(ch) && iswalpha_l(ch, unicodeLocale()) ? TRUE : FALSE;
 }
 

@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::u16string request = fuzz::terminatedText(data, size);
     if (WCHAR* error = rfModify(record->object, request.c_str()))
         memFree(record->context, error);
+    // What the request left must still answer: the selection and the rows
+    // name controls that may have been destroyed.
+    if (WCHAR* answer = Get_Describe(record, u"reportflow.selected reportflow.selected.data"))
+        memFree(record->context, answer);
     std::u16string first = written(record);
     rfDestroyReport(record);
     RFReportRecord* again = ready(first);

@@ -112,4 +112,24 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
     EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(CommandTest, EvaluateAnswersAggregatesOfEveryScope)
+{
+    std::string grouped = file("grouped.rfs",
+        "release 11;\ntable(column=(type=number name=g dbname=\"g\") "
+        "column=(type=number name=x dbname=\"x\"))\n"
+        "data(1, 1, 1, 2, 2, 4, 2, 8)\n"
+        "group(level=1 header.height=10 trailer.height=10 by=(\"g\"))\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"evaluate('sum(x for group 1)', 1)", "3\n"},
+        {"evaluate('sum(x for group 1)', 4)", "12\n"},
+        {"evaluate('max(x for group 1) - min(x for group 1)', 3)", "4\n"},
+        {"evaluate('sum(x for all)', 2)", "15\n"},
+        {"evaluate('cumulativesum(x for all)', 3)", "7\n"},
+    };
+    for (const auto& [request, answer] : cases) {
+        EXPECT_EQ(run({"describe", grouped, request}), 0) << request;
+        EXPECT_EQ(out.str(), answer) << request;
+    }
+}
+
 }  // namespace

@@ -35,14 +35,16 @@ TEST_F(BandLinkTest, UnderTheLabelStyleNewControlsGoBeforeTheLabelCopies)
 {
     RFReportRecord* r = report(text(u"t1") + text(u"t2"), u"processing=2");
     ASSERT_NE(r, nullptr) << narrow(error);
+    r->object->SetUpLabels();
+    ASSERT_TRUE(modify(r, u"create " + text(u"t3")).empty());
     RFObjectRecord* t1 = first(r, u"detail");
     ASSERT_NE(t1, nullptr);
-    RFObjectRecord* copy = t1->next;
-    copy->flags |= RF_GOB_LABEL_COPY;
-    ASSERT_TRUE(modify(r, u"create " + text(u"t3")).empty());
-    EXPECT_EQ(t1->next, copy->previous);
-    EXPECT_EQ(std::u16string(t1->next->name), u"t3");
-    EXPECT_EQ(t1->next->next, copy);
+    RFObjectRecord* t3 = t1->next->next;
+    EXPECT_EQ(std::u16string(t3->name), u"t3");
+    EXPECT_FALSE(t3->flags & RF_GOB_LABEL_COPY);
+    ASSERT_NE(t3->next, nullptr);
+    EXPECT_TRUE(t3->next->flags & RF_GOB_LABEL_COPY);
+    EXPECT_EQ(t3->next->previous, t3);
 }
 
 TEST_F(BandLinkTest, ControlsAreWrittenBandByBandInTheReportsOrder)

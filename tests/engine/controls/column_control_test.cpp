@@ -5,6 +5,7 @@
 #include "controls_fixture.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/column_keywords.h"
+#include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -125,6 +126,17 @@ TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(r, c.request), c.answer) << narrow(c.request);
+}
+
+// The table's computed columns compile before the first column clause, so
+// a control of a computed column takes the default format of its result.
+TEST_F(ColumnControlTest, ComputedColumnsCompileBeforeTheirControls)
+{
+    RFReportRecord* r = compile(u"release 11;\r\ntable(column=(type=char(20) name=s dbname=\"s\") "
+                                u"column=(type=char(8) name=t compute=\"now()\"))\r\n" +
+        column(u"id=2 name=c2"));
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(describe(r, u"c2.format c2.coltype"), u"[time]\ntime");
 }
 
 TEST_F(ColumnControlTest, EditStyleValuesAndCodeTables)
@@ -335,6 +347,34 @@ TEST_F(ColumnGeometryTest, AutosizeWidthFollowsAlignmentStyleAndRows)
     EXPECT_EQ(gob(r, u"right")->AutosizeWidth(r, dc, 1, 0), 40);
     EXPECT_EQ(gob(r, u"box")->AutosizeWidth(r, dc, 1, 0), 40);
     EXPECT_GT(gob(r, u"left")->AutosizeHeight(r, dc, 1), 0);
+}
+
+TEST_F(ColumnGeometryTest, AutosizeWidthShowsCodeTableDisplayValues)
+{
+    // The code table maps "A" to a long display value and a null item to
+    // "(none)"; "Z" has no pair.
+    RFReportRecord* r = compile(
+        u"release 11;\r\nreportflow(units=1)\r\ntable(column=(type=char(20) name=s dbname=\"s\" "
+        u"values=\"A much longer display text\tA/(none)\tnull!/\"))\r\n" +
+        column(u"id=1 name=plain font.face=\"Arial\" font.height=\"-12\"") +
+        column(u"id=1 name=listed edit.codetable=yes font.face=\"Arial\" font.height=\"-12\"") +
+        column(u"id=1 name=ddlb ddlb.limit=5 font.face=\"Arial\" font.height=\"-12\"") +
+        u"data(\"A\", \"A much longer display text\", \"Z\", \"(none)\", \"x\")\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    r->object->RestoreHeldRows();
+    ASSERT_EQ(r->table->primary->Count(), 5);
+    ASSERT_EQ(tblSetItemString(r, 0, 5, 1, nullptr), 0);  // the last row's item is null
+    RFGob* plain = gob(r, u"plain");
+    int32_t shortText = plain->AutosizeWidth(r, dc, 0, 0);
+    int32_t longText = plain->AutosizeWidth(r, dc, 1, 0);
+    ASSERT_LT(shortText, longText);
+    for (const char16_t* name : {u"listed", u"ddlb"}) {
+        RFGob* listed = gob(r, name);
+        EXPECT_EQ(listed->AutosizeWidth(r, dc, 0, 0), longText) << narrow(name);
+        EXPECT_EQ(listed->AutosizeWidth(r, dc, 2, 0), plain->AutosizeWidth(r, dc, 2, 0));
+        EXPECT_EQ(listed->AutosizeWidth(r, dc, 4, 0), plain->AutosizeWidth(r, dc, 3, 0))
+            << "a null item shows the display value of null!";
+    }
 }
 
 TEST_F(ColumnGeometryTest, SlideLeftEndsAtAColumnPastTheLastRow)

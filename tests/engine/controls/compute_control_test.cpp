@@ -5,6 +5,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/model/output_state.h"
 #include "engine/model/report_record.h"
 
 namespace {
@@ -179,6 +180,8 @@ TEST_F(ComputeControlTest, DisplayTextFormatsTheValueByItsKind)
         {u"format=\"@@-@\" expression=\"'abc'\"", u"ab-c"},
         {u"format=\"yyyy/mm/dd\" expression=\"date('2020-01-02')\"", u"2020/01/02"},
         {u"format=\"0.0\" expression=\"2.25d\"", u"2.3"},
+        // A number that has no value shows null, not 0.
+        {u"format=\"0.00\" expression=\"1 / 0\"", u""},
     };
     for (const Case& c : cases) {
         RFReportRecord* r = report(compute(c.attributes));
@@ -192,9 +195,72 @@ TEST_F(ComputeControlTest, DisplayTextFormatsTheValueByItsKind)
     }
 }
 
+TEST_F(ComputeControlTest, PageNumbersAreLeftToTheXslFoRenderer)
+{
+    struct Case {
+        const char16_t* expression;
+        const char16_t* screen;
+        const char16_t* rendering;  // while XSL-FO is rendered
+    } cases[] = {
+        {u"page()", u"1", u"<fo:page-number/>"},
+        {u"pageabs()", u"1", u"<fo:page-number/>"},
+        {u"pageCount()", u"1", u"<fo:page-count/>"},
+        {u"page() + 1", u"2", u"2"},  // only the function alone
+        {u"pageAcross()", u"1", u"1"},
+    };
+    for (const Case& c : cases) {
+        RFReportRecord* r =
+            report(compute(u"expression=\"" + std::u16string(c.expression) + u"\""));
+        ASSERT_NE(r, nullptr) << narrow(c.expression) << " " << narrow(error);
+        auto* field = rfGobRecordAs<RFComputeRecord>(first(r, u"detail"));
+        RFOutputState output{};
+        r->output = &output;
+        for (uint32_t modes : {0u, RF_OUT_XSLFO}) {
+            output.modes = modes;
+            char16_t* text = rfComputeText(r, field, nullptr);
+            EXPECT_EQ(std::u16string(text), modes ? c.rendering : c.screen)
+                << narrow(c.expression) << " " << modes;
+            memFree(r->context, text);
+        }
+        r->output = nullptr;
+    }
+}
+
 }  // namespace
 
 namespace {
+
+TEST_F(ComputeControlTest, ExpressionsNameComputedFields)
+{
+    // Fields named before or after the one that names them, of each type, a
+    // qualifier after the name, and a field that names itself through a
+    // Modify (null, never a loop without end).
+    RFReportRecord* r = compile(u"release 11;\r\n"
+                                u"table(column=(type=number name=n dbname=\"n\") "
+                                u"column=(type=char(5) name=s dbname=\"s\"))\r\n" +
+        compute(u"name=shown expression=\"upper(label) + string(twice + 1)\"") +
+        compute(u"name=twice expression=\"n * 2\"") +
+        compute(u"name=label expression=\"s + '-'\"") +
+        compute(u"name=day expression=\"date(2024, 1, n)\"") +
+        compute(u"name=exact expression=\"n / 4.0D\"") + u"data(1, \"a\", 3, \"b\")\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    r->object->RestoreHeldRows();
+    struct Case {
+        const char16_t* request;
+        const char16_t* answer;
+    } cases[] = {
+        {u"evaluate(\"shown\", 2)", u"B-7"},
+        {u"evaluate(\"twice + len(label)\", 1)", u"4"},
+        {u"evaluate(\"daysafter(day, date(2024, 1, 10))\", 2)", u"7"},
+        {u"evaluate(\"exact * 4\", 2)", u"3"},
+        {u"evaluate(\"Twice.anything\", 2)", u"6"},
+        {u"evaluate(\"nosuch\", 1)", u"!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(r, c.request), c.answer) << narrow(c.request);
+    ASSERT_TRUE(modify(r, u"twice.expression=\"twice + 1\"").empty());
+    EXPECT_EQ(describe(r, u"evaluate(\"twice\", 1)"), u"");
+}
 
 TEST_F(ComputeControlTest, AggregatesOfTheExpressionAreBoundWhenTheReportIsCompiled)
 {

@@ -11,9 +11,11 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/crosstab_gob.h"
+#include "engine/controls/graph_gob.h"
+#include "engine/controls/ink_picture_gob.h"
+#include "engine/controls/nested_report_gob.h"
 #include "engine/controls/ole_gob.h"
 #include "engine/controls/table_blob_gob.h"
-#include "engine/controls/graph_gob.h"
 #include "engine/controls/text_gob.h"
 
 namespace {
@@ -188,6 +190,18 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
         {72, 4, true}, {76, 2, false}, {80, 4, true}, {84, 4, true}, {88, 4, false}});
     checkLayout(kRFTableBlobLayout, rfGobRecordSize(RF_GOB_TABLEBLOB), blob);
 
+    // The second pointer word at 112 is a cell of its own in the layout
+    // (the image gives it the header's block); the template cell is kept
+    // in the first reserved word after the accessible role.
+    std::vector<Stored> ink = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, true}, {68, 2, false},
+        {72, 4, false}, {76, 4, false}, {80, 2, false}, {82, 2, false}, {84, 4, false},
+        {88, 4, false}, {92, 4, false}, {96, 4, false}, {100, 4, false}, {104, 4, false},
+        {108, 4, false}, {112, 4, true}, {116, 2, false}, {118, 2, false}, {120, 4, false},
+        {124, 4, false}, {128, 4, false}, {132, 4, false}, {136, 4, false}, {140, 2, false},
+        {142, 2, false}, {152, 4, true}, {156, 4, true}, {160, 4, false}, {164, 4, true}});
+    checkLayout(kRFInkPicLayout, rfGobRecordSize(RF_GOB_INKPIC), ink);
+
     // The run-time words (object data, the record's own address, the
     // report, the objects and their information) are stored as zero.
     std::vector<Stored> ole = withHeader(
@@ -196,6 +210,11 @@ TEST(ControlLayouts, StoredBlocksMatchTheRecordTables)
             {92, 4, false}, {96, 4, false}, {100, 4, false}, {112, 2, false}, {114, 2, false},
             {116, 4, true}, {124, 2, false}, {128, 4, true}, {132, 4, true}, {136, 4, false}});
     checkLayout(kRFOleLayout, rfGobRecordSize(RF_GOB_OLE), ole);
+    // The owner row is stored as it is and reads back zero.
+    std::vector<Stored> nested = withHeader({{36, 4, true}, {40, 4, true}, {44, 4, true},
+        {48, 4, true}, {52, 4, true}, {56, 4, true}, {60, 4, true}, {64, 4, false}, {68, 4, true},
+        {72, 2, false}, {74, 2, false}, {76, 4, true}, {80, 4, true}, {84, 4, false}});
+    checkLayout(kRFNestedReportLayout, rfGobRecordSize(RF_GOB_REPORT), nested);
     // Every word from 36 to 1159 is a cell, display blocks and axis records
     // included (the date-time axis limits too); the graph cache and the
     // run-time flag word are stored as zero.
@@ -251,6 +270,30 @@ TEST(ControlLayouts, ColumnRecordAndStyleBlocksMatchTheirTables)
     checkLayout(kRFInkBlockLayout, 20,
         {{0, 4, false}, {4, 4, false}, {8, 4, false}, {12, 2, false}, {14, 2, false},
             {16, 2, false}, {18, 2, false}});
+}
+
+// The nest-argument block: a 16-bit count, two bytes of zero, then a
+// 4-byte cell reference per argument.
+TEST(ControlLayouts, NestArgumentBlock)
+{
+    std::string why;
+    ASSERT_TRUE(storedLayoutCheck(kRFNestArgumentsLayout, &why)) << why;
+    ASSERT_EQ(storedSizeFor(kRFNestArgumentsLayout, 2), 12u);
+    std::vector<uint8_t> native(storedNativeSizeFor(kRFNestArgumentsLayout, 2), 0);
+    auto* list = reinterpret_cast<RFNestArguments*>(native.data());
+    list->count = 2;
+    rfNestArgumentCells(list)[0] = static_cast<RFValueCell*>(marker(4));
+    rfNestArgumentCells(list)[1] = static_cast<RFValueCell*>(marker(8));
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        bool big = order == StoredOrder::Big;
+        std::vector<uint8_t> bytes(12, 0xEE);
+        AddressRefs refs;
+        storedWrite(kRFNestArgumentsLayout, native.data(), bytes.data(), order, &refs);
+        EXPECT_EQ(read(bytes, 0, 2, big), 2u);
+        EXPECT_EQ(read(bytes, 2, 2, big), 0u);
+        EXPECT_EQ(read(bytes, 4, 4, big), 0x1004u);
+        EXPECT_EQ(read(bytes, 8, 4, big), 0x1008u);
+    }
 }
 
 TEST(ControlLayouts, KindTableSizes)

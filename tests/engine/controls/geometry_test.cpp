@@ -1,6 +1,7 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/controls/nested_report_gob.h"
 #include "engine/controls/sliding.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/report_record.h"
@@ -133,6 +134,41 @@ TEST_F(GeometryTest, HiddenNeighboursAreTestedInEveryRow)
     EXPECT_EQ(gob(r, u"b")->SlideLeftX(r, dc, 0), 230);
     ASSERT_TRUE(modify(r, u"a.visible='1'").empty());
     EXPECT_EQ(gob(r, u"b")->SlideLeftX(r, dc, 0), 10 + extent(r, u"a", u"Wide") + 20);
+}
+
+// The top of a nested report in a composite layout.
+TEST_F(GeometryTest, CompositeTopOfANestedReport)
+{
+    auto nested = [](const char16_t* name, const char16_t* y, const char16_t* height,
+                      const char16_t* more) {
+        return u"report(band=detail name=" + std::u16string(name) + u" x=\"0\" y=\"" + y +
+            u"\" width=\"100\" height=\"" + height + u"\" dataobject=\"d\" " + more + u")\r\n";
+    };
+    auto top = [&](RFReportRecord* r, const char16_t* name) {
+        RFObjectRecord* record = r->object->FindNamed(name)->record;
+        return rfCompositeTop(r, record, dc, rfGobRecordAs<RFNestedReportRecord>(record)->y, 0);
+    };
+    // Nothing above autosizes: the band's top, where slide-up keeps y.
+    RFReportRecord* r =
+        pixels(text(u"a", 0, 10, 100, 30, u"A") + nested(u"n", u"60", u"20", u"slideup=allabove"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(top(r, u"n"), 0);
+    EXPECT_EQ(gob(r, u"n")->SlideUpY(r, dc, 0), 60);
+
+    // Below a text that autosizes the designed gap is kept, as in slide-up.
+    r = pixels(text(u"a", 0, 10, 100, 200, u"One line", u"height.autosize=yes") +
+        nested(u"n", u"220", u"20", u"slideup=allabove"));
+    ASSERT_NE(r, nullptr);
+    int32_t height = gob(r, u"a")->AutosizeHeight(r, dc, 0);
+    EXPECT_EQ(top(r, u"n"), 10 + height + 10);
+
+    // Below another nested report it starts where that one ends; slide-up
+    // keeps the gap, taking the report's height cell as its design height.
+    r = pixels(nested(u"above", u"10", u"30", u"height.autosize=yes") +
+        nested(u"n", u"60", u"20", u"slideup=allabove"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(top(r, u"n"), 40);
+    EXPECT_EQ(gob(r, u"n")->SlideUpY(r, dc, 0), 60);
 }
 
 }  // namespace

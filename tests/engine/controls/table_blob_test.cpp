@@ -2,6 +2,7 @@
 
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/table_blob_gob.h"
+#include "engine/model/table_record.h"
 #include "image_round_trip.h"
 
 namespace {

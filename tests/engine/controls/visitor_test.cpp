@@ -55,6 +55,7 @@ TEST_F(VisitorTest, EachKindCallsTheOperationOfItsName)
         box + u")\r\n" + u"rectangle(band=detail " + box + u")\r\n" +
         u"roundrectangle(band=detail " + box + u")\r\n" + u"ellipse(band=detail " + box + u")\r\n" +
         u"line(band=detail x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\")\r\n" +
+        u"report(band=detail dataobject=\"d\" " + box + u")\r\n" +
         u"crosstab(band=foreground columns=\"a\" rows=\"a\" values=\"count(a for crosstab)\" "
         u"sourcenames=\"a\")\r\n");
     ASSERT_NE(r, nullptr) << narrow(error);
@@ -65,7 +66,7 @@ TEST_F(VisitorTest, EachKindCallsTheOperationOfItsName)
             EXPECT_EQ(bands.gobOf(r, c)->Accept(&recorder), 1);
     EXPECT_EQ(recorder.calls,
         (std::vector<std::string>{"text", "column", "compute", "rectangle", "roundrectangle",
-            "ellipse", "line", "crosstab"}));
+            "ellipse", "line", "report control", "crosstab"}));
     // The visitor's answer is the object's answer.
     recorder.limit = 0;
     EXPECT_EQ(bands.gobOf(r, first(r, u"detail"))->Accept(&recorder), 0);

@@ -2,6 +2,8 @@
 // item as text, compiled display formats and patterns, the checks of edit
 // text by column type, edit style and validation, and the item-error step.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/data/accept_text.h"
@@ -10,24 +12,43 @@
 #include "engine/data/item_text.h"
 #include "engine/data/text_to_value.h"
 #include "engine/expr/value_cell.h"
+#include "engine/model/host_events.h"
 #include "platform/ui/responder.h"
 #include "runtime/format/value_formatter.h"
 #include "tests/engine/data/item_fixture.h"
+#include "tests/engine/model/bare_report_object.h"
 
 namespace {
 
 std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
+// The host's side of the item events: the answer it gives, when it takes
+// them.
+class ItemHost : public RFHostEvents {
+public:
+    std::function<int32_t(int32_t event, const RFItemEventArgs& args)> answer;
+    int32_t Send(int32_t, int32_t, int32_t) override { return 0; }
+    int32_t SendItem(int32_t event, const RFItemEventArgs& args) override
+    {
+        return answer ? answer(event, args) : RF_EVENT_NOT_WANTED;
+    }
+};
+
 class ItemText : public ItemFixture {
 protected:
+    ItemHost host;
+    std::unique_ptr<BareReportObject<>> object;
+
     void SetUp() override
     {
         ItemFixture::SetUp();
         vx::ui::clearShownLog();
+        object = std::make_unique<BareReportObject<>>(report);
+        (*object)->SetHostEvents(&host);
     }
     void TearDown() override
     {
-        rfSetItemEventSink(nullptr);
+        object.reset();
         ItemFixture::TearDown();
     }
     WCHAR* block(const std::u16string& text)
@@ -255,10 +276,10 @@ TEST_F(ItemText, RejectedTextsAndTheHost)
     // The host's answers: 2 takes the text anyway, 3 lets the focus move.
     static int32_t answer;
     static std::u16string seen;
-    rfSetItemEventSink([](RFReportRecord*, int32_t event, const RFItemEventArgs& args) {
+    host.answer = [](int32_t event, const RFItemEventArgs& args) {
         seen = std::u16string(args.text ? args.text : u"") + u"@" + char16_t(u'0' + args.row);
         return event == RF_EVENT_ITEM_ERROR ? answer : RF_EVENT_NOT_WANTED;
-    });
+    };
     answer = 2;
     EXPECT_EQ(convert(1, u"No", RFItemEdit{&listed, 0, false}), "No");
     EXPECT_EQ(seen, u"No@1");
@@ -268,6 +289,25 @@ TEST_F(ItemText, RejectedTextsAndTheHost)
     EXPECT_EQ(tblTextToValue(&report, block(u"x1"), 0, 5, RFItemEdit{}, &accepted), nullptr);
     EXPECT_EQ(accepted, 1);
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ItemText, CodeTablePairsKeepTheirSlashes)
+{
+    // A check box's table: "/" inside a value is written twice.
+    columns[1].values = const_cast<WCHAR*>(u"a//b\tY/a//b\tN/c\td//e/");
+    struct Case {
+        const char16_t* data;
+        const char* display;
+    } const cases[] = {
+        {u"Y", "a/b"}, {u"N", "a/b"}, {u"d/e", "c"}, {u"b\tY", nullptr}, {u"", nullptr}};
+    for (const Case& c : cases) {
+        std::u16string display;
+        bool found = rfCodeTableDisplay(columns[1], c.data, &display);
+        EXPECT_EQ(found, c.display != nullptr) << narrow(c.data);
+        if (found && c.display) {
+            EXPECT_EQ(narrow(display), c.display);
+        }
+    }
 }
 
 TEST_F(ItemText, ConvertedValuesAreStored)
@@ -307,11 +347,11 @@ TEST_F(ItemText, AcceptingTheEditFieldsText)
     static int32_t changedAnswer;
     events.clear();
     changedAnswer = 0;
-    rfSetItemEventSink([](RFReportRecord*, int32_t event, const RFItemEventArgs& args) {
+    host.answer = [](int32_t event, const RFItemEventArgs& args) {
         events.push_back(std::to_string(event) + " " + std::to_string(args.row) + " " +
             narrow(args.text ? args.text : u"<null>"));
         return event == RF_EVENT_ITEM_CHANGED ? changedAnswer : RF_EVENT_NOT_WANTED;
-    });
+    };
     const double thousand = 1000;
     tblSetItemDouble(&report, 0, 1, 2, &thousand);
     RFItemEditState state{2, 0, u"1,000", false, RFItemEdit{}};

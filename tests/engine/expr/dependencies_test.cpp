@@ -4,6 +4,7 @@
 
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_record.h"
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/dependencies.h"
 #include "engine/expr/object_walk.h"
 #include "engine/expr/value_cell.h"
@@ -124,6 +125,40 @@ TEST_F(Dependencies, ReportWideListsAndUnregistering)
     EXPECT_EQ(list(lists->rowNumber), "");
     EXPECT_EQ(column(3), "zc");
     EXPECT_EQ(column(1), "c1");
+}
+
+}  // namespace
+
+namespace {
+
+using DependencyCauses = model_fixture::ReportTest;
+
+TEST_F(DependencyCauses, GraphsFollowTheDataAndComputedColumnsMarkTheirAggregates)
+{
+    RFReportRecord* r = compile(
+        u"release 11;\r\ntable(column=(type=number name=x dbname=\"x\") "
+        u"column=(type=number name=w compute=\"sum(x for all) * 2\") "
+        u"column=(type=number name=v compute=\"x * 2\"))\r\n"
+        u"graph(band=detail name=whole x=\"1\" y=\"2\" height=\"3\" width=\"4\")\r\n"
+        u"graph(band=detail name=paged x=\"1\" y=\"2\" height=\"3\" width=\"4\" range=-1)\r\n");
+    ASSERT_NE(r, nullptr) << model_fixture::narrow(error);
+    auto names = [](RFDepEntry* head) {
+        std::string out;
+        for (RFDepEntry* e = head; e; e = e->next)
+            out += (out.empty() ? "" : " ") + model_fixture::narrow(e->control->name);
+        return out;
+    };
+    // Every graph follows the data; one over a page or a group follows the
+    // current row too.
+    EXPECT_EQ(names(rfDepLists(r)->data), "paged whole");
+    EXPECT_EQ(names(rfDepLists(r)->currentRow), "paged");
+
+    // A computed column that no control shows has its aggregates bound.
+    EXPECT_NE(r->table->columns[2].flags & RF_COL_USES_AGGREGATES, 0);
+    EXPECT_EQ(r->table->columns[3].flags & RF_COL_USES_AGGREGATES, 0);
+    EXPECT_EQ(r->table->columns[2].compute->expression->kind, RFK_MULTIPLY);
+    EXPECT_EQ(static_cast<RFExprBinary*>(r->table->columns[2].compute->expression)->left->kind,
+        RFK_AGGR_RESULT);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // retrieval-argument references and computed fields by name.
 
 #include "engine/controls/compute_gob.h"
+#include "engine/expr/aggregate_results.h"
 #include "engine/expr/crosstab_functions.h"
+#include "engine/expr/host_calls.h"
 #include "engine/model/band_record.h"
 #include "engine/model/group.h"
 #include "engine/model/output_state.h"
@@ -11,6 +13,7 @@
 #include "platform/settings/profile.h"
 #include "runtime/containers/sh_hash_table.h"
 #include "tests/engine/expr/eval_table_fixture.h"
+#include "tests/engine/model/bare_report_object.h"
 
 namespace {
 
@@ -27,11 +30,6 @@ protected:
         report.detail = &detail;
         detail.height = 72;
         out.currentRow = 0;
-    }
-    void TearDown() override
-    {
-        rfSetCrosstabValueColumnQuery(nullptr);
-        EvalTableFixture::TearDown();
     }
     // Rows with the given y positions (pixels) and recorded pages.
     void rows(std::initializer_list<std::pair<int32_t, int32_t>> placements)
@@ -187,17 +185,21 @@ TEST_F(EvalReportInfo, RowHeight)
     EXPECT_TRUE(rfIsNullNumber(at(208, 2)));
 }
 
-// Columns 1 (number), 5 (unsigned long) and 6 (real) hold value 1 with the
-// headers "a", "b" and "a"; column 4 (decimal) holds value 1 with header "a".
-bool crosstabColumns(RFReportRecord*, int32_t column, int16_t n, int16_t m, const char16_t* text)
-{
-    if (n != 1 || column == 2 || column == 3)
-        return false;
-    if (!text)
-        return true;
-    std::u16string header = column == 5 ? u"b" : u"a";
-    return m == 1 && header == text;
-}
+// A crosstab's report object: columns 1 (number), 5 (unsigned long) and 6
+// (real) hold value 1 with the headers "a", "b" and "a"; column 4 (decimal)
+// holds value 1 with header "a".
+class CrosstabStandIn : public RFReportflow {
+public:
+    using RFReportflow::RFReportflow;
+    bool CrosstabValueColumn(int32_t column, int16_t n) override
+    {
+        return n == 1 && column != 2 && column != 3;
+    }
+    bool CrosstabHeaderMatches(int32_t column, int16_t m, const WCHAR* text) override
+    {
+        return m == 1 && std::u16string(column == 5 ? u"b" : u"a") == text;
+    }
+};
 
 TEST_F(EvalReportInfo, CrosstabFunctions)
 {
@@ -226,8 +228,12 @@ TEST_F(EvalReportInfo, CrosstabFunctions)
     // Not a crosstab: no column is a value column.
     EXPECT_EQ(number(one(191)), 0);
     EXPECT_TRUE(rfIsNullNumber(number(one(192))));
+    {
+        BareReportObject<> plain(report);
+        EXPECT_EQ(number(one(191)), 0);
+    }
 
-    rfSetCrosstabValueColumnQuery(crosstabColumns);
+    BareReportObject<CrosstabStandIn> crosstab(report);
     // The number forms read the decimal column too.
     EXPECT_EQ(number(one(191)), 10.25);
     EXPECT_EQ(number(one(193)), 4);
@@ -253,6 +259,77 @@ TEST_F(EvalReportInfo, CrosstabFunctions)
     context.row = 3;
     EXPECT_TRUE(rfIsNullNumber(number(one(191))));
     EXPECT_EQ(decimalText(one(313)), u"<null>");
+}
+
+// A value handed to the host, as text: "none", or by its host type.
+std::string hostValueText(int16_t type, const void* v)
+{
+    if (!v)
+        return "none";
+    switch (type) {
+    case RF_HOSTVALUE_NUMBER:
+        return std::to_string(*static_cast<const double*>(v));
+    case RF_HOSTVALUE_STRING:
+        return narrow(static_cast<const char16_t*>(v));
+    case RF_HOSTVALUE_BOOLEAN:
+        return std::to_string(*static_cast<const int32_t*>(v));
+    case RF_HOSTVALUE_DECIMAL: {
+        double d = 0;
+        shDecToDouble(&d, static_cast<const ShDecimal*>(v));
+        return std::to_string(d);
+    }
+    default: {
+        auto* moment = static_cast<const ShDateTime*>(v);
+        return std::to_string(moment->day) + "/" + std::to_string(moment->hour);
+    }
+    }
+}
+
+// What the host's function-call callback received, as text.
+std::string gHostCall;
+
+int32_t recordHostCall(intptr_t name, intptr_t count, void* types, void* values, intptr_t, intptr_t)
+{
+    gHostCall = narrow(reinterpret_cast<const char16_t*>(name)) + "(";
+    for (intptr_t i = 0; i < count; ++i) {
+        const int16_t type = static_cast<const int16_t*>(types)[i];
+        gHostCall += (i ? " " : "") + std::to_string(type) + ":" +
+            hostValueText(type, static_cast<void* const*>(values)[i]);
+    }
+    gHostCall += ")";
+    return 42;
+}
+
+TEST_F(EvalReportInfo, HostFunctionCallsHandTheHostTypedArguments)
+{
+    auto call = [&](std::initializer_list<N> args) {
+        auto* n = rfExprNewNodeWithTail<RFExprHostCall>(
+            memory, nullptr, RFK_HOST_NUMBER, args.size(), sizeof(N));
+        n->name = rfExprDupText(memory, nullptr, u"fee");
+        n->count = static_cast<uint16_t>(args.size());
+        n->args = rfExprTail<N>(n);
+        int i = 0;
+        for (N a : args)
+            n->args[i++] = a;
+        return n;
+    };
+    N unbound = node<RFExprAggregateResult>(RFK_AGGR_RESULT);
+    N full = call({num(2.5), str(u"ab"), bin(3, num(1), num(1)), date(2024, 2, 3), time(10, 0, 0),
+        dec(u"1.5"), nullNum(), nullStr(), unbound});
+    // Without a report object there is no host to ask; the evaluators give
+    // the call no value.
+    EXPECT_EQ(rfCallHostFunction(full, &context), 0);
+    EXPECT_TRUE(rfIsNullNumber(number(full)));
+
+    BareReportObject<> object(report);
+    EXPECT_EQ(rfCallHostFunction(full, &context), 0);  // no callback
+    report.hostCallbackB = reinterpret_cast<void*>(recordHostCall);
+    EXPECT_EQ(rfCallHostFunction(full, &context), 42);
+    EXPECT_EQ(
+        gHostCall, "fee(4:2.500000 6:ab 7:1 14:3/255 13:1/10 5:1.500000 6:none 6:none 6:none)");
+    EXPECT_EQ(rfCallHostFunction(call({}), &context), 42);
+    EXPECT_EQ(gHostCall, "fee()");
+    EXPECT_EQ(rfCallHostFunction(num(1), &context), 0);  // no host call
 }
 
 TEST_F(EvalReportInfo, RetrievalArguments)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/control_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/table_record.h"
 #include "model_fixture.h"
@@ -118,6 +119,45 @@ TEST_F(DataClauseTest, SparseKeepsTheLastNames)
     EXPECT_EQ(compile(std::u16string(kTable) + u"sparse()\n"), nullptr);
     EXPECT_EQ(compile(std::u16string(kTable) + u"sparse(names \"x\")\n"), nullptr);
     EXPECT_NE(compile(std::u16string(kTable) + u"combine()\n"), nullptr);
+}
+
+TEST_F(DataClauseTest, SparseListFollowsTheNamesAndTheControls)
+{
+    // The object named t_a, column 2's control, then names that resolve to
+    // nothing (no such object, column 9 does not exist, column 1 has no
+    // control).
+    RFReportRecord* r = compile(std::u16string(kTable) +
+        u"sparse(names=\"T_A\t2\tnobody\t9\t1\")\n"
+        u"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"5\" name=t_a)\n"
+        u"column(band=detail id=2 x=\"1\" y=\"1\" height=\"10\" width=\"5\" name=n_col)\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    ASSERT_EQ(r->sparseCount, 2);
+    EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"t_a");
+    EXPECT_EQ(std::u16string(r->sparseList[1]->name), u"n_col");
+
+    RFObjectRecord* text = r->sparseList[0];
+    text->flags |= RF_GOB_SUPPRESSED;  // as a painted row left it
+    EXPECT_EQ(modify(r, u"reportflow.sparse=\"n_col\""), u"");
+    EXPECT_EQ(text->flags & RF_GOB_SUPPRESSED, 0);
+    ASSERT_EQ(r->sparseCount, 1);
+    EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"n_col");
+    EXPECT_EQ(describe(r, u"reportflow.sparse"), u"n_col");
+    // A destroyed control leaves the list, also when a new table section
+    // drops its column.
+    EXPECT_EQ(modify(r, u"destroy n_col"), u"");
+    EXPECT_EQ(r->sparseCount, 0);
+    EXPECT_EQ(r->sparseList, nullptr);
+    EXPECT_EQ(modify(r, u"reportflow.sparse=\"t_a\t1\""), u"");
+    EXPECT_EQ(modify(r,
+                  u"create column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" "
+                  u"width=\"5\" name=s_col)"),
+        u"");
+    ASSERT_EQ(r->sparseCount, 1);  // the list is built when the names change
+    EXPECT_EQ(modify(r, u"reportflow.sparse=\"t_a\t1\""), u"");
+    ASSERT_EQ(r->sparseCount, 2);
+    EXPECT_EQ(modify(r, u"table(column=(type=number name=n dbname=\"n\"))"), u"");
+    ASSERT_EQ(r->sparseCount, 1);
+    EXPECT_EQ(std::u16string(r->sparseList[0]->name), u"t_a");
 }
 
 }  // namespace

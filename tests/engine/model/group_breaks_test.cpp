@@ -3,9 +3,13 @@
 
 #include <vector>
 
+#include "engine/data/row_buffer.h"
 #include "engine/expr/sort_keys.h"
 #include "engine/model/group.h"
 #include "engine/model/group_breaks.h"
+#include "engine/model/table_record.h"
+#include "engine/model/tree.h"
+#include "model_fixture.h"
 #include "tests/engine/expr/aggregate_fixture.h"
 
 namespace {
@@ -145,6 +149,51 @@ TEST_F(GroupBreaks, GroupSortOrdersWholeGroupsByTheirKeys)
     EXPECT_EQ(column(total), "0 10 3 3 3 3");
     EXPECT_EQ(breaks(), "0:b0e0 1:b0e0 2:b0 3:e0 4:b0 5:e0");
     outer.sort = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A report shown as a tree over its groups: the tree's nodes go when the
+// breaks change, so that the tree is made again from the new groups.
+class GroupTree : public model_fixture::ReportTest { };
+
+TEST_F(GroupTree, NodesAreFreedWhenTheBreaksChange)
+{
+    RFReportRecord* r =
+        compile(u"release 11;\ntable(column=(type=number name=g dbname=\"g\"))\n"
+                u"data(1, 1, 2)\ngroup(level=1 header.height=10 trailer.height=10 by=(\"g\"))\n"
+                u"tree(type=1)\n");
+    ASSERT_NE(r, nullptr) << model_fixture::narrow(error);
+    RFWindowlessSetup setup{r, nullptr};
+    rfPrepareWindowless(&setup);
+    auto* tree = static_cast<RFTree*>(r->object->Part(RF_CLAUSE_TREE));
+    ASSERT_TRUE(tree && tree->IsGroupTree());
+    rfGroupsRebuild(r);
+    auto plant = [&] {
+        for (auto [row, level] : {std::pair{0, 0}, {0, 1}, {1, 1}, {2, 0}, {2, 1}})
+            ASSERT_NE(tree->AddNode(row, level, 0, 0), nullptr);
+    };
+    plant();
+
+    // The same breaks keep the nodes.
+    rfGroupsRebuild(r);
+    EXPECT_NE(tree->FindNode(2, 0), nullptr);
+
+    // Row 2 joins the first group: the nodes go.
+    auto* value = static_cast<double*>(memAlloc(r->context, sizeof(double), nullptr));
+    *value = 1;
+    r->table->primary->SetItem(2, 1, value);
+    rfGroupsRebuild(r);
+    EXPECT_EQ(tree->FindNode(0, 0), nullptr);
+
+    // A nested child instance leaves its tree alone.
+    plant();
+    r->reportFlags |= RF_REPORT_CHILD;
+    *value = 2;
+    rfGroupsRebuild(r);
+    EXPECT_NE(tree->FindNode(0, 0), nullptr);
 }
 
 }  // namespace

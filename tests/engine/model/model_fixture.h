@@ -89,6 +89,19 @@ protected:
         return r;
     }
 
+    // Compiles a source and makes the report ready without a window (rows
+    // of a "data(" clause reach the primary buffer); null on failure.
+    RFReportRecord* compileReady(const std::u16string& source)
+    {
+        RFReportRecord* r = compile(source);
+        EXPECT_NE(r, nullptr) << std::string(error.begin(), error.end());
+        if (!r)
+            return nullptr;
+        RFWindowlessSetup setup{r, nullptr};
+        rfPrepareWindowless(&setup);
+        return r;
+    }
+
     static std::u16string describe(RFReportRecord* r, const std::u16string& request)
     {
         WCHAR* text = Get_Describe(r, request.c_str());

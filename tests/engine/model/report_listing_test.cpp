@@ -85,6 +85,7 @@ TEST_F(ListingTest, EvaluateAnswersTheValueForARow)
         {u"evaluate(\"day\", 1)", u"3/5/2001"},  // the default date format
         {u"evaluate(\"price\", 1)", u"1.25"},
         {u"evaluate(\"price\", 2)", u""},  // null
+        {u"evaluate(\"long('12.5')\", 1)", u""},  // a number without a value
         {u"evaluate(\"region = 'north'\", 1)", u"true"},
         {u"evaluate(\"1/4\", 1) reportflow.units", u"0.25\n0"},
         // Errors: no such column, missing parts, no parentheses.
@@ -139,6 +140,44 @@ TEST_F(ListingTest, CrosstabDefinitionIsAnsweredFromItsClause)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(describe(plain, u"reportflow.crosstab.columns"), u"!");
     EXPECT_EQ(describe(plain, u"reportflow.crosstab.sourcenames"), u"!");
+}
+
+TEST_F(ListingTest, CrosstabDefinitionChangesThroughTheReport)
+{
+    const std::u16string table =
+        u"release 11;\r\ntable(column=(type=char(20) name=a dbname=\"a\"))\r\n";
+    const std::u16string clause =
+        u"crosstab(band=detail columns=\"a\" rows=\"a\" values=\"count(a for crosstab)\")\r\n";
+    RFReportRecord* r = compile(table + clause);
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(modify(r,
+                  u"reportflow.crosstab.columns=\"upper(a)\" reportflow.crosstab.rows=\"a, a\" "
+                  u"reportflow.crosstab.sourcenames=\"src\""),
+        u"");
+    EXPECT_EQ(describe(r,
+                  u"reportflow.crosstab.columns reportflow.crosstab.rows "
+                  u"reportflow.crosstab.sourcenames"),
+        u"upper(a)\na, a\nsrc");
+    EXPECT_NE(modify(r, u"reportflow.crosstab.values=5"), u"");  // a string only
+    EXPECT_NE(modify(r, u"reportflow.crosstab.staticmode=yes"), u"");
+
+    // A static crosstab may become dynamic, never the other way; the flag
+    // is written back with the report.
+    EXPECT_NE(modify(r, u"reportflow.crosstab.dynamic=no"), u"");
+    EXPECT_NE(modify(r, u"reportflow.crosstab.ignorenew=yes"), u"");
+    r->processing = 4;
+    EXPECT_EQ(modify(r, u"reportflow.crosstab.ignorenew=no"), u"");
+    EXPECT_NE(modify(r, u"reportflow.crosstab.dynamic=yes"), u"");  // already dynamic
+    const std::u16string syntax = describe(r, u"reportflow.syntax");
+    EXPECT_NE(syntax.find(u"crosstab.dynamic=yes"), std::u16string::npos);
+    RFReportRecord* again = compile(syntax);
+    ASSERT_NE(again, nullptr) << narrow(error);
+    EXPECT_EQ(describe(again, u"reportflow.syntax"), syntax);
+
+    RFReportRecord* plain = report();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(modify(plain, u"reportflow.crosstab.columns=\"a\""), u"");
+    EXPECT_NE(modify(plain, u"reportflow.crosstab.dynamic=yes"), u"");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/controls/control_record.h"
+#include "engine/controls/sliding.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
+#include "engine/model/group_breaks.h"
 #include "engine/model/record_flags.h"
 #include "engine/model/table_record.h"
 #include "model_fixture.h"
@@ -102,6 +104,70 @@ TEST_F(ReportObjectTest, GeometryOfControls)
     // The report's units are pixels: 20 and 30 pixels plus 1 each.
     EXPECT_EQ(o->HeaderBandsHeight(), 52);
     EXPECT_FALSE(o->HasTabOrderControls());
+}
+
+TEST_F(ReportObjectTest, AutosizeHeightIsCachedOnlyWhileTheBandIsPrepared)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    RFReportflow* o = r->object;
+    RFObjectRecord* a = r->header->next->firstObject;
+    const int32_t designed = o->GobHeight(a, nullptr, 0, 0, 0);
+    EXPECT_EQ(o->GobAutoHeight(a, nullptr, 0), designed);  // not row-dependent
+
+    a->flags |= RF_GOB_HEIGHT_AUTOSIZE;
+    RFControlState* state = rfGobStateBlock(r, a);
+    ASSERT_NE(state, nullptr);
+    const int32_t measured = o->GobAutoHeight(a, nullptr, 0);
+    EXPECT_EQ(state->marks & RF_STATE_AUTO_HEIGHT, 0);  // no band is prepared
+    state->marks = RF_STATE_PREPARED;
+    EXPECT_EQ(o->GobAutoHeight(a, nullptr, 0), measured);
+    EXPECT_NE(state->marks & RF_STATE_AUTO_HEIGHT, 0);
+    state->autoHeight = 777;  // the cache answers now
+    EXPECT_EQ(o->GobAutoHeight(a, nullptr, 1), 777);
+    EXPECT_EQ(o->GobHeight(a, nullptr, 1, 1, 0), 777);
+    EXPECT_EQ(o->GobHeight(a, nullptr, 1, 0, 0), designed);  // autosize not asked
+
+    // A label copy of a column asks for the row its copy number further on:
+    // past the last row it has no height.
+    state->marks = 0;
+    state->labelCopy = 5;
+    a->type = RF_GOB_COLUMN;
+    EXPECT_EQ(o->GobHeight(a, nullptr, 0, 1, 0), 0);
+    a->type = RF_GOB_TEXT;
+    state->labelCopy = 0;
+
+    // A control that covers the whole report area answers the client size.
+    r->windowlessWidth = 300;
+    r->windowlessHeight = 200;
+    a->flags |= RF_GOB_SIZETODISPLAY;
+    EXPECT_EQ(o->GobHeight(a, nullptr, 0, 1, 0), 200);
+    EXPECT_EQ(o->GobAutoWidth(a, nullptr, 0, 0), 300);
+    EXPECT_EQ(o->GobSlideLeftX(a, nullptr, 0), 0);
+    EXPECT_EQ(o->GobSlideUpY(a, nullptr, 0), 0);
+    a->flags &= static_cast<uint16_t>(~RF_GOB_SIZETODISPLAY);
+    EXPECT_EQ(o->GobSlideLeftX(a, nullptr, 0), o->GobX(a));
+}
+
+TEST_F(ReportObjectTest, GroupHeadersHeightReadsTheRowOnlyForHeadersSizedPerRow)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    RFReportflow* o = r->object;
+    r->groupHeadersHeight = 24;
+    RFGroupBreakRecord* first = rfGroupBreakOfRow(r, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->beginLevels, nullptr);
+    first->beginLevels[0] = 40;  // what the layout keeps for the row
+
+    const uint32_t flags = o->groupFlags;
+    o->groupFlags &= ~0x80000000u;
+    EXPECT_EQ(o->GroupHeadersHeight(0), 24);
+    o->groupFlags |= 0x80000000u;
+    EXPECT_EQ(o->GroupHeadersHeight(0), 40);
+    EXPECT_EQ(o->GroupHeadersHeight(-1), 24);  // no row
+    EXPECT_EQ(o->GroupHeadersHeight(2), 24);   // past the last row
+    o->groupFlags = flags;
 }
 
 int32_t g_calls = 0;

@@ -113,8 +113,8 @@ TEST_F(ControlListImage, ListsLinkedOutOfPlaceAreRefused)
         std::vector<uint8_t> bytes;
         const char* error;
     } cases[] = {
-        // A control of a kind without a stored form.
-        {edited(c1.at + 32, RF_GOB_INKPIC, 2), "no control of a known kind"},
+        // A control of no known kind.
+        {edited(c1.at + 32, RF_GOB_KINDS, 2), "no control of a known kind"},
         // Previous links that do not mirror the next links.
         {edited(t2.at + 4, t1.number), "band record cannot be set up"},
         {edited(t1.at + 4, t2.number), "band record cannot be set up"},

@@ -58,6 +58,10 @@ TEST(WideString, CaseMappingCoversUnicodeAndTheCharacterForm)
     EXPECT_EQ(std::u16string(buff), u"ABcd");
     EXPECT_TRUE(IsCharAlphaW(u'\u00E9'));
     EXPECT_FALSE(IsCharAlphaW(u'1'));
+    // Of ASCII, the letters alone (the signs beside A-Z and a-z included).
+    for (char16_t c = 0; c < 0x80; ++c)
+        EXPECT_EQ(IsCharAlphaW(c) != 0, (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            << int(c);
     EXPECT_TRUE(IsCharUpperW(u'\u00C9'));
 }
 

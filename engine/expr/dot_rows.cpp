@@ -1,0 +1,146 @@
+// Dot-notation row operations for a host.
+
+#include "engine/expr/dot_rows.h"
+
+#include <algorithm>
+
+#include "engine/controls/column_record.h"
+#include "engine/controls/control_record.h"
+#include "engine/data/item_access.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_record.h"
+#include "engine/expr/aggregate_results.h"
+#include "engine/model/group_breaks.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+constexpr uint32_t kRowsChanged = 0x400000;
+constexpr int32_t kDeleteGrowth = 101;
+
+// The buffer of the number, made when a delete or filter buffer is missing.
+RFDataBuffer* bufferFor(RFReportRecord* report, int32_t number)
+{
+    RFTableRecord* table = report->table;
+    if (number == RF_BUFFER_DELETE && !table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, report);
+    if (number == RF_BUFFER_FILTER && !table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, report);
+    return tblBufferByNumber(table, number);
+}
+
+// The report whose memory holds the rows of the table.
+RFReportRecord* rowOwner(RFReportRecord* report)
+{
+    RFTableRecord* table = report->table;
+    return table->sharePrimary ? table->sharePrimary : report;
+}
+
+// Layout entries: their group results and break records first; an entry
+// that does not lie in the row's own block is freed too (the entries of
+// other reports go with tblFreeRowBlocks).
+void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
+{
+    RFRowTrailer* t = row->trailer;
+    if (!t->layouts)
+        return;
+    for (int16_t s = 0; s < t->slots; ++s) {
+        RFLayoutEntry* entry = t->layouts[s];
+        if (!entry)
+            continue;
+        MemContext* memory = (entry->report ? entry->report : report)->context;
+        for (int16_t level = 0; level < entry->groupCount; ++level) {
+            rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(entry->groupValues()[level]));
+            entry->groupValues()[level] = nullptr;
+        }
+        rfGroupBreakRecordFree(memory, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        entry->groupBreak = nullptr;
+    }
+    // The block's own entry follows the layout table.
+    auto* own = reinterpret_cast<RFLayoutEntry*>(t->layouts + t->slots);
+    if (t->ownLayouts && t->layouts[0] && t->layouts[0] != own) {
+        RFLayoutEntry* grown = t->layouts[0];
+        memFree((grown->report ? grown->report : report)->context, grown);
+        t->layouts[0] = nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t rfDotGrowForRow(RFReportRecord* report, int32_t row, int32_t buffer, int32_t columns)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!table || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
+        return RF_DOT_BAD_BUFFER;
+    RFDataBuffer* b = bufferFor(report, buffer);
+    if (!b)
+        return RF_DOT_BAD_BUFFER;
+    const int32_t missing = row - b->Count();
+    if (missing <= 0)
+        return 0;
+    if (buffer == RF_BUFFER_PRIMARY && columns != table->columnSlots - 1)
+        return RF_DOT_NEEDS_INITIAL_VALUES;
+    if (!b->Rows())
+        b->Allocate();
+    if (buffer == RF_BUFFER_DELETE)
+        b->Grow(std::max(missing, kDeleteGrowth));
+    uint16_t status = RF_ROW_NEW;
+    if (buffer == RF_BUFFER_DELETE)
+        status |= RF_ROW_DELETED;
+    for (int32_t i = 0; i < missing; ++i) {
+        RFRowRecord* made = b->NewRowRecord(b->Count());
+        if (!made)
+            break;
+        made->trailer->status = status;
+        const int32_t before = b->Count();
+        b->Push(made);
+        if (b->Count() == before)
+            break;
+    }
+    if (buffer == RF_BUFFER_FILTER)
+        table->flags |= kRowsChanged;
+    return 0;
+}
+
+void rfDotFreeRows(RFReportRecord* report, RFRowRecord*** rows, int32_t count)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!table || !rows || !*rows)
+        return;
+    MemContext* memory = rowOwner(report)->context;
+    for (int32_t i = 0; i < count; ++i) {
+        RFRowRecord* row = (*rows)[i];
+        if (!row)
+            continue;
+        freeLayoutContents(report, row);
+        tblFreeRowBlocks(table, row);
+        memFree(memory, row->trailer->originals);
+        row->trailer->originals = nullptr;
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            void* item = row->item(c);
+            if (!item)
+                continue;
+            if (table->hookSelector != 0)
+                tblItemReleaseHook(table, item);
+            else
+                tblFreeItemValue(table, item);
+            row->setItem(c, nullptr);
+        }
+        memFree(memory, row);
+        (*rows)[i] = nullptr;
+    }
+    memFree(memory, *rows);
+    *rows = nullptr;
+}
+
+int32_t rfDotItemType(
+    RFReportRecord* report, RFObjectRecord* control, int32_t column, int32_t* type)
+{
+    if (control && control->type == RF_GOB_COLUMN)
+        column = rfColumnRecord(control)->id;
+    if (type)
+        *type = tblGetItemType(report, column);
+    return 0;
+}

@@ -1,0 +1,318 @@
+#include "engine/window/cell_selection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/controls/column_gob.h"
+#include "engine/controls/compute_gob.h"
+#include "engine/controls/compute_text.h"
+#include "engine/controls/control_record.h"
+#include "engine/controls/gob.h"
+#include "engine/data/row_buffer.h"
+#include "engine/model/report_object.h"
+#include "engine/model/report_record.h"
+#include "engine/model/table_record.h"
+#include "platform/window/paint.h"
+#include "runtime/containers/sh_list.h"
+#include "runtime/strings/context_strings.h"
+
+namespace {
+
+// The longest control name and row number a selection text may hold.
+constexpr size_t kNameChars = 41;
+constexpr size_t kRowDigits = 12;
+
+int32_t rowCount(const RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    return table && table->primary ? table->primary->Count() : 0;
+}
+
+std::vector<RFSelectionRange*> rangesOf(ShList* list)
+{
+    std::vector<RFSelectionRange*> ranges;
+    for (void* p = shListFirst(list); p; p = shListNext(list))
+        ranges.push_back(static_cast<RFSelectionRange*>(p));
+    return ranges;
+}
+
+std::vector<RFObjectRecord*> controlsOf(const RFSelectionRange* range)
+{
+    std::vector<RFObjectRecord*> controls;
+    for (void* p = shListFirst(range->controls); p; p = shListNext(range->controls))
+        controls.push_back(static_cast<RFObjectRecord*>(p));
+    return controls;
+}
+
+void freeRange(RFReportRecord* report, RFSelectionRange* range)
+{
+    shListFree(range->controls);
+    memFree(report->context, range);
+}
+
+void freeList(RFReportRecord* report, ShList* list)
+{
+    for (RFSelectionRange* range : rangesOf(list))
+        freeRange(report, range);
+    shListFree(list);
+}
+
+void invalidate(RFReportRecord* report)
+{
+    if (report->window)
+        InvalidateRect(report->window, nullptr, TRUE);
+}
+
+WCHAR* newText(RFReportRecord* report, const std::u16string& text)
+{
+    return osStrDup(report->context, text.c_str(), nullptr);
+}
+
+// The control's x for a row, as the painter would place it.
+int32_t xForRow(RFReportRecord* report, RFObjectRecord* control, int32_t row)
+{
+    RFGob* gob = report->object ? static_cast<RFGob*>(report->object->FindGob(control)) : nullptr;
+    if (!gob)
+        return 0;
+    const int16_t saved = report->runtimeRow;
+    report->runtimeRow = static_cast<int16_t>(std::min<int32_t>(row, INT16_MAX));
+    const int32_t x = gob->X(report);
+    report->runtimeRow = saved;
+    return x;
+}
+
+// The cell text of a control in a row.
+std::u16string cellText(RFReportRecord* report, RFObjectRecord* control, int32_t row)
+{
+    if (control->type == RF_GOB_COLUMN)
+        return rfColumnDisplayText(report, rfGobRecordAs<RFColumnRecord>(control), row);
+    if (control->type != RF_GOB_COMPUTE)
+        return {};
+    const int32_t saved = report->evaluationRow;
+    report->evaluationRow = row;
+    int32_t color = 0;
+    WCHAR* text = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
+    report->evaluationRow = saved;
+    std::u16string shown = text ? text : u"";
+    memFree(report->context, text);
+    return shown;
+}
+
+bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
+bool isLetter(WCHAR c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isNameChar(WCHAR c) { return isLetter(c) || isDigit(c) || c == u'$' || c == u'_'; }
+
+// Reads the ranges of a selection text into `list`: false when the text is
+// refused.
+bool readRanges(RFReportRecord* report, const WCHAR* p, ShList* list)
+{
+    const int32_t rows = rowCount(report);
+    while (*p) {
+        // The first row; blanks inside it are skipped.  A text that ends
+        // here drops the unfinished range.
+        int64_t first = 0;
+        size_t digits = 0;
+        for (; *p != u'/'; ++p) {
+            if (!*p)
+                return true;
+            if (*p == u' ')
+                continue;
+            if (!isDigit(*p) || ++digits > kRowDigits)
+                return false;
+            first = first * 10 + (*p - u'0');
+        }
+        ++p;
+        int64_t last = 0;
+        digits = 0;
+        for (; isDigit(*p); ++p) {
+            if (++digits > kRowDigits)
+                return false;
+            last = last * 10 + (*p - u'0');
+        }
+        if (digits == 0 || first < 1 || first > rows || last < 1 || last > rows || *p != u'/' ||
+            !isLetter(p[1]))
+            return false;
+        ++p;
+        auto* range = static_cast<RFSelectionRange*>(
+            memAlloc(report->context, sizeof(RFSelectionRange), nullptr));
+        if (!range)
+            return false;
+        std::memset(range, 0, sizeof *range);
+        range->firstRow = static_cast<int32_t>(first - 1);
+        range->lastRow = static_cast<int32_t>(last - 1);
+        range->controls = shListCreate(report->context, nullptr);
+        if (!range->controls || !shListAppend(list, range)) {
+            freeRange(report, range);
+            return false;
+        }
+        // The control names, each ended by "/", ";" or the end of the text.
+        for (;;) {
+            std::u16string name;
+            for (; isNameChar(*p); ++p) {
+                if (name.size() == kNameChars)
+                    return false;
+                name += static_cast<char16_t>(isLetter(*p) ? (*p | 0x20) : *p);
+            }
+            RFNamedObject* named =
+                report->object && !name.empty() ? report->object->FindNamed(name.c_str()) : nullptr;
+            if (!named || !shListAppend(range->controls, named->record))
+                return false;
+            if (!*p)
+                return true;
+            const WCHAR separator = *p++;
+            if (!*p && (separator == u'/' || separator == u';'))
+                return true;
+            if (separator == u';' && isDigit(*p))
+                break;
+            if (separator != u'/' || !isLetter(*p))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+WCHAR* rfSelectionDescribe(RFReportRecord* report)
+{
+    std::u16string text;
+    bool firstRange = true;
+    for (RFSelectionRange* range : rangesOf(report->selection)) {
+        std::vector<RFObjectRecord*> controls = controlsOf(range);
+        if (controls.empty())
+            continue;
+        if (!firstRange)
+            text += u';';
+        firstRange = false;
+        const std::string rows =
+            std::to_string(range->firstRow + 1) + "/" + std::to_string(range->lastRow + 1);
+        text.append(rows.begin(), rows.end());
+        for (RFObjectRecord* control : controls) {
+            text += u'/';
+            if (control->name) {
+                text += control->name;
+            } else if (control->type == RF_GOB_COLUMN) {
+                const std::string number =
+                    "#" + std::to_string(rfGobRecordAs<RFColumnRecord>(control)->id);
+                text.append(number.begin(), number.end());
+            } else {
+                text += u"no name";
+            }
+        }
+    }
+    return newText(report, text);
+}
+
+WCHAR* rfSelectionData(RFReportRecord* report)
+{
+    std::u16string text;
+    bool firstLine = true;
+    const int32_t rows = rowCount(report);
+    for (RFSelectionRange* range : rangesOf(report->selection)) {
+        std::vector<RFObjectRecord*> controls = controlsOf(range);
+        if (controls.empty())
+            continue;
+        const int32_t from = std::min(range->firstRow, range->lastRow);
+        const int32_t to = std::min(std::max(range->firstRow, range->lastRow), rows - 1);
+        for (int32_t row = from; row <= to; ++row) {
+            if (!firstLine)
+                text += u"\r\n";
+            firstLine = false;
+            for (size_t i = 0; i < controls.size(); ++i) {
+                if (i)
+                    text += u'\t';
+                text += cellText(report, controls[i], row);
+            }
+        }
+    }
+    return newText(report, text);
+}
+
+int rfSelectionSet(RFReportRecord* report, const WCHAR* text)
+{
+    if (!text || !*text) {
+        rfSelectionClear(report);
+        return 1;
+    }
+    ShList* list = shListCreate(report->context, nullptr);
+    if (!list || !readRanges(report, text, list)) {
+        freeList(report, list);
+        return 0;
+    }
+    if (shListCount(list) == 0) {
+        shListFree(list);
+        rfSelectionClear(report);
+        return 1;
+    }
+    freeList(report, report->selection);
+    report->selection = list;
+    rfSelectionNormalize(report);
+    invalidate(report);
+    return 1;
+}
+
+void rfSelectionNormalize(RFReportRecord* report)
+{
+    ShList* list = report->selection;
+    std::vector<RFSelectionRange*> kept;
+    for (RFSelectionRange* range : rangesOf(list)) {
+        if (shListCount(range->controls) == 0) {
+            freeRange(report, range);
+            continue;
+        }
+        // A range over the same rows as an earlier one gives it its controls.
+        const int32_t low = std::min(range->firstRow, range->lastRow);
+        const int32_t high = std::max(range->firstRow, range->lastRow);
+        auto same = std::find_if(kept.begin(), kept.end(), [&](RFSelectionRange* k) {
+            return std::min(k->firstRow, k->lastRow) == low &&
+                std::max(k->firstRow, k->lastRow) == high;
+        });
+        if (same == kept.end()) {
+            kept.push_back(range);
+            continue;
+        }
+        for (RFObjectRecord* control : controlsOf(range))
+            shListAppend((*same)->controls, control);
+        freeRange(report, range);
+    }
+    shListFree(list);
+    report->selection = nullptr;
+    if (kept.empty())
+        return;
+    report->selection = shListCreate(report->context, nullptr);
+    for (RFSelectionRange* range : kept) {
+        std::vector<RFObjectRecord*> controls = controlsOf(range);
+        std::vector<RFObjectRecord*> unique;
+        for (RFObjectRecord* control : controls) {
+            if (std::find(unique.begin(), unique.end(), control) == unique.end())
+                unique.push_back(control);
+        }
+        if (unique.size() > 1) {
+            std::vector<std::pair<int32_t, RFObjectRecord*>> byX;
+            for (RFObjectRecord* control : unique)
+                byX.emplace_back(xForRow(report, control, range->firstRow), control);
+            std::stable_sort(byX.begin(), byX.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < byX.size(); ++i)
+                unique[i] = byX[i].second;
+        }
+        shListFree(range->controls);
+        range->controls = shListCreate(report->context, nullptr);
+        for (RFObjectRecord* control : unique)
+            shListAppend(range->controls, control);
+        range->rightPane = 0;
+        if (!report->selection || !shListAppend(report->selection, range))
+            freeRange(report, range);
+    }
+}
+
+void rfSelectionClear(RFReportRecord* report)
+{
+    if (!report->selection)
+        return;
+    freeList(report, report->selection);
+    report->selection = nullptr;
+    invalidate(report);
+}
