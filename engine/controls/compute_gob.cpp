@@ -5,6 +5,7 @@
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/text_gob.h"
+#include "engine/expr/field_refs.h"
 #include "engine/model/report_record.h"
 #include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
@@ -236,6 +237,7 @@ void linkedCompute(RFParseContext* ctx, RFObjectRecord* record)
         c->serial = ++report->computedFields;
     else
         c->serial = 0;
+    rfExprNoteField(report, c);
 }
 
 void discardCompute(RFParseContext* ctx, RFObjectRecord* record)

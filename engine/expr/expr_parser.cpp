@@ -496,7 +496,7 @@ RFExprNode* valueRef(RFExprCompiler* c, const std::u16string& name)
         return nullptr;
     std::u16string key = name.substr(0, std::min(name.find(u'.'), kMostValueNameChars));
     CharLowerW(key.data());
-    const RFComputeRecord* field = rfFindComputedField(c->symbols->report, key.c_str());
+    const RFComputeRecord* field = rfExprFindField(c->symbols, key.c_str());
     // A field whose own text did not compile (yet) has no value to name.
     const RFValueCell* cell = field ? field->expression : nullptr;
     if (!cell || (cell->marks & RF_CELL_MADE_EMPTY))

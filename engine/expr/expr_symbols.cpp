@@ -3,6 +3,7 @@
 #include "engine/expr/expr_symbols.h"
 
 #include "engine/expr/expr_node.h"
+#include "engine/expr/field_refs.h"
 #include "engine/model/lexer.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
@@ -61,6 +62,7 @@ void rfExprSymbolsFree(RFExprSymbols* symbols)
         return;
     MemContext* context = symbols->context;
     rfLexFree(symbols->lexer);
+    rfExprFreeFieldIndex(symbols);
     shHashFree(symbols->columnNames);
     for (int32_t i = 1; i < symbols->columnBound; ++i)
         if (symbols->columns[i].name)

@@ -82,6 +82,11 @@ struct RFExprSymbols {
     // The report whose computed fields expressions name; null for symbols
     // without a report.
     RFReportRecord* report;
+    // While the report's definition is compiled (before it has its table of
+    // names), its computed fields by lower-case name, and the report's count
+    // of computed fields when they were entered.
+    ShHashTable* fieldNames;
+    int32_t fieldNamesCount;
     int16_t argumentCount;
     RFExprArgument* arguments;
     int16_t hostArgumentCount;

@@ -164,6 +164,9 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
         memFree(context, cell->format);
         if (cell->nodes)
             blocks.push_back(cell->nodes);
+        // A list moved into another cell keeps its elements apart.
+        if (cell->elements && cell->elements != rfExprTail<RFValueCell*>(cell))
+            memFree(context, cell->elements);
         break;
     }
     default:
@@ -214,6 +217,48 @@ void rfExprFree(MemContext* context, RFExprNode* node)
     }
     for (RFExprNodeBlock* chain : blocks)
         rfExprFreeNodeBlocks(context, chain);
+}
+
+namespace {
+
+// A list's elements in a block of their own, when they lie in the cell's.
+void looseElements(MemContext* context, RFValueCell* cell, RFValueCell* home)
+{
+    if (!cell->elements || cell->elements != rfExprTail<RFValueCell*>(home))
+        return;
+    const size_t size = sizeof(RFValueCell*) * cell->count;
+    auto* elements = static_cast<RFValueCell**>(rfExprAlloc(context, nullptr, size));
+    std::memcpy(elements, cell->elements, size);
+    cell->elements = elements;
+}
+
+}  // namespace
+
+void rfExprMoveCell(MemContext* context, RFValueCell* into, RFValueCell* from)
+{
+    if (into->inBlock) {
+        // A cell among a compile's nodes dies with them: it cannot take
+        // another compile's contents.
+        rfExprFree(context, from);
+        return;
+    }
+    RFValueCell* old = rfExprNewNode<RFValueCell>(context, nullptr, into->kind);
+    *old = *into;
+    old->shared = 0;
+    looseElements(context, old, into);
+    const int16_t owners = into->shared;
+    *into = *from;
+    into->inBlock = 0;
+    into->shared = owners;
+    if (from->inBlock) {
+        // `from`, its source text and its nodes share the blocks `into` now
+        // owns; the text gets a block of its own, as a loose cell's has.
+        into->source = rfExprDupText(context, nullptr, from->source);
+    } else {
+        looseElements(context, into, from);
+        memFree(context, from);
+    }
+    rfExprFree(context, old);
 }
 
 // ---------------------------------------------------------------------------

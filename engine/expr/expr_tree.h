@@ -7,6 +7,7 @@
 #include "engine/expr/expr_node.h"
 
 struct ShList;
+struct RFValueCell;
 struct RFExprSymbols;
 
 // The deepest tree the compiler makes; the recursive utilities rely on it.
@@ -15,6 +16,13 @@ inline constexpr int32_t RF_EXPR_MAX_DEPTH = 1000;
 // Frees the tree and what it owns.  A shared cell (shared > 0) only loses
 // one owner.  Works without recursion, so any tree can be freed.
 void rfExprFree(MemContext* context, RFExprNode* node);
+
+// Moves the contents of a newly compiled cell `from` (a value cell or an
+// expression list) into the loose cell `into` (one made by rfExprNewCell,
+// not among a compile's nodes), which keeps its address and its count of
+// owners; what `into` held is freed, and so is `from` (its storage goes
+// with the nodes `into` now owns when it was made among them).
+void rfExprMoveCell(MemContext* context, RFValueCell* into, RFValueCell* from);
 
 // A deep copy in the context, or null for null, for a tree that holds a
 // node that cannot be copied (aggregate result references, kinds that are

@@ -3,20 +3,122 @@
 #include "engine/expr/field_refs.h"
 
 #include "engine/controls/compute_gob.h"
+#include "engine/expr/expr_symbols.h"
 #include "engine/expr/object_walk.h"
 #include "engine/expr/value_cell.h"
 #include "engine/model/report_object.h"
 #include "engine/model/report_record.h"
 #include "platform/base/wide_string.h"
+#include "runtime/containers/sh_hash_table.h"
+#include "runtime/memory/mem_context.h"
 
 namespace {
 
-// Nesting of references being evaluated on this thread; a field that names
-// itself, directly or through others, stops here.
+// The fields being evaluated on this thread, outermost first.  A field that
+// names itself, directly or through others, gives null at once; nesting
+// deeper than this gives null too.
 constexpr int kMostNested = 64;
+thread_local const RFValueCell* tOpen[kMostNested];
 thread_local int tNested = 0;
+// References followed since the outermost one began: fields that each name
+// the next one twice would otherwise take time that doubles with every
+// field.
+constexpr int32_t kMostFollowed = 100000;
+thread_local int32_t tFollowed = 0;
+
+bool open(const RFValueCell* cell)
+{
+    for (int i = 0; i < tNested; ++i)
+        if (tOpen[i] == cell)
+            return true;
+    return false;
+}
+
+// The computed field that a table of names holds under `lowerName`.
+RFComputeRecord* namedField(ShHashTable* names, const char16_t* lowerName)
+{
+    auto* named = static_cast<RFNamedObject*>(shHashFind(names, lowerName));
+    if (!named || !named->record || named->record->type != RF_GOB_COMPUTE)
+        return nullptr;
+    return reinterpret_cast<RFComputeRecord*>(named->record);
+}
+
+// An entry of the symbols' index: a lower-case copy of the name.
+struct IndexEntry {
+    char16_t* name;
+    RFComputeRecord* field;
+};
+
+void* indexKey(void* data, void*) { return static_cast<IndexEntry*>(data)->name; }
+
+// Enters the field into the symbols' index; always 0, so that a walk of
+// the report's fields goes on.
+int32_t enterField(RFReportRecord*, RFObjectRecord* control, void* data)
+{
+    auto* symbols = static_cast<RFExprSymbols*>(data);
+    if (!control->name || !*control->name)
+        return 0;
+    auto* entry = static_cast<IndexEntry*>(memAlloc(symbols->context, sizeof(IndexEntry), nullptr));
+    if (!entry)
+        return 0;
+    entry->name = rfExprDupText(symbols->context, nullptr, control->name);
+    entry->field = reinterpret_cast<RFComputeRecord*>(control);
+    CharLowerW(entry->name);
+    // The first field of a name wins, as in the report's table of names.
+    if (shHashFind(symbols->fieldNames, entry->name) ||
+        shHashInsert(symbols->fieldNames, entry) != 1) {
+        memFree(symbols->context, entry->name);
+        memFree(symbols->context, entry);
+    }
+    return 0;
+}
 
 }  // namespace
+
+RFComputeRecord* rfExprFindField(RFExprSymbols* symbols, const char16_t* lowerName)
+{
+    RFReportRecord* report = symbols ? symbols->report : nullptr;
+    if (!report || !lowerName)
+        return nullptr;
+    if (report->nameTable) {
+        rfExprFreeFieldIndex(symbols);
+        return namedField(report->nameTable, lowerName);
+    }
+    if (!symbols->fieldNames || symbols->fieldNamesCount != report->computedFields) {
+        rfExprFreeFieldIndex(symbols);
+        const uint32_t count = static_cast<uint32_t>(report->computedFields);
+        symbols->fieldNames =
+            shHashCreate(count + count / 4 + 1, indexKey, 1, 0, symbols->context, nullptr);
+        if (!symbols->fieldNames)
+            return nullptr;
+        symbols->fieldNamesCount = report->computedFields;
+        rfFindObject(report, symbols, enterField, RF_GOB_COMPUTE);
+    }
+    auto* entry = static_cast<IndexEntry*>(shHashFind(symbols->fieldNames, lowerName));
+    return entry ? entry->field : nullptr;
+}
+
+void rfExprNoteField(RFReportRecord* report, RFComputeRecord* field)
+{
+    RFExprSymbols* symbols = report ? report->symbols : nullptr;
+    if (!symbols || !symbols->fieldNames || report->nameTable || !field)
+        return;
+    enterField(report, &field->head, symbols);
+    symbols->fieldNamesCount = report->computedFields;
+}
+
+void rfExprFreeFieldIndex(RFExprSymbols* symbols)
+{
+    if (!symbols || !symbols->fieldNames)
+        return;
+    ShHashTable* index = symbols->fieldNames;
+    symbols->fieldNames = nullptr;
+    for (void* e = shHashFirst(index); e; e = shHashNext(index)) {
+        memFree(symbols->context, static_cast<IndexEntry*>(e)->name);
+        memFree(symbols->context, e);
+    }
+    shHashFree(index);
+}
 
 RFComputeRecord* rfFindComputedField(RFReportRecord* report, const char16_t* name)
 {
@@ -35,14 +137,16 @@ RFNamedField::RFNamedField(const RFExprNode* node, const RFEvalContext* context)
     RFReportRecord* report = context->report;
     if (!name || !report || !report->nameTable || tNested >= kMostNested)
         return;
-    auto* named = static_cast<RFNamedObject*>(shHashFind(report->nameTable, name));
-    if (!named || !named->record || named->record->type != RF_GOB_COMPUTE)
+    if (tNested == 0)
+        tFollowed = 0;
+    if (++tFollowed > kMostFollowed)
         return;
-    const RFValueCell* cell = reinterpret_cast<RFComputeRecord*>(named->record)->expression;
-    if (!cell)
+    RFComputeRecord* field = namedField(report->nameTable, name);
+    const RFValueCell* cell = field ? field->expression : nullptr;
+    if (!cell || open(cell))
         return;
     m_expression = cell->expression ? cell->expression : cell;
-    ++tNested;
+    tOpen[tNested++] = cell;
 }
 
 RFNamedField::~RFNamedField()

@@ -188,9 +188,38 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
+// Attributes that a request made on a crosstab report and answered by its
+// source report reads from the crosstab report itself.
+bool readFromCrosstab(int16_t id)
 {
-    RFReportRecord* r = report->Record();
+    switch (id) {
+    case RF_ATTR_DATA:
+    case RF_ATTR_FONT_BIAS:
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
+    case RF_ATTR_VERTICALSCROLLMAXIMUM:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+    case RF_ATTR_VERTICALSCROLLPOSITION:
+    case RF_ATTR_FIRSTROWONPAGE:
+    case RF_ATTR_LASTROWONPAGE:
+    case RF_ATTR_SELECTED:
+    case RF_ATTR_SELECTED_DATA:
+    case RF_ATTR_STORAGE:
+    case RF_ATTR_STORAGEFULL:
+    case RF_ATTR_SYNTAX_DATA:
+        return true;
+    default:
+        return id >= RF_ATTR_HELP_TYPEID && id <= RF_ATTR_HELP_TYPEID_SETSORTEXPR;
+    }
+}
+
+// Answers attribute `id` from record `r` (the report's own, or the crosstab
+// report's for the attributes read from it).
+int16_t describeAttributeOf(
+    RFReportflow* report, RFReportRecord* r, RFParseContext* ctx, int16_t id)
+{
     auto yes = [&](bool flag) {
         RFObject::DescribeYesNo(ctx, flag);
         return int16_t(0);
@@ -427,13 +456,11 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
         return yes(r->stateA & RF_A_SELECTED_MOUSE);
     case RF_ATTR_SELECTED:
     case RF_ATTR_SELECTED_DATA: {
-        // A crosstab report answered by its source keeps its own selection.
-        RFReportRecord* owner = ctx->crosstabRecord ? ctx->crosstabRecord : r;
-        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(owner) : rfSelectionData(owner);
+        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(r) : rfSelectionData(r);
         if (!text)
             return 1;
         RFObject::DescribeText(ctx, text);
-        memFree(owner->context, text);
+        memFree(r->context, text);
         return 0;
     }
     case RF_ATTR_SHOWDEFINITION:
@@ -467,6 +494,139 @@ int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     default:
         return 1;
     }
+}
+
+// Copies a colour, label or print setting (and "nouserprompt") that a
+// Modify gave the source report of a crosstab to the crosstab report too;
+// false for an attribute that is not carried over.
+bool copyToCrosstab(int16_t id, const RFReportRecord* from, RFReportRecord* to)
+{
+    auto text = [&](WCHAR* RFReportRecord::*field) {
+        WCHAR* copy = from->*field ? osStrDup(to->context, from->*field, nullptr) : nullptr;
+        if (copy || !(from->*field)) {  // else the crosstab report keeps its old text
+            memFree(to->context, to->*field);
+            to->*field = copy;
+        }
+        return true;
+    };
+    auto same = [&](auto RFReportRecord::*field) {
+        to->*field = from->*field;
+        return true;
+    };
+    auto bits = [&](uint32_t RFReportRecord::*word, uint32_t mask) {
+        to->*word = (to->*word & ~mask) | (from->*word & mask);
+        return true;
+    };
+    switch (id) {
+    case RF_ATTR_COLOR:
+        return same(&RFReportRecord::color);
+    case RF_ATTR_NOUSERPROMPT:
+        return bits(&RFReportRecord::stateB, RF_B_NO_MESSAGE_BOXES);
+    case RF_ATTR_LABEL_NAME:
+        return text(&RFReportRecord::labelName);
+    case RF_ATTR_LABEL_WIDTH:
+        return same(&RFReportRecord::labelWidth);
+    case RF_ATTR_LABEL_HEIGHT:
+        return same(&RFReportRecord::labelHeight);
+    case RF_ATTR_LABEL_COLUMNS:
+        return same(&RFReportRecord::labelColumns);
+    case RF_ATTR_LABEL_COLUMNS_SPACING:
+        return same(&RFReportRecord::labelColumnsSpacing);
+    case RF_ATTR_LABEL_ROWS:
+        return same(&RFReportRecord::labelRows);
+    case RF_ATTR_LABEL_ROWS_SPACING:
+        return same(&RFReportRecord::labelRowsSpacing);
+    case RF_ATTR_LABEL_TOPDOWN:
+        return same(&RFReportRecord::labelTopDown);
+    case RF_ATTR_LABEL_SHAPE:
+        return same(&RFReportRecord::labelShape);
+    case RF_ATTR_LABEL_SHEET:
+        return same(&RFReportRecord::labelSheet);
+    case RF_ATTR_LABEL_ELLIPSE_HEIGHT:
+        return same(&RFReportRecord::labelEllipseHeight);
+    case RF_ATTR_LABEL_ELLIPSE_WIDTH:
+        return same(&RFReportRecord::labelEllipseWidth);
+    case RF_ATTR_PRINT_DOCUMENTNAME:
+        return text(&RFReportRecord::printDocumentName);
+    case RF_ATTR_PRINT_PRINTERNAME:
+    case RF_ATTR_PRINTER:
+        return text(&RFReportRecord::printerName);
+    case RF_ATTR_PRINT_FILENAME:
+        return text(&RFReportRecord::printFileName);
+    case RF_ATTR_PRINT_PAGE_RANGE:
+        return text(&RFReportRecord::printPageRange);
+    case RF_ATTR_PRINT_BUTTONS:
+        return bits(&RFReportRecord::stateC, RF_C_PRINT_BUTTONS);
+    case RF_ATTR_PRINT_PREVIEW_BUTTONS:
+        return bits(&RFReportRecord::stateC, RF_C_PREVIEW_BUTTONS);
+    case RF_ATTR_PRINT_PREVIEW_OUTLINE:
+        return bits(&RFReportRecord::stateC, RF_C_PREVIEW_OUTLINE);
+    case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
+        return bits(&RFReportRecord::printFlags, RF_PRINT_CANUSEDEFAULT);
+    case RF_ATTR_PRINT_CLIPTEXT:
+        return bits(&RFReportRecord::printFlags, RF_PRINT_CLIPTEXT);
+    case RF_ATTR_PRINT_OVERRIDEPRINTJOB:
+        return bits(&RFReportRecord::printFlags, RF_PRINT_OVERRIDEJOB);
+    case RF_ATTR_PRINT_COLLATE:
+        return bits(&RFReportRecord::stateB, RF_B_PRINT_COLLATE);
+    case RF_ATTR_PRINT_PROMPT:
+        return bits(&RFReportRecord::stateB, RF_B_PRINT_PROMPT);
+    case RF_ATTR_PRINT_PREVIEW_RULERS:
+        return bits(&RFReportRecord::stateA, RF_A_PREVIEW_RULERS);
+    case RF_ATTR_PRINT_PREVIEW_ZOOM:
+        return same(&RFReportRecord::previewZoom);
+    case RF_ATTR_PRINT_MARGIN_LEFT:
+        return same(&RFReportRecord::printMarginLeft);
+    case RF_ATTR_PRINT_MARGIN_RIGHT:
+        return same(&RFReportRecord::printMarginRight);
+    case RF_ATTR_PRINT_MARGIN_TOP:
+        return same(&RFReportRecord::printMarginTop);
+    case RF_ATTR_PRINT_MARGIN_BOTTOM:
+        return same(&RFReportRecord::printMarginBottom);
+    case RF_ATTR_PRINT_ORIENTATION:
+        return same(&RFReportRecord::printOrientation);
+    case RF_ATTR_PRINT_PAPER_SIZE:
+        return same(&RFReportRecord::printPaperSize);
+    case RF_ATTR_PRINT_PAPER_SOURCE:
+        return same(&RFReportRecord::printPaperSource);
+    case RF_ATTR_PRINT_COLOR:
+        return same(&RFReportRecord::printColor);
+    case RF_ATTR_PRINT_COPIES:
+        return same(&RFReportRecord::printCopies);
+    case RF_ATTR_PRINT_DUPLEX:
+        return same(&RFReportRecord::printDuplex);
+    case RF_ATTR_PRINT_QUALITY:
+        return same(&RFReportRecord::printQuality);
+    case RF_ATTR_PRINT_SCALE:
+        return same(&RFReportRecord::printScale);
+    case RF_ATTR_PRINT_PAGE_RANGEINCLUDE:
+        return same(&RFReportRecord::printPageRangeInclude);
+    case RF_ATTR_PRINT_COLUMNS:
+        return same(&RFReportRecord::printColumns);
+    case RF_ATTR_PRINT_COLUMNS_WIDTH:
+        return same(&RFReportRecord::printColumnsWidth);
+    case RF_ATTR_PRINT_CUSTOMPAGE_WIDTH:
+        return same(&RFReportRecord::customPageWidth);
+    case RF_ATTR_PRINT_CUSTOMPAGE_LENGTH:
+        return same(&RFReportRecord::customPageLength);
+    default:
+        return false;
+    }
+}
+
+int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
+{
+    RFReportRecord* crosstab = ctx->crosstabRecord;
+    if (!crosstab || !readFromCrosstab(id))
+        return describeAttributeOf(report, report->Record(), ctx, id);
+    // The rows, storage and data answers read the context's record: it is
+    // the crosstab report's for this item and the source report's again
+    // afterwards.
+    RFReportRecord* source = ctx->record;
+    ctx->record = crosstab;
+    int16_t status = describeAttributeOf(report, crosstab, ctx, id);
+    ctx->record = source;
+    return status;
 }
 
 bool readLong(RFParseContext* ctx, int32_t* value)
@@ -542,7 +702,12 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
     }
     case RF_ATTR_CROSSTAB_STATICMODE: {
         RFReportRecord* owner = staticModeOwner(ctx, r);
-        return owner ? bit(&owner->stateB, RF_B_CROSSTAB_STATIC) : int16_t(1);
+        if (!owner || bit(&owner->stateB, RF_B_CROSSTAB_STATIC) != 0)
+            return 1;
+        // The crosstab is computed again in its new mode: the statements
+        // after this one are not applied.
+        ctx->stop = 1;
+        return 0;
     }
     case RF_ATTR_CROSSTAB_DYNAMIC:
     case RF_ATTR_CROSSTAB_IGNORENEW: {
@@ -889,8 +1054,13 @@ int16_t route(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, Op o
     int16_t id = rfKeywordSearch(path, kRFReportAttributes, kRFReportAttributeCount);
     if (id < 0)
         return 1;
-    return op == Op::Describe ? describeAttribute(report, ctx, id)
-                              : modifyAttribute(report, ctx, id);
+    if (op == Op::Describe)
+        return describeAttribute(report, ctx, id);
+    int16_t status = modifyAttribute(report, ctx, id);
+    if (status == 0 && ctx->crosstabRecord &&
+        copyToCrosstab(id, report->Record(), ctx->crosstabRecord))
+        ctx->crosstabPropagate = 1;
+    return status;
 }
 
 }  // namespace

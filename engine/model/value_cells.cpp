@@ -1,7 +1,6 @@
 #include "engine/model/value_cells.h"
 
 #include <cstring>
-#include <utility>
 
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
@@ -138,6 +137,11 @@ void rfRetryEmptyCells(RFParseContext* ctx)
 {
     if (!ctx->emptyCells)
         return;
+    // Each pass compiles what the previous ones made nameable (computed
+    // fields that name fields made later compile one a pass); the passes
+    // stop at the depth beyond which such references give null anyway.
+    constexpr int kMostPasses = 64;
+    int passes = 0;
     uint32_t before;
     do {
         before = shListCount(ctx->emptyCells);
@@ -149,18 +153,15 @@ void rfRetryEmptyCells(RFParseContext* ctx)
                 e = shListNext(ctx->emptyCells);
                 continue;
             }
-            // The new contents move into the empty cell's block, which the
-            // definition already points to; the old contents go with the
-            // new block.
-            std::swap(*entry->cell, *fresh);
-            entry->cell->shared = fresh->shared;
-            fresh->shared = 0;
-            rfExprFree(ctx->record->context, fresh);
+            // The new contents move into the empty cell, which the
+            // definition already points to.
+            rfExprMoveCell(ctx->record->context, entry->cell, fresh);
             shListRemoveCurrent(ctx->emptyCells);
             memFree(ctx->context, entry);
             e = shListCurrent(ctx->emptyCells);
         }
-    } while (shListCount(ctx->emptyCells) != before && shListCount(ctx->emptyCells) > 0);
+    } while (shListCount(ctx->emptyCells) != before && shListCount(ctx->emptyCells) > 0 &&
+        ++passes < kMostPasses);
 }
 
 // RFObject's value helpers.

@@ -7,6 +7,7 @@
 
 #include "engine/controls/column_record.h"
 #include "engine/controls/control_layouts.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/value_cell.h"
@@ -212,9 +213,13 @@ bool controlOfColumn(const RFTableRecord& table, int32_t n)
         return true;
     if (record->type == RF_GOB_COLUMN)
         return rfColumnRecord(record)->id == n;
+    // A database blob or an ink picture binds itself to a blob column.
     const uint8_t type = table.columns[n].type;
+    const bool blob = type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL;
+    if (record->type == RF_GOB_INKPIC)
+        return blob && rfGobRecordAs<RFInkPicRecord>(record)->id == n;
     return record->type == RF_GOB_TABLEBLOB && rfGobRecordAs<RFTableBlobRecord>(record)->id == n &&
-        (type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL);
+        blob;
 }
 
 // The computed text of a column is its compiled cell's source; a column's

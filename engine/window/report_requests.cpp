@@ -283,13 +283,10 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
     rfLexFree(ctx.lexer);
     // Follow-up work the statements asked for, on the record the request
     // was made on: aggregates changed or groups changed bring the all-rows
-    // aggregates and the group breaks up to date (only marked pending while
-    // the report does not redraw).
-    if (ctx.aggregates || ctx.groups) {
-        rfAggrRefreshAll(record);
-        if (record->groups && !rfAggrDeferred(record))
-            rfGroupsRebuild(record);
-    }
+    // and page aggregates and the group breaks up to date (only marked
+    // pending while the report does not redraw).
+    if (ctx.aggregates || ctx.groups)
+        rfAggrRefreshAndRelayout(record);
     shListFree(ctx.changedObjects);
     shListFree(ctx.editRebuild);
     if (subPool)
@@ -348,6 +345,10 @@ int rfPrepareWindowless(RFWindowlessSetup* setup)
     if (!record || std::memcmp(record->signature, "vrf", 4) != 0)
         return 0;
     setup->report = record->object;
+    // The services whose subsystems registered one (editing, grid, print,
+    // view, drop-down children).
+    if (setup->report)
+        setup->report->CreateServices();
     record->reportFlags |= RF_REPORT_WINDOWLESS;
     if (RFTableRecord* table = record->table) {
         table->report = record;

@@ -258,8 +258,26 @@ TEST_F(ComputeControlTest, ExpressionsNameComputedFields)
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(r, c.request), c.answer) << narrow(c.request);
-    ASSERT_TRUE(modify(r, u"twice.expression=\"twice + 1\"").empty());
+    // A field that names itself gives null at once, even twice over; so
+    // does a chain of fields that each name the next one twice, long before
+    // it would double its time forty times over.
+    ASSERT_TRUE(modify(r, u"twice.expression=\"twice + twice\"").empty());
     EXPECT_EQ(describe(r, u"evaluate(\"twice\", 1)"), u"");
+    auto name = [](int i) {
+        std::string n = "f" + std::to_string(i);
+        return std::u16string(n.begin(), n.end());
+    };
+    std::u16string chain;  // f(i) is f(i + 1) * 2 - f(i + 1); the last is n
+    for (int i = 0; i < 40; ++i)
+        chain += compute(u"name=" + name(i) + u" expression=\"" +
+            (i < 39 ? name(i + 1) + u" * 2 - " + name(i + 1) : u"n") + u"\"");
+    RFReportRecord* doubling = compile(u"release 11;\r\ntable(column=(type=number name=n "
+                                       u"dbname=\"n\"))\r\n" +
+        chain + u"data(1)\r\n");
+    ASSERT_NE(doubling, nullptr) << narrow(error);
+    doubling->object->RestoreHeldRows();
+    EXPECT_EQ(describe(doubling, u"evaluate(\"f27\", 1)"), u"1");  // 2 ^ 13 references
+    EXPECT_EQ(describe(doubling, u"evaluate(\"f0\", 1)"), u"");
 }
 
 TEST_F(ComputeControlTest, AggregatesOfTheExpressionAreBoundWhenTheReportIsCompiled)

@@ -159,6 +159,43 @@ TEST_F(CellTest, NewCellsHoldTheirKindsDefaults)
     symbols->sourceText = nullptr;
 }
 
+// A cell made empty takes the contents of a later compile in place: a cell
+// made among its expression's nodes, a constant and a list; it keeps its
+// owners and is freed once by each.
+TEST_F(CellTest, MovedContentsStayWithTheCellTheDefinitionHolds)
+{
+    const struct {
+        int16_t kind;
+        const char16_t* text;
+        int16_t moved;
+    } cases[] = {
+        {RFK_CELL_ANY, u"x + 1", RFK_CELL_REAL},
+        {RFK_CELL_LONG, u"12", RFK_CELL_LONG},
+        {RFK_EXPR_LIST, u"x, 'a', x > 1", RFK_EXPR_LIST},
+    };
+    for (const auto& c : cases) {
+        symbols->sourceText = c.text;
+        RFValueCell* empty = rfExprNewCell(symbols, c.kind);
+        empty->shared = 1;
+        RFValueCell* fresh = compile(c.text, c.kind, c.kind == RFK_CELL_LONG);
+        ASSERT_NE(fresh, nullptr) << c.moved;
+        rfExprMoveCell(context, empty, fresh);
+        EXPECT_EQ(empty->kind, c.moved);
+        EXPECT_EQ(std::u16string(empty->source), c.text);
+        EXPECT_EQ(empty->shared, 1);
+        if (c.kind == RFK_EXPR_LIST) {
+            ASSERT_EQ(empty->count, 3);
+            EXPECT_EQ(empty->elements[1]->kind, RFK_CELL_STRING);
+        } else if (c.kind == RFK_CELL_LONG) {
+            EXPECT_EQ(empty->longDefault, 12);
+        } else {
+            EXPECT_EQ(rfExprResultType(empty->expression), RFT_NUMBER);
+        }
+        release(empty);
+        release(empty);
+    }
+}
+
 // Interned cells are shared by count: each owner's free drops one owner and
 // the last one frees the cell.
 TEST_F(CellTest, SharedCellIsFreedByItsLastOwner)

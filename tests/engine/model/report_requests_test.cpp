@@ -153,8 +153,32 @@ TEST_F(CrosstabRequestTest, RequestsOnACrosstabGoToItsSourceReport)
     EXPECT_EQ(modify(crosstab, u"reportflow.color=3"), u"");
     EXPECT_EQ(describe(source, u"reportflow.color"), u"3");
     EXPECT_EQ(describe(crosstab, u"reportflow.nosuch"), u"!");
+    // What the crosstab report shows of itself is read from it: font bias,
+    // scroll state, help type ids, storage; the definition from the source.
+    crosstab->fontBias = 4;
+    crosstab->vScrollMaximum = 7;
+    crosstab->units = 1;  // pixels
+    source->fontBias = 9;
+    EXPECT_EQ(modify(source, u"reportflow.help.typeid.saveas=\"src\""), u"");
+    EXPECT_EQ(describe(crosstab,
+                  u"reportflow.font.bias reportflow.verticalscrollmaximum "
+                  u"reportflow.help.typeid.saveas reportflow.label.name reportflow.data"),
+        u"4\n7\n\nn\n");
+    // Static mode belongs to the crosstab report; setting it ends the request.
+    EXPECT_EQ(modify(crosstab, u"reportflow.crosstab.staticmode=yes reportflow.color=9"), u"");
+    EXPECT_EQ(describe(crosstab, u"reportflow.crosstab.staticmode reportflow.color"), u"yes\n3");
+    // Colour, label and print settings are carried over to the crosstab
+    // report; other attributes stay with the source.
+    EXPECT_EQ(modify(crosstab,
+                  u"reportflow.label.name=\"sheet\" reportflow.print.copies=2 "
+                  u"reportflow.print.collate=no reportflow.font.bias=5"),
+        u"");
     crosstab->crosstabSource = nullptr;
-    EXPECT_EQ(describe(crosstab, u"reportflow.color"), u"1");
+    EXPECT_EQ(describe(crosstab,
+                  u"reportflow.color reportflow.label.name reportflow.print.copies "
+                  u"reportflow.print.collate reportflow.font.bias"),
+        u"3\nsheet\n2\nno\n4");
+    EXPECT_EQ(describe(source, u"reportflow.font.bias"), u"5");
 }
 
 }  // namespace

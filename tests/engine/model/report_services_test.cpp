@@ -584,4 +584,13 @@ TEST_F(ReportServicesTest, ServicesAreMadeOnceWithTheirReportAndDieWithIt)
     ASSERT_NE(report, nullptr);
 }
 
+TEST_F(ReportServicesTest, MakingAReportReadyMakesItsServices)
+{
+    registerAll();
+    RFWindowlessSetup setup{report, nullptr};
+    ASSERT_EQ(rfPrepareWindowless(&setup), 1);
+    EXPECT_NE(object->ViewService(), nullptr);
+    EXPECT_NE(object->EditService(), nullptr);
+}
+
 }  // namespace

@@ -22,7 +22,8 @@ protected:
     std::vector<RFObjectRecord*> list;
 
     // Rows of a, b and c; `groups` groups them by c.  The sparse list is
-    // the column a, then the computed field "b * 10", then the text t.
+    // the column a (named by its number), then the computed field "b * 10",
+    // then the text t.
     void make(const char16_t* rows, bool groups = false)
     {
         std::u16string source = u"release 11;\n"
@@ -36,26 +37,19 @@ protected:
                   u"compute(band=detail name=bb expression=\"b * 10\" x=\"20\" y=\"1\" "
                   u"height=\"10\" width=\"10\")\n"
                   u"text(band=detail name=t text=\"x\" x=\"40\" y=\"1\" height=\"10\" "
-                  u"width=\"10\")\n";
+                  u"width=\"10\")\n"
+                  u"sparse(names=\"1\tbb\tt\")\n";
         report = compile(source);
         ASSERT_NE(report, nullptr) << model_fixture::narrow(error);
         RFWindowlessSetup setup{report, nullptr};
         rfPrepareWindowless(&setup);
         list = {find(u"a"), find(u"bb"), find(u"t")};
-        for (RFObjectRecord* control : list)
-            ASSERT_NE(control, nullptr);
-        report->sparseList = list.data();
-        report->sparseCount = static_cast<int16_t>(list.size());
+        ASSERT_EQ(report->sparseCount, 3);
+        for (int16_t i = 0; i < 3; ++i)
+            ASSERT_EQ(report->sparseList[i], list[static_cast<size_t>(i)]);
         if (groups)
             rfGroupsRebuild(report);
     }
-    void TearDown() override
-    {
-        if (report)
-            report->sparseList = nullptr;
-        ReportTest::TearDown();
-    }
-
     RFObjectRecord* find(const char16_t* name)
     {
         auto same = [](RFReportRecord*, RFObjectRecord* c, void* data) -> int32_t {
