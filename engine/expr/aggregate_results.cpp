@@ -96,24 +96,21 @@ RFLayoutEntry* rfAggrRowEntry(RFTableRecord* table, int32_t row, int16_t levels)
     RFLayoutEntry* entry = t->layouts[slot];
     if (entry->groupCount >= levels)
         return entry;
-    // The entry made with the row has no room for group results: replace it
-    // by a copy with room.  A copy made here before is freed; the first
-    // entry lies in the row's own block.
+    // The table of group results grows; the entry itself stays where it is,
+    // since moving a row's block (a column added) copies its own entry.
     RFReportRecord* owner = entry->report ? entry->report : table->report;
-    const size_t bytes = sizeof(RFLayoutEntry) + sizeof(void*) * static_cast<size_t>(levels);
-    auto* grown = static_cast<RFLayoutEntry*>(memAlloc(owner->context, bytes, nullptr));
+    const size_t bytes = sizeof(void*) * static_cast<size_t>(levels);
+    auto** grown = static_cast<void**>(memAlloc(owner->context, bytes, nullptr));
     if (!grown)
         return nullptr;
     std::memset(grown, 0, bytes);
-    std::memcpy(grown, entry, sizeof(RFLayoutEntry));
-    for (int16_t i = 0; i < entry->groupCount; ++i)
-        grown->groupValues()[i] = entry->groupValues()[i];
-    grown->groupCount = levels;
-    const bool ownBlock = entry->groupCount == 0 && slot == 0;
-    t->layouts[slot] = grown;
-    if (!ownBlock)
-        memFree(owner->context, entry);
-    return grown;
+    if (entry->groups) {
+        std::memcpy(grown, entry->groups, sizeof(void*) * static_cast<size_t>(entry->groupCount));
+        memFree(owner->context, entry->groups);
+    }
+    entry->groups = grown;
+    entry->groupCount = levels;
+    return entry;
 }
 
 RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, int16_t level)

@@ -58,7 +58,7 @@ TEST_F(DotRows, AnAssignmentBeyondTheEndMakesTheMissingRows)
 TEST_F(DotRows, DetachedRowsAreFreedWithWhatTheyHold)
 {
     // Row 0 keeps an original, a group break record and group results in
-    // an entry grown for them.
+    // a table grown for them.
     auto* value = static_cast<double*>(memAlloc(ctx, sizeof(double), nullptr));
     *value = 5;
     primary->SetItem(0, 2, value);
