@@ -258,8 +258,11 @@ void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int dep
     if (!layout->element || layout->tail == StoredTail::Columns)
         return;
     const uint8_t* elements = base + layout->nativeTailOffset;
-    if (layout->tail == StoredTail::Pointer)
-        std::memcpy(&elements, elements, sizeof elements);
+    if (layout->tail == StoredTail::Pointer) {
+        const void* array = nullptr;
+        std::memcpy(&array, elements, sizeof array);
+        elements = static_cast<const uint8_t*>(array);
+    }
     const uint32_t count = elements ? storedNativeCount(*layout, record) : 0;
     for (uint32_t i = 0; i < count; ++i)
         walkRecord(w, elements + static_cast<size_t>(i) * layout->element->nativeSize,
