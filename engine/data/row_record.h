@@ -37,8 +37,9 @@ struct RFLayoutEntry {
     uint8_t flag;
     RFReportRecord* report;  // the report this entry belongs to
     int16_t groupCount;      // entries of `groups`
-    // Per group level, the aggregate results of the row's group; a block of
-    // its own, so that the entry never moves out of the row's block.
+    // Per group level, the aggregate results of the row's group: the row's
+    // part of a table the report's aggregates keep, so that the entry holds
+    // no block of its own and never moves out of the row's block.
     void** groups;
     void** groupValues() { return groups; }
 };

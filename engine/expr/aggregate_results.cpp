@@ -94,21 +94,14 @@ RFLayoutEntry* rfAggrRowEntry(RFTableRecord* table, int32_t row, int16_t levels)
     if (!t->layouts || slot < 0 || slot >= t->slots || !t->layouts[slot])
         return nullptr;
     RFLayoutEntry* entry = t->layouts[slot];
-    if (entry->groupCount >= levels)
+    if (levels <= 0)
         return entry;
-    // The table of group results grows; the entry itself stays where it is,
-    // since moving a row's block (a column added) copies its own entry.
-    RFReportRecord* owner = entry->report ? entry->report : table->report;
-    const size_t bytes = sizeof(void*) * static_cast<size_t>(levels);
-    auto** grown = static_cast<void**>(memAlloc(owner->context, bytes, nullptr));
-    if (!grown)
+    // The row's part of the report's table of group results; the entry
+    // itself stays in the row's block.
+    void** groups = rfAggrGroupSlots(table->report, row, levels);
+    if (!groups)
         return nullptr;
-    std::memset(grown, 0, bytes);
-    if (entry->groups) {
-        std::memcpy(grown, entry->groups, sizeof(void*) * static_cast<size_t>(entry->groupCount));
-        memFree(owner->context, entry->groups);
-    }
-    entry->groups = grown;
+    entry->groups = groups;
     entry->groupCount = levels;
     return entry;
 }
@@ -124,9 +117,10 @@ RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, 
     if (!t->layouts || slot < 0 || slot >= t->slots || !t->layouts[slot])
         return nullptr;
     RFLayoutEntry* entry = t->layouts[slot];
-    if (level >= entry->groupCount)
+    if (level >= entry->groupCount ||
+        !rfAggrGroupSlotsLive(table, entry->groups, entry->groupCount))
         return nullptr;
-    return static_cast<RFAggrResults*>(entry->groupValues()[level]);
+    return static_cast<RFAggrResults*>(entry->groups[level]);
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_record.h"
-#include "engine/expr/aggregate_results.h"
 #include "engine/model/group_breaks.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -38,8 +37,9 @@ RFReportRecord* rowOwner(RFReportRecord* report)
     return table->sharePrimary ? table->sharePrimary : report;
 }
 
-// Layout entries: their group results and break records (the entries of
-// other reports themselves go with tblFreeRowBlocks).
+// Layout entries: their break records (the entries of other reports
+// themselves go with tblFreeRowBlocks; the group results belong to the
+// reports' tables of them).
 void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
 {
     RFRowTrailer* t = row->trailer;
@@ -50,10 +50,6 @@ void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
         if (!entry)
             continue;
         MemContext* memory = (entry->report ? entry->report : report)->context;
-        for (int16_t level = 0; level < entry->groupCount; ++level)
-            rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(entry->groups[level]));
-        if (entry->groups)
-            memFree(memory, entry->groups);
         entry->groups = nullptr;
         entry->groupCount = 0;
         rfGroupBreakRecordFree(memory, static_cast<RFGroupBreakRecord*>(entry->groupBreak));

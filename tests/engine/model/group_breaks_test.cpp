@@ -115,6 +115,32 @@ TEST_F(GroupBreaks, GroupResultsOutliveAColumnAddedToTheRows)
     EXPECT_EQ(column(outerTotal), "7 7 7");
 }
 
+TEST_F(GroupBreaks, RowsMovedBetweenBuildsReadNoStaleGroupResults)
+{
+    numbers(2, {1, 1, 2});
+    numbers(1, {1, 2, 4});
+    group(u"y");
+    RFValueCell* total = bound(u"sum(x for group 1)");
+    rfGroupsRebuild(&report);
+    // Rows taken out or added keep what they had until the next build; new
+    // rows have nothing.
+    RFRowRecord* taken = primary->Row(0);
+    primary->RemoveAt(0);
+    setNumber(2, 2, 2.0);
+    setNumber(2, 1, 8.0);
+    setNumber(3, 2, 2.0);
+    setNumber(3, 1, 16.0);
+    EXPECT_EQ(column(total), "3 4 null null");
+    // The build for more rows makes the table of results again; the row
+    // taken out, put back, points into the old one and reads nothing.
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "2 28 28 28");
+    primary->Push(taken);
+    EXPECT_EQ(column(total), "2 28 28 28 null");
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "2 28 28 28 1");
+}
+
 TEST_F(GroupBreaks, AnInnerBreakLeavesTheOuterGroupWhole)
 {
     numbers(2, {1, 1, 1, 2});
