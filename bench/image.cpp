@@ -2,9 +2,6 @@
 // compiling the same definitions from their text: the expressions of a
 // report (value cells hanging from one root record, about a megabyte of
 // image), and the generated report of the front-end benchmark as a whole.
-// Until the generated report compiles in full (its column controls need
-// their class), the report benchmarks use it without its column controls
-// and say so in their label.
 
 #include <cstdio>
 #include <cstdlib>
@@ -173,11 +170,6 @@ struct Report {
         source = rfBenchGeneratedReport();
         label = "the generated report";
         record = compile();
-        if (!record) {
-            source = rfBenchGenerate(false);
-            label = "the generated report without its column controls";
-            record = compile();
-        }
         std::string error;
         if (!record || !rfWriteReportImage(record, StoredOrder::Little, &little, &error) ||
             !rfWriteReportImage(record, StoredOrder::Big, &big, &error)) {

@@ -20,8 +20,8 @@ struct RFInkPicRecord {
     WCHAR* keyClause;
     RFValueCell* backImage;  // 37: the picture behind the ink
     RFValueCell* border;
-    int16_t id;  // the report column (from 1) that holds the ink
-    int16_t reserved;
+    int16_t id;         // the report column (from 1) that holds the ink
+    int16_t rowOffset;  // a label copy's label index (its row in the detail); else 0
     int32_t autoErase;
     int32_t backColor;
     int16_t collectionMode;

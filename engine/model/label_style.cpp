@@ -13,6 +13,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_record.h"
 #include "engine/controls/gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/expr/eval_support.h"
@@ -355,6 +356,9 @@ RFObjectRecord* RFLabelRF::MakeCopy(
         break;
     case RF_GOB_TABLEBLOB:
         rfGobRecordAs<RFTableBlobRecord>(copy)->rowOffset = label;
+        break;
+    case RF_GOB_INKPIC:
+        rfGobRecordAs<RFInkPicRecord>(copy)->rowOffset = label;
         break;
     case RF_GOB_COMPUTE:
         rfGobRecordAs<RFComputeRecord>(copy)->expression =

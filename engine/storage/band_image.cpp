@@ -26,7 +26,9 @@ bool bandAfterRead(void* native, void*)
         return false;
     RFObjectRecord* previous = nullptr;
     for (RFObjectRecord* gob = band->firstObject; gob; gob = gob->next) {
-        if (gob->previous != previous)
+        // Label copies are run-time objects that an image never holds: a
+        // writer would leave them out again.
+        if (gob->previous != previous || (gob->flags & RF_GOB_LABEL_COPY))
             return false;
         gob->band = band;
         previous = gob;

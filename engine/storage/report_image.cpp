@@ -18,6 +18,7 @@
 #include "engine/storage/expr_blocks.h"
 #include "engine/storage/group_image.h"
 #include "engine/storage/label_image.h"
+#include "engine/storage/row_image.h"
 #include "engine/storage/swizzle_in.h"
 #include "engine/storage/swizzle_out.h"
 #include "engine/storage/table_image.h"
@@ -235,8 +236,12 @@ RFReportRecord* rfReadReportImage(
         r = nullptr;
     }
     // The object count sizes the object-name tables; every object is a block
-    // of its own, so a report cannot hold more objects than the blocks read.
-    if (r && (r->objectCount < 0 || static_cast<uint32_t>(r->objectCount) > in.readCount())) {
+    // of its own, so a report cannot hold more objects than the blocks read
+    // besides its kept rows (which leave the image once the report is ready).
+    if (r &&
+        (r->objectCount < 0 ||
+            static_cast<uint32_t>(r->objectCount) >
+                in.readCount() - (r->table ? rfHeldRowBlocks(r->table) : 0))) {
         why = "the report record claims " + std::to_string(r->objectCount) +
             " objects, more than the image holds";
         r = nullptr;

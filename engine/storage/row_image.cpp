@@ -132,6 +132,20 @@ const StoredLayout kRFHeldRowsLayout = {.name = "kept rows",
     .fieldCount = 0,
     .maker = &kHeldRowsMaker};
 
+uint32_t rfHeldRowBlocks(const RFTableRecord* table)
+{
+    if (!table->heldRows)
+        return 0;
+    uint32_t blocks = 1;
+    for (int32_t i = 0; i < table->heldRowCount; ++i) {
+        RFRowRecord* row = table->heldRows[i];
+        for (int32_t n = 1; row && n < table->columnSlots; ++n)
+            blocks += row->item(n) ? 1 : 0;
+        blocks += row ? 1 : 0;
+    }
+    return blocks;
+}
+
 void rfHeldRowsFromImage(RFReportRecord* report, RFTableRecord* table)
 {
     for (int32_t i = 0; table->heldRows && i < table->heldRowCount; ++i) {

@@ -23,6 +23,10 @@ inline constexpr int32_t RF_IMAGE_MAX_ROWS = INT32_MAX / 8;
 // The reference of a table record to its row array.
 extern const StoredLayout kRFHeldRowsLayout;
 
+// The blocks the kept rows of a table take in an image: the row array, each
+// row and each item.
+uint32_t rfHeldRowBlocks(const RFTableRecord* table);
+
 // After an image is read into the report: the kept rows get their trailers
 // and row ids, as the rows of a compile have them.
 void rfHeldRowsFromImage(RFReportRecord* report, RFTableRecord* table);

@@ -6,15 +6,12 @@ namespace {
 
 uint32_t getWord(const uint8_t* at, StoredOrder order)
 {
-    return order == StoredOrder::Big
-        ? uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3]
-        : uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
+    return static_cast<uint32_t>(storedNumber(at, 4, order));
 }
 
 uint16_t getHalf(const uint8_t* at, StoredOrder order)
 {
-    return static_cast<uint16_t>(
-        order == StoredOrder::Big ? at[0] << 8 | at[1] : at[1] << 8 | at[0]);
+    return static_cast<uint16_t>(storedNumber(at, 2, order));
 }
 
 std::string blockText(uint32_t number) { return "block " + std::to_string(number); }
@@ -88,8 +85,8 @@ const uint8_t* RFSwizzleIn::address(uint32_t number, uint32_t* size) const
     return blocks_[number - 1].payload;
 }
 
-// Gives a block its kind when it is first reached; a block reached as two
-// kinds of record is refused.
+// Gives a block its kind and its live record or text when it is first
+// reached; a block reached as two kinds of record is refused.
 bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout)
 {
     if ((number == 0 || number > blocks_.size()) && from == 0)
@@ -102,7 +99,7 @@ bool RFSwizzleIn::claim(uint32_t from, uint32_t number, Kind kind, const StoredL
         e.kind = kind;
         e.layout = layout;
         e.declared = layout;
-        return true;
+        return make(number);
     }
     if (e.kind != kind || (kind == Kind::Record && e.declared != layout))
         return fail(blockText(number) + " is used as two kinds of record");
@@ -128,9 +125,9 @@ uint32_t RFSwizzleIn::terminated(const uint8_t* at, uint32_t units)
     return 0;
 }
 
-// Checks a block and makes its live record or text; a record is filled at
-// once, its references claimed, queued for the walk and kept to be set.
-bool RFSwizzleIn::visit(uint32_t number)
+// Checks a block and makes its live record or text, zero-filled until the
+// walk fills it (a text is copied at once).
+bool RFSwizzleIn::make(uint32_t number)
 {
     Entry& e = blocks_[number - 1];
     if (e.kind == Kind::Text || e.kind == Kind::CountedText) {
@@ -177,7 +174,18 @@ bool RFSwizzleIn::visit(uint32_t number)
     if (!e.native)
         return fail("no memory for " + blockText(number));
     std::memset(e.native, 0, bytes);
+    return true;
+}
+
+// Fills a block's record; its references are claimed (which makes their
+// targets), set and queued for the walk, its links kept to be set.
+bool RFSwizzleIn::visit(uint32_t number)
+{
+    const Entry& e = blocks_[number - 1];
+    if (e.kind == Kind::Text || e.kind == Kind::CountedText)
+        return true;
     visiting_ = number;
+    std::string why;
     return storedRead(*e.layout, e.payload, e.size, order_, e.native, this, &why) ||
         fail(error_.empty() ? blockText(number) + ": " + why : error_);
 }
@@ -185,7 +193,7 @@ bool RFSwizzleIn::visit(uint32_t number)
 bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
 {
     if (f.kind == StoredKind::Link) {
-        patches_.push_back({slot, number, f.target});
+        links_.push_back({slot, number, f.target});
         return true;
     }
     const Entry& holder = blocks_[visiting_ - 1];
@@ -208,8 +216,8 @@ bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
     } else if (target.refs++ == 0) {
         target.holder = visiting_;
     }
+    std::memcpy(slot, &target.native, sizeof target.native);
     stack_.push_back({number, false});
-    patches_.push_back({slot, number, nullptr});
     return true;
 }
 
@@ -241,20 +249,19 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
     return true;
 }
 
-// Once every block is made: references are set (a link only to a record
-// the structure holds), each block is held as its layout allows, and each
+// Once every block is made and filled: links are set (only to a record the
+// structure holds), each block is held as its layout allows, and each
 // record sets itself up, children before their parents so that a record's
 // set-up sees its parts ready.
 bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
-    for (const Patch& patch : patches_) {
-        const Entry* e = patch.number <= blocks_.size() ? &blocks_[patch.number - 1] : nullptr;
-        if (patch.link &&
-            (!e || e->kind != Kind::Record || e->state != State::Done ||
-                (e->declared != patch.link && e->layout != patch.link)))
-            return fail(std::string(patch.link->name) + ": a link to block " +
-                std::to_string(patch.number) + ", which holds no such record of the structure");
-        std::memcpy(patch.slot, &e->native, sizeof e->native);
+    for (const Link& link : links_) {
+        const Entry* e = link.number <= blocks_.size() ? &blocks_[link.number - 1] : nullptr;
+        if (!e || e->kind != Kind::Record || e->state != State::Done ||
+            (e->declared != link.layout && e->layout != link.layout))
+            return fail(std::string(link.layout->name) + ": a link to block " +
+                std::to_string(link.number) + ", which holds no such record of the structure");
+        std::memcpy(link.slot, &e->native, sizeof e->native);
     }
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
@@ -313,9 +320,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     made_ = StoredLayoutArena();
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
-    // About one reference per block: room for them at once.
-    patches_.clear();
-    patches_.reserve(blocks_.size());
+    links_.clear();
     std::vector<uint32_t> order;
     order.reserve(blocks_.size());
     const bool ok = subPool_

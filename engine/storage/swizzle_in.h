@@ -8,11 +8,12 @@
 // several (counted texts, interned cells, shared font blocks) and a target
 // that one other reference borrows: an image that shares anything else would
 // have it freed twice.
-// A structure is read in one walk and one settling: the walk checks each
-// block reached from the root and makes and fills its live record (its
-// references are kept); settling sets the references, checks who holds what
-// and lets each record set itself up.  Everything is made in one sub-pool,
-// so a bad image fails with nothing kept and nothing left behind.
+// A structure is read in one walk and one settling: each block is checked
+// and its live record or text made when it is first reached, and the walk
+// fills each record (its links are kept); settling sets the links, checks
+// who holds what and lets each record set itself up.  Everything is made in
+// one sub-pool, so a bad image fails with nothing kept and nothing left
+// behind.
 
 #include <cstdint>
 #include <string>
@@ -81,17 +82,17 @@ private:
         bool leave;
     };
 
-    // A native pointer to set once every block is made: to the block's
-    // record or text, or for a link (layout set) to a record the structure
-    // holds elsewhere.
-    struct Patch {
+    // A link to set once every block is made: the native slot and the
+    // record the structure holds elsewhere that it names.
+    struct Link {
         void* slot;
         uint32_t number;
-        const StoredLayout* link;
+        const StoredLayout* layout;
     };
 
     static uint32_t terminated(const uint8_t* at, uint32_t units);
     bool walk(uint32_t root, std::vector<uint32_t>& order);
+    bool make(uint32_t number);
     bool visit(uint32_t number);
     bool claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout);
     bool settle(const std::vector<uint32_t>& order);
@@ -108,7 +109,7 @@ private:
     void* readingHolder_ = nullptr;
     uint32_t readCount_ = 0;
     StoredLayoutArena made_;  // layouts made for their holders, for one read
-    std::vector<Patch> patches_;
+    std::vector<Link> links_;
     // While a block is visited: its number and the walk's stack.
     uint32_t visiting_ = 0;
     std::vector<Step> stack_;

@@ -233,11 +233,6 @@ bool eachElement(const StoredLayout& layout, Fn&& fn)
 
 StoredOrder storedHostOrder() { return kHostOrder; }
 
-uint64_t storedNumber(const uint8_t* at, unsigned width, StoredOrder order)
-{
-    return getNumber(at, width, order);
-}
-
 StoredLayout& StoredLayoutArena::layout(const char* name, uint32_t fieldCount, StoredField** fields)
 {
     std::vector<StoredField>& made = fields_.emplace_back(fieldCount, StoredField{});

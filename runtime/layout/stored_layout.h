@@ -245,8 +245,15 @@ protected:
     ~StoredRefReader() = default;
 };
 
-// An unsigned number of 1, 2, 4 or 8 stored bytes in the given order.
-uint64_t storedNumber(const uint8_t* at, unsigned width, StoredOrder order);
+// An unsigned number of 1, 2, 4 or 8 stored bytes in the given order
+// (inline: readers call it for every block).
+inline uint64_t storedNumber(const uint8_t* at, unsigned width, StoredOrder order)
+{
+    uint64_t v = 0;
+    for (unsigned i = 0; i < width; ++i)
+        v |= uint64_t{at[order == StoredOrder::Big ? width - 1 - i : i]} << (8 * i);
+    return v;
+}
 
 // The element count of a native record with a tail (0 without a tail).
 uint32_t storedNativeCount(const StoredLayout& layout, const void* native);

@@ -96,3 +96,25 @@ TEST_F(ImageVerbTest, BadImagesAndUsageFailWithAMessage)
     EXPECT_EQ(run({"image", path("missing.rfs"), "-o", path("x.img")}), 2);
     EXPECT_EQ(run({"image", source, "-o", (dir / "no" / "such" / "x.img").string()}), 2);
 }
+
+TEST_F(ImageVerbTest, EveryExampleImagesInEitherOrderWithItsRows)
+{
+    int examples = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(VX_SOURCE_DIR "/examples")) {
+        if (entry.path().extension() != ".rfs")
+            continue;
+        ++examples;
+        const std::string file = entry.path().string();
+        ASSERT_EQ(run({"describe", file, "reportflow.syntax.data"}), 0) << err.str();
+        const std::string rows = out.str();
+        for (const char* order : {"", "--other-order"}) {
+            std::vector<std::string> args{"image", file, "-o", path("e.img")};
+            if (*order)
+                args.push_back(order);
+            ASSERT_EQ(run(args), 0) << file << ": " << err.str();
+            ASSERT_EQ(run({"describe", path("e.img"), "reportflow.syntax.data"}), 0);
+            EXPECT_EQ(out.str(), rows) << file << " " << order;
+        }
+    }
+    EXPECT_GT(examples, 0);
+}

@@ -12,7 +12,10 @@
 #include "engine/controls/bitmap_gob.h"
 #include "engine/controls/column_record.h"
 #include "engine/controls/compute_gob.h"
+#include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/nested_report_gob.h"
+#include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/value_text.h"
@@ -335,6 +338,28 @@ TEST_F(LabelStyleTest, EveryCopiedKindLeavesWithItsCopies)
     EXPECT_EQ(originals(r), 11);
     EXPECT_EQ(rfGobRecordAs<RFComputeRecord>(r->detail->lastObject)->expression, sum);
     EXPECT_EQ(text(r, sum), before);
+}
+
+TEST_F(LabelStyleTest, BlobInkAndNestedReportCopiesReadTheirLabelsRows)
+{
+    const std::u16string box = u" x=\"1\" y=\"1\" height=\"10\" width=\"20\" ";
+    RFReportRecord* r = compileReady(
+        u"release 11;\nreportflow(units=1 processing=2 label.width=100 label.height=40 "
+        u"label.columns=2 label.rows=1)\n"
+        u"table(column=(type=char(10) name=a dbname=\"a\") column=(type=blob name=b "
+        u"dbname=\"b\") column=(type=blob name=c dbname=\"c\"))\n"
+        u"inkpic(band=detail id=2 table=\"s\" keyclause=\"id = :a\" backimage=\"p.bmp\"" +
+        box +
+        u"name=ink)\ntableblob(band=detail id=3 table=\"d\" keyclause=\"id = :a\" clientname=\"c\" "
+        u"oleclass=\"o\"" +
+        box + u"name=tb)\n" + u"report(band=detail dataobject=\"d_child\"" + box + u"name=nr)\n");
+    ASSERT_NE(r, nullptr);
+    r->object->SetUpLabels();
+    ASSERT_EQ(copyCount(r), 6u);
+    EXPECT_EQ(rfGobRecordAs<RFInkPicRecord>(copyOf(r, u"ink", 1))->rowOffset, 1);
+    EXPECT_EQ(rfGobRecordAs<RFTableBlobRecord>(copyOf(r, u"tb", 1))->rowOffset, 1);
+    EXPECT_EQ(rfGobRecordAs<RFNestedReportRecord>(copyOf(r, u"nr", 1))->x->longDefault, 1 + 100);
+    EXPECT_EQ(r->object->RemoveLabelCopies(), 6);
 }
 
 TEST_F(LabelStyleTest, OutlinesAreDrawnAtTheLabelCells)

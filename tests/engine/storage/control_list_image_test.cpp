@@ -106,10 +106,8 @@ TEST_F(ControlListImage, ListsLinkedOutOfPlaceAreRefused)
     };
     const Block shape = find(RF_GOB_RECTANGLE, true), t1 = find(RF_GOB_TEXT, true),
                 c1 = find(RF_GOB_COMPUTE, false), t2 = find(RF_GOB_TEXT, false);
-    auto edited = [&](size_t at, uint32_t value, size_t width = 4) {
-        std::vector<uint8_t> bytes = good;
-        std::memcpy(bytes.data() + at, &value, width);
-        return bytes;
+    const auto edited = [&](size_t at, uint32_t value, size_t width = 4) {
+        return image_fixture::edited(good, at, value, width);
     };
     const struct {
         std::vector<uint8_t> bytes;

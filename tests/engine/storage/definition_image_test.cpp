@@ -151,10 +151,8 @@ TEST_F(DefinitionImage, PartsLinkedOutOfPlaceAreRefused)
     const size_t header2 =
         blockAt(good, 64, [](const uint8_t* at) { return at[8] == 12 && at[44] == 1; });
     const size_t table = blockAt(good, 304 + 6 * 68, [](const uint8_t*) { return true; });
-    auto edited = [&](size_t at, uint32_t value) {
-        std::vector<uint8_t> bytes = good;
-        std::memcpy(bytes.data() + at, &value, 4);
-        return bytes;
+    const auto edited = [&](size_t at, uint32_t value, size_t width = 4) {
+        return image_fixture::edited(good, at, value, width);
     };
 
     const struct {

@@ -13,7 +13,7 @@
 
 #include "engine/storage/report_image.h"
 #include "platform/base/utf.h"
-#include "tests/engine/model/model_fixture.h"
+#include "tests/engine/storage/image_fixture.h"
 
 namespace {
 
@@ -21,15 +21,7 @@ namespace fs = std::filesystem;
 using model_fixture::narrow;
 using model_fixture::reportSources;
 
-class ExampleImage : public model_fixture::ReportTest {
-protected:
-    static std::u16string sourceWithRows(RFReportRecord* r)
-    {
-        RFWindowlessSetup setup{r, nullptr};
-        rfPrepareWindowless(&setup);
-        return describe(r, u"reportflow.syntax reportflow.syntax.data");
-    }
-};
+class ExampleImage : public image_fixture::ImageTest { };
 
 }  // namespace
 

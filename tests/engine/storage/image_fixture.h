@@ -30,6 +30,13 @@ protected:
             reports.push_back(r);
         return r;
     }
+    // The source of a report made ready, with the rows it kept.
+    static std::u16string sourceWithRows(RFReportRecord* r)
+    {
+        RFWindowlessSetup setup{r, nullptr};
+        rfPrepareWindowless(&setup);
+        return describe(r, u"reportflow.syntax reportflow.syntax.data");
+    }
 };
 
 // The block number and payload offset of every block of an image whose
@@ -52,6 +59,15 @@ std::vector<Block> blocksOf(const std::vector<uint8_t>& bytes, Test test)
             found.push_back({n, static_cast<size_t>(at - bytes.data())});
     }
     return found;
+}
+
+// A copy of a little-endian image whose `width` bytes at `at` hold value.
+inline std::vector<uint8_t> edited(
+    const std::vector<uint8_t>& bytes, size_t at, uint32_t value, size_t width = 4)
+{
+    std::vector<uint8_t> copy = bytes;
+    std::memcpy(copy.data() + at, &value, width);
+    return copy;
 }
 
 // A 32-bit word of a little-endian image.

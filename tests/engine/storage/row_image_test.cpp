@@ -3,7 +3,9 @@
 // byte order, their blocks hold the stored layout, and images whose rows do
 // not fit their table's columns fail.
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,16 +51,7 @@ const char16_t kRows[] =
 constexpr uint32_t kSlots = 11;  // ten columns and the trailer's entry
 constexpr uint32_t kTableSize = 304 + 68 * kSlots;
 
-class RowImage : public image_fixture::ImageTest {
-protected:
-    // The source and rows of a report made ready.
-    static std::u16string sourceWithRows(RFReportRecord* r)
-    {
-        RFWindowlessSetup setup{r, nullptr};
-        rfPrepareWindowless(&setup);
-        return describe(r, u"reportflow.syntax reportflow.syntax.data");
-    }
-};
+class RowImage : public image_fixture::ImageTest { };
 
 // Payload offsets and sizes of a little-endian image's blocks by number.
 struct Blocks {
@@ -201,10 +194,8 @@ TEST_F(RowImage, RowsThatDoNotFitTheirTableAreRefused)
     const auto texts = image_fixture::blocksOf(good,
         [](const uint8_t* at, uint32_t size) { return size == 104 && at[32] == RF_GOB_TEXT; });
     ASSERT_EQ(texts.size(), 1u);
-    const auto edited = [&](size_t at, uint32_t value, int width = 4) {
-        std::vector<uint8_t> bytes = good;
-        std::memcpy(bytes.data() + at, &value, width);
-        return bytes;
+    const auto edited = [&](size_t at, uint32_t value, size_t width = 4) {
+        return image_fixture::edited(good, at, value, width);
     };
     const struct {
         std::vector<uint8_t> bytes;
@@ -232,4 +223,30 @@ TEST_F(RowImage, RowsThatDoNotFitTheirTableAreRefused)
     RFReportRecord* back = read(edited(table + 204, 0), &why);
     ASSERT_NE(back, nullptr) << why;
     EXPECT_EQ(back->table->heldRowCount, 0);
+}
+
+TEST_F(RowImage, CorruptedImagesOfKeptRowsFailCleanlyOrRestoreTheirRows)
+{
+    RFReportRecord* r = compile(kRows);
+    ASSERT_NE(r, nullptr) << narrow(error);
+    const std::vector<uint8_t> good = image(r, StoredOrder::Big);
+    const size_t table = tableAt(image(r, StoredOrder::Little));
+    std::mt19937 random(2113);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        // Half the rounds change the table record and the words after it.
+        const size_t at =
+            round % 2 ? table + random() % (kTableSize + 4 * kSlots) : random() % bytes.size();
+        bytes[std::min(at, bytes.size() - 1)] = static_cast<uint8_t>(random());
+        std::string why;
+        RFReportRecord* back = rfReadReportImage(bytes.data(), bytes.size(), nullptr, false, &why);
+        if (!back) {
+            EXPECT_FALSE(why.empty());
+            continue;
+        }
+        RFWindowlessSetup setup{back, nullptr};
+        rfPrepareWindowless(&setup);
+        EXPECT_EQ(back->table->heldRowCount, 0);
+        rfDestroyReport(back);
+    }
 }
