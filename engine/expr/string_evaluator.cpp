@@ -253,18 +253,23 @@ Formatted formatDateTime(const ShDateTime& value, const char16_t* format, const 
     return result;
 }
 
+// The optional format operand of string() into `*format` (null when absent);
+// false when it is given and null.
+bool formatOf(const RFExprBinary* node, Ctx context, RFExprString** format)
+{
+    *format = node->right ? rfExprEvalString(node->right, context) : nullptr;
+    return *format || !node->right;
+}
+
 // string(date or time [, format]) (kinds 140 and 141) written to `out`, which
 // has room for kFormatRoom characters and the terminator; false for a null
 // value or format.
 bool dateTimeText(const RFExprNode* node, Ctx context, WCHAR* out)
 {
     auto* binary = static_cast<const RFExprBinary*>(node);
-    RFExprString* format = nullptr;
-    if (binary->right) {
-        format = rfExprEvalString(binary->right, context);
-        if (!format)
-            return false;
-    }
+    RFExprString* format;
+    if (!formatOf(binary, context, &format))
+        return false;
     ShDateTime value;
     rfExprEvalDateTime(&value, binary->left, context);
     bool time = node->kind == 141;
@@ -466,12 +471,9 @@ RFExprString* toText(const RFExprNode* node, Ctx context)
         return dateTimeText(node, context, text.text) ? make(context, text) : nullptr;
     }
     auto* binary = static_cast<const RFExprBinary*>(node);
-    RFExprString* format = nullptr;
-    if (binary->right) {
-        format = rfExprEvalString(binary->right, context);
-        if (!format)
-            return nullptr;
-    }
+    RFExprString* format;
+    if (!formatOf(binary, context, &format))
+        return nullptr;
     const char16_t* formatText = format ? format->text : nullptr;
     RFExprString* result = nullptr;
     switch (node->kind) {
