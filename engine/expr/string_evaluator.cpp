@@ -422,8 +422,9 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
 
 // A chain of concatenations (a + b + c ...) is built in one allocation: the
 // operands are taken left first, and any null operand, or a total beyond
-// RF_MAX_STRING, gives null.
-RFExprString* concatenate(const RFExprNode* node, Ctx context)
+// RF_MAX_STRING, gives null.  Not inlined, like toText: their buffers stay
+// out of the frame of the evaluator, which every nested operand enters.
+[[gnu::noinline]] RFExprString* concatenate(const RFExprNode* node, Ctx context)
 {
     constexpr int kParts = 16;
     const RFExprNode* operands[kParts];
@@ -464,7 +465,7 @@ RFExprString* concatenate(const RFExprNode* node, Ctx context)
 
 // string( x [, format] ): kinds 139 number, 140 date, 141 time, 180 string,
 // 332 decimal.
-RFExprString* toText(const RFExprNode* node, Ctx context)
+[[gnu::noinline]] RFExprString* toText(const RFExprNode* node, Ctx context)
 {
     if (node->kind == 140 || node->kind == 141) {
         Formatted text;
