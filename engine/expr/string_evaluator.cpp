@@ -31,6 +31,14 @@ constexpr int64_t RF_MAX_STRING = 32000;
 
 size_t lengthOf(const RFExprString* text) { return std::char_traits<char16_t>::length(text->text); }
 
+// The text of a string column's item; null for none or another type.
+const char16_t* columnText(const RFColumnItem& item)
+{
+    if (item.type() != 1 && item.type() != 6)
+        return nullptr;
+    return static_cast<const char16_t*>(item.value());
+}
+
 RFExprString* make(Ctx context, const std::u16string& text)
 {
     return rfEvalNewString(context, text.data(), text.size());
@@ -685,10 +693,9 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     }
     case RFK_COLUMN_STRING: {
         RFColumnItem item(node, context);
-        auto* value = static_cast<const char16_t*>(item.value());
-        if (!value || (item.type() != 1 && item.type() != 6))
-            return nullptr;
-        return rfEvalNewString(context, value, std::char_traits<char16_t>::length(value));
+        const char16_t* value = columnText(item);
+        return value ? rfEvalNewString(context, value, std::char_traits<char16_t>::length(value))
+                     : nullptr;
     }
     case RFK_CELL_STRING:
     case RFK_CELL_FORMAT:
@@ -791,10 +798,26 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
 
 long double rfEvalStringLength(const RFExprNode* node, const RFEvalContext* context)
 {
-    RFExprString* text = rfExprEvalString(static_cast<const RFExprUnary*>(node)->operand, context);
-    if (!text)
-        return RF_NULL_VALUE;
-    long double value = node->kind == 97 ? static_cast<long double>(lengthOf(text)) : text->text[0];
+    auto measure = [kind = node->kind](const char16_t* text) -> long double {
+        if (!text)
+            return RF_NULL_VALUE;
+        return kind == 97 ? static_cast<long double>(std::char_traits<char16_t>::length(text))
+                          : text[0];
+    };
+    // A constant's text and a column's item are read in place, without a
+    // copy or a reference (a column's text is a string result only with a
+    // report).
+    const RFExprNode* operand = static_cast<const RFExprUnary*>(node)->operand;
+    if (operand && operand->kind == RFK_CONST_STRING) {
+        const RFExprString* text = static_cast<const RFExprStringConst*>(operand)->text;
+        return measure(text ? text->text : nullptr);
+    }
+    if (operand && operand->kind == RFK_COLUMN_STRING && context->report) {
+        RFColumnItem item(operand, context);
+        return measure(columnText(item));
+    }
+    RFExprString* text = rfExprEvalString(operand, context);
+    long double value = measure(text ? text->text : nullptr);
     rfEvalRelease(context, text);
     return value;
 }

@@ -29,6 +29,11 @@ TEST_F(EvalColumn, ItemsByTypeAndRow)
     EXPECT_TRUE(rfIsNullNumber(number(column(RFK_COLUMN_NUMBER, 1, -1))));
     EXPECT_TRUE(rfIsNullNumber(number(column(RFK_COLUMN_NUMBER, 9))));
     EXPECT_EQ(text(column(RFK_COLUMN_STRING, 2)), u"abc  ");
+    // len and asc read a column's text in place; a column of another type is null.
+    EXPECT_EQ(number(un(97, column(RFK_COLUMN_STRING, 2))), 5);
+    EXPECT_EQ(number(un(92, column(RFK_COLUMN_STRING, 2))), u'a');
+    EXPECT_TRUE(rfIsNullNumber(number(un(97, column(RFK_COLUMN_STRING, 1)))));
+    EXPECT_TRUE(rfIsNullNumber(number(un(97, column(RFK_COLUMN_STRING, 9)))));
     EXPECT_EQ(dt(column(RFK_COLUMN_DATE, 3)).day, 1);
     EXPECT_EQ(decimalText(column(RFK_COLUMN_DECIMAL, 4)), u"12.50");
     EXPECT_EQ(number(bin(RFK_ADD, column(RFK_COLUMN_NUMBER, 1), column(RFK_COLUMN_NUMBER, 1, 1))),
@@ -44,6 +49,7 @@ TEST_F(EvalColumn, ItemsByTypeAndRow)
     context.row = 5;
     EXPECT_EQ(boolean(equalsAbc), 0);
     EXPECT_EQ(text(column(RFK_COLUMN_STRING, 2)), u"<null>");
+    EXPECT_TRUE(rfIsNullNumber(number(un(97, column(RFK_COLUMN_STRING, 2)))));
 }
 
 TEST_F(EvalColumn, OriginalsAndRowFunctions)
