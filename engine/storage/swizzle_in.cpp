@@ -250,9 +250,10 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 }
 
 // Once every block is made and filled: links are set (only to a record the
-// structure holds), each block is held as its layout allows, and each
-// record sets itself up, children before their parents so that a record's
-// set-up sees its parts ready.
+// structure holds), then in one pass, children before their parents, each
+// block is held as its layout allows and each record sets itself up, so
+// that a record's set-up sees its parts ready and its own bytes are touched
+// once.
 bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
     for (const Link& link : links_) {
@@ -275,15 +276,14 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
         // A counted text's count, or a record's own, becomes the number of
         // its holders, so that releasing each holder frees it exactly once.
         const auto refs = static_cast<int32_t>(e.refs);
-        if (e.kind == Kind::CountedText)
+        if (e.kind == Kind::CountedText) {
             std::memcpy(e.native, &refs, 4);
-        else if (e.kind != Kind::Text && e.layout->refsNativeOffset != STORED_NO_MEMBER)
-            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
-    }
-    for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        if (e.kind != Kind::Record && e.kind != Kind::Expr)
             continue;
+        }
+        if (e.kind == Kind::Text)
+            continue;
+        if (e.layout->refsNativeOffset != STORED_NO_MEMBER)
+            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
         if (!e.layout->afterRead)
             continue;
         readingRefs_ = e.refs;
