@@ -30,6 +30,7 @@ bool RFSwizzleIn::fail(std::string message)
 bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
 {
     blocks_.clear();
+    marked_ = false;
     error_.clear();
     const bool ok = [&] {
         if (size < 3 || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
@@ -296,6 +297,9 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 
 void RFSwizzleIn::reset()
 {
+    if (!marked_)
+        return;
+    marked_ = false;
     for (Entry& e : blocks_) {
         e.kind = Kind::None;
         e.state = State::New;
@@ -321,6 +325,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
     links_.clear();
+    marked_ = true;
     std::vector<uint32_t> order;
     order.reserve(blocks_.size());
     const bool ok = subPool_
