@@ -2,7 +2,8 @@
 // computing the same totals over the same rows of an in-memory table in the
 // same run:
 //   sum, avg, count, min and max of x for all rows, and per group of g
-//     (SQLite: SELECT g, sum(x), avg(x), count(x), min(x), max(x) ... GROUP BY g);
+//     (SQLite: SELECT g, sum(x), avg(x), count(x), min(x), max(x) ... GROUP BY g),
+//     the groups rebuilt and built for the first time;
 //   MEDIAN of x for all rows, against std::nth_element over the values;
 //   the groups of two levels (g, then h) built over the sorted rows
 //     (SQLite: GROUP BY g, h).
@@ -180,6 +181,30 @@ void PerGroup(benchmark::State& state)
         rfGroupsBuild(&r.report, false);
 }
 BENCHMARK(PerGroup)->Unit(benchmark::kMillisecond);
+
+// The same groups built for the first time over fresh rows.
+void PerGroupFirstBuild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Report r;
+            RFValueCell* key = r.key(u"g");
+            RFGroupRecord group{};
+            group.keys = &key;
+            group.keyCount = 1;
+            r.report.groups = &group;
+            for (const char16_t* t : {u"sum(x for group 1)", u"avg(x for group 1)",
+                     u"count(x for group 1)", u"min(x for group 1)", u"max(x for group 1)"})
+                r.bound(t);
+            state.ResumeTiming();
+            rfGroupsBuild(&r.report, false);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PerGroupFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PerGroupSqlite(benchmark::State& state)
 {

@@ -36,8 +36,12 @@ struct RFLayoutEntry {
     int32_t ownHeight;
     uint8_t flag;
     RFReportRecord* report;  // the report this entry belongs to
-    int16_t groupCount;
-    void** groupValues() { return reinterpret_cast<void**>(this + 1); }
+    int16_t groupCount;      // entries of `groups`
+    // Per group level, the aggregate results of the row's group: the row's
+    // part of a table the report's aggregates keep, so that the entry holds
+    // no block of its own and never moves out of the row's block.
+    void** groups;
+    void** groupValues() { return groups; }
 };
 
 // The word of an originals table that keeps no original.

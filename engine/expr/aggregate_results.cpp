@@ -94,26 +94,16 @@ RFLayoutEntry* rfAggrRowEntry(RFTableRecord* table, int32_t row, int16_t levels)
     if (!t->layouts || slot < 0 || slot >= t->slots || !t->layouts[slot])
         return nullptr;
     RFLayoutEntry* entry = t->layouts[slot];
-    if (entry->groupCount >= levels)
+    if (levels <= 0)
         return entry;
-    // The entry made with the row has no room for group results: replace it
-    // by a copy with room.  A copy made here before is freed; the first
-    // entry lies in the row's own block.
-    RFReportRecord* owner = entry->report ? entry->report : table->report;
-    const size_t bytes = sizeof(RFLayoutEntry) + sizeof(void*) * static_cast<size_t>(levels);
-    auto* grown = static_cast<RFLayoutEntry*>(memAlloc(owner->context, bytes, nullptr));
-    if (!grown)
+    // The row's part of the report's table of group results; the entry
+    // itself stays in the row's block.
+    void** groups = rfAggrGroupSlots(table->report, row, levels);
+    if (!groups)
         return nullptr;
-    std::memset(grown, 0, bytes);
-    std::memcpy(grown, entry, sizeof(RFLayoutEntry));
-    for (int16_t i = 0; i < entry->groupCount; ++i)
-        grown->groupValues()[i] = entry->groupValues()[i];
-    grown->groupCount = levels;
-    const bool ownBlock = entry->groupCount == 0 && slot == 0;
-    t->layouts[slot] = grown;
-    if (!ownBlock)
-        memFree(owner->context, entry);
-    return grown;
+    entry->groups = groups;
+    entry->groupCount = levels;
+    return entry;
 }
 
 RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, int16_t level)
@@ -127,9 +117,10 @@ RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, 
     if (!t->layouts || slot < 0 || slot >= t->slots || !t->layouts[slot])
         return nullptr;
     RFLayoutEntry* entry = t->layouts[slot];
-    if (level >= entry->groupCount)
+    if (level >= entry->groupCount ||
+        !rfAggrGroupSlotsLive(table, entry->groups, entry->groupCount))
         return nullptr;
-    return static_cast<RFAggrResults*>(entry->groupValues()[level]);
+    return static_cast<RFAggrResults*>(entry->groups[level]);
 }
 
 namespace {

@@ -60,8 +60,9 @@ void rfAggrClearSlot(MemContext* memory, RFAggrSlot* slot);
 // The results of a group level for a row of the primary buffer, read from
 // the row's layout entry; null when the row has none.
 RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, int16_t level);
-// The layout entry of a row for the context's report, grown to hold the
-// results of `levels` group levels; null when the row has none.
+// The layout entry of a row for the table's report; with `levels` above 0
+// pointed at the row's `levels` references in the report's table of group
+// results.  Null when the row has none.
 RFLayoutEntry* rfAggrRowEntry(RFTableRecord* table, int32_t row, int16_t levels);
 
 // Readers of result references (kinds 91, 170, 323 and 336) for the

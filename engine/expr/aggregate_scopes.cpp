@@ -2,7 +2,9 @@
 
 #include "engine/expr/aggregate_scopes.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +37,21 @@ int32_t primaryCount(const RFReportRecord* report)
 {
     const RFTableRecord* table = report->table;
     return table && table->primary ? table->primary->Count() : 0;
+}
+
+// Drops the table of group results and the references it holds.
+void freeGroupTable(MemContext* memory, RFAggrState* state)
+{
+    if (!state->groupTable)
+        return;
+    const size_t count =
+        static_cast<size_t>(state->groupTableRows) * static_cast<size_t>(state->groupTableLevels);
+    for (size_t i = 0; i < count; ++i)
+        rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(state->groupTable[i]));
+    memFree(memory, state->groupTable);
+    state->groupTable = nullptr;
+    state->groupTableRows = 0;
+    state->groupTableLevels = 0;
 }
 
 bool hasGroupList(const RFAggrState* state)
@@ -339,6 +356,7 @@ void rfAggrStateFree(RFReportRecord* report)
         freeList(memory, state->groups[i]);
     memFree(memory, state->groups);
     memFree(memory, state->groupStart);
+    freeGroupTable(memory, state);
     memFree(memory, state);
     report->table->expressions = nullptr;
 }
@@ -533,6 +551,42 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
         }
         rfAggrReleaseResults(memory, results);
     }
+}
+
+void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || row < 0 || levels <= 0)
+        return nullptr;
+    // Made for every row at a build's first row, so that no later row of
+    // the build makes it again.
+    const int32_t rows = std::max(row + 1, primaryCount(report));
+    if (rows > state->groupTableRows || levels != state->groupTableLevels) {
+        const size_t bytes =
+            sizeof(void*) * static_cast<size_t>(rows) * static_cast<size_t>(levels);
+        auto** table = static_cast<void**>(memAlloc(memoryOf(report), bytes, nullptr));
+        if (!table)
+            return nullptr;
+        std::memset(table, 0, bytes);
+        freeGroupTable(memoryOf(report), state);
+        state->groupTable = table;
+        state->groupTableRows = rows;
+        state->groupTableLevels = levels;
+    }
+    return state->groupTable + static_cast<size_t>(row) * static_cast<size_t>(levels);
+}
+
+bool rfAggrGroupSlotsLive(const RFTableRecord* table, void* const* groups, int16_t levels)
+{
+    const auto* state = table ? static_cast<const RFAggrState*>(table->expressions) : nullptr;
+    if (!state || !state->groupTable || !groups || levels != state->groupTableLevels)
+        return false;
+    // Compared as addresses: a stale pointer is never read.
+    const auto at = reinterpret_cast<uintptr_t>(groups);
+    const auto first = reinterpret_cast<uintptr_t>(state->groupTable);
+    const uintptr_t stride = sizeof(void*) * static_cast<uintptr_t>(levels);
+    return at >= first && (at - first) % stride == 0 &&
+        (at - first) / stride < static_cast<uintptr_t>(state->groupTableRows);
 }
 
 void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row)

@@ -20,6 +20,7 @@
 #include "engine/model/table_record.h"
 #include "platform/base/wide_string.h"
 #include "platform/window/paint.h"
+#include "runtime/layout/stored_layout.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -231,7 +232,8 @@ void walkNode(Walk& w, RFExprNode* node)
     walkChildren(w, node);
 }
 
-// Every cell of a record by its stored layout, blocks of cells included.
+// Every cell of a record by its stored layout, blocks and counted lists of
+// cells included.
 void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int depth)
 {
     if (!record || !layout || depth > 4)
@@ -251,6 +253,20 @@ void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int dep
                 walkRecord(w, member, field.target, depth + 1);
         }
     }
+    // A counted list (the arguments of a nested report): its elements lie
+    // after the head or in an array the head points to.
+    if (!layout->element || layout->tail == StoredTail::Columns)
+        return;
+    const uint8_t* elements = base + layout->nativeTailOffset;
+    if (layout->tail == StoredTail::Pointer) {
+        const void* array = nullptr;
+        std::memcpy(&array, elements, sizeof array);
+        elements = static_cast<const uint8_t*>(array);
+    }
+    const uint32_t count = elements ? storedNativeCount(*layout, record) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        walkRecord(w, elements + static_cast<size_t>(i) * layout->element->nativeSize,
+            layout->element, depth + 1);
 }
 
 // A column's own expression; the column is marked when it uses aggregates.

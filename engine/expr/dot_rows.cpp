@@ -9,7 +9,6 @@
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_record.h"
-#include "engine/expr/aggregate_results.h"
 #include "engine/model/group_breaks.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
@@ -38,9 +37,9 @@ RFReportRecord* rowOwner(RFReportRecord* report)
     return table->sharePrimary ? table->sharePrimary : report;
 }
 
-// Layout entries: their group results and break records first; an entry
-// that does not lie in the row's own block is freed too (the entries of
-// other reports go with tblFreeRowBlocks).
+// Layout entries: their break records (the entries of other reports
+// themselves go with tblFreeRowBlocks; the group results belong to the
+// reports' tables of them).
 void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
 {
     RFRowTrailer* t = row->trailer;
@@ -51,19 +50,10 @@ void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
         if (!entry)
             continue;
         MemContext* memory = (entry->report ? entry->report : report)->context;
-        for (int16_t level = 0; level < entry->groupCount; ++level) {
-            rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(entry->groupValues()[level]));
-            entry->groupValues()[level] = nullptr;
-        }
+        entry->groups = nullptr;
+        entry->groupCount = 0;
         rfGroupBreakRecordFree(memory, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         entry->groupBreak = nullptr;
-    }
-    // The block's own entry follows the layout table.
-    auto* own = reinterpret_cast<RFLayoutEntry*>(t->layouts + t->slots);
-    if (t->ownLayouts && t->layouts[0] && t->layouts[0] != own) {
-        RFLayoutEntry* grown = t->layouts[0];
-        memFree((grown->report ? grown->report : report)->context, grown);
-        t->layouts[0] = nullptr;
     }
 }
 

@@ -161,4 +161,23 @@ TEST_F(DependencyCauses, GraphsFollowTheDataAndComputedColumnsMarkTheirAggregate
         RFK_AGGR_RESULT);
 }
 
+TEST_F(DependencyCauses, NestedReportArgumentsNameTheirColumns)
+{
+    RFReportRecord* r = compile(
+        u"release 11;\r\ntable(column=(type=number name=x dbname=\"x\") "
+        u"column=(type=number name=y dbname=\"y\") column=(type=number name=z dbname=\"z\"))\r\n"
+        u"report(band=detail name=n1 x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
+        u"dataobject=\"d_child\" nest_arguments=((\"x\"),(\"1\"),(\"z * 2\")))\r\n");
+    ASSERT_NE(r, nullptr) << model_fixture::narrow(error);
+    auto names = [&](int32_t column) {
+        std::string out;
+        for (RFDepEntry* e = *rfDepColumnList(r, column); e; e = e->next)
+            out += (out.empty() ? "" : " ") + model_fixture::narrow(e->control->name);
+        return out;
+    };
+    EXPECT_EQ(names(1), "n1");
+    EXPECT_EQ(names(2), "");
+    EXPECT_EQ(names(3), "n1");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_results.h"
+#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/dot_rows.h"
 #include "engine/model/group_breaks.h"
 #include "tests/engine/data/item_fixture.h"
@@ -57,8 +58,8 @@ TEST_F(DotRows, AnAssignmentBeyondTheEndMakesTheMissingRows)
 
 TEST_F(DotRows, DetachedRowsAreFreedWithWhatTheyHold)
 {
-    // Row 0 keeps an original, a group break record and group results in
-    // an entry grown for them.
+    // Row 0 keeps an original, a group break record and group results; the
+    // results belong to the report's table of them and go with it.
     auto* value = static_cast<double*>(memAlloc(ctx, sizeof(double), nullptr));
     *value = 5;
     primary->SetItem(0, 2, value);
@@ -78,6 +79,7 @@ TEST_F(DotRows, DetachedRowsAreFreedWithWhatTheyHold)
     rfDotFreeRows(&report, &rows, count);
     EXPECT_EQ(rows, nullptr);
     EXPECT_EQ(primary->Count(), 0);
+    rfAggrStateFree(&report);
 }
 
 TEST_F(DotRows, ItemTypeOfAColumnReference)

@@ -95,6 +95,52 @@ TEST_F(GroupBreaks, BreaksAndAggregatesOfOneLevel)
     EXPECT_EQ(column(total), "16 16 16");
 }
 
+TEST_F(GroupBreaks, GroupResultsOutliveAColumnAddedToTheRows)
+{
+    // Adding a column moves every row to a larger block; the group results
+    // and break records that the rows' layout entries hold move with them.
+    numbers(2, {1, 1, 2});
+    numbers(1, {1, 2, 4});
+    group(u"y", u"x");
+    RFValueCell* outerTotal = bound(u"sum(x for group 1)");
+    RFValueCell* innerCount = bound(u"count(x for group 2)");
+    rfGroupsRebuild(&report);
+    ASSERT_EQ(column(outerTotal), "3 3 4");
+    ASSERT_TRUE(rfRowsAddColumn(&report, primary->Rows(), primary->Count(), kColumns));
+    EXPECT_EQ(column(outerTotal), "3 3 4");
+    EXPECT_EQ(column(innerCount), "1 1 1");
+    EXPECT_EQ(breaks(), "0:b0e1 1:b1e0 2:b0e0");
+    setNumber(2, 2, 1.0);
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(outerTotal), "7 7 7");
+}
+
+TEST_F(GroupBreaks, RowsMovedBetweenBuildsReadNoStaleGroupResults)
+{
+    numbers(2, {1, 1, 2});
+    numbers(1, {1, 2, 4});
+    group(u"y");
+    RFValueCell* total = bound(u"sum(x for group 1)");
+    rfGroupsRebuild(&report);
+    // Rows taken out or added keep what they had until the next build; new
+    // rows have nothing.
+    RFRowRecord* taken = primary->Row(0);
+    primary->RemoveAt(0);
+    setNumber(2, 2, 2.0);
+    setNumber(2, 1, 8.0);
+    setNumber(3, 2, 2.0);
+    setNumber(3, 1, 16.0);
+    EXPECT_EQ(column(total), "3 4 null null");
+    // The build for more rows makes the table of results again; the row
+    // taken out, put back, points into the old one and reads nothing.
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "2 28 28 28");
+    primary->Push(taken);
+    EXPECT_EQ(column(total), "2 28 28 28 null");
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "2 28 28 28 1");
+}
+
 TEST_F(GroupBreaks, AnInnerBreakLeavesTheOuterGroupWhole)
 {
     numbers(2, {1, 1, 1, 2});
