@@ -169,18 +169,17 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
             return false;
     }
     CharLowerW(name);
-    if (shHashFind(m_names, name))
-        return true;
     auto* entry =
         static_cast<RFNamedObject*>(memAlloc(m_record->context, sizeof(RFNamedObject), nullptr));
     if (!entry)
         return false;
     *entry = RFNamedObject{name, record, object};
-    if (shHashInsert(m_names, entry) != 1) {
+    // The table holds names once: a name it holds already keeps its first
+    // object, found by the same lookup that inserts.
+    const int inserted = shHashInsert(m_names, entry);
+    if (inserted != 1)
         memFree(m_record->context, entry);
-        return false;
-    }
-    return true;
+    return inserted != 0;
 }
 
 RFNamedObject* RFReportflow::FindNamed(const WCHAR* name) const

@@ -1,6 +1,7 @@
 #include "engine/storage/expr_blocks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -453,7 +454,21 @@ public:
         return static_cast<const RFExprNode*>(node)->kind;
     }
 
+    // Looked up once per node of every image read: a table by kind, made
+    // on first use.
     const StoredLayout* layoutOf(int32_t kind) const override
+    {
+        static const std::array<const StoredLayout*, RF_EXPR_KIND_LAST + 1> table = [] {
+            std::array<const StoredLayout*, RF_EXPR_KIND_LAST + 1> t{};
+            for (int32_t k = 0; k <= RF_EXPR_KIND_LAST; ++k)
+                t[static_cast<size_t>(k)] = layoutByShape(k);
+            return t;
+        }();
+        return kind < 0 || kind > RF_EXPR_KIND_LAST ? nullptr : table[static_cast<size_t>(kind)];
+    }
+
+private:
+    static const StoredLayout* layoutByShape(int32_t kind)
     {
         using S = RFExprShape;
         switch (rfExprKindInfo(kind).shape) {

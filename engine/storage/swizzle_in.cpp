@@ -1,17 +1,27 @@
 #include "engine/storage/swizzle_in.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
 
+constexpr StoredOrder kHostOrder =
+    std::endian::native == std::endian::little ? StoredOrder::Little : StoredOrder::Big;
+
+// Every block's size and every node's kind is read through these: one load,
+// swapped when the image is in the other order.
 uint32_t getWord(const uint8_t* at, StoredOrder order)
 {
-    return static_cast<uint32_t>(storedNumber(at, 4, order));
+    uint32_t v;
+    std::memcpy(&v, at, 4);
+    return order == kHostOrder ? v : __builtin_bswap32(v);
 }
 
 uint16_t getHalf(const uint8_t* at, StoredOrder order)
 {
-    return static_cast<uint16_t>(storedNumber(at, 2, order));
+    uint16_t v;
+    std::memcpy(&v, at, 2);
+    return order == kHostOrder ? v : __builtin_bswap16(v);
 }
 
 std::string blockText(uint32_t number) { return "block " + std::to_string(number); }
@@ -30,6 +40,7 @@ bool RFSwizzleIn::fail(std::string message)
 bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
 {
     blocks_.clear();
+    marked_ = false;
     error_.clear();
     const bool ok = [&] {
         if (size < 3 || std::memcmp(image, RF_IMAGE_SIGNATURE, 3) != 0)
@@ -250,9 +261,10 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 }
 
 // Once every block is made and filled: links are set (only to a record the
-// structure holds), each block is held as its layout allows, and each
-// record sets itself up, children before their parents so that a record's
-// set-up sees its parts ready.
+// structure holds), then in one pass, children before their parents, each
+// block is held as its layout allows and each record sets itself up, so
+// that a record's set-up sees its parts ready and its own bytes are touched
+// once.
 bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
     for (const Link& link : links_) {
@@ -275,15 +287,14 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
         // A counted text's count, or a record's own, becomes the number of
         // its holders, so that releasing each holder frees it exactly once.
         const auto refs = static_cast<int32_t>(e.refs);
-        if (e.kind == Kind::CountedText)
+        if (e.kind == Kind::CountedText) {
             std::memcpy(e.native, &refs, 4);
-        else if (e.kind != Kind::Text && e.layout->refsNativeOffset != STORED_NO_MEMBER)
-            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
-    }
-    for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        if (e.kind != Kind::Record && e.kind != Kind::Expr)
             continue;
+        }
+        if (e.kind == Kind::Text)
+            continue;
+        if (e.layout->refsNativeOffset != STORED_NO_MEMBER)
+            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
         if (!e.layout->afterRead)
             continue;
         readingRefs_ = e.refs;
@@ -296,6 +307,9 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 
 void RFSwizzleIn::reset()
 {
+    if (!marked_)
+        return;
+    marked_ = false;
     for (Entry& e : blocks_) {
         e.kind = Kind::None;
         e.state = State::New;
@@ -321,6 +335,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
     links_.clear();
+    marked_ = true;
     std::vector<uint32_t> order;
     order.reserve(blocks_.size());
     const bool ok = subPool_

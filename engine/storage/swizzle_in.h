@@ -97,11 +97,13 @@ private:
     bool claim(uint32_t from, uint32_t number, Kind kind, const StoredLayout* layout);
     bool settle(const std::vector<uint32_t>& order);
     bool fail(std::string message);
+    // Clears the marks a read left on the entries (none after open).
     void reset();
 
     const RFImageNodes* nodes_;
     StoredOrder order_ = StoredOrder::Little;
     std::vector<Entry> blocks_;  // block n at n - 1
+    bool marked_ = false;        // the entries carry the marks of a read
     MemContext* ctx_ = nullptr;
     MemSubPool* subPool_ = nullptr;
     std::string error_;

@@ -115,6 +115,21 @@ TEST_F(RoutingTest, TheBandListNamesEveryBand)
         u"\ttree.level.2\ttrailer.2\tforeground");
 }
 
+TEST_F(RoutingTest, ANameEnteredTwiceKeepsItsFirstObject)
+{
+    WCHAR names[2][8] = {u"Twice", u"TWICE"};
+    StandIn* first = part(u"first", true);
+    StandIn* second = part(u"second", true);
+    ASSERT_TRUE(report->AddObjectName(names[0], nullptr, first));
+    EXPECT_TRUE(report->AddObjectName(names[1], nullptr, second));
+    ASSERT_NE(report->FindNamed(u"twice"), nullptr);
+    EXPECT_EQ(report->FindNamed(u"twice")->object, first);
+    report->RemoveName(u"twice");
+    EXPECT_EQ(report->FindNamed(u"twice"), nullptr);
+    delete first;
+    delete second;
+}
+
 TEST_F(RoutingTest, NamedControlsAnswerAndTheAllObjectsFormReachesEveryOne)
 {
     WCHAR names[3][8] = {u"Alpha", u"bad", u"gamma"};
