@@ -1,12 +1,8 @@
 #include "engine/storage/swizzle_in.h"
 
-#include <bit>
 #include <cstring>
 
 namespace {
-
-constexpr StoredOrder kHostOrder =
-    std::endian::native == std::endian::little ? StoredOrder::Little : StoredOrder::Big;
 
 // Every block's size and every node's kind is read through these: one load,
 // swapped when the image is in the other order.
@@ -14,14 +10,14 @@ uint32_t getWord(const uint8_t* at, StoredOrder order)
 {
     uint32_t v;
     std::memcpy(&v, at, 4);
-    return order == kHostOrder ? v : __builtin_bswap32(v);
+    return order == storedHostOrder() ? v : __builtin_bswap32(v);
 }
 
 uint16_t getHalf(const uint8_t* at, StoredOrder order)
 {
     uint16_t v;
     std::memcpy(&v, at, 2);
-    return order == kHostOrder ? v : __builtin_bswap16(v);
+    return order == storedHostOrder() ? v : __builtin_bswap16(v);
 }
 
 std::string blockText(uint32_t number) { return "block " + std::to_string(number); }

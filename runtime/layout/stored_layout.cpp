@@ -1,7 +1,6 @@
 #include "runtime/layout/stored_layout.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -12,9 +11,6 @@ constexpr uint32_t kDecimalScale = 15;
 // The native date-time: 32-bit microseconds, 16-bit year at 4, five bytes at 6.
 constexpr uint32_t kDateTimeYear = 4;
 constexpr uint32_t kDateTimeBytes = 6;
-
-constexpr StoredOrder kHostOrder =
-    std::endian::native == std::endian::big ? StoredOrder::Big : StoredOrder::Little;
 
 uint16_t swapped(uint16_t v) { return __builtin_bswap16(v); }
 uint32_t swapped(uint32_t v) { return __builtin_bswap32(v); }
@@ -27,13 +23,13 @@ T load(const uint8_t* at, StoredOrder order)
 {
     T v;
     std::memcpy(&v, at, sizeof v);
-    return order == kHostOrder ? v : swapped(v);
+    return order == storedHostOrder() ? v : swapped(v);
 }
 
 template <typename T>
 void store(uint8_t* at, StoredOrder order, T v)
 {
-    if (order != kHostOrder)
+    if (order != storedHostOrder())
         v = swapped(v);
     std::memcpy(at, &v, sizeof v);
 }
@@ -92,12 +88,12 @@ void store(uint8_t* at, StoredOrder order, T v)
 // A native unsigned integer of width bytes.
 uint64_t nativeNumber(const uint8_t* at, unsigned width)
 {
-    return getNumber(at, width, kHostOrder);
+    return getNumber(at, width, storedHostOrder());
 }
 
 void setNativeNumber(uint8_t* at, unsigned width, uint64_t v)
 {
-    putNumber(at, width, kHostOrder, v);
+    putNumber(at, width, storedHostOrder(), v);
 }
 
 void reverse(uint8_t* at, unsigned width) { std::reverse(at, at + width); }
@@ -230,8 +226,6 @@ bool eachElement(const StoredLayout& layout, Fn&& fn)
 }
 
 }  // namespace
-
-StoredOrder storedHostOrder() { return kHostOrder; }
 
 StoredLayout& StoredLayoutArena::layout(const char* name, uint32_t fieldCount, StoredField** fields)
 {

@@ -12,6 +12,7 @@
 // In the native record the elements follow the head too, or sit in an array
 // the head points to, or in one array per element field (parallel arrays).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -39,7 +40,10 @@ enum class StoredKind : uint8_t {
 enum class StoredOrder : uint8_t { Little, Big };
 
 // The order of the machine this code runs on.
-StoredOrder storedHostOrder();
+constexpr StoredOrder storedHostOrder()
+{
+    return std::endian::native == std::endian::big ? StoredOrder::Big : StoredOrder::Little;
+}
 
 inline constexpr uint32_t STORED_NO_MEMBER = UINT32_MAX;
 inline constexpr uint32_t STORED_REF_WIDTH = 4;
