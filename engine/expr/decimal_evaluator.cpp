@@ -93,7 +93,6 @@ ShDecimal value(const RFExprNode* node, Ctx context)
         return cell->expression ? evaluate(cell->expression, context) : cell->decimalDefault;
     }
     case RFK_CONST_NUMBER:
-        return fromNumber(rfExprEvalNumber(node, context));
     case RFK_CELL_REAL:
         return fromNumber(rfExprEvalNumber(node, context));
     case 284:

@@ -10,21 +10,30 @@
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 
-long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context)
+namespace {
+
+// The rows of the primary buffer; 0 without one.
+int32_t primaryCount(const RFEvalContext* context)
 {
     RFTableRecord* table = rfEvalTable(context);
-    const int32_t count = table && table->primary ? table->primary->Count() : 0;
+    return table && table->primary ? table->primary->Count() : 0;
+}
+
+}  // namespace
+
+long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context)
+{
     switch (node->kind) {
     case RFK_GETROW:
         return static_cast<long double>(context->row) + 1 +
             static_cast<const RFExprRowOffset*>(node)->rowOffset;
     case 190:
-        return count;
+        return primaryCount(context);
     case 270: {
         // Without output state the first row is current.
         RFReportRecord* report = context->report;
         int32_t current = report && report->output ? report->output->currentRow : 0;
-        return current >= 0 && current < count ? current + 1 : RF_NULL_VALUE;
+        return current >= 0 && current < primaryCount(context) ? current + 1 : RF_NULL_VALUE;
     }
     case 208:
         return rfEvalRowHeight(context);
