@@ -1,6 +1,5 @@
 #include "engine/controls/nested_report_gob.h"
 
-#include <cfloat>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -115,7 +114,7 @@ void replaceText(RFParseContext* ctx, WCHAR** slot, WCHAR* text)
 void markArgument(RFValueCell* cell)
 {
     if (cell && cell->kind == RF_KIND_REAL)
-        cell->realValue = DBL_MAX;
+        cell->realValue = RF_NULL_NUMBER;
 }
 
 // Which of the parse context's counters numbers the nested report controls
