@@ -14,6 +14,12 @@ RFControlBandServices gBands = {};
 void rfSetControlBandServices(const RFControlBandServices& services) { gBands = services; }
 const RFControlBandServices& rfControlBandServices() { return gBands; }
 
+RFBandKind rfGobBandKind(RFReportRecord* report, RFBandRecord* band)
+{
+    int32_t number = 0;
+    return band && gBands.kind ? gBands.kind(report, band, &number) : RF_BAND_NONE;
+}
+
 int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border)
 {
     int32_t pixels = 0;

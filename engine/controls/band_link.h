@@ -44,6 +44,8 @@ struct RFControlBandServices {
 };
 void rfSetControlBandServices(const RFControlBandServices& services);
 const RFControlBandServices& rfControlBandServices();
+// The kind of a band; RF_BAND_NONE without a band or a kind service.
+RFBandKind rfGobBandKind(RFReportRecord* report, RFBandRecord* band);
 
 // Links a parsed record into `band` and widens the design width by
 // `extent`; without a band records the syntax error and links nothing.

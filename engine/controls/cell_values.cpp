@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/expr/cell_eval.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/model/report_record.h"
 
@@ -50,6 +51,13 @@ std::u16string rfCellString(RFReportRecord* report, RFValueCell* cell, int32_t r
     std::u16string text = value->text;
     rfExprReleaseString(report->context, value);
     return text;
+}
+
+const CompiledFormat* rfCellFormat(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return nullptr;
+    return cell->evaluateAgain || !cell->format ? rfCellEvalFormat(report, cell) : cell->format;
 }
 
 void rfCellMarkStale(RFValueCell* cell)

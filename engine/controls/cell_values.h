@@ -16,5 +16,8 @@ int32_t rfCellLong(RFReportRecord* report, RFValueCell* cell, int32_t row);
 int32_t rfCellConstLong(const RFValueCell* cell);
 // The text of a string cell (kind 37); empty without a cell or for null.
 std::u16string rfCellString(RFReportRecord* report, RFValueCell* cell, int32_t row);
+// The compiled format of a format cell (kind 38): the one it keeps unless
+// it is marked for evaluation or has none yet; null without a cell.
+const CompiledFormat* rfCellFormat(RFReportRecord* report, RFValueCell* cell);
 // Sets the evaluate-again mark of a cell that has an expression.
 void rfCellMarkStale(RFValueCell* cell);

@@ -12,7 +12,6 @@
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
-#include "engine/expr/cell_eval.h"
 #include "engine/model/report_record.h"
 #include "engine/model/table_record.h"
 #include "engine/model/token_readers.h"
@@ -110,12 +109,7 @@ bool rebuildKeyList(RFParseContext* ctx, RFTableRecord* table)
 // The row's display text of the column: its item through the display format.
 std::u16string displayText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
 {
-    RFValueCell* cell = c->format;
-    const CompiledFormat* format = nullptr;
-    if (cell)
-        format =
-            cell->evaluateAgain || !cell->format ? rfCellEvalFormat(report, cell) : cell->format;
-    RFItemTextStyle style = {format, 0};
+    RFItemTextStyle style = {rfCellFormat(report, c->format), 0};
     WCHAR* text = rfGetItemText(report, row, c->id, &style);
     std::u16string shown = text ? text : u"";
     if (text)

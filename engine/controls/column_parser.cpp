@@ -222,14 +222,12 @@ void discardColumn(RFParseContext* ctx, RFObjectRecord* record)
 RFBandRecord* detailBand(RFParseContext* ctx)
 {
     const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.kind)
+    if (!bands.bandAfter)
         return nullptr;
     for (RFBandRecord* band = bands.bandAfter(ctx->record, nullptr); band;
-         band = bands.bandAfter(ctx->record, band)) {
-        int32_t number = 0;
-        if (bands.kind(ctx->record, band, &number) == RF_BAND_DETAIL)
+         band = bands.bandAfter(ctx->record, band))
+        if (rfGobBandKind(ctx->record, band) == RF_BAND_DETAIL)
             return band;
-    }
     return nullptr;
 }
 

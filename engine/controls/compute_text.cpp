@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/controls/cell_values.h"
 #include "engine/controls/compute_gob.h"
-#include "engine/expr/cell_eval.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_text.h"
 #include "engine/model/output_state.h"
@@ -42,12 +42,7 @@ const char16_t* xslFoPageMark(const RFReportRecord* report, const RFValueCell* c
 
 char16_t* rfComputeText(RFReportRecord* report, RFComputeRecord* field, int32_t* color)
 {
-    RFValueCell* formatCell = field->format;
-    const CompiledFormat* format = nullptr;
-    if (formatCell)
-        format = formatCell->evaluateAgain || !formatCell->format
-            ? rfCellEvalFormat(report, formatCell)
-            : formatCell->format;
+    const CompiledFormat* format = rfCellFormat(report, field->format);
     const RFCellValue value = rfEvalCellValue(report, field->expression);
 
     size_t room = kRoom;

@@ -630,9 +630,7 @@ void RFGob::CheckExtent(RFParseContext* ctx)
 
 void RFGob::MarkGridMoved(RFParseContext* ctx)
 {
-    int32_t number = 0;
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (bands.kind && bands.kind(ctx->record, m_record->band, &number) == RF_BAND_DETAIL)
+    if (rfGobBandKind(ctx->record, m_record->band) == RF_BAND_DETAIL)
         ctx->gridRefresh = 1;
     else
         ctx->gridRebuild = 1;

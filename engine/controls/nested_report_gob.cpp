@@ -1,6 +1,5 @@
 #include "engine/controls/nested_report_gob.h"
 
-#include <cfloat>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -115,7 +114,7 @@ void replaceText(RFParseContext* ctx, WCHAR** slot, WCHAR* text)
 void markArgument(RFValueCell* cell)
 {
     if (cell && cell->kind == RF_KIND_REAL)
-        cell->realValue = DBL_MAX;
+        cell->realValue = RF_NULL_NUMBER;
 }
 
 // Which of the parse context's counters numbers the nested report controls
@@ -142,13 +141,6 @@ int counterOf(RFBandKind kind)
     default:
         return -1;
     }
-}
-
-RFBandKind bandKind(RFReportRecord* report, RFBandRecord* band)
-{
-    const RFControlBandServices& bands = rfControlBandServices();
-    int32_t number = 0;
-    return band && bands.kind ? bands.kind(report, band, &number) : RF_BAND_NONE;
 }
 
 // Calls fn for every nested report control of the report.
@@ -218,14 +210,14 @@ void linkedNested(RFParseContext* ctx, RFObjectRecord* record)
 {
     RFReportRecord* report = ctx->record;
     report->stateB |= RF_B_HAS_NESTED;
-    RFBandKind kind = bandKind(report, record->band);
+    RFBandKind kind = rfGobBandKind(report, record->band);
     int counter = counterOf(kind);
     if (counter < 0)
         return;
     int16_t& count = ctx->nestedCounts[counter];
     if (ctx->kind == RFContextKind::Modify && count == 0) {
         eachNested(report, [&](RFNestedReportRecord* other) {
-            if (&other->head != record && bandKind(report, other->head.band) == kind)
+            if (&other->head != record && rfGobBandKind(report, other->head.band) == kind)
                 ++count;
         });
     }
@@ -431,7 +423,7 @@ int16_t RFReportGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         if (error)
             return 1;
         // Only a control in the detail band pages or trails its child.
-        if (bandKind(ctx->record, m_record->band) == RF_BAND_DETAIL) {
+        if (rfGobBandKind(ctx->record, m_record->band) == RF_BAND_DETAIL) {
             setFlag(&n->nestedFlags, rfGobSpec(m_kind, id)->flag, value != 0);
             ctx->relayout = 1;
         }
@@ -483,14 +475,14 @@ void RFReportGob::DestroyRecord(RFParseContext* ctx)
     if (!m_record)
         return;
     RFReportRecord* report = ctx->record;
-    RFBandKind kind = bandKind(report, m_record->band);
+    RFBandKind kind = rfGobBandKind(report, m_record->band);
     uint16_t sequence = Nested()->sequence;
     RFGob::DestroyRecord(ctx);
     bool any = false;
     eachNested(report, [&](RFNestedReportRecord* other) {
         any = true;
         if (sequence != 0 && other->sequence > sequence &&
-            bandKind(report, other->head.band) == kind)
+            rfGobBandKind(report, other->head.band) == kind)
             --other->sequence;
     });
     if (!any)
