@@ -37,7 +37,6 @@ struct RFParseContext {
     ShList* computedFields;                  // computed fields whose type is settled at the end
     ShList* fontBlocks;                      // font blocks made by this compile
     double release;
-    int32_t crosstabDynamic;
     int32_t deferredPending;
     WCHAR* pointerText;     // "pointer" of the reportflow clause, compiled at the end
     WCHAR* oleClientClass;  // copied into the table record at the end

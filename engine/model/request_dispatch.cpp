@@ -23,6 +23,15 @@ WCHAR* splitPath(WCHAR* path)
     return dot + 1;
 }
 
+// A new table section destroys the controls of dropped columns, and destroy
+// removes one: neither the sparse list nor the cell selection may keep them.
+void forgetDestroyedControls(RFReportflow* report, int16_t status)
+{
+    rfRebuildSparseList(report->Record());
+    if (status == 0)
+        rfSelectionClear(report->Record());
+}
+
 const RFKeywordEntry kVerbs[] = {
     {u"CREATE", 0, 1},
     {u"DESTROY", 2, 1},
@@ -103,15 +112,11 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
                 case 1:
                     if (RFTableVerb table = rfTableVerb())
                         status = table(report, ctx);
-                    // A new table section destroys the controls of dropped
-                    // columns: neither the sparse list nor the cell
-                    // selection may keep them.
-                    rfRebuildSparseList(report->Record());
-                    if (status == 0)
-                        rfSelectionClear(report->Record());
+                    forgetDestroyedControls(report, status);
                     break;
                 case 2:
                     status = rfModifyDestroy(report, ctx);
+                    forgetDestroyedControls(report, status);
                     break;
                 default:
                     break;

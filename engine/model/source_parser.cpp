@@ -488,7 +488,6 @@ void store(RFParseContext* ctx, const ReportSettings& st)
     constexpr uint32_t bitsC = RF_C_PRINT_BUTTONS | RF_C_PREVIEW_BUTTONS | RF_C_PREVIEW_OUTLINE |
         RF_C_HTMLRF | RF_C_HIDEGRAYLINE;
     r->stateC = (r->stateC & ~bitsC) | st.stateC;
-    ctx->crosstabDynamic = st.crosstabDynamic;
     // The crosstab clause that follows keeps the switch as its dynamic flag.
     ctx->crosstabMark = st.crosstabDynamic ? 1 : 0;
 }

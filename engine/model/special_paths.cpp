@@ -10,9 +10,7 @@
 #include "engine/model/messages.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
-#include "engine/model/sparse_list.h"
 #include "engine/model/token_readers.h"
-#include "engine/window/cell_selection.h"
 #include "engine/window/report_requests.h"
 #include "platform/base/wide_string.h"
 
@@ -181,22 +179,15 @@ int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx)
     WCHAR path[kRFPathChars + 1];
     rfPathOfToken(name, path);
     rfTokenRelease(lx->context, name);
-    int16_t status = 1;
     if (crt::wcscmp(path, u"column") == 0) {
         RFDestroyColumn destroy = rfDestroyColumnHandler();
-        status = destroy ? destroy(report, ctx) : 1;
-    } else {
-        RFNamedObject* named = report->FindNamed(path);
-        RFDestroyObject destroy = rfDestroyObjectHandler();
-        if (named && destroy)
-            status = destroy(report, ctx, named);
+        return destroy ? destroy(report, ctx) : 1;
     }
-    // Neither the sparse list nor the cell selection may keep a destroyed
-    // control: the list is built again, the selection dropped.
-    rfRebuildSparseList(report->Record());
-    if (status == 0)
-        rfSelectionClear(report->Record());
-    return status;
+    RFNamedObject* named = report->FindNamed(path);
+    RFDestroyObject destroy = rfDestroyObjectHandler();
+    if (!named || !destroy)
+        return 1;
+    return destroy(report, ctx, named);
 }
 
 namespace {
