@@ -10,7 +10,6 @@ class RFReportflow;
 class RFGroup;
 class RFBand;
 class RFGob;
-class RFGroupBoxGob;
 class RFColumnGob;
 class RFComputeGob;
 class RFCrosstabGob;
@@ -33,7 +32,7 @@ public:
     virtual int32_t VisitForeground(RFBand* band) = 0;
     virtual int32_t VisitHeader(RFBand* band) = 0;
     virtual int32_t VisitSummary(RFBand* band) = 0;
-    // The control kinds whose classes are not built yet come as the
+    // Kinds without an operation of their own on their class come as the
     // common control object.
     virtual int32_t VisitBitmap(RFGob* control) = 0;
     virtual int32_t VisitButton(RFGob* control) = 0;
