@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "engine/controls/column_record.h"
@@ -36,9 +37,17 @@ struct Walk {
     RFObjectRecord* control;
     bool currentRowBand;  // a header band or the footer band, not a graph
     std::vector<const RFObjectRecord*> visited;
-    int16_t column = 0;      // a column control's column, named by its entries
-    bool aggregate = false;  // an aggregate was met
+    int16_t column = 0;           // a column control's column, named by its entries
+    bool aggregate = false;       // an aggregate was met
+    RFDepLists* lists = nullptr;  // the report's lists, once made
 };
+
+RFDepLists* listsOf(Walk& w)
+{
+    if (!w.lists)
+        w.lists = rfDepLists(w.report);
+    return w.lists;
+}
 
 bool inHeaderOrFooter(RFReportRecord* report, const RFObjectRecord* control)
 {
@@ -132,7 +141,7 @@ void walkNode(Walk& w, RFExprNode* node)
 {
     if (!node)
         return;
-    RFDepLists* lists = rfDepLists(w.report);
+    RFDepLists* lists = listsOf(w);
     const int16_t kind = node->kind;
     switch (kind) {
     case RFK_COLUMN_NUMBER:
@@ -232,41 +241,94 @@ void walkNode(Walk& w, RFExprNode* node)
     walkChildren(w, node);
 }
 
-// Every cell of a record by its stored layout, blocks and counted lists of
-// cells included.
-void walkRecord(Walk& w, const void* record, const StoredLayout* layout, int depth)
+// The members of a record that can reach a cell: its expression references,
+// the block references whose records can, and its counted list when its
+// elements can.  Made once per kind of control from the control's layout,
+// so that registering a control skips the members that hold plain values;
+// blocks are followed four deep.
+struct CellPlan {
+    struct Member {
+        uint32_t nativeOffset;
+        uint32_t count;          // pointers from nativeOffset on
+        const CellPlan* target;  // null: an expression
+    };
+    const StoredLayout* layout;
+    std::vector<Member> members;
+    const CellPlan* element = nullptr;  // the counted list's elements
+};
+
+const CellPlan* makePlan(std::deque<CellPlan>& plans, const StoredLayout* layout, int depth)
 {
-    if (!record || !layout || depth > 4)
-        return;
-    const auto* base = static_cast<const uint8_t*>(record);
+    if (!layout || depth > 4)
+        return nullptr;
+    CellPlan plan{layout, {}};
     for (uint32_t f = 0; f < layout->fieldCount; ++f) {
         const StoredField& field = layout->fields[f];
         if (field.nativeOffset == STORED_NO_MEMBER)
             continue;
-        for (uint16_t i = 0; i < field.count; ++i) {
-            void* member = nullptr;
-            std::memcpy(&member, base + field.nativeOffset + static_cast<size_t>(i) * sizeof(void*),
-                sizeof member);
-            if (field.kind == StoredKind::Expr)
-                walkNode(w, static_cast<RFExprNode*>(member));
-            else if (field.kind == StoredKind::Block && field.target)
-                walkRecord(w, member, field.target, depth + 1);
+        if (field.kind == StoredKind::Expr) {
+            plan.members.push_back({field.nativeOffset, field.count, nullptr});
+        } else if (field.kind == StoredKind::Block && field.target) {
+            if (const CellPlan* target = makePlan(plans, field.target, depth + 1))
+                plan.members.push_back({field.nativeOffset, field.count, target});
         }
     }
     // A counted list (the arguments of a nested report): its elements lie
     // after the head or in an array the head points to.
-    if (!layout->element || layout->tail == StoredTail::Columns)
+    if (layout->element && layout->tail != StoredTail::Columns)
+        plan.element = makePlan(plans, layout->element, depth + 1);
+    if (plan.members.empty() && !plan.element)
+        return nullptr;
+    return &plans.emplace_back(std::move(plan));
+}
+
+// The plans of every kind of control; a kind without a layout has none.
+struct ControlPlans {
+    std::deque<CellPlan> plans;
+    const CellPlan* of[RF_GOB_KINDS] = {};
+    bool laidOut[RF_GOB_KINDS] = {};
+
+    ControlPlans()
+    {
+        for (int16_t type = 0; type < RF_GOB_KINDS; ++type) {
+            const StoredLayout* layout = rfGobLayout(type);
+            laidOut[type] = layout != nullptr;
+            of[type] = makePlan(plans, layout, 0);
+        }
+    }
+};
+
+const ControlPlans& controlPlans()
+{
+    static const ControlPlans plans;
+    return plans;
+}
+
+void walkPlan(Walk& w, const uint8_t* record, const CellPlan& plan)
+{
+    for (const CellPlan::Member& m : plan.members) {
+        for (uint32_t i = 0; i < m.count; ++i) {
+            void* member = nullptr;
+            std::memcpy(
+                &member, record + m.nativeOffset + size_t{i} * sizeof(void*), sizeof member);
+            if (!m.target)
+                walkNode(w, static_cast<RFExprNode*>(member));
+            else if (member)
+                walkPlan(w, static_cast<const uint8_t*>(member), *m.target);
+        }
+    }
+    if (!plan.element)
         return;
-    const uint8_t* elements = base + layout->nativeTailOffset;
-    if (layout->tail == StoredTail::Pointer) {
+    const StoredLayout& layout = *plan.layout;
+    const uint8_t* elements = record + layout.nativeTailOffset;
+    if (layout.tail == StoredTail::Pointer) {
         const void* array = nullptr;
         std::memcpy(&array, elements, sizeof array);
         elements = static_cast<const uint8_t*>(array);
     }
-    const uint32_t count = elements ? storedNativeCount(*layout, record) : 0;
+    const uint32_t count = elements ? storedNativeCount(layout, record) : 0;
     for (uint32_t i = 0; i < count; ++i)
-        walkRecord(w, elements + static_cast<size_t>(i) * layout->element->nativeSize,
-            layout->element, depth + 1);
+        walkPlan(w, elements + size_t{i} * layout.element->nativeSize, *plan.element);
 }
 
 // A column's own expression; the column is marked when it uses aggregates.
@@ -386,8 +448,11 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
                 add(w, &lists->currentRow);
         }
     }
-    if (const StoredLayout* layout = rfGobLayout(control->type)) {
-        walkRecord(w, control, layout, 0);
+    const ControlPlans& plans = controlPlans();
+    const int16_t type = control->type;
+    if (type >= 0 && type < RF_GOB_KINDS && plans.laidOut[type]) {
+        if (const CellPlan* plan = plans.of[type])
+            walkPlan(w, reinterpret_cast<const uint8_t*>(control), *plan);
     } else {
         walkNode(w, control->visible);
         walkNode(w, control->tag);
