@@ -1,6 +1,9 @@
 #include "engine/model/report_object.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/controls/control_record.h"
 #include "engine/model/band.h"
@@ -147,14 +150,30 @@ void RFReportflow::FreeNameTables()
         m_record->nameTable = nullptr;
 }
 
+// The names a rebuild has entered, by their text.  Short names that differ
+// in a digit or two share few hash values of the table, so checking each
+// new name there would walk long bucket lists; this set answers instead,
+// and the table appends without looking.
+struct FreshNames {
+    std::unordered_set<std::u16string_view> names;
+};
+
 void RFReportflow::RebuildNameTables()
 {
     FreeNameTables();
     m_names =
-        shHashCreate(bucketsFor(m_record->objectCount), namedKey, 1, 0, m_record->context, nullptr);
+        shHashCreate(bucketsFor(m_record->objectCount), namedKey, 0, 0, m_record->context, nullptr);
     m_record->nameTable = m_names;
+    if (!m_names)
+        return;
+    FreshNames fresh;
+    fresh.names.reserve(static_cast<size_t>(std::max(m_record->objectCount, 0)));
+    m_fresh = &fresh;
     if (RFObjectBuilder enter = rfObjectBuilderOf(RF_BUILD_NAMES))
         enter(this);
+    m_fresh = nullptr;
+    // From now on the table itself keeps each name once.
+    m_names->unique = 1;
 }
 
 bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object)
@@ -175,8 +194,16 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
         return false;
     *entry = RFNamedObject{name, record, object};
     // The table holds names once: a name it holds already keeps its first
-    // object, found by the same lookup that inserts.
-    const int inserted = shHashInsert(m_names, entry);
+    // object, found by the same lookup that inserts (or, while the table is
+    // rebuilt, by the names entered so far).
+    int inserted = 2;
+    if (!m_fresh) {
+        inserted = shHashInsert(m_names, entry);
+    } else if (m_fresh->names.insert(name).second) {
+        inserted = shHashInsert(m_names, entry);
+        if (inserted == 0)
+            m_fresh->names.erase(name);
+    }
     if (inserted != 1)
         memFree(m_record->context, entry);
     return inserted != 0;

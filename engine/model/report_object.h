@@ -217,6 +217,8 @@ private:
     RFObject** m_groups = nullptr;
     int32_t m_groupCount = 0;
     ShHashTable* m_names = nullptr;
+    // While the name table is rebuilt: the names entered so far.
+    struct FreshNames* m_fresh = nullptr;
     RFHostEvents* m_events = nullptr;
 
     bool Append(RFObject*** list, int32_t* count, RFObject* object);
