@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
@@ -141,9 +142,11 @@ void RFReportflow::FreeNameTables()
 {
     if (!m_names)
         return;
-    MemContext* context = m_names->context;
     for (void* entry = shHashFirst(m_names); entry; entry = shHashNext(m_names))
-        memFree(context, entry);
+        FreeEntry(static_cast<RFNamedObject*>(entry));
+    memFree(m_names->context, m_entries);
+    m_entries = nullptr;
+    m_entriesUsed = m_entriesMade = 0;
     shHashFree(m_names);
     m_names = nullptr;
     if (m_record)
@@ -166,8 +169,14 @@ void RFReportflow::RebuildNameTables()
     m_record->nameTable = m_names;
     if (!m_names)
         return;
+    const int32_t objects = std::max(m_record->objectCount, 0);
+    if (objects > 0) {
+        m_entries = static_cast<RFNamedObject*>(memAlloc(
+            m_record->context, sizeof(RFNamedObject) * static_cast<size_t>(objects), nullptr));
+        m_entriesMade = m_entries ? objects : 0;
+    }
     FreshNames fresh;
-    fresh.names.reserve(static_cast<size_t>(std::max(m_record->objectCount, 0)));
+    fresh.names.reserve(static_cast<size_t>(objects));
     m_fresh = &fresh;
     if (RFObjectBuilder enter = rfObjectBuilderOf(RF_BUILD_NAMES))
         enter(this);
@@ -188,8 +197,9 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
             return false;
     }
     CharLowerW(name);
-    auto* entry =
-        static_cast<RFNamedObject*>(memAlloc(m_record->context, sizeof(RFNamedObject), nullptr));
+    auto* entry = m_entriesUsed < m_entriesMade
+        ? &m_entries[m_entriesUsed++]
+        : static_cast<RFNamedObject*>(memAlloc(m_record->context, sizeof(RFNamedObject), nullptr));
     if (!entry)
         return false;
     *entry = RFNamedObject{name, record, object};
@@ -205,7 +215,7 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
             m_fresh->names.erase(name);
     }
     if (inserted != 1)
-        memFree(m_record->context, entry);
+        FreeEntry(entry);
     return inserted != 0;
 }
 
@@ -220,7 +230,23 @@ void RFReportflow::RemoveName(const WCHAR* name)
 {
     if (!m_names || !name || !shHashFind(m_names, name))
         return;
-    memFree(m_record->context, shHashRemoveCurrent(m_names));
+    FreeEntry(static_cast<RFNamedObject*>(shHashRemoveCurrent(m_names)));
+}
+
+bool RFReportflow::OwnEntry(const RFNamedObject* entry) const
+{
+    return entry &&
+        !(std::less<>()(entry, m_entries) || !std::less<>()(entry, m_entries + m_entriesMade));
+}
+
+// An entry made on its own is freed; one of the entries made at once stays
+// until they all go, and the last one taken is taken again by the next name.
+void RFReportflow::FreeEntry(RFNamedObject* entry)
+{
+    if (!OwnEntry(entry))
+        memFree(m_names->context, entry);
+    else if (entry == &m_entries[m_entriesUsed - 1])
+        --m_entriesUsed;
 }
 
 RFObject* RFReportflow::FindBand(RFBandRecord* band)

@@ -250,3 +250,34 @@ TEST_F(ReportObjectTest, MakingReadyGivesTheTableItsMissingBuffers)
 }
 
 }  // namespace
+
+TEST_F(ReportObjectTest, RebuiltNameTablesKeepTheFirstOfANameAndFreeWhatTheyMade)
+{
+    RFReportRecord* r = compile(
+        u"release 11;\r\nreportflow(units=1)\r\nheader(height=20)\r\n"
+        u"table(column=(type=char(20) name=region dbname=\"region\"))\r\n"
+        u"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"5\" name=Twice)\r\n"
+        u"text(band=header text=\"b\" x=\"9\" y=\"1\" height=\"10\" width=\"5\" name=other)\r\n"
+        u"text(band=header text=\"c\" x=\"19\" y=\"1\" height=\"10\" width=\"5\" name=TWICE)\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    RFReportflow* o = r->object;
+    RFObjectRecord* first = r->header->firstObject;
+    RFObjectRecord* third = first->next->next;
+    MemStats before{}, after{};
+    for (int round = 0; round < 2; ++round) {
+        memContextStats(r->context, &before);
+        o->RebuildNameTables();
+        memContextStats(r->context, &after);
+        EXPECT_EQ(after.inUse, before.inUse);
+        ASSERT_NE(o->FindNamed(u"twice"), nullptr);
+        EXPECT_EQ(o->FindNamed(u"twice")->record, first);
+        EXPECT_EQ(o->FindNamed(u"other")->record, first->next);
+        // A name removed and entered again after the rebuild, and a name
+        // the table holds already, which keeps its object.
+        o->RemoveName(u"twice");
+        EXPECT_EQ(o->FindNamed(u"twice"), nullptr);
+        EXPECT_TRUE(o->AddObjectName(third->name, third, nullptr));
+        EXPECT_TRUE(o->AddObjectName(first->name, first, nullptr));
+        EXPECT_EQ(o->FindNamed(u"twice")->record, third);
+    }
+}
