@@ -138,15 +138,25 @@ RFObject* RFReportflow::GroupByNumber(int32_t n) const
     return n >= 1 && n <= m_groupCount ? m_groups[n - 1] : nullptr;
 }
 
+// A block of name entries, small enough to come from the heap's recycled
+// blocks rather than fresh pages.
+struct NameBlock {
+    static constexpr int32_t kEntries = 160;
+    NameBlock* next;
+    int32_t used;
+    RFNamedObject entries[kEntries];
+};
+
 void RFReportflow::FreeNameTables()
 {
     if (!m_names)
         return;
     for (void* entry = shHashFirst(m_names); entry; entry = shHashNext(m_names))
         FreeEntry(static_cast<RFNamedObject*>(entry));
-    memFree(m_names->context, m_entries);
-    m_entries = nullptr;
-    m_entriesUsed = m_entriesMade = 0;
+    while (NameBlock* block = m_nameBlocks) {
+        m_nameBlocks = block->next;
+        memFree(m_names->context, block);
+    }
     shHashFree(m_names);
     m_names = nullptr;
     if (m_record)
@@ -169,14 +179,8 @@ void RFReportflow::RebuildNameTables()
     m_record->nameTable = m_names;
     if (!m_names)
         return;
-    const int32_t objects = std::max(m_record->objectCount, 0);
-    if (objects > 0) {
-        m_entries = static_cast<RFNamedObject*>(memAlloc(
-            m_record->context, sizeof(RFNamedObject) * static_cast<size_t>(objects), nullptr));
-        m_entriesMade = m_entries ? objects : 0;
-    }
     FreshNames fresh;
-    fresh.names.reserve(static_cast<size_t>(objects));
+    fresh.names.reserve(static_cast<size_t>(std::max(m_record->objectCount, 0)));
     m_fresh = &fresh;
     if (RFObjectBuilder enter = rfObjectBuilderOf(RF_BUILD_NAMES))
         enter(this);
@@ -197,8 +201,8 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
             return false;
     }
     CharLowerW(name);
-    auto* entry = m_entriesUsed < m_entriesMade
-        ? &m_entries[m_entriesUsed++]
+    auto* entry = m_fresh
+        ? TakeEntry()
         : static_cast<RFNamedObject*>(memAlloc(m_record->context, sizeof(RFNamedObject), nullptr));
     if (!entry)
         return false;
@@ -233,20 +237,39 @@ void RFReportflow::RemoveName(const WCHAR* name)
     FreeEntry(static_cast<RFNamedObject*>(shHashRemoveCurrent(m_names)));
 }
 
-bool RFReportflow::OwnEntry(const RFNamedObject* entry) const
+RFNamedObject* RFReportflow::TakeEntry()
 {
-    return entry &&
-        !(std::less<>()(entry, m_entries) || !std::less<>()(entry, m_entries + m_entriesMade));
+    if (!m_nameBlocks || m_nameBlocks->used == NameBlock::kEntries) {
+        auto* block =
+            static_cast<NameBlock*>(memAlloc(m_names->context, sizeof(NameBlock), nullptr));
+        if (!block)
+            return nullptr;
+        block->next = m_nameBlocks;
+        block->used = 0;
+        m_nameBlocks = block;
+    }
+    return &m_nameBlocks->entries[m_nameBlocks->used++];
 }
 
-// An entry made on its own is freed; one of the entries made at once stays
-// until they all go, and the last one taken is taken again by the next name.
+NameBlock* RFReportflow::BlockOf(const RFNamedObject* entry) const
+{
+    for (NameBlock* block = m_nameBlocks; block; block = block->next) {
+        if (!std::less<>()(entry, block->entries) &&
+            std::less<>()(entry, block->entries + NameBlock::kEntries))
+            return block;
+    }
+    return nullptr;
+}
+
+// An entry made on its own is freed; one of a block stays until the blocks
+// go, and the last one taken is taken again by the next name.
 void RFReportflow::FreeEntry(RFNamedObject* entry)
 {
-    if (!OwnEntry(entry))
+    NameBlock* block = BlockOf(entry);
+    if (!block)
         memFree(m_names->context, entry);
-    else if (entry == &m_entries[m_entriesUsed - 1])
-        --m_entriesUsed;
+    else if (block == m_nameBlocks && entry == &block->entries[block->used - 1])
+        --block->used;
 }
 
 RFObject* RFReportflow::FindBand(RFBandRecord* band)

@@ -219,12 +219,11 @@ private:
     ShHashTable* m_names = nullptr;
     // While the name table is rebuilt: the names entered so far.
     struct FreshNames* m_fresh = nullptr;
-    // The entries of the names a rebuild enters, made at once for every
-    // object; a name entered later has an entry of its own.
-    RFNamedObject* m_entries = nullptr;
-    int32_t m_entriesUsed = 0;
-    int32_t m_entriesMade = 0;
-    bool OwnEntry(const RFNamedObject* entry) const;
+    // The entries of the names a rebuild enters, made a block of them at a
+    // time; a name entered later has an entry of its own.
+    struct NameBlock* m_nameBlocks = nullptr;
+    RFNamedObject* TakeEntry();
+    struct NameBlock* BlockOf(const RFNamedObject* entry) const;
     void FreeEntry(RFNamedObject* entry);
     RFHostEvents* m_events = nullptr;
 
