@@ -219,18 +219,40 @@ bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
         return false;
     Entry& target = blocks_[number - 1];
     if (holder.layout->borrows && holder.layout->borrows(holder.payload, order_, f)) {
-        ++target.borrows;
+        if (target.borrows++ == 0)
+            borrowed_.push_back(number);
     } else if (target.refs++ == 0) {
         target.holder = visiting_;
+    } else if (target.refs == 2 && target.state != State::Active && !sharable(target)) {
+        // A second holder of a block that allows one is refused at once, so
+        // that settling need not look at every block again (a block held
+        // again through its own references is a cycle, which the walk
+        // reports).
+        return fail(blockText(number) + " is held by 2 references; only one may hold it");
     }
     std::memcpy(slot, &target.native, sizeof target.native);
     stack_.push_back({number, false});
     return true;
 }
 
+bool RFSwizzleIn::sharable(const Entry& e)
+{
+    return e.kind == Kind::CountedText ||
+        ((e.kind == Kind::Record || e.kind == Kind::Expr) && e.layout->shared);
+}
+
+// A counted text, and a record or node that sets itself up or counts its
+// holders; the other blocks are done once walked.
+bool RFSwizzleIn::needsSettling(const Entry& e)
+{
+    return e.kind == Kind::CountedText ||
+        ((e.kind == Kind::Record || e.kind == Kind::Expr) &&
+            (e.layout->afterRead || e.layout->refsNativeOffset != STORED_NO_MEMBER));
+}
+
 // Walks the blocks reached from the root depth first without recursion.  A
 // block met again while it is still being walked closes a cycle.  order
-// gets the blocks children first.
+// gets the blocks that need settling, children first.
 bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 {
     stack_.assign(1, {root, false});
@@ -240,7 +262,9 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
         Entry& e = blocks_[step.number - 1];
         if (step.leave) {
             e.state = State::Done;
-            order.push_back(step.number);
+            ++readCount_;
+            if (needsSettling(e))
+                order.push_back(step.number);
             continue;
         }
         if (e.state == State::Done)
@@ -257,10 +281,10 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
 }
 
 // Once every block is made and filled: links are set (only to a record the
-// structure holds), then in one pass, children before their parents, each
-// block is held as its layout allows and each record sets itself up, so
-// that a record's set-up sees its parts ready and its own bytes are touched
-// once.
+// structure holds), borrowed blocks must have one holder, then in one pass,
+// children before their parents, each counted text or record takes the
+// number of its holders and each record sets itself up, so that a record's
+// set-up sees its parts ready and its own bytes are touched once.
 bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
 {
     for (const Link& link : links_) {
@@ -271,15 +295,15 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
                 std::to_string(link.number) + ", which holds no such record of the structure");
         std::memcpy(link.slot, &e->native, sizeof e->native);
     }
+    for (uint32_t number : borrowed_) {
+        if (blocks_[number - 1].refs != 1)
+            return fail(blockText(number) + " is borrowed without one holder");
+    }
     for (uint32_t number : order) {
         Entry& e = blocks_[number - 1];
-        const bool shared = e.kind == Kind::CountedText ||
-            ((e.kind == Kind::Record || e.kind == Kind::Expr) && e.layout->shared);
-        if (e.refs > 1 && !shared)
+        if (e.refs > 1 && !sharable(e))
             return fail(blockText(number) + " is held by " + std::to_string(e.refs) +
                 " references; only one may hold it");
-        if (e.borrows > 0 && e.refs != 1)
-            return fail(blockText(number) + " is borrowed without one holder");
         // A counted text's count, or a record's own, becomes the number of
         // its holders, so that releasing each holder frees it exactly once.
         const auto refs = static_cast<int32_t>(e.refs);
@@ -331,6 +355,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     ctx_ = ctx;
     subPool_ = memSubPoolCreate(ctx);
     links_.clear();
+    borrowed_.clear();
     marked_ = true;
     std::vector<uint32_t> order;
     order.reserve(blocks_.size());
@@ -341,6 +366,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
         if (subPool_)
             memSubPoolDestroy(ctx, subPool_);
         subPool_ = nullptr;
+        readCount_ = 0;
         reset();
         if (error)
             *error = error_;
@@ -348,7 +374,6 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     }
     *root = blocks_[number - 1].native;
     *subPool = subPool_;
-    readCount_ = static_cast<uint32_t>(order.size());
     return true;
 }
 

@@ -10,10 +10,11 @@
 // have it freed twice.
 // A structure is read in one walk and one settling: each block is checked
 // and its live record or text made when it is first reached, and the walk
-// fills each record (its links are kept); settling sets the links, checks
-// who holds what and lets each record set itself up.  Everything is made in
-// one sub-pool, so a bad image fails with nothing kept and nothing left
-// behind.
+// fills each record (its links are kept) and refuses a second holder of a
+// block that allows one; settling sets the links, checks the borrowed
+// blocks and lets each record that counts its holders or sets itself up do
+// so.  Everything is made in one sub-pool, so a bad image fails with
+// nothing kept and nothing left behind.
 
 #include <cstdint>
 #include <string>
@@ -91,6 +92,9 @@ private:
     };
 
     static uint32_t terminated(const uint8_t* at, uint32_t units);
+    // Whether a block may have several holders.
+    static bool sharable(const Entry& e);
+    static bool needsSettling(const Entry& e);
     bool walk(uint32_t root, std::vector<uint32_t>& order);
     bool make(uint32_t number);
     bool visit(uint32_t number);
@@ -112,6 +116,7 @@ private:
     uint32_t readCount_ = 0;
     StoredLayoutArena made_;  // layouts made for their holders, for one read
     std::vector<Link> links_;
+    std::vector<uint32_t> borrowed_;  // blocks that some reference borrows
     // While a block is visited: its number and the walk's stack.
     uint32_t visiting_ = 0;
     std::vector<Step> stack_;
