@@ -42,7 +42,8 @@ const StoredLayout kBinary = {.name = "two-operand node",
     .nativeSize = sizeof(RFExprBinary),
     .fields = kBinaryFields,
     .fieldCount = std::size(kBinaryFields),
-    .afterRead = binaryAfterRead};
+    .afterRead = binaryAfterRead,
+    .afterReadAlone = true};
 
 const StoredField kUnaryFields[] = {
     KIND(RFExprUnary),
@@ -306,6 +307,7 @@ bool cellAfterRead(void* native, void* reader);
         .fields = list,                                                                            \
         .fieldCount = std::size(list),                                                             \
         .afterRead = cellAfterRead,                                                                \
+        .afterReadAlone = true,                                                                    \
         .shared = true}
 
 const StoredField kBoolCellFields[] = {

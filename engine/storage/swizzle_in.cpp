@@ -67,8 +67,8 @@ bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
             at += 4;
             if (length > size - at)
                 return fail("the image ends inside " + blockText(n));
-            blocks_.push_back({image + at, length, Kind::None, State::New, nullptr, nullptr, 0, 0,
-                0, 0, nullptr});
+            blocks_.push_back({image + at, length, Kind::None, State::New, false, nullptr, nullptr,
+                0, 0, 0, 0, nullptr});
             at += length;
         }
         if (at != size)
@@ -229,6 +229,10 @@ bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
         // again through its own references is a cycle, which the walk
         // reports).
         return fail(blockText(number) + " is held by 2 references; only one may hold it");
+    } else if (target.state == State::Done && !target.again && setsUpAlone(target)) {
+        // Set up already, with fewer holders.
+        target.again = true;
+        again_.push_back(number);
     }
     std::memcpy(slot, &target.native, sizeof target.native);
     stack_.push_back({number, false});
@@ -243,6 +247,11 @@ bool RFSwizzleIn::sharable(const Entry& e)
 
 // A counted text, and a record or node that sets itself up or counts its
 // holders; the other blocks are done once walked.
+bool RFSwizzleIn::setsUpAlone(const Entry& e)
+{
+    return (e.kind == Kind::Record || e.kind == Kind::Expr) && e.layout->afterReadAlone;
+}
+
 bool RFSwizzleIn::needsSettling(const Entry& e)
 {
     return e.kind == Kind::CountedText ||
@@ -263,8 +272,16 @@ bool RFSwizzleIn::walk(uint32_t root, std::vector<uint32_t>& order)
         if (step.leave) {
             e.state = State::Done;
             ++readCount_;
-            if (needsSettling(e))
+            if (!needsSettling(e))
+                continue;
+            // A record that needs nothing but its parts sets itself up now,
+            // while its bytes are at hand.
+            if (setsUpAlone(e)) {
+                if (!setUp(step.number))
+                    return false;
+            } else {
                 order.push_back(step.number);
+            }
             continue;
         }
         if (e.state == State::Done)
@@ -299,30 +316,41 @@ bool RFSwizzleIn::settle(const std::vector<uint32_t>& order)
         if (blocks_[number - 1].refs != 1)
             return fail(blockText(number) + " is borrowed without one holder");
     }
+    for (uint32_t number : again_) {
+        if (!setUp(number))
+            return false;
+    }
     for (uint32_t number : order) {
-        Entry& e = blocks_[number - 1];
-        if (e.refs > 1 && !sharable(e))
-            return fail(blockText(number) + " is held by " + std::to_string(e.refs) +
-                " references; only one may hold it");
-        // A counted text's count, or a record's own, becomes the number of
-        // its holders, so that releasing each holder frees it exactly once.
-        const auto refs = static_cast<int32_t>(e.refs);
-        if (e.kind == Kind::CountedText) {
-            std::memcpy(e.native, &refs, 4);
-            continue;
-        }
-        if (e.kind == Kind::Text)
-            continue;
-        if (e.layout->refsNativeOffset != STORED_NO_MEMBER)
-            std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
-        if (!e.layout->afterRead)
-            continue;
-        readingRefs_ = e.refs;
-        readingHolder_ = e.holder ? blocks_[e.holder - 1].native : nullptr;
-        if (!e.layout->afterRead(e.native, this))
-            return fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
+        if (!setUp(number))
+            return false;
     }
     return true;
+}
+
+// A block takes the number of its holders (a counted text's count, or a
+// record's own, so that releasing each holder frees it exactly once) and
+// sets itself up.
+bool RFSwizzleIn::setUp(uint32_t number)
+{
+    Entry& e = blocks_[number - 1];
+    if (e.refs > 1 && !sharable(e))
+        return fail(blockText(number) + " is held by " + std::to_string(e.refs) +
+            " references; only one may hold it");
+    const auto refs = static_cast<int32_t>(e.refs);
+    if (e.kind == Kind::CountedText) {
+        std::memcpy(e.native, &refs, 4);
+        return true;
+    }
+    if (e.kind == Kind::Text)
+        return true;
+    if (e.layout->refsNativeOffset != STORED_NO_MEMBER)
+        std::memcpy(static_cast<uint8_t*>(e.native) + e.layout->refsNativeOffset, &refs, 4);
+    if (!e.layout->afterRead)
+        return true;
+    readingRefs_ = e.refs;
+    readingHolder_ = e.holder ? blocks_[e.holder - 1].native : nullptr;
+    return e.layout->afterRead(e.native, this) ||
+        fail(blockText(number) + ": " + e.layout->name + " cannot be set up");
 }
 
 void RFSwizzleIn::reset()
@@ -333,6 +361,7 @@ void RFSwizzleIn::reset()
     for (Entry& e : blocks_) {
         e.kind = Kind::None;
         e.state = State::New;
+        e.again = false;
         e.layout = nullptr;
         e.declared = nullptr;
         e.count = 0;
@@ -356,6 +385,7 @@ bool RFSwizzleIn::read(const StoredLayout& layout, uint32_t number, MemContext* 
     subPool_ = memSubPoolCreate(ctx);
     links_.clear();
     borrowed_.clear();
+    again_.clear();
     marked_ = true;
     std::vector<uint32_t> order;
     order.reserve(blocks_.size());

@@ -70,6 +70,7 @@ private:
         uint32_t size;
         Kind kind;
         State state;
+        bool again;  // set up before its last holder was found: set up again when settling
         const StoredLayout* layout;    // records and nodes
         const StoredLayout* declared;  // records: the layout their references name
         uint32_t count;                // tail elements, or text units with the terminator
@@ -95,6 +96,8 @@ private:
     // Whether a block may have several holders.
     static bool sharable(const Entry& e);
     static bool needsSettling(const Entry& e);
+    static bool setsUpAlone(const Entry& e);
+    bool setUp(uint32_t number);
     bool walk(uint32_t root, std::vector<uint32_t>& order);
     bool make(uint32_t number);
     bool visit(uint32_t number);
@@ -117,6 +120,7 @@ private:
     StoredLayoutArena made_;  // layouts made for their holders, for one read
     std::vector<Link> links_;
     std::vector<uint32_t> borrowed_;  // blocks that some reference borrows
+    std::vector<uint32_t> again_;     // blocks set up before their last holder was found
     // While a block is visited: its number and the walk's stack.
     uint32_t visiting_ = 0;
     std::vector<Step> stack_;

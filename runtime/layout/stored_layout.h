@@ -113,6 +113,11 @@ struct StoredLayout {
     // refers to are read (run-time state to set up); false fails the read.
     // The second argument is the reader's own context.
     bool (*afterRead)(void* native, void* reader) = nullptr;
+    // True when afterRead looks at nothing but the record and the records it
+    // holds (no link, no holder, no other part of the structure): a reader
+    // may then call it as soon as those are read, and calls it again when
+    // the record gains holders later.
+    bool afterReadAlone = false;
     // Records of this layout may have several holders within one structure
     // (a counted record, or one its holders release in turn).  Any other
     // record, and every plain text, has exactly one: a reader refuses an

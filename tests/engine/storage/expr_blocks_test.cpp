@@ -360,7 +360,22 @@ TEST_F(ExprBlocks, SharedNodeIsStoredOnceAndReadsBackShared)
     EXPECT_EQ(reinterpret_cast<RFValueCell*>(back->cells[0])->shared, 1);
     release(back->cells[0]);
     release(back->cells[1]);
-    release(cell);
+
+    // Held inside the first attribute's expression and by the second
+    // attribute, which the reader reaches first: the holder found last
+    // still counts.
+    TreeBuilder t(context);
+    RFValueCell* outer = t.cell(RFK_CELL_REAL, u"x", t.binary(RFK_ADD, cell, t.number(1)));
+    Attributes nested{{outer, cell}};
+    back = read(write(nested, StoredOrder::Little), &why);
+    ASSERT_NE(back, nullptr) << why;
+    auto* inner =
+        static_cast<RFExprBinary*>(reinterpret_cast<RFValueCell*>(back->cells[0])->expression);
+    EXPECT_EQ(inner->left, back->cells[1]);
+    EXPECT_EQ(reinterpret_cast<RFValueCell*>(back->cells[1])->shared, 1);
+    release(back->cells[0]);
+    release(back->cells[1]);
+    release(outer);
 }
 
 TEST_F(ExprBlocks, NodeBlocksHoldTheirFieldsAtTheStoredOffsetsInBothOrders)
