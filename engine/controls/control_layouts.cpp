@@ -467,6 +467,7 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
     .fields = kFontFields,
     .fieldCount = countOf(kFontFields),
     .afterRead = fontAfterRead,
+    .afterReadAlone = true,
     .shared = true};
 #define GOB_LAYOUT(var, label, bytes, Record, list, after)                                         \
     const StoredLayout var = {.name = label,                                                       \
@@ -474,7 +475,8 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
         .nativeSize = sizeof(Record),                                                              \
         .fields = list,                                                                            \
         .fieldCount = countOf(list),                                                               \
-        .afterRead = after}
+        .afterRead = after,                                                                        \
+        .afterReadAlone = true}
 
 GOB_LAYOUT(kRFHtmlLinkLayout, "html link", 24, RFHtmlLink, kLinkFields, linkAfterRead);
 GOB_LAYOUT(kRFTextLayout, "text control", 104, RFTextRecord, kTextFields, gobAfterRead);
