@@ -84,6 +84,8 @@ void walkChildren(Walk& w, RFExprNode* node)
     using S = RFExprShape;
     switch (rfExprKindInfo(node->kind).shape) {
     case S::Binary:
+        // The right operand is fetched while the left one is walked.
+        __builtin_prefetch(static_cast<RFExprBinary*>(node)->right);
         walkNode(w, static_cast<RFExprBinary*>(node)->left);
         walkNode(w, static_cast<RFExprBinary*>(node)->right);
         break;
@@ -92,6 +94,8 @@ void walkChildren(Walk& w, RFExprNode* node)
         break;
     case S::Ternary: {
         auto* n = static_cast<RFExprTernary*>(node);
+        __builtin_prefetch(n->second);
+        __builtin_prefetch(n->third);
         walkNode(w, n->first);
         walkNode(w, n->second);
         walkNode(w, n->third);
@@ -306,6 +310,16 @@ const ControlPlans& controlPlans()
 
 void walkPlan(Walk& w, const uint8_t* record, const CellPlan& plan)
 {
+    // The record's cells and blocks are fetched together before the walk
+    // needs them one by one.
+    for (const CellPlan::Member& m : plan.members) {
+        for (uint32_t i = 0; i < m.count; ++i) {
+            const void* member = nullptr;
+            std::memcpy(
+                &member, record + m.nativeOffset + size_t{i} * sizeof(void*), sizeof member);
+            __builtin_prefetch(member);
+        }
+    }
     for (const CellPlan::Member& m : plan.members) {
         for (uint32_t i = 0; i < m.count; ++i) {
             void* member = nullptr;
