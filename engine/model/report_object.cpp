@@ -1,10 +1,11 @@
 #include "engine/model/report_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/controls/control_record.h"
 #include "engine/model/band.h"
@@ -163,12 +164,57 @@ void RFReportflow::FreeNameTables()
         m_record->nameTable = nullptr;
 }
 
-// The names a rebuild has entered, by their text.  Short names that differ
-// in a digit or two share few hash values of the table, so checking each
-// new name there would walk long bucket lists; this set answers instead,
-// and the table appends without looking.
+// The names a rebuild has entered, in an open-addressed table of their
+// texts kept at most half full.  Short names that differ in a digit or two
+// share few hash values of the name table, so checking each new name there
+// would walk long bucket lists; this table answers instead, and the name
+// table appends without looking.
 struct FreshNames {
-    std::unordered_set<std::u16string_view> names;
+public:
+    explicit FreshNames(size_t expected)
+        : slots_(std::bit_ceil(std::max<size_t>(2 * expected, 16)), nullptr)
+    {
+    }
+
+    // The slot of a name: holding it when entered, else empty (the table
+    // grows first, so that entering the name there keeps it half empty).
+    const WCHAR** slotOf(const WCHAR* name)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        return find(slots_, name);
+    }
+    void enter(const WCHAR** slot, const WCHAR* name)
+    {
+        *slot = name;
+        ++count_;
+    }
+
+private:
+    static const WCHAR** find(std::vector<const WCHAR*>& slots, const WCHAR* name)
+    {
+        // FNV-1a over the units, probing the following slots.
+        uint64_t h = 14695981039346656037u;
+        for (const WCHAR* c = name; *c; ++c)
+            h = (h ^ *c) * 1099511628211u;
+        const size_t mask = slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            if (!slots[i] || std::u16string_view(slots[i]) == name)
+                return &slots[i];
+        }
+    }
+    void grow()
+    {
+        std::vector<const WCHAR*> grown(2 * slots_.size(), nullptr);
+        for (const WCHAR* name : slots_) {
+            if (name)
+                *find(grown, name) = name;
+        }
+        slots_.swap(grown);
+    }
+
+    std::vector<const WCHAR*> slots_;
+    size_t count_ = 0;
 };
 
 void RFReportflow::RebuildNameTables()
@@ -179,8 +225,7 @@ void RFReportflow::RebuildNameTables()
     m_record->nameTable = m_names;
     if (!m_names)
         return;
-    FreshNames fresh;
-    fresh.names.reserve(static_cast<size_t>(std::max(m_record->objectCount, 0)));
+    FreshNames fresh(static_cast<size_t>(std::max(m_record->objectCount, 0)));
     m_fresh = &fresh;
     if (RFObjectBuilder enter = rfObjectBuilderOf(RF_BUILD_NAMES))
         enter(this);
@@ -213,10 +258,10 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
     int inserted = 2;
     if (!m_fresh) {
         inserted = shHashInsert(m_names, entry);
-    } else if (m_fresh->names.insert(name).second) {
+    } else if (const WCHAR** slot = m_fresh->slotOf(name); !*slot) {
         inserted = shHashInsert(m_names, entry);
-        if (inserted == 0)
-            m_fresh->names.erase(name);
+        if (inserted == 1)
+            m_fresh->enter(slot, name);
     }
     if (inserted != 1)
         FreeEntry(entry);
