@@ -67,8 +67,8 @@ bool RFSwizzleIn::open(const uint8_t* image, size_t size, std::string* error)
             at += 4;
             if (length > size - at)
                 return fail("the image ends inside " + blockText(n));
-            blocks_.push_back({image + at, length, Kind::None, State::New, false, nullptr, nullptr,
-                0, 0, 0, 0, nullptr});
+            blocks_.push_back({image + at, nullptr, nullptr, nullptr, length, 0, 0, Kind::None,
+                State::New, false, false});
             at += length;
         }
         if (at != size)
@@ -141,17 +141,17 @@ bool RFSwizzleIn::make(uint32_t number)
         const uint32_t head = e.kind == Kind::CountedText ? 4 : 0;
         if (e.size < head + 2 || (e.size - head) % 2 != 0)
             return fail(blockText(number) + ": a text of " + std::to_string(e.size) + " bytes");
-        e.count = terminated(e.payload + head, (e.size - head) / 2);
-        if (e.count == 0)
+        const uint32_t units = terminated(e.payload + head, (e.size - head) / 2);
+        if (units == 0)
             return fail(blockText(number) + ": a text without its terminator");
-        e.native = memAlloc(ctx_, head + 2 * size_t{e.count}, subPool_);
+        e.native = memAlloc(ctx_, head + 2 * size_t{units}, subPool_);
         if (!e.native)
             return fail("no memory for " + blockText(number));
         auto* text = reinterpret_cast<char16_t*>(static_cast<uint8_t*>(e.native) + head);
         if (order_ == storedHostOrder()) {
-            std::memcpy(text, e.payload + head, 2 * size_t{e.count});
+            std::memcpy(text, e.payload + head, 2 * size_t{units});
         } else {
-            for (uint32_t i = 0; i < e.count; ++i)
+            for (uint32_t i = 0; i < units; ++i)
                 text[i] = getHalf(e.payload + head + 2 * i, order_);
         }
         return true;
@@ -174,9 +174,10 @@ bool RFSwizzleIn::make(uint32_t number)
             return fail(blockText(number) + ": no " + e.declared->name + " of a known kind");
     }
     std::string why;
-    if (!storedCount(*e.layout, e.payload, e.size, order_, &e.count, &why))
+    uint32_t count = 0;
+    if (!storedCount(*e.layout, e.payload, e.size, order_, &count, &why))
         return fail(blockText(number) + ": " + why);
-    const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, e.count));
+    const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, count));
     e.native = memAlloc(ctx_, bytes, subPool_);
     if (!e.native)
         return fail("no memory for " + blockText(number));
@@ -219,8 +220,9 @@ bool RFSwizzleIn::reference(const StoredField& f, uint32_t number, void* slot)
         return false;
     Entry& target = blocks_[number - 1];
     if (holder.layout->borrows && holder.layout->borrows(holder.payload, order_, f)) {
-        if (target.borrows++ == 0)
+        if (!target.borrowed)
             borrowed_.push_back(number);
+        target.borrowed = true;
     } else if (target.refs++ == 0) {
         target.holder = visiting_;
     } else if (target.refs == 2 && target.state != State::Active && !sharable(target)) {
@@ -359,16 +361,8 @@ void RFSwizzleIn::reset()
         return;
     marked_ = false;
     for (Entry& e : blocks_) {
-        e.kind = Kind::None;
-        e.state = State::New;
-        e.again = false;
-        e.layout = nullptr;
-        e.declared = nullptr;
-        e.count = 0;
-        e.refs = 0;
-        e.borrows = 0;
-        e.holder = 0;
-        e.native = nullptr;
+        e = {e.payload, nullptr, nullptr, nullptr, e.size, 0, 0, Kind::None, State::New, false,
+            false};
     }
 }
 

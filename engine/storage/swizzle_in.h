@@ -67,18 +67,18 @@ private:
     enum class State : uint8_t { New, Active, Done };
     struct Entry {
         const uint8_t* payload;
-        uint32_t size;
-        Kind kind;
-        State state;
-        bool again;  // set up before its last holder was found: set up again when settling
         const StoredLayout* layout;    // records and nodes
         const StoredLayout* declared;  // records: the layout their references name
-        uint32_t count;                // tail elements, or text units with the terminator
-        uint32_t refs;                 // references that hold the block within the structure
-        uint32_t borrows;              // references that borrow it
-        uint32_t holder;               // the block of its first holder
         void* native;
+        uint32_t size;
+        uint32_t refs;    // references that hold the block within the structure
+        uint32_t holder;  // the block of its first holder
+        Kind kind;
+        State state;
+        bool borrowed;  // some reference borrows it
+        bool again;     // set up before its last holder was found: set up again when settling
     };
+
     struct Step {
         uint32_t number;
         bool leave;
