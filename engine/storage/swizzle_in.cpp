@@ -177,6 +177,21 @@ bool RFSwizzleIn::make(uint32_t number)
     uint32_t count = 0;
     if (!storedCount(*e.layout, e.payload, e.size, order_, &count, &why))
         return fail(blockText(number) + ": " + why);
+    // The entry of the block's first reference is fetched now, so that it
+    // has arrived when the walk fills the block.
+    const StoredLayout& layout = *e.layout;
+    for (uint32_t i = 0; i < layout.fieldCount; ++i) {
+        const StoredField& f = layout.fields[i];
+        if (f.nativeOffset == STORED_NO_MEMBER ||
+            (f.kind != StoredKind::Expr && f.kind != StoredKind::Text &&
+                f.kind != StoredKind::Block && f.kind != StoredKind::CountedText))
+            continue;
+        const uint32_t first = getWord(e.payload + f.offset, order_);
+        if (first != 0 && first <= blocks_.size()) {
+            __builtin_prefetch(&blocks_[first - 1]);
+            break;
+        }
+    }
     const auto bytes = static_cast<size_t>(storedNativeSizeFor(*e.layout, count));
     e.native = memAlloc(ctx_, bytes, subPool_);
     if (!e.native)
