@@ -1,5 +1,6 @@
 #include "platform/kernel/virtual_memory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <map>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr uintptr_t kPageSize = 4096;
+constexpr uintptr_t kHugePageSize = uintptr_t{2} << 20;
 
 // Base and size of every live reservation, so that a release can unmap the
 // whole range and a commit can be refused outside any reservation.
@@ -27,15 +29,24 @@ Reservations& reservations()
     return *r;
 }
 
-bool insideReservation(uintptr_t start, uintptr_t end)
+// The reservation holding [start, end), as base and length; length 0 when
+// the range is not inside one.
+std::pair<uintptr_t, size_t> reservationOf(uintptr_t start, uintptr_t end)
 {
     Reservations& r = reservations();
     std::lock_guard guard(r.lock);
     auto it = r.ranges.upper_bound(start);
     if (it == r.ranges.begin())
-        return false;
+        return {0, 0};
     --it;
-    return start >= it->first && end <= it->first + it->second;
+    if (start >= it->first && end <= it->first + it->second)
+        return *it;
+    return {0, 0};
+}
+
+bool insideReservation(uintptr_t start, uintptr_t end)
+{
+    return reservationOf(start, end).second != 0;
 }
 
 int protection(DWORD protect, bool* ok)
@@ -62,6 +73,26 @@ int protection(DWORD protect, bool* ok)
 
 uintptr_t pageDown(uintptr_t a) { return a & ~(kPageSize - 1); }
 uintptr_t pageUp(uintptr_t a) { return (a + kPageSize - 1) & ~(kPageSize - 1); }
+uintptr_t hugeDown(uintptr_t a) { return a & ~(kHugePageSize - 1); }
+uintptr_t hugeUp(uintptr_t a) { return (a + kHugePageSize - 1) & ~(kHugePageSize - 1); }
+
+// Maps `length` bytes (a multiple of the huge page size) on a huge-page
+// boundary and asks for huge pages there: the system backs a granule with one
+// when the whole granule is accessible at its first touch.
+void* mapHuge(size_t length, int prot)
+{
+    void* p = mmap(
+        nullptr, length + kHugePageSize, prot, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return p;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = hugeUp(a);
+    if (aligned > a)
+        munmap(p, aligned - a);
+    munmap(reinterpret_cast<void*>(aligned + length), a + kHugePageSize - aligned);
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // a hint only
+    return reinterpret_cast<void*>(aligned);
+}
 
 }  // namespace
 
@@ -74,16 +105,18 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (size > SIZE_MAX - kPageSize) {
+    if (size > SIZE_MAX - 2 * kHugePageSize) {  // no such range exists
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
 
     if (address == nullptr) {
-        size_t length = pageUp(size);
-        bool commit = (allocationType & MEM_COMMIT) != 0;
-        void* p = mmap(nullptr, length, commit ? prot : PROT_NONE,
-            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        const bool huge = size >= kHugePageSize;
+        const size_t length = huge ? hugeUp(size) : pageUp(size);
+        const int initial = (allocationType & MEM_COMMIT) != 0 ? prot : PROT_NONE;
+        void* p = huge
+            ? mapHuge(length, initial)
+            : mmap(nullptr, length, initial, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
@@ -101,11 +134,22 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
     }
     uintptr_t start = pageDown(reinterpret_cast<uintptr_t>(address));
     uintptr_t end = pageUp(reinterpret_cast<uintptr_t>(address) + size);
-    if (!insideReservation(start, end)) {
+    const auto [base, length] = reservationOf(start, end);
+    if (length == 0) {
         SetLastError(ERROR_INVALID_ADDRESS);
         return nullptr;
     }
-    if (mprotect(reinterpret_cast<void*>(start), end - start, prot) != 0) {
+    // In a huge-page reservation read-write pages are committed by whole
+    // granules: a granule committed page by page would never get its huge
+    // page, and first touches of single pages are what a growing heap pays
+    // most for.
+    uintptr_t from = start;
+    uintptr_t to = end;
+    if (length >= kHugePageSize && prot == (PROT_READ | PROT_WRITE)) {
+        from = std::max(base, hugeDown(start));
+        to = std::min(base + length, hugeUp(end));
+    }
+    if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
