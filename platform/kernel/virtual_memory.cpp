@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,12 +16,23 @@ namespace {
 
 constexpr uintptr_t kPageSize = 4096;
 constexpr uintptr_t kHugePageSize = uintptr_t{2} << 20;
+// Reservations from this size on are backed by huge pages.  A huge page is
+// resident as soon as one of its bytes is touched, which only pays in a
+// range that a grown heap fills.
+constexpr size_t kHugeReservation = size_t{16} << 20;
 
-// Base and size of every live reservation, so that a release can unmap the
-// whole range and a commit can be refused outside any reservation.
+// Every live reservation, so that a release can unmap the whole range and a
+// commit can be refused outside any reservation.  A huge-page reservation
+// also knows which of its granules are wholly read-write, so that committing
+// pages there again costs no system call.
+struct Reservation {
+    size_t length;
+    std::vector<bool> open;  // per 2 MB granule, in huge-page reservations
+};
+
 struct Reservations {
     std::mutex lock;
-    std::map<uintptr_t, size_t> ranges;
+    std::map<uintptr_t, Reservation> ranges;
 };
 
 Reservations& reservations()
@@ -29,24 +41,24 @@ Reservations& reservations()
     return *r;
 }
 
-// The reservation holding [start, end), as base and length; length 0 when
-// the range is not inside one.
-std::pair<uintptr_t, size_t> reservationOf(uintptr_t start, uintptr_t end)
+// The reservation holding [start, end), or null; the caller holds the lock.
+std::pair<const uintptr_t, Reservation>* reservationOf(
+    Reservations& r, uintptr_t start, uintptr_t end)
 {
-    Reservations& r = reservations();
-    std::lock_guard guard(r.lock);
     auto it = r.ranges.upper_bound(start);
     if (it == r.ranges.begin())
-        return {0, 0};
+        return nullptr;
     --it;
-    if (start >= it->first && end <= it->first + it->second)
-        return *it;
-    return {0, 0};
+    if (start >= it->first && end <= it->first + it->second.length)
+        return &*it;
+    return nullptr;
 }
 
 bool insideReservation(uintptr_t start, uintptr_t end)
 {
-    return reservationOf(start, end).second != 0;
+    Reservations& r = reservations();
+    std::lock_guard guard(r.lock);
+    return reservationOf(r, start, end) != nullptr;
 }
 
 int protection(DWORD protect, bool* ok)
@@ -111,7 +123,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
     }
 
     if (address == nullptr) {
-        const bool huge = size >= kHugePageSize;
+        const bool huge = size >= kHugeReservation;
         const size_t length = huge ? hugeUp(size) : pageUp(size);
         const int initial = (allocationType & MEM_COMMIT) != 0 ? prot : PROT_NONE;
         void* p = huge
@@ -123,7 +135,8 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         }
         Reservations& r = reservations();
         std::lock_guard guard(r.lock);
-        r.ranges[reinterpret_cast<uintptr_t>(p)] = length;
+        r.ranges[reinterpret_cast<uintptr_t>(p)] = {
+            length, std::vector<bool>(huge ? length / kHugePageSize : 0, initial != PROT_NONE)};
         return p;
     }
 
@@ -132,22 +145,44 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         SetLastError(ERROR_INVALID_ADDRESS);
         return nullptr;
     }
-    uintptr_t start = pageDown(reinterpret_cast<uintptr_t>(address));
-    uintptr_t end = pageUp(reinterpret_cast<uintptr_t>(address) + size);
-    const auto [base, length] = reservationOf(start, end);
-    if (length == 0) {
+    const uintptr_t start = pageDown(reinterpret_cast<uintptr_t>(address));
+    const uintptr_t end = pageUp(reinterpret_cast<uintptr_t>(address) + size);
+    Reservations& r = reservations();
+    std::unique_lock guard(r.lock);
+    auto* reservation = reservationOf(r, start, end);
+    if (!reservation) {
         SetLastError(ERROR_INVALID_ADDRESS);
         return nullptr;
     }
     // In a huge-page reservation read-write pages are committed by whole
     // granules: a granule committed page by page would never get its huge
     // page, and first touches of single pages are what a growing heap pays
-    // most for.
+    // most for.  Its granule states change with the protection, under the
+    // lock, so that a granule marked open is never partly closed.
     uintptr_t from = start;
     uintptr_t to = end;
-    if (length >= kHugePageSize && prot == (PROT_READ | PROT_WRITE)) {
-        from = std::max(base, hugeDown(start));
-        to = std::min(base + length, hugeUp(end));
+    std::vector<bool>& open = reservation->second.open;
+    if (open.empty()) {
+        guard.unlock();
+    } else {
+        const uintptr_t base = reservation->first;
+        const bool readWrite = prot == (PROT_READ | PROT_WRITE);
+        if (readWrite) {
+            from = hugeDown(start);
+            to = std::min(base + reservation->second.length, hugeUp(end));
+        }
+        const auto first = open.begin() + static_cast<ptrdiff_t>((from - base) / kHugePageSize);
+        const auto last =
+            open.begin() + static_cast<ptrdiff_t>((to - 1 - base) / kHugePageSize) + 1;
+        if (readWrite && std::all_of(first, last, [](bool o) { return o; }))
+            return reinterpret_cast<LPVOID>(start);
+        std::fill(first, last, false);
+        if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        std::fill(first, last, readWrite);
+        return reinterpret_cast<LPVOID>(start);
     }
     if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -167,7 +202,7 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType)
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        munmap(address, it->second);
+        munmap(address, it->second.length);
         r.ranges.erase(it);
         return TRUE;
     }
@@ -175,11 +210,22 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    uintptr_t start = pageDown(a);
-    uintptr_t end = pageUp(a + size);
-    if (!insideReservation(start, end)) {
+    const uintptr_t start = pageDown(a);
+    const uintptr_t end = pageUp(a + size);
+    Reservations& r = reservations();
+    std::unique_lock guard(r.lock);
+    auto* reservation = reservationOf(r, start, end);
+    if (!reservation) {
         SetLastError(ERROR_INVALID_ADDRESS);
         return FALSE;
+    }
+    std::vector<bool>& open = reservation->second.open;
+    if (open.empty()) {
+        guard.unlock();
+    } else {
+        const uintptr_t base = reservation->first;
+        std::fill(open.begin() + static_cast<ptrdiff_t>((start - base) / kHugePageSize),
+            open.begin() + static_cast<ptrdiff_t>((end - 1 - base) / kHugePageSize) + 1, false);
     }
     void* p = reinterpret_cast<void*>(start);
     // Dropping the pages gives the memory back; the protection makes the range

@@ -63,7 +63,7 @@ TEST(VirtualMemory, LargeReservationsCommitWholeGranules)
 {
     constexpr size_t kGranule = size_t{2} << 20;
     auto* base = static_cast<volatile char*>(
-        VirtualAlloc(nullptr, 3 * kGranule + 100, MEM_RESERVE, PAGE_NOACCESS));
+        VirtualAlloc(nullptr, 9 * kGranule + 100, MEM_RESERVE, PAGE_NOACCESS));
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % kGranule, 0u);
     char* b = const_cast<char*>(base);
@@ -77,8 +77,8 @@ TEST(VirtualMemory, LargeReservationsCommitWholeGranules)
     EXPECT_DEATH(base[kGranule - 1] = 1, "");
 
     // The granule past the requested size is part of the reservation.
-    ASSERT_NE(VirtualAlloc(b + 3 * kGranule, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
-    base[4 * kGranule - 1] = 1;
+    ASSERT_NE(VirtualAlloc(b + 9 * kGranule, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    base[10 * kGranule - 1] = 1;
 
     // Decommitting gives single pages back: they fault, and read as zero
     // once committed again.
