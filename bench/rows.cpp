@@ -4,7 +4,9 @@
 // fresh memory and once on a pool warmed by the same rows made and freed
 // before (first touches of fresh pages dominate the cold figure); and the compile of a
 // report whose "data(" clause carries 100,000 such rows.  Resident memory
-// growth per row is reported as the counter "bytes_per_row".
+// growth per row is reported as the counter "bytes_per_row".  The fresh pass
+// runs once and first: the heap keeps the buffers of freed pools committed
+// for reuse, so a later pass in the same process is no longer fresh.
 
 #include <cstring>
 #include <string>
@@ -94,7 +96,8 @@ void BM_RowsThroughItemSetter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows * 6);
     state.counters["bytes_per_row"] = bytesPerRow;
 }
-BENCHMARK(BM_RowsThroughItemSetter)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsThroughItemSetter)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsThroughItemSetter)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 struct PlainRow {
     char16_t s[21];

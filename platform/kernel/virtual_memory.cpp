@@ -1,9 +1,11 @@
 #include "platform/kernel/virtual_memory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,12 +15,24 @@
 namespace {
 
 constexpr uintptr_t kPageSize = 4096;
+constexpr uintptr_t kHugePageSize = uintptr_t{2} << 20;
+// Reservations from this size on are backed by huge pages.  A huge page is
+// resident as soon as one of its bytes is touched, which only pays in a
+// range that a grown heap fills.
+constexpr size_t kHugeReservation = size_t{16} << 20;
 
-// Base and size of every live reservation, so that a release can unmap the
-// whole range and a commit can be refused outside any reservation.
+// Every live reservation, so that a release can unmap the whole range and a
+// commit can be refused outside any reservation.  A huge-page reservation
+// also knows which of its granules are wholly read-write, so that committing
+// pages there again costs no system call.
+struct Reservation {
+    size_t length;
+    std::vector<bool> open;  // per 2 MB granule, in huge-page reservations
+};
+
 struct Reservations {
     std::mutex lock;
-    std::map<uintptr_t, size_t> ranges;
+    std::map<uintptr_t, Reservation> ranges;
 };
 
 Reservations& reservations()
@@ -27,15 +41,24 @@ Reservations& reservations()
     return *r;
 }
 
+// The reservation holding [start, end), or null; the caller holds the lock.
+std::pair<const uintptr_t, Reservation>* reservationOf(
+    Reservations& r, uintptr_t start, uintptr_t end)
+{
+    auto it = r.ranges.upper_bound(start);
+    if (it == r.ranges.begin())
+        return nullptr;
+    --it;
+    if (start >= it->first && end <= it->first + it->second.length)
+        return &*it;
+    return nullptr;
+}
+
 bool insideReservation(uintptr_t start, uintptr_t end)
 {
     Reservations& r = reservations();
     std::lock_guard guard(r.lock);
-    auto it = r.ranges.upper_bound(start);
-    if (it == r.ranges.begin())
-        return false;
-    --it;
-    return start >= it->first && end <= it->first + it->second;
+    return reservationOf(r, start, end) != nullptr;
 }
 
 int protection(DWORD protect, bool* ok)
@@ -62,6 +85,26 @@ int protection(DWORD protect, bool* ok)
 
 uintptr_t pageDown(uintptr_t a) { return a & ~(kPageSize - 1); }
 uintptr_t pageUp(uintptr_t a) { return (a + kPageSize - 1) & ~(kPageSize - 1); }
+uintptr_t hugeDown(uintptr_t a) { return a & ~(kHugePageSize - 1); }
+uintptr_t hugeUp(uintptr_t a) { return (a + kHugePageSize - 1) & ~(kHugePageSize - 1); }
+
+// Maps `length` bytes (a multiple of the huge page size) on a huge-page
+// boundary and asks for huge pages there: the system backs a granule with one
+// when the whole granule is accessible at its first touch.
+void* mapHuge(size_t length, int prot)
+{
+    void* p = mmap(
+        nullptr, length + kHugePageSize, prot, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return p;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = hugeUp(a);
+    if (aligned > a)
+        munmap(p, aligned - a);
+    munmap(reinterpret_cast<void*>(aligned + length), a + kHugePageSize - aligned);
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // a hint only
+    return reinterpret_cast<void*>(aligned);
+}
 
 }  // namespace
 
@@ -74,23 +117,26 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (size > SIZE_MAX - kPageSize) {
+    if (size > SIZE_MAX - 2 * kHugePageSize) {  // no such range exists
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
 
     if (address == nullptr) {
-        size_t length = pageUp(size);
-        bool commit = (allocationType & MEM_COMMIT) != 0;
-        void* p = mmap(nullptr, length, commit ? prot : PROT_NONE,
-            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        const bool huge = size >= kHugeReservation;
+        const size_t length = huge ? hugeUp(size) : pageUp(size);
+        const int initial = (allocationType & MEM_COMMIT) != 0 ? prot : PROT_NONE;
+        void* p = huge
+            ? mapHuge(length, initial)
+            : mmap(nullptr, length, initial, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
         Reservations& r = reservations();
         std::lock_guard guard(r.lock);
-        r.ranges[reinterpret_cast<uintptr_t>(p)] = length;
+        r.ranges[reinterpret_cast<uintptr_t>(p)] = {
+            length, std::vector<bool>(huge ? length / kHugePageSize : 0, initial != PROT_NONE)};
         return p;
     }
 
@@ -99,13 +145,46 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         SetLastError(ERROR_INVALID_ADDRESS);
         return nullptr;
     }
-    uintptr_t start = pageDown(reinterpret_cast<uintptr_t>(address));
-    uintptr_t end = pageUp(reinterpret_cast<uintptr_t>(address) + size);
-    if (!insideReservation(start, end)) {
+    const uintptr_t start = pageDown(reinterpret_cast<uintptr_t>(address));
+    const uintptr_t end = pageUp(reinterpret_cast<uintptr_t>(address) + size);
+    Reservations& r = reservations();
+    std::unique_lock guard(r.lock);
+    auto* reservation = reservationOf(r, start, end);
+    if (!reservation) {
         SetLastError(ERROR_INVALID_ADDRESS);
         return nullptr;
     }
-    if (mprotect(reinterpret_cast<void*>(start), end - start, prot) != 0) {
+    // In a huge-page reservation read-write pages are committed by whole
+    // granules: a granule committed page by page would never get its huge
+    // page, and first touches of single pages are what a growing heap pays
+    // most for.  Its granule states change with the protection, under the
+    // lock, so that a granule marked open is never partly closed.
+    uintptr_t from = start;
+    uintptr_t to = end;
+    std::vector<bool>& open = reservation->second.open;
+    if (open.empty()) {
+        guard.unlock();
+    } else {
+        const uintptr_t base = reservation->first;
+        const bool readWrite = prot == (PROT_READ | PROT_WRITE);
+        if (readWrite) {
+            from = hugeDown(start);
+            to = std::min(base + reservation->second.length, hugeUp(end));
+        }
+        const auto first = open.begin() + static_cast<ptrdiff_t>((from - base) / kHugePageSize);
+        const auto last =
+            open.begin() + static_cast<ptrdiff_t>((to - 1 - base) / kHugePageSize) + 1;
+        if (readWrite && std::all_of(first, last, [](bool o) { return o; }))
+            return reinterpret_cast<LPVOID>(start);
+        std::fill(first, last, false);
+        if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        std::fill(first, last, readWrite);
+        return reinterpret_cast<LPVOID>(start);
+    }
+    if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -123,7 +202,7 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType)
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        munmap(address, it->second);
+        munmap(address, it->second.length);
         r.ranges.erase(it);
         return TRUE;
     }
@@ -131,11 +210,22 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    uintptr_t start = pageDown(a);
-    uintptr_t end = pageUp(a + size);
-    if (!insideReservation(start, end)) {
+    const uintptr_t start = pageDown(a);
+    const uintptr_t end = pageUp(a + size);
+    Reservations& r = reservations();
+    std::unique_lock guard(r.lock);
+    auto* reservation = reservationOf(r, start, end);
+    if (!reservation) {
         SetLastError(ERROR_INVALID_ADDRESS);
         return FALSE;
+    }
+    std::vector<bool>& open = reservation->second.open;
+    if (open.empty()) {
+        guard.unlock();
+    } else {
+        const uintptr_t base = reservation->first;
+        std::fill(open.begin() + static_cast<ptrdiff_t>((start - base) / kHugePageSize),
+            open.begin() + static_cast<ptrdiff_t>((end - 1 - base) / kHugePageSize) + 1, false);
     }
     void* p = reinterpret_cast<void*>(start);
     // Dropping the pages gives the memory back; the protection makes the range

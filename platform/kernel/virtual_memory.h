@@ -21,6 +21,10 @@ inline constexpr DWORD PAGE_EXECUTE_READWRITE = 0x40;
 // MEM_RESERVE and/or MEM_COMMIT.  With a null address a new range is
 // reserved (and committed when asked); with an address, the pages of
 // [address, address + size) inside an existing reservation are committed.
+// A reservation of 16 MB or more starts on a 2 MB boundary and is backed by
+// huge pages where the system has them; read-write commits there take whole
+// 2 MB granules of it, so pages of a committed granule stay accessible until
+// they are decommitted.
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 
 // MEM_DECOMMIT: decommits the pages touching [address, address + size).

@@ -13,6 +13,15 @@
 
 using namespace vx::heap;
 
+namespace {
+
+// A new region is at least as large as all the address space reserved so far,
+// up to this size: a growing heap takes few, large reservations, which the
+// system can back with huge pages.
+constexpr size_t kMaxRegionGrowth = size_t{64} << 20;
+
+}  // namespace
+
 uintptr_t VxHeap::allocVM(size_t size)
 {
     heapLowMemoryCheck();
@@ -196,7 +205,11 @@ BuddyBlock* VxHeap::allocBuddyBlock(int sizeClass, bool acceptWhole)
             return taken;
         }
         buddyLock_.unlock();
-        size_t regionSize = std::max<size_t>(classes_[sizeClass], 65536);
+        vmLock_.lock();
+        const size_t reserved = reservedBytes_;
+        vmLock_.unlock();
+        const size_t regionSize =
+            std::max<size_t>({classes_[sizeClass], 65536, std::min(reserved, kMaxRegionGrowth)});
         uintptr_t region = allocVM(regionSize);
         if (!region)
             return nullptr;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/memory/heap_manager.h"
+
 namespace vx::heap {
 
 inline uintptr_t& word(uintptr_t u, size_t below)
@@ -45,6 +47,38 @@ inline void writeGuards(uintptr_t u, size_t size)
     const uint32_t guard = static_cast<uint32_t>(serialWord(u));
     std::memcpy(reinterpret_cast<void*>(u + size), &guard, 4);
     std::memcpy(reinterpret_cast<void*>(u + size + 4), &guard, 4);
+}
+
+inline constexpr uintptr_t kPoolWordTag = 1;
+inline constexpr uintptr_t kPoolWordFreed = 2;
+
+inline uintptr_t& poolWordAt(uintptr_t u) { return word(u, 8); }
+inline bool isPoolBufferBlock(uintptr_t u) { return (poolWordAt(u) & kPoolWordTag) != 0; }
+
+// The pool word of a block `offset` bytes into its buffer.
+inline uintptr_t poolWord(int sizeClass, uintptr_t offset)
+{
+    return (offset << 32) | (static_cast<uintptr_t>(sizeClass) << 8) | kPoolWordTag;
+}
+
+// The header word of any block: a pool-buffer block answers its class << 8,
+// or the freed mark.
+inline uintptr_t blockHeader(uintptr_t u)
+{
+    const uintptr_t w = poolWordAt(u);
+    if (!(w & kPoolWordTag))
+        return headerWord(u);
+    return (w & kPoolWordFreed) ? kFreedMark : (w & 0xFF00);
+}
+
+// The header address of the block that owns any block, or 0: a pool-buffer
+// block's is its pool's, kept at the start of its buffer.
+inline uintptr_t blockParent(uintptr_t u)
+{
+    const uintptr_t w = poolWordAt(u);
+    if (!(w & kPoolWordTag))
+        return w;
+    return *reinterpret_cast<const uintptr_t*>(u - (w >> 32));
 }
 
 inline int classOfHeader(uintptr_t h) { return static_cast<int>((h >> 8) & 0xFF); }

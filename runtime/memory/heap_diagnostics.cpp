@@ -136,9 +136,9 @@ void VxHeap::hexDump(const void* address, size_t length)
 
 void VxHeap::logBlock(uintptr_t u, const char* label)
 {
-    const uintptr_t header = headerWord(u);
+    const uintptr_t header = blockHeader(u);
     if (!label)
-        label = parentWord(u) ? "  child" : "parent";
+        label = blockParent(u) ? "  child" : "parent";
     if (header == kFreedMark) {
         heapLogf("%016lX  %s (size %lu)", ul(u), label, 0ul);
         return;
@@ -166,7 +166,7 @@ bool VxHeap::check(uintptr_t u)
 {
     if (!u || u == fatalBlock_)
         return true;
-    const uintptr_t header = headerWord(u);
+    const uintptr_t header = blockHeader(u);
     if (header == kFreedMark) {
         heapError(reinterpret_cast<void*>(u), "check: block was previously freed");
         return false;
@@ -262,10 +262,11 @@ void VxHeap::heapDumpBlock(uintptr_t u)
 {
     const bool running = reportRunning_;
     if (u && u != fatalBlock_) {
-        const uintptr_t header = headerWord(u);
+        const uintptr_t header = blockHeader(u);
+        const size_t shortPrefix = isPoolBufferBlock(u) ? kPoolPrefix : 16;
         if (header == kFreedMark) {
             heapLog("\n----------------- Block Header (Freed block)\n");
-            hexDump(reinterpret_cast<void*>(u - 16), 16);
+            hexDump(reinterpret_cast<void*>(u - shortPrefix), shortPrefix);
         } else if (header & kIsDebug) {
             heapLog("\n----------------- Block Header (Debug)\n");
             hexDump(reinterpret_cast<void*>(u - kDebugPrefix), kDebugPrefix);
@@ -277,7 +278,7 @@ void VxHeap::heapDumpBlock(uintptr_t u)
             hexDump(reinterpret_cast<void*>(u - kChildPrefix), kChildPrefix);
         } else {
             heapLog("\n----------------- Block Header\n");
-            hexDump(reinterpret_cast<void*>(u - 16), 16);
+            hexDump(reinterpret_cast<void*>(u - shortPrefix), shortPrefix);
         }
         if (header != kFreedMark) {
             size_t size = currentSize(u);
@@ -300,7 +301,7 @@ void VxHeap::heapDumpBlock(uintptr_t u)
         heapLog(kSeparator);
         heapLog("Now checking all other heap blocks...");
         checkAllBlocks();
-        const uintptr_t header = u ? headerWord(u) : 0;
+        const uintptr_t header = u ? blockHeader(u) : 0;
         if (u && header != kFreedMark && (header & kIsDebug) && sourceWord(u)) {
             heapLog("\nPlease check usage of heap blocks allocated at:\n");
             heapLogf(" file: %.900s", text(sourceWord(u), ""));

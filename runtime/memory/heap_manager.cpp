@@ -134,7 +134,8 @@ size_t VxHeap::smallChunk(int sizeClass, bool debug) const
 
 size_t VxHeap::poolChunk(int sizeClass) const
 {
-    return roundUp(classes_[sizeClass] + kPoolPrefix, 16);
+    // Eight-byte steps: the pool word keeps every block aligned to 8 bytes.
+    return roundUp(classes_[sizeClass] + kPoolPrefix, 8);
 }
 
 int VxHeap::slotFor(int sizeClass)
@@ -195,7 +196,7 @@ void* VxHeap::alloc(size_t size, const VxTypeRecord* record, void* parentBlock)
     if (parentBlock) {
         if (reportIfFreed(parentBlock, "alloc: parent was already freed"))
             return nullptr;
-        if ((headerWord(reinterpret_cast<uintptr_t>(parentBlock)) & kIsDebug) &&
+        if ((blockHeader(reinterpret_cast<uintptr_t>(parentBlock)) & kIsDebug) &&
             !check(reinterpret_cast<uintptr_t>(parentBlock)))
             return nullptr;
     }
@@ -310,7 +311,7 @@ void VxHeap::free(void* block)
         return;
     if (tracing())
         logBlock(u, "free");
-    const uintptr_t header = headerWord(u);
+    const uintptr_t header = blockHeader(u);
     const int cls = classOfHeader(header);
     if (header & kIsDebug) {
         if (!check(u))
@@ -324,7 +325,7 @@ void VxHeap::free(void* block)
 
     if (!(header & kHasChild)) {
         // A block served from a pool's buffers.
-        uintptr_t p = parentWord(u);
+        uintptr_t p = isPoolBufferBlock(u) ? blockParent(u) : 0;
         uintptr_t ph = p ? headerAt(p) : 0;
         if (!p || ph == kFreedMark || !(ph & kIsPool)) {
             heapError(block, "free: block has no child header, parent is not memory pool");
@@ -332,8 +333,8 @@ void VxHeap::free(void* block)
         }
         auto* pool = reinterpret_cast<MemoryPool*>(userOfHeader(p));
         pool->locks[cls].lock();
-        headerWord(u) = kFreedMark;
-        parentWord(u) = pool->freeList[cls];
+        poolWordAt(u) |= kPoolWordFreed;
+        *reinterpret_cast<uintptr_t*>(u) = pool->freeList[cls];
         pool->freeList[cls] = u;
         pool->locks[cls].unlock();
         return;
@@ -379,7 +380,7 @@ bool VxHeap::reportIfFreed(const void* block, const char* message)
         heapError(nullptr, "%s", message);
         return true;
     }
-    if (headerWord(reinterpret_cast<uintptr_t>(block)) == kFreedMark) {
+    if (blockHeader(reinterpret_cast<uintptr_t>(block)) == kFreedMark) {
         heapError(block, "%s", message);
         return true;
     }
@@ -478,7 +479,7 @@ void VxHeap::unlinkDebug(uintptr_t u)
 
 size_t VxHeap::currentSize(uintptr_t u) const
 {
-    uintptr_t header = headerWord(u);
+    uintptr_t header = blockHeader(u);
     if (header & kHasLarge)
         return currentWord(u);
     return classes_[classOfHeader(header)];
@@ -494,7 +495,7 @@ bool VxHeap::size(const void* block, size_t* current, size_t* min, size_t* max)
     const uintptr_t u = reinterpret_cast<uintptr_t>(block);
     if (reportIfFreed(block, "size: block was previously freed"))
         return false;
-    const uintptr_t header = headerWord(u);
+    const uintptr_t header = blockHeader(u);
     if ((header & kIsDebug) && !check(u))
         return false;
     const int cls = classOfHeader(header);
@@ -538,7 +539,7 @@ void* VxHeap::resize(void* block, size_t newSize, size_t min, size_t max)
         heapError(block, "resize: new size is greater than maximum size");
         return nullptr;
     }
-    const uintptr_t header = headerWord(u);
+    const uintptr_t header = blockHeader(u);
     const int cls = classOfHeader(header);
     if ((header & kHasLarge) && cls > lastSmall_) {
         auto* descriptor = reinterpret_cast<BuddyBlock*>(descriptorWord(u));
@@ -571,7 +572,7 @@ void* VxHeap::parent(const void* block)
     const uintptr_t u = reinterpret_cast<uintptr_t>(block);
     if (reportIfFreed(block, "parent: block was previously freed"))
         return nullptr;
-    uintptr_t p = parentWord(u);
+    uintptr_t p = blockParent(u);
     return p ? reinterpret_cast<void*>(userOfHeader(p)) : nullptr;
 }
 
@@ -592,20 +593,20 @@ void VxHeap::adopt(void* childBlock, void* parentBlock)
     if (reportIfFreed(parentBlock, "adopt: parent block was previously freed"))
         return;
     // Children always hang from a block without parent.
-    if (parentWord(p))
-        p = userOfHeader(parentWord(p));
+    if (blockParent(p))
+        p = userOfHeader(blockParent(p));
     if (reportIfFreed(childBlock, "adopt: child block was previously freed"))
         return;
-    if (headerWord(p) == kFreedMark) {
+    if (blockHeader(p) == kFreedMark) {
         heapError(reinterpret_cast<void*>(p), "adopt: parent block was previously freed");
         return;
     }
-    const uintptr_t ch = headerWord(c);
-    const uintptr_t ph = headerWord(p);
+    const uintptr_t ch = blockHeader(c);
+    const uintptr_t ph = blockHeader(p);
     if (((ch & kIsDebug) && !check(c)) || ((ph & kIsDebug) && !check(p)))
         return;
-    if (parentWord(c)) {
-        if (parentWord(c) != headerOfUser(p))
+    if (blockParent(c)) {
+        if (blockParent(c) != headerOfUser(p))
             heapError(childBlock, "adopt: child block was already adopted");
         return;
     }
@@ -648,7 +649,7 @@ void* VxHeap::realloc(void* block, size_t newSize, const VxTypeRecord* record)
 void VxHeap::moveContents(void* to, const void* from, size_t n)
 {
     const auto isPlainLarge = [this](uintptr_t u) {
-        const uintptr_t header = headerWord(u);
+        const uintptr_t header = blockHeader(u);
         return (header & (kHasLarge | kIsDebug)) == kHasLarge && classOfHeader(header) > lastSmall_;
     };
     const uintptr_t t = reinterpret_cast<uintptr_t>(to);

@@ -17,6 +17,12 @@
 //   function, u-120 type name, u-128 serial number
 // A debug block has two 32-bit guard words after its user bytes, both the
 // low half of its serial number.
+// A block served from a pool's buffer has a single word at u-8, the pool
+// word: bit 0 set (a parent word is an aligned address, so the bit tells the
+// two layouts apart), bit 1 once the block is freed, bits 8-15 the size class
+// and bits 32-63 the block's distance from the start of its buffer, whose
+// first word is the header address of the pool.  A freed one keeps the next
+// free block of its class in its first user word.
 
 #include <atomic>
 #include <cstdarg>
@@ -43,7 +49,7 @@ inline constexpr uintptr_t kIsPool = 0x80000000;
 inline constexpr size_t kChildPrefix = 32;   // user bytes of an ordinary block
 inline constexpr size_t kLargePrefix = 64;   // of a large block
 inline constexpr size_t kDebugPrefix = 128;  // of a debug block
-inline constexpr size_t kPoolPrefix = 16;    // of a pool-buffer block
+inline constexpr size_t kPoolPrefix = 8;     // of a pool-buffer block
 inline constexpr size_t kGuardBytes = 8;
 // Overhead a large block carries inside its buddy block (room for the debug
 // header and the guard words).

@@ -14,6 +14,14 @@ namespace {
 const VxTypeRecord kPoolRecord = {"MemoryPool", "allocPool", "free", "svxheap", 596};
 const VxTypeRecord kPoolBufferRecord = {"PoolBuffer", "alloc", "free", "svxheap", 598};
 
+// A buffer's first word names its pool (see the pool word in heap_manager.h).
+constexpr size_t kBufferPrefix = 8;
+
+void setBufferPool(uintptr_t base, MemoryPool* pool)
+{
+    *reinterpret_cast<uintptr_t*>(base) = headerOfUser(reinterpret_cast<uintptr_t>(pool));
+}
+
 }  // namespace
 
 MemoryPool* VxHeap::allocPool(MEM_POOL* owner)
@@ -63,7 +71,8 @@ PoolBuffer* VxHeap::newPoolBuffer(MemoryPool* pool, size_t chunk)
     }
     bufferCacheLock_.unlock();
     if (cached) {
-        cached->used = 0;
+        setBufferPool(cached->base, pool);
+        cached->used = kBufferPrefix;
         cached->next = nullptr;
         pool->byteCount += cached->size;
         return cached;
@@ -76,7 +85,7 @@ PoolBuffer* VxHeap::newPoolBuffer(MemoryPool* pool, size_t chunk)
         releaseBuddyBlock(block);
         return nullptr;
     }
-    size_t first = roundUp(chunk, pageSize_);
+    size_t first = roundUp(kBufferPrefix + chunk, pageSize_);
     if (!commitVM(block->address, first)) {
         free(buffer);
         releaseBuddyBlock(block);
@@ -87,7 +96,8 @@ PoolBuffer* VxHeap::newPoolBuffer(MemoryPool* pool, size_t chunk)
     ++cs.inUse;
     cs.lock.unlock();
     block->committed = first;
-    *buffer = {block, block->address, 0, block->size, first, nullptr};
+    *buffer = {block, block->address, kBufferPrefix, block->size, first, nullptr};
+    setBufferPool(block->address, pool);
     pool->byteCount += block->size;
     return buffer;
 }
@@ -113,7 +123,8 @@ void* VxHeap::allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool*
     lock.lock();
     uintptr_t u = pool->freeList[cls];
     if (u) {
-        pool->freeList[cls] = parentWord(u);
+        pool->freeList[cls] = *reinterpret_cast<uintptr_t*>(u);
+        poolWordAt(u) &= ~kPoolWordFreed;
     } else {
         PoolBuffer* buffer = pool->current[cls];
         if (!buffer) {
@@ -126,7 +137,9 @@ void* VxHeap::allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool*
                 return nullptr;
             }
             pool->current[cls] = buffer;
-        } else if (buffer->used + chunk > buffer->committed) {
+        }
+        // A kept buffer may come with fewer pages committed than this chunk needs.
+        if (buffer->used + chunk > buffer->committed) {
             size_t need = std::min(roundUp(buffer->used + chunk, pageSize_), buffer->size);
             if (!commitVM(buffer->base + buffer->committed, need - buffer->committed)) {
                 lock.unlock();
@@ -137,6 +150,7 @@ void* VxHeap::allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool*
             buffer->block->committed = need;
         }
         u = buffer->base + buffer->used + kPoolPrefix;
+        poolWordAt(u) = poolWord(cls, u - buffer->base);
         buffer->used += chunk;
         size_t rest = buffer->size - buffer->used;
         if (rest < chunk) {
@@ -158,8 +172,6 @@ void* VxHeap::allocFromPool(size_t size, const VxTypeRecord* record, MemoryPool*
             }
         }
     }
-    headerWord(u) = static_cast<uintptr_t>(cls) << 8;
-    parentWord(u) = headerOfUser(reinterpret_cast<uintptr_t>(pool));
     lock.unlock();
     if (tracing())
         logBlock(u, "allocFromPool");

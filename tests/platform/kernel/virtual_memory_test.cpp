@@ -59,6 +59,36 @@ TEST(VirtualMemory, UncommittedPagesFault)
     VirtualFree(const_cast<char*>(base), 0, MEM_RELEASE);
 }
 
+TEST(VirtualMemory, LargeReservationsCommitWholeGranules)
+{
+    constexpr size_t kGranule = size_t{2} << 20;
+    auto* base = static_cast<volatile char*>(
+        VirtualAlloc(nullptr, 9 * kGranule + 100, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % kGranule, 0u);
+    char* b = const_cast<char*>(base);
+
+    // Committing one page of the second granule answers that page and
+    // makes the whole granule usable; the first stays reserved.
+    EXPECT_EQ(VirtualAlloc(b + kGranule + 4096 + 10, 100, MEM_COMMIT, PAGE_READWRITE),
+        b + kGranule + 4096);
+    EXPECT_EQ(base[kGranule], 0);
+    base[2 * kGranule - 1] = 5;
+    EXPECT_DEATH(base[kGranule - 1] = 1, "");
+
+    // The granule past the requested size is part of the reservation.
+    ASSERT_NE(VirtualAlloc(b + 9 * kGranule, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    base[10 * kGranule - 1] = 1;
+
+    // Decommitting gives single pages back: they fault, and read as zero
+    // once committed again.
+    EXPECT_EQ(VirtualFree(b + 2 * kGranule - 4096, 4096, MEM_DECOMMIT), TRUE);
+    EXPECT_DEATH(base[2 * kGranule - 1] = 1, "");
+    ASSERT_NE(VirtualAlloc(b + kGranule, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(base[2 * kGranule - 1], 0);
+    EXPECT_EQ(VirtualFree(b, 0, MEM_RELEASE), TRUE);
+}
+
 TEST(VirtualMemory, CommittedPagesMoveWithoutCopying)
 {
     auto* a = static_cast<char*>(VirtualAlloc(nullptr, 8 * 4096, MEM_RESERVE, PAGE_NOACCESS));

@@ -157,6 +157,27 @@ TEST(HeapBuddySystem, GrowsByNewRegionsWhenFull)
     EXPECT_EQ(h->committedBytes(), 0u);
 }
 
+TEST(HeapBuddySystem, RegionsGrowWithTheHeap)
+{
+    // 100 MB in blocks of 500,000 bytes: each new region is as large as all
+    // reserved before it (up to 64 MB), so a handful of reservations serve.
+    TestHeap h(kHeapGuardCheck | kHeapTrace, 0);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200; ++i) {
+        blocks.push_back(h->alloc(500000, nullptr, nullptr));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    EXPECT_GE(h->reservedBytes(), 200u * 500000u);
+    for (void* b : blocks)
+        h->free(b);
+    const std::string log = h.log();
+    size_t reservations = 0;
+    for (size_t at = log.find("allocVM("); at != std::string::npos;
+         at = log.find("allocVM(", at + 1))
+        ++reservations;
+    EXPECT_LE(reservations, 12u);
+}
+
 TEST(HeapBlocks, SmallBlocksAreReusedFromTheirFreeList)
 {
     TestHeap h;
@@ -290,9 +311,21 @@ TEST(HeapPools, SmallRequestsComeFromBuffersAboveTheThreshold)
     size_t count = pool->byteCount;
     EXPECT_GE(count, 4096u + 8192u);  // the buffer counts whole
 
-    // Freed buffer blocks are reused; many blocks fill and retire buffers.
+    // A buffer block carries one word before its bytes: the next one follows
+    // its class size plus eight.
+    auto* second = static_cast<char*>(h->allocFromPool(100, nullptr, pool));
+    EXPECT_EQ(
+        second - static_cast<char*>(buffered), static_cast<ptrdiff_t>(h->usableSize(buffered) + 8));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 8, 0u);
+
+    // Freed buffer blocks are reused, and freeing one twice is refused;
+    // many blocks fill and retire buffers.
     h->free(buffered);
+    EXPECT_EQ(headerOf(buffered), vx::heap::kFreedMark);
+    h->free(buffered);
+    EXPECT_NE(h.log().find("free: block was previously freed"), std::string::npos);
     EXPECT_EQ(h->allocFromPool(100, nullptr, pool), buffered);
+    EXPECT_EQ(h->parent(buffered), pool);
     for (int i = 0; i < 2000; ++i) {
         auto* b = static_cast<char*>(h->allocFromPool(8 + i % 3000, nullptr, pool));
         ASSERT_NE(b, nullptr);

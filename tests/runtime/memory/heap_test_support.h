@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
 
 class TestHeap {
@@ -60,5 +61,5 @@ private:
 
 inline uintptr_t headerOf(const void* block)
 {
-    return *reinterpret_cast<const uintptr_t*>(static_cast<const char*>(block) - 16);
+    return vx::heap::blockHeader(reinterpret_cast<uintptr_t>(block));
 }
