@@ -74,21 +74,20 @@ public:
         memContextDestroy(memory);
     }
 
-    RFValueCell* bound(const char16_t* text)
-    {
-        char16_t error[RF_EXPR_ERROR_CHARS];
-        symbols->sourceText = text;
-        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
-        symbols->sourceText = nullptr;
-        rfExprBindAggregates(&report, cell);
-        return cell;
-    }
+    // An expression compiled over the columns, such as a group's key.
     RFValueCell* key(const char16_t* text)
     {
         char16_t error[RF_EXPR_ERROR_CHARS];
         symbols->sourceText = text;
         RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
         symbols->sourceText = nullptr;
+        return cell;
+    }
+    // An expression compiled with its aggregates bound to the report.
+    RFValueCell* bound(const char16_t* text)
+    {
+        RFValueCell* cell = key(text);
+        rfExprBindAggregates(&report, cell);
         return cell;
     }
 
@@ -108,6 +107,24 @@ private:
         std::memcpy(p, &value, sizeof value);
         primary->SetItemAt(row, column, p);
     }
+};
+
+// The report grouped by g, with sum, avg, count, min and max of x per group.
+class GroupedReport : public Report {
+public:
+    GroupedReport()
+    {
+        groupKey = key(u"g");
+        group.keys = &groupKey;
+        group.keyCount = 1;
+        report.groups = &group;
+        for (const char16_t* t : {u"sum(x for group 1)", u"avg(x for group 1)",
+                 u"count(x for group 1)", u"min(x for group 1)", u"max(x for group 1)"})
+            bound(t);
+    }
+
+    RFValueCell* groupKey;
+    RFGroupRecord group{};
 };
 
 sqlite3* openTable(const Report& r)
@@ -165,15 +182,7 @@ BENCHMARK(AllRowsSqlite)->Unit(benchmark::kMillisecond);
 
 void PerGroup(benchmark::State& state)
 {
-    Report r;
-    RFValueCell* key = r.key(u"g");
-    RFGroupRecord group{};
-    group.keys = &key;
-    group.keyCount = 1;
-    r.report.groups = &group;
-    for (const char16_t* t : {u"sum(x for group 1)", u"avg(x for group 1)", u"count(x for group 1)",
-             u"min(x for group 1)", u"max(x for group 1)"})
-        r.bound(t);
+    GroupedReport r;
     // The first build gives every row room for its group results and break
     // records; the measure is a rebuild, as after a change of the rows.
     rfGroupsBuild(&r.report, false);
@@ -188,15 +197,7 @@ void PerGroupFirstBuild(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Report r;
-            RFValueCell* key = r.key(u"g");
-            RFGroupRecord group{};
-            group.keys = &key;
-            group.keyCount = 1;
-            r.report.groups = &group;
-            for (const char16_t* t : {u"sum(x for group 1)", u"avg(x for group 1)",
-                     u"count(x for group 1)", u"min(x for group 1)", u"max(x for group 1)"})
-                r.bound(t);
+            GroupedReport r;
             state.ResumeTiming();
             rfGroupsBuild(&r.report, false);
             state.PauseTiming();
