@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include <sys/mman.h>
@@ -52,6 +53,16 @@ std::pair<const uintptr_t, Reservation>* reservationOf(
     if (start >= it->first && end <= it->first + it->second.length)
         return &*it;
     return nullptr;
+}
+
+// The granule states of a huge-page reservation that cover [start, end).
+std::pair<std::vector<bool>::iterator, std::vector<bool>::iterator> granulesOf(
+    std::pair<const uintptr_t, Reservation>& reservation, uintptr_t start, uintptr_t end)
+{
+    std::vector<bool>& open = reservation.second.open;
+    const uintptr_t base = reservation.first;
+    return {open.begin() + static_cast<ptrdiff_t>((start - base) / kHugePageSize),
+        open.begin() + static_cast<ptrdiff_t>((end - 1 - base) / kHugePageSize) + 1};
 }
 
 bool insideReservation(uintptr_t start, uintptr_t end)
@@ -159,35 +170,29 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
     // page, and first touches of single pages are what a growing heap pays
     // most for.  Its granule states change with the protection, under the
     // lock, so that a granule marked open is never partly closed.
+    const bool huge = !reservation->second.open.empty();
+    const bool readWrite = prot == (PROT_READ | PROT_WRITE);
     uintptr_t from = start;
     uintptr_t to = end;
-    std::vector<bool>& open = reservation->second.open;
-    if (open.empty()) {
-        guard.unlock();
-    } else {
-        const uintptr_t base = reservation->first;
-        const bool readWrite = prot == (PROT_READ | PROT_WRITE);
-        if (readWrite) {
-            from = hugeDown(start);
-            to = std::min(base + reservation->second.length, hugeUp(end));
-        }
-        const auto first = open.begin() + static_cast<ptrdiff_t>((from - base) / kHugePageSize);
-        const auto last =
-            open.begin() + static_cast<ptrdiff_t>((to - 1 - base) / kHugePageSize) + 1;
+    if (huge && readWrite) {
+        from = hugeDown(start);
+        to = std::min(reservation->first + reservation->second.length, hugeUp(end));
+    }
+    std::vector<bool>::iterator first, last;
+    if (huge) {
+        std::tie(first, last) = granulesOf(*reservation, from, to);
         if (readWrite && std::all_of(first, last, [](bool o) { return o; }))
             return reinterpret_cast<LPVOID>(start);
         std::fill(first, last, false);
-        if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
-        std::fill(first, last, readWrite);
-        return reinterpret_cast<LPVOID>(start);
+    } else {
+        guard.unlock();
     }
     if (mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    if (huge)
+        std::fill(first, last, readWrite);
     return reinterpret_cast<LPVOID>(start);
 }
 
@@ -219,13 +224,11 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType)
         SetLastError(ERROR_INVALID_ADDRESS);
         return FALSE;
     }
-    std::vector<bool>& open = reservation->second.open;
-    if (open.empty()) {
+    if (reservation->second.open.empty()) {
         guard.unlock();
     } else {
-        const uintptr_t base = reservation->first;
-        std::fill(open.begin() + static_cast<ptrdiff_t>((start - base) / kHugePageSize),
-            open.begin() + static_cast<ptrdiff_t>((end - 1 - base) / kHugePageSize) + 1, false);
+        const auto [first, last] = granulesOf(*reservation, start, end);
+        std::fill(first, last, false);
     }
     void* p = reinterpret_cast<void*>(start);
     // Dropping the pages gives the memory back; the protection makes the range
