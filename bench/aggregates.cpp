@@ -15,15 +15,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/group.h"
-#include "engine/model/group_breaks.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include "bench/generated_report.h"
 #include "bench/resident_memory.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/lexer.h"
+#include "engine/base/report_record.h"
 #include "engine/model/definition_classes.h"
-#include "engine/model/lexer.h"
-#include "engine/model/report_record.h"
-#include "engine/window/report_requests.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

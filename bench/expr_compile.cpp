@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/base/lexer.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/lexer.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "engine/expr/expr_node.h"
-#include "engine/model/report_record.h"
+#include "engine/base/expr_node.h"
+#include "engine/base/report_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

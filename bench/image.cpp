@@ -12,13 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/generated_report.h"
+#include "engine/api/report_requests.h"
+#include "engine/expr/expr_blocks.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/report_image.h"
-#include "engine/storage/swizzle_in.h"
-#include "engine/storage/swizzle_out.h"
-#include "engine/window/report_requests.h"
+#include "engine/image/report_image.h"
+#include "engine/image/swizzle_in.h"
+#include "engine/image/swizzle_out.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

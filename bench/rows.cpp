@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/resident_memory.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
-#include "engine/window/report_requests.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"

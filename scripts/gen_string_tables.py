@@ -42,7 +42,7 @@ def literal(text):
             if 0x20 <= code < 0x7F and chr(code) not in '"\\?':
                 parts.append(chr(code))
             else:
-                parts.append(f"\\x{code:04x}\"u\"")
+                parts.append(f"\\x{code:04x}\" u\"")
     return 'u"' + "".join(parts) + '"'
 
 

@@ -5,13 +5,16 @@ The layers are folders at the top of the tree, lowest first; a layer's code
 includes its own headers and those of the layers below it.  Inside a layer
 whose sub-folders have an order, a sub-folder includes its own headers and
 those of the sub-folders before it; a lower folder reaches a higher one only
-through a hook that it declares and the higher one installs.  A layer without
-an order (the engine) lets its sub-folders include each other.  Tests under
-tests/<layer>/ may include that layer and the ones below; benchmarks may
-include every layer.
+through a hook that it declares and the higher one installs.  The engine's
+folders have an order too; the wrong-way includes it still holds are listed
+one by one below, and the list may only shrink: an include that points up
+and is not listed fails, and so does a listed one that no longer points up.
+Tests under tests/<layer>/ may include that layer and the ones below;
+benchmarks may include every layer.
 
 The tables below are the one place where the order is kept: a new layer or a
 new sub-folder of an ordered layer fails the check until it is given its place.
+Layers and folders that do not exist yet are skipped.
 
 Usage: include_order.py ROOT   (prints each wrong include, exits 1 on any)
 """
@@ -19,9 +22,15 @@ import pathlib
 import re
 import sys
 
-# Lowest first.  Layers that have no folder yet are skipped.
-LAYERS = ["resources", "platform", "runtime", "engine", "graph", "web", "export", "ole",
-          "plugin", "activex", "host"]
+# Lowest first.  Peers are the outside libraries the project ships for itself
+# and its tests; they use only the platform and the runtime.  Drivers are
+# database drivers built as shared libraries over the engine's transaction
+# block.
+LAYERS = ["resources", "platform", "runtime", "peers", "engine", "drivers", "graph", "web",
+          "export", "ole", "plugin", "activex", "host"]
+
+# Layers whose code may include only the layers named here (besides itself).
+ONLY = {"peers": {"platform", "runtime"}}
 
 # Sub-folders of a layer, lowest first.  A file belongs to the longest entry
 # that its path starts with (so "os/text" holds runtime/os/text/*, and
@@ -32,7 +41,27 @@ SUBFOLDERS = {
     "runtime": ["memory", "containers", "strings", "com", "layout", "swap", "values", "locale", "format",
                 "context", "registry", "module", "os/text", "os/files", "os/paths", "loaders",
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
+    "engine": ["base", "expr", "data", "model", "controls", "image", "database", "sql", "import",
+               "layout", "paint", "pictures", "window", "print", "files", "library", "api"],
 }
+
+# The engine's includes that still point up its order, as "file: include":
+# the evaluators' report functions (aggregates, sort keys, page numbers,
+# column items) read the row buffers, and the aggregates build the group
+# breaks over the rows.
+WRONG_WAY = [
+    "engine/expr/aggregate_functions.cpp: engine/data/row_buffer.h",
+    "engine/expr/aggregate_results.cpp: engine/data/row_buffer.h",
+    "engine/expr/aggregate_scopes.cpp: engine/data/group_breaks.h",
+    "engine/expr/aggregate_scopes.cpp: engine/data/row_buffer.h",
+    "engine/expr/bool_evaluator.cpp: engine/data/row_buffer.h",
+    "engine/expr/column_item.cpp: engine/data/row_buffer.h",
+    "engine/expr/crosstab_functions.cpp: engine/data/row_buffer.h",
+    "engine/expr/page_numbers.cpp: engine/data/row_buffer.h",
+    "engine/expr/report_info.cpp: engine/data/row_buffer.h",
+    "engine/expr/sort_keys.cpp: engine/data/row_buffer.h",
+    "engine/expr/value_text.cpp: engine/data/row_buffer.h",
+]
 
 # Top-level folders that hold no layer's code.
 NOT_LAYERS = {"tests", "bench", "scripts", "cmake", "docs"}
@@ -74,9 +103,12 @@ def source_files(root):
             yield rel
 
 
-def check(root):
-    """The list of problems in the tree at `root`, as text lines."""
+def check(root, wrong_way=None):
+    """The list of problems in the tree at `root`, as text lines; `wrong_way`
+    replaces the list of allowed wrong-way includes."""
     root = pathlib.Path(root)
+    allowed = set(WRONG_WAY if wrong_way is None else wrong_way)
+    seen = set()
     problems = []
     for rel in source_files(root):
         parts = list(rel.parts)
@@ -111,13 +143,23 @@ def check(root):
             where = f"{rel}:{number}: includes {m.group(1)}"
             if t_layer > limit:
                 problems.append(f"{where}, a higher layer ({t_name})")
+            elif top in ONLY and t_name != top and t_name not in ONLY[top]:
+                problems.append(f"{where}: {top} include only "
+                                f"{' and '.join(sorted(ONLY[top]))}")
             elif top != "tests" and t_layer == limit and ordered is not None:
                 if t_sub is None:
                     problems.append(f"{where}, a folder with no place in the order")
                 elif t_sub > ordered:
+                    listed = f"{rel.as_posix()}: {m.group(1)}"
+                    if listed in allowed:
+                        seen.add(listed)
+                        continue
                     problems.append(f"{where}, a higher folder of {t_name} "
                                     f"({SUBFOLDERS[t_name][t_sub]} is above "
                                     f"{SUBFOLDERS[t_name][ordered]})")
+    for listed in sorted(allowed - seen):
+        problems.append(f"{listed}: listed in WRONG_WAY of scripts/include_order.py but no "
+                        f"longer a wrong-way include; remove it from the list")
     return problems
 
 

@@ -1,22 +1,22 @@
 #include "engine/controls/attribute_block.h"
 
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/value_cells.h"
 
 RFAttributeBlock::RFAttributeBlock(RFObjectRecord* record, const RFKeywordEntry* table,
     int32_t count, const RFBlockCell* cells, int32_t cellCount)
-    : m_record(record), m_table(table), m_count(count), m_cells(cells), m_cellCount(cellCount)
+    : record_(record), table_(table), count_(count), cells_(cells), cellCount_(cellCount)
 {
 }
 
 int32_t RFAttributeBlock::IndexOf(const WCHAR* attribute) const
 {
-    int16_t id = rfKeywordSearch(attribute, m_table, m_count);
+    int16_t id = rfKeywordSearch(attribute, table_, count_);
     if (id < 0)
         return -1;
-    for (int32_t i = 0; i < m_cellCount; ++i)
-        if (m_cells[i].id == id)
+    for (int32_t i = 0; i < cellCount_; ++i)
+        if (cells_[i].id == id)
             return i;
     return -1;
 }
@@ -70,14 +70,14 @@ int16_t RFAttributeBlock::Modify(RFParseContext* ctx, const WCHAR* attribute)
     int32_t index = IndexOf(attribute);
     if (index < 0)
         return -1;
-    if (!m_record)
+    if (!record_)
         return 0;
     int error = 0;
-    RFValueCell* cell = ParseAttrValue(ctx, &error, m_cells[index].kind);
+    RFValueCell* cell = ParseAttrValue(ctx, &error, cells_[index].kind);
     if (error || !cell)
         return 0;
-    if (m_cells[index].unit != RF_UNIT_NONE)
-        cell->unit = m_cells[index].unit;
+    if (cells_[index].unit != RF_UNIT_NONE)
+        cell->unit = cells_[index].unit;
     if (!BeforeChange(ctx, index)) {
         FreeValue(ctx, cell);
         return 0;
@@ -95,14 +95,14 @@ int16_t RFAttributeBlock::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFAttributeBlock::WriteSyntax(RFParseContext* ctx)
 {
-    for (int32_t i = 0; i < m_cellCount; ++i)
+    for (int32_t i = 0; i < cellCount_; ++i)
         if (RFValueCell** slot = Slot(i))
-            WriteAttr(ctx, *slot, m_cells[i].name);
+            WriteAttr(ctx, *slot, cells_[i].name);
 }
 
 void RFAttributeBlock::Release(RFParseContext* ctx)
 {
-    for (int32_t i = 0; i < m_cellCount; ++i) {
+    for (int32_t i = 0; i < cellCount_; ++i) {
         if (RFValueCell** slot = Slot(i)) {
             FreeValue(ctx, *slot);
             *slot = nullptr;
@@ -112,7 +112,7 @@ void RFAttributeBlock::Release(RFParseContext* ctx)
 
 void RFAttributeBlock::Rebind(RFReportRecord* report)
 {
-    for (int32_t i = 0; i < m_cellCount; ++i)
+    for (int32_t i = 0; i < cellCount_; ++i)
         if (RFValueCell** slot = Slot(i))
             CompileValue(report, slot, true);
 }

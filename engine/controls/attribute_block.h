@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/attribute_cells.h"
+#include "engine/base/control_record.h"
 #include "engine/model/definition_object.h"
 
 struct RFReportRecord;
@@ -35,8 +36,8 @@ public:
     virtual void Release(RFParseContext* ctx);
     virtual void Rebind(RFReportRecord* report);
 
-    const RFKeywordEntry* Table() const { return m_table; }
-    int32_t TableCount() const { return m_count; }
+    const RFKeywordEntry* Table() const { return table_; }
+    int32_t TableCount() const { return count_; }
 
     // The clause parser over a block's cells (`slots` in the order of
     // `cells`).
@@ -54,9 +55,9 @@ protected:
     virtual void AfterChange(RFParseContext* ctx, int32_t index);
     int32_t IndexOf(const WCHAR* attribute) const;
 
-    RFObjectRecord* m_record;
-    const RFKeywordEntry* m_table;
-    int32_t m_count;
-    const RFBlockCell* m_cells;
-    int32_t m_cellCount;
+    RFObjectRecord* record_;
+    const RFKeywordEntry* table_;
+    int32_t count_;
+    const RFBlockCell* cells_;
+    int32_t cellCount_;
 };

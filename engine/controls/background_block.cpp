@@ -17,15 +17,15 @@ const RFBlockCell kCells[2] = {
 }  // namespace
 
 RFBackground::RFBackground(RFObjectRecord* record, RFBackgroundCells* cells)
-    : RFAttributeBlock(record, kRFBackgroundKeywords, 2, kCells, 2), m_data(cells)
+    : RFAttributeBlock(record, kRFBackgroundKeywords, 2, kCells, 2), data_(cells)
 {
 }
 
 RFValueCell** RFBackground::Slot(int32_t index)
 {
-    if (!m_data)
+    if (!data_)
         return nullptr;
-    return index == 0 ? &m_data->mode : &m_data->color;
+    return index == 0 ? &data_->mode : &data_->color;
 }
 
 int16_t RFBackground::Parse(RFParseContext* ctx, RFBackgroundCells* cells)

@@ -4,11 +4,6 @@
 
 #include "engine/controls/attribute_block.h"
 
-struct RFBackgroundCells {
-    RFValueCell* mode;   // 36
-    RFValueCell* color;  // 36
-};
-
 extern const RFKeywordEntry kRFBackgroundKeywords[2];
 
 class RFBackground : public RFAttributeBlock {
@@ -20,5 +15,5 @@ protected:
     RFValueCell** Slot(int32_t index) override;
 
 private:
-    RFBackgroundCells* m_data;
+    RFBackgroundCells* data_;
 };

@@ -1,23 +1,23 @@
 #include "engine/controls/band_link.h"
 
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
-#include "engine/model/report_scale.h"
 
 namespace {
 
-RFControlBandServices gBands = {};
+RFControlBandServices g_bands = {};
 
 }  // namespace
 
-void rfSetControlBandServices(const RFControlBandServices& services) { gBands = services; }
-const RFControlBandServices& rfControlBandServices() { return gBands; }
+void rfSetControlBandServices(const RFControlBandServices& services) { g_bands = services; }
+const RFControlBandServices& rfControlBandServices() { return g_bands; }
 
 RFBandKind rfGobBandKind(RFReportRecord* report, RFBandRecord* band)
 {
     int32_t number = 0;
-    return band && gBands.kind ? gBands.kind(report, band, &number) : RF_BAND_NONE;
+    return band && g_bands.kind ? g_bands.kind(report, band, &number) : RF_BAND_NONE;
 }
 
 int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border)
@@ -56,14 +56,14 @@ bool rfGobWiden(RFReportRecord* report, RFObjectRecord* record, int32_t extent)
 int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* record, int32_t extent,
     RFValueCell* border)
 {
-    if (!band || !gBands.first || !gBands.last) {
+    if (!band || !g_bands.first || !g_bands.last) {
         rfSyntaxError(ctx);
         return 1;
     }
-    RFObjectRecord** first = gBands.first(band);
-    RFObjectRecord** last = gBands.last(band);
+    RFObjectRecord** first = g_bands.first(band);
+    RFObjectRecord** last = g_bands.last(band);
     RFObjectRecord* before = nullptr;
-    if (ctx->record->processing == 2 && !(record->flags & RF_GOB_LABEL_COPY)) {
+    if (ctx->record->processing == RF_PROCESSING_LABEL && !(record->flags & RF_GOB_LABEL_COPY)) {
         for (RFObjectRecord* r = *first; r; r = r->next) {
             if (r->flags & RF_GOB_LABEL_COPY) {
                 before = r;
@@ -100,9 +100,9 @@ int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* recor
 void rfGobBandUnlink(RFObjectRecord* record)
 {
     RFBandRecord* band = record->band;
-    if (band && gBands.first && gBands.last) {
-        RFObjectRecord** first = gBands.first(band);
-        RFObjectRecord** last = gBands.last(band);
+    if (band && g_bands.first && g_bands.last) {
+        RFObjectRecord** first = g_bands.first(band);
+        RFObjectRecord** last = g_bands.last(band);
         if (*first == record)
             *first = record->next;
         if (*last == record)
@@ -117,7 +117,7 @@ void rfGobBandUnlink(RFObjectRecord* record)
 
 std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool describe)
 {
-    if (!band || !gBands.kind)
+    if (!band || !g_bands.kind)
         return {};
     int32_t number = 0;
     auto numbered = [](const char16_t* prefix, int32_t n) {
@@ -126,11 +126,11 @@ std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool de
             text += static_cast<char16_t>(c);
         return text;
     };
-    switch (gBands.kind(report, band, &number)) {
+    switch (g_bands.kind(report, band, &number)) {
     case RF_BAND_DETAIL:
         return u"detail";
     case RF_BAND_HEADER:
-        if (gBands.headerCount && gBands.headerCount(report) > 1)
+        if (g_bands.headerCount && g_bands.headerCount(report) > 1)
             return numbered(u"header[", number) + u"]";
         return u"header";
     case RF_BAND_FOOTER:
@@ -142,7 +142,7 @@ std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool de
     case RF_BAND_FOREGROUND:
         return u"foreground";
     case RF_BAND_GROUP_HEADER:
-        if (describe && gBands.hasTree && gBands.hasTree(report))
+        if (describe && g_bands.hasTree && g_bands.hasTree(report))
             return numbered(u"tree.level.", number);
         return numbered(u"header.", number);
     case RF_BAND_GROUP_TRAILER:

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/controls/control_record.h"
-#include "engine/model/band_record.h"
-#include "engine/model/parse_context.h"
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/parse_context.h"
 
 class RFGob;
 class RFReportflow;

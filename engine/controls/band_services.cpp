@@ -1,10 +1,10 @@
 #include "engine/controls/band_services.h"
 
+#include "engine/base/report_record.h"
 #include "engine/controls/gob.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 
 namespace {
 
@@ -52,12 +52,11 @@ RFGob* createGob(RFReportflow* report, RFBandRecord* band, RFObjectRecord* recor
     return object ? static_cast<RFGob*>(object->CreateGob(record)) : nullptr;
 }
 
+// Every control object belongs to the object of its band, which deletes it.
 void abandon(RFReportflow* report, RFBandRecord* band, RFGob* gob)
 {
     if (RFBand* object = rfBandObjectOf(report, band))
         object->DestroyGob(gob);
-    else
-        delete gob;
 }
 
 const RFControlBandServices kReportBands = {

@@ -49,29 +49,17 @@ const RFGobAttrSpec kAttrs[] = {
     {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {4, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {5, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
-    {6, RFGobAttr::Name, 0, 0, 0, 0, 0},
     {7, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(filename), 0, 0},
     {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
     {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(invert), 0, 0},
-    {10, RFGobAttr::Band, 0, 0, 0, 0, 0},
     {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(stretch), 0, 0},
-    {12, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {13, RFGobAttr::Type, 0, 0, 0, 0, 0},
     {14, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
     {15, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {16, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {17, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {18, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {19, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {20, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {21, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {22, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(rotation), 0, 0},
     {23, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(page), 0, 0},
     {24, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(transparentColor), 0, 0},
-    {25, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {26, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
     {27, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
     {28, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
@@ -129,7 +117,7 @@ int16_t RFBitmapGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 // written report reads back with them.
 void RFBitmapGob::WriteSyntax(RFParseContext* ctx)
 {
-    auto* b = rfGobRecordAs<RFBitmapRecord>(m_record);
+    auto* b = rfGobRecordAs<RFBitmapRecord>(record_);
     rfContextAppend(ctx, u"bitmap(");
     WriteCommon(ctx);
     WriteAttr(ctx, b->filename, u"filename");

@@ -3,8 +3,8 @@
 // file whose name, like every other attribute, may be an expression
 // evaluated per row.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFBitmapRecord {
     RFObjectRecord head;

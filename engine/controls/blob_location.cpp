@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/definition_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 
 RFColumnDef* rfGobBlobColumn(RFReportRecord* report, int32_t id)
 {

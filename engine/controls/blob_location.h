@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/model/parse_context.h"
-#include "engine/model/table_record.h"
+#include "engine/base/parse_context.h"
+#include "engine/base/table_record.h"
 
 struct RFObjectRecord;
 

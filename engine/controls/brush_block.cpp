@@ -17,24 +17,24 @@ const RFBlockCell kCells[2] = {
 }  // namespace
 
 RFBrush::RFBrush(RFObjectRecord* record, RFBrushCells* cells)
-    : RFAttributeBlock(record, kRFBrushKeywords, 2, kCells, 2), m_data(cells)
+    : RFAttributeBlock(record, kRFBrushKeywords, 2, kCells, 2), data_(cells)
 {
 }
 
 RFValueCell** RFBrush::Slot(int32_t index)
 {
-    if (!m_data)
+    if (!data_)
         return nullptr;
-    return index == 0 ? &m_data->hatch : &m_data->color;
+    return index == 0 ? &data_->hatch : &data_->color;
 }
 
 bool RFBrush::BeforeChange(RFParseContext*, int32_t)
 {
-    m_data->realized = nullptr;  // painting makes the brush again
+    data_->realized = nullptr;  // painting makes the brush again
     return true;
 }
 
-void RFBrush::AfterChange(RFParseContext*, int32_t) { m_data->changed = 1; }
+void RFBrush::AfterChange(RFParseContext*, int32_t) { data_->changed = 1; }
 
 int16_t RFBrush::Parse(RFParseContext* ctx, RFBrushCells* cells)
 {

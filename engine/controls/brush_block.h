@@ -4,13 +4,6 @@
 
 #include "engine/controls/attribute_block.h"
 
-struct RFBrushCells {
-    RFValueCell* hatch;  // 36
-    RFValueCell* color;  // 36
-    void* realized;      // painting's brush; not owned here
-    int32_t changed;
-};
-
 extern const RFKeywordEntry kRFBrushKeywords[2];
 
 class RFBrush : public RFAttributeBlock {
@@ -24,5 +17,5 @@ protected:
     void AfterChange(RFParseContext* ctx, int32_t index) override;
 
 private:
-    RFBrushCells* m_data;
+    RFBrushCells* data_;
 };

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/model/token_readers.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -58,32 +58,20 @@ const RFGobAttrSpec kAttrs[] = {
     {2, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {3, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
     {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(action), 0, 0},
-    {5, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {6, RFGobAttr::Name, 0, 0, 0, 0, 0},
     {7, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
-    {8, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {9, RFGobAttr::Own, 0, 0, 0, RF_BUTTON_DEFAULTPICTURE, 0},
     {10, RFGobAttr::Own, 0, 0, 0, RF_BUTTON_ENABLED, 0},
     {11, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(filename), 0, RF_GOB_MARK_REPAINT},
     {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
     {14, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {16, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(hTextAlign), 0, RF_GOB_MARK_REPAINT},
-    {17, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
     {18, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(page), 0, RF_GOB_MARK_REPAINT},
-    {19, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {20, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
     {21, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(rotation), 0, RF_GOB_MARK_REPAINT},
-    {22, RFGobAttr::Tag, 0, 0, 0, 0, 0},
     {23, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, RF_GOB_MARK_REPAINT},
     {24, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(transparentColor), 0,
         RF_GOB_MARK_REPAINT},
-    {25, RFGobAttr::Type, 0, 0, 0, 0, 0},
-    {26, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {27, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
     {28, RFGobAttr::Own, 0, 0, 0, RF_BUTTON_SUPPRESSEVENTS, 0},
-    {29, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {30, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(vTextAlign), 0, RF_GOB_MARK_REPAINT},
     {31, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, 0},
 };
@@ -165,7 +153,7 @@ int16_t RFButtonGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFButtonGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    auto* b = m_record ? rfGobRecordAs<RFButtonRecord>(m_record) : nullptr;
+    auto* b = record_ ? rfGobRecordAs<RFButtonRecord>(record_) : nullptr;
     DescribeText(ctx, b && (b->buttonFlags & specOf(id).flag) ? u"1" : u"0");
     return 0;
 }
@@ -176,7 +164,7 @@ int16_t RFButtonGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     int16_t value = ParseBoolean(ctx, &error);
     if (error)
         return 1;
-    setFlag(&rfGobRecordAs<RFButtonRecord>(m_record)->buttonFlags, specOf(id).flag, value != 0);
+    setFlag(&rfGobRecordAs<RFButtonRecord>(record_)->buttonFlags, specOf(id).flag, value != 0);
     ctx->repaint = 1;
     return 0;
 }
@@ -185,11 +173,11 @@ int16_t RFButtonGob::ModifyOwn(RFParseContext* ctx, int16_t id)
 // written report reads back with them.
 void RFButtonGob::WriteSyntax(RFParseContext* ctx)
 {
-    auto* b = rfGobRecordAs<RFButtonRecord>(m_record);
+    auto* b = rfGobRecordAs<RFButtonRecord>(record_);
     rfContextAppend(ctx, u"button(");
     WriteCommon(ctx);
-    m_font->WriteSyntax(ctx);
-    m_background->WriteSyntax(ctx);
+    font_->WriteSyntax(ctx);
+    background_->WriteSyntax(ctx);
     WriteAttr(ctx, b->filename, u"filename");
     WriteAttr(ctx, b->action, u"action");
     WriteAttr(ctx, b->vTextAlign, u"vtextalign");

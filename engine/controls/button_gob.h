@@ -3,8 +3,8 @@
 // caption, an optional picture and an action code that the report window
 // runs when the button is clicked.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 // The button's own flag word.
 inline constexpr uint16_t RF_BUTTON_DEFAULTPICTURE = 0x0080;

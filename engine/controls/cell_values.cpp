@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "engine/base/report_record.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/report_record.h"
+#include "engine/expr/report_scale.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ int32_t rfCellLong(RFReportRecord* report, RFValueCell* cell, int32_t row)
     if (value < INT32_MIN)
         return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+int32_t rfCellPixels(RFReportRecord* report, RFValueCell* cell, int32_t row)
+{
+    int32_t value = rfCellLong(report, cell, row);
+    if (!cell || cell->unit == RF_UNIT_NONE)
+        return value;
+    RFUnitScale scale = rfReportUnitScale(report);
+    return cell->unit == RF_UNIT_X ? rfUnitsToPixelsX(scale, value)
+                                   : rfUnitsToPixelsY(scale, value);
 }
 
 int32_t rfCellConstLong(const RFValueCell* cell) { return cell ? cell->longDefault : 0; }

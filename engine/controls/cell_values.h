@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/value_cell.h"
 
 struct RFReportRecord;
 
 // The value of a number cell (kind 36); 0 without a cell.
 int32_t rfCellLong(RFReportRecord* report, RFValueCell* cell, int32_t row);
+// The value of a number cell in pixels: a cell with a unit selector holds
+// report units, converted by the report's scale (zoom and printing
+// included).
+int32_t rfCellPixels(RFReportRecord* report, RFValueCell* cell, int32_t row);
 // The design value of a number cell: its default; 0 without a cell.
 int32_t rfCellConstLong(const RFValueCell* cell);
 // The text of a string cell (kind 37); empty without a cell or for null.

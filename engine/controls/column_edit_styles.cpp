@@ -1,13 +1,15 @@
 #include "engine/controls/column_edit_styles.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/column_keywords.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/model/definition_object.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -96,43 +98,67 @@ const IdStyle kImeModes[] = {
     {kColInkeditImemode, RF_STYLE_INKEDIT},
 };
 
-// The block and number attributes of each style.
-const IdStyle kBlockAttributes[] = {
-    {kColEditFormat, RF_STYLE_EDIT},
-    {kColEditFocusrectangle, RF_STYLE_EDIT},
-    {kColCheckboxText, RF_STYLE_CHECKBOX},
-    {kColCheckboxOn, RF_STYLE_CHECKBOX},
-    {kColCheckboxOff, RF_STYLE_CHECKBOX},
-    {kColCheckboxOther, RF_STYLE_CHECKBOX},
-    {kColDdrfName, RF_STYLE_DDRF},
-    {kColDdrfDisplaycolumn, RF_STYLE_DDRF},
-    {kColDdrfDatacolumn, RF_STYLE_DDRF},
-    {kColDdrfPercentwidth, RF_STYLE_DDRF},
-    {kColDdrfLines, RF_STYLE_DDRF},
-    {kColEditmaskMask, RF_STYLE_EDITMASK},
-    {kColEditmaskSpinrange, RF_STYLE_EDITMASK},
-    {kColEditmaskFocusrectangle, RF_STYLE_EDITMASK},
-    {kColEditmaskSpinincr, RF_STYLE_EDITMASK},
-    {kColEditmaskDdcalTextcolor, RF_STYLE_EDITMASK},
-    {kColEditmaskDdcalTitletextcolor, RF_STYLE_EDITMASK},
-    {kColEditmaskDdcalTrailingtextcolor, RF_STYLE_EDITMASK},
-    {kColEditmaskDdcalBackcolor, RF_STYLE_EDITMASK},
-    {kColEditmaskDdcalTitlebackcolor, RF_STYLE_EDITMASK},
-    {kColEditmaskDdcalAlignright, RF_STYLE_EDITMASK},
-    {kColInkeditFactoid, RF_STYLE_INKEDIT},
-    {kColInkeditRecognitiontimer, RF_STYLE_INKEDIT},
-    {kColInkeditInkmode, RF_STYLE_INKEDIT},
-    {kColInkeditZoomfactor, RF_STYLE_INKEDIT},
-    {kColInkeditFocusrectangle, RF_STYLE_INKEDIT},
-    {kColInkeditEditbar, RF_STYLE_INKEDIT},
-    {kColInkeditInsertastext, RF_STYLE_INKEDIT},
-    {kColInkeditUsemouseforinput, RF_STYLE_INKEDIT},
-    {kColInkeditStatus, RF_STYLE_INKEDIT},
-    {kColInkeditCodetable, RF_STYLE_INKEDIT},
-    {kColInkeditFormat, RF_STYLE_INKEDIT},
-    {kColInkeditPassword, RF_STYLE_INKEDIT},
-    {kColInkeditValidatecode, RF_STYLE_INKEDIT},
+// The block attributes of each style.
+constexpr uint8_t kList = RF_STYLE_FIELD_LIST;
+constexpr uint8_t kCalendarList = RF_STYLE_FIELD_CALENDAR | RF_STYLE_FIELD_LIST;
+constexpr uint8_t kColumnName = RF_STYLE_FIELD_NAME | RF_STYLE_FIELD_LOWER | RF_STYLE_FIELD_LIST;
+
+constexpr uint16_t calendarColor(int32_t index)
+{
+    return static_cast<uint16_t>(
+        offsetof(RFEditMaskBlock, colors) + static_cast<size_t>(index) * sizeof(int32_t));
+}
+
+using V = RFStyleValue;
+
+// clang-format off
+const RFStyleBlockField kBlockFields[] = {
+    {kColEditFormat, RF_STYLE_EDIT, V::Cell, offsetof(RFEditBlock, format), 38, 0},
+    {kColEditFocusrectangle, RF_STYLE_EDIT, V::Truth, offsetof(RFEditBlock, focusRectangle), 0, 0},
+    {kColCheckboxText, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, text), 0, 0},
+    {kColCheckboxOn, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, on), 0, 0},
+    {kColCheckboxOff, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, off), 0, 0},
+    {kColCheckboxOther, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, other), 0, 0},
+    {kColDdrfName, RF_STYLE_DDRF, V::Text, offsetof(RFDdrfBlock, name), 0, RF_STYLE_FIELD_NAME | kList},
+    {kColDdrfDisplaycolumn, RF_STYLE_DDRF, V::Text, offsetof(RFDdrfBlock, displayColumn), 0, kColumnName},
+    {kColDdrfDatacolumn, RF_STYLE_DDRF, V::Text, offsetof(RFDdrfBlock, dataColumn), 0, kColumnName},
+    {kColDdrfPercentwidth, RF_STYLE_DDRF, V::Number16, offsetof(RFDdrfBlock, percentWidth), 0, 0},
+    {kColDdrfLines, RF_STYLE_DDRF, V::Number16, offsetof(RFDdrfBlock, lines), 0, 0},
+    {kColEditmaskMask, RF_STYLE_EDITMASK, V::Cell, offsetof(RFEditMaskBlock, mask), RF_KIND_STRING, 0},
+    {kColEditmaskSpinrange, RF_STYLE_EDITMASK, V::Text, offsetof(RFEditMaskBlock, spinRange), 0,
+        RF_STYLE_FIELD_ESCAPED | RF_STYLE_FIELD_SPIN},
+    {kColEditmaskFocusrectangle, RF_STYLE_EDITMASK, V::Truth, offsetof(RFEditMaskBlock, focusRectangle), 0, 0},
+    {kColEditmaskSpinincr, RF_STYLE_EDITMASK, V::Number16, offsetof(RFEditMaskBlock, spinIncrement), 0,
+        RF_STYLE_FIELD_SPIN},
+    {kColEditmaskDdcalTextcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TEXT), 0, kCalendarList},
+    {kColEditmaskDdcalTitletextcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TITLETEXT), 0,
+        kCalendarList},
+    {kColEditmaskDdcalTrailingtextcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TRAILINGTEXT), 0,
+        kCalendarList},
+    {kColEditmaskDdcalBackcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_BACK), 0, kCalendarList},
+    {kColEditmaskDdcalTitlebackcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TITLEBACK), 0,
+        kCalendarList},
+    {kColEditmaskDdcalAlignright, RF_STYLE_EDITMASK, V::Bit, offsetof(RFEditMaskBlock, calendarFlags), 1,
+        kCalendarList},
+    {kColInkeditFactoid, RF_STYLE_INKEDIT, V::Text, offsetof(RFInkEditBlock, factoid), 0, RF_STYLE_FIELD_NAME},
+    {kColInkeditRecognitiontimer, RF_STYLE_INKEDIT, V::Number32, offsetof(RFInkEditBlock, recognitionTimer), 0,
+        kList},
+    {kColInkeditInkmode, RF_STYLE_INKEDIT, V::Number16, offsetof(RFInkEditBlock, inkMode), 0, kList},
+    {kColInkeditZoomfactor, RF_STYLE_INKEDIT, V::Number16, offsetof(RFInkEditBlock, zoomFactor), 0, kList},
+    {kColInkeditFocusrectangle, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_FOCUSRECT,
+        kList},
+    {kColInkeditEditbar, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_EDITBAR, kList},
+    {kColInkeditInsertastext, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_INSERTASTEXT,
+        kList},
+    {kColInkeditUsemouseforinput, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_USEMOUSE,
+        kList},
+    {kColInkeditStatus, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
+    {kColInkeditCodetable, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
+    {kColInkeditFormat, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
+    {kColInkeditPassword, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
+    {kColInkeditValidatecode, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
 };
+// clang-format on
 
 template <typename T, size_t N>
 const T* findId(const T (&table)[N], int16_t id)
@@ -239,9 +265,11 @@ uint32_t rfColumnAttributeStyle(int16_t id)
         return style;
     if (uint32_t style = rfColumnImeStyle(id))
         return style;
-    const IdStyle* found = findId(kBlockAttributes, id);
-    return found ? found->style : 0;
+    const RFStyleBlockField* field = rfColumnBlockField(id);
+    return field ? field->style : 0;
 }
+
+const RFStyleBlockField* rfColumnBlockField(int16_t id) { return findId(kBlockFields, id); }
 
 const WCHAR* rfColumnStyleName(uint32_t style)
 {

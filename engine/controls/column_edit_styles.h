@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/controls/column_record.h"
-#include "engine/model/parse_context.h"
+#include "engine/base/column_record.h"
+#include "engine/base/parse_context.h"
 
 // A yes/no option of a style.
 struct RFStyleOption {
@@ -31,6 +31,41 @@ const RFStyleCase* rfColumnStyleCase(int16_t id);
 // IME-mode attribute; 0 when the id is neither.
 uint32_t rfColumnLimitStyle(int16_t id);
 uint32_t rfColumnImeStyle(int16_t id);
+// How a style block keeps one of its attributes.
+enum class RFStyleValue : uint8_t {
+    None,      // no value of its own
+    Cell,      // a value cell (`bit` holds the cell kind)
+    Truth,     // an int16_t, 0 or 1
+    Bit,       // the bit `bit` of a uint16_t word
+    Text,      // a text of the report's memory context
+    Number16,  // an int16_t
+    Number32,  // an int32_t
+};
+
+// Style block field marks.
+inline constexpr uint8_t RF_STYLE_FIELD_LIST = 0x1;  // a change rebuilds the drop-down lists
+// Kept only while the drop-down calendar is on ("?" otherwise).
+inline constexpr uint8_t RF_STYLE_FIELD_CALENDAR = 0x2;
+inline constexpr uint8_t RF_STYLE_FIELD_ESCAPED = 0x4;  // answered escaped, "?" without a text
+inline constexpr uint8_t RF_STYLE_FIELD_NAME = 0x8;     // Modify takes a name as well as a string
+inline constexpr uint8_t RF_STYLE_FIELD_LOWER = 0x10;   // stored lower-cased
+// A change turns the spin on and the drop-down calendar off.
+inline constexpr uint8_t RF_STYLE_FIELD_SPIN = 0x20;
+
+// A block attribute: its style, how and where (`offset` in the style's
+// block) the block keeps it.  Describe and Modify of the block attributes
+// go through this table.
+struct RFStyleBlockField {
+    int16_t id;
+    uint32_t style;
+    RFStyleValue value;
+    uint16_t offset;
+    uint16_t bit;
+    uint8_t marks;
+};
+// The block field of a keyword id; null when the id names none.
+const RFStyleBlockField* rfColumnBlockField(int16_t id);
+
 // The style whose block or options an attribute belongs to; 0 for a
 // control or column-definition attribute ("edit.name" and "edit.style"
 // belong to no style).

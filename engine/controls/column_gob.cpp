@@ -3,24 +3,27 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_keywords.h"
 #include "engine/controls/text_gob.h"
-#include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/model/report_object.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
 namespace {
 
-bool richText(const RFReportRecord* report) { return report->processing == 7; }
+bool richText(const RFReportRecord* report)
+{
+    return report->processing == RF_PROCESSING_RICH_TEXT;
+}
 
 void freeText(RFParseContext* ctx, WCHAR*& text)
 {
@@ -133,20 +136,25 @@ bool showsCodeTable(uint32_t style)
     }
 }
 
-// The display value of the code-table pair whose data value is the item's
-// text ("null!" for a null item); an item without a pair shows its display
-// text.
-std::u16string codeTableText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
+// The text a column shows for a row: through its code table (a drop-down
+// list, an edit or edit mask with the code-table option), through its
+// drop-down report's child, else its display text.
+std::u16string shownText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
 {
-    const RFColumnDef* def = rfTableColumn(report->table, c->id);
-    int32_t isNull = 0;
-    tblIsItemNull(report, 0, row + 1, c->id, false, &isNull);
-    WCHAR* item = isNull ? nullptr : rfGetItemText(report, row, c->id, nullptr);
-    std::u16string display;
-    bool found = def && rfCodeTableDisplay(*def, item ? item : u"null!", &display);
-    if (item)
-        memFree(report->context, item);
-    return found ? display : displayText(report, c, row);
+    RFReportflow* object = report->object;
+    // The services come on first use.
+    if (object && !object->DropChildService())
+        object->CreateServices();
+    if (!object || !object->DropChildService())
+        return displayText(report, c, row);
+    std::u16string text;
+    if (showsCodeTable(c->style))
+        object->CodeTableDisplayText(&text, row, c->id);
+    else if (rfColumnStyleBit(c->style) == RF_STYLE_DDRF)
+        object->DropChildDisplayText(&text, row, &c->head, 1);
+    else
+        text = displayText(report, c, row);
+    return text;
 }
 
 bool rowExists(RFReportRecord* report, int32_t row)
@@ -168,13 +176,13 @@ bool rfColumnDefinitionAttribute(int16_t id)
 RFGob* rfMakeColumnGob(RFObjectRecord* record) { return new RFColumnGob(record); }
 
 RFColumnGob::RFColumnGob(RFObjectRecord* record, int32_t column)
-    : RFGob(record, kRFColumnKind), m_column(record ? rfColumnRecord(record)->id : column)
+    : RFGob(record, kRFColumnKind), column_(record ? rfColumnRecord(record)->id : column)
 {
 }
 
 RFColumnDef* RFColumnGob::Definition(RFParseContext* ctx) const
 {
-    return rfTableColumn(ctx->record->table, m_record ? Column()->id : m_column);
+    return rfTableColumn(ctx->record->table, record_ ? Column()->id : column_);
 }
 
 // Describe.
@@ -186,12 +194,12 @@ int16_t RFColumnGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFColumnGob::Describe(RFParseContext* ctx, const WCHAR* attribute, int32_t column)
 {
-    if (!m_record && column > 0)
-        m_column = column;
+    if (!record_ && column > 0)
+        column_ = column;
     int16_t answer = DescribeBlocks(ctx, attribute);
     if (answer >= 0)
         return answer;
-    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
     if (id < 0 || neverAnswered(id))
         return 1;
     if (rfColumnDefinitionAttribute(id)) {
@@ -200,7 +208,7 @@ int16_t RFColumnGob::Describe(RFParseContext* ctx, const WCHAR* attribute, int32
             return 1;
         return DescribeDefinition(ctx, id, def);
     }
-    if (!m_record) {
+    if (!record_) {
         switch (id) {
         case kColVisible:
             DescribeText(ctx, u"0");
@@ -247,7 +255,7 @@ int16_t RFColumnGob::DescribeOwn(RFParseContext* ctx, int16_t id)
     bool rich = richText(ctx->record);
     switch (id) {
     case kColId:
-        DescribeLong(ctx, c ? c->id : m_column);
+        DescribeLong(ctx, c ? c->id : column_);
         return 0;
     case kColName: {
         RFColumnDef* def = Definition(ctx);
@@ -398,114 +406,57 @@ int16_t RFColumnGob::DescribeStyle(RFParseContext* ctx, int16_t id)
     default:
         break;
     }
-    uint32_t owner = rfColumnAttributeStyle(id);
-    if (!owner)
+    const RFStyleBlockField* field = rfColumnBlockField(id);
+    if (!field)
         return 1;
-    if (style != owner || !c->styleBlock)
+    if (style != field->style || !c->styleBlock)
         return question();
-    void* block = c->styleBlock;
-    auto* edit = static_cast<RFEditBlock*>(block);
-    auto* box = static_cast<RFCheckboxBlock*>(block);
-    auto* ddrf = static_cast<RFDdrfBlock*>(block);
-    auto* mask = static_cast<RFEditMaskBlock*>(block);
-    auto* inkEdit = static_cast<RFInkEditBlock*>(block);
-    bool calendar = c->style & 0x02000000;
-    auto color = [&](int32_t index) {
-        if (!calendar)
-            return question();
-        DescribeLong(ctx, mask->colors[index]);
-        return int16_t{0};
-    };
-    switch (id) {
-    case kColEditFormat:
-        DescribeValue(ctx, edit->format);
+    return DescribeBlockField(ctx, *field);
+}
+
+int16_t RFColumnGob::DescribeBlockField(RFParseContext* ctx, const RFStyleBlockField& field)
+{
+    RFColumnRecord* c = Column();
+    if ((field.marks & RF_STYLE_FIELD_CALENDAR) && !(c->style & 0x02000000)) {
+        DescribeText(ctx, u"?");
         return 0;
-    case kColEditmaskMask:
-        DescribeValue(ctx, mask->mask);
+    }
+    char* at = static_cast<char*>(c->styleBlock) + field.offset;
+    switch (field.value) {
+    case RFStyleValue::Cell:
+        DescribeValue(ctx, *reinterpret_cast<RFValueCell**>(at));
         return 0;
-    case kColEditFocusrectangle:
-        DescribeYesNo(ctx, edit->focusRectangle);
+    case RFStyleValue::Truth:
+        DescribeYesNo(ctx, *reinterpret_cast<int16_t*>(at));
         return 0;
-    case kColEditmaskFocusrectangle:
-        DescribeYesNo(ctx, mask->focusRectangle);
+    case RFStyleValue::Bit:
+        DescribeYesNo(ctx, *reinterpret_cast<uint16_t*>(at) & field.bit);
         return 0;
-    case kColInkeditFocusrectangle:
-        DescribeYesNo(ctx, inkEdit->flags & RF_INKEDIT_FOCUSRECT);
+    case RFStyleValue::Number16:
+        DescribeLong(ctx, *reinterpret_cast<int16_t*>(at));
         return 0;
-    case kColInkeditEditbar:
-        DescribeYesNo(ctx, inkEdit->flags & RF_INKEDIT_EDITBAR);
+    case RFStyleValue::Number32:
+        DescribeLong(ctx, *reinterpret_cast<int32_t*>(at));
         return 0;
-    case kColInkeditInsertastext:
-        DescribeYesNo(ctx, inkEdit->flags & RF_INKEDIT_INSERTASTEXT);
-        return 0;
-    case kColInkeditUsemouseforinput:
-        DescribeYesNo(ctx, inkEdit->flags & RF_INKEDIT_USEMOUSE);
-        return 0;
-    case kColCheckboxText:
-        DescribeText(ctx, box->text);
-        return 0;
-    case kColCheckboxOn:
-        DescribeText(ctx, box->on);
-        return 0;
-    case kColCheckboxOff:
-        DescribeText(ctx, box->off);
-        return 0;
-    case kColCheckboxOther:
-        DescribeText(ctx, box->other);
-        return 0;
-    case kColDdrfName:
-        DescribeText(ctx, ddrf->name);
-        return 0;
-    case kColDdrfDisplaycolumn:
-        DescribeText(ctx, ddrf->displayColumn);
-        return 0;
-    case kColDdrfDatacolumn:
-        DescribeText(ctx, ddrf->dataColumn);
-        return 0;
-    case kColDdrfLines:
-        DescribeLong(ctx, ddrf->lines);
-        return 0;
-    case kColDdrfPercentwidth:
-        DescribeLong(ctx, ddrf->percentWidth);
-        return 0;
-    case kColEditmaskSpinincr:
-        DescribeLong(ctx, mask->spinIncrement);
-        return 0;
-    case kColInkeditInkmode:
-        DescribeLong(ctx, inkEdit->inkMode);
-        return 0;
-    case kColInkeditZoomfactor:
-        DescribeLong(ctx, inkEdit->zoomFactor);
-        return 0;
-    case kColInkeditRecognitiontimer:
-        DescribeLong(ctx, inkEdit->recognitionTimer);
-        return 0;
-    case kColEditmaskSpinrange: {
-        if (!mask->spinRange)
-            return question();
-        WCHAR* escaped = EscapeText(ctx, mask->spinRange);
+    case RFStyleValue::Text: {
+        const WCHAR* text = *reinterpret_cast<WCHAR**>(at);
+        if (!(field.marks & RF_STYLE_FIELD_ESCAPED)) {
+            DescribeText(ctx, text);
+            return 0;
+        }
+        if (!text) {
+            DescribeText(ctx, u"?");
+            return 0;
+        }
+        WCHAR* escaped = EscapeText(ctx, text);
         DescribeText(ctx, escaped);
         memFree(ctx->context, escaped);
         return 0;
     }
-    case kColEditmaskDdcalAlignright:
-        if (!calendar)
-            return question();
-        DescribeYesNo(ctx, mask->calendarFlags & 1);
-        return 0;
-    case kColEditmaskDdcalTextcolor:
-        return color(RF_CAL_TEXT);
-    case kColEditmaskDdcalTitletextcolor:
-        return color(RF_CAL_TITLETEXT);
-    case kColEditmaskDdcalTrailingtextcolor:
-        return color(RF_CAL_TRAILINGTEXT);
-    case kColEditmaskDdcalBackcolor:
-        return color(RF_CAL_BACK);
-    case kColEditmaskDdcalTitlebackcolor:
-        return color(RF_CAL_TITLEBACK);
-    default:
-        return 1;
+    case RFStyleValue::None:
+        break;
     }
+    return 1;
 }
 
 int16_t RFColumnGob::DescribeDefinition(RFParseContext* ctx, int16_t id, RFColumnDef* def)
@@ -607,31 +558,45 @@ int16_t RFColumnGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFColumnGob::Modify(RFParseContext* ctx, const WCHAR* attribute, int32_t column)
 {
-    if (!m_record && column > 0)
-        m_column = column;
-    if (m_record) {
+    if (!record_ && column > 0)
+        column_ = column;
+    if (record_) {
         int16_t answer = ModifyBlocks(ctx, attribute);
         if (answer >= 0)
             return answer;
     }
-    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
     if (id < 0)
         return 1;
     bool definition = rfColumnDefinitionAttribute(id) && id != kColColtype && id != kColCompute &&
         id != kColBinaryhex;
     if (definition) {
         RFColumnDef* def = Definition(ctx);
-        return def ? ModifyDefinition(ctx, id, def) : 1;
+        const int16_t answer = def ? ModifyDefinition(ctx, id, def) : 1;
+        if (answer == 0 && id == kColValues)
+            RebuildCodeTable(ctx);
+        return answer;
     }
-    if (!m_record || rfColumnDefinitionAttribute(id))
+    if (!record_ || rfColumnDefinitionAttribute(id))
         return 1;
-    return ModifySpec(ctx, *Spec(id), id);
+    const int16_t answer = ModifySpec(ctx, *Spec(id), id);
+    // The code table follows the values text and the edit style.
+    if (answer == 0 && (rfColumnAttributeStyle(id) != 0 || id == kColEditStyle))
+        RebuildCodeTable(ctx);
+    return answer;
+}
+
+void RFColumnGob::RebuildCodeTable(RFParseContext* ctx)
+{
+    RFColumnDef* def = Definition(ctx);
+    if (def && ctx->record->object)
+        ctx->record->object->RebuildCodeTable(def->number);
 }
 
 void RFColumnGob::CellChanged(RFParseContext* ctx, int16_t id)
 {
     if (id == kColAlignment)
-        rfModifyListEditRebuild(ctx, m_record);
+        rfModifyListEditRebuild(ctx, record_);
     if (id == kColX && ctx->record->gridColumns)
         MarkGridMoved(ctx);
 }
@@ -661,7 +626,7 @@ int16_t RFColumnGob::ModifyOwn(RFParseContext* ctx, int16_t id)
             CheckExtent(ctx);
             if (ctx->record->gridColumns)
                 ctx->gridArrange = 1;
-            if (m_record->flags & RF_GOB_HEIGHT_AUTOSIZE)
+            if (record_->flags & RF_GOB_HEIGHT_AUTOSIZE)
                 ctx->relayout = 1;
         }
         return 0;
@@ -682,7 +647,7 @@ int16_t RFColumnGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     }
     case kColTabsequence: {
         int32_t value = 0;
-        if (ctx->record->processing == 4 || !ParseSignedLong(ctx, &value))
+        if (ctx->record->processing == RF_PROCESSING_CROSSTAB || !ParseSignedLong(ctx, &value))
             return 1;
         c->tabOrder = static_cast<int16_t>(value == 0 ? RF_NO_TAB_STOP : value);
         return 0;
@@ -740,7 +705,7 @@ int16_t RFColumnGob::ModifyStyle(RFParseContext* ctx, int16_t id)
     int16_t result = 1;
     constexpr uint32_t kSpin = 0x20000000;
     constexpr uint32_t kCalendar = 0x02000000;
-    auto list = [&]() { rfModifyListEditRebuild(ctx, m_record); };
+    auto list = [&]() { rfModifyListEditRebuild(ctx, record_); };
     if (const RFStyleOption* option = rfColumnStyleOption(id)) {
         uint32_t before = c->style;
         result = ModifyStyleFlag(ctx, c, option->style, option->bit);
@@ -804,209 +769,138 @@ bool RFColumnGob::SwitchStyle(RFParseContext* ctx, uint32_t style)
 {
     RFColumnRecord* c = Column();
     if (rfColumnEnsureStyle(ctx, c, style))
-        rfModifyListEditRebuild(ctx, m_record);
+        rfModifyListEditRebuild(ctx, record_);
     bool blockless = style == RF_STYLE_DDLB || style == RF_STYLE_RADIO;
     return blockless || c->styleBlock;
 }
 
 int16_t RFColumnGob::ModifyStyleBlock(RFParseContext* ctx, int16_t id)
 {
-    RFColumnRecord* c = Column();
-    uint32_t style = rfColumnAttributeStyle(id);
-    if (!style || id == kColInkeditCodetable || id == kColInkeditFormat ||
-        id == kColInkeditPassword || id == kColInkeditValidatecode)
+    const RFStyleBlockField* field = rfColumnBlockField(id);
+    if (!field)
         return 1;
-    int error = 0;
-    auto list = [&]() { rfModifyListEditRebuild(ctx, m_record); };
-    // Reads the value before the style changes, so a bad value changes nothing.
-    auto readText = [&](bool nameToo) {
-        return nameToo ? readNameOrString(ctx) : rfReadString(ctx);
-    };
-    auto readNumber = [&](int32_t* value) { return ParseSignedLong(ctx, value) != 0; };
-    auto readTruth = [&](bool* value) {
-        int16_t truth = ParseBoolean(ctx, &error);
-        *value = truth != 0;
-        return !error;
-    };
-    auto replace = [&](WCHAR*& slot, WCHAR* text) {
-        freeText(ctx, slot);
-        slot = text;
-    };
-    switch (id) {
-    case kColEditFormat:
-    case kColEditmaskMask: {
-        bool edit = id == kColEditFormat;
-        RFValueCell* cell = ParseAttrValue(ctx, &error, edit ? 38 : RF_KIND_STRING);
-        if (error || !cell)
-            return 1;
-        if (!SwitchStyle(ctx, edit ? RF_STYLE_EDIT : RF_STYLE_EDITMASK)) {
-            FreeValue(ctx, cell);
-            return 1;
-        }
-        RFColumnDef* def = Definition(ctx);
-        if (edit)
-            cell->valueType = def ? def->type : 0;
-        RFValueCell*& slot = edit ? static_cast<RFEditBlock*>(c->styleBlock)->format
-                                  : static_cast<RFEditMaskBlock*>(c->styleBlock)->mask;
-        FreeValue(ctx, slot);
-        slot = cell;
-        return 0;
-    }
-    case kColEditFocusrectangle:
-    case kColEditmaskFocusrectangle:
-    case kColEditmaskDdcalAlignright:
-    case kColInkeditFocusrectangle:
-    case kColInkeditEditbar:
-    case kColInkeditInsertastext:
-    case kColInkeditUsemouseforinput: {
-        bool value = false;
-        if (!readTruth(&value) || !SwitchStyle(ctx, style))
-            return 1;
-        void* block = c->styleBlock;
-        switch (id) {
-        case kColEditFocusrectangle:
-            static_cast<RFEditBlock*>(block)->focusRectangle = value;
-            break;
-        case kColEditmaskFocusrectangle:
-            static_cast<RFEditMaskBlock*>(block)->focusRectangle = value;
-            break;
-        case kColEditmaskDdcalAlignright:
-            setBits16(static_cast<RFEditMaskBlock*>(block)->calendarFlags, 1, value);
-            list();
-            break;
-        default: {
-            uint16_t bit = id == kColInkeditFocusrectangle ? RF_INKEDIT_FOCUSRECT
-                : id == kColInkeditEditbar                 ? RF_INKEDIT_EDITBAR
-                : id == kColInkeditInsertastext            ? RF_INKEDIT_INSERTASTEXT
-                                                           : RF_INKEDIT_USEMOUSE;
-            setBits16(static_cast<RFInkEditBlock*>(block)->flags, bit, value);
-            list();
-            break;
-        }
-        }
-        return 0;
-    }
-    case kColCheckboxText:
-    case kColCheckboxOn:
-    case kColCheckboxOff:
-    case kColCheckboxOther: {
-        WCHAR* text = readText(false);
-        if (!text)
-            return 1;
-        if (!SwitchStyle(ctx, RF_STYLE_CHECKBOX)) {
-            memFree(ctx->record->context, text);
-            return 1;
-        }
-        auto* box = static_cast<RFCheckboxBlock*>(c->styleBlock);
-        replace(id == kColCheckboxText  ? box->text
-                : id == kColCheckboxOn  ? box->on
-                : id == kColCheckboxOff ? box->off
-                                        : box->other,
-            text);
-        if (id == kColCheckboxOther)
-            c->style |= 0x40000000;
-        // The code table follows the box, so stored values match the states shown.
-        RFColumnDef* def = Definition(ctx);
-        if (def && box->text && box->on && box->off) {
-            WCHAR* table = rfCheckboxCodeTable(
-                ctx, box->text, box->on, box->off, (c->style & 0x40000000) ? box->other : nullptr);
-            if (!table)
-                return 1;
-            replace(def->values, table);
-        }
-        return 0;
-    }
-    case kColDdrfName:
-    case kColDdrfDatacolumn:
-    case kColDdrfDisplaycolumn: {
-        WCHAR* text = readText(true);
-        if (!text)
-            return 1;
-        if (!SwitchStyle(ctx, RF_STYLE_DDRF)) {
-            memFree(ctx->record->context, text);
-            return 1;
-        }
-        auto* ddrf = static_cast<RFDdrfBlock*>(c->styleBlock);
-        if (id != kColDdrfName)
-            rfLowerInPlace(text);
-        replace(id == kColDdrfName         ? ddrf->name
-                : id == kColDdrfDatacolumn ? ddrf->dataColumn
-                                           : ddrf->displayColumn,
-            text);
-        list();
-        return 0;
-    }
-    case kColEditmaskSpinrange:
-    case kColInkeditFactoid: {
-        bool range = id == kColEditmaskSpinrange;
-        WCHAR* text = readText(!range);
-        if (!text)
-            return 1;
-        if (!SwitchStyle(ctx, style)) {
-            memFree(ctx->record->context, text);
-            return 1;
-        }
-        if (range) {
-            replace(static_cast<RFEditMaskBlock*>(c->styleBlock)->spinRange, text);
-            c->style = (c->style | 0x20000000) & ~0x02000000u;
-        } else {
-            replace(static_cast<RFInkEditBlock*>(c->styleBlock)->factoid, text);
-        }
-        return 0;
-    }
-    default:
+    switch (field->value) {
+    case RFStyleValue::Cell:
+        return ModifyBlockCell(ctx, *field);
+    case RFStyleValue::Text:
+        return ModifyBlockText(ctx, *field);
+    case RFStyleValue::Truth:
+    case RFStyleValue::Bit:
+        return ModifyBlockTruth(ctx, *field);
+    case RFStyleValue::Number16:
+    case RFStyleValue::Number32:
+        return ModifyBlockNumber(ctx, *field);
+    case RFStyleValue::None:
         break;
     }
-    // The number attributes of the blocks.
-    int32_t value = 0;
-    if (!readNumber(&value) || !SwitchStyle(ctx, style))
+    return 1;
+}
+
+// The cell is read before the style changes, so a bad value changes nothing.
+int16_t RFColumnGob::ModifyBlockCell(RFParseContext* ctx, const RFStyleBlockField& field)
+{
+    RFColumnRecord* c = Column();
+    int error = 0;
+    RFValueCell* cell = ParseAttrValue(ctx, &error, static_cast<int16_t>(field.bit));
+    if (error || !cell)
         return 1;
-    void* block = c->styleBlock;
-    auto store = [&](auto& slot) {
-        using T = std::remove_reference_t<decltype(slot)>;
-        if (slot != static_cast<T>(value)) {
-            slot = static_cast<T>(value);
-            list();
-        }
-    };
-    switch (id) {
-    case kColDdrfLines:
-        static_cast<RFDdrfBlock*>(block)->lines = static_cast<int16_t>(value);
-        return 0;
-    case kColDdrfPercentwidth:
-        static_cast<RFDdrfBlock*>(block)->percentWidth = static_cast<int16_t>(value);
-        return 0;
-    case kColEditmaskSpinincr:
-        static_cast<RFEditMaskBlock*>(block)->spinIncrement = static_cast<int16_t>(value);
-        c->style = (c->style | 0x20000000) & ~0x02000000u;
-        return 0;
-    case kColEditmaskDdcalTextcolor:
-        store(static_cast<RFEditMaskBlock*>(block)->colors[RF_CAL_TEXT]);
-        return 0;
-    case kColEditmaskDdcalTitletextcolor:
-        store(static_cast<RFEditMaskBlock*>(block)->colors[RF_CAL_TITLETEXT]);
-        return 0;
-    case kColEditmaskDdcalTrailingtextcolor:
-        store(static_cast<RFEditMaskBlock*>(block)->colors[RF_CAL_TRAILINGTEXT]);
-        return 0;
-    case kColEditmaskDdcalBackcolor:
-        store(static_cast<RFEditMaskBlock*>(block)->colors[RF_CAL_BACK]);
-        return 0;
-    case kColEditmaskDdcalTitlebackcolor:
-        store(static_cast<RFEditMaskBlock*>(block)->colors[RF_CAL_TITLEBACK]);
-        return 0;
-    case kColInkeditInkmode:
-        store(static_cast<RFInkEditBlock*>(block)->inkMode);
-        return 0;
-    case kColInkeditRecognitiontimer:
-        store(static_cast<RFInkEditBlock*>(block)->recognitionTimer);
-        return 0;
-    case kColInkeditZoomfactor:
-        store(static_cast<RFInkEditBlock*>(block)->zoomFactor);
-        return 0;
-    default:
+    if (!SwitchStyle(ctx, field.style)) {
+        FreeValue(ctx, cell);
         return 1;
     }
+    if (field.id == kColEditFormat) {
+        RFColumnDef* def = Definition(ctx);
+        cell->valueType = def ? def->type : 0;
+    }
+    auto& slot = *reinterpret_cast<RFValueCell**>(static_cast<char*>(c->styleBlock) + field.offset);
+    FreeValue(ctx, slot);
+    slot = cell;
+    return 0;
+}
+
+int16_t RFColumnGob::ModifyBlockTruth(RFParseContext* ctx, const RFStyleBlockField& field)
+{
+    RFColumnRecord* c = Column();
+    int error = 0;
+    bool value = ParseBoolean(ctx, &error) != 0;
+    if (error || !SwitchStyle(ctx, field.style))
+        return 1;
+    char* at = static_cast<char*>(c->styleBlock) + field.offset;
+    if (field.value == RFStyleValue::Truth)
+        *reinterpret_cast<int16_t*>(at) = value;
+    else
+        setBits16(*reinterpret_cast<uint16_t*>(at), field.bit, value);
+    if (field.marks & RF_STYLE_FIELD_LIST)
+        rfModifyListEditRebuild(ctx, record_);
+    return 0;
+}
+
+int16_t RFColumnGob::ModifyBlockText(RFParseContext* ctx, const RFStyleBlockField& field)
+{
+    RFColumnRecord* c = Column();
+    // The text is read before the style changes, so a bad value changes nothing.
+    WCHAR* text = (field.marks & RF_STYLE_FIELD_NAME) ? readNameOrString(ctx) : rfReadString(ctx);
+    if (!text)
+        return 1;
+    if (!SwitchStyle(ctx, field.style)) {
+        memFree(ctx->record->context, text);
+        return 1;
+    }
+    if (field.marks & RF_STYLE_FIELD_LOWER)
+        rfLowerInPlace(text);
+    WCHAR*& slot = *reinterpret_cast<WCHAR**>(static_cast<char*>(c->styleBlock) + field.offset);
+    freeText(ctx, slot);
+    slot = text;
+    if (field.marks & RF_STYLE_FIELD_SPIN)
+        c->style = (c->style | 0x20000000) & ~0x02000000u;
+    if (field.marks & RF_STYLE_FIELD_LIST)
+        rfModifyListEditRebuild(ctx, record_);
+    if (field.style == RF_STYLE_CHECKBOX)
+        return CheckboxChanged(ctx, field.id);
+    return 0;
+}
+
+// The code table follows the box, so stored values match the states shown.
+int16_t RFColumnGob::CheckboxChanged(RFParseContext* ctx, int16_t id)
+{
+    RFColumnRecord* c = Column();
+    auto* box = static_cast<RFCheckboxBlock*>(c->styleBlock);
+    if (id == kColCheckboxOther)
+        c->style |= 0x40000000;
+    RFColumnDef* def = Definition(ctx);
+    if (def && box->text && box->on && box->off) {
+        WCHAR* table = rfCheckboxCodeTable(
+            ctx, box->text, box->on, box->off, (c->style & 0x40000000) ? box->other : nullptr);
+        if (!table)
+            return 1;
+        freeText(ctx, def->values);
+        def->values = table;
+    }
+    return 0;
+}
+
+int16_t RFColumnGob::ModifyBlockNumber(RFParseContext* ctx, const RFStyleBlockField& field)
+{
+    RFColumnRecord* c = Column();
+    int32_t value = 0;
+    if (!ParseSignedLong(ctx, &value) || !SwitchStyle(ctx, field.style))
+        return 1;
+    char* at = static_cast<char*>(c->styleBlock) + field.offset;
+    bool changed = false;
+    if (field.value == RFStyleValue::Number16) {
+        auto& slot = *reinterpret_cast<int16_t*>(at);
+        changed = slot != static_cast<int16_t>(value);
+        slot = static_cast<int16_t>(value);
+    } else {
+        auto& slot = *reinterpret_cast<int32_t*>(at);
+        changed = slot != value;
+        slot = value;
+    }
+    if (field.marks & RF_STYLE_FIELD_SPIN)
+        c->style = (c->style | 0x20000000) & ~0x02000000u;
+    if (changed && (field.marks & RF_STYLE_FIELD_LIST))
+        rfModifyListEditRebuild(ctx, record_);
+    return 0;
 }
 
 int16_t RFColumnGob::ModifyInk(RFParseContext* ctx, int16_t id)
@@ -1030,7 +924,7 @@ int16_t RFColumnGob::ModifyInk(RFParseContext* ctx, int16_t id)
         std::memset(c->ink, 0, sizeof(RFInkBlock));
     }
     RFInkBlock* ink = c->ink;
-    rfModifyListEditRebuild(ctx, m_record);
+    rfModifyListEditRebuild(ctx, record_);
     switch (id) {
     case kColInkAntialiased:
         setBits16(ink->flags, RF_INK_ANTIALIASED, value);
@@ -1146,10 +1040,10 @@ int16_t RFColumnGob::ModifyDefinition(RFParseContext* ctx, int16_t id, RFColumnD
 
 void RFColumnGob::DestroyRecord(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
     RFColumnDef* def = Definition(ctx);
-    if (def && def->controls == m_record)
+    if (def && def->controls == record_)
         def->controls = nullptr;
     RFGob::DestroyRecord(ctx);
 }
@@ -1157,7 +1051,7 @@ void RFColumnGob::DestroyRecord(RFParseContext* ctx)
 void RFColumnGob::Rebind(RFReportRecord* report)
 {
     RFGob::Rebind(report);
-    if (!m_record)
+    if (!record_)
         return;
     RFColumnRecord* c = Column();
     CompileValue(report, &c->width, true);
@@ -1211,11 +1105,7 @@ int32_t RFColumnGob::AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, 
     uint32_t style = rfColumnStyleBit(c->style);
     if (style == RF_STYLE_CHECKBOX || style == RF_STYLE_RADIO)
         return rfCellConstLong(c->width);
-    // A drop-down report measures the item's display text until the child
-    // report's display column can be read.
-    int32_t shown = row + c->rowInDetail;
-    std::u16string text =
-        showsCodeTable(c->style) ? codeTableText(report, c, shown) : displayText(report, c, shown);
+    const std::u16string text = shownText(report, c, row + c->rowInDetail);
     return rfGobTextWidth(report, c->font, dc, row, text, false);
 }
 

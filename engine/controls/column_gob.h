@@ -6,11 +6,12 @@
 
 #include <string>
 
-#include "engine/controls/column_record.h"
+#include "engine/base/column_record.h"
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFColumnDef;
+struct RFStyleBlockField;
 
 extern const RFGobKind kRFColumnKind;
 
@@ -48,13 +49,23 @@ protected:
     void CellChanged(RFParseContext* ctx, int16_t id) override;
 
 private:
-    RFColumnRecord* Column() const { return m_record ? rfColumnRecord(m_record) : nullptr; }
+    RFColumnRecord* Column() const { return record_ ? rfColumnRecord(record_) : nullptr; }
     RFColumnDef* Definition(RFParseContext* ctx) const;
     int16_t DescribeDefinition(RFParseContext* ctx, int16_t id, RFColumnDef* def);
     int16_t ModifyDefinition(RFParseContext* ctx, int16_t id, RFColumnDef* def);
+    // The column's code table built again after its values or style changed.
+    void RebuildCodeTable(RFParseContext* ctx);
     int16_t DescribeStyle(RFParseContext* ctx, int16_t id);
     int16_t ModifyStyle(RFParseContext* ctx, int16_t id);
+    // The style block attributes, served by their field in the style table.
+    int16_t DescribeBlockField(RFParseContext* ctx, const RFStyleBlockField& field);
     int16_t ModifyStyleBlock(RFParseContext* ctx, int16_t id);
+    int16_t ModifyBlockCell(RFParseContext* ctx, const RFStyleBlockField& field);
+    int16_t ModifyBlockTruth(RFParseContext* ctx, const RFStyleBlockField& field);
+    int16_t ModifyBlockText(RFParseContext* ctx, const RFStyleBlockField& field);
+    int16_t ModifyBlockNumber(RFParseContext* ctx, const RFStyleBlockField& field);
+    // A check box text changed: the column's code table follows.
+    int16_t CheckboxChanged(RFParseContext* ctx, int16_t id);
     int16_t ModifyInk(RFParseContext* ctx, int16_t id);
     // Switches the column to `style` (and lists it for a new edit field)
     // when it has another style or lacks the style's block; false when the
@@ -62,7 +73,7 @@ private:
     bool SwitchStyle(RFParseContext* ctx, uint32_t style);
     void WriteEditStyle(RFParseContext* ctx);
 
-    int32_t m_column;  // the column served; the record's when there is one
+    int32_t column_;  // the column served; the record's when there is one
 };
 
 // Describe and Modify of a table column by its name (no control of that

@@ -9,6 +9,7 @@
 
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/control_layouts.h"
+#include "engine/model/html_link.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // style block is a record of the style's layout; only an ink edit column
 // keeps its ink block) and the blocks of the styles.
 
-#include "engine/controls/column_record.h"
+#include "engine/base/column_record.h"
 #include "runtime/layout/stored_layout.h"
 
 extern const StoredLayout kRFEditBlockLayout;      // 8 bytes

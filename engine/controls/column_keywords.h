@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/model/keyword_table.h"
+#include "engine/base/keyword_table.h"
 
 enum RFColumnKeyword : int16_t {
     kColAccelerator = 0,

@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/column_keywords.h"
-#include "engine/model/report_record.h"
 #include "engine/model/source_parser.h"
-#include "engine/model/table_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -24,35 +24,26 @@ const RFGobAttrSpec kAttrs[] = {
     {kColAccessiblerole, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
     {kColAlignment, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(alignment), 0,
         RF_GOB_MARK_REPAINT},
-    {kColAttributes, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {kColBand, RFGobAttr::Band, 0, 0, 0, 0, 0},
     {kColBorder, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
         RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
     {kColColor, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
     {kColHeight, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
     {kColHeightAutosize, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
-    {kColHidesnaked, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {kColHtmlAppendedhtml, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(appendedHtml), 0, 0},
     {kColHtmlLink, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
     {kColHtmlLinkargs, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
     {kColHtmlLinktarget, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
     {kColHtmlValueishtml, RFGobAttr::Cell, RF_KIND_BOOLEAN, RF_UNIT_NONE, AT(valueIsHtml), 0, 0},
-    {kColMoveable, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {kColName, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {kColPointer, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {kColProtect, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(protect), 0, 0},
-    {kColResizeable, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
     {kColRighttoleft, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RIGHTTOLEFT, 0},
-    {kColSlideleft, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {kColSlideup, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {kColTag, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {kColType, RFGobAttr::Type, 0, 0, 0, 0, 0},
-    {kColVisible, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {kColX, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {kColY, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
 };
 
-bool richText(const RFReportRecord* report) { return report->processing == 7; }
+bool richText(const RFReportRecord* report)
+{
+    return report->processing == RF_PROCESSING_RICH_TEXT;
+}
 
 RFColumnDef* definitionOf(RFParseContext* ctx, const RFColumnRecord* c)
 {

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/column_keywords.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
@@ -58,169 +58,194 @@ void options(RFParseContext* ctx, uint32_t style, std::initializer_list<Option> 
         yesNo(ctx, o.name, style & rfColumnStyleOption(o.id)->bit);
 }
 
+// The clause's attributes of one edit style, in the order written.
+void writeEdit(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    auto* b = static_cast<RFEditBlock*>(c->styleBlock);
+    if (b)
+        RFObject::WriteAttr(ctx, b->format, u"edit.format");
+    if (b && !b->focusRectangle)
+        rfContextAppend(ctx, u"edit.focusrectangle=no ");
+    options(ctx, s,
+        {{"edit.autohscroll", kColEditAutohscroll}, {"edit.autoselect", kColEditAutoselect},
+            {"edit.autovscroll", kColEditAutovscroll}});
+    const RFStyleCase* cases = rfColumnStyleCase(kColEditCase);
+    rfContextAppend(ctx,
+        (s & cases->upper)       ? u"edit.case=upper "
+            : (s & cases->lower) ? u"edit.case=lower "
+                                 : u"edit.case=any ");
+    options(ctx, s,
+        {{"edit.codetable", kColEditCodetable}, {"edit.displayonly", kColEditDisplayonly},
+            {"edit.hscrollbar", kColEditHscrollbar}});
+    rfContextAppendFormat(ctx, "edit.imemode=%d edit.limit=%d ", c->imeMode, c->limit);
+    options(ctx, s,
+        {{"edit.password", kColEditPassword}, {"edit.vscrollbar", kColEditVscrollbar},
+            {"edit.validatecode", kColEditValidatecode}, {"edit.nilisnull", kColEditNilisnull},
+            {"edit.required", kColEditRequired}});
+}
+
+void writeInkEdit(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    auto* b = static_cast<RFInkEditBlock*>(c->styleBlock);
+    if (b && !(b->flags & RF_INKEDIT_FOCUSRECT))
+        rfContextAppend(ctx, u"inkedit.focusrectangle=no ");
+    options(ctx, s,
+        {{"inkedit.autohscroll", kColInkeditAutohscroll},
+            {"inkedit.autoselect", kColInkeditAutoselect},
+            {"inkedit.autovscroll", kColInkeditAutovscroll}});
+    writeCase(ctx, "inkedit.case", s, kColInkeditCase);
+    options(ctx, s,
+        {{"inkedit.displayonly", kColInkeditDisplayonly},
+            {"inkedit.hscrollbar", kColInkeditHscrollbar}});
+    rfContextAppendFormat(ctx, "inkedit.imemode=%d inkedit.limit=%d ", c->imeMode, c->limit);
+    options(ctx, s,
+        {{"inkedit.vscrollbar", kColInkeditVscrollbar}, {"inkedit.nilisnull", kColInkeditNilisnull},
+            {"inkedit.required", kColInkeditRequired}});
+    if (!b)
+        return;
+    if (b->factoid)
+        quoted(ctx, u"inkedit.Factoid", b->factoid);
+    yesNo(ctx, "inkedit.usemouseforinput", b->flags & RF_INKEDIT_USEMOUSE);
+    yesNo(ctx, "inkedit.insertastext", b->flags & RF_INKEDIT_INSERTASTEXT);
+    yesNo(ctx, "inkedit.editbar", b->flags & RF_INKEDIT_EDITBAR);
+    rfContextAppendFormat(
+        ctx, "inkedit.recognitiontimer=%d inkedit.inkmode=%d ", b->recognitionTimer, b->inkMode);
+    rfContextAppendFormat(ctx, "inkedit.zoomfactor=%d ", b->zoomFactor);
+}
+
+void writeDdlb(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    options(
+        ctx, s, {{"ddlb.allowedit", kColDdlbAllowedit}, {"ddlb.autohscroll", kColDdlbAutohscroll}});
+    rfContextAppendFormat(ctx, "ddlb.imemode=%d ddlb.limit=%d ", c->imeMode, c->limit);
+    options(ctx, s,
+        {{"ddlb.showlist", kColDdlbShowlist}, {"ddlb.sorted", kColDdlbSorted},
+            {"ddlb.useasborder", kColDdlbUseasborder}, {"ddlb.vscrollbar", kColDdlbVscrollbar}});
+    writeCase(ctx, "ddlb.case", s, kColDdlbCase);
+    options(ctx, s, {{"ddlb.nilisnull", kColDdlbNilisnull}, {"ddlb.required", kColDdlbRequired}});
+}
+
+void writeCheckbox(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    auto* b = static_cast<RFCheckboxBlock*>(c->styleBlock);
+    if (!b)
+        return;
+    options(ctx, s,
+        {{"checkbox.lefttext", kColCheckboxLefttext}, {"checkbox.scale", kColCheckboxScale},
+            {"checkbox.threed", kColCheckboxThreed}});
+    quoted(ctx, u"checkbox.text", b->text);
+    quoted(ctx, u"checkbox.on", b->on);
+    quoted(ctx, u"checkbox.off", b->off);
+    if ((s & 0x40000000) && b->other)
+        quoted(ctx, u"checkbox.other", b->other);
+}
+
+void writeRadio(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    rfContextAppendFormat(ctx, "radiobuttons.columns=%d ", c->limit);
+    options(ctx, s,
+        {{"radiobuttons.lefttext", kColRadiobuttonsLefttext},
+            {"radiobuttons.scale", kColRadiobuttonsScale},
+            {"radiobuttons.threed", kColRadiobuttonsThreed}});
+}
+
+void writeDdrf(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    auto* b = static_cast<RFDdrfBlock*>(c->styleBlock);
+    options(ctx, s,
+        {{"ddrf.allowedit", kColDdrfAllowedit}, {"ddrf.autohscroll", kColDdrfAutohscroll},
+            {"ddrf.autoretrieve", kColDdrfAutoretrieve},
+            {"ddrf.useasborder", kColDdrfUseasborder}});
+    writeCase(ctx, "ddrf.case", s, kColDdrfCase);
+    if (b) {
+        bare(ctx, u"ddrf.datacolumn", b->dataColumn);
+        bare(ctx, u"ddrf.displaycolumn", b->displayColumn);
+    }
+    options(ctx, s,
+        {{"ddrf.hscrollbar", kColDdrfHscrollbar}, {"ddrf.hsplitscroll", kColDdrfHsplitscroll}});
+    rfContextAppendFormat(ctx, "ddrf.imemode=%d ddrf.limit=%d ", c->imeMode, c->limit);
+    if (b)
+        bare(ctx, u"ddrf.name", b->name);
+    yesNo(ctx, "ddrf.nilisnull", s & rfColumnStyleOption(kColDdrfNilisnull)->bit);
+    if (b) {
+        rfContextAppendFormat(ctx, "ddrf.percentwidth=%d ", b->percentWidth);
+        if (b->lines)
+            rfContextAppendFormat(ctx, "ddrf.lines=%d ", b->lines);
+    }
+    options(ctx, s,
+        {{"ddrf.required", kColDdrfRequired}, {"ddrf.showlist", kColDdrfShowlist},
+            {"ddrf.vscrollbar", kColDdrfVscrollbar}});
+}
+
+void writeEditMask(RFParseContext* ctx, const RFColumnRecord* c)
+{
+    uint32_t s = c->style;
+    auto* b = static_cast<RFEditMaskBlock*>(c->styleBlock);
+    if (b)
+        yesNo(ctx, "editmask.focusrectangle", b->focusRectangle);
+    options(ctx, s,
+        {{"editmask.autoskip", kColEditmaskAutoskip}, {"editmask.required", kColEditmaskRequired},
+            {"editmask.readonly", kColEditmaskReadonly},
+            {"editmask.codetable", kColEditmaskCodetable},
+            {"editmask.ddcalendar", kColEditmaskDdcalendar}});
+    if (b && (s & rfColumnStyleOption(kColEditmaskDdcalendar)->bit)) {
+        if (b->calendarFlags & 1)
+            rfContextAppend(ctx, u"editmask.ddcal_alignright=yes ");
+        static const struct {
+            int32_t index;
+            const char* name;
+        } colors[] = {
+            {RF_CAL_TEXT, "editmask.ddcal_textcolor"},
+            {RF_CAL_BACK, "editmask.ddcal_backcolor"},
+            {RF_CAL_TITLETEXT, "editmask.ddcal_titletextcolor"},
+            {RF_CAL_TITLEBACK, "editmask.ddcal_titlebackcolor"},
+            {RF_CAL_TRAILINGTEXT, "editmask.ddcal_trailingtextcolor"},
+        };
+        for (const auto& color : colors)
+            if (b->colors[color.index] != rfCalendarColorDefault(color.index))
+                rfContextAppendFormat(ctx, "%s=%d ", color.name, b->colors[color.index]);
+    }
+    options(ctx, s,
+        {{"editmask.spin", kColEditmaskSpin}, {"editmask.useformat", kColEditmaskUseformat}});
+    if (b && (s & rfColumnStyleOption(kColEditmaskSpin)->bit)) {
+        rfContextAppendFormat(ctx, "editmask.spinincr=%d ", b->spinIncrement);
+        if (b->spinRange)
+            quoted(ctx, u"editmask.spinrange", b->spinRange);
+    }
+    if (b)
+        RFObject::WriteAttr(ctx, b->mask, u"editmask.mask");
+    rfContextAppendFormat(ctx, "editmask.imemode=%d ", c->imeMode);
+}
+
+struct StyleWriter {
+    uint32_t style;
+    void (*write)(RFParseContext* ctx, const RFColumnRecord* c);
+};
+
+const StyleWriter kStyleWriters[] = {
+    {RF_STYLE_EDIT, writeEdit},
+    {RF_STYLE_INKEDIT, writeInkEdit},
+    {RF_STYLE_DDLB, writeDdlb},
+    {RF_STYLE_CHECKBOX, writeCheckbox},
+    {RF_STYLE_RADIO, writeRadio},
+    {RF_STYLE_DDRF, writeDdrf},
+    {RF_STYLE_EDITMASK, writeEditMask},
+};
+
 }  // namespace
 
 void RFColumnGob::WriteEditStyle(RFParseContext* ctx)
 {
-    RFColumnRecord* c = Column();
-    uint32_t s = c->style;
-    void* block = c->styleBlock;
-    switch (rfColumnStyleBit(s)) {
-    case RF_STYLE_EDIT: {
-        auto* b = static_cast<RFEditBlock*>(block);
-        if (b)
-            WriteAttr(ctx, b->format, u"edit.format");
-        if (b && !b->focusRectangle)
-            rfContextAppend(ctx, u"edit.focusrectangle=no ");
-        options(ctx, s,
-            {{"edit.autohscroll", kColEditAutohscroll}, {"edit.autoselect", kColEditAutoselect},
-                {"edit.autovscroll", kColEditAutovscroll}});
-        const RFStyleCase* cases = rfColumnStyleCase(kColEditCase);
-        rfContextAppend(ctx,
-            (s & cases->upper)       ? u"edit.case=upper "
-                : (s & cases->lower) ? u"edit.case=lower "
-                                     : u"edit.case=any ");
-        options(ctx, s,
-            {{"edit.codetable", kColEditCodetable}, {"edit.displayonly", kColEditDisplayonly},
-                {"edit.hscrollbar", kColEditHscrollbar}});
-        rfContextAppendFormat(ctx, "edit.imemode=%d edit.limit=%d ", c->imeMode, c->limit);
-        options(ctx, s,
-            {{"edit.password", kColEditPassword}, {"edit.vscrollbar", kColEditVscrollbar},
-                {"edit.validatecode", kColEditValidatecode}, {"edit.nilisnull", kColEditNilisnull},
-                {"edit.required", kColEditRequired}});
-        break;
-    }
-    case RF_STYLE_INKEDIT: {
-        auto* b = static_cast<RFInkEditBlock*>(block);
-        if (b && !(b->flags & RF_INKEDIT_FOCUSRECT))
-            rfContextAppend(ctx, u"inkedit.focusrectangle=no ");
-        options(ctx, s,
-            {{"inkedit.autohscroll", kColInkeditAutohscroll},
-                {"inkedit.autoselect", kColInkeditAutoselect},
-                {"inkedit.autovscroll", kColInkeditAutovscroll}});
-        writeCase(ctx, "inkedit.case", s, kColInkeditCase);
-        options(ctx, s,
-            {{"inkedit.displayonly", kColInkeditDisplayonly},
-                {"inkedit.hscrollbar", kColInkeditHscrollbar}});
-        rfContextAppendFormat(ctx, "inkedit.imemode=%d inkedit.limit=%d ", c->imeMode, c->limit);
-        options(ctx, s,
-            {{"inkedit.vscrollbar", kColInkeditVscrollbar},
-                {"inkedit.nilisnull", kColInkeditNilisnull},
-                {"inkedit.required", kColInkeditRequired}});
-        if (!b)
-            break;
-        if (b->factoid)
-            quoted(ctx, u"inkedit.Factoid", b->factoid);
-        yesNo(ctx, "inkedit.usemouseforinput", b->flags & RF_INKEDIT_USEMOUSE);
-        yesNo(ctx, "inkedit.insertastext", b->flags & RF_INKEDIT_INSERTASTEXT);
-        yesNo(ctx, "inkedit.editbar", b->flags & RF_INKEDIT_EDITBAR);
-        rfContextAppendFormat(ctx, "inkedit.recognitiontimer=%d inkedit.inkmode=%d ",
-            b->recognitionTimer, b->inkMode);
-        rfContextAppendFormat(ctx, "inkedit.zoomfactor=%d ", b->zoomFactor);
-        break;
-    }
-    case RF_STYLE_DDLB:
-        options(ctx, s,
-            {{"ddlb.allowedit", kColDdlbAllowedit}, {"ddlb.autohscroll", kColDdlbAutohscroll}});
-        rfContextAppendFormat(ctx, "ddlb.imemode=%d ddlb.limit=%d ", c->imeMode, c->limit);
-        options(ctx, s,
-            {{"ddlb.showlist", kColDdlbShowlist}, {"ddlb.sorted", kColDdlbSorted},
-                {"ddlb.useasborder", kColDdlbUseasborder},
-                {"ddlb.vscrollbar", kColDdlbVscrollbar}});
-        writeCase(ctx, "ddlb.case", s, kColDdlbCase);
-        options(
-            ctx, s, {{"ddlb.nilisnull", kColDdlbNilisnull}, {"ddlb.required", kColDdlbRequired}});
-        break;
-    case RF_STYLE_CHECKBOX: {
-        auto* b = static_cast<RFCheckboxBlock*>(block);
-        if (!b)
-            break;
-        options(ctx, s,
-            {{"checkbox.lefttext", kColCheckboxLefttext}, {"checkbox.scale", kColCheckboxScale},
-                {"checkbox.threed", kColCheckboxThreed}});
-        quoted(ctx, u"checkbox.text", b->text);
-        quoted(ctx, u"checkbox.on", b->on);
-        quoted(ctx, u"checkbox.off", b->off);
-        if ((s & 0x40000000) && b->other)
-            quoted(ctx, u"checkbox.other", b->other);
-        break;
-    }
-    case RF_STYLE_RADIO:
-        rfContextAppendFormat(ctx, "radiobuttons.columns=%d ", c->limit);
-        options(ctx, s,
-            {{"radiobuttons.lefttext", kColRadiobuttonsLefttext},
-                {"radiobuttons.scale", kColRadiobuttonsScale},
-                {"radiobuttons.threed", kColRadiobuttonsThreed}});
-        break;
-    case RF_STYLE_DDRF: {
-        auto* b = static_cast<RFDdrfBlock*>(block);
-        options(ctx, s,
-            {{"ddrf.allowedit", kColDdrfAllowedit}, {"ddrf.autohscroll", kColDdrfAutohscroll},
-                {"ddrf.autoretrieve", kColDdrfAutoretrieve},
-                {"ddrf.useasborder", kColDdrfUseasborder}});
-        writeCase(ctx, "ddrf.case", s, kColDdrfCase);
-        if (b) {
-            bare(ctx, u"ddrf.datacolumn", b->dataColumn);
-            bare(ctx, u"ddrf.displaycolumn", b->displayColumn);
-        }
-        options(ctx, s,
-            {{"ddrf.hscrollbar", kColDdrfHscrollbar}, {"ddrf.hsplitscroll", kColDdrfHsplitscroll}});
-        rfContextAppendFormat(ctx, "ddrf.imemode=%d ddrf.limit=%d ", c->imeMode, c->limit);
-        if (b)
-            bare(ctx, u"ddrf.name", b->name);
-        yesNo(ctx, "ddrf.nilisnull", s & rfColumnStyleOption(kColDdrfNilisnull)->bit);
-        if (b) {
-            rfContextAppendFormat(ctx, "ddrf.percentwidth=%d ", b->percentWidth);
-            if (b->lines)
-                rfContextAppendFormat(ctx, "ddrf.lines=%d ", b->lines);
-        }
-        options(ctx, s,
-            {{"ddrf.required", kColDdrfRequired}, {"ddrf.showlist", kColDdrfShowlist},
-                {"ddrf.vscrollbar", kColDdrfVscrollbar}});
-        break;
-    }
-    case RF_STYLE_EDITMASK: {
-        auto* b = static_cast<RFEditMaskBlock*>(block);
-        if (b)
-            yesNo(ctx, "editmask.focusrectangle", b->focusRectangle);
-        options(ctx, s,
-            {{"editmask.autoskip", kColEditmaskAutoskip},
-                {"editmask.required", kColEditmaskRequired},
-                {"editmask.readonly", kColEditmaskReadonly},
-                {"editmask.codetable", kColEditmaskCodetable},
-                {"editmask.ddcalendar", kColEditmaskDdcalendar}});
-        if (b && (s & rfColumnStyleOption(kColEditmaskDdcalendar)->bit)) {
-            if (b->calendarFlags & 1)
-                rfContextAppend(ctx, u"editmask.ddcal_alignright=yes ");
-            static const struct {
-                int32_t index;
-                const char* name;
-            } colors[] = {
-                {RF_CAL_TEXT, "editmask.ddcal_textcolor"},
-                {RF_CAL_BACK, "editmask.ddcal_backcolor"},
-                {RF_CAL_TITLETEXT, "editmask.ddcal_titletextcolor"},
-                {RF_CAL_TITLEBACK, "editmask.ddcal_titlebackcolor"},
-                {RF_CAL_TRAILINGTEXT, "editmask.ddcal_trailingtextcolor"},
-            };
-            for (const auto& color : colors)
-                if (b->colors[color.index] != rfCalendarColorDefault(color.index))
-                    rfContextAppendFormat(ctx, "%s=%d ", color.name, b->colors[color.index]);
-        }
-        options(ctx, s,
-            {{"editmask.spin", kColEditmaskSpin}, {"editmask.useformat", kColEditmaskUseformat}});
-        if (b && (s & rfColumnStyleOption(kColEditmaskSpin)->bit)) {
-            rfContextAppendFormat(ctx, "editmask.spinincr=%d ", b->spinIncrement);
-            if (b->spinRange)
-                quoted(ctx, u"editmask.spinrange", b->spinRange);
-        }
-        if (b)
-            WriteAttr(ctx, b->mask, u"editmask.mask");
-        rfContextAppendFormat(ctx, "editmask.imemode=%d ", c->imeMode);
-        break;
-    }
-    default:
-        break;
-    }
+    const RFColumnRecord* c = Column();
+    for (const StyleWriter& writer : kStyleWriters)
+        if (writer.style == rfColumnStyleBit(c->style))
+            writer.write(ctx, c);
 }
 
 void RFColumnGob::WriteSyntax(RFParseContext* ctx)
@@ -235,7 +260,7 @@ void RFColumnGob::WriteSyntax(RFParseContext* ctx)
     rfContextAppendFormat(ctx, "id=%d ", number);
     // A label report lays its rows out by the label settings (and writes no
     // rows per detail): its columns' rows are the label layout's.
-    if (ctx->record->rowsPerDetail != 1 && ctx->record->processing != 2)
+    if (ctx->record->rowsPerDetail != 1 && ctx->record->processing != RF_PROCESSING_LABEL)
         rfContextAppendFormat(ctx, "row_in_detail=%d ", c->rowInDetail + 1);
     WriteAttr(ctx, c->x, u"x");
     WriteAttr(ctx, c->y, u"y");
@@ -270,10 +295,10 @@ void RFColumnGob::WriteSyntax(RFParseContext* ctx)
     yesNo(ctx, "criteria.required", c->columnFlags & RF_COLF_CRITERIA_REQUIRED);
     yesNo(ctx, "criteria.override_edit", c->columnFlags & RF_COLF_OVERRIDE_EDIT);
     yesNo(ctx, "crosstab.repeat", c->columnFlags & RF_COLF_CROSSTAB_REPEAT);
-    if (m_background)
-        m_background->WriteSyntax(ctx);
-    if (m_font)
-        m_font->WriteSyntax(ctx);
+    if (background_)
+        background_->WriteSyntax(ctx);
+    if (font_)
+        font_->WriteSyntax(ctx);
     rfContextAppendFormat(
         ctx, "tabsequence=%d ", c->tabOrder == RF_NO_TAB_STOP ? 0 : static_cast<int>(c->tabOrder));
     WriteAttr(ctx, c->accessibleDescription, u"accessibledescription");
@@ -281,7 +306,7 @@ void RFColumnGob::WriteSyntax(RFParseContext* ctx)
     WriteRole(ctx, static_cast<uint32_t>(offsetof(RFColumnRecord, accessibleRole)));
     // Written after the ordered attributes, so that a written source reads
     // back the same.
-    if (m_record->flags & RF_GOB_WIDTH_AUTOSIZE)
+    if (record_->flags & RF_GOB_WIDTH_AUTOSIZE)
         rfContextAppend(ctx, u"width.autosize=yes ");
     if (c->columnFlags & RF_COLF_INTERNAL_LEADING)
         rfContextAppend(ctx, u"useinternalleading=yes ");

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/text_gob.h"
 #include "engine/expr/field_refs.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -70,12 +70,9 @@ const RFGobAttrSpec kAttrs[] = {
     {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
     {kExpression, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {5, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
     {kColType, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {7, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {8, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {kX, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
     {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
@@ -84,17 +81,8 @@ const RFGobAttrSpec kAttrs[] = {
     {kWidthAutosize, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {kFormat, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {16, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(alignment), 0, RF_GOB_MARK_REPAINT},
-    {17, RFGobAttr::Band, 0, 0, 0, 0, 0},
     {18, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
         RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
-    {19, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {20, RFGobAttr::Type, 0, 0, 0, 0, 0},
-    {21, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {22, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {23, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {24, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {25, RFGobAttr::Visible, 0, 0, 0, 0, 0},
-    {26, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {kCrosstabRepeat, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {kLineRemove, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {kMultiLine, RFGobAttr::Own, 0, 0, 0, 0, 0},
@@ -107,7 +95,10 @@ const RFGobAttrSpec kAttrs[] = {
 
 constexpr int16_t kUndetermined = 247;
 
-bool richText(const RFReportRecord* report) { return report->processing == 7; }
+bool richText(const RFReportRecord* report)
+{
+    return report->processing == RF_PROCESSING_RICH_TEXT;
+}
 
 bool openType(const RFValueCell* expression)
 {
@@ -269,15 +260,15 @@ const RFGobKind kRFComputeKind = {
 uint8_t rfComputeResultType(int16_t kind)
 {
     switch (kind) {
-    case 35:
+    case RFK_CELL_REAL:
         return 2;
-    case 39:
+    case RFK_CELL_DATE:
         return 4;
-    case 40:
+    case RFK_CELL_TIME:
         return 5;
-    case 41:
+    case RFK_CELL_DATETIME:
         return 3;
-    case 299:
+    case RFK_CELL_DECIMAL:
         return 10;
     default:
         return 1;
@@ -325,7 +316,7 @@ RFComputeGob::RFComputeGob(RFObjectRecord* record) : RFGob(record, kRFComputeKin
 
 int16_t RFComputeGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    RFComputeRecord* c = m_record ? Compute() : nullptr;
+    RFComputeRecord* c = record_ ? Compute() : nullptr;
     bool rich = richText(ctx->record);
     switch (id) {
     case kExpression:
@@ -338,27 +329,27 @@ int16_t RFComputeGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         int16_t kind = c && c->expression ? c->expression->kind : 0;
         const WCHAR* answer = u"?";
         switch (kind) {
-        case 34:
-        case 37:
-        case 38:
-        case 42:
-        case 43:
+        case RFK_CELL_BOOLEAN:
+        case RFK_CELL_STRING:
+        case RFK_CELL_FORMAT:
+        case RFK_CELL_PICTURE:
+        case RFK_CELL_POINTER:
             answer = u"char";
             break;
-        case 35:
-        case 36:
+        case RFK_CELL_REAL:
+        case RFK_CELL_LONG:
             answer = u"number";
             break;
-        case 39:
+        case RFK_CELL_DATE:
             answer = u"date";
             break;
-        case 40:
+        case RFK_CELL_TIME:
             answer = u"time";
             break;
-        case 41:
+        case RFK_CELL_DATETIME:
             answer = u"datetime";
             break;
-        case 299:
+        case RFK_CELL_DECIMAL:
             answer = u"decimal";
             break;
         default:
@@ -370,7 +361,7 @@ int16_t RFComputeGob::DescribeOwn(RFParseContext* ctx, int16_t id)
     case kWidthAutosize:
         if (!rich)
             return 1;
-        DescribeText(ctx, !c ? u"?" : (m_record->flags & RF_GOB_WIDTH_AUTOSIZE) ? u"1" : u"0");
+        DescribeText(ctx, !c ? u"?" : (record_->flags & RF_GOB_WIDTH_AUTOSIZE) ? u"1" : u"0");
         return 0;
     case kLineRemove:
     case kMultiLine:
@@ -450,10 +441,10 @@ void RFComputeGob::WriteSyntax(RFParseContext* ctx)
     RFComputeRecord* c = Compute();
     rfContextAppend(ctx, u"compute(");
     WriteCommon(ctx);
-    if (m_font)
-        m_font->WriteSyntax(ctx);
-    if (m_background)
-        m_background->WriteSyntax(ctx);
+    if (font_)
+        font_->WriteSyntax(ctx);
+    if (background_)
+        background_->WriteSyntax(ctx);
     WriteAttr(ctx, c->color, u"color");
     WriteAttr(ctx, c->x, u"x");
     WriteAttr(ctx, c->y, u"y");
@@ -475,7 +466,7 @@ void RFComputeGob::WriteSyntax(RFParseContext* ctx)
         rfContextAppend(ctx, u"lineremove=yes ");
     if (c->multiLine)
         rfContextAppend(ctx, u"multiline=yes ");
-    if (m_record->flags & RF_GOB_WIDTH_AUTOSIZE)
+    if (record_->flags & RF_GOB_WIDTH_AUTOSIZE)
         rfContextAppend(ctx, u"width.autosize=yes ");
     rfContextAppend(ctx, u")\r\n");
 }

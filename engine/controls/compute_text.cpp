@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/value_text.h"
-#include "engine/model/output_state.h"
-#include "engine/model/report_record.h"
 #include "runtime/format/value_formatter.h"
 
 namespace {

@@ -1,11 +1,15 @@
 #include "engine/controls/control_classes.h"
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/band_services.h"
 #include "engine/controls/bitmap_gob.h"
 #include "engine/controls/button_gob.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
+#include "engine/controls/control_rebind.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
 #include "engine/controls/graph_gob.h"
@@ -18,11 +22,8 @@
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/value_cell.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
@@ -97,8 +98,6 @@ int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject*
     const RFControlBandServices& bands = rfControlBandServices();
     if (bands.abandon)
         bands.abandon(report, band, gob);
-    else
-        delete gob;
     return 0;
 }
 
@@ -141,6 +140,7 @@ void rfRegisterControlClasses()
     rfSetControlBandServices(rfReportBandServices());
     rfRegisterControlFactory(
         [](RFObjectRecord* record) -> RFObject* { return rfCreateGob(record); });
+    rfRegisterRebindControls(rfRebindControls);
     rfRegisterClauseParser(RF_CLAUSE_TEXT, clause<rfParseText>);
     rfRegisterClauseParser(RF_CLAUSE_COLUMN, clause<rfParseColumn>);
     rfRegisterClauseParser(RF_CLAUSE_COMPUTE, clause<rfParseCompute>);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/base/value_cell.h"
 #include "engine/controls/bitmap_gob.h"
 #include "engine/controls/button_gob.h"
 #include "engine/controls/column_image.h"
@@ -16,10 +17,7 @@
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
-#include "engine/expr/value_cell.h"
-#include "engine/storage/band_image.h"
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/swizzle_in.h"
+#include "engine/expr/expr_blocks.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ constexpr StoredKind kZero = StoredKind::ZeroOnWrite;
 bool fontAfterRead(void* native, void* reader)
 {
     auto* font = static_cast<RFFontBlock*>(native);
-    font->shared = static_cast<RFSwizzleIn*>(reader)->readingRefs() > 1 ? 1 : 0;
+    font->shared = static_cast<const RFImageReading*>(reader)->refs > 1 ? 1 : 0;
     return rfImageCellsOnly(kRFFontBlockLayout, native);
 }
 
@@ -59,24 +57,12 @@ bool gobAfterRead(void* native, void*)
     return layout && rfImageCellsOnly(*layout, native);
 }
 
-bool linkAfterRead(void* native, void*) { return rfImageCellsOnly(kRFHtmlLinkLayout, native); }
-
 const StoredField kFontFields[] = {
     VX_STORED_ARRAY(RFFontBlock, cells, 0, kExpr),
     VX_STORED_FIELD(RFFontBlock, realized, 48, kZero),
     VX_STORED_FIELD(RFFontBlock, realizeAgain, 52, kInt),
     VX_STORED_FIELD(RFFontBlock, shared, 54, kInt),
     VX_STORED_FIELD(RFFontBlock, reserved, 56, kInt),
-};
-
-// The argument list is made again from the argument text.
-const StoredField kLinkFields[] = {
-    VX_STORED_FIELD(RFHtmlLink, link, 0, kExpr),
-    VX_STORED_FIELD(RFHtmlLink, target, 4, kExpr),
-    VX_STORED_FIELD(RFHtmlLink, argumentText, 8, kText),
-    VX_STORED_FIELD(RFHtmlLink, argumentCount, 12, StoredKind::ClearOnRead),
-    VX_STORED_FIELD(RFHtmlLink, arguments, 16, kZero),
-    storedZero(20, 4),
 };
 
 const StoredField kTextFields[] = {
@@ -478,7 +464,6 @@ const StoredLayout kRFFontBlockLayout = {.name = "font block",
         .afterRead = after,                                                                        \
         .afterReadAlone = true}
 
-GOB_LAYOUT(kRFHtmlLinkLayout, "html link", 24, RFHtmlLink, kLinkFields, linkAfterRead);
 GOB_LAYOUT(kRFTextLayout, "text control", 104, RFTextRecord, kTextFields, gobAfterRead);
 GOB_LAYOUT(kRFComputeLayout, "computed field", 124, RFComputeRecord, kComputeFields, gobAfterRead);
 GOB_LAYOUT(

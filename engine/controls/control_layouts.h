@@ -8,14 +8,13 @@
 // holds the list sets its records' band when it is read, and the run-time
 // state is never carried.
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
 #include "runtime/layout/stored_layout.h"
 
 // A control record of any kind, by its type code (and a column's style):
 // the reference to a band's first control and each control's next.
 extern const StoredLayout kRFControlLayout;
 extern const StoredLayout kRFFontBlockLayout;   // 60 bytes
-extern const StoredLayout kRFHtmlLinkLayout;    // 24 bytes
 extern const StoredLayout kRFTextLayout;        // 104 bytes
 extern const StoredLayout kRFComputeLayout;     // 124 bytes
 extern const StoredLayout kRFCrosstabLayout;    // 76 bytes

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -115,7 +115,7 @@ int16_t RFCrosstabGob::Modify(RFParseContext*, const WCHAR*) { return 1; }
 
 void RFCrosstabGob::WriteSyntax(RFParseContext* ctx)
 {
-    auto* c = rfGobRecordAs<RFCrosstabRecord>(m_record);
+    auto* c = rfGobRecordAs<RFCrosstabRecord>(record_);
     rfContextAppend(ctx, u"crosstab(");
     WriteAttr(ctx, c->columns, u"columns");
     WriteAttr(ctx, c->rows, u"rows");

@@ -3,24 +3,9 @@
 // value expressions of a crosstab report's grid and the names of its source
 // columns.  The control is never drawn and has no geometry.
 
+#include "engine/base/crosstab_record.h"
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
-
-struct RFCrosstabRecord {
-    RFObjectRecord head;
-    RFValueCell* columns;  // expression lists (182)
-    RFValueCell* rows;
-    RFValueCell* values;
-    WCHAR* sourceNames;        // as written, or null
-    int32_t aggregatesBefore;  // object-scope aggregate counts around the values' binding
-    int32_t aggregatesAfter;
-    uint8_t crosstabOnly;
-    uint8_t mark;  // the parse context's crosstab mark at parse time
-    int16_t reserved;
-    RFValueCell* accessibleName;
-    RFValueCell* accessibleDescription;
-    int32_t accessibleRole;
-};
 
 extern const RFGobKind kRFCrosstabKind;
 

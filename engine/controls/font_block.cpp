@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/controls/cell_values.h"
 #include "engine/expr/units.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 const RFKeywordEntry kRFFontKeywords[12] = {
@@ -48,13 +48,13 @@ constexpr int32_t kOrientationIndex = 11;
 }  // namespace
 
 RFFont::RFFont(RFObjectRecord* record, RFFontBlock* block)
-    : RFAttributeBlock(record, kRFFontKeywords, 12, kCells, RF_FONT_SLOTS), m_block(block)
+    : RFAttributeBlock(record, kRFFontKeywords, 12, kCells, RF_FONT_SLOTS), block_(block)
 {
 }
 
 RFValueCell** RFFont::Slot(int32_t index)
 {
-    return m_block ? &m_block->cells[kSlots[index]] : nullptr;
+    return block_ ? &block_->cells[kSlots[index]] : nullptr;
 }
 
 int16_t RFFont::Parse(RFParseContext* ctx, RFFontBlock* block)
@@ -93,34 +93,34 @@ RFFontBlock* RFFont::Intern(RFParseContext* ctx, const RFFontBlock& block)
 
 bool RFFont::BeforeChange(RFParseContext* ctx, int32_t)
 {
-    if (!m_block || !m_block->shared)
-        return m_block != nullptr;
+    if (!block_ || !block_->shared)
+        return block_ != nullptr;
     auto* copy =
         static_cast<RFFontBlock*>(memAlloc(ctx->record->context, sizeof(RFFontBlock), nullptr));
     if (!copy)
         return false;
     std::memset(copy, 0, sizeof(RFFontBlock));
     for (int32_t i = 0; i < RF_FONT_SLOTS; ++i) {
-        copy->cells[i] = m_block->cells[i];
+        copy->cells[i] = block_->cells[i];
         if (copy->cells[i])
             ++copy->cells[i]->shared;  // both blocks own the cell now
     }
-    m_block = copy;
+    block_ = copy;
     return true;
 }
 
 void RFFont::AfterChange(RFParseContext*, int32_t)
 {
-    m_block->realized = nullptr;  // painting builds the font again
-    m_block->realizeAgain = 1;
+    block_->realized = nullptr;  // painting builds the font again
+    block_->realizeAgain = 1;
 }
 
 void RFFont::WriteSyntax(RFParseContext* ctx)
 {
-    if (!m_block)
+    if (!block_)
         return;
     for (int32_t i = 0; i < RF_FONT_SLOTS; ++i) {
-        RFValueCell* cell = m_block->cells[kSlots[i]];
+        RFValueCell* cell = block_->cells[kSlots[i]];
         // The orientation is written only when it is not the default 0.
         if (i == kOrientationIndex && cell && !cell->expression && cell->longDefault == 0)
             continue;
@@ -130,11 +130,11 @@ void RFFont::WriteSyntax(RFParseContext* ctx)
 
 void RFFont::Release(RFParseContext* ctx)
 {
-    if (!m_block || m_block->shared)
+    if (!block_ || block_->shared)
         return;
     RFAttributeBlock::Release(ctx);
-    memFree(ctx->record->context, m_block);
-    m_block = nullptr;
+    memFree(ctx->record->context, block_);
+    block_ = nullptr;
 }
 
 HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row)

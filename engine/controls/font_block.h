@@ -6,31 +6,6 @@
 #include "engine/controls/attribute_block.h"
 #include "platform/gdi/gdi.h"
 
-// Cell slots in stored order.
-enum RFFontSlot : int32_t {
-    RF_FONT_CHARSET,
-    RF_FONT_FACE,
-    RF_FONT_FAMILY,
-    RF_FONT_HEIGHT,
-    RF_FONT_ITALIC,
-    RF_FONT_PITCH,
-    RF_FONT_STRIKETHROUGH,
-    RF_FONT_WEIGHT,
-    RF_FONT_WIDTH,
-    RF_FONT_UNDERLINE,
-    RF_FONT_ORIENTATION,
-    RF_FONT_ESCAPEMENT,
-    RF_FONT_SLOTS,
-};
-
-struct RFFontBlock {
-    RFValueCell* cells[RF_FONT_SLOTS];
-    void* realized;        // the font painting made from the block; not owned here
-    int16_t realizeAgain;  // the next paint builds the font again
-    int16_t shared;        // more than one control uses the block
-    int32_t reserved;
-};
-
 extern const RFKeywordEntry kRFFontKeywords[12];
 
 class RFFont : public RFAttributeBlock {
@@ -40,7 +15,7 @@ public:
     void WriteSyntax(RFParseContext* ctx) override;
     void Release(RFParseContext* ctx) override;
     // The block in use: after a Modify of a shared block, the private copy.
-    RFFontBlock* Block() const { return m_block; }
+    RFFontBlock* Block() const { return block_; }
 
     // Clause parser over a block being read (zero-filled by the caller).
     static int16_t Parse(RFParseContext* ctx, RFFontBlock* block);
@@ -54,7 +29,7 @@ protected:
     void AfterChange(RFParseContext* ctx, int32_t index) override;
 
 private:
-    RFFontBlock* m_block;
+    RFFontBlock* block_;
 };
 
 struct RFReportRecord;

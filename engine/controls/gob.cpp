@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/sliding.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
 namespace {
 
-RFGobMaker gMakers[RF_GOB_KINDS] = {};
+RFGobMaker g_makers[RF_GOB_KINDS] = {};
 
 const RFKeywordEntry kSlideWords[] = {
     {u"0", 0, 0},
@@ -85,6 +85,50 @@ uint32_t linkOffset(const RFGobKind& kind)
 
 }  // namespace
 
+namespace {
+
+// The rows of the common attributes, kept in the record's header.
+struct CommonRow {
+    const WCHAR* keyword;
+    uint16_t bit;
+    RFGobAttrSpec spec;
+};
+
+const CommonRow kCommonRows[] = {
+    {u"ATTRIBUTES", RF_GOB_COMMON_ATTRIBUTES, {-1, RFGobAttr::Attributes, 0, 0, 0, 0, 0}},
+    {u"BAND", RF_GOB_COMMON_BAND, {-1, RFGobAttr::Band, 0, 0, 0, 0, 0}},
+    {u"HIDESNAKED", RF_GOB_COMMON_HIDESNAKED,
+        {-1, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0}},
+    {u"MOVEABLE", RF_GOB_COMMON_MOVEABLE, {-1, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0}},
+    {u"NAME", RF_GOB_COMMON_NAME, {-1, RFGobAttr::Name, 0, 0, 0, 0, 0}},
+    {u"POINTER", RF_GOB_COMMON_POINTER, {-1, RFGobAttr::Pointer, 0, 0, 0, 0, 0}},
+    {u"RESIZEABLE", RF_GOB_COMMON_RESIZEABLE,
+        {-1, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0}},
+    {u"SLIDELEFT", RF_GOB_COMMON_SLIDELEFT,
+        {-1, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0}},
+    {u"SLIDEUP", RF_GOB_COMMON_SLIDEUP, {-1, RFGobAttr::SlideUp, 0, 0, 0, 0, 0}},
+    {u"TAG", RF_GOB_COMMON_TAG, {-1, RFGobAttr::Tag, 0, 0, 0, 0, 0}},
+    {u"TYPE", RF_GOB_COMMON_TYPE, {-1, RFGobAttr::Type, 0, 0, 0, 0, 0}},
+    {u"VISIBLE", RF_GOB_COMMON_VISIBLE, {-1, RFGobAttr::Visible, 0, 0, 0, 0, 0}},
+};
+
+// The common row of keyword id `id` of the kind's table, when the kind
+// includes it.
+const RFGobAttrSpec* commonSpec(const RFGobKind& kind, int16_t id)
+{
+    for (int32_t i = 0; i < kind.count; ++i) {
+        if (kind.table[i].id != id)
+            continue;
+        for (const CommonRow& row : kCommonRows)
+            if (!(kind.withoutCommon & row.bit) &&
+                crt::_wcsicmp(kind.table[i].name, row.keyword) == 0)
+                return &row.spec;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id)
 {
     static const RFGobAttrSpec own = {-1, RFGobAttr::Own, 0, 0, 0, 0, 0};
@@ -93,6 +137,8 @@ const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id)
     for (int32_t i = 0; i < kind.attrCount; ++i)
         if (kind.attrs[i].id == id)
             return &kind.attrs[i];
+    if (const RFGobAttrSpec* common = commonSpec(kind, id))
+        return common;
     return kind.othersOwn ? &own : nullptr;
 }
 
@@ -143,318 +189,262 @@ RFHtmlLink*& rfGobLinkAt(RFObjectRecord* record, uint32_t offset)
     return fieldAt<RFHtmlLink*>(record, offset);
 }
 
+// The parser loop.
+
 namespace {
 
-void freeArguments(RFParseContext* ctx, RFHtmlArgument* arguments, int32_t count)
+// What the parser loop holds while it reads one control clause.
+struct GobClause {
+    RFParseContext* ctx;
+    const RFGobKind& kind;
+    RFObjectRecord* record;
+    RFFontBlock font = {};
+    RFBandRecord* band = nullptr;
+    RFHtmlLink link = {};
+    bool linkGiven = false;
+};
+
+// The block attributes (background, brush, pen, font) of the kind: 0 the
+// clause fails, positive when one was read, negative when none is next.
+int16_t parseBlockAttribute(GobClause& c)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        memFree(ctx->record->context, arguments[i].name);
-        RFObject::FreeValue(ctx, arguments[i].value);
+    const RFGobKind& kind = c.kind;
+    int16_t answer = -1;
+    if (kind.backgroundOffset)
+        answer = RFBackground::Parse(
+            c.ctx, &fieldAt<RFBackgroundCells>(c.record, kind.backgroundOffset));
+    if (answer < 0 && kind.brushOffset)
+        answer = RFBrush::Parse(c.ctx, &fieldAt<RFBrushCells>(c.record, kind.brushOffset));
+    if (answer < 0 && kind.penOffset)
+        answer = RFPen::Parse(c.ctx, &fieldAt<RFPenCells>(c.record, kind.penOffset));
+    if (answer < 0 && kind.fontOffset)
+        answer = RFFont::Parse(c.ctx, &c.font);
+    return answer;
+}
+
+// A value cell attribute: the cell of the record, of its header or of the
+// link block.
+int parseCellAttribute(GobClause& c, const RFGobAttrSpec& spec)
+{
+    RFObjectRecord* record = c.record;
+    int error = 0;
+    int16_t cellKind = spec.role == RFGobAttr::Visible ? RF_KIND_NUMBER
+        : spec.role == RFGobAttr::Pointer              ? RF_KIND_POINTER
+        : spec.role == RFGobAttr::Cell                 ? spec.cellKind
+                                                       : RF_KIND_STRING;
+    RFValueCell* cell = rfParseExpression(c.ctx, &error, cellKind);
+    if (error || !cell)
+        return 1;
+    if (spec.unit != RF_UNIT_NONE)
+        cell->unit = spec.unit;
+    if (cellKind != 34)
+        cell = rfInternValue(c.ctx, cell);
+    RFValueCell** slot = spec.role == RFGobAttr::Visible ? &record->visible
+        : spec.role == RFGobAttr::Tag                    ? &record->tag
+        : spec.role == RFGobAttr::Pointer                ? &record->pointer
+        : spec.role == RFGobAttr::HtmlLink               ? &c.link.link
+        : spec.role == RFGobAttr::HtmlLinkTarget         ? &c.link.target
+                                                 : &fieldAt<RFValueCell*>(record, spec.offset);
+    RFObject::FreeValue(c.ctx, *slot);
+    *slot = cell;
+    if (spec.role == RFGobAttr::Pointer)
+        setReportCursorFlag(c.ctx->record);
+    if (spec.role == RFGobAttr::HtmlLink ||
+        (c.kind.targetMakesLink && spec.role == RFGobAttr::HtmlLinkTarget))
+        c.linkGiven = true;
+    return 0;
+}
+
+int parseFlagAttribute(GobClause& c, const RFGobAttrSpec& spec)
+{
+    RFObjectRecord* record = c.record;
+    int error = 0;
+    if (spec.role == RFGobAttr::FlagNumber) {
+        int32_t value = 0;
+        error = rfParseLong(c.ctx, &value);
+        if (!error && value != 0) {
+            record->flags |= spec.flag;
+            if (spec.flag == RF_GOB_MOVEABLE || spec.flag == RF_GOB_RESIZEABLE)
+                setReportCursorFlag(c.ctx->record);
+        }
+    } else if (spec.role == RFGobAttr::FlagBoolean) {
+        int16_t value = rfParseBoolean(c.ctx, &error);
+        if (!error) {
+            if (value)
+                record->flags |= spec.flag;
+            else
+                record->flags &= static_cast<uint16_t>(~spec.flag);
+        }
+    } else {
+        bool all = false, directly = false;
+        error = rfParseSlideUp(c.ctx, false, &all, &directly);
+        if (!error) {
+            record->flags &= static_cast<uint16_t>(~(RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY));
+            record->flags |= all ? RF_GOB_SLIDEUP_ALL : directly ? RF_GOB_SLIDEUP_DIRECTLY : 0;
+        }
     }
-    if (arguments)
-        memFree(ctx->record->context, arguments);
+    return error;
+}
+
+int parseLinkArguments(GobClause& c)
+{
+    MemContext* context = c.ctx->record->context;
+    WCHAR* text = rfParseString(c.ctx);
+    if (!text || !rfGobParseLinkArguments(c.ctx, &c.link, text)) {
+        if (text)
+            memFree(context, text);
+        return 1;
+    }
+    if (c.link.argumentText)
+        memFree(context, c.link.argumentText);
+    c.link.argumentText = text;
+    c.linkGiven = true;
+    return 0;
+}
+
+// The value of attribute `id` after its "=": 0 read, non-zero the clause fails.
+int parseAttributeValue(GobClause& c, const RFGobAttrSpec& spec, int16_t id)
+{
+    RFParseContext* ctx = c.ctx;
+    int error = 0;
+    switch (spec.role) {
+    case RFGobAttr::Own:
+        return c.kind.parseOwn ? c.kind.parseOwn(ctx, c.record, id) : 1;
+    case RFGobAttr::Cell:
+    case RFGobAttr::Visible:
+    case RFGobAttr::Tag:
+    case RFGobAttr::Pointer:
+    case RFGobAttr::HtmlLink:
+    case RFGobAttr::HtmlLinkTarget:
+        return parseCellAttribute(c, spec);
+    case RFGobAttr::Name:
+        if (WCHAR* name = rfParseName(ctx, &error)) {
+            if (c.record->name)
+                memFree(ctx->record->context, c.record->name);
+            c.record->name = name;
+        }
+        return error;
+    case RFGobAttr::Band:
+        if (!rfControlBandServices().find)
+            return 1;
+        c.band = rfControlBandServices().find(ctx, &error);
+        return error;
+    case RFGobAttr::FlagNumber:
+    case RFGobAttr::FlagBoolean:
+    case RFGobAttr::SlideUp:
+        return parseFlagAttribute(c, spec);
+    case RFGobAttr::AccessibleRole:
+        return rfParseLong(ctx, &fieldAt<int32_t>(c.record, spec.offset));
+    case RFGobAttr::HtmlLinkArgs:
+        return parseLinkArguments(c);
+    case RFGobAttr::Attributes:
+    case RFGobAttr::Type:
+        return 1;
+    }
+    return 1;
+}
+
+// The clause's attributes up to the first token that is not a name: false
+// when one fails.
+bool parseAttributes(GobClause& c)
+{
+    RFLexer* lx = c.ctx->lexer;
+    for (;;) {
+        int16_t block = parseBlockAttribute(c);
+        if (block == 0)
+            return false;
+        if (block > 0)
+            continue;
+        RFToken* token = rfLexGetToken(lx, TK_NAME);
+        if (!token)
+            return true;
+        int16_t id = rfKeywordSearch(token->text(), c.kind.table, c.kind.count);
+        if (id < 0 && c.kind.parsePrefixed) {
+            std::u16string name = token->text();
+            rfTokenRelease(lx->context, token);
+            if (c.kind.parsePrefixed(c.ctx, c.record, name.c_str()) != 0)
+                return false;
+            continue;
+        }
+        rfTokenRelease(lx->context, token);
+        const RFGobAttrSpec* spec = rfGobSpec(c.kind, id);
+        if (!spec || !rfParseEquals(c.ctx) || parseAttributeValue(c, *spec, id) != 0)
+            return false;
+    }
+}
+
+// Stores the link block read, the kind's finish and the shared font: false
+// when one fails.  A link target without a link or arguments is not kept:
+// it is freed with the loose block.
+bool finishClause(GobClause& c)
+{
+    RFObjectRecord* record = c.record;
+    const RFGobKind& kind = c.kind;
+    uint32_t linkAt = linkOffset(kind);
+    if (linkAt && c.linkGiven) {
+        auto* block =
+            static_cast<RFHtmlLink*>(memAlloc(c.ctx->record->context, sizeof(RFHtmlLink), nullptr));
+        if (!block)
+            return false;
+        *block = c.link;
+        rfGobLinkAt(record, linkAt) = block;
+        c.link = {};
+    }
+    if (kind.finish && kind.finish(c.ctx, record) != 0)
+        return false;
+    if (kind.fontOffset) {
+        RFFontBlock* shared = RFFont::Intern(c.ctx, c.font);
+        if (!shared)
+            return false;
+        fieldAt<RFFontBlock*>(record, kind.fontOffset) = shared;
+    }
+    return true;
+}
+
+void freeLooseLink(RFParseContext* ctx, RFHtmlLink& link)
+{
+    RFObject::FreeValue(ctx, link.link);
+    RFObject::FreeValue(ctx, link.target);
+    if (link.argumentText)
+        memFree(ctx->record->context, link.argumentText);
+}
+
+// The right edge by which the control widens the report.
+int32_t designExtentOf(const RFGobKind& kind, RFObjectRecord* record)
+{
+    if (kind.designExtent)
+        return kind.designExtent(record);
+    const RFGobGeometry& g = kind.geometry;
+    return rfCellConstLong(g.x ? fieldAt<RFValueCell*>(record, g.x) : nullptr) +
+        rfCellConstLong(g.width ? fieldAt<RFValueCell*>(record, g.width) : nullptr);
 }
 
 }  // namespace
 
-bool rfGobParseLinkArguments(RFParseContext* ctx, RFHtmlLink* link, const WCHAR* text)
-{
-    RFLexer* lx = rfLexCreate(ctx->context, ctx->subPool, text);
-    if (!lx)
-        return false;
-    std::u16string input;
-    RFHtmlArgument* list = nullptr;
-    int32_t count = 0;
-    bool ok = true;
-    while (ok && rfLexPeekKind(lx) != TK_END) {
-        RFToken* name = rfLexGetToken(lx, TK_NAME);
-        RFToken* op = name ? rfLexGetToken(lx, TK_OPERATOR) : nullptr;
-        RFToken* value =
-            op && crt::wcscmp(op->text(), u"=") == 0 ? rfLexGetToken(lx, TK_STRING) : nullptr;
-        RFValueCell* cell =
-            value ? rfCompileText(ctx->record, value->text(), RF_KIND_STRING) : nullptr;
-        auto* grown = cell ? static_cast<RFHtmlArgument*>(memRealloc(ctx->record->context, list,
-                                 (count + 1) * sizeof(RFHtmlArgument), nullptr))
-                           : nullptr;
-        if (grown) {
-            list = grown;
-            list[count].name = rfRecordStrDup(ctx, name->text());
-            list[count].value = cell;
-            rfLowerInPlace(list[count].name);
-            ++count;
-        } else {
-            ok = false;
-            RFObject::FreeValue(ctx, cell);
-        }
-        rfTokenRelease(lx->context, name);
-        rfTokenRelease(lx->context, op);
-        rfTokenRelease(lx->context, value);
-        if (rfLexPeekKind(lx) == TK_OPERATOR) {
-            RFToken* separator = rfLexGetToken(lx, TK_OPERATOR);
-            ok = ok &&
-                (crt::wcscmp(separator->text(), u",") == 0 ||
-                    crt::wcscmp(separator->text(), u"|") == 0);
-            rfTokenRelease(lx->context, separator);
-        }
-    }
-    rfLexFree(lx);
-    if (!ok) {
-        freeArguments(ctx, list, count);
-        return false;
-    }
-    freeArguments(ctx, link->arguments, link->argumentCount);
-    link->arguments = list;
-    link->argumentCount = count;
-    return true;
-}
-
-void rfGobFreeLink(RFParseContext* ctx, RFHtmlLink** link)
-{
-    if (!*link)
-        return;
-    RFObject::FreeValue(ctx, (*link)->link);
-    RFObject::FreeValue(ctx, (*link)->target);
-    if ((*link)->argumentText)
-        memFree(ctx->record->context, (*link)->argumentText);
-    freeArguments(ctx, (*link)->arguments, (*link)->argumentCount);
-    memFree(ctx->record->context, *link);
-    *link = nullptr;
-}
-
-// The parser loop.
-
 int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
 {
     *out = nullptr;
-    RFReportRecord* report = ctx->record;
     auto* record =
-        static_cast<RFObjectRecord*>(memAlloc(report->context, kind.nativeSize, nullptr));
+        static_cast<RFObjectRecord*>(memAlloc(ctx->record->context, kind.nativeSize, nullptr));
     if (!record)
         return 1;
     std::memset(record, 0, kind.nativeSize);
     record->type = kind.type;
     if (kind.start)
         kind.start(record);
-    RFFontBlock font = {};
-    RFBandRecord* band = kind.defaultBand ? kind.defaultBand(ctx) : nullptr;
-    RFHtmlLink link = {};
-    bool linkGiven = false;
-    bool failed = false;
-    RFLexer* lx = ctx->lexer;
-    for (;;) {
-        if (kind.backgroundOffset) {
-            int16_t answer = RFBackground::Parse(
-                ctx, &fieldAt<RFBackgroundCells>(record, kind.backgroundOffset));
-            if (answer == 0) {
-                failed = true;
-                break;
-            }
-            if (answer > 0)
-                continue;
-        }
-        if (kind.brushOffset) {
-            int16_t answer = RFBrush::Parse(ctx, &fieldAt<RFBrushCells>(record, kind.brushOffset));
-            if (answer == 0) {
-                failed = true;
-                break;
-            }
-            if (answer > 0)
-                continue;
-        }
-        if (kind.penOffset) {
-            int16_t answer = RFPen::Parse(ctx, &fieldAt<RFPenCells>(record, kind.penOffset));
-            if (answer == 0) {
-                failed = true;
-                break;
-            }
-            if (answer > 0)
-                continue;
-        }
-        if (kind.fontOffset) {
-            int16_t answer = RFFont::Parse(ctx, &font);
-            if (answer == 0) {
-                failed = true;
-                break;
-            }
-            if (answer > 0)
-                continue;
-        }
-        RFToken* token = rfLexGetToken(lx, TK_NAME);
-        if (!token)
-            break;
-        int16_t id = rfKeywordSearch(token->text(), kind.table, kind.count);
-        if (id < 0 && kind.parsePrefixed) {
-            std::u16string name = token->text();
-            rfTokenRelease(lx->context, token);
-            int answer = kind.parsePrefixed(ctx, record, name.c_str());
-            if (answer != 0) {
-                failed = true;
-                break;
-            }
-            continue;
-        }
-        rfTokenRelease(lx->context, token);
-        const RFGobAttrSpec* spec = rfGobSpec(kind, id);
-        if (!spec || !rfParseEquals(ctx)) {
-            failed = true;
-            break;
-        }
-        int error = 0;
-        switch (spec->role) {
-        case RFGobAttr::Own:
-            error = kind.parseOwn ? kind.parseOwn(ctx, record, id) : 1;
-            break;
-        case RFGobAttr::Cell:
-        case RFGobAttr::Visible:
-        case RFGobAttr::Tag:
-        case RFGobAttr::Pointer:
-        case RFGobAttr::HtmlLink:
-        case RFGobAttr::HtmlLinkTarget: {
-            int16_t cellKind = spec->role == RFGobAttr::Visible ? RF_KIND_NUMBER
-                : spec->role == RFGobAttr::Pointer              ? RF_KIND_POINTER
-                : spec->role == RFGobAttr::Cell                 ? spec->cellKind
-                                                                : RF_KIND_STRING;
-            RFValueCell* cell = rfParseExpression(ctx, &error, cellKind);
-            if (error || !cell) {
-                error = 1;
-                break;
-            }
-            if (spec->unit != RF_UNIT_NONE)
-                cell->unit = spec->unit;
-            if (cellKind != 34)
-                cell = rfInternValue(ctx, cell);
-            RFValueCell** slot = spec->role == RFGobAttr::Visible ? &record->visible
-                : spec->role == RFGobAttr::Tag                    ? &record->tag
-                : spec->role == RFGobAttr::Pointer                ? &record->pointer
-                : spec->role == RFGobAttr::HtmlLink               ? &link.link
-                : spec->role == RFGobAttr::HtmlLinkTarget
-                ? &link.target
-                : &fieldAt<RFValueCell*>(record, spec->offset);
-            RFObject::FreeValue(ctx, *slot);
-            *slot = cell;
-            if (spec->role == RFGobAttr::Pointer)
-                setReportCursorFlag(report);
-            if (spec->role == RFGobAttr::HtmlLink ||
-                (kind.targetMakesLink && spec->role == RFGobAttr::HtmlLinkTarget))
-                linkGiven = true;
-            break;
-        }
-        case RFGobAttr::Name: {
-            WCHAR* name = rfParseName(ctx, &error);
-            if (name) {
-                if (record->name)
-                    memFree(report->context, record->name);
-                record->name = name;
-            }
-            break;
-        }
-        case RFGobAttr::Band:
-            band =
-                rfControlBandServices().find ? rfControlBandServices().find(ctx, &error) : nullptr;
-            if (!rfControlBandServices().find)
-                error = 1;
-            break;
-        case RFGobAttr::FlagNumber: {
-            int32_t value = 0;
-            error = rfParseLong(ctx, &value);
-            if (!error && value != 0) {
-                record->flags |= spec->flag;
-                if (spec->flag == RF_GOB_MOVEABLE || spec->flag == RF_GOB_RESIZEABLE)
-                    setReportCursorFlag(report);
-            }
-            break;
-        }
-        case RFGobAttr::FlagBoolean: {
-            int16_t value = rfParseBoolean(ctx, &error);
-            if (!error) {
-                if (value)
-                    record->flags |= spec->flag;
-                else
-                    record->flags &= static_cast<uint16_t>(~spec->flag);
-            }
-            break;
-        }
-        case RFGobAttr::SlideUp: {
-            bool all = false, directly = false;
-            error = rfParseSlideUp(ctx, false, &all, &directly);
-            if (!error) {
-                record->flags &=
-                    static_cast<uint16_t>(~(RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY));
-                record->flags |= all ? RF_GOB_SLIDEUP_ALL : directly ? RF_GOB_SLIDEUP_DIRECTLY : 0;
-            }
-            break;
-        }
-        case RFGobAttr::AccessibleRole:
-            error = rfParseLong(ctx, &fieldAt<int32_t>(record, spec->offset));
-            break;
-        case RFGobAttr::HtmlLinkArgs: {
-            WCHAR* text = rfParseString(ctx);
-            if (!text || !rfGobParseLinkArguments(ctx, &link, text)) {
-                if (text)
-                    memFree(report->context, text);
-                error = 1;
-                break;
-            }
-            if (link.argumentText)
-                memFree(report->context, link.argumentText);
-            link.argumentText = text;
-            linkGiven = true;
-            break;
-        }
-        case RFGobAttr::Attributes:
-        case RFGobAttr::Type:
-            error = 1;
-            break;
-        }
-        if (error) {
-            failed = true;
-            break;
-        }
-    }
-    uint32_t linkAt = linkOffset(kind);
-    if (linkAt && linkGiven) {
-        auto* block =
-            static_cast<RFHtmlLink*>(memAlloc(report->context, sizeof(RFHtmlLink), nullptr));
-        if (block) {
-            *block = link;
-            rfGobLinkAt(record, linkAt) = block;
-            link = {};
-        } else {
-            failed = true;
-        }
-    }
-    // A link target without a link or arguments is not kept: it is freed
-    // with the loose block below.
-    if (!failed && kind.finish && kind.finish(ctx, record) != 0)
-        failed = true;
-    if (!failed && kind.fontOffset) {
-        RFFontBlock* shared = RFFont::Intern(ctx, font);
-        if (!shared)
-            failed = true;
-        else
-            fieldAt<RFFontBlock*>(record, kind.fontOffset) = shared;
-    }
-    if (failed) {
-        RFHtmlLink* loose = &link;
-        RFObject::FreeValue(ctx, loose->link);
-        RFObject::FreeValue(ctx, loose->target);
-        if (loose->argumentText)
-            memFree(report->context, loose->argumentText);
+    GobClause c{ctx, kind, record};
+    c.band = kind.defaultBand ? kind.defaultBand(ctx) : nullptr;
+    if (!parseAttributes(c) || !finishClause(c)) {
+        freeLooseLink(ctx, c.link);
         freeParsed(ctx, kind, record,
-            kind.fontOffset && !fieldAt<RFFontBlock*>(record, kind.fontOffset) ? &font : nullptr);
+            kind.fontOffset && !fieldAt<RFFontBlock*>(record, kind.fontOffset) ? &c.font : nullptr);
         return 1;
     }
-    RFObject::FreeValue(ctx, link.link);
-    RFObject::FreeValue(ctx, link.target);
-    int32_t extent = kind.designExtent
-        ? kind.designExtent(record)
-        : rfCellConstLong(
-              kind.geometry.x ? fieldAt<RFValueCell*>(record, kind.geometry.x) : nullptr) +
-            rfCellConstLong(
-                kind.geometry.width ? fieldAt<RFValueCell*>(record, kind.geometry.width) : nullptr);
+    RFObject::FreeValue(ctx, c.link.link);
+    RFObject::FreeValue(ctx, c.link.target);
     RFValueCell* border =
         kind.geometry.border ? fieldAt<RFValueCell*>(record, kind.geometry.border) : nullptr;
-    if (rfGobBandLink(ctx, band, record, extent, border) != 0) {
+    if (rfGobBandLink(ctx, c.band, record, designExtentOf(kind, record), border) != 0) {
         freeParsed(ctx, kind, record, nullptr);
         return 1;
     }
@@ -469,47 +459,41 @@ int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out)
 void rfRegisterGobMaker(int16_t type, RFGobMaker maker)
 {
     if (type >= 0 && type < RF_GOB_KINDS)
-        gMakers[type] = maker;
+        g_makers[type] = maker;
 }
 
 RFGob* rfCreateGob(RFObjectRecord* record)
 {
-    if (!record || record->type < 0 || record->type >= RF_GOB_KINDS || !gMakers[record->type])
+    if (!record || record->type < 0 || record->type >= RF_GOB_KINDS || !g_makers[record->type])
         return nullptr;
-    return gMakers[record->type](record);
+    return g_makers[record->type](record);
 }
 
-RFGob::RFGob(RFObjectRecord* record, const RFGobKind& kind) : m_record(record), m_kind(kind)
+RFGob::RFGob(RFObjectRecord* record, const RFGobKind& kind) : record_(record), kind_(kind)
 {
     if (!record)
         return;
     if (kind.backgroundOffset)
-        m_background =
-            new RFBackground(record, &fieldAt<RFBackgroundCells>(record, kind.backgroundOffset));
+        background_ = rfMakeOwned<RFBackground>(
+            record, &fieldAt<RFBackgroundCells>(record, kind.backgroundOffset));
     if (kind.brushOffset)
-        m_brush = new RFBrush(record, &fieldAt<RFBrushCells>(record, kind.brushOffset));
+        brush_ = rfMakeOwned<RFBrush>(record, &fieldAt<RFBrushCells>(record, kind.brushOffset));
     if (kind.penOffset)
-        m_pen = new RFPen(record, &fieldAt<RFPenCells>(record, kind.penOffset));
+        pen_ = rfMakeOwned<RFPen>(record, &fieldAt<RFPenCells>(record, kind.penOffset));
     if (kind.fontOffset)
-        m_font = new RFFont(record, fieldAt<RFFontBlock*>(record, kind.fontOffset));
+        font_ = rfMakeOwned<RFFont>(record, fieldAt<RFFontBlock*>(record, kind.fontOffset));
 }
 
-RFGob::~RFGob()
-{
-    delete m_background;
-    delete m_brush;
-    delete m_pen;
-    delete m_font;
-}
+RFGob::~RFGob() = default;
 
 std::array<RFAttributeBlock*, 4> RFGob::Blocks() const
 {
-    return {m_background, m_brush, m_pen, m_font};
+    return {background_.get(), brush_.get(), pen_.get(), font_.get()};
 }
 
-RFValueCell*& RFGob::CellAt(uint32_t offset) { return fieldAt<RFValueCell*>(m_record, offset); }
+RFValueCell*& RFGob::CellAt(uint32_t offset) { return fieldAt<RFValueCell*>(record_, offset); }
 
-const RFGobAttrSpec* RFGob::Spec(int16_t id) const { return rfGobSpec(m_kind, id); }
+const RFGobAttrSpec* RFGob::Spec(int16_t id) const { return rfGobSpec(kind_, id); }
 
 int16_t RFGob::DescribeOwn(RFParseContext*, int16_t) { return 1; }
 int16_t RFGob::ModifyOwn(RFParseContext*, int16_t) { return 1; }
@@ -534,7 +518,7 @@ int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int16_t answer = DescribeBlocks(ctx, attribute);
     if (answer >= 0)
         return answer;
-    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
     const RFGobAttrSpec* spec = Spec(id);
     if (!spec)
         return 1;
@@ -544,7 +528,7 @@ int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int16_t id)
 {
     const RFGobAttrSpec* spec = &attr;
-    RFObjectRecord* r = m_record;
+    RFObjectRecord* r = record_;
     switch (spec->role) {
     case RFGobAttr::Own:
         return DescribeOwn(ctx, id);
@@ -592,7 +576,7 @@ int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int1
         return 0;
     case RFGobAttr::HtmlLink:
     case RFGobAttr::HtmlLinkTarget: {
-        RFHtmlLink* link = r ? rfGobLinkAt(r, linkOffset(m_kind)) : nullptr;
+        RFHtmlLink* link = r ? rfGobLinkAt(r, linkOffset(kind_)) : nullptr;
         DescribeValue(ctx,
             !link                                   ? nullptr
                 : spec->role == RFGobAttr::HtmlLink ? link->link
@@ -600,18 +584,18 @@ int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int1
         return 0;
     }
     case RFGobAttr::HtmlLinkArgs: {
-        RFHtmlLink* link = r ? rfGobLinkAt(r, linkOffset(m_kind)) : nullptr;
+        RFHtmlLink* link = r ? rfGobLinkAt(r, linkOffset(kind_)) : nullptr;
         DescribeText(ctx, link && link->argumentText ? link->argumentText : u"?");
         return 0;
     }
     case RFGobAttr::Attributes:
-        DescribeAttributeNames(ctx, m_kind.table, m_kind.count, true, nullptr);
+        DescribeAttributeNames(ctx, kind_.table, kind_.count, true, nullptr);
         for (RFAttributeBlock* block : Blocks())
             if (block)
                 DescribeAttributeNames(ctx, block->Table(), block->TableCount(), false, nullptr);
         return 0;
     case RFGobAttr::Type:
-        DescribeText(ctx, rfGobClauseWord(m_kind.type));
+        DescribeText(ctx, rfGobClauseWord(kind_.type));
         return 0;
     }
     return 1;
@@ -619,18 +603,18 @@ int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int1
 
 void RFGob::CheckExtent(RFParseContext* ctx)
 {
-    RFValueCell* border = GeometryCell(m_kind.geometry.border);
+    RFValueCell* border = GeometryCell(kind_.geometry.border);
     int32_t extent = rfGobBorderExtent(ctx->record,
-        m_kind.designExtent ? m_kind.designExtent(m_record)
-                            : DefaultX(ctx->record) + DefaultWidth(ctx->record),
+        kind_.designExtent ? kind_.designExtent(record_)
+                           : DefaultX(ctx->record) + DefaultWidth(ctx->record),
         rfCellConstLong(border));
-    if (rfGobWiden(ctx->record, m_record, extent))
+    if (rfGobWiden(ctx->record, record_, extent))
         ctx->widthChanged = 1;
 }
 
 void RFGob::MarkGridMoved(RFParseContext* ctx)
 {
-    if (rfGobBandKind(ctx->record, m_record->band) == RF_BAND_DETAIL)
+    if (rfGobBandKind(ctx->record, record_->band) == RF_BAND_DETAIL)
         ctx->gridRefresh = 1;
     else
         ctx->gridRebuild = 1;
@@ -639,8 +623,8 @@ void RFGob::MarkGridMoved(RFParseContext* ctx)
 int16_t RFGob::ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute)
 {
     bool crosstabDefinition = ctx->requestRecord && ctx->requestRecord != ctx->record;
-    if (m_background) {
-        int16_t answer = m_background->Modify(ctx, attribute);
+    if (background_) {
+        int16_t answer = background_->Modify(ctx, attribute);
         if (answer == 0)
             return 1;
         if (answer > 0) {
@@ -650,8 +634,8 @@ int16_t RFGob::ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute)
         }
     }
     // A changed pen or brush only repaints; it never re-lays the report out.
-    for (RFAttributeBlock* block :
-        {static_cast<RFAttributeBlock*>(m_brush), static_cast<RFAttributeBlock*>(m_pen)}) {
+    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(brush_.get()),
+             static_cast<RFAttributeBlock*>(pen_.get())}) {
         if (!block)
             continue;
         int16_t answer = block->Modify(ctx, attribute);
@@ -663,10 +647,10 @@ int16_t RFGob::ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute)
             return 0;
         }
     }
-    if (m_font) {
-        int16_t answer = m_font->Modify(ctx, attribute);
-        if (m_record)
-            fieldAt<RFFontBlock*>(m_record, m_kind.fontOffset) = m_font->Block();
+    if (font_) {
+        int16_t answer = font_->Modify(ctx, attribute);
+        if (record_)
+            fieldAt<RFFontBlock*>(record_, kind_.fontOffset) = font_->Block();
         if (answer == 0)
             return 1;
         if (answer > 0) {
@@ -683,9 +667,9 @@ int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
     int16_t answer = ModifyBlocks(ctx, attribute);
     if (answer >= 0)
         return answer;
-    if (!m_record)
+    if (!record_)
         return 1;
-    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
     const RFGobAttrSpec* spec = Spec(id);
     if (!spec)
         return 1;
@@ -694,7 +678,7 @@ int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id)
 {
-    RFObjectRecord* r = m_record;
+    RFObjectRecord* r = record_;
     RFReportRecord* report = ctx->record;
     switch (spec.role) {
     case RFGobAttr::Own:
@@ -828,7 +812,7 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_
 
 void RFGob::WriteCommon(RFParseContext* ctx)
 {
-    RFObjectRecord* r = m_record;
+    RFObjectRecord* r = record_;
     if (r->name) {
         rfContextAppend(ctx, u"name=");
         rfContextAppend(ctx, r->name);
@@ -884,7 +868,7 @@ void RFGob::WriteCell(RFParseContext* ctx, uint32_t offset, const WCHAR* name)
 
 void RFGob::WriteRole(RFParseContext* ctx, uint32_t offset)
 {
-    int32_t role = fieldAt<int32_t>(m_record, offset);
+    int32_t role = fieldAt<int32_t>(record_, offset);
     if (role != 0)
         rfContextAppendFormat(ctx, "accessiblerole=%d ", role);
 }
@@ -893,77 +877,79 @@ void RFGob::WriteRole(RFParseContext* ctx, uint32_t offset)
 
 void RFGob::ReleaseBlocks(RFParseContext* ctx)
 {
-    if (m_font) {
-        m_font->Release(ctx);
-        fieldAt<RFFontBlock*>(m_record, m_kind.fontOffset) = m_font->Block();
+    if (font_) {
+        font_->Release(ctx);
+        fieldAt<RFFontBlock*>(record_, kind_.fontOffset) = font_->Block();
     }
-    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(m_background),
-             static_cast<RFAttributeBlock*>(m_brush), static_cast<RFAttributeBlock*>(m_pen)})
+    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(background_.get()),
+             static_cast<RFAttributeBlock*>(brush_.get()),
+             static_cast<RFAttributeBlock*>(pen_.get())})
         if (block)
             block->Release(ctx);
 }
 
 void RFGob::DestroyHeader(RFParseContext* ctx)
 {
-    rfGobBandUnlink(m_record);
-    FreeValue(ctx, m_record->visible);
-    FreeValue(ctx, m_record->pointer);
-    FreeValue(ctx, m_record->tag);
-    m_record->visible = m_record->pointer = m_record->tag = nullptr;
-    if (m_record->name) {
-        memFree(ctx->record->context, m_record->name);
-        m_record->name = nullptr;
+    rfGobBandUnlink(record_);
+    FreeValue(ctx, record_->visible);
+    FreeValue(ctx, record_->pointer);
+    FreeValue(ctx, record_->tag);
+    record_->visible = record_->pointer = record_->tag = nullptr;
+    if (record_->name) {
+        memFree(ctx->record->context, record_->name);
+        record_->name = nullptr;
     }
 }
 
 void RFGob::FreeRecord(RFParseContext* ctx)
 {
-    if (m_record->state) {
-        if (m_record->state->leftList)
-            shListFree(m_record->state->leftList);
-        if (m_record->state->upperList)
-            shListFree(m_record->state->upperList);
-        memFree(ctx->record->context, m_record->state);
+    if (record_->state) {
+        if (record_->state->leftList)
+            shListFree(record_->state->leftList);
+        if (record_->state->upperList)
+            shListFree(record_->state->upperList);
+        memFree(ctx->record->context, record_->state);
     }
-    memFree(ctx->record->context, m_record);
-    m_record = nullptr;
+    memFree(ctx->record->context, record_);
+    record_ = nullptr;
 }
 
 void RFGob::DestroyRecord(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
     DestroyHeader(ctx);
     ReleaseBlocks(ctx);
-    for (int32_t i = 0; i < m_kind.attrCount; ++i) {
-        const RFGobAttrSpec& spec = m_kind.attrs[i];
+    for (int32_t i = 0; i < kind_.attrCount; ++i) {
+        const RFGobAttrSpec& spec = kind_.attrs[i];
         if (spec.role == RFGobAttr::Cell) {
             FreeValue(ctx, CellAt(spec.offset));
             CellAt(spec.offset) = nullptr;
         } else if (spec.role == RFGobAttr::HtmlLink) {
-            rfGobFreeLink(ctx, &rfGobLinkAt(m_record, spec.offset));
+            rfGobFreeLink(ctx, &rfGobLinkAt(record_, spec.offset));
         }
     }
-    if (m_kind.discard)
-        m_kind.discard(ctx, m_record);
+    if (kind_.discard)
+        kind_.discard(ctx, record_);
     FreeRecord(ctx);
 }
 
 void RFGob::Rebind(RFReportRecord* report)
 {
-    if (!m_record)
+    if (!record_)
         return;
-    CompileValue(report, &m_record->visible, true);
-    CompileValue(report, &m_record->tag, true);
-    if (m_font)
-        m_font->Rebind(report);
-    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(m_background),
-             static_cast<RFAttributeBlock*>(m_brush), static_cast<RFAttributeBlock*>(m_pen)})
+    CompileValue(report, &record_->visible, true);
+    CompileValue(report, &record_->tag, true);
+    if (font_)
+        font_->Rebind(report);
+    for (RFAttributeBlock* block : {static_cast<RFAttributeBlock*>(background_.get()),
+             static_cast<RFAttributeBlock*>(brush_.get()),
+             static_cast<RFAttributeBlock*>(pen_.get())})
         if (block)
             block->Rebind(report);
-    for (int32_t i = 0; i < m_kind.attrCount; ++i)
-        if (m_kind.attrs[i].role == RFGobAttr::Cell && m_kind.attrs[i].cellKind != RF_KIND_ANY)
-            CompileValue(report, &CellAt(m_kind.attrs[i].offset), true);
+    for (int32_t i = 0; i < kind_.attrCount; ++i)
+        if (kind_.attrs[i].role == RFGobAttr::Cell && kind_.attrs[i].cellKind != RF_KIND_ANY)
+            CompileValue(report, &CellAt(kind_.attrs[i].offset), true);
 }
 
 void RFGob::Release(RFParseContext*) { }
@@ -972,50 +958,47 @@ void RFGob::Release(RFParseContext*) { }
 
 int32_t RFGob::X(RFReportRecord* report)
 {
-    return rfCellLong(report, GeometryCell(m_kind.geometry.x), report->runtimeRow);
+    return rfCellLong(report, GeometryCell(kind_.geometry.x), report->runtimeRow);
 }
 int32_t RFGob::Y(RFReportRecord* report)
 {
-    return rfCellLong(report, GeometryCell(m_kind.geometry.y), report->runtimeRow);
+    return rfCellLong(report, GeometryCell(kind_.geometry.y), report->runtimeRow);
 }
 int32_t RFGob::Width(RFReportRecord* report)
 {
-    return rfCellLong(report, GeometryCell(m_kind.geometry.width), report->runtimeRow);
+    return rfCellLong(report, GeometryCell(kind_.geometry.width), report->runtimeRow);
 }
 int32_t RFGob::Height(RFReportRecord* report, HDC dc, int32_t row, int32_t autosize, int32_t)
 {
-    if (autosize && (m_record->flags & RF_GOB_HEIGHT_AUTOSIZE))
+    if (autosize && (record_->flags & RF_GOB_HEIGHT_AUTOSIZE))
         return AutosizeHeight(report, dc, row);
-    return rfCellLong(report, GeometryCell(m_kind.geometry.height), row);
+    return rfCellLong(report, GeometryCell(kind_.geometry.height), row);
 }
 int32_t RFGob::AutosizeHeight(RFReportRecord* report, HDC, int32_t row)
 {
-    return rfCellLong(report, GeometryCell(m_kind.geometry.height), row);
+    return rfCellLong(report, GeometryCell(kind_.geometry.height), row);
 }
 int32_t RFGob::AutosizeWidth(RFReportRecord* report, HDC, int32_t row, int32_t)
 {
-    return rfCellLong(report, GeometryCell(m_kind.geometry.width), row);
+    return rfCellLong(report, GeometryCell(kind_.geometry.width), row);
 }
 int32_t RFGob::SlideLeftX(RFReportRecord* report, HDC dc, int32_t row)
 {
-    if (m_record->flags & RF_GOB_SLIDELEFT)
-        return rfSlideLeftX(report, m_record, dc, GeometryCell(m_kind.geometry.x), row);
-    return rfCellLong(report, GeometryCell(m_kind.geometry.x), row);
+    if (record_->flags & RF_GOB_SLIDELEFT)
+        return rfSlideLeftX(report, record_, dc, GeometryCell(kind_.geometry.x), row);
+    return rfCellLong(report, GeometryCell(kind_.geometry.x), row);
 }
 int32_t RFGob::SlideUpY(RFReportRecord* report, HDC dc, int32_t row)
 {
-    if (m_record->flags & (RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY))
-        return rfSlideUpY(report, m_record, dc, GeometryCell(m_kind.geometry.y), row);
-    return rfCellLong(report, GeometryCell(m_kind.geometry.y), row);
+    if (record_->flags & (RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY))
+        return rfSlideUpY(report, record_, dc, GeometryCell(kind_.geometry.y), row);
+    return rfCellLong(report, GeometryCell(kind_.geometry.y), row);
 }
-int32_t RFGob::DesignHeight() { return rfCellConstLong(GeometryCell(m_kind.geometry.height)); }
-int32_t RFGob::DefaultX(RFReportRecord*)
-{
-    return rfCellConstLong(GeometryCell(m_kind.geometry.x));
-}
+int32_t RFGob::DesignHeight() { return rfCellConstLong(GeometryCell(kind_.geometry.height)); }
+int32_t RFGob::DefaultX(RFReportRecord*) { return rfCellConstLong(GeometryCell(kind_.geometry.x)); }
 int32_t RFGob::DefaultWidth(RFReportRecord*)
 {
-    return rfCellConstLong(GeometryCell(m_kind.geometry.width));
+    return rfCellConstLong(GeometryCell(kind_.geometry.width));
 }
 void RFGob::BoundingRect(RFReportRecord* report, RECT* rect)
 {
@@ -1023,32 +1006,32 @@ void RFGob::BoundingRect(RFReportRecord* report, RECT* rect)
     rect->left = x;
     rect->top = Y(report);
     rect->right = x + Width(report);
-    rect->bottom = rfCellLong(report, GeometryCell(m_kind.geometry.height), report->runtimeRow);
+    rect->bottom = rfCellLong(report, GeometryCell(kind_.geometry.height), report->runtimeRow);
 }
 int16_t RFGob::Border(RFReportRecord* report)
 {
     return static_cast<int16_t>(
-        rfCellLong(report, GeometryCell(m_kind.geometry.border), report->runtimeRow));
+        rfCellLong(report, GeometryCell(kind_.geometry.border), report->runtimeRow));
 }
-uint16_t RFGob::RecordSize() const { return rfGobRecordSize(m_kind.type); }
+uint16_t RFGob::RecordSize() const { return rfGobRecordSize(kind_.type); }
 
 void RFGob::MarkStale()
 {
     for (uint32_t offset :
-        {m_kind.geometry.x, m_kind.geometry.y, m_kind.geometry.height, m_kind.geometry.width})
+        {kind_.geometry.x, kind_.geometry.y, kind_.geometry.height, kind_.geometry.width})
         rfCellMarkStale(GeometryCell(offset));
-    if (m_font && m_font->Block()) {
-        RFFontBlock* font = m_font->Block();
+    if (font_ && font_->Block()) {
+        RFFontBlock* font = font_->Block();
         rfCellMarkStale(font->cells[RF_FONT_HEIGHT]);
         rfCellMarkStale(font->cells[RF_FONT_WIDTH]);
         font->realizeAgain = 1;
     }
     // Painting makes the pen and the brush again.
-    if (m_kind.penOffset) {
-        auto& pen = fieldAt<RFPenCells>(m_record, m_kind.penOffset);
+    if (kind_.penOffset) {
+        auto& pen = fieldAt<RFPenCells>(record_, kind_.penOffset);
         rfCellMarkStale(pen.width);
         pen.changed = 1;
     }
-    if (m_kind.brushOffset)
-        fieldAt<RFBrushCells>(m_record, m_kind.brushOffset).changed = 1;
+    if (kind_.brushOffset)
+        fieldAt<RFBrushCells>(record_, kind_.brushOffset).changed = 1;
 }

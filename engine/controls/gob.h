@@ -9,12 +9,15 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/base/control_record.h"
+#include "engine/base/heap_owner.h"
 #include "engine/controls/background_block.h"
 #include "engine/controls/brush_block.h"
-#include "engine/controls/control_record.h"
 #include "engine/controls/font_block.h"
 #include "engine/controls/pen_block.h"
+#include "engine/model/control_object.h"
 #include "engine/model/definition_object.h"
+#include "engine/model/html_link.h"
 #include "platform/gdi/gdi.h"
 
 struct RFReportRecord;
@@ -52,6 +55,23 @@ struct RFGobAttrSpec {
     uint16_t flag;
     uint16_t marks;
 };
+
+// The attribute rows every kind shares, found by their keyword: a kind's
+// table lists only its own rows and includes these, less the ones it names
+// in `withoutCommon`.
+inline constexpr uint16_t RF_GOB_COMMON_ATTRIBUTES = 0x1;
+inline constexpr uint16_t RF_GOB_COMMON_BAND = 0x2;
+inline constexpr uint16_t RF_GOB_COMMON_HIDESNAKED = 0x4;
+inline constexpr uint16_t RF_GOB_COMMON_MOVEABLE = 0x8;
+inline constexpr uint16_t RF_GOB_COMMON_NAME = 0x10;
+inline constexpr uint16_t RF_GOB_COMMON_POINTER = 0x20;
+inline constexpr uint16_t RF_GOB_COMMON_RESIZEABLE = 0x40;
+inline constexpr uint16_t RF_GOB_COMMON_SLIDELEFT = 0x80;
+inline constexpr uint16_t RF_GOB_COMMON_SLIDEUP = 0x100;
+inline constexpr uint16_t RF_GOB_COMMON_TAG = 0x200;
+inline constexpr uint16_t RF_GOB_COMMON_TYPE = 0x400;
+inline constexpr uint16_t RF_GOB_COMMON_VISIBLE = 0x800;
+inline constexpr uint16_t RF_GOB_COMMON_ALL = 0xFFF;
 
 // Where a kind keeps its geometry cells (native offsets; 0 for none).
 struct RFGobGeometry {
@@ -99,10 +119,13 @@ struct RFGobKind {
     // A name that is not in the table (a prefixed block attribute): -1 not
     // the kind's, 0 read, 1 failed.
     int (*parsePrefixed)(RFParseContext* ctx, RFObjectRecord* record, const WCHAR* name) = nullptr;
+    // The common rows the kind does not include (RF_GOB_COMMON_*).
+    uint16_t withoutCommon = 0;
 };
 
-// The spec of a keyword id: the kind's entry, or the kind's own when it
-// keeps its other entries; null when the kind does not know the id.
+// The spec of a keyword id: the kind's entry, else the common row of the
+// id's keyword that the kind includes, else the kind's own when it keeps its
+// other entries; null when the kind does not know the id.
 const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id);
 
 // The common parser loop: 0 and the linked record, or 1 and null.
@@ -119,7 +142,7 @@ RFValueCell* rfGobDefaultFormat(RFParseContext* ctx, int16_t columnType);
 // A null text, or one of blanks only.
 bool rfGobBlankText(const WCHAR* text);
 
-class RFGob : public RFVisualObject {
+class RFGob : public RFControlObject {
 public:
     RFGob(RFObjectRecord* record, const RFGobKind& kind);
     ~RFGob() override;
@@ -133,31 +156,36 @@ public:
     virtual void Rebind(RFReportRecord* report);
     virtual void Release(RFParseContext* ctx);
 
-    virtual int32_t X(RFReportRecord* report);
-    virtual int32_t Y(RFReportRecord* report);
-    virtual int32_t Width(RFReportRecord* report);
-    virtual int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row);
-    virtual int32_t SlideLeftX(RFReportRecord* report, HDC dc, int32_t row);
-    virtual int32_t SlideUpY(RFReportRecord* report, HDC dc, int32_t row);
-    virtual int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x);
-    virtual int32_t Height(
-        RFReportRecord* report, HDC dc, int32_t row, int32_t autosize, int32_t flag);
-    virtual int32_t DefaultX(RFReportRecord* report);
-    virtual int32_t DefaultWidth(RFReportRecord* report);
+    int32_t X(RFReportRecord* report) override;
+    int32_t Y(RFReportRecord* report) override;
+    int32_t Width(RFReportRecord* report) override;
+    int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
+    int32_t SlideLeftX(RFReportRecord* report, HDC dc, int32_t row) override;
+    int32_t SlideUpY(RFReportRecord* report, HDC dc, int32_t row) override;
+    int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
+    int32_t Height(
+        RFReportRecord* report, HDC dc, int32_t row, int32_t autosize, int32_t flag) override;
+    int32_t DefaultX(RFReportRecord* report) override;
+    int32_t DefaultWidth(RFReportRecord* report) override;
     // The design value of the height cell.
     int32_t DesignHeight();
-    // {x, y, x + width, height}: the fourth field holds the height.
-    virtual void BoundingRect(RFReportRecord* report, RECT* rect);
-    virtual int16_t Border(RFReportRecord* report);
+    void BoundingRect(RFReportRecord* report, RECT* rect) override;
+    int16_t Border(RFReportRecord* report) override;
     virtual uint16_t RecordSize() const;
     virtual void MarkStale();
 
-    RFObjectRecord* Record() const { return m_record; }
-    const RFGobKind& Kind() const { return m_kind; }
-    RFFont* Font() const { return m_font; }
-    RFBackground* Background() const { return m_background; }
-    RFPen* Pen() const { return m_pen; }
-    RFBrush* Brush() const { return m_brush; }
+    RFObjectRecord* Record() const { return record_; }
+    const RFGobKind& Kind() const { return kind_; }
+    // The kind's geometry cells (null for a kind without the cell).
+    RFValueCell* XCell() { return GeometryCell(kind_.geometry.x); }
+    RFValueCell* YCell() { return GeometryCell(kind_.geometry.y); }
+    RFValueCell* WidthCell() { return GeometryCell(kind_.geometry.width); }
+    RFValueCell* HeightCell() { return GeometryCell(kind_.geometry.height); }
+    RFValueCell* BorderCell() { return GeometryCell(kind_.geometry.border); }
+    RFFont* Font() const { return font_.get(); }
+    RFBackground* Background() const { return background_.get(); }
+    RFPen* Pen() const { return pen_.get(); }
+    RFBrush* Brush() const { return brush_.get(); }
 
 protected:
     // The font and background blocks' part: -1 not theirs, else the result.
@@ -193,13 +221,13 @@ protected:
     void DestroyHeader(RFParseContext* ctx);
     void FreeRecord(RFParseContext* ctx);
 
-    RFObjectRecord* m_record;
-    void* m_spare = nullptr;
-    const RFGobKind& m_kind;
-    RFBackground* m_background = nullptr;
-    RFFont* m_font = nullptr;
-    RFPen* m_pen = nullptr;
-    RFBrush* m_brush = nullptr;
+    RFObjectRecord* record_;
+    void* spare_ = nullptr;
+    const RFGobKind& kind_;
+    RFOwner<RFBackground> background_;
+    RFOwner<RFFont> font_;
+    RFOwner<RFPen> pen_;
+    RFOwner<RFBrush> brush_;
 
 private:
     // The attribute blocks in the order they are offered a name:
@@ -209,10 +237,6 @@ private:
 
 // The link block's helpers.
 RFHtmlLink*& rfGobLinkAt(RFObjectRecord* record, uint32_t offset);
-// Parses an argument text ("name = 'expr'" pairs) into the block's list;
-// false when it does not parse (the block keeps its old list).
-bool rfGobParseLinkArguments(RFParseContext* ctx, RFHtmlLink* link, const WCHAR* text);
-void rfGobFreeLink(RFParseContext* ctx, RFHtmlLink** link);
 
 // Makes the class object of a record by its type code; null for a kind
 // without a class.  Each kind registers its maker.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/model/keyword_table.h"
-#include "engine/model/token_readers.h"
+#include "engine/base/keyword_table.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -125,14 +125,14 @@ int16_t RFGraphDisp::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int cell = cellOf(attribute);
     if (cell < 0)
         return 1;
-    DescribeValue(ctx, m_block->cells[cell]);
+    DescribeValue(ctx, block_->cells[cell]);
     return 0;
 }
 
 int16_t RFGraphDisp::Modify(RFParseContext* ctx, const WCHAR* attribute)
 {
     int cell = cellOf(attribute);
-    if (cell < 0 || !m_control)
+    if (cell < 0 || !control_)
         return 1;
     int error = 0;
     RFValueCell* value = ParseAttrValue(ctx, &error, kindOf(cell));
@@ -140,10 +140,10 @@ int16_t RFGraphDisp::Modify(RFParseContext* ctx, const WCHAR* attribute)
         return static_cast<int16_t>(error ? error : 1);
     if (cell == kFontWidth)
         value->unit = RF_UNIT_X;
-    FreeValue(ctx, m_block->cells[cell]);
-    m_block->cells[cell] = value;
+    FreeValue(ctx, block_->cells[cell]);
+    block_->cells[cell] = value;
     ctx->repaint = 1;
     return 0;
 }
 
-void RFGraphDisp::WriteSyntax(RFParseContext* ctx) { rfGraphDispWrite(ctx, m_block, nullptr); }
+void RFGraphDisp::WriteSyntax(RFParseContext* ctx) { rfGraphDispWrite(ctx, block_, nullptr); }

@@ -31,7 +31,7 @@ void rfGraphDispDescribeNames(RFParseContext* ctx, const WCHAR* prefix);
 class RFGraphDisp : public RFObject {
 public:
     RFGraphDisp(RFObjectRecord* control, RFGraphDispRecord* block)
-        : m_control(control), m_block(block)
+        : control_(control), block_(block)
     {
     }
 
@@ -39,9 +39,9 @@ public:
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
     void WriteSyntax(RFParseContext* ctx) override;
 
-    RFGraphDispRecord* Block() const { return m_block; }
+    RFGraphDispRecord* Block() const { return block_; }
 
 private:
-    RFObjectRecord* m_control;
-    RFGraphDispRecord* m_block;
+    RFObjectRecord* control_;
+    RFGraphDispRecord* block_;
 };

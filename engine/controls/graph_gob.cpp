@@ -2,11 +2,12 @@
 
 #include <cstddef>
 
+#include "engine/base/expr_node.h"
+#include "engine/base/token_readers.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/expr_node.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
+#include "platform/base/ascii_case.h"
 
 namespace {
 
@@ -131,7 +132,6 @@ const RFGobAttrSpec kAttrs[] = {
     {2, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {3, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(backcolor), 0, RF_GOB_MARK_REPAINT},
-    {5, RFGobAttr::Band, 0, 0, 0, 0, 0},
     {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
         RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
     {7, RFGobAttr::Cell, RFK_EXPR_LIST, RF_UNIT_NONE, AT(category), 0, RF_GOB_MARK_REPAINT},
@@ -187,16 +187,11 @@ const RFGobAttrSpec kAttrs[] = {
     {34, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(elevation), 0, RF_GOB_MARK_REPAINT},
     {35, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(graphtype), 0, RF_GOB_MARK_REPAINT},
     {36, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {37, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {38, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(legend), 0, RF_GOB_MARK_REPAINT},
-    {39, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {40, RFGobAttr::Name, 0, 0, 0, 0, 0},
     {41, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(overlapPercent), 0, RF_GOB_MARK_REPAINT},
     {42, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(perspective), 0, RF_GOB_MARK_REPAINT},
     {43, RFGobAttr::Cell, RF_KIND_REAL, RF_UNIT_NONE, AT(plotNullData), 0, RF_GOB_MARK_REPAINT},
-    {44, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {45, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {46, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
     {47, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(rotation), 0, RF_GOB_MARK_REPAINT},
     {48, RFGobAttr::Cell, RFK_EXPR_LIST, RF_UNIT_NONE, AT(series), 0, RF_GOB_MARK_REPAINT},
     {49, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesAxis.cells[0]), 0,
@@ -248,12 +243,8 @@ const RFGobAttrSpec kAttrs[] = {
     {72, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(seriesSort), 0, RF_GOB_MARK_REPAINT},
     {73, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(shadecolor), 0, RF_GOB_MARK_REPAINT},
     {74, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {75, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {76, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
     {77, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(spacing), 0, RF_GOB_MARK_REPAINT},
-    {78, RFGobAttr::Tag, 0, 0, 0, 0, 0},
     {79, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(title), 0, RF_GOB_MARK_REPAINT},
-    {80, RFGobAttr::Type, 0, 0, 0, 0, 0},
     {81, RFGobAttr::Cell, RFK_EXPR_LIST, RF_UNIT_NONE, AT(values), 0, RF_GOB_MARK_REPAINT},
     {82, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[0]), 0,
         RF_GOB_MARK_REPAINT},
@@ -301,7 +292,6 @@ const RFGobAttrSpec kAttrs[] = {
         RF_GOB_MARK_REPAINT},
     {104, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(valuesAxis.cells[22]), 0,
         RF_GOB_MARK_REPAINT},
-    {105, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {106, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
     {107, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {108, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
@@ -338,8 +328,6 @@ RFGraphDispRecord* blockAt(RFObjectRecord* record, uint32_t offset)
     return reinterpret_cast<RFGraphDispRecord*>(reinterpret_cast<char*>(record) + offset);
 }
 
-WCHAR lower(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + 32) : c; }
-
 // The index of the prefix that begins `name` (any case), or -1.
 int prefixOf(const WCHAR* name, const WCHAR** rest)
 {
@@ -348,7 +336,7 @@ int prefixOf(const WCHAR* name, const WCHAR** rest)
     for (int i = 0; i < 9; ++i) {
         const WCHAR* p = kPrefixes[i].text;
         const WCHAR* n = name;
-        while (*p && lower(*n) == *p) {
+        while (*p && vx::asciiLower(*n) == *p) {
             ++p;
             ++n;
         }
@@ -452,26 +440,20 @@ RFGob* rfMakeGraphGob(RFObjectRecord* record) { return new RFGraphGob(record); }
 RFGraphGob::RFGraphGob(RFObjectRecord* record) : RFGob(record, kRFGraphKind)
 {
     for (int i = 0; i < 9; ++i)
-        m_disp[i] = new RFGraphDisp(record, blockAt(record, kPrefixes[i].offset));
+        disp_[i] = rfMakeOwned<RFGraphDisp>(record, blockAt(record, kPrefixes[i].offset));
 }
 
-RFGraphGob::~RFGraphGob()
-{
-    for (RFGraphDisp*& disp : m_disp) {
-        delete disp;
-        disp = nullptr;
-    }
-}
+RFGraphGob::~RFGraphGob() = default;
 
 RFGraphDisp* RFGraphGob::Block(const WCHAR* attribute, const WCHAR** rest) const
 {
     int i = prefixOf(attribute, rest);
-    return i < 0 ? nullptr : m_disp[i];
+    return i < 0 ? nullptr : disp_[i].get();
 }
 
 int16_t RFGraphGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
-    if (rfKeywordSearch(attribute, m_kind.table, m_kind.count) < 0) {
+    if (rfKeywordSearch(attribute, kind_.table, kind_.count) < 0) {
         const WCHAR* rest = nullptr;
         RFGraphDisp* disp = Block(attribute, &rest);
         return disp ? disp->Describe(ctx, rest) : 1;
@@ -481,9 +463,9 @@ int16_t RFGraphGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFGraphGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 {
-    if (!m_record)
+    if (!record_)
         return 1;
-    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
     if (id < 0) {
         const WCHAR* rest = nullptr;
         RFGraphDisp* disp = Block(attribute, &rest);
@@ -496,7 +478,7 @@ int16_t RFGraphGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFGraphGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    auto* g = rfGobRecordAs<RFGraphRecord>(record_);
     switch (id) {
     case kIdAccessibleRole:
         DescribeLong(ctx, g->accessibleRole);
@@ -505,10 +487,10 @@ int16_t RFGraphGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         DescribeLong(ctx, g->range);
         return 0;
     case kIdSizeToDisplay:
-        DescribeLong(ctx, (m_record->flags & RF_GOB_SIZETODISPLAY) ? 1 : 0);
+        DescribeLong(ctx, (record_->flags & RF_GOB_SIZETODISPLAY) ? 1 : 0);
         return 0;
     case kIdAttributes:
-        DescribeAttributeNames(ctx, m_kind.table, m_kind.count, true, nullptr);
+        DescribeAttributeNames(ctx, kind_.table, kind_.count, true, nullptr);
         for (const Prefix& p : kPrefixes)
             rfGraphDispDescribeNames(ctx, p.text);
         return 0;
@@ -519,7 +501,7 @@ int16_t RFGraphGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 
 int16_t RFGraphGob::ModifyOwn(RFParseContext* ctx, int16_t id)
 {
-    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    auto* g = rfGobRecordAs<RFGraphRecord>(record_);
     int32_t value = 0;
     switch (id) {
     case kIdRange:
@@ -534,9 +516,9 @@ int16_t RFGraphGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         if (!ParseSignedLong(ctx, &value))
             return 1;
         if (value != 0)
-            m_record->flags |= RF_GOB_SIZETODISPLAY;
+            record_->flags |= RF_GOB_SIZETODISPLAY;
         else
-            m_record->flags &= static_cast<uint16_t>(~RF_GOB_SIZETODISPLAY);
+            record_->flags &= static_cast<uint16_t>(~RF_GOB_SIZETODISPLAY);
         ctx->repaint = 1;
         return 0;
     default:
@@ -549,7 +531,7 @@ void RFGraphGob::CellChanged(RFParseContext* ctx, int16_t id)
 {
     if (id != kIdValues)
         return;
-    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    auto* g = rfGobRecordAs<RFGraphRecord>(record_);
     if (g->values && rfExprHasAggregate(g->values))
         ctx->aggregates = 1;
     bindValues(ctx->record, g);
@@ -575,7 +557,7 @@ void writeAxis(RFParseContext* ctx, const RFGraphAxisRecord& axis, const std::u1
 
 void RFGraphGob::WriteSyntax(RFParseContext* ctx)
 {
-    auto* g = rfGobRecordAs<RFGraphRecord>(m_record);
+    auto* g = rfGobRecordAs<RFGraphRecord>(record_);
     rfContextAppend(ctx, u"graph(");
     WriteCommon(ctx);
     WriteAttr(ctx, g->x, u"x");
@@ -618,15 +600,15 @@ void RFGraphGob::WriteSyntax(RFParseContext* ctx)
 // reads a stale column after a table change.
 void RFGraphGob::Rebind(RFReportRecord* report)
 {
-    if (!m_record)
+    if (!record_)
         return;
     RFGob::Rebind(report);
-    if (m_record->pointer)
-        CompileValue(report, &m_record->pointer, true);
-    for (RFGraphDisp* disp : m_disp)
+    if (record_->pointer)
+        CompileValue(report, &record_->pointer, true);
+    for (const RFOwner<RFGraphDisp>& disp : disp_)
         if (disp)
             rfGraphDispRebind(report, disp->Block());
-    bindValues(report, rfGobRecordAs<RFGraphRecord>(m_record));
+    bindValues(report, rfGobRecordAs<RFGraphRecord>(record_));
 }
 
 int32_t RFGraphGob::AutosizeHeight(RFReportRecord*, HDC, int32_t) { return 0; }

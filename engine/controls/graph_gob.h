@@ -4,9 +4,10 @@
 
 #include <array>
 
+#include "engine/base/heap_owner.h"
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
 #include "engine/controls/graph_display_block.h"
-#include "engine/paint/visitor.h"
 
 inline constexpr int32_t RF_GRAPH_AXIS_CELLS = 23;
 // Axis cells holding the date-time limits.
@@ -88,5 +89,5 @@ private:
     // The display block behind a prefixed name and the rest of the name.
     RFGraphDisp* Block(const WCHAR* attribute, const WCHAR** rest) const;
 
-    std::array<RFGraphDisp*, 9> m_disp = {};
+    std::array<RFOwner<RFGraphDisp>, 9> disp_;
 };

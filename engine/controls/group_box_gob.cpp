@@ -41,25 +41,13 @@ const RFGobAttrSpec kAttrs[] = {
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {2, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {3, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {4, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {5, RFGobAttr::Name, 0, 0, 0, 0, 0},
     {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
-    {7, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
     {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {11, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {13, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {14, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
     {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RIGHTTOLEFT, 0},
-    {16, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {18, RFGobAttr::Tag, 0, 0, 0, 0, 0},
     {19, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, 0},
-    {20, RFGobAttr::Type, 0, 0, 0, 0, 0},
-    {21, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {22, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {23, RFGobAttr::Visible, 0, 0, 0, 0, 0},
 };
 
 int finishGroupBox(RFParseContext*, RFObjectRecord* record)
@@ -97,11 +85,11 @@ RFGroupBoxGob::RFGroupBoxGob(RFObjectRecord* record) : RFGob(record, kRFGroupBox
 
 void RFGroupBoxGob::WriteSyntax(RFParseContext* ctx)
 {
-    auto* g = rfGobRecordAs<RFGroupBoxRecord>(m_record);
+    auto* g = rfGobRecordAs<RFGroupBoxRecord>(record_);
     rfContextAppend(ctx, u"groupbox(");
     WriteCommon(ctx);
-    m_font->WriteSyntax(ctx);
-    m_background->WriteSyntax(ctx);
+    font_->WriteSyntax(ctx);
+    background_->WriteSyntax(ctx);
     WriteAttr(ctx, g->color, u"color");
     WriteAttr(ctx, g->border, u"border");
     WriteAttr(ctx, g->x, u"x");

@@ -2,8 +2,8 @@
 // The group box control (type 14, clause "groupbox"): a frame with a
 // caption along its top, at the left end or, right to left, at the right.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFGroupBoxRecord {
     RFObjectRecord head;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/blob_location.h"
 #include "engine/expr/colors.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -80,22 +80,10 @@ const RFGobAttrSpec kAttrs[] = {
         AT(accessibleDescription), 0, 0},
     {kAccessibleName, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {kAccessibleRole, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
     {4, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(backImage), 0, 0},
-    {5, RFGobAttr::Band, 0, 0, 0, 0, 0},
     {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
     {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {kHideSnaked, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
-    {33, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {34, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {kPointer, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
-    {36, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {37, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {38, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {40, RFGobAttr::Tag, 0, 0, 0, 0, 0},
     {kTemplate, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(templateFile), 0, 0},
-    {42, RFGobAttr::Type, 0, 0, 0, 0, 0},
-    {43, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {44, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
     {45, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {46, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
@@ -270,7 +258,7 @@ RFInkPicGob::RFInkPicGob(RFObjectRecord* record) : RFGob(record, kRFInkPicKind) 
 
 int16_t RFInkPicGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
-    switch (rfKeywordSearch(attribute, m_kind.table, m_kind.count)) {
+    switch (rfKeywordSearch(attribute, kind_.table, kind_.count)) {
     case kAccessibleDescription:
     case kAccessibleName:
     case kAccessibleRole:
@@ -284,7 +272,7 @@ int16_t RFInkPicGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFInkPicGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 {
-    int16_t id = rfKeywordSearch(attribute, m_kind.table, m_kind.count);
+    int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
     if (id == kHideSnaked || id == kTemplate)
         return 1;
     return RFGob::Modify(ctx, attribute);
@@ -292,9 +280,9 @@ int16_t RFInkPicGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFInkPicGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    RFInkPicRecord* ink = m_record ? Ink() : nullptr;
+    RFInkPicRecord* ink = record_ ? Ink() : nullptr;
     if (const Setting* s = settingOf(id)) {
-        int32_t value = ink ? settingValue(m_record, *s) : 0;
+        int32_t value = ink ? settingValue(record_, *s) : 0;
         if (s->boolean)
             DescribeYesNo(ctx, value != 0);
         else
@@ -307,7 +295,7 @@ int16_t RFInkPicGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         return 0;
     case kTable:
     case kKeyClause:
-        rfGobDescribeEscaped(ctx, ink ? textAt(m_record, id) : nullptr);
+        rfGobDescribeEscaped(ctx, ink ? textAt(record_, id) : nullptr);
         return 0;
     default:
         return 1;
@@ -331,13 +319,13 @@ int16_t RFInkPicGob::ModifyOwn(RFParseContext* ctx, int16_t id)
             if (s->rgb)
                 value = static_cast<int32_t>(rfColorToRGB(static_cast<uint32_t>(value)));
         }
-        setSetting(m_record, *s, value);
+        setSetting(record_, *s, value);
         return 0;
     }
     switch (id) {
     case kTable:
     case kKeyClause:
-        return rfGobReplaceText(ctx, textAt(m_record, id), rfReadString(ctx)) ? 0 : 1;
+        return rfGobReplaceText(ctx, textAt(record_, id), rfReadString(ctx)) ? 0 : 1;
     default:  // the id names the bound column for good
         return 1;
     }
@@ -347,7 +335,7 @@ int16_t RFInkPicGob::ModifyOwn(RFParseContext* ctx, int16_t id)
 void RFInkPicGob::CellChanged(RFParseContext*, int16_t id)
 {
     if (id == kPointer)
-        Ink()->pointer = m_record->pointer;
+        Ink()->pointer = record_->pointer;
 }
 
 void RFInkPicGob::WriteSyntax(RFParseContext* ctx)
@@ -365,7 +353,7 @@ void RFInkPicGob::WriteSyntax(RFParseContext* ctx)
     WriteAttr(ctx, ink->backImage, u"backimage");
     WriteAttr(ctx, ink->templateFile, u"template");
     for (const Setting& s : kSettings) {
-        int32_t value = settingValue(m_record, s);
+        int32_t value = settingValue(record_, s);
         if (s.write == Write::WhenSet && value == 0)
             continue;
         if (s.boolean)
@@ -381,9 +369,9 @@ void RFInkPicGob::WriteSyntax(RFParseContext* ctx)
 
 void RFInkPicGob::DestroyRecord(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
-    rfGobUnbindBlobColumn(ctx->record, m_record, Ink()->id);
+    rfGobUnbindBlobColumn(ctx->record, record_, Ink()->id);
     RFGob::DestroyRecord(ctx);
 }
 

@@ -6,8 +6,8 @@
 // value, as written, and carries the settings of the hosted ink picture
 // object of each row.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFInkPicRecord {
     RFObjectRecord head;
@@ -77,5 +77,5 @@ protected:
     void CellChanged(RFParseContext* ctx, int16_t id) override;
 
 private:
-    RFInkPicRecord* Ink() const { return rfGobRecordAs<RFInkPicRecord>(m_record); }
+    RFInkPicRecord* Ink() const { return rfGobRecordAs<RFInkPicRecord>(record_); }
 };

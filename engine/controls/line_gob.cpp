@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/base/report_record.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/sliding.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -33,22 +33,10 @@ const RFKeywordEntry kKeywords[16] = {
 #define AT(member) static_cast<uint32_t>(offsetof(RFLineRecord, member))
 
 const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {1, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {2, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
-    {3, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {4, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {5, RFGobAttr::Type, 0, 0, 0, 0, 0},
     {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x1), 0, RF_GOB_MARK_EXTENT},
     {7, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y1), 0, 0},
     {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x2), 0, RF_GOB_MARK_EXTENT},
     {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y2), 0, 0},
-    {10, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {11, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {12, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {13, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {14, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
-    {15, RFGobAttr::Visible, 0, 0, 0, 0, 0},
 };
 
 int finishLine(RFParseContext*, RFObjectRecord* record)
@@ -99,8 +87,8 @@ void RFLineGob::WriteSyntax(RFParseContext* ctx)
     RFLineRecord* l = Line();
     rfContextAppend(ctx, u"line(");
     WriteCommon(ctx);
-    m_background->WriteSyntax(ctx);
-    m_pen->WriteSyntax(ctx);
+    background_->WriteSyntax(ctx);
+    pen_->WriteSyntax(ctx);
     WriteAttr(ctx, l->x1, u"x1");
     WriteAttr(ctx, l->y1, u"y1");
     WriteAttr(ctx, l->x2, u"x2");
@@ -144,8 +132,8 @@ int32_t RFLineGob::SlideLeftX(RFReportRecord* report, HDC dc, int32_t row)
     RFLineRecord* l = Line();
     RFValueCell* end =
         rfCellLong(report, l->x2, row) < rfCellLong(report, l->x1, row) ? l->x2 : l->x1;
-    if (m_record->flags & RF_GOB_SLIDELEFT)
-        return rfSlideLeftX(report, m_record, dc, end, row);
+    if (record_->flags & RF_GOB_SLIDELEFT)
+        return rfSlideLeftX(report, record_, dc, end, row);
     return rfCellLong(report, end, row);
 }
 
@@ -154,8 +142,8 @@ int32_t RFLineGob::SlideUpY(RFReportRecord* report, HDC dc, int32_t row)
     RFLineRecord* l = Line();
     RFValueCell* end =
         rfCellLong(report, l->y2, row) < rfCellLong(report, l->y1, row) ? l->y2 : l->y1;
-    if (m_record->flags & (RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY))
-        return rfSlideUpY(report, m_record, dc, end, row);
+    if (record_->flags & (RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY))
+        return rfSlideUpY(report, record_, dc, end, row);
     return rfCellLong(report, end, row);
 }
 

@@ -4,8 +4,8 @@
 // the two end points; sliding moves both ends by the slide of the left (or
 // upper) end.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFLineRecord {
     RFObjectRecord head;
@@ -45,5 +45,5 @@ public:
     void MarkStale() override;
 
 private:
-    RFLineRecord* Line() const { return rfGobRecordAs<RFLineRecord>(m_record); }
+    RFLineRecord* Line() const { return rfGobRecordAs<RFLineRecord>(record_); }
 };

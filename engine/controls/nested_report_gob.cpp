@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/object_walk.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -64,25 +64,13 @@ const RFGobAttrSpec kAttrs[] = {
     {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {4, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {5, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
-    {6, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {7, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {8, RFGobAttr::Type, 0, 0, 0, 0, 0},
     {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, 0},
     {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
     {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
     {12, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
     {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, 0},
-    {14, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {16, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {17, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {18, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {19, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
-    {20, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {21, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
     {22, RFGobAttr::Own, 0, 0, 0, 0, 0},
     {23, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, 0},
     {24, RFGobAttr::Own, 0, 0, 0, RF_NESTED_NEWPAGE, 0},
@@ -341,7 +329,7 @@ RFReportGob::RFReportGob(RFObjectRecord* record) : RFGob(record, kRFNestedReport
 
 void RFReportGob::AppendNestArguments(RFParseContext* ctx)
 {
-    RFNestArguments* list = m_record ? Nested()->arguments : nullptr;
+    RFNestArguments* list = record_ ? Nested()->arguments : nullptr;
     if (!list || list->count == 0) {
         rfContextAppend(ctx, u"?");
         return;
@@ -362,7 +350,7 @@ void RFReportGob::AppendNestArguments(RFParseContext* ctx)
 
 int16_t RFReportGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    RFNestedReportRecord* n = m_record ? Nested() : nullptr;
+    RFNestedReportRecord* n = record_ ? Nested() : nullptr;
     switch (id) {
     case kCriteria:
     case kDataObject: {
@@ -376,7 +364,7 @@ int16_t RFReportGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         return 0;
     case kNewPage:
     case kTrailFooter:
-        DescribeYesNo(ctx, n && (n->nestedFlags & rfGobSpec(m_kind, id)->flag));
+        DescribeYesNo(ctx, n && (n->nestedFlags & rfGobSpec(kind_, id)->flag));
         return 0;
     default:
         return 1;
@@ -423,8 +411,8 @@ int16_t RFReportGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         if (error)
             return 1;
         // Only a control in the detail band pages or trails its child.
-        if (rfGobBandKind(ctx->record, m_record->band) == RF_BAND_DETAIL) {
-            setFlag(&n->nestedFlags, rfGobSpec(m_kind, id)->flag, value != 0);
+        if (rfGobBandKind(ctx->record, record_->band) == RF_BAND_DETAIL) {
+            setFlag(&n->nestedFlags, rfGobSpec(kind_, id)->flag, value != 0);
             ctx->relayout = 1;
         }
         return 0;
@@ -472,10 +460,10 @@ void RFReportGob::WriteSyntax(RFParseContext* ctx)
 // the report's mark that it holds nested reports.
 void RFReportGob::DestroyRecord(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
     RFReportRecord* report = ctx->record;
-    RFBandKind kind = rfGobBandKind(report, m_record->band);
+    RFBandKind kind = rfGobBandKind(report, record_->band);
     uint16_t sequence = Nested()->sequence;
     RFGob::DestroyRecord(ctx);
     bool any = false;
@@ -494,7 +482,7 @@ void RFReportGob::DestroyRecord(RFParseContext* ctx)
 void RFReportGob::Rebind(RFReportRecord* report)
 {
     RFGob::Rebind(report);
-    RFNestArguments* list = m_record ? Nested()->arguments : nullptr;
+    RFNestArguments* list = record_ ? Nested()->arguments : nullptr;
     if (!list)
         return;
     RFValueCell** cells = rfNestArgumentCells(list);

@@ -6,17 +6,14 @@
 // nested-report service keeps each parent row's instance of the child and
 // reads these settings from the record.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 // The nested flag word.
 inline constexpr uint16_t RF_NESTED_NEWPAGE = 0x8000;
 // "trail_footer" as the clause or Modify gave it (the default is yes); see
 // rfNestedTrailFooter for the value that applies.
 inline constexpr uint16_t RF_NESTED_TRAIL_FOOTER = 0x4000;
-
-// The processing style under which "trail_footer=no" applies.
-inline constexpr int16_t RF_PROCESSING_COMPOSITE = 5;
 
 // The nest-argument list: a count, then that many argument cells (each an
 // expression of any type) in the same block.  An empty list is never kept:
@@ -89,5 +86,5 @@ protected:
     void CellChanged(RFParseContext* ctx, int16_t id) override;
 
 private:
-    RFNestedReportRecord* Nested() const { return rfGobRecordAs<RFNestedReportRecord>(m_record); }
+    RFNestedReportRecord* Nested() const { return rfGobRecordAs<RFNestedReportRecord>(record_); }
 };

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/cell_values.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -59,24 +59,13 @@ const RFGobAttrSpec kAttrs[] = {
     {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-    {4, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {5, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
-    {6, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {7, RFGobAttr::Tag, 0, 0, 0, 0, 0},
     {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
     {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
     {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
     {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, 0},
     {13, RFGobAttr::Own, 0, 0, AT(range), 0, 0},
-    {14, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {16, RFGobAttr::Visible, 0, 0, 0, 0, 0},
-    {17, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
     {18, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_SIZETODISPLAY, 0},
-    {19, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {20, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
     {21, RFGobAttr::Own, 0, 0, AT(binaryIndex), 0, 0},
     {22, RFGobAttr::Own, 0, 0, AT(activation), 1, 0},
     {23, RFGobAttr::Own, 0, 0, AT(displayType), 1, 0},
@@ -210,7 +199,7 @@ RFOleGob::RFOleGob(RFObjectRecord* record) : RFGob(record, kRFOleKind) { }
 
 int16_t RFOleGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    RFOleRecord* ole = m_record ? Ole() : nullptr;
+    RFOleRecord* ole = record_ ? Ole() : nullptr;
     switch (id) {
     case kClientName:
         DescribeText(ctx, ole && ole->clientName ? ole->clientName : u"?");
@@ -222,7 +211,7 @@ int16_t RFOleGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         DescribeLong(ctx, ole ? ole->range : 0);
         return 0;
     default:
-        DescribeLong(ctx, ole ? numberAt(m_record, id) : 0);
+        DescribeLong(ctx, ole ? numberAt(record_, id) : 0);
         return 0;
     }
 }
@@ -244,7 +233,7 @@ int16_t RFOleGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     int32_t highest = rfGobSpec(kRFOleKind, id)->flag;
     if (value < 0 || value > highest)
         return 1;
-    numberAt(m_record, id) = value;
+    numberAt(record_, id) = value;
     return 0;
 }
 
@@ -292,7 +281,7 @@ void RFOleGob::WriteSyntax(RFParseContext* ctx)
 void RFOleGob::Rebind(RFReportRecord* report)
 {
     RFGob::Rebind(report);
-    if (m_record)
+    if (record_)
         bindTarget(report, Ole());
 }
 

@@ -4,8 +4,8 @@
 // split into groups by its "groupby" expressions.  The objects themselves
 // are kept by the OLE hosting layer in the record's object list.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 // The OLE flag word.
 inline constexpr uint16_t RF_OLE_RELEASING = 0x0100;
@@ -70,5 +70,5 @@ protected:
     void CellChanged(RFParseContext* ctx, int16_t id) override;
 
 private:
-    RFOleRecord* Ole() const { return rfGobRecordAs<RFOleRecord>(m_record); }
+    RFOleRecord* Ole() const { return rfGobRecordAs<RFOleRecord>(record_); }
 };

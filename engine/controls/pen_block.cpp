@@ -19,19 +19,19 @@ const RFBlockCell kCells[3] = {
 }  // namespace
 
 RFPen::RFPen(RFObjectRecord* record, RFPenCells* cells)
-    : RFAttributeBlock(record, kRFPenKeywords, 3, kCells, 3), m_data(cells)
+    : RFAttributeBlock(record, kRFPenKeywords, 3, kCells, 3), data_(cells)
 {
 }
 
 RFValueCell** RFPen::Slot(int32_t index)
 {
-    if (!m_data)
+    if (!data_)
         return nullptr;
-    RFValueCell** slots[3] = {&m_data->style, &m_data->width, &m_data->color};
+    RFValueCell** slots[3] = {&data_->style, &data_->width, &data_->color};
     return slots[index];
 }
 
-void RFPen::AfterChange(RFParseContext*, int32_t) { m_data->changed = 1; }
+void RFPen::AfterChange(RFParseContext*, int32_t) { data_->changed = 1; }
 
 int16_t RFPen::Parse(RFParseContext* ctx, RFPenCells* cells)
 {

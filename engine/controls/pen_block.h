@@ -4,15 +4,6 @@
 
 #include "engine/controls/attribute_block.h"
 
-struct RFPenCells {
-    RFValueCell* style;  // 36
-    RFValueCell* width;  // 36, unit selector 1
-    RFValueCell* color;  // 36
-    void* realized;      // painting's pen; not owned here
-    int16_t changed;
-    int16_t reserved;
-};
-
 extern const RFKeywordEntry kRFPenKeywords[3];
 
 class RFPen : public RFAttributeBlock {
@@ -25,5 +16,5 @@ protected:
     void AfterChange(RFParseContext* ctx, int32_t index) override;
 
 private:
-    RFPenCells* m_data;
+    RFPenCells* data_;
 };

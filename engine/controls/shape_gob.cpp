@@ -58,22 +58,10 @@ constexpr std::array<RFKeywordEntry, 16> withoutCorners(const std::array<RFKeywo
     return table;
 }
 
-constexpr std::array<RFGobAttrSpec, 18> attrs(const ShapeIds& k)
+constexpr std::array<RFGobAttrSpec, 6> attrs(const ShapeIds& k)
 {
     return {{
-        {k.attributes, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
-        {k.band, RFGobAttr::Band, 0, 0, 0, 0, 0},
         {k.height, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-        {k.hidesnaked, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
-        {k.moveable, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-        {k.name, RFGobAttr::Name, 0, 0, 0, 0, 0},
-        {k.pointer, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
-        {k.resizeable, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-        {k.slideleft, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-        {k.slideup, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-        {k.tag, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-        {k.type, RFGobAttr::Type, 0, 0, 0, 0, 0},
-        {k.visible, RFGobAttr::Visible, 0, 0, 0, 0, 0},
         {k.width, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
         {k.x, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
         {k.y, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
@@ -122,11 +110,11 @@ constexpr RFGobKind shapeKind(int16_t type, const RFKeywordEntry* table, int32_t
 
 // The rectangle's and the ellipse's specs stop before the corner cells.
 const RFGobKind kRFRectangleKind =
-    shapeKind(RF_GOB_RECTANGLE, kRectangleKeywords.data(), 16, kRectangleAttrs.data(), 16);
+    shapeKind(RF_GOB_RECTANGLE, kRectangleKeywords.data(), 16, kRectangleAttrs.data(), 4);
 const RFGobKind kRFRoundRectangleKind =
-    shapeKind(RF_GOB_ROUNDRECTANGLE, kRoundKeywords.data(), 18, kRoundAttrs.data(), 18);
+    shapeKind(RF_GOB_ROUNDRECTANGLE, kRoundKeywords.data(), 18, kRoundAttrs.data(), 6);
 const RFGobKind kRFEllipseKind =
-    shapeKind(RF_GOB_ELLIPSE, kEllipseKeywords.data(), 16, kEllipseAttrs.data(), 16);
+    shapeKind(RF_GOB_ELLIPSE, kEllipseKeywords.data(), 16, kEllipseAttrs.data(), 4);
 
 int rfParseRectangle(RFParseContext* ctx, RFObjectRecord** out)
 {
@@ -149,18 +137,18 @@ RFShapeGob::RFShapeGob(RFObjectRecord* record, const RFGobKind& kind) : RFGob(re
 
 void RFShapeGob::WriteSyntax(RFParseContext* ctx)
 {
-    auto* s = rfGobRecordAs<RFShapeRecord>(m_record);
-    rfContextAppend(ctx, rfGobClauseWord(m_kind.type));
+    auto* s = rfGobRecordAs<RFShapeRecord>(record_);
+    rfContextAppend(ctx, rfGobClauseWord(kind_.type));
     rfContextAppend(ctx, u"(");
     WriteCommon(ctx);
-    m_pen->WriteSyntax(ctx);
-    m_brush->WriteSyntax(ctx);
-    m_background->WriteSyntax(ctx);
+    pen_->WriteSyntax(ctx);
+    brush_->WriteSyntax(ctx);
+    background_->WriteSyntax(ctx);
     WriteAttr(ctx, s->x, u"x");
     WriteAttr(ctx, s->y, u"y");
     WriteAttr(ctx, s->height, u"height");
     WriteAttr(ctx, s->width, u"width");
-    if (m_kind.type == RF_GOB_ROUNDRECTANGLE) {
+    if (kind_.type == RF_GOB_ROUNDRECTANGLE) {
         WriteAttr(ctx, s->ellipseHeight, u"ellipseheight");
         WriteAttr(ctx, s->ellipseWidth, u"ellipsewidth");
     }
@@ -172,8 +160,8 @@ int32_t RFShapeGob::AutosizeHeight(RFReportRecord*, HDC, int32_t) { return 0; }
 void RFShapeGob::MarkStale()
 {
     RFGob::MarkStale();
-    if (m_kind.type == RF_GOB_ROUNDRECTANGLE) {
-        auto* s = rfGobRecordAs<RFShapeRecord>(m_record);
+    if (kind_.type == RF_GOB_ROUNDRECTANGLE) {
+        auto* s = rfGobRecordAs<RFShapeRecord>(record_);
         rfCellMarkStale(s->ellipseHeight);
         rfCellMarkStale(s->ellipseWidth);
     }

@@ -5,8 +5,8 @@
 // Describe, Modify and writer over three keyword tables; the rounded
 // rectangle adds the size of its corner ellipse.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFShapeRecord {
     RFObjectRecord head;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "engine/base/column_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/cell_values.h"
-#include "engine/controls/column_record.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ int RFSlidingObject::PrepareBand(RFBandRecord* band, int flag)
         for (RFObjectRecord* r = firstOf(band); r; r = r->next) {
             if (slides(r)) {
                 *word |= RF_BAND_HAS_SLIDING;
-                rfGobStateBlock(m_report, r);
+                rfGobStateBlock(report_, r);
             }
         }
         *word |= RF_BAND_PREPARING;
@@ -122,16 +122,16 @@ void RFSlidingObject::Close(RFBandRecord* band) { PrepareBand(band, 0); }
 
 int RFSlidingObject::CollectLeft(RFObjectRecord* s, int32_t x)
 {
-    RFControlState* state = rfGobStateBlock(m_report, s);
+    RFControlState* state = rfGobStateBlock(report_, s);
     if (!state)
         return 0;
     freeList(&state->leftList);
     if (!(s->flags & RF_GOB_SLIDELEFT))
         return 0;
     RECT own;
-    rect(m_report, s, &own);
+    rect(report_, s, &own);
     own.left = 0;
-    state->leftList = shListCreate(m_report->context, nullptr);
+    state->leftList = shListCreate(report_->context, nullptr);
     if (!state->leftList)
         return 0;
     int opened = 0;
@@ -141,12 +141,12 @@ int RFSlidingObject::CollectLeft(RFObjectRecord* s, int32_t x)
         if (d == s || otherCopy(d, s))
             continue;
         RECT r;
-        rect(m_report, d, &r);
+        rect(report_, d, &r);
         if (r.right < x && r.right >= own.left && r.left <= own.right && r.bottom >= own.top &&
             r.top <= own.bottom) {
             opened = PrepareBand(s->band, 1);
             shListAppend(state->leftList, d);
-            if (RFControlState* ds = rfGobStateBlock(m_report, d))
+            if (RFControlState* ds = rfGobStateBlock(report_, d))
                 ds->marks |= RF_STATE_PREPARED;
         }
     }
@@ -155,16 +155,16 @@ int RFSlidingObject::CollectLeft(RFObjectRecord* s, int32_t x)
 
 int RFSlidingObject::CollectUpper(RFObjectRecord* s, int32_t y)
 {
-    RFControlState* state = rfGobStateBlock(m_report, s);
+    RFControlState* state = rfGobStateBlock(report_, s);
     if (!state)
         return 0;
     freeList(&state->upperList);
     if (!(s->flags & (RF_GOB_SLIDEUP_ALL | RF_GOB_SLIDEUP_DIRECTLY)))
         return 0;
     RECT own;
-    rect(m_report, s, &own);
+    rect(report_, s, &own);
     own.top = 0;
-    ShList* list = shListCreate(m_report->context, nullptr);
+    ShList* list = shListCreate(report_->context, nullptr);
     if (!list)
         return 0;
     int opened = 0;
@@ -173,7 +173,7 @@ int RFSlidingObject::CollectUpper(RFObjectRecord* s, int32_t y)
         if (d == s || otherCopy(d, s))
             continue;
         RECT r;
-        rect(m_report, d, &r);
+        rect(report_, d, &r);
         if (r.bottom > y)
             continue;
         if ((s->flags & RF_GOB_SLIDEUP_DIRECTLY) &&
@@ -182,7 +182,7 @@ int RFSlidingObject::CollectUpper(RFObjectRecord* s, int32_t y)
         autosizing = autosizing || (d->flags & RF_GOB_HEIGHT_AUTOSIZE);
         opened = PrepareBand(s->band, 1);
         shListAppend(list, d);
-        if (RFControlState* ds = rfGobStateBlock(m_report, d)) {
+        if (RFControlState* ds = rfGobStateBlock(report_, d)) {
             for (void* e = shListFirst(ds->upperList); e; e = shListNext(ds->upperList)) {
                 if (e == s) {
                     shListRemoveCurrent(ds->upperList);
@@ -202,12 +202,12 @@ int RFSlidingObject::CollectUpper(RFObjectRecord* s, int32_t y)
 int32_t RFSlidingObject::SlideUp(
     RFObjectRecord* s, HDC dc, RFValueCell* yCell, int32_t row, uint16_t mark)
 {
-    RFControlState* state = rfGobStateBlock(m_report, s);
+    RFControlState* state = rfGobStateBlock(report_, s);
     int32_t* cache = mark == RF_STATE_SLID_Y ? &state->slidY : &state->compositeTop;
     if (state && (state->marks & RF_STATE_PREPARED) && (state->marks & mark))
         return *cache;
-    RowScope scope(m_report, row);
-    int32_t y = rfCellLong(m_report, yCell, row);
+    RowScope scope(report_, row);
+    int32_t y = rfCellLong(report_, yCell, row);
     bool composite = mark == RF_STATE_COMPOSITE_TOP;
     int opened = state && state->upperList ? PrepareBand(s->band, 1) : CollectUpper(s, y);
     if (!state || !state->upperList) {
@@ -221,13 +221,13 @@ int32_t RFSlidingObject::SlideUp(
     int32_t largest = 0, upperHeight = 0;
     for (void* e = shListFirst(state->upperList); e; e = shListNext(state->upperList)) {
         auto* u = static_cast<RFObjectRecord*>(e);
-        RFGob* gob = gobOf(m_report, u);
-        if (!gob || hidden(m_report, u, row))
+        RFGob* gob = gobOf(report_, u);
+        if (!gob || hidden(report_, u, row))
             continue;
-        if (pastLastRow(m_report, u, row))
+        if (pastLastRow(report_, u, row))
             break;
-        int32_t height = gob->Height(m_report, dc, row, 1, 0);
-        int32_t bottom = height + gob->SlideUpY(m_report, dc, row);
+        int32_t height = gob->Height(report_, dc, row, 1, 0);
+        int32_t bottom = height + gob->SlideUpY(report_, dc, row);
         if (!upper || bottom > largest) {
             upper = gob;
             largest = bottom;
@@ -244,8 +244,8 @@ int32_t RFSlidingObject::SlideUp(
         // The designed gap between the control above and this one stays; a
         // nested report's design height is its height cell in this row.
         int32_t designHeight =
-            nestedAbove ? upper->Height(m_report, dc, row, 0, 0) : upper->DesignHeight();
-        answer = largest + y - upper->Y(m_report) - designHeight;
+            nestedAbove ? upper->Height(report_, dc, row, 0, 0) : upper->DesignHeight();
+        answer = largest + y - upper->Y(report_) - designHeight;
     } else if (upper) {
         answer = largest;
     }

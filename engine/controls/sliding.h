@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
 #include "platform/gdi/gdi.h"
 
 struct RFReportRecord;
@@ -20,7 +20,7 @@ RFControlState* rfGobStateBlock(RFReportRecord* report, RFObjectRecord* record);
 
 class RFSlidingObject {
 public:
-    explicit RFSlidingObject(RFReportRecord* report) : m_report(report) { }
+    explicit RFSlidingObject(RFReportRecord* report) : report_(report) { }
     virtual ~RFSlidingObject() = default;
 
     // Opens (flag set) or closes the band's preparation: 1 when this call
@@ -36,7 +36,7 @@ public:
     int32_t SlideUp(RFObjectRecord* record, HDC dc, RFValueCell* yCell, int32_t row, uint16_t mark);
 
 private:
-    RFReportRecord* m_report;
+    RFReportRecord* report_;
 };
 
 int32_t rfSlideLeftX(

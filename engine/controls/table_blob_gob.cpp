@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/blob_location.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -50,29 +50,17 @@ const RFGobAttrSpec kAttrs[] = {
     {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
     {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
     {5, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(templateFile), 0, 0},
     {6, RFGobAttr::Own, 0, 0, AT(clientName), 0, 0},
     {7, RFGobAttr::Own, 0, 0, AT(keyClause), 0, 0},
     {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
     {9, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {10, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {11, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {12, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(oleClass), 0, 0},
-    {13, RFGobAttr::Band, 0, 0, 0, 0, 0},
     {14, RFGobAttr::Own, 0, 0, AT(table), 0, 0},
-    {15, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {16, RFGobAttr::Type, 0, 0, 0, 0, 0},
     {17, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
     {18, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {19, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {20, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {21, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {22, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {23, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {24, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
-    {25, RFGobAttr::Visible, 0, 0, 0, 0, 0},
 };
 
 // The client name in Modify: a string cell.
@@ -179,7 +167,7 @@ RFTableBlobGob::RFTableBlobGob(RFObjectRecord* record) : RFGob(record, kRFTableB
 
 int16_t RFTableBlobGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
-    RFTableBlobRecord* b = m_record ? Blob() : nullptr;
+    RFTableBlobRecord* b = record_ ? Blob() : nullptr;
     switch (id) {
     case kClientName:
         DescribeValue(ctx, b ? b->clientName : nullptr);
@@ -189,7 +177,7 @@ int16_t RFTableBlobGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         return 0;
     case kTable:
     case kKeyClause:
-        rfGobDescribeEscaped(ctx, b ? textAt(m_record, id) : nullptr);
+        rfGobDescribeEscaped(ctx, b ? textAt(record_, id) : nullptr);
         return 0;
     default:
         return 1;
@@ -203,7 +191,7 @@ int16_t RFTableBlobGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         return ModifySpec(ctx, kClientNameCell, id);
     case kTable:
     case kKeyClause:
-        return rfGobReplaceText(ctx, textAt(m_record, id), rfReadString(ctx)) ? 0 : 1;
+        return rfGobReplaceText(ctx, textAt(record_, id), rfReadString(ctx)) ? 0 : 1;
     default:  // the id names the bound column for good
         return 1;
     }
@@ -232,9 +220,9 @@ void RFTableBlobGob::WriteSyntax(RFParseContext* ctx)
 
 void RFTableBlobGob::DestroyRecord(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
-    rfGobUnbindBlobColumn(ctx->record, m_record, Blob()->id);
+    rfGobUnbindBlobColumn(ctx->record, record_, Blob()->id);
     RFGob::DestroyRecord(ctx);
 }
 
@@ -242,7 +230,7 @@ void RFTableBlobGob::DestroyRecord(RFParseContext* ctx)
 void RFTableBlobGob::Rebind(RFReportRecord* report)
 {
     RFGob::Rebind(report);
-    if (m_record)
+    if (record_)
         CompileValue(report, &Blob()->clientName, false);
 }
 

@@ -4,8 +4,8 @@
 // table.  The control binds itself to the column and keeps the database
 // table and key clause that locate the stored value, as written.
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFTableBlobRecord {
     RFObjectRecord head;
@@ -52,5 +52,5 @@ protected:
     int16_t ModifyOwn(RFParseContext* ctx, int16_t id) override;
 
 private:
-    RFTableBlobRecord* Blob() const { return rfGobRecordAs<RFTableBlobRecord>(m_record); }
+    RFTableBlobRecord* Blob() const { return rfGobRecordAs<RFTableBlobRecord>(record_); }
 };

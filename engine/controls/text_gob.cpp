@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/base/report_record.h"
 #include "engine/controls/cell_values.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -47,28 +47,16 @@ const RFGobAttrSpec kAttrs[] = {
     {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
     {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
     {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {3, RFGobAttr::Attributes, 0, 0, 0, 0, 0},
     {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
     {5, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(alignment), 0, RF_GOB_MARK_REPAINT},
     {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
         RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
-    {7, RFGobAttr::Name, 0, 0, 0, 0, 0},
-    {8, RFGobAttr::Pointer, 0, 0, 0, 0, 0},
     {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
     {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
     {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
     {12, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
     {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {14, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0},
-    {16, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0},
-    {17, RFGobAttr::Tag, 0, 0, 0, 0, 0},
-    {18, RFGobAttr::Type, 0, 0, 0, 0, 0},
     {19, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, 0},
-    {20, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0},
-    {21, RFGobAttr::SlideUp, 0, 0, 0, 0, 0},
-    {22, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0},
-    {23, RFGobAttr::Visible, 0, 0, 0, 0, 0},
     {24, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
     {25, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
     {26, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
@@ -112,10 +100,10 @@ void RFTextGob::WriteSyntax(RFParseContext* ctx)
     RFTextRecord* t = Text();
     rfContextAppend(ctx, u"text(");
     WriteCommon(ctx);
-    if (m_font)
-        m_font->WriteSyntax(ctx);
-    if (m_background)
-        m_background->WriteSyntax(ctx);
+    if (font_)
+        font_->WriteSyntax(ctx);
+    if (background_)
+        background_->WriteSyntax(ctx);
     WriteAttr(ctx, t->color, u"color");
     WriteAttr(ctx, t->alignment, u"alignment");
     WriteAttr(ctx, t->border, u"border");
@@ -158,12 +146,22 @@ uint32_t rfGobDrawTextFlags(int32_t alignment)
     }
 }
 
-int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
+namespace {
+
+RFGobTextMeasure g_textMeasure = nullptr;
+
+}  // namespace
+
+void rfSetGobTextMeasure(RFGobTextMeasure measure) { g_textMeasure = measure; }
+
+int32_t rfGobTextHeight(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t row,
     int32_t width, int32_t height, int32_t alignment, const std::u16string& text,
     bool externalLeading)
 {
     if (rfGobBlankText(text.c_str()))
         return 0;
+    if (g_textMeasure && dc)
+        return g_textMeasure(report, font, dc, row, width, rfGobDrawTextFlags(alignment), text);
     RECT rect = {0, 0, width, height};
     HFONT made = rfFontCreate(report, font, row);
     HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;

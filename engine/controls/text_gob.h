@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "engine/base/visitor.h"
 #include "engine/controls/gob.h"
-#include "engine/paint/visitor.h"
 
 struct RFTextRecord {
     RFObjectRecord head;
@@ -44,14 +44,23 @@ public:
     int32_t AutosizeWidth(RFReportRecord* report, HDC dc, int32_t row, int32_t x) override;
 
 private:
-    RFTextRecord* Text() const { return rfGobRecordAs<RFTextRecord>(m_record); }
+    RFTextRecord* Text() const { return rfGobRecordAs<RFTextRecord>(record_); }
 };
 
-// What text and computed fields share: the DrawText flags of an alignment
-// and the measured height and width of a text in the control's font.
+// What text and computed fields share: the flags of the multi-line text
+// output for an alignment and the measured height and width of a text in
+// the control's font.
 uint32_t rfGobDrawTextFlags(int32_t alignment);
-int32_t rfGobTextHeight(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
+int32_t rfGobTextHeight(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t row,
     int32_t width, int32_t height, int32_t alignment, const std::u16string& text,
     bool externalLeading = false);
+
+// The height of a text laid out `width` wide in the control's font as
+// painting lays it out (its fonts and its multi-line text output, with the
+// flags of rfGobDrawTextFlags); painting installs it, and until it does the
+// height is measured with DrawText.
+using RFGobTextMeasure = int32_t (*)(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t row,
+    int32_t width, uint32_t flags, const std::u16string& text);
+void rfSetGobTextMeasure(RFGobTextMeasure measure);
 int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
     const std::u16string& text, bool ampersands);

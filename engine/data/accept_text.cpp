@@ -5,22 +5,23 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "platform/base/ascii_case.h"
 #include "runtime/locale/intl_settings.h"
 
 namespace {
 
 // State bits of a report that takes no edit text.
-constexpr uint32_t kNoEditText = 0x1 | RF_A_READONLY;
+constexpr uint32_t kNoEditText = RF_A_QUERY_SWITCHING | RF_A_READONLY;
 constexpr int kStepOver = 4;  // edit style bit: a rejected null may be stored anyway
 
-thread_local bool tSendingChange = false;
-RFCriteriaCheck gCriteriaCheck = nullptr;
+thread_local bool g_sendingChange = false;
+RFCriteriaCheck g_criteriaCheck = nullptr;
 
 WCHAR* copyText(RFReportRecord* report, const WCHAR* text)
 {
@@ -36,7 +37,7 @@ bool isNullWord(const WCHAR* text)
 {
     const char16_t* word = u"null!";
     for (; *word; ++word, ++text)
-        if (!*text || (*text | 0x20) != *word)
+        if (!*text || vx::asciiLower(*text) != *word)
             return false;
     return *text == 0;
 }
@@ -63,12 +64,12 @@ int32_t sendChanged(
     RFTableRecord* table = report->table;
     const DataMark before = markOf(table, state.row);
     int32_t answer = 0;
-    if (!tSendingChange) {
-        tSendingChange = true;
+    if (!g_sendingChange) {
+        g_sendingChange = true;
         RFItemEventArgs args{
             state.row + 1, rfTableColumn(table, state.column)->name, text, state.column};
         answer = rfSendItemEvent(report, RF_EVENT_ITEM_CHANGED, args);
-        tSendingChange = false;
+        g_sendingChange = false;
         if (answer == RF_EVENT_NOT_WANTED)
             answer = 0;
     }
@@ -142,7 +143,7 @@ int32_t rfAcceptText(RFReportRecord* report, RFItemEditState& state, const WCHAR
     int32_t accepted = 0;
     void* value = tblTextToValue(report, given ? copyText(report, given) : nullptr, state.row,
         state.column, state.edit, &accepted);
-    if (value)
+    if (value || accepted == RF_TEXT_STORE_NULL)
         return itemChanged(report, state, value, given);
     if (!given && !itemNull && !required && (accepted || !rfEditBit(flags, kStepOver)))
         return itemChanged(report, state, nullptr, given);
@@ -167,13 +168,14 @@ WCHAR* rfGetCurrentItemText(RFReportRecord* report, const RFItemEditState& state
     return rfGetItemText(report, state.row, state.column, nullptr);
 }
 
-void rfSetCriteriaCheck(RFCriteriaCheck check) { gCriteriaCheck = check; }
+void rfSetCriteriaCheck(RFCriteriaCheck check) { g_criteriaCheck = check; }
 
 int32_t tblAcceptQueryText(RFReportRecord* report, RFItemEditState& state, const WCHAR* text)
 {
     RFTableRecord* table = report ? report->table : nullptr;
     RFColumnDef* def = rfTableColumn(table, state.column);
-    if (!def || !table->primary || !table->primary->Row(state.row) || (report->stateA & 0x1))
+    if (!def || !table->primary || !table->primary->Row(state.row) ||
+        (report->stateA & RF_A_QUERY_SWITCHING))
         return 1;
     const uint32_t flags = state.edit.editFlags ? *state.edit.editFlags : 0;
     if (!text) {
@@ -187,12 +189,11 @@ int32_t tblAcceptQueryText(RFReportRecord* report, RFItemEditState& state, const
         criterion.clear();
     std::u16string lower = criterion;
     for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 32);
+        c = vx::asciiLower(c);
     if (lower == u"and" || lower == u"or" || lower == u"in" || lower == u"like")
         criterion = u"'" + criterion + u"'";
 
-    if (!isNull && gCriteriaCheck && !gCriteriaCheck(report, state.column, criterion.c_str())) {
+    if (g_criteriaCheck && !g_criteriaCheck(report, state.column, state.row, criterion.c_str())) {
         bool passed = false;
         const uint8_t type = def->type;
         const WCHAR separator = intlSettings().decimal;
@@ -202,7 +203,7 @@ int32_t tblAcceptQueryText(RFReportRecord* report, RFItemEditState& state, const
             for (char16_t& c : plain)
                 if (c == separator)
                     c = u'.';
-            passed = gCriteriaCheck(report, state.column, plain.c_str());
+            passed = g_criteriaCheck(report, state.column, state.row, plain.c_str());
         }
         if (!passed) {
             int32_t answer = tblItemError(

@@ -16,10 +16,11 @@ struct RFItemEditState {
     RFItemEdit edit;         // the column's edit style and control flags
 };
 
-// The query-mode check of a criterion typed for a column: true when query
-// mode accepts it.  Query mode installs it; without one every criterion is
-// taken.
-using RFCriteriaCheck = bool (*)(RFReportRecord* report, int32_t column, const WCHAR* text);
+// The query-mode check of a criterion typed into a column of a criteria row
+// (from 0; an empty text clears the criterion): true when query mode
+// accepts it.  Query mode installs it; without one every criterion is taken.
+using RFCriteriaCheck = bool (*)(
+    RFReportRecord* report, int32_t column, int32_t row, const WCHAR* text);
 void rfSetCriteriaCheck(RFCriteriaCheck check);
 
 // Moves `text` (or, when null, the edit field's text) into the focused item

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/pattern.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
@@ -106,13 +106,27 @@ uint32_t low32(double value)
 }
 
 // A number held in a column of a numeric type from its double, decimal and
-// 32-bit forms.
+// 32-bit forms.  `whole` is the value truncated toward zero when it came as
+// a fraction (double, float, decimal): a long or unsigned long column takes
+// it only when it fits, rather than keeping its low 32 bits.
 struct Numeric {
     double number;
     ShDecimal decimal;
     float real;
     uint32_t bits;
+    bool fraction = false;
+    double whole = 0;
 };
+
+Numeric fromFraction(double value)
+{
+    Numeric n{};
+    n.number = value;
+    n.fraction = true;
+    n.whole = std::trunc(value);
+    n.bits = low32(value);
+    return n;
+}
 
 int32_t storeNumeric(
     RFReportRecord* report, const RFColumnDef* column, const Numeric& n, void** out)
@@ -132,6 +146,10 @@ int32_t storeNumeric(
         return 0;
     case RF_TYPE_LONG:
     case RF_TYPE_ULONG:
+        if (n.fraction &&
+            !(column->type == RF_TYPE_LONG ? n.whole >= -2147483648.0 && n.whole <= 2147483647.0
+                                           : n.whole >= 0 && n.whole <= 4294967295.0))
+            return RF_ITEM_NO_BUFFER;
         *out = copyOf(report, &n.bits, sizeof n.bits);
         return 0;
     default:
@@ -314,8 +332,9 @@ int32_t tblSetItemDecimal(
 {
     return writeItem(
         report, buffer, row, column, value != nullptr, [&](const RFColumnDef* def, void** out) {
-            Numeric n{};
-            shDecToDouble(&n.number, value);
+            double number = 0;
+            shDecToDouble(&number, value);
+            Numeric n = fromFraction(number);
             n.decimal = *value;
             shDecToFloat(&n.real, value);
             if (def->type == RF_TYPE_ULONG)
@@ -331,11 +350,9 @@ int32_t tblSetItemDouble(
 {
     return writeItem(
         report, buffer, row, column, value != nullptr, [&](const RFColumnDef* def, void** out) {
-            Numeric n{};
-            n.number = *value;
+            Numeric n = fromFraction(*value);
             shDoubleToDec(&n.decimal, value);
             n.real = static_cast<float>(*value);
-            n.bits = low32(*value);
             return storeNumeric(report, def, n, out);
         });
 }
@@ -345,11 +362,9 @@ int32_t tblSetItemFloat(
 {
     return writeItem(
         report, buffer, row, column, value != nullptr, [&](const RFColumnDef* def, void** out) {
-            Numeric n{};
-            n.number = *value;
+            Numeric n = fromFraction(*value);
             shFloatToDec(&n.decimal, value);
             n.real = *value;
-            n.bits = low32(*value);
             return storeNumeric(report, def, n, out);
         });
 }

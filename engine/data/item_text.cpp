@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "platform/settings/profile.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/value_formatter.h"

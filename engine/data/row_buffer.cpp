@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -17,7 +17,7 @@ MemContext* memoryOf(RFReportRecord* report) { return report ? report->context :
 // position; label reports lay out their label columns that way.
 int32_t rowsPerLine(RFReportRecord* report)
 {
-    if (report && report->processing == 2 && report->labelColumns > 1)
+    if (report && report->processing == RF_PROCESSING_LABEL && report->labelColumns > 1)
         return report->labelColumns;
     return 1;
 }
@@ -25,34 +25,34 @@ int32_t rowsPerLine(RFReportRecord* report)
 }  // namespace
 
 RFDataBuffer::RFDataBuffer(RFTableRecord* table, RFReportRecord* report, bool primary)
-    : m_table(table), m_report(report), m_primary(primary ? 1 : 0)
+    : table_(table), report_(report), primary_(primary ? 1 : 0)
 {
     if (primary && table)
-        m_hookSelector = table->hookSelector;
+        hookSelector_ = table->hookSelector;
 }
 
 RFDataBuffer::~RFDataBuffer()
 {
-    if (m_rows)
-        memFree(memoryOf(m_report), m_rows);
+    if (rows_)
+        memFree(memoryOf(report_), rows_);
 }
 
 void RFDataBuffer::Release()
 {
-    if (m_rows)
-        memFree(memoryOf(m_report), m_rows);
-    m_rows = nullptr;
-    m_count = 0;
-    m_capacity = 0;
+    if (rows_)
+        memFree(memoryOf(report_), rows_);
+    rows_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
 }
 
 void RFDataBuffer::AllocateSlots(int32_t slots)
 {
-    m_rows = static_cast<RFRowRecord**>(
-        memAlloc(memoryOf(m_report), sizeof(RFRowRecord*) * static_cast<size_t>(slots), nullptr));
-    if (m_rows) {
-        std::memset(m_rows, 0, sizeof(RFRowRecord*) * static_cast<size_t>(slots));
-        m_capacity = slots;
+    rows_ = static_cast<RFRowRecord**>(
+        memAlloc(memoryOf(report_), sizeof(RFRowRecord*) * static_cast<size_t>(slots), nullptr));
+    if (rows_) {
+        std::memset(rows_, 0, sizeof(RFRowRecord*) * static_cast<size_t>(slots));
+        capacity_ = slots;
     }
 }
 
@@ -74,16 +74,16 @@ RFFilterBuffer::RFFilterBuffer(RFTableRecord* table, RFReportRecord* report)
 
 void RFDeleteBuffer::Release()
 {
-    m_rows = nullptr;
-    m_count = 0;
-    m_capacity = 0;
+    rows_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
 }
 
 void RFFilterBuffer::Release()
 {
-    m_rows = nullptr;
-    m_count = 0;
-    m_capacity = 0;
+    rows_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
     pending = 0;
 }
 
@@ -91,53 +91,53 @@ void RFDataBuffer::Grow(int32_t n)
 {
     if (n <= 0)
         return;
-    if (!m_rows) {
+    if (!rows_) {
         AllocateSlots(n);
         return;
     }
-    size_t slots = static_cast<size_t>(m_capacity) + static_cast<size_t>(n);
+    size_t slots = static_cast<size_t>(capacity_) + static_cast<size_t>(n);
     auto* grown = static_cast<RFRowRecord**>(
-        memRealloc(memoryOf(m_report), m_rows, sizeof(RFRowRecord*) * slots, nullptr));
+        memRealloc(memoryOf(report_), rows_, sizeof(RFRowRecord*) * slots, nullptr));
     if (!grown)
         return;
-    std::memset(grown + m_capacity, 0, sizeof(RFRowRecord*) * static_cast<size_t>(n));
-    m_rows = grown;
-    m_capacity = static_cast<int32_t>(slots);
+    std::memset(grown + capacity_, 0, sizeof(RFRowRecord*) * static_cast<size_t>(n));
+    rows_ = grown;
+    capacity_ = static_cast<int32_t>(slots);
 }
 
-void RFDataBuffer::GrowStep() { Grow(std::max(m_capacity / 10, 100)); }
+void RFDataBuffer::GrowStep() { Grow(std::max(capacity_ / 10, 100)); }
 
 int32_t RFDataBuffer::Push(RFRowRecord* row)
 {
-    if (!m_rows)
+    if (!rows_)
         Allocate();
-    int32_t index = m_count++;
-    if (m_count >= m_capacity)
+    int32_t index = count_++;
+    if (count_ >= capacity_)
         GrowStep();
-    if (index < m_capacity)
-        m_rows[index] = row;
+    if (index < capacity_)
+        rows_[index] = row;
     return index;
 }
 
 void RFDataBuffer::RemoveAt(int32_t index)
 {
-    if (index < 0 || index >= m_count)
+    if (index < 0 || index >= count_)
         return;
-    std::memmove(m_rows + index, m_rows + index + 1,
-        sizeof(RFRowRecord*) * static_cast<size_t>(m_count - index - 1));
-    m_rows[m_count - 1] = nullptr;
-    --m_count;
+    std::memmove(rows_ + index, rows_ + index + 1,
+        sizeof(RFRowRecord*) * static_cast<size_t>(count_ - index - 1));
+    rows_[count_ - 1] = nullptr;
+    --count_;
     // Blob cells record their row index; they are renumbered by the blob
     // layer when it lands (no blob column holds a cell before then).
 }
 
 void RFDataBuffer::OpenGap(int32_t index, int32_t yDelta)
 {
-    int16_t slot = m_table ? m_table->layoutSlot : 0;
-    for (int32_t i = m_count - 2; i >= index; --i) {
-        m_rows[i + 1] = m_rows[i];
-        if (m_primary && m_rows[i + 1]) {
-            RFRowTrailer* t = m_rows[i + 1]->trailer;
+    int16_t slot = table_ ? table_->layoutSlot : 0;
+    for (int32_t i = count_ - 2; i >= index; --i) {
+        rows_[i + 1] = rows_[i];
+        if (primary_ && rows_[i + 1]) {
+            RFRowTrailer* t = rows_[i + 1]->trailer;
             if (t->layouts && slot < t->slots && t->layouts[slot])
                 t->layouts[slot]->y += yDelta;
         }
@@ -147,18 +147,18 @@ void RFDataBuffer::OpenGap(int32_t index, int32_t yDelta)
 int32_t RFDataBuffer::InsertAt(int32_t row1, RFRowRecord* row, int32_t yDelta)
 {
     int32_t index = row1 - 1;
-    int16_t slot = m_table ? m_table->layoutSlot : 0;
+    int16_t slot = table_ ? table_->layoutSlot : 0;
     int32_t y = 0;
     bool haveY = false;
-    if (m_primary && index < m_count && m_rows[index]) {
-        RFRowTrailer* t = m_rows[index]->trailer;
+    if (primary_ && index < count_ && rows_[index]) {
+        RFRowTrailer* t = rows_[index]->trailer;
         if (t->layouts && slot < t->slots && t->layouts[slot]) {
             y = t->layouts[slot]->y;
             haveY = true;
         }
     }
     OpenGap(index, yDelta);
-    m_rows[index] = row;
+    rows_[index] = row;
     if (haveY && row) {
         RFRowTrailer* t = row->trailer;
         if (t->layouts && slot < t->slots && t->layouts[slot])
@@ -169,16 +169,16 @@ int32_t RFDataBuffer::InsertAt(int32_t row1, RFRowRecord* row, int32_t yDelta)
 
 void RFDataBuffer::Detach()
 {
-    m_rows = nullptr;
-    m_count = 0;
-    m_capacity = 0;
+    rows_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
 }
 
 void RFDataBuffer::CopyState(const RFDataBuffer* other)
 {
-    m_count = other->m_count;
-    m_rows = other->m_rows;
-    m_capacity = other->m_capacity;
+    count_ = other->count_;
+    rows_ = other->rows_;
+    capacity_ = other->capacity_;
 }
 
 void RFFilterBuffer::CopyState(const RFDataBuffer* other)
@@ -190,39 +190,39 @@ void RFFilterBuffer::CopyState(const RFDataBuffer* other)
 
 void RFDataBuffer::FreeRowBlock(int32_t index)
 {
-    if (index >= 0 && index < m_capacity && m_rows[index])
-        memFree(memoryOf(m_report), m_rows[index]);
+    if (index >= 0 && index < capacity_ && rows_[index])
+        memFree(memoryOf(report_), rows_[index]);
 }
 
 RFRowRecord* RFDataBuffer::NewRowRecord(int32_t index)
 {
-    RFReportRecord* report = m_report;
-    if (report && report->table && report->table != m_table)
-        m_table = report->table;
-    int32_t words = m_table ? m_table->columnSlots : 1;
+    RFReportRecord* report = report_;
+    if (report && report->table && report->table != table_)
+        table_ = report->table;
+    int32_t words = table_ ? table_->columnSlots : 1;
     if (words < 1)
         words = 1;
-    int16_t slots = m_table && m_table->layoutSlots > 0 ? m_table->layoutSlots : 1;
+    int16_t slots = table_ && table_->layoutSlots > 0 ? table_->layoutSlots : 1;
     const size_t bytes = rfRowBlockSize(words, slots);
     void* block = memAlloc(memoryOf(report), bytes, nullptr);
     if (!block)
         return nullptr;
     std::memset(block, 0, bytes);
-    RFRowRecord* row = rfRowBlockInit(block, words, slots, report);
+    RFRowRecord* row = rfRowBlockInit(block, words, slots);
     RFRowTrailer* trailer = row->trailer;
     RFLayoutEntry* entry = trailer->layouts[0];
-    if (m_primary && index > 0 && index - 1 < m_capacity && m_rows && m_rows[index - 1]) {
-        int16_t slot = m_table ? m_table->layoutSlot : 0;
-        RFRowTrailer* previous = m_rows[index - 1]->trailer;
+    if (primary_ && index > 0 && index - 1 < capacity_ && rows_ && rows_[index - 1]) {
+        int16_t slot = table_ ? table_->layoutSlot : 0;
+        RFRowTrailer* previous = rows_[index - 1]->trailer;
         if (previous->layouts && slot < previous->slots && previous->layouts[slot]) {
             const RFLayoutEntry* p = previous->layouts[slot];
             entry->y = p->y + (index % rowsPerLine(report) == 0 ? p->height : 0);
         }
     }
-    if (m_table)
-        trailer->rowId = ++m_table->rowCounter;
-    if (m_rows && index >= 0 && index < m_capacity)
-        m_rows[index] = row;
+    if (table_)
+        trailer->rowId = ++table_->rowCounter;
+    if (rows_ && index >= 0 && index < capacity_)
+        rows_[index] = row;
     return row;
 }
 
@@ -231,23 +231,23 @@ void RFDataBuffer::SetItemAt(int32_t row, int32_t column, void* value)
     if (row < 0)
         return;
     // Callers fill rows in order; the rows up to `row` are made as needed.
-    while (row >= m_count) {
-        if (!m_rows)
+    while (row >= count_) {
+        if (!rows_)
             Allocate();
-        if (m_count >= m_capacity) {
-            int32_t before = m_capacity;
+        if (count_ >= capacity_) {
+            int32_t before = capacity_;
             GrowStep();
-            if (m_capacity == before)
+            if (capacity_ == before)
                 return;  // out of memory: the value is not stored
         }
-        if (!NewRowRecord(m_count))
+        if (!NewRowRecord(count_))
             return;
-        ++m_count;
+        ++count_;
     }
-    RFRowRecord* r = m_rows[row];
+    RFRowRecord* r = rows_[row];
     if (!r)
         return;
-    if (m_hookSelector != 0)
+    if (hookSelector_ != 0)
         tblItemStoreHook(r, column, value);
     else
         r->setItem(column, value);
@@ -258,7 +258,7 @@ void* RFDataBuffer::GetItem(int32_t row, int32_t column) const
     RFRowRecord* r = Row(row);
     if (!r)
         return nullptr;
-    return m_hookSelector == 1 ? tblItemFetchHook(r, column) : r->item(column);
+    return hookSelector_ == 1 ? tblItemFetchHook(r, column) : r->item(column);
 }
 
 void* RFDataBuffer::GetItemOrOriginal(int32_t row, int32_t column, bool original) const
@@ -279,15 +279,15 @@ void RFDataBuffer::PutItem(int32_t row, int32_t column, void* value)
 
 bool RFDataBuffer::IsKeyColumn(int32_t column) const
 {
-    const RFColumnDef* def = rfTableColumn(m_table, column);
+    const RFColumnDef* def = rfTableColumn(table_, column);
     return def && (def->flags & RF_COL_KEY) != 0;
 }
 
 void RFDataBuffer::NewOriginals(RFRowRecord* row)
 {
-    int32_t words = m_table ? m_table->columnSlots : 1;
+    int32_t words = table_ ? table_->columnSlots : 1;
     auto** originals = static_cast<void**>(
-        memAlloc(memoryOf(m_report), sizeof(void*) * static_cast<size_t>(words), nullptr));
+        memAlloc(memoryOf(report_), sizeof(void*) * static_cast<size_t>(words), nullptr));
     if (!originals)
         return;
     for (int32_t i = 0; i < words; ++i)
@@ -311,7 +311,7 @@ void RFDataBuffer::SetItem(int32_t row, int32_t column, void* value)
     else
         t->originals[column] = r->item(column);
     t->status |= RF_ROW_MODIFIED;
-    if (m_hookSelector != 0)
+    if (hookSelector_ != 0)
         tblItemStoreHook(r, column, value);
     else
         r->setItem(column, value);
@@ -326,7 +326,7 @@ void RFDataBuffer::DropOriginal(int32_t row, int32_t column)
     void*& original = r->trailer->originals[column];
     if (original != RF_NO_ORIGINAL) {
         if (original)
-            tblFreeItemValue(m_table, original);
+            tblFreeItemValue(table_, original);
         original = RF_NO_ORIGINAL;
     }
 }
@@ -336,7 +336,7 @@ void RFDataBuffer::FreeOriginals(int32_t row)
     RFRowRecord* r = Row(row);
     if (!r || !r->trailer->originals)
         return;
-    memFree(memoryOf(m_report), r->trailer->originals);
+    memFree(memoryOf(report_), r->trailer->originals);
     r->trailer->originals = nullptr;
 }
 
@@ -346,7 +346,7 @@ void RFDataBuffer::FreeItem(int32_t row, int32_t column)
     if (!r)
         return;
     if (void* value = r->item(column)) {
-        tblFreeItemValue(m_table, value);
+        tblFreeItemValue(table_, value);
         r->setItem(column, nullptr);
     }
 }
@@ -355,7 +355,7 @@ int32_t RFDataBuffer::RowStatus(int32_t row1) const
 {
     if (!HasRow(row1))
         return RF_ROW_BAD_ROW;
-    uint16_t status = m_rows[row1 - 1]->trailer->status;
+    uint16_t status = rows_[row1 - 1]->trailer->status;
     int32_t modified = (status & RF_ROW_MODIFIED) ? 1 : 0;
     return (status & RF_ROW_NEW) ? 2 + modified : modified;
 }
@@ -364,12 +364,12 @@ int32_t RFDataBuffer::SetRowStatus(int32_t row1, int32_t status)
 {
     if (!HasRow(row1))
         return RF_ROW_BAD_ROW;
-    RFRowTrailer* t = m_rows[row1 - 1]->trailer;
+    RFRowTrailer* t = rows_[row1 - 1]->trailer;
     switch (status) {
     case 0:
         t->status &= static_cast<uint16_t>(~(RF_ROW_MODIFIED | RF_ROW_KEY_CHANGED));
         if (t->originals) {
-            for (int32_t c = 1; c < (m_table ? m_table->columnSlots : 0); ++c)
+            for (int32_t c = 1; c < (table_ ? table_->columnSlots : 0); ++c)
                 DropOriginal(row1 - 1, c);
             FreeOriginals(row1 - 1);
         }
@@ -393,9 +393,9 @@ int32_t RFDataBuffer::ItemStatus(int32_t row1, int32_t column) const
 {
     if (!HasRow(row1))
         return RF_ROW_BAD_ROW;
-    if (!rfTableColumn(m_table, column))
+    if (!rfTableColumn(table_, column))
         return RF_ROW_BAD_COLUMN;
-    RFRowRecord* r = m_rows[row1 - 1];
+    RFRowRecord* r = rows_[row1 - 1];
     uint16_t status = r->trailer->status;
     if (status & RF_ROW_NEW)
         return (status & RF_ROW_MODIFIED) && r->item(column) ? 1 : 0;
@@ -406,18 +406,18 @@ int32_t RFDataBuffer::SetItemStatus(int32_t row1, int32_t column, int32_t status
 {
     if (!HasRow(row1))
         return RF_ROW_BAD_ROW;
-    const RFColumnDef* def = rfTableColumn(m_table, column);
+    const RFColumnDef* def = rfTableColumn(table_, column);
     if (!def)
         return RF_ROW_BAD_COLUMN;
     int32_t row = row1 - 1;
-    RFRowRecord* r = m_rows[row];
+    RFRowRecord* r = rows_[row];
     RFRowTrailer* t = r->trailer;
     if (status == 1) {
         if (!t->originals)
             NewOriginals(r);
         if (!t->originals || t->originals[column] != RF_NO_ORIGINAL)
             return 0;
-        t->originals[column] = rfCopyItemValue(m_report, def->type, def->length, r->item(column));
+        t->originals[column] = rfCopyItemValue(report_, def->type, def->length, r->item(column));
         t->status |= RF_ROW_MODIFIED;
         return 0;
     }
@@ -428,7 +428,7 @@ int32_t RFDataBuffer::SetItemStatus(int32_t row1, int32_t column, int32_t status
         t->status &= static_cast<uint16_t>(~RF_ROW_KEY_CHANGED);
     if (t->originals) {
         bool any = false;
-        for (int32_t c = 1; c < m_table->columnSlots && !any; ++c)
+        for (int32_t c = 1; c < table_->columnSlots && !any; ++c)
             any = t->originals[c] != RF_NO_ORIGINAL;
         if (!any) {
             t->status &= static_cast<uint16_t>(~RF_ROW_MODIFIED);
@@ -545,8 +545,7 @@ void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row)
     // sharing reports were allocated on their own.
     for (int16_t s = 1; t->layouts && s < t->slots; ++s) {
         if (RFLayoutEntry* entry = t->layouts[s]) {
-            RFReportRecord* owner = entry->report ? entry->report : report;
-            memFree(owner->context, entry);
+            memFree(report->context, entry);
             t->layouts[s] = nullptr;
         }
     }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/data/row_record.h"
+#include "engine/base/row_record.h"
 
 struct RFReportRecord;
 struct RFTableRecord;
@@ -47,14 +47,22 @@ public:
     int32_t InsertAt(int32_t row1, RFRowRecord* row, int32_t yDelta);
     // Hands the array over: count, capacity and array become 0.
     void Detach();
+    // Takes over an array handed over before (the buffer's own array, which
+    // the caller keeps, is not freed).
+    void Attach(RFRowRecord** rows, int32_t count, int32_t capacity)
+    {
+        rows_ = rows;
+        count_ = count;
+        capacity_ = capacity;
+    }
     // Swaps the row array and count with the caller's, for code that
     // evaluates over other rows for a moment and then swaps them back.
     void ExchangeRows(RFRowRecord**& rows, int32_t& count)
     {
-        RFRowRecord** r = m_rows;
-        int32_t n = m_count;
-        m_rows = rows;
-        m_count = count;
+        RFRowRecord** r = rows_;
+        int32_t n = count_;
+        rows_ = rows;
+        count_ = count;
         rows = r;
         count = n;
     }
@@ -83,32 +91,32 @@ public:
     int32_t ItemStatus(int32_t row1, int32_t column) const;
     int32_t SetItemStatus(int32_t row1, int32_t column, int32_t status);
 
-    int32_t Count() const { return m_count; }
-    int32_t Capacity() const { return m_capacity; }
-    RFReportRecord* Report() const { return m_report; }
-    RFTableRecord* Table() const { return m_table; }
-    RFRowRecord** Rows() const { return m_rows; }
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return capacity_; }
+    RFReportRecord* Report() const { return report_; }
+    RFTableRecord* Table() const { return table_; }
+    RFRowRecord** Rows() const { return rows_; }
     RFRowRecord* Row(int32_t index) const
     {
-        return index >= 0 && index < m_count ? m_rows[index] : nullptr;
+        return index >= 0 && index < count_ ? rows_[index] : nullptr;
     }
-    bool IsPrimary() const { return m_primary != 0; }
-    bool HasRow(int32_t row1) const { return row1 >= 1 && row1 <= m_count; }
-    void LowerCount() { --m_count; }
-    void ClearSlot(int32_t index) { m_rows[index] = nullptr; }
-    int16_t HookSelector() const { return m_hookSelector; }
-    void ClearHook() { m_hookSelector = 0; }
+    bool IsPrimary() const { return primary_ != 0; }
+    bool HasRow(int32_t row1) const { return row1 >= 1 && row1 <= count_; }
+    void LowerCount() { --count_; }
+    void ClearSlot(int32_t index) { rows_[index] = nullptr; }
+    int16_t HookSelector() const { return hookSelector_; }
+    void ClearHook() { hookSelector_ = 0; }
 
 protected:
     void AllocateSlots(int32_t slots);
 
-    RFTableRecord* m_table;
-    RFReportRecord* m_report;
-    int32_t m_count = 0;
-    int32_t m_capacity = 0;
-    int16_t m_hookSelector = 0;
-    int32_t m_primary;
-    RFRowRecord** m_rows = nullptr;
+    RFTableRecord* table_;
+    RFReportRecord* report_;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+    int16_t hookSelector_ = 0;
+    int32_t primary_;
+    RFRowRecord** rows_ = nullptr;
 
 private:
     void NewOriginals(RFRowRecord* row);

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/messages.h"
+#include "engine/base/report_calls.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/eval_support.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/messages.h"
-#include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "platform/ui/message_box.h"
 #include "runtime/locale/intl_settings.h"
 #include "runtime/locale/locale_date_parser.h"
@@ -27,7 +27,6 @@ constexpr uint32_t kMsgRequired = 14034;
 constexpr uint32_t kMsgFailed = 14062;
 constexpr uint32_t kMsgTitle = 14158;
 constexpr size_t kMostShown = 80;
-constexpr int16_t kRichText = 7;  // the report's processing style
 
 size_t lengthOf(const WCHAR* text) { return std::char_traits<char16_t>::length(text); }
 
@@ -247,7 +246,7 @@ bool rfCodeTableDisplay(const RFColumnDef& column, const WCHAR* data, std::u16st
 
 int32_t rfSendItemEvent(RFReportRecord* report, int32_t event, const RFItemEventArgs& args)
 {
-    RFHostEvents* host = report && report->object ? report->object->HostEvents() : nullptr;
+    RFHostEvents* host = report && report->object ? rfReportCalls().hostEvents(report) : nullptr;
     return host ? host->SendItem(event, args) : RF_EVENT_NOT_WANTED;
 }
 
@@ -308,7 +307,7 @@ void* tblTextToValue(RFReportRecord* report, WCHAR* text, int32_t row, int32_t c
         reading = readText(text, *def, edit);
 
     bool toError = false, required = false;
-    if (!edit.editFlags || report->processing == kRichText) {
+    if (!edit.editFlags || report->processing == RF_PROCESSING_RICH_TEXT) {
         toError = text && !reading.valid;
     } else if (text) {
         toError = !reading.valid ||
@@ -330,9 +329,10 @@ void* tblTextToValue(RFReportRecord* report, WCHAR* text, int32_t row, int32_t c
     if (!text)
         return nullptr;
     if (!reading.valid && def->type != RF_TYPE_CHAR && def->type != RF_TYPE_TIMESTAMP) {
-        // The host took a text that is no value of the type: the item keeps
-        // its value.
+        // The host took a text that is no value of the type: there is no
+        // value to keep, so the item becomes null.
         freeText(report, text);
+        *accepted = RF_TEXT_STORE_NULL;
         return nullptr;
     }
     void* current = table->primary->GetItem(row, column);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/model/host_events.h"
+#include "engine/base/host_events.h"
 #include "platform/base/types.h"
 
 struct RFColumnDef;
@@ -55,12 +55,16 @@ inline constexpr int32_t RF_ITEM_ERROR_MAY_LEAVE = 3;  // rejected, the focus ma
 int32_t tblItemError(
     RFReportRecord* report, WCHAR* text, int32_t row, int32_t column, bool required);
 
+// The answer in *accepted of a text the host took through the item-error
+// event that is no value of the column's type: the item is to become null.
+inline constexpr int32_t RF_TEXT_STORE_NULL = 2;
+
 // Converts `text` (a block of the report's memory, taken over; null for a
 // null text) into a new value for the item at row (from 0) and column of the
 // primary buffer.  Answers the new value; null when the item keeps its value
 // or the text was null (*accepted 1), or when the text was rejected
-// (*accepted 0, or 1 when the focus may move on).  A text the host accepts
-// through the item-error event that is no value of the column's type leaves
-// the item as it is.
+// (*accepted 0, or 1 when the focus may move on), or when the host accepted
+// through the item-error event a text that is no value of the column's type
+// (*accepted RF_TEXT_STORE_NULL).
 void* tblTextToValue(RFReportRecord* report, WCHAR* text, int32_t row, int32_t column,
     const RFItemEdit& edit, int32_t* accepted);

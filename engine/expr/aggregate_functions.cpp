@@ -10,16 +10,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
-#include "engine/data/row_record.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/number_argument.h"
 #include "engine/expr/typed_compare.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -171,19 +171,19 @@ void storeNull(Ctx c, RFAggrSlot* slot, int16_t type)
 // two different lists of values never make the same key.
 class Distinct {
 public:
-    explicit Distinct(const RFExprAggregate* node, int32_t rows) : m_node(node)
+    explicit Distinct(const RFExprAggregate* node, int32_t rows) : node_(node)
     {
-        m_seen.reserve(static_cast<size_t>(std::max(rows, 0)));
+        seen_.reserve(static_cast<size_t>(std::max(rows, 0)));
     }
 
     bool IsNew(Ctx c)
     {
         std::u16string key;
-        const RFExprDistinct* list = m_node->distinct;
+        const RFExprDistinct* list = node_->distinct;
         if (list->count == 0) {
-            const RFExprNode* own = m_node->expression;
-            if (rfExprKindInfo(m_node->kind).shape == RFExprShape::RankedAggregate)
-                own = static_cast<const RFExprRankedAggregate*>(m_node)->rank;
+            const RFExprNode* own = node_->expression;
+            if (rfExprKindInfo(node_->kind).shape == RFExprShape::RankedAggregate)
+                own = static_cast<const RFExprRankedAggregate*>(node_)->rank;
             if (!append(c, key, own, rfExprResultType(own)))
                 return true;
         } else {
@@ -192,7 +192,7 @@ public:
                     return true;
             }
         }
-        return m_seen.insert(std::move(key)).second;
+        return seen_.insert(std::move(key)).second;
     }
 
 private:
@@ -249,8 +249,8 @@ private:
         return true;
     }
 
-    const RFExprAggregate* m_node;
-    std::unordered_set<std::u16string> m_seen;
+    const RFExprAggregate* node_;
+    std::unordered_set<std::u16string> seen_;
 };
 
 // Walks the rows of the range that count: not deleted and, with
@@ -343,7 +343,7 @@ void count(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAgg
             ++n;
         release(c, v);
     });
-    if (node->kind == 325) {
+    if (node->kind == RFK_COUNT_DECIMAL) {
         ShDecimal d;
         shLongToDec(&d, n);
         storeDecimal(c, slot, d);
@@ -444,9 +444,9 @@ void spread(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAg
         storeNumber(c, slot, 0);
         return;
     }
-    const bool population = node->kind == 172 || node->kind == 174;
+    const bool population = node->kind == RFK_STDEVP || node->kind == RFK_VARP;
     const double variance = squares / static_cast<double>(population ? n : n - 1);
-    const bool deviation = node->kind == 171 || node->kind == 172;
+    const bool deviation = node->kind == RFK_STDEV || node->kind == RFK_STDEVP;
     storeNumber(c, slot, deviation ? (variance > 0 ? std::sqrt(variance) : 0) : variance);
 }
 
@@ -486,7 +486,7 @@ void spreadDecimal(Ctx c, const RFExprAggregate* node, int32_t first, int32_t en
         squares = next;
     }
     ShDecimal divisor, variance;
-    shLongToDec(&divisor, node->kind == 307 ? n : n - 1);
+    shLongToDec(&divisor, node->kind == RFK_VARP_DECIMAL ? n : n - 1);
     shDivDec(&variance, &squares, &divisor);
     storeDecimal(c, slot, variance);
 }
@@ -556,13 +556,13 @@ class SortedValues {
 public:
     SortedValues(
         Ctx c, const RFExprAggregate* node, const RFExprNode* key, int32_t first, int32_t end)
-        : m_context(c)
+        : context_(c)
     {
         const int16_t type = readType(rfExprResultType(key));
         std::unique_ptr<Distinct> distinct;
         if (node->distinct)
             distinct = std::make_unique<Distinct>(node, end - first);
-        m_entries.reserve(static_cast<size_t>(std::max(end - first, 0)));
+        entries_.reserve(static_cast<size_t>(std::max(end - first, 0)));
         for (int32_t r = first; r < end; ++r) {
             // Rows with the deleted mark have no place in the order.
             if (isDeleted(c, r))
@@ -572,10 +572,10 @@ public:
             c->row = r;
             if (!distinct || distinct->IsNew(c))
                 entry.value = evaluate(key, type, c);
-            m_entries.push_back(entry);
+            entries_.push_back(entry);
         }
         std::stable_sort(
-            m_entries.begin(), m_entries.end(), [](const SortedEntry& a, const SortedEntry& b) {
+            entries_.begin(), entries_.end(), [](const SortedEntry& a, const SortedEntry& b) {
                 const bool an = a.value.null(), bn = b.value.null();
                 if (an || bn)
                     return an && !bn;
@@ -584,27 +584,27 @@ public:
     }
     ~SortedValues()
     {
-        for (SortedEntry& e : m_entries)
-            release(m_context, e.value);
+        for (SortedEntry& e : entries_)
+            release(context_, e.value);
     }
     SortedValues(const SortedValues&) = delete;
     SortedValues& operator=(const SortedValues&) = delete;
 
-    int32_t size() const { return static_cast<int32_t>(m_entries.size()); }
-    const SortedEntry& operator[](int32_t i) const { return m_entries[static_cast<size_t>(i)]; }
+    int32_t size() const { return static_cast<int32_t>(entries_.size()); }
+    const SortedEntry& operator[](int32_t i) const { return entries_[static_cast<size_t>(i)]; }
     // The index of the first non-null entry, or 0 when every entry is null.
     int32_t firstNonNull() const
     {
         for (int32_t i = 0; i < size(); ++i) {
-            if (!m_entries[static_cast<size_t>(i)].value.null())
+            if (!entries_[static_cast<size_t>(i)].value.null())
                 return i;
         }
         return 0;
     }
 
 private:
-    Ctx m_context;
-    std::vector<SortedEntry> m_entries;
+    Ctx context_;
+    std::vector<SortedEntry> entries_;
 };
 
 // LARGE and SMALL: the returned expression at the row whose key ranks n-th
@@ -613,7 +613,8 @@ void ranked(Ctx c, const RFExprAggregate* aggregate, int32_t first, int32_t end,
 {
     auto* node = static_cast<const RFExprRankedAggregate*>(aggregate);
     const int16_t type = rfExprKindInfo(node->kind).resultType;
-    const bool large = (node->kind >= 209 && node->kind <= 212) || node->kind == 319;
+    const bool large = (node->kind >= RFK_LARGE && node->kind <= RFK_LARGE_TIME) ||
+        node->kind == RFK_LARGE_DECIMAL;
     RFTableRecord* table = rfEvalTable(c);
     const int32_t length = end - first;
     if (!table || !table->primary || table->primary->Count() == 0 || length <= 0) {
@@ -652,7 +653,7 @@ void ranked(Ctx c, const RFExprAggregate* aggregate, int32_t first, int32_t end,
 // MEDIAN: the middle non-null value, or the mean of the two middle ones.
 void median(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAggrSlot* slot)
 {
-    const bool decimal = node->kind == 309;
+    const bool decimal = node->kind == RFK_MEDIAN_DECIMAL;
     if (decimal) {
         SortedValues sorted(c, node, node->expression, first, end);
         const int32_t f = sorted.firstNonNull();
@@ -699,7 +700,7 @@ void median(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAg
 // among equally long runs; null when no value repeats.
 void mode(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAggrSlot* slot)
 {
-    const int16_t type = node->kind == 308 ? RFT_DECIMAL : RFT_NUMBER;
+    const int16_t type = node->kind == RFK_MODE_DECIMAL ? RFT_DECIMAL : RFT_NUMBER;
     SortedValues sorted(c, node, node->expression, first, end);
     const int32_t f = sorted.firstNonNull();
     if (sorted.size() == 0 || sorted[f].value.null()) {
@@ -825,74 +826,75 @@ void rfAggrCompute(RFEvalContext* context, const RFExprAggregate* node, int32_t 
         sum(context, node, first, end, slot, node->kind == RFK_AVG);
         break;
     case RFK_SUM_DECIMAL:
-    case 302:
-        sumDecimal(context, node, first, end, slot, node->kind == 302);
+    case RFK_AVG_DECIMAL:
+        sumDecimal(context, node, first, end, slot, node->kind == RFK_AVG_DECIMAL);
         break;
-    case 55:
-    case 56:
-    case 57:
-    case 58:
-    case 325:
+    case RFK_COUNT:
+    case RFK_COUNT_STRING:
+    case RFK_COUNT_DATE:
+    case RFK_COUNT_TIME:
+    case RFK_COUNT_DECIMAL:
         count(context, node, first, end, slot);
         break;
     case RFK_CUMULATIVE_SUM:
     case RFK_CUMULATIVE_SUM_DECIMAL:
         cumulative(context, node, first, end, slot);
         break;
-    case 71:
-    case 72:
-    case 73:
-    case 74:
-    case 326:
-    case 75:
-    case 76:
-    case 77:
-    case 78:
-    case 320:
+    case RFK_FIRST:
+    case RFK_FIRST_STRING:
+    case RFK_FIRST_DATE:
+    case RFK_FIRST_TIME:
+    case RFK_FIRST_DECIMAL:
+    case RFK_LAST:
+    case RFK_LAST_STRING:
+    case RFK_LAST_DATE:
+    case RFK_LAST_TIME:
+    case RFK_LAST_DECIMAL:
         firstOrLast(context, node, first, end, slot,
-            (node->kind >= 75 && node->kind <= 78) || node->kind == 320);
+            (node->kind >= RFK_LAST && node->kind <= RFK_LAST_TIME) ||
+                node->kind == RFK_LAST_DECIMAL);
         break;
-    case 83:
-    case 84:
-    case 85:
-    case 86:
-    case 315:
-    case 87:
-    case 88:
-    case 89:
-    case 90:
-    case 316:
+    case RFK_MAX:
+    case RFK_MAX_STRING:
+    case RFK_MAX_DATE:
+    case RFK_MAX_TIME:
+    case RFK_MAX_DECIMAL:
+    case RFK_MIN:
+    case RFK_MIN_STRING:
+    case RFK_MIN_DATE:
+    case RFK_MIN_TIME:
+    case RFK_MIN_DECIMAL:
         extreme(context, node, first, end, slot,
-            (node->kind >= 83 && node->kind <= 86) || node->kind == 315);
+            (node->kind >= RFK_MAX && node->kind <= RFK_MAX_TIME) || node->kind == RFK_MAX_DECIMAL);
         break;
-    case 171:
-    case 172:
-    case 173:
-    case 174:
+    case RFK_STDEV:
+    case RFK_STDEVP:
+    case RFK_VAR:
+    case RFK_VARP:
         spread(context, node, first, end, slot);
         break;
-    case 306:
-    case 307:
+    case RFK_VAR_DECIMAL:
+    case RFK_VARP_DECIMAL:
         spreadDecimal(context, node, first, end, slot);
         break;
-    case 209:
-    case 210:
-    case 211:
-    case 212:
-    case 213:
-    case 214:
-    case 215:
-    case 216:
-    case 319:
-    case 321:
+    case RFK_LARGE:
+    case RFK_LARGE_STRING:
+    case RFK_LARGE_DATE:
+    case RFK_LARGE_TIME:
+    case RFK_SMALL:
+    case RFK_SMALL_STRING:
+    case RFK_SMALL_DATE:
+    case RFK_SMALL_TIME:
+    case RFK_LARGE_DECIMAL:
+    case RFK_SMALL_DECIMAL:
         ranked(context, node, first, end, slot);
         break;
-    case 217:
-    case 309:
+    case RFK_MEDIAN:
+    case RFK_MEDIAN_DECIMAL:
         median(context, node, first, end, slot);
         break;
-    case 218:
-    case 308:
+    case RFK_MODE:
+    case RFK_MODE_DECIMAL:
         mode(context, node, first, end, slot);
         break;
     default:

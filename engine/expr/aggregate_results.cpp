@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
-#include "engine/data/row_record.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 RFAggrResults* rfAggrNewResults(MemContext* memory, int32_t count)
@@ -96,14 +96,8 @@ RFLayoutEntry* rfAggrRowEntry(RFTableRecord* table, int32_t row, int16_t levels)
     RFLayoutEntry* entry = t->layouts[slot];
     if (levels <= 0)
         return entry;
-    // The row's part of the report's table of group results; the entry
-    // itself stays in the row's block.
-    void** groups = rfAggrGroupSlots(table->report, row, levels);
-    if (!groups)
-        return nullptr;
-    entry->groups = groups;
-    entry->groupCount = levels;
-    return entry;
+    // The row's part of the report's table of group results, by its id.
+    return rfAggrGroupSlots(table->report, row, levels) ? entry : nullptr;
 }
 
 RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, int16_t level)
@@ -112,15 +106,9 @@ RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, 
     RFRowRecord* record = rfEvalRow(context, row);
     if (!table || !record || level < 0)
         return nullptr;
-    RFRowTrailer* t = record->trailer;
-    const int16_t slot = table->layoutSlot;
-    if (!t->layouts || slot < 0 || slot >= t->slots || !t->layouts[slot])
-        return nullptr;
-    RFLayoutEntry* entry = t->layouts[slot];
-    if (level >= entry->groupCount ||
-        !rfAggrGroupSlotsLive(table, entry->groups, entry->groupCount))
-        return nullptr;
-    return static_cast<RFAggrResults*>(entry->groups[level]);
+    int16_t levels = 0;
+    void* const* groups = rfAggrGroupSlotsOf(table, record->trailer->rowId, &levels);
+    return groups && level < levels ? static_cast<RFAggrResults*>(groups[level]) : nullptr;
 }
 
 namespace {
@@ -168,11 +156,11 @@ long double rfAggrReadNumber(const RFExprNode* node, const RFEvalContext* contex
 {
     const RFAggrSlot* slot = slotOf(node, context);
     if (!slot)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     if (slot->cumulative) {
         const int32_t i = cumulativeIndex(slot, context);
         if (i < 0)
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         if (slot->cumulative == 1)
             return static_cast<const double*>(slot->values)[i];
         double number = 0;
@@ -181,12 +169,12 @@ long double rfAggrReadNumber(const RFExprNode* node, const RFEvalContext* contex
     }
     if (slot->type == RFT_DECIMAL) {
         if (rfEvalIsNullDecimal(slot->decimal))
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         double number = 0;
         shDecToDouble(&number, &slot->decimal);
         return number;
     }
-    return slot->type == RFT_NUMBER ? slot->number : RF_NULL_VALUE;
+    return slot->type == RFT_NUMBER ? slot->number : RF_NULL_NUMBER;
 }
 
 RFExprString* rfAggrReadString(const RFExprNode* node, const RFEvalContext* context)

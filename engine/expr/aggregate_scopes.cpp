@@ -8,13 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
+#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_functions.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/group_breaks.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "engine/expr/relayout_hook.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
@@ -539,10 +540,9 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
         if (!results)
             continue;
         for (int32_t r = start; r < end; ++r) {
-            RFLayoutEntry* entry = rfAggrRowEntry(report->table, r, state->groupLevels);
-            if (!entry)
+            if (!rfAggrRowEntry(report->table, r, state->groupLevels))
                 continue;
-            void*& held = entry->groupValues()[lv];
+            void*& held = rfAggrGroupSlots(report, r, state->groupLevels)[lv];
             if (held == results)
                 continue;
             rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(held));
@@ -556,11 +556,14 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
 void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
 {
     RFAggrState* state = rfAggrState(report);
-    if (!state || row < 0 || levels <= 0)
+    RFTableRecord* table = report ? report->table : nullptr;
+    RFRowRecord* record = table && table->primary && row >= 0 ? table->primary->Row(row) : nullptr;
+    if (!state || !record || levels <= 0)
         return nullptr;
-    // Made for every row at a build's first row, so that no later row of
-    // the build makes it again.
-    const int32_t rows = std::max(row + 1, primaryCount(report));
+    // Made for every row id the table has given at a build's first row, so
+    // that no later row of the build makes it again.
+    const int32_t id = record->trailer->rowId;
+    const int32_t rows = std::max(id, table->rowCounter) + 1;
     if (rows > state->groupTableRows || levels != state->groupTableLevels) {
         const size_t bytes =
             sizeof(void*) * static_cast<size_t>(rows) * static_cast<size_t>(levels);
@@ -573,20 +576,16 @@ void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
         state->groupTableRows = rows;
         state->groupTableLevels = levels;
     }
-    return state->groupTable + static_cast<size_t>(row) * static_cast<size_t>(levels);
+    return state->groupTable + static_cast<size_t>(id) * static_cast<size_t>(levels);
 }
 
-bool rfAggrGroupSlotsLive(const RFTableRecord* table, void* const* groups, int16_t levels)
+void* const* rfAggrGroupSlotsOf(const RFTableRecord* table, int32_t rowId, int16_t* levels)
 {
     const auto* state = table ? static_cast<const RFAggrState*>(table->expressions) : nullptr;
-    if (!state || !state->groupTable || !groups || levels != state->groupTableLevels)
-        return false;
-    // Compared as addresses: a stale pointer is never read.
-    const auto at = reinterpret_cast<uintptr_t>(groups);
-    const auto first = reinterpret_cast<uintptr_t>(state->groupTable);
-    const uintptr_t stride = sizeof(void*) * static_cast<uintptr_t>(levels);
-    return at >= first && (at - first) % stride == 0 &&
-        (at - first) / stride < static_cast<uintptr_t>(state->groupTableRows);
+    if (!state || !state->groupTable || rowId < 0 || rowId >= state->groupTableRows)
+        return nullptr;
+    *levels = state->groupTableLevels;
+    return state->groupTable + static_cast<size_t>(rowId) * static_cast<size_t>(*levels);
 }
 
 void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row)
@@ -632,6 +631,14 @@ void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)
     computeEntry(&context, results, slot, entry.node, 0, primaryCount(report));
 }
 
+namespace {
+
+RFRelayout g_relayout = nullptr;
+
+}  // namespace
+
+void rfSetRelayout(RFRelayout relayout) { g_relayout = relayout; }
+
 void rfAggrRefreshAndRelayout(RFReportRecord* report)
 {
     RFAggrState* state = rfAggrState(report);
@@ -646,6 +653,8 @@ void rfAggrRefreshAndRelayout(RFReportRecord* report)
     rfAggrRecalcPage(report);
     if (report->groups)
         rfGroupsRebuild(report);
+    if (g_relayout)
+        g_relayout(report);
 }
 
 void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)

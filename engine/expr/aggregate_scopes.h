@@ -46,9 +46,10 @@ struct RFAggrState {
     int32_t evaluateBind;      // an evaluate request is binding
     int32_t pageFirst;         // rows shown on the current page
     int32_t pageLast;          // negative: none
-    // The group results of the rows, one reference per row of the primary
-    // buffer and group level, made for a build and kept until a build needs
-    // more rows or other levels; the rows' layout entries point into it.
+    // The group results of the rows, one reference per row id of the table
+    // and group level, made for a build and kept until a build needs more
+    // rows or other levels: a row keeps its results wherever it moves, and a
+    // row the last build did not see has none.
     void** groupTable;
     int32_t groupTableRows;
     int16_t groupTableLevels;
@@ -102,13 +103,13 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
 // Recomputes every group aggregate along the breaks the rows carry.
 void rfAggrRecalcGroups(RFReportRecord* report);
 // The `levels` group result references of a row of the primary buffer in the
-// report's table of them; the table is made again, empty, for every row of
-// the buffer when it has fewer rows or other levels.  Null without memory.
+// report's table of them (by the row's id); the table is made again, empty,
+// for every row id when it has fewer rows or other levels.  Null without
+// memory.
 void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels);
-// Whether `groups` (with `levels` references) is a row's part of the table's
-// current group results: a layout entry may still point into a table made
-// again since it was filled.
-bool rfAggrGroupSlotsLive(const RFTableRecord* table, void* const* groups, int16_t levels);
+// The group result references of a row id and their count (the table's
+// levels), without making the table; null when there is none.
+void* const* rfAggrGroupSlotsOf(const RFTableRecord* table, int32_t rowId, int16_t* levels);
 // Records `row` as the start of the current group of `level` and of every
 // inner level.
 void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row);

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/table_record.h"
 #include "platform/settings/profile.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/value_formatter.h"
@@ -102,7 +102,7 @@ void appendQuoted(std::u16string& out, const char16_t* text)
 long double rfEvalArgNumber(const RFExprNode* node, const RFEvalContext* context)
 {
     auto* value = static_cast<const double*>(singleValue(argumentOf(node, context), 2, 2));
-    return value ? *value : RF_NULL_VALUE;
+    return value ? *value : RF_NULL_NUMBER;
 }
 
 ShDateTime* rfEvalArgDateTime(

@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/like_pattern.h"
-#include "engine/expr/value_cell.h"
 #include "platform/base/wide_string.h"
 #include "runtime/format/pattern.h"
 #include "runtime/locale/intl_settings.h"
@@ -74,7 +74,7 @@ int compareTrimmed(const RFExprString* a, const RFExprString* b)
 
 struct Value {
     int16_t type;
-    long double number = RF_NULL_VALUE;
+    long double number = RF_NULL_NUMBER;
     RFExprString* text = nullptr;
     ShDateTime dateTime = rfNullDateTime();
     ShDecimal decimal = rfNullDecimal();
@@ -330,33 +330,33 @@ int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
         int16_t value = rfExprEvalBool(operand(), context);
         return value == RF_BOOL_NULL ? value : static_cast<int16_t>(value == 0);
     }
-    case 146:
+    case RFK_MATCH:
         return match(node, context);
     case RFK_STRING_COLUMN_EQ:
         return columnEqualsConstant(node, context);
-    case 245:
+    case RFK_IS_ROW_MODIFIED:
         return rowStatus(node, RF_ROW_MODIFIED, context);
-    case 246:
+    case RFK_IS_ROW_NEW:
         return rowStatus(node, RF_ROW_NEW, context);
-    case 149:
+    case RFK_IS_NUMBER:
         return isNumberText(operand(), context);
-    case 150:
+    case RFK_IS_TIME:
         return parses(operand(), DT_KIND_TIME, context);
-    case 151:
+    case RFK_IS_NULL:
         return rfIsNullNumber(rfExprEvalNumber(operand(), context));
-    case 152: {
+    case RFK_IS_NULL_STRING: {
         RFExprString* text = rfExprEvalString(operand(), context);
         rfEvalRelease(context, text);
         return !text;
     }
-    case 153: {
+    case RFK_IS_NULL_DATE: {
         ShDateTime value;
         rfExprEvalDateTime(&value, operand(), context);
         return rfEvalNoDate(value) && rfEvalNoTime(value);
     }
-    case 154:
+    case RFK_IS_DATE:
         return parses(operand(), DT_KIND_DATE, context);
-    case 155:
+    case RFK_IS_DATETIME:
         return parses(operand(), DT_KIND_DATETIME, context);
     case RFK_LIKE:
         return like(node, context);

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/base/report_record.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/report_record.h"
-#include "engine/model/report_scale.h"
+#include "engine/expr/report_scale.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"

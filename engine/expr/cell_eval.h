@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/value_cell.h"
 #include "platform/base/handles.h"
 
 struct RFReportRecord;

@@ -2,9 +2,9 @@
 
 #include "engine/expr/column_item.h"
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 RFTableRecord* rfEvalTable(const RFEvalContext* context)
 {
@@ -22,25 +22,25 @@ RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index)
 RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
 {
     auto* reference = static_cast<const RFExprColumnRef*>(node);
-    m_table = rfEvalTable(context);
-    RFColumnDef* column = rfTableColumn(m_table, reference->column);
+    table_ = rfEvalTable(context);
+    RFColumnDef* column = rfTableColumn(table_, reference->column);
     RFRowRecord* row = rfEvalRow(context, context->row + reference->rowOffset);
     if (!column || !row)
         return;
-    m_type = column->type;
+    type_ = column->type;
     void** originals = row->trailer->originals;
     if (reference->original && originals && originals[reference->column] != RF_NO_ORIGINAL) {
-        m_value = originals[reference->column];
-    } else if (m_table->hookSelector != 0) {
-        m_value = tblItemFetchHook(row, reference->column);
-        m_hooked = true;
+        value_ = originals[reference->column];
+    } else if (table_->hookSelector != 0) {
+        value_ = tblItemFetchHook(row, reference->column);
+        hooked_ = true;
     } else {
-        m_value = row->item(reference->column);
+        value_ = row->item(reference->column);
     }
 }
 
 RFColumnItem::~RFColumnItem()
 {
-    if (m_hooked)
-        tblItemReleaseHook(m_table, const_cast<void*>(m_value));
+    if (hooked_)
+        tblItemReleaseHook(table_, const_cast<void*>(value_));
 }

@@ -22,12 +22,12 @@ public:
     RFColumnItem(const RFColumnItem&) = delete;
     RFColumnItem& operator=(const RFColumnItem&) = delete;
 
-    const void* value() const { return m_value; }
-    uint8_t type() const { return m_type; }
+    const void* value() const { return value_; }
+    uint8_t type() const { return type_; }
 
 private:
-    RFTableRecord* m_table = nullptr;
-    const void* m_value = nullptr;
-    uint8_t m_type = 0;
-    bool m_hooked = false;
+    RFTableRecord* table_ = nullptr;
+    const void* value_ = nullptr;
+    uint8_t type_ = 0;
+    bool hooked_ = false;
 };

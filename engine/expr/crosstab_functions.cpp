@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
+#include "engine/base/report_calls.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
@@ -33,26 +33,26 @@ Request requestOf(const RFExprNode* node)
 {
     Request r{Op::Sum};
     switch (node->kind) {
-    case 191:
-    case 228:
-    case 313:
-    case 327:
+    case RFK_CROSSTAB_SUM:
+    case RFK_CROSSTAB3_SUM:
+    case RFK_CROSSTAB_SUM_DECIMAL:
+    case RFK_CROSSTAB3_SUM_DECIMAL:
         r.op = Op::Sum;
         break;
-    case 192:
-    case 229:
-    case 314:
-    case 328:
+    case RFK_CROSSTAB_AVG:
+    case RFK_CROSSTAB3_AVG:
+    case RFK_CROSSTAB_AVG_DECIMAL:
+    case RFK_CROSSTAB3_AVG_DECIMAL:
         r.op = Op::Avg;
         break;
-    case 193:
-    case 230:
+    case RFK_CROSSTAB_COUNT:
+    case RFK_CROSSTAB3_COUNT:
         r.op = Op::Count;
         break;
-    case 194:
-    case 231:
-    case 312:
-    case 329:
+    case RFK_CROSSTAB_MIN:
+    case RFK_CROSSTAB3_MIN:
+    case RFK_CROSSTAB_MIN_DECIMAL:
+    case RFK_CROSSTAB3_MIN_DECIMAL:
         r.op = Op::Min;
         break;
     default:
@@ -83,9 +83,9 @@ bool eachValue(const Request& r, const RFEvalContext* context, bool decimals, Ta
     if (!rfEvalRow(context, row))
         return false;
     RFReportRecord* owner = table->sharePrimary ? table->sharePrimary : context->report;
-    RFReportflow* asked = owner ? owner->object : nullptr;
-    if (!asked)
+    if (!owner || !owner->object)
         return true;
+    const RFReportCalls& asked = rfReportCalls();
     RFExprColumnRef reference{};
     reference.kind = RFK_COLUMN_NUMBER;
     reference.rowOffset = r.rowOffset;
@@ -93,8 +93,8 @@ bool eachValue(const Request& r, const RFEvalContext* context, bool decimals, Ta
         uint8_t type = table->columns[c].type;
         bool wanted = decimals ? type == RF_TYPE_DECIMAL
                                : type == RF_TYPE_NUMBER || (type >= 10 && type <= 13);
-        if (!wanted || !asked->CrosstabValueColumn(c, r.n) ||
-            (r.text && !asked->CrosstabHeaderMatches(c, r.m, r.text)))
+        if (!wanted || !asked.crosstabValueColumn(owner, c, r.n) ||
+            (r.text && !asked.crosstabHeaderMatches(owner, c, r.m, r.text)))
             continue;
         reference.column = static_cast<int16_t>(c);
         RFColumnItem item(&reference, context);
@@ -121,20 +121,20 @@ long double rfEvalCrosstabNumber(const RFExprNode* node, const RFEvalContext* co
         ++count;
     });
     if (!inBuffer)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     switch (r.op) {
     case Op::Sum:
         return sum;
     case Op::Count:
         return count;
     case Op::Avg:
-        return count ? sum / count : RF_NULL_VALUE;
+        return count ? sum / count : RF_NULL_NUMBER;
     case Op::Min:
-        return count ? low : RF_NULL_VALUE;
+        return count ? low : RF_NULL_NUMBER;
     case Op::Max:
-        return count ? high : RF_NULL_VALUE;
+        return count ? high : RF_NULL_NUMBER;
     }
-    return RF_NULL_VALUE;
+    return RF_NULL_NUMBER;
 }
 
 ShDecimal* rfEvalCrosstabDecimal(

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
-#include "engine/expr/value_cell.h"
 #include "runtime/locale/locale_date_parser.h"
 
 namespace {
@@ -19,14 +19,14 @@ using Ctx = const RFEvalContext*;
 
 void systemClock(ShDateTime* now) { dtNow(now); }
 
-RFExprClock gClock = systemClock;
+RFExprClock g_clock = systemClock;
 
 ShDateTime moment(Ctx context)
 {
     if (context->printStart)
         return *context->printStart;
     ShDateTime now = rfNullDateTime();
-    gClock(&now);
+    g_clock(&now);
     return now;
 }
 
@@ -181,43 +181,43 @@ ShDateTime value(const RFExprNode* node, Ctx context)
         auto* cell = static_cast<const RFValueCell*>(node);
         return cell->expression ? evaluate(cell->expression, context) : rfNullDateTime();
     }
-    case 129:
+    case RFK_RELATIVE_DATE:
         return relativeDate(node, context);
-    case 130:
+    case RFK_TODAY:
         return moment(context);
-    case 134: {
+    case RFK_NOW: {
         ShDateTime v = moment(context);
         v.year = DT_NO_DATE;
         return v;
     }
-    case 135:
+    case RFK_RELATIVE_TIME:
         return relativeTime(node, context);
-    case 160:
+    case RFK_DATE:
         return parse(operand(node), DT_KIND_DATE, context);
-    case 161:
+    case RFK_DATETIME:
         return parse(operand(node), DT_KIND_DATETIME, context);
-    case 162:
+    case RFK_TIME:
         return parse(operand(node), DT_KIND_TIME, context);
-    case 176: {
+    case RFK_DATE_OF: {
         ShDateTime v = evaluate(operand(node), context);
         if (rfEvalNoDate(v))
             return rfNullDateTime();
         v.hour = DT_NO_TIME;
         return v;
     }
-    case 177:
+    case RFK_DATE_OF_PARTS:
         return dateOf(node, context);
-    case 178: {
+    case RFK_TIME_OF: {
         ShDateTime v = evaluate(operand(node), context);
         if (rfEvalNoTime(v))
             return rfNullDateTime();
         v.year = DT_NO_DATE;
         return v;
     }
-    case 179:
+    case RFK_DATETIME_OF_PARTS:
         return combine(node, context);
-    case 202:
-    case 203: {
+    case RFK_IF_DATE:
+    case RFK_IF_TIME: {
         auto* branches = static_cast<const RFExprTernary*>(node);
         return evaluate(
             rfExprEvalBool(branches->first, context) ? branches->second : branches->third, context);
@@ -246,7 +246,7 @@ ShDateTime value(const RFExprNode* node, Ctx context)
 
 }  // namespace
 
-void rfExprSetClock(RFExprClock clock) { gClock = clock ? clock : systemClock; }
+void rfExprSetClock(RFExprClock clock) { g_clock = clock ? clock : systemClock; }
 
 ShDateTime* rfExprEvalDateTime(
     ShDateTime* result, const RFExprNode* node, const RFEvalContext* context)
@@ -260,31 +260,31 @@ ShDateTime* rfExprEvalDateTime(
 long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context)
 {
     const int16_t kind = node->kind;
-    if (kind == 126 || kind == 137) {
+    if (kind == RFK_DAYS_AFTER || kind == RFK_SECONDS_AFTER) {
         auto* binary = static_cast<const RFExprBinary*>(node);
         ShDateTime a = evaluate(binary->left, context);
         ShDateTime b = evaluate(binary->right, context);
-        if (kind == 126)
-            return rfEvalNoDate(a) || rfEvalNoDate(b) ? RF_NULL_VALUE : dtDaysBetween(&b, &a);
-        return rfEvalNoTime(a) || rfEvalNoTime(b) ? RF_NULL_VALUE : dtSecondsBetween(&b, &a);
+        if (kind == RFK_DAYS_AFTER)
+            return rfEvalNoDate(a) || rfEvalNoDate(b) ? RF_NULL_NUMBER : dtDaysBetween(&b, &a);
+        return rfEvalNoTime(a) || rfEvalNoTime(b) ? RF_NULL_NUMBER : dtSecondsBetween(&b, &a);
     }
     ShDateTime v = evaluate(operand(node), context);
     switch (kind) {
-    case 131:
-        return rfEvalNoDate(v) ? RF_NULL_VALUE : v.year + 1900;
-    case 128:
-        return rfEvalNoDate(v) ? RF_NULL_VALUE : v.month + 1;
-    case 124:
-        return rfEvalNoDate(v) ? RF_NULL_VALUE : v.day;
-    case 125:
-        return rfEvalNoDate(v) ? RF_NULL_VALUE : dtDayOfWeek(&v) + 1;
-    case 132:
-        return rfEvalNoTime(v) ? RF_NULL_VALUE : v.hour;
-    case 133:
-        return rfEvalNoTime(v) ? RF_NULL_VALUE : v.minute;
-    case 136:
-        return rfEvalNoTime(v) ? RF_NULL_VALUE : v.second;
+    case RFK_YEAR:
+        return rfEvalNoDate(v) ? RF_NULL_NUMBER : v.year + 1900;
+    case RFK_MONTH:
+        return rfEvalNoDate(v) ? RF_NULL_NUMBER : v.month + 1;
+    case RFK_DAY:
+        return rfEvalNoDate(v) ? RF_NULL_NUMBER : v.day;
+    case RFK_DAY_NUMBER:
+        return rfEvalNoDate(v) ? RF_NULL_NUMBER : dtDayOfWeek(&v) + 1;
+    case RFK_HOUR:
+        return rfEvalNoTime(v) ? RF_NULL_NUMBER : v.hour;
+    case RFK_MINUTE:
+        return rfEvalNoTime(v) ? RF_NULL_NUMBER : v.minute;
+    case RFK_SECOND:
+        return rfEvalNoTime(v) ? RF_NULL_NUMBER : v.second;
     default:
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     }
 }

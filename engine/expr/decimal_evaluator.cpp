@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
-#include "engine/expr/value_cell.h"
 
 namespace {
 
@@ -95,15 +95,15 @@ ShDecimal value(const RFExprNode* node, Ctx context)
     case RFK_CONST_NUMBER:
     case RFK_CELL_REAL:
         return fromNumber(rfExprEvalNumber(node, context));
-    case 284:
+    case RFK_DEC:
         return fromText(static_cast<const RFExprUnary*>(node)->operand, context);
     case RFK_NEGATE_DECIMAL:
-    case 310: {
+    case RFK_ABS_DECIMAL: {
         ShDecimal a = evaluate(static_cast<const RFExprUnary*>(node)->operand, context);
         if (rfEvalIsNullDecimal(a))
             return a;
         ShDecimal out;
-        if (node->kind == 310)
+        if (node->kind == RFK_ABS_DECIMAL)
             shAbsDec(&out, &a);
         else
             shNegateDec(&out, &a);
@@ -113,9 +113,9 @@ ShDecimal value(const RFExprNode* node, Ctx context)
     case RFK_ADD_DECIMAL:
     case RFK_SUBTRACT_DECIMAL:
     case RFK_DIVIDE_DECIMAL:
-    case 324:
+    case RFK_MOD_DECIMAL:
         return arithmetic(node, context);
-    case 318: {
+    case RFK_IF_DECIMAL: {
         auto* branches = static_cast<const RFExprTernary*>(node);
         return evaluate(
             rfExprEvalBool(branches->first, context) ? branches->second : branches->third, context);
@@ -127,14 +127,14 @@ ShDecimal value(const RFExprNode* node, Ctx context)
             index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1];
         return chosen ? evaluate(chosen, context) : rfNullDecimal();
     }
-    case 311:
-    case 312:
-    case 313:
-    case 314:
-    case 327:
-    case 328:
-    case 329:
-    case 330: {
+    case RFK_CROSSTAB_MAX_DECIMAL:
+    case RFK_CROSSTAB_MIN_DECIMAL:
+    case RFK_CROSSTAB_SUM_DECIMAL:
+    case RFK_CROSSTAB_AVG_DECIMAL:
+    case RFK_CROSSTAB3_SUM_DECIMAL:
+    case RFK_CROSSTAB3_AVG_DECIMAL:
+    case RFK_CROSSTAB3_MIN_DECIMAL:
+    case RFK_CROSSTAB3_MAX_DECIMAL: {
         ShDecimal out;
         return *rfEvalCrosstabDecimal(&out, node, context);
     }

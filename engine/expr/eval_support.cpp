@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/model/report_record.h"
+#include "engine/base/report_record.h"
 #include "runtime/strings/text_numbers.h"
 
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length)
@@ -80,9 +80,9 @@ int32_t rfEvalTruncate32(long double value)
 long double rfEvalTextToNumber(const char16_t* text)
 {
     if (!text)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     if (std::char_traits<char16_t>::length(text) >= RF_EVAL_NUMBER_TEXT)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     // Only a plain decimal number is read: no hexadecimal, infinity or NaN.
     const char16_t* p = text;
     while (*p == u' ' || (*p >= u'\t' && *p <= u'\r'))
@@ -95,22 +95,22 @@ long double rfEvalTextToNumber(const char16_t* text)
     if (*q == u'0' && (q[1] == u'x' || q[1] == u'X'))
         return 0;
     double value = osWcstodNoEnd(text);
-    if (!std::isfinite(value) || std::fabs(value) >= 1.7976931348623157e308)
-        return RF_NULL_VALUE;
+    if (!std::isfinite(value) || std::fabs(value) >= RF_NULL_NUMBER)
+        return RF_NULL_NUMBER;
     return value;
 }
 
 long double rfEvalItemNumber(const void* value, uint8_t type)
 {
     if (!value)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     switch (type) {
     case 2:
         return *static_cast<const double*>(value);
     case 10: {
         auto* decimal = static_cast<const ShDecimal*>(value);
         if (rfEvalIsNullDecimal(*decimal))
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         double number = 0;
         shDecToDouble(&number, decimal);
         return number;
@@ -122,7 +122,7 @@ long double rfEvalItemNumber(const void* value, uint8_t type)
     case 13:
         return *static_cast<const uint32_t*>(value);
     default:
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     }
 }
 
@@ -132,19 +132,19 @@ struct EditText {
     const RFReportRecord* report;
     const char16_t* text;
 };
-thread_local EditText tEditText = {nullptr, nullptr};
+thread_local EditText g_editText = {nullptr, nullptr};
 
 }  // namespace
 
 RFEditTextScope::RFEditTextScope(const RFReportRecord* report, const char16_t* text)
-    : m_report(tEditText.report), m_text(tEditText.text)
+    : report_(g_editText.report), text_(g_editText.text)
 {
-    tEditText = {report, text};
+    g_editText = {report, text};
 }
 
-RFEditTextScope::~RFEditTextScope() { tEditText = {m_report, m_text}; }
+RFEditTextScope::~RFEditTextScope() { g_editText = {report_, text_}; }
 
 const char16_t* rfEvalEditText(const RFReportRecord* report)
 {
-    return report && tEditText.report == report ? tEditText.text : nullptr;
+    return report && g_editText.report == report ? g_editText.text : nullptr;
 }

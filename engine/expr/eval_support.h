@@ -32,7 +32,7 @@ long double rfEvalItemNumber(const void* value, uint8_t type);
 // A number truncated toward zero and held to the 32-bit range.
 int32_t rfEvalTruncate32(long double value);
 
-// Text to number as the conversions of strings do it: null (RF_NULL_VALUE)
+// Text to number as the conversions of strings do it: null (RF_NULL_NUMBER)
 // when the text is longer than the conversion's buffer; else the standard
 // conversion of the leading number (0 when there is none).
 long double rfEvalTextToNumber(const char16_t* text);
@@ -41,7 +41,7 @@ inline constexpr size_t RF_EVAL_NUMBER_TEXT = 250;
 
 // Number-valued functions of strings (pos, lastpos and the byte forms of
 // len, pos and asc), of dates and times (year, daysafter, secondsafter ...)
-// and of the report (getrow, host functions): RF_NULL_VALUE for a kind of
+// and of the report (getrow, host functions): RF_NULL_NUMBER for a kind of
 // none of them.
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context);
@@ -60,8 +60,8 @@ public:
     RFEditTextScope& operator=(const RFEditTextScope&) = delete;
 
 private:
-    const RFReportRecord* m_report;
-    const char16_t* m_text;
+    const RFReportRecord* report_;
+    const char16_t* text_;
 };
 // The text of the innermost scope of the report; null when none.
 const char16_t* rfEvalEditText(const RFReportRecord* report);

@@ -84,20 +84,20 @@ int16_t dateCellKind(const RFExprNode* node)
     case RFK_COLUMN_DATE:
     case RFK_CONST_DATE:
     case RFK_CELL_DATE:
-    case 160:  // date(string)
-    case 176:  // date(datetime)
-    case 177:  // date(year, month, day)
+    case RFK_DATE:           // date(string)
+    case RFK_DATE_OF:        // date(datetime)
+    case RFK_DATE_OF_PARTS:  // date(year, month, day)
         date = true;
         break;
-    case 129:  // relativedate(d, n) keeps the time of d
+    case RFK_RELATIVE_DATE:  // relativedate(d, n) keeps the time of d
         date = dateOnly(static_cast<const RFExprBinary*>(node)->left);
         break;
-    case 202: {  // if(b, d1, d2)
+    case RFK_IF_DATE: {  // if(b, d1, d2)
         auto* n = static_cast<const RFExprTernary*>(node);
         date = dateOnly(n->second) && dateOnly(n->third);
         break;
     }
-    case 260: {  // case() of dates
+    case RFK_CASE_DATE: {  // case() of dates
         auto* n = static_cast<const RFExprCase*>(node);
         date = !n->elseNode || dateOnly(n->elseNode);
         for (uint32_t i = 0; date && i < n->pairCount; ++i)

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_symbols.h"
-#include "engine/expr/value_cell.h"
 
 // Size of the caller's error text buffer, in characters.
 inline constexpr int32_t RF_EXPR_ERROR_CHARS = 256;

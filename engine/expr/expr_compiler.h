@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tokens.h"
-#include "engine/expr/value_cell.h"
 
 // The deepest nesting of parentheses, arguments and operands the compiler
 // follows; deeper text fails with "Expression is not valid.".
@@ -117,10 +117,8 @@ bool rfExprTakeWord(RFExprCompiler* compiler, const char16_t* word, int16_t kind
 // they were (or an error recorded).
 RFExprNode* rfExprParseColumnRef(RFExprCompiler* compiler);
 
-// Built-in function calls and host calls (expr_functions.cpp): the kind of a
-// built-in name, or 175 (RFK_CELL_ANY) when it is not one.
-int16_t rfExprFunctionKind(const std::u16string& name);
-// The call of the function named `name` (already taken; "(" is next).
+// Built-in function calls and host calls (expr_functions.cpp): the call of
+// the function named `name` (already taken; "(" is next).
 RFExprNode* rfExprParseCall(RFExprCompiler* compiler, const std::u16string& name);
 
 // The texts between the commas that stand outside parentheses and quotes,

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
+#include "engine/base/value_cell.h"
+#include "engine/expr/expr_functions.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -25,9 +27,8 @@ struct RFEvalContext {
     const ShDateTime* printStart;  // the moment printing started, while printing
 };
 
-// The null number (the largest double) as the evaluators return it.
-inline constexpr long double RF_NULL_VALUE = static_cast<long double>(1.7976931348623157e308);
-inline bool rfIsNullNumber(long double value) { return value == RF_NULL_VALUE; }
+// Whether a number the evaluators return is the null number.
+inline bool rfIsNullNumber(long double value) { return value == RF_NULL_NUMBER; }
 
 // Boolean results.
 inline constexpr int16_t RF_BOOL_NULL = -1;

@@ -18,213 +18,7 @@ bool numeric(int16_t t) { return t == RFT_NUMBER || t == RFT_DECIMAL; }
 
 bool takeComma(RFExprCompiler* c) { return rfExprTakeWord(c, u",", TK_OPERATOR); }
 
-// Argument forms.
-enum class Form {
-    OneString,
-    OneNumber,
-    StringNumber,
-    StringNumberOnly,
-    Mid,
-    Pos,
-    Replace,
-    TwoNumbers,
-    OneDate,
-    DateDate,
-    DateNumber,
-    TimeNumber,
-    TimeTime,
-    TimeOrDate,
-    None,
-    GetRow,
-    String,
-    If,
-    Match,
-    IsNull,
-    OptionalNumber,
-    ProfileString,
-    ProfileInt,
-    Date,
-    DateTime,
-    Time,
-    LookupDisplay,
-    Rgb,
-    IsExpanded,
-    Crosstab,
-    Case,
-    Aggregate,     // sum and the other number aggregates
-    AnyAggregate,  // count, first, last, max, min
-    Ranked,        // large, small
-    Percent,
-    CumulativePercent,
-    Rejected,  // recognised names without an argument form
-};
-
-Form formOf(int16_t kind)
-{
-    switch (kind) {
-    case 92:
-    case 298:
-    case 166:
-    case 284:
-    case 181:
-    case 165:
-    case 154:
-    case 149:
-    case 150:
-    case 97:
-    case 277:
-    case 99:
-    case 163:
-    case 98:
-    case 142:
-    case 164:
-    case 104:
-    case 106:
-    case 107:
-    case 188:
-        return Form::OneString;
-    case 138:
-    case 275:
-    case 274:
-    case 273:
-    case 108:
-    case 93:
-    case 297:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 113:
-    case 114:
-    case 116:
-    case 117:
-    case 119:
-    case 120:
-    case 105:
-    case 121:
-    case 122:
-        return Form::OneNumber;
-    case 95:
-    case 278:
-        return Form::StringNumber;
-    case 96:
-    case 103:
-    case 279:
-    case 280:
-        return Form::StringNumberOnly;
-    case 100:
-    case 281:
-        return Form::Mid;
-    case 101:
-    case 272:
-    case 282:
-        return Form::Pos;
-    case 102:
-    case 283:
-        return Form::Replace;
-    case 115:
-    case 118:
-    case 123:
-        return Form::TwoNumbers;
-    case 124:
-    case 125:
-    case 127:
-    case 128:
-    case 131:
-        return Form::OneDate;
-    case 126:
-        return Form::DateDate;
-    case 129:
-        return Form::DateNumber;
-    case 135:
-        return Form::TimeNumber;
-    case 137:
-        return Form::TimeTime;
-    case 132:
-    case 133:
-    case 136:
-        return Form::TimeOrDate;
-    case 130:
-    case 134:
-    case 147:
-    case 168:
-    case 169:
-    case 243:
-    case 244:
-    case 276:
-    case 190:
-    case 208:
-    case 270:
-        return Form::None;
-    case 148:
-        return Form::GetRow;
-    case 139:
-        return Form::String;
-    case 143:
-        return Form::If;
-    case 146:
-        return Form::Match;
-    case 151:
-        return Form::IsNull;
-    case 156:
-    case 245:
-    case 246:
-        return Form::OptionalNumber;
-    case 157:
-        return Form::ProfileString;
-    case 158:
-        return Form::ProfileInt;
-    case 160:
-        return Form::Date;
-    case 161:
-        return Form::DateTime;
-    case 162:
-        return Form::Time;
-    case 189:
-        return Form::LookupDisplay;
-    case 269:
-        return Form::Rgb;
-    case 338:
-        return Form::IsExpanded;
-    case 191:
-    case 192:
-    case 193:
-    case 194:
-    case 198:
-    case 311:
-    case 312:
-    case 313:
-    case 314:
-        return Form::Crosstab;
-    case 258:
-        return Form::Case;
-    case 53:
-    case 54:
-    case 59:
-    case 171:
-    case 172:
-    case 173:
-    case 174:
-    case 217:
-    case 218:
-        return Form::Aggregate;
-    case 55:
-    case 71:
-    case 75:
-    case 83:
-    case 87:
-        return Form::AnyAggregate;
-    case 209:
-    case 213:
-        return Form::Ranked;
-    case 52:
-        return Form::Percent;
-    case 62:
-        return Form::CumulativePercent;
-    default:
-        return Form::Rejected;
-    }
-}
+using F = RFArgForm;
 
 // ---------------------------------------------------------------------------
 // Node makers
@@ -267,17 +61,6 @@ RFExprNode* quad(
 RFExprNode* arg(RFExprCompiler* c, int16_t type, bool comma, bool numberOnly = false)
 {
     return rfExprParseTypedArg(c, type, comma, numberOnly);
-}
-
-// An optional "," and number-only argument: null without an error when no
-// comma follows.
-bool optionalNumber(RFExprCompiler* c, RFExprNode*& node)
-{
-    node = nullptr;
-    if (!takeComma(c))
-        return true;
-    node = arg(c, RFT_NUMBER, false, true);
-    return node != nullptr;
 }
 
 bool parseInteger(RFExprCompiler* c, int16_t& value)
@@ -393,20 +176,21 @@ int16_t typedAggregateKind(int16_t kind, int16_t type)
         int16_t base, string, time, date, decimal;
     };
     static const Variant kVariants[] = {
-        {55, 56, 58, 57, 325},
-        {71, 72, 74, 73, 326},
-        {75, 76, 78, 77, 320},
-        {83, 84, 86, 85, 315},
-        {87, 88, 90, 89, 316},
-        {209, 210, 212, 211, 319},
-        {213, 214, 216, 215, 321},
-        {53, 53, 53, 53, 300},
-        {54, 54, 54, 54, 302},
-        {59, 59, 59, 59, 303},
-        {173, 173, 173, 173, 306},
-        {174, 174, 174, 174, 307},
-        {218, 218, 218, 218, 308},
-        {217, 217, 217, 217, 309},
+        {RFK_COUNT, RFK_COUNT_STRING, RFK_COUNT_TIME, RFK_COUNT_DATE, RFK_COUNT_DECIMAL},
+        {RFK_FIRST, RFK_FIRST_STRING, RFK_FIRST_TIME, RFK_FIRST_DATE, RFK_FIRST_DECIMAL},
+        {RFK_LAST, RFK_LAST_STRING, RFK_LAST_TIME, RFK_LAST_DATE, RFK_LAST_DECIMAL},
+        {RFK_MAX, RFK_MAX_STRING, RFK_MAX_TIME, RFK_MAX_DATE, RFK_MAX_DECIMAL},
+        {RFK_MIN, RFK_MIN_STRING, RFK_MIN_TIME, RFK_MIN_DATE, RFK_MIN_DECIMAL},
+        {RFK_LARGE, RFK_LARGE_STRING, RFK_LARGE_TIME, RFK_LARGE_DATE, RFK_LARGE_DECIMAL},
+        {RFK_SMALL, RFK_SMALL_STRING, RFK_SMALL_TIME, RFK_SMALL_DATE, RFK_SMALL_DECIMAL},
+        {RFK_SUM, RFK_SUM, RFK_SUM, RFK_SUM, RFK_SUM_DECIMAL},
+        {RFK_AVG, RFK_AVG, RFK_AVG, RFK_AVG, RFK_AVG_DECIMAL},
+        {RFK_CUMULATIVE_SUM, RFK_CUMULATIVE_SUM, RFK_CUMULATIVE_SUM, RFK_CUMULATIVE_SUM,
+            RFK_CUMULATIVE_SUM_DECIMAL},
+        {RFK_VAR, RFK_VAR, RFK_VAR, RFK_VAR, RFK_VAR_DECIMAL},
+        {RFK_VARP, RFK_VARP, RFK_VARP, RFK_VARP, RFK_VARP_DECIMAL},
+        {RFK_MODE, RFK_MODE, RFK_MODE, RFK_MODE, RFK_MODE_DECIMAL},
+        {RFK_MEDIAN, RFK_MEDIAN, RFK_MEDIAN, RFK_MEDIAN, RFK_MEDIAN_DECIMAL},
     };
     for (const Variant& v : kVariants) {
         if (v.base != kind)
@@ -437,13 +221,13 @@ RFExprAggregate* aggregateNode(RFExprCompiler* c, int16_t kind, RFExprNode* expr
     return n;
 }
 
-RFExprNode* parseAggregate(RFExprCompiler* c, Form form, int16_t kind)
+RFExprNode* parseAggregate(RFExprCompiler* c, F form, int16_t kind)
 {
     bool crosstab = false, valid = true;
     switch (form) {
-    case Form::Aggregate:
-    case Form::AnyAggregate: {
-        RFExprNode* expression = aggregateExpression(c, form == Form::Aggregate);
+    case F::Aggregate:
+    case F::AnyAggregate: {
+        RFExprNode* expression = aggregateExpression(c, form == F::Aggregate);
         if (!expression)
             return nullptr;
         const int16_t scope = parseScope(c, crosstab);
@@ -455,7 +239,7 @@ RFExprNode* parseAggregate(RFExprCompiler* c, Form form, int16_t kind)
         return aggregateNode(
             c, typedAggregateKind(kind, rfExprResultType(expression)), expression, scope, distinct);
     }
-    case Form::Ranked: {
+    case F::Ranked: {
         RFExprNode* value = aggregateExpression(c, false);
         if (!value)
             return nullptr;
@@ -487,7 +271,7 @@ RFExprNode* parseAggregate(RFExprCompiler* c, Form form, int16_t kind)
         n->count = count;
         return n;
     }
-    case Form::Percent: {
+    case F::Percent: {
         RFExprNode* expression = aggregateExpression(c, true);
         if (!expression)
             return nullptr;
@@ -507,7 +291,7 @@ RFExprNode* parseAggregate(RFExprCompiler* c, Form form, int16_t kind)
         sum->borrowed = 1;
         return binary(c, RFK_DIVIDE, expression, sum);
     }
-    case Form::CumulativePercent: {
+    case F::CumulativePercent: {
         RFExprNode* expression = aggregateExpression(c, true);
         if (!expression)
             return nullptr;
@@ -687,6 +471,18 @@ RFExprNode* parseCase(RFExprCompiler* c)
 
 RFExprNode* parseCrosstab(RFExprCompiler* c, int16_t kind)
 {
+    // The three-argument kind of each one-argument kind.
+    static const std::pair<int16_t, int16_t> kThreeArguments[] = {
+        {RFK_CROSSTAB_SUM, RFK_CROSSTAB3_SUM},
+        {RFK_CROSSTAB_AVG, RFK_CROSSTAB3_AVG},
+        {RFK_CROSSTAB_COUNT, RFK_CROSSTAB3_COUNT},
+        {RFK_CROSSTAB_MIN, RFK_CROSSTAB3_MIN},
+        {RFK_CROSSTAB_MAX, RFK_CROSSTAB3_MAX},
+        {RFK_CROSSTAB_SUM_DECIMAL, RFK_CROSSTAB3_SUM_DECIMAL},
+        {RFK_CROSSTAB_AVG_DECIMAL, RFK_CROSSTAB3_AVG_DECIMAL},
+        {RFK_CROSSTAB_MIN_DECIMAL, RFK_CROSSTAB3_MIN_DECIMAL},
+        {RFK_CROSSTAB_MAX_DECIMAL, RFK_CROSSTAB3_MAX_DECIMAL},
+    };
     int16_t n = 0;
     if (!parseInteger(c, n))
         return nullptr;
@@ -699,23 +495,10 @@ RFExprNode* parseCrosstab(RFExprCompiler* c, int16_t kind)
     std::u16string text;
     if (!parseInteger(c, m) || !takeComma(c) || !c->tokens->get(TK_STRING, text))
         return nullptr;
-    int16_t threeKind = static_cast<int16_t>(kind + 37);
-    switch (kind) {
-    case 313:
-        threeKind = 327;
-        break;
-    case 314:
-        threeKind = 328;
-        break;
-    case 312:
-        threeKind = 329;
-        break;
-    case 311:
-        threeKind = 330;
-        break;
-    default:
-        break;
-    }
+    int16_t threeKind = kind;
+    for (const auto& [one, three] : kThreeArguments)
+        if (one == kind)
+            threeKind = three;
     auto* node = c->node<RFExprCrosstab3>(threeKind);
     node->n = n;
     node->m = m;
@@ -723,64 +506,201 @@ RFExprNode* parseCrosstab(RFExprCompiler* c, int16_t kind)
     return node;
 }
 
-RFExprNode* parseForm(RFExprCompiler* c, Form form, int16_t kind)
+// One argument of a form with typed arguments: its value type, whether a
+// number must not be a decimal, and whether it may be left out with its
+// comma (the last one only).
+struct ArgType {
+    int16_t type;
+    bool numberOnly;
+    bool optional;
+};
+
+// A form whose arguments are values of fixed types; it makes a node of one
+// to four operands.
+struct TypedForm {
+    F form;
+    uint8_t count;
+    ArgType args[4];
+};
+
+constexpr ArgType kString{RFT_STRING, false, false}, kNumber{RFT_NUMBER, false, false},
+    kWhole{RFT_NUMBER, true, false}, kOptionalWhole{RFT_NUMBER, true, true},
+    kDate{RFT_DATE, false, false}, kTime{RFT_TIME, false, false};
+
+constexpr TypedForm kTypedForms[] = {
+    {F::OneString, 1, {kString}},
+    {F::OneNumber, 1, {kNumber}},
+    {F::StringNumber, 2, {kString, kNumber}},
+    {F::StringNumberOnly, 2, {kString, kWhole}},
+    {F::Mid, 3, {kString, kWhole, kOptionalWhole}},
+    {F::Pos, 3, {kString, kString, kOptionalWhole}},
+    {F::Replace, 4, {kString, kWhole, kWhole, kString}},
+    {F::TwoNumbers, 2, {kNumber, kNumber}},
+    {F::OneDate, 1, {kDate}},
+    {F::DateDate, 2, {kDate, kDate}},
+    {F::DateNumber, 2, {kDate, kNumber}},
+    {F::TimeNumber, 2, {kTime, kNumber}},
+    {F::TimeTime, 2, {kTime, kTime}},
+    {F::Match, 2, {kString, kString}},
+    {F::ProfileString, 4, {kString, kString, kString, kString}},
+    {F::ProfileInt, 4, {kString, kString, kString, kWhole}},
+    {F::Rgb, 3, {kNumber, kNumber, kNumber}},
+    {F::IsExpanded, 2, {kWhole, kWhole}},
+};
+
+// abs() of a decimal and mod() of two decimals have kinds of their own.
+int16_t decimalVariant(int16_t kind, RFExprNode* const* args)
 {
-    RFExprNode *a = nullptr, *b = nullptr, *d = nullptr, *e = nullptr;
+    const auto decimal = [](const RFExprNode* node) {
+        return rfExprResultType(node) == RFT_DECIMAL;
+    };
+    if (kind == RFK_ABS && decimal(args[0]))
+        return RFK_ABS_DECIMAL;
+    if (kind == RFK_MOD && decimal(args[0]) && decimal(args[1]))
+        return RFK_MOD_DECIMAL;
+    return kind;
+}
+
+RFExprNode* parseTyped(RFExprCompiler* c, const TypedForm& form, int16_t kind)
+{
+    RFExprNode* args[4] = {};
+    for (uint8_t i = 0; i < form.count; ++i) {
+        const ArgType& t = form.args[i];
+        if (t.optional) {
+            if (takeComma(c) && !(args[i] = arg(c, t.type, false, t.numberOnly)))
+                return nullptr;
+        } else if (!(args[i] = arg(c, t.type, i > 0, t.numberOnly))) {
+            return nullptr;
+        }
+    }
+    kind = decimalVariant(kind, args);
+    if (form.count == 1)
+        return unary(c, kind, args[0]);
+    if (form.count == 2)
+        return binary(c, kind, args[0], args[1]);
+    if (form.count == 3)
+        return ternary(c, kind, args[0], args[1], args[2]);
+    return quad(c, kind, args[0], args[1], args[2], args[3]);
+}
+
+// string() of each value type.
+RFExprNode* parseString(RFExprCompiler* c)
+{
+    RFExprNode *value = nullptr, *format = nullptr;
+    if (!(value = rfExprParse(c)))
+        return nullptr;
+    if (takeComma(c) && !(format = arg(c, RFT_STRING, false)))
+        return nullptr;
+    int16_t kind = RFK_STRING;
+    switch (rfExprResultType(value)) {
+    case RFT_STRING:
+        kind = RFK_STRING_STRING;
+        break;
+    case RFT_TIME:
+        kind = RFK_STRING_TIME;
+        break;
+    case RFT_DATE:
+        kind = RFK_STRING_DATE;
+        break;
+    case RFT_DECIMAL:
+        kind = RFK_STRING_DECIMAL;
+        break;
+    default:
+        break;
+    }
+    return binary(c, kind, value, format);
+}
+
+// if() of each type of the two branches.
+RFExprNode* parseIf(RFExprCompiler* c)
+{
+    RFExprNode *test = nullptr, *yes = nullptr, *no = nullptr;
+    if (!(test = arg(c, RFT_BOOLEAN, false)))
+        return nullptr;
+    if (!takeComma(c)) {
+        c->setError(RFMSG_COMMA);
+        return nullptr;
+    }
+    if (!(yes = rfExprParse(c)))
+        return nullptr;
+    if (!takeComma(c)) {
+        c->setError(RFMSG_COMMA);
+        return nullptr;
+    }
+    if (!(no = rfExprParse(c)))
+        return nullptr;
+    const int16_t t1 = rfExprResultType(yes), t2 = rfExprResultType(no);
+    if (!sameOrNumeric(t1, t2)) {
+        c->setError(RFMSG_IF_TYPES);
+        return nullptr;
+    }
+    int16_t kind = RFK_IF;
+    if (t1 == t2) {
+        switch (t1) {
+        case RFT_STRING:
+            kind = RFK_IF_STRING;
+            break;
+        case RFT_DECIMAL:
+            kind = RFK_IF_DECIMAL;
+            break;
+        case RFT_PICTURE:
+            kind = RFK_IF_PICTURE;
+            break;
+        case RFT_TIME:
+            kind = RFK_IF_TIME;
+            break;
+        case RFT_DATE:
+            kind = RFK_IF_DATE;
+            break;
+        default:
+            break;
+        }
+    }
+    return ternary(c, kind, test, yes, no);
+}
+
+// date(), datetime() and time(): of a string, of a datetime or of parts.
+RFExprNode* parseDateTime(RFExprCompiler* c, F form)
+{
+    RFExprNode *a = nullptr, *b = nullptr, *d = nullptr;
+    if (!(a = rfExprParse(c)))
+        return nullptr;
+    const int16_t type = rfExprResultType(a);
     switch (form) {
-    case Form::OneString:
-        return (a = arg(c, RFT_STRING, false)) ? unary(c, kind, a) : nullptr;
-    case Form::OneNumber:
-        if (!(a = arg(c, RFT_NUMBER, false)))
+    case F::Date:
+        if (type == RFT_STRING)
+            return unary(c, RFK_DATE, a);
+        if (type == RFT_DATE)
+            return unary(c, RFK_DATE_OF, a);
+        if (type != RFT_NUMBER || !(b = arg(c, RFT_NUMBER, true, true)) ||
+            !(d = arg(c, RFT_NUMBER, true, true)))
             return nullptr;
-        if (kind == 138 && rfExprResultType(a) == RFT_DECIMAL)
-            kind = 310;
-        return unary(c, kind, a);
-    case Form::StringNumber:
-    case Form::StringNumberOnly:
-        if (!(a = arg(c, RFT_STRING, false)) ||
-            !(b = arg(c, RFT_NUMBER, true, form == Form::StringNumberOnly)))
+        return ternary(c, RFK_DATE_OF_PARTS, a, b, d);
+    case F::DateTime:
+        if (type == RFT_STRING)
+            return unary(c, RFK_DATETIME, a);
+        if (type != RFT_DATE)
             return nullptr;
-        return binary(c, kind, a, b);
-    case Form::Mid:
-        if (!(a = arg(c, RFT_STRING, false)) || !(b = arg(c, RFT_NUMBER, true, true)) ||
-            !optionalNumber(c, d))
+        if (takeComma(c) && !(b = arg(c, RFT_TIME, false)))
             return nullptr;
-        return ternary(c, kind, a, b, d);
-    case Form::Pos:
-        if (!(a = arg(c, RFT_STRING, false)) || !(b = arg(c, RFT_STRING, true)) ||
-            !optionalNumber(c, d))
-            return nullptr;
-        return ternary(c, kind, a, b, d);
-    case Form::Replace:
-        if (!(a = arg(c, RFT_STRING, false)) || !(b = arg(c, RFT_NUMBER, true, true)) ||
-            !(d = arg(c, RFT_NUMBER, true, true)) || !(e = arg(c, RFT_STRING, true)))
-            return nullptr;
-        return quad(c, kind, a, b, d, e);
-    case Form::TwoNumbers:
-        if (!(a = arg(c, RFT_NUMBER, false)) || !(b = arg(c, RFT_NUMBER, true)))
-            return nullptr;
-        if (kind == 115 && rfExprResultType(a) == RFT_DECIMAL && rfExprResultType(b) == RFT_DECIMAL)
-            kind = 324;
-        return binary(c, kind, a, b);
-    case Form::OneDate:
-        return (a = arg(c, RFT_DATE, false)) ? unary(c, kind, a) : nullptr;
-    case Form::DateDate:
-        if (!(a = arg(c, RFT_DATE, false)) || !(b = arg(c, RFT_DATE, true)))
-            return nullptr;
-        return binary(c, kind, a, b);
-    case Form::DateNumber:
-        if (!(a = arg(c, RFT_DATE, false)) || !(b = arg(c, RFT_NUMBER, true)))
-            return nullptr;
-        return binary(c, kind, a, b);
-    case Form::TimeNumber:
-        if (!(a = arg(c, RFT_TIME, false)) || !(b = arg(c, RFT_NUMBER, true)))
-            return nullptr;
-        return binary(c, kind, a, b);
-    case Form::TimeTime:
-        if (!(a = arg(c, RFT_TIME, false)) || !(b = arg(c, RFT_TIME, true)))
-            return nullptr;
-        return binary(c, kind, a, b);
-    case Form::TimeOrDate: {
+        return binary(c, RFK_DATETIME_OF_PARTS, a, b);
+    default:
+        if (type == RFT_STRING)
+            return unary(c, RFK_TIME, a);
+        if (type == RFT_DATE)
+            return unary(c, RFK_TIME_OF, a);
+        return nullptr;
+    }
+}
+
+RFExprNode* parseForm(RFExprCompiler* c, F form, int16_t kind)
+{
+    for (const TypedForm& typed : kTypedForms)
+        if (typed.form == form)
+            return parseTyped(c, typed, kind);
+    RFExprNode* a = nullptr;
+    switch (form) {
+    case F::TimeOrDate: {
         if (!(a = rfExprParse(c)))
             return nullptr;
         const int16_t type = rfExprResultType(a);
@@ -790,161 +710,47 @@ RFExprNode* parseForm(RFExprCompiler* c, Form form, int16_t kind)
         }
         return unary(c, kind, a);
     }
-    case Form::None:
+    case F::None:
         return c->node<RFExprNode>(kind);
-    case Form::GetRow:
+    case F::GetRow:
         return c->node<RFExprRowOffset>(kind);
-    case Form::String: {
-        if (!(a = rfExprParse(c)))
-            return nullptr;
-        if (takeComma(c) && !(b = arg(c, RFT_STRING, false)))
-            return nullptr;
-        switch (rfExprResultType(a)) {
-        case RFT_STRING:
-            kind = 180;
-            break;
-        case RFT_TIME:
-            kind = 141;
-            break;
-        case RFT_DATE:
-            kind = 140;
-            break;
-        case RFT_DECIMAL:
-            kind = 332;
-            break;
-        default:
-            break;
-        }
-        return binary(c, kind, a, b);
-    }
-    case Form::If: {
-        if (!(a = arg(c, RFT_BOOLEAN, false)))
-            return nullptr;
-        if (!takeComma(c)) {
-            c->setError(RFMSG_COMMA);
-            return nullptr;
-        }
-        if (!(b = rfExprParse(c)))
-            return nullptr;
-        if (!takeComma(c)) {
-            c->setError(RFMSG_COMMA);
-            return nullptr;
-        }
-        if (!(d = rfExprParse(c)))
-            return nullptr;
-        const int16_t t1 = rfExprResultType(b), t2 = rfExprResultType(d);
-        if (!sameOrNumeric(t1, t2)) {
-            c->setError(RFMSG_IF_TYPES);
-            return nullptr;
-        }
-        if (t1 == t2) {
-            switch (t1) {
-            case RFT_STRING:
-                kind = 144;
-                break;
-            case RFT_DECIMAL:
-                kind = 318;
-                break;
-            case RFT_PICTURE:
-                kind = 145;
-                break;
-            case RFT_TIME:
-                kind = 203;
-                break;
-            case RFT_DATE:
-                kind = 202;
-                break;
-            default:
-                break;
-            }
-        }
-        return ternary(c, kind, a, b, d);
-    }
-    case Form::Match:
-        if (!(a = arg(c, RFT_STRING, false)) || !(b = arg(c, RFT_STRING, true)))
-            return nullptr;
-        return binary(c, kind, a, b);
-    case Form::IsNull: {
+    case F::String:
+        return parseString(c);
+    case F::If:
+        return parseIf(c);
+    case F::IsNull: {
         if (!(a = rfExprParse(c)))
             return nullptr;
         const int16_t type = rfExprResultType(a);
         if (type == RFT_STRING)
-            kind = 152;
+            kind = RFK_IS_NULL_STRING;
         else if (type == RFT_DATE || type == RFT_TIME)
-            kind = 153;
+            kind = RFK_IS_NULL_DATE;
         return unary(c, kind, a);
     }
-    case Form::OptionalNumber:
+    case F::OptionalNumber:
         if (c->tokens->peekKind() != TK_RPAREN && !(a = arg(c, RFT_NUMBER, false, true)))
             return nullptr;
         return unary(c, kind, a);
-    case Form::ProfileString:
-    case Form::ProfileInt:
-        if (!(a = arg(c, RFT_STRING, false)) || !(b = arg(c, RFT_STRING, true)) ||
-            !(d = arg(c, RFT_STRING, true)))
-            return nullptr;
-        e = form == Form::ProfileInt ? arg(c, RFT_NUMBER, true, true) : arg(c, RFT_STRING, true);
-        return e ? quad(c, kind, a, b, d, e) : nullptr;
-    case Form::Date: {
-        if (!(a = rfExprParse(c)))
-            return nullptr;
-        const int16_t type = rfExprResultType(a);
-        if (type == RFT_STRING)
-            return unary(c, 160, a);
-        if (type == RFT_DATE)
-            return unary(c, 176, a);
-        if (type != RFT_NUMBER || !(b = arg(c, RFT_NUMBER, true, true)) ||
-            !(d = arg(c, RFT_NUMBER, true, true)))
-            return nullptr;
-        return ternary(c, 177, a, b, d);
-    }
-    case Form::DateTime: {
-        if (!(a = rfExprParse(c)))
-            return nullptr;
-        const int16_t type = rfExprResultType(a);
-        if (type == RFT_STRING)
-            return unary(c, 161, a);
-        if (type != RFT_DATE)
-            return nullptr;
-        if (takeComma(c) && !(b = arg(c, RFT_TIME, false)))
-            return nullptr;
-        return binary(c, 179, a, b);
-    }
-    case Form::Time: {
-        if (!(a = rfExprParse(c)))
-            return nullptr;
-        const int16_t type = rfExprResultType(a);
-        if (type == RFT_STRING)
-            return unary(c, 162, a);
-        if (type == RFT_DATE)
-            return unary(c, 178, a);
-        return nullptr;
-    }
-    case Form::LookupDisplay:
+    case F::Date:
+    case F::DateTime:
+    case F::Time:
+        return parseDateTime(c, form);
+    case F::LookupDisplay:
         return (a = rfExprParseColumnRef(c)) ? unary(c, kind, a) : nullptr;
-    case Form::Rgb:
-        if (!(a = arg(c, RFT_NUMBER, false)) || !(b = arg(c, RFT_NUMBER, true)) ||
-            !(d = arg(c, RFT_NUMBER, true)))
-            return nullptr;
-        return ternary(c, kind, a, b, d);
-    case Form::IsExpanded:
-        if (!(a = arg(c, RFT_NUMBER, false, true)) || !(b = arg(c, RFT_NUMBER, true, true)))
-            return nullptr;
-        return binary(c, kind, a, b);
-    case Form::Crosstab:
+    case F::Crosstab:
         return parseCrosstab(c, kind);
-    case Form::Case:
+    case F::Case:
         return parseCase(c);
-    case Form::Aggregate:
-    case Form::AnyAggregate:
-    case Form::Ranked:
-    case Form::Percent:
-    case Form::CumulativePercent:
+    case F::Aggregate:
+    case F::AnyAggregate:
+    case F::Ranked:
+    case F::Percent:
+    case F::CumulativePercent:
         return parseAggregate(c, form, kind);
-    case Form::Rejected:
+    default:  // the typed forms above, and the rejected names
         return nullptr;
     }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -1051,21 +857,15 @@ bool hostCallsBarred(const RFExprSymbols* s)
 
 }  // namespace
 
-int16_t rfExprFunctionKind(const std::u16string& name)
-{
-    int32_t count = 0;
-    const RFExprFunction* table = rfExprFunctions(&count);
-    const RFExprFunction* found =
-        rfExprFindNoCase(table, static_cast<size_t>(count), name.c_str(), &RFExprFunction::name);
-    return found ? found->kind : RFK_CELL_ANY;
-}
-
 RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
 {
     if (c->failed())
         return nullptr;
-    const int16_t kind = rfExprFunctionKind(name);
-    if (kind == RFK_CELL_ANY) {
+    int32_t count = 0;
+    const RFExprFunction* table = rfExprFunctions(&count);
+    const RFExprFunction* function =
+        rfExprFindNoCase(table, static_cast<size_t>(count), name.c_str(), &RFExprFunction::name);
+    if (!function) {
         if (hostCallsBarred(c->symbols)) {
             c->tokens->pushBack(TK_NAME, name);
             return nullptr;
@@ -1076,7 +876,7 @@ RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
         c->setError(RFMSG_PAREN_AFTER_FUNCTION);
         return nullptr;
     }
-    RFExprNode* node = parseForm(c, formOf(kind), kind);
+    RFExprNode* node = parseForm(c, function->form, function->kind);
     if (!node) {
         c->setError(RFMSG_BAD_ARGUMENT);
         return nullptr;

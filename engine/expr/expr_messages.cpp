@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
 #include "platform/resources/load_string.h"
 
 namespace {

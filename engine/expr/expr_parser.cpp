@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/controls/compute_gob.h"
+#include "engine/base/compute_record.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_messages.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/field_refs.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/wide_string.h"
 #include "runtime/locale/locale_date_parser.h"
 #include "runtime/memory/mem_context.h"
@@ -125,12 +126,11 @@ RFExprNode* RFExprCompiler::compileText(const char16_t* source)
 
 int rfExprCompareNoCase(const char16_t* a, const char16_t* b)
 {
-    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
-    while (*a && upper(*a) == upper(*b)) {
+    while (*a && vx::asciiUpper(*a) == vx::asciiUpper(*b)) {
         ++a;
         ++b;
     }
-    return int(upper(*a)) - int(upper(*b));
+    return int(vx::asciiUpper(*a)) - int(vx::asciiUpper(*b));
 }
 
 bool rfExprTakeWord(RFExprCompiler* c, const char16_t* word, int16_t kind)

@@ -2,9 +2,9 @@
 
 #include "engine/expr/expr_symbols.h"
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
+#include "engine/base/lexer.h"
 #include "engine/expr/field_refs.h"
-#include "engine/model/lexer.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/model/lexer.h"
+#include "engine/base/lexer.h"
 
 struct RFExprSymbols;
 

@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_symbols.h"
-#include "engine/expr/value_cell.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
 
@@ -298,7 +298,8 @@ struct Copier {
         const int16_t k = node->kind;
         if (shapeOf(node) == S::None || shapeOf(node) == S::AggregateResult)
             return false;
-        return !(k >= 219 && k <= 227) && k != RFK_CELL_ANY && k != 200 && k != 201;
+        return !(k >= RFK_KEY_NUMBER && k <= RFK_KEY_ULONG) && k != RFK_CELL_ANY && k != 200 &&
+            k != 201;
     }
 
     RFExprNode* copy(const RFExprNode* node)
@@ -771,19 +772,29 @@ int32_t countWidth(const RFExprNode* count)
 
 bool isBooleanWidthKind(int16_t k)
 {
-    return (k >= 0 && k <= 23) || (k >= 286 && k <= 291) || k == 271 || k == 44 || k == 45 ||
-        k == 46 || k == 248 || k == 249 || (k >= 251 && k <= 257) || k == 333 || k == 334 ||
-        (k >= 263 && k <= 268) || k == 146 || (k >= 149 && k <= 154) || k == 156 || k == 245 ||
-        k == 246 || k == 338 || k == RFK_CELL_BOOLEAN;
+    return (k >= 0 && k <= 23) || (k >= RFK_DECIMAL_COMPARE && k <= RFK_DECIMAL_COMPARE + 5) ||
+        k == RFK_STRING_COLUMN_EQ || k == RFK_AND || k == RFK_OR || k == RFK_NOT || k == RFK_LIKE ||
+        k == RFK_IN || (k >= RFK_IN_STRING && k <= RFK_BETWEEN_TIME) || k == RFK_IN_DECIMAL ||
+        k == RFK_BETWEEN_DECIMAL || (k >= RFK_CASE_IS_EQ && k <= RFK_CASE_IS_NE) ||
+        k == RFK_MATCH || (k >= RFK_IS_NUMBER && k <= RFK_IS_DATE) || k == RFK_IS_SELECTED ||
+        k == RFK_IS_ROW_MODIFIED || k == RFK_IS_ROW_NEW || k == RFK_IS_EXPANDED ||
+        k == RFK_CELL_BOOLEAN;
 }
 
+// Besides the named kinds: the date and time kinds of the crosstab functions
+// (one argument 196, 197, 200, 201; three arguments 233, 234, 237, 238).
 bool isDateTimeWidthKind(int16_t k)
 {
-    return (k >= 26 && k <= 28) || (k >= 31 && k <= 33) || (k >= 39 && k <= 41) || k == 57 ||
-        k == 58 || k == 73 || k == 74 || k == 77 || k == 78 || k == 85 || k == 86 || k == 89 ||
-        k == 90 || k == 211 || k == 212 || k == 215 || k == 216 || k == 129 || k == 135 ||
-        k == 130 || k == 134 || k == 196 || k == 197 || k == 200 || k == 201 || k == 233 ||
-        k == 234 || k == 237 || k == 238 || k == 202 || k == 203 || k == 206 || k == 207;
+    return (k >= RFK_COLUMN_DATE && k <= RFK_COLUMN_DATETIME) ||
+        (k >= RFK_CONST_DATE && k <= RFK_CONST_DATETIME) ||
+        (k >= RFK_CELL_DATE && k <= RFK_CELL_DATETIME) || k == RFK_COUNT_DATE ||
+        k == RFK_COUNT_TIME || k == RFK_FIRST_DATE || k == RFK_FIRST_TIME || k == RFK_LAST_DATE ||
+        k == RFK_LAST_TIME || k == RFK_MAX_DATE || k == RFK_MAX_TIME || k == RFK_MIN_DATE ||
+        k == RFK_MIN_TIME || k == RFK_LARGE_DATE || k == RFK_LARGE_TIME || k == RFK_SMALL_DATE ||
+        k == RFK_SMALL_TIME || k == RFK_RELATIVE_DATE || k == RFK_RELATIVE_TIME || k == RFK_TODAY ||
+        k == RFK_NOW || k == 196 || k == 197 || k == 200 || k == 201 || k == 233 || k == 234 ||
+        k == 237 || k == 238 || k == RFK_IF_DATE || k == RFK_IF_TIME || k == RFK_VALUE_REF_DATE ||
+        k == RFK_VALUE_REF_TIME;
 }
 
 int32_t width(const RFExprSymbols* symbols, const RFExprNode* node)
@@ -815,7 +826,7 @@ int32_t width(const RFExprSymbols* symbols, const RFExprNode* node)
         }
     };
     switch (k) {
-    case 127:  // dayname
+    case RFK_DAY_NAME:
         return 10;
     case RFK_COLUMN_STRING: {
         const int16_t column = static_cast<const RFExprColumnRef*>(node)->column;
@@ -830,40 +841,40 @@ int32_t width(const RFExprSymbols* symbols, const RFExprNode* node)
     case RFK_CELL_STRING:
     case RFK_CELL_POINTER:
         return width(symbols, static_cast<const RFValueCell*>(node)->expression);
-    case 72:
-    case 76:
-    case 84:
-    case 88:
-    case 210:
-    case 214:
+    case RFK_FIRST_STRING:
+    case RFK_LAST_STRING:
+    case RFK_MAX_STRING:
+    case RFK_MIN_STRING:
+    case RFK_LARGE_STRING:
+    case RFK_SMALL_STRING:
         return width(symbols, static_cast<const RFExprAggregate*>(node)->expression);
-    case 93:
-    case 98:
-    case 99:
-    case 104:
-    case 106:
-    case 107:
-    case 181:
-    case 188:
-    case 297:
+    case RFK_CHAR:
+    case RFK_LOWER:
+    case RFK_LEFT_TRIM:
+    case RFK_RIGHT_TRIM:
+    case RFK_TRIM:
+    case RFK_UPPER:
+    case RFK_DESCRIBE:
+    case RFK_WORDCAP:
+    case RFK_CHARA:
         return width(symbols, operand(0));
     case RFK_CONCAT:
         return width(symbols, operand(0)) + width(symbols, operand(1));
-    case 102:
-    case 283:
+    case RFK_REPLACE:
+    case RFK_REPLACEA:
         return width(symbols, operand(0)) + width(symbols, operand(3));
-    case 96:
-    case 103:
-    case 279:
-    case 280:
+    case RFK_LEFT:
+    case RFK_RIGHT:
+    case RFK_LEFTA:
+    case RFK_RIGHTA:
         return countWidth(operand(1));
-    case 100:
-    case 281:
+    case RFK_MID:
+    case RFK_MIDA:
         return countWidth(operand(2));
-    case 105:
+    case RFK_SPACE:
         return countWidth(operand(0));
-    case 95:
-    case 278: {
+    case RFK_FILL:
+    case RFK_FILLA: {
         // The fill text's width times the count, for either kind of constant.
         const int32_t n = constantCount(operand(1));
         if (n < 0)
@@ -871,7 +882,7 @@ int32_t width(const RFExprSymbols* symbols, const RFExprNode* node)
         return static_cast<int32_t>(
             std::min<int64_t>(int64_t(width(symbols, operand(0))) * n, kMaxWidth));
     }
-    case 144:
+    case RFK_IF_STRING:
         return std::max(width(symbols, operand(1)), width(symbols, operand(2)));
     default:
         break;

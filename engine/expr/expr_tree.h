@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
+#include "engine/expr/expr_functions.h"
 
 struct ShList;
 struct RFValueCell;

@@ -2,12 +2,11 @@
 
 #include "engine/expr/field_refs.h"
 
-#include "engine/controls/compute_gob.h"
+#include "engine/base/compute_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/object_walk.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 #include "platform/base/wide_string.h"
 #include "runtime/containers/sh_hash_table.h"
 #include "runtime/memory/mem_context.h"
@@ -18,18 +17,18 @@ namespace {
 // names itself, directly or through others, gives null at once; nesting
 // deeper than this gives null too.
 constexpr int kMostNested = 64;
-thread_local const RFValueCell* tOpen[kMostNested];
-thread_local int tNested = 0;
+thread_local const RFValueCell* g_open[kMostNested];
+thread_local int g_nested = 0;
 // References followed since the outermost one began: fields that each name
 // the next one twice would otherwise take time that doubles with every
 // field.
 constexpr int32_t kMostFollowed = 100000;
-thread_local int32_t tFollowed = 0;
+thread_local int32_t g_followed = 0;
 
 bool open(const RFValueCell* cell)
 {
-    for (int i = 0; i < tNested; ++i)
-        if (tOpen[i] == cell)
+    for (int i = 0; i < g_nested; ++i)
+        if (g_open[i] == cell)
             return true;
     return false;
 }
@@ -135,22 +134,22 @@ RFNamedField::RFNamedField(const RFExprNode* node, const RFEvalContext* context)
 {
     const char16_t* name = static_cast<const RFExprValueRef*>(node)->name;
     RFReportRecord* report = context->report;
-    if (!name || !report || !report->nameTable || tNested >= kMostNested)
+    if (!name || !report || !report->nameTable || g_nested >= kMostNested)
         return;
-    if (tNested == 0)
-        tFollowed = 0;
-    if (++tFollowed > kMostFollowed)
+    if (g_nested == 0)
+        g_followed = 0;
+    if (++g_followed > kMostFollowed)
         return;
     RFComputeRecord* field = namedField(report->nameTable, name);
     const RFValueCell* cell = field ? field->expression : nullptr;
     if (!cell || open(cell))
         return;
-    m_expression = cell->expression ? cell->expression : cell;
-    tOpen[tNested++] = cell;
+    expression_ = cell->expression ? cell->expression : cell;
+    g_open[g_nested++] = cell;
 }
 
 RFNamedField::~RFNamedField()
 {
-    if (m_expression)
-        --tNested;
+    if (expression_)
+        --g_nested;
 }

@@ -37,8 +37,8 @@ public:
     RFNamedField& operator=(const RFNamedField&) = delete;
 
     // The expression to evaluate, or null when the reference gives null.
-    const RFExprNode* expression() const { return m_expression; }
+    const RFExprNode* expression() const { return expression_; }
 
 private:
-    const RFExprNode* m_expression = nullptr;
+    const RFExprNode* expression_ = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/model/report_record.h"
+#include "engine/base/report_record.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/os/files/buf_file.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/report_calls.h"
+#include "engine/base/report_record.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -97,8 +97,8 @@ Argument argumentOf(const RFExprNode* node, const RFEvalContext* context)
 
 int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
 {
-    RFReportflow* object = context && context->report ? context->report->object : nullptr;
-    if (!object || !call || !isHostCall(call->kind))
+    RFReportRecord* report = context ? context->report : nullptr;
+    if (!report || !report->object || !call || !isHostCall(call->kind))
         return 0;
     auto* host = static_cast<const RFExprHostCall*>(call);
     std::vector<int16_t> types(host->count);
@@ -108,8 +108,9 @@ int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
         types[i] = a.type;
         values[i] = a.value;
     }
-    const int32_t answer = object->CallHostFunction(host->name, static_cast<int16_t>(host->count),
-        host->count ? types.data() : nullptr, host->count ? values.data() : nullptr, 0, 0);
+    const int32_t answer =
+        rfReportCalls().callHostFunction(report, host->name, static_cast<int16_t>(host->count),
+            host->count ? types.data() : nullptr, host->count ? values.data() : nullptr, 0, 0);
     for (void* value : values)
         if (value)
             memFree(context->report->context, value);
@@ -119,11 +120,12 @@ int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
 int32_t rfReportResolveHostFunction(
     void* report, const char16_t* name, int16_t count, const int16_t* types, int16_t* resultType)
 {
-    RFReportflow* object = report ? static_cast<RFReportRecord*>(report)->object : nullptr;
-    if (!object || !object->HostCallbackB())
+    auto* record = static_cast<RFReportRecord*>(report);
+    const RFReportCalls& calls = rfReportCalls();
+    if (!record || !record->object || !calls.hasHostFunctions(record))
         return 0;
-    return object->CallHostFunction(
-               name, count, types, nullptr, reinterpret_cast<intptr_t>(resultType), 0) != 0
+    return calls.callHostFunction(
+               record, name, count, types, nullptr, reinterpret_cast<intptr_t>(resultType), 0) != 0
         ? 1
         : 0;
 }

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "engine/base/table_record.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_messages.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "engine/data/row_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/table_record.h"
 
 class RFNumberArgument {
 public:
-    RFNumberArgument(const RFEvalContext* c, const RFExprNode* node) : m_context(c), m_node(node)
+    RFNumberArgument(const RFEvalContext* c, const RFExprNode* node) : context_(c), node_(node)
     {
         if (!node || node->kind != RFK_COLUMN_NUMBER)
             return;
@@ -26,8 +26,8 @@ public:
         const uint8_t type = table->columns[reference->column].type;
         if (type == RF_TYPE_NUMBER || type == RF_TYPE_REAL || type == RF_TYPE_LONG ||
             type == RF_TYPE_ULONG) {
-            m_column = reference->column;
-            m_type = type;
+            column_ = reference->column;
+            type_ = type;
         }
     }
 
@@ -36,13 +36,13 @@ public:
     double at(RFRowRecord* row) const
     {
         if (!row)
-            return static_cast<double>(RF_NULL_VALUE);
-        if (m_column == 0)
-            return static_cast<double>(rfExprEvalNumber(m_node, m_context));
-        const void* value = row->item(m_column);
+            return RF_NULL_NUMBER;
+        if (column_ == 0)
+            return static_cast<double>(rfExprEvalNumber(node_, context_));
+        const void* value = row->item(column_);
         if (!value)
-            return static_cast<double>(RF_NULL_VALUE);
-        switch (m_type) {
+            return RF_NULL_NUMBER;
+        switch (type_) {
         case RF_TYPE_REAL:
             return *static_cast<const float*>(value);
         case RF_TYPE_LONG:
@@ -55,8 +55,8 @@ public:
     }
 
 private:
-    const RFEvalContext* m_context;
-    const RFExprNode* m_node;
-    int32_t m_column = 0;
-    uint8_t m_type = 0;
+    const RFEvalContext* context_;
+    const RFExprNode* node_;
+    int32_t column_ = 0;
+    uint8_t type_ = 0;
 };

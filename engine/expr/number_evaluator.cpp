@@ -4,18 +4,19 @@
 // (division by zero, a domain error of a mathematical function, an overflow)
 // is null, so no invalid value reaches a display or a comparison.
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
-#include "engine/expr/value_cell.h"
 #include "runtime/locale/intl_settings.h"
 
 namespace {
@@ -25,7 +26,7 @@ using Ctx = const RFEvalContext*;
 // One comparison, false for NaN too: this runs after every operator.
 long double finite(long double value)
 {
-    return std::fabs(value) <= static_cast<long double>(DBL_MAX) ? value : RF_NULL_VALUE;
+    return std::fabs(value) <= static_cast<long double>(DBL_MAX) ? value : RF_NULL_NUMBER;
 }
 
 const RFExprNode* op(const RFExprNode* node)
@@ -40,7 +41,7 @@ long double power(long double base, long double exponent)
         // taken in double precision, where 1 / (1/3) is exactly 3.
         double root = 1.0 / static_cast<double>(exponent);
         if (root != std::floor(root) || std::fmod(root, 2.0) == 0)
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         return -std::pow(-base, exponent);
     }
     return finite(std::pow(base, exponent));
@@ -49,7 +50,7 @@ long double power(long double base, long double exponent)
 long double factorial(long double x)
 {
     if (x != std::floor(x) || x < 0 || x >= 171)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     long double result = 1;
     for (int i = 2; i <= static_cast<int>(x); ++i)
         result *= i;
@@ -102,35 +103,35 @@ bool passesNumberCheck(const char16_t* text) { return intlCheckNumberText(text) 
 long double textToNumber(int16_t kind, const RFExprNode* node, Ctx context)
 {
     char16_t buffer[RF_EVAL_NUMBER_TEXT];
-    if (kind == 142) {
+    if (kind == RFK_NUMBER) {
         if (!textOf(node, context, buffer, intlStripThousands))
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         return rfEvalTextToNumber(buffer);
     }
     RFExprString* text = rfExprEvalString(node, context);
     if (!text)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     bool numeric = passesNumberCheck(text->text);
     bool fits = std::char_traits<char16_t>::length(text->text) < RF_EVAL_NUMBER_TEXT;
     if (numeric && fits)
-        (kind == 164 ? intlStripThousands : intlNormalizeNumber)(buffer, text->text);
+        (kind == RFK_REAL ? intlStripThousands : intlNormalizeNumber)(buffer, text->text);
     rfEvalRelease(context, text);
     if (!numeric)
         return 0;
     if (!fits)
-        return RF_NULL_VALUE;
-    if (kind == 164)
+        return RF_NULL_NUMBER;
+    if (kind == RFK_REAL)
         return rfEvalTextToNumber(buffer);
     // long and integer: whole numbers only.
     for (const char16_t* p = buffer; *p; ++p)
         if (*p == u'.' || *p == u'e' || *p == u'E')
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
     long double value = rfEvalTextToNumber(buffer);
     if (rfIsNullNumber(value))
         return value;
     if (value < -2147483648.0L || value > 2147483647.0L)
         return 0;
-    if (kind == 165 && (value < -32768 || value > 32767))
+    if (kind == RFK_INTEGER && (value < -32768 || value > 32767))
         return 0;
     return value;
 }
@@ -142,56 +143,64 @@ long double stringCell(const RFValueCell* cell, Ctx context)
         text = rfEvalNewString(
             context, cell->textDefault, std::char_traits<char16_t>::length(cell->textDefault));
     if (!text)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     char16_t buffer[RF_EVAL_NUMBER_TEXT];
     bool fits = std::char_traits<char16_t>::length(text->text) < RF_EVAL_NUMBER_TEXT;
     if (fits)
         intlNormalizeNumber(buffer, text->text);
     rfEvalRelease(context, text);
-    return fits ? rfEvalTextToNumber(buffer) : RF_NULL_VALUE;
+    return fits ? rfEvalTextToNumber(buffer) : RF_NULL_NUMBER;
 }
 
-long double unaryFunction(int16_t kind, long double x)
+long double signOf(long double x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
+
+long double nonNegativeRoot(long double x) { return x < 0 ? RF_NULL_NUMBER : std::sqrt(x); }
+
+long double randomUpTo(long double x)
 {
-    switch (kind) {
-    case 108:
-        return std::ceil(x);
-    case 109:
-        return finite(std::cos(x));
-    case 110:
-        return finite(std::pow(2.718281828459045235360287471352662498L, x));
-    case 111:
-        return factorial(x);
-    case 112:
-        return std::floor(x);
-    case 113:
-        return finite(std::log(x));
-    case 114:
-        return finite(std::log10(x));
-    case 116:
-        return finite(x * 3.141592653589793L);
-    case 117:
-        if (x <= 0)
-            return RF_NULL_VALUE;
-        return finite(std::ceil((std::rand() % 32768) * x / 32768));
-    case 119:
-        return x < 0 ? -1 : x > 0 ? 1 : 0;
-    case 120:
-        return finite(std::sin(x));
-    case 121:
-        return x < 0 ? RF_NULL_VALUE : std::sqrt(x);
-    case 122:
-        return finite(std::tan(x));
-    case 138:
-        return std::fabs(x);
-    case 273:
-        return std::atan(x);
-    case 274:
-        return finite(std::asin(x));
-    case 275:
-        return finite(std::acos(x));
-    }
-    return RF_NULL_VALUE;
+    if (x <= 0)
+        return RF_NULL_NUMBER;
+    return finite(std::ceil((std::rand() % 32768) * x / 32768));
+}
+
+// The number functions of one argument, by kind.
+using UnaryFunction = long double (*)(long double);
+struct UnaryEntry {
+    int16_t kind;
+    UnaryFunction function;
+};
+constexpr UnaryEntry kUnaryFunctions[] = {
+    {RFK_CEILING, [](long double x) { return std::ceil(x); }},
+    {RFK_COS, [](long double x) { return finite(std::cos(x)); }},
+    {RFK_EXP,
+        [](long double x) { return finite(std::pow(2.718281828459045235360287471352662498L, x)); }},
+    {RFK_FACT, factorial},
+    {RFK_INT, [](long double x) { return std::floor(x); }},
+    {RFK_LOG, [](long double x) { return finite(std::log(x)); }},
+    {RFK_LOG_TEN, [](long double x) { return finite(std::log10(x)); }},
+    {RFK_PI, [](long double x) { return finite(x * 3.141592653589793L); }},
+    {RFK_RAND, randomUpTo},
+    {RFK_SIGN, signOf},
+    {RFK_SIN, [](long double x) { return finite(std::sin(x)); }},
+    {RFK_SQRT, nonNegativeRoot},
+    {RFK_TAN, [](long double x) { return finite(std::tan(x)); }},
+    {RFK_ABS, [](long double x) { return std::fabs(x); }},
+    {RFK_ATAN, [](long double x) { return std::atan(x); }},
+    {RFK_ASIN, [](long double x) { return finite(std::asin(x)); }},
+    {RFK_ACOS, [](long double x) { return finite(std::acos(x)); }},
+};
+
+// The table above by kind, null for the other kinds.
+constexpr std::array<UnaryFunction, RFK_LAST_KIND + 1> kUnaryByKind = [] {
+    std::array<UnaryFunction, RFK_LAST_KIND + 1> byKind{};
+    for (const UnaryEntry& entry : kUnaryFunctions)
+        byKind[entry.kind] = entry.function;
+    return byKind;
+}();
+
+UnaryFunction unaryFunctionOf(int16_t kind)
+{
+    return kind >= 0 && kind <= RFK_LAST_KIND ? kUnaryByKind[kind] : nullptr;
 }
 
 long double binaryOperation(int16_t kind, long double a, long double b)
@@ -199,14 +208,14 @@ long double binaryOperation(int16_t kind, long double a, long double b)
     switch (kind) {
     case RFK_POWER:
         return power(a, b);
-    case 115:
+    case RFK_MOD:
         return finite(std::fmod(a, b));
-    case 118:
+    case RFK_ROUND:
         return roundTo(a, b);
-    case 123:
+    case RFK_TRUNCATE:
         return truncateTo(a, b);
     }
-    return RF_NULL_VALUE;
+    return RF_NULL_NUMBER;
 }
 
 // Both operands, then `operation` when neither is null.
@@ -234,13 +243,13 @@ long double columnNumber(const RFExprNode* node, Ctx context)
 long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* context)
 {
     if (!node)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     const int16_t kind = node->kind;
     if (kind == RFK_CONST_NUMBER) {
         // The commonest leaf, before the dispatch.  A literal beyond the
         // range of doubles is no number.
         double value = static_cast<const RFExprNumber*>(node)->value;
-        return std::isfinite(value) ? value : RF_NULL_VALUE;
+        return std::isfinite(value) ? value : RF_NULL_NUMBER;
     }
     switch (kind) {
     case RFK_AGGR_RESULT:
@@ -274,39 +283,19 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         return binary(node, context, [](long double a, long double b) { return finite(a - b); });
     case RFK_DIVIDE:
         return binary(node, context,
-            [](long double a, long double b) { return b == 0 ? RF_NULL_VALUE : finite(a / b); });
+            [](long double a, long double b) { return b == 0 ? RF_NULL_NUMBER : finite(a / b); });
     case RFK_POWER:
-    case 115:
-    case 118:
-    case 123:
+    case RFK_MOD:
+    case RFK_ROUND:
+    case RFK_TRUNCATE:
         return binary(node, context,
             [kind](long double a, long double b) { return binaryOperation(kind, a, b); });
-    case 108:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 113:
-    case 114:
-    case 116:
-    case 117:
-    case 119:
-    case 120:
-    case 121:
-    case 122:
-    case 138:
-    case 273:
-    case 274:
-    case 275: {
-        long double x = rfExprEvalNumber(op(node), context);
-        return rfIsNullNumber(x) ? x : unaryFunction(kind, x);
-    }
-    case 142:
-    case 163:
-    case 164:
-    case 165:
+    case RFK_NUMBER:
+    case RFK_LONG:
+    case RFK_REAL:
+    case RFK_INTEGER:
         return textToNumber(kind, op(node), context);
-    case 143: {
+    case RFK_IF: {
         auto* branches = static_cast<const RFExprTernary*>(node);
         // A null condition (-1) chooses the first branch, as true does.
         return rfExprEvalNumber(
@@ -319,7 +308,7 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
             index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1],
             context);
     }
-    case 269: {
+    case RFK_RGB: {
         auto* colour = static_cast<const RFExprTernary*>(node);
         long double r = rfExprEvalNumber(colour->first, context);
         long double g = rfIsNullNumber(r) ? r : rfExprEvalNumber(colour->second, context);
@@ -329,45 +318,45 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         return (rfEvalTruncate32(r) & 0xFF) + 256 * (rfEvalTruncate32(g) & 0xFF) +
             65536 * (rfEvalTruncate32(b) & 0xFF);
     }
-    case 92:
-    case 97:
+    case RFK_ASC:
+    case RFK_LEN:
         return rfEvalStringLength(node, context);
-    case 101:
-    case 272:
-    case 277:
-    case 282:
-    case 298:
+    case RFK_POS:
+    case RFK_LAST_POS:
+    case RFK_LENA:
+    case RFK_POSA:
+    case RFK_ASCA:
         return rfEvalStringNumber(node, context);
-    case 124:
-    case 125:
-    case 126:
-    case 128:
-    case 131:
-    case 132:
-    case 133:
-    case 136:
-    case 137:
+    case RFK_DAY:
+    case RFK_DAY_NUMBER:
+    case RFK_DAYS_AFTER:
+    case RFK_MONTH:
+    case RFK_YEAR:
+    case RFK_HOUR:
+    case RFK_MINUTE:
+    case RFK_SECOND:
+    case RFK_SECONDS_AFTER:
         return rfEvalDateNumber(node, context);
     case RFK_GETROW:
-    case 168:
-    case 169:
-    case 190:
-    case 208:
-    case 243:
-    case 244:
-    case 270:
-    case 276:
+    case RFK_PAGE:
+    case RFK_PAGE_COUNT:
+    case RFK_ROW_COUNT:
+    case RFK_ROW_HEIGHT:
+    case RFK_PAGE_ACROSS:
+    case RFK_PAGE_COUNT_ACROSS:
+    case RFK_CURRENT_ROW:
+    case RFK_PAGE_ABS:
         return rfEvalInfoNumber(node, context);
-    case 191:
-    case 192:
-    case 193:
-    case 194:
-    case 198:
-    case 228:
-    case 229:
-    case 230:
-    case 231:
-    case 235:
+    case RFK_CROSSTAB_SUM:
+    case RFK_CROSSTAB_AVG:
+    case RFK_CROSSTAB_COUNT:
+    case RFK_CROSSTAB_MIN:
+    case RFK_CROSSTAB_MAX:
+    case RFK_CROSSTAB3_SUM:
+    case RFK_CROSSTAB3_AVG:
+    case RFK_CROSSTAB3_COUNT:
+    case RFK_CROSSTAB3_MIN:
+    case RFK_CROSSTAB3_MAX:
         return rfEvalCrosstabNumber(node, context);
     case RFK_ARG_REF_NUMBER:
         return rfEvalArgNumber(node, context);
@@ -378,14 +367,18 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     default:
         break;
     }
+    if (UnaryFunction function = unaryFunctionOf(kind)) {
+        long double x = rfExprEvalNumber(op(node), context);
+        return rfIsNullNumber(x) ? x : function(x);
+    }
     if (rfExprKindInfo(kind).resultType == RFT_DECIMAL) {
         ShDecimal value;
         rfExprEvalDecimal(&value, node, context);
         if (rfEvalIsNullDecimal(value))
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         double number = 0;
         shDecToDouble(&number, &value);
         return number;
     }
-    return RF_NULL_VALUE;
+    return RF_NULL_NUMBER;
 }

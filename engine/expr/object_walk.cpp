@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/controls/control_record.h"
-#include "engine/model/band_record.h"
-#include "engine/model/group.h"
-#include "engine/model/report_record.h"
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/group_record.h"
+#include "engine/base/report_record.h"
 
 namespace {
 

@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/band_record.h"
+#include "engine/base/group_record.h"
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/units.h"
-#include "engine/model/band_record.h"
-#include "engine/model/group.h"
-#include "engine/model/output_state.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
 // The state of a report without a window: nothing in progress, no page
 // height, the first row current.
-const RFOutputState kNoWindow = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const RFOutputState kNoWindow = {};
 
 struct PageScope {
     RFReportRecord* report;
@@ -184,7 +184,7 @@ int32_t pageCountAcross(const PageScope& s)
 {
     if (s.mode(RF_OUT_TEXT_SAVE) || s.mode(RF_OUT_WEB) || !s.printing())
         return 1;
-    if (s.out->viewWidth <= 0 || s.across() > 1 || s.report->processing == 2)
+    if (s.out->viewWidth <= 0 || s.across() > 1 || s.report->processing == RF_PROCESSING_LABEL)
         return 1;
     RFUnitScale scale;
     scale.units = s.report->units;
@@ -217,17 +217,17 @@ long double rfEvalPageNumber(int16_t kind, const RFEvalContext* context)
     if (!s.report)
         return 1;
     switch (kind) {
-    case 243:
+    case RFK_PAGE_ACROSS:
         return pageAcross(s);
-    case 244:
+    case RFK_PAGE_COUNT_ACROSS:
         return pageCountAcross(s);
-    case 169:
+    case RFK_PAGE_COUNT:
         return pageCount(s);
     default:
         break;
     }
     int32_t page = std::clamp(pageOfRow(s), 1, std::max(pageCount(s), 1));
-    if (kind == 276 && s.inBuffer(s.row))
+    if (kind == RFK_PAGE_ABS && s.inBuffer(s.row))
         page += sectionFirstPage(s) - 1;
     return page;
 }
@@ -236,7 +236,7 @@ long double rfEvalRowHeight(const RFEvalContext* context)
 {
     PageScope s(context);
     if (!s.report || !s.inBuffer(s.row))
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     const RFLayoutEntry* e = s.entry(s.row);
     if (e && (e->flag & RF_LAYOUT_FIXED_HEIGHT))
         return e->ownHeight;

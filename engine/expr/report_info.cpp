@@ -2,13 +2,13 @@
 // row count, page numbers and row heights, and the host's functions, which
 // have no value in this system.
 
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/page_numbers.h"
-#include "engine/model/output_state.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 
@@ -27,23 +27,23 @@ long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* contex
     case RFK_GETROW:
         return static_cast<long double>(context->row) + 1 +
             static_cast<const RFExprRowOffset*>(node)->rowOffset;
-    case 190:
+    case RFK_ROW_COUNT:
         return primaryCount(context);
-    case 270: {
+    case RFK_CURRENT_ROW: {
         // Without output state the first row is current.
         RFReportRecord* report = context->report;
         int32_t current = report && report->output ? report->output->currentRow : 0;
-        return current >= 0 && current < primaryCount(context) ? current + 1 : RF_NULL_VALUE;
+        return current >= 0 && current < primaryCount(context) ? current + 1 : RF_NULL_NUMBER;
     }
-    case 208:
+    case RFK_ROW_HEIGHT:
         return rfEvalRowHeight(context);
-    case 168:
-    case 169:
-    case 243:
-    case 244:
-    case 276:
+    case RFK_PAGE:
+    case RFK_PAGE_COUNT:
+    case RFK_PAGE_ACROSS:
+    case RFK_PAGE_COUNT_ACROSS:
+    case RFK_PAGE_ABS:
         return rfEvalPageNumber(node->kind, context);
     default:
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     }
 }

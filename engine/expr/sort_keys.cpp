@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/data/row_record.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_compile.h"
@@ -16,7 +17,6 @@
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/typed_compare.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -86,7 +86,7 @@ RFValueCell* keyCell(
 
 // The evaluated value of a key at the context's row.
 struct KeyValue {
-    long double number = RF_NULL_VALUE;
+    long double number = RF_NULL_NUMBER;
     int16_t boolean = RF_BOOL_NULL;
     RFExprString* text = nullptr;
     ShDateTime dateTime{};
@@ -152,21 +152,21 @@ int16_t compareKeys(
 // lives; the rows come back however the scope is left.
 class OneRowScope {
 public:
-    OneRowScope(RFDataBuffer* buffer, RFRowRecord* row) : m_buffer(buffer), m_row{row, nullptr}
+    OneRowScope(RFDataBuffer* buffer, RFRowRecord* row) : buffer_(buffer), row_{row, nullptr}
     {
-        m_rows = m_row;
-        m_count = 1;
-        m_buffer->ExchangeRows(m_rows, m_count);
+        rows_ = row_;
+        count_ = 1;
+        buffer_->ExchangeRows(rows_, count_);
     }
-    ~OneRowScope() { m_buffer->ExchangeRows(m_rows, m_count); }
+    ~OneRowScope() { buffer_->ExchangeRows(rows_, count_); }
     OneRowScope(const OneRowScope&) = delete;
     OneRowScope& operator=(const OneRowScope&) = delete;
 
 private:
-    RFDataBuffer* m_buffer;
-    RFRowRecord* m_row[2];
-    RFRowRecord** m_rows;
-    int32_t m_count;
+    RFDataBuffer* buffer_;
+    RFRowRecord* row_[2];
+    RFRowRecord** rows_;
+    int32_t count_;
 };
 
 void evaluateAt(const RFRowCompareArgs* args, RFRowRecord* record, int32_t index, KeyValue& v)
@@ -189,49 +189,49 @@ void evaluateAt(const RFRowCompareArgs* args, RFRowRecord* record, int32_t index
 // has one.
 class KeyItem {
 public:
-    KeyItem(RFTableRecord* table, RFRowRecord* row, int32_t column) : m_table(table)
+    KeyItem(RFTableRecord* table, RFRowRecord* row, int32_t column) : table_(table)
     {
         if (!row || column < 1 || column >= table->columnSlots)
             return;
-        m_hooked = table->hookSelector != 0;
-        m_value = m_hooked ? tblItemFetchHook(row, column) : row->item(column);
+        hooked_ = table->hookSelector != 0;
+        value_ = hooked_ ? tblItemFetchHook(row, column) : row->item(column);
     }
     ~KeyItem()
     {
-        if (m_hooked && m_value)
-            tblItemReleaseHook(m_table, m_value);
+        if (hooked_ && value_)
+            tblItemReleaseHook(table_, value_);
     }
     KeyItem(const KeyItem&) = delete;
     KeyItem& operator=(const KeyItem&) = delete;
-    const void* value() const { return m_value; }
+    const void* value() const { return value_; }
 
 private:
-    RFTableRecord* m_table;
-    void* m_value = nullptr;
-    bool m_hooked = false;
+    RFTableRecord* table_;
+    void* value_ = nullptr;
+    bool hooked_ = false;
 };
 
 // The column type code that a typed column key compares.
 uint8_t typeOfKey(int16_t kind)
 {
     switch (kind) {
-    case 219:
+    case RFK_KEY_NUMBER:
         return RF_TYPE_NUMBER;
-    case 220:
+    case RFK_KEY_STRING:
         return RF_TYPE_CHAR;
-    case 221:
+    case RFK_KEY_DATETIME:
         return RF_TYPE_DATETIME;
-    case 222:
+    case RFK_KEY_DATE:
         return RF_TYPE_DATE;
-    case 223:
+    case RFK_KEY_TIME:
         return RF_TYPE_TIME;
-    case 224:
+    case RFK_KEY_DECIMAL:
         return RF_TYPE_DECIMAL;
-    case 225:
+    case RFK_KEY_LONG:
         return RF_TYPE_LONG;
-    case 226:
+    case RFK_KEY_REAL:
         return RF_TYPE_REAL;
-    case 227:
+    case RFK_KEY_ULONG:
         return RF_TYPE_ULONG;
     default:
         return 0;
@@ -435,7 +435,7 @@ int16_t rfExprCompareRows(const RFRowCompareArgs* args)
     if (!args->context || !args->key)
         return 0;
     const int16_t kind = args->key->kind;
-    if (kind >= 219 && kind <= 227)
+    if (kind >= RFK_KEY_NUMBER && kind <= RFK_KEY_ULONG)
         return compareColumnItems(args);
     if (!((kind >= RFK_CELL_BOOLEAN && kind <= RFK_CELL_DATETIME) || kind == RFK_CELL_DECIMAL))
         return 0;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/expr/value_cell.h"
 
 struct RFExprSymbols;
 struct RFRowRecord;

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
+#include "platform/base/ascii_case.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
-
-char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
 bool isLetter(char16_t c)
 {
@@ -28,7 +27,7 @@ bool sameNoCase(const std::u16string& a, const char16_t* b)
 {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
-        if (upper(a[i]) != upper(b[i]))
+        if (vx::asciiUpper(a[i]) != vx::asciiUpper(b[i]))
             return false;
     }
     return i == a.size() && !b[i];
@@ -98,7 +97,7 @@ size_t findWord(const std::u16string& text, const char16_t* word, size_t from, b
                 while (t < text.size() && isBlank(text[t]))
                     ++t;
                 ++w;
-            } else if (t < text.size() && upper(text[t]) == *w) {
+            } else if (t < text.size() && vx::asciiUpper(text[t]) == *w) {
                 ++t;
                 ++w;
             } else {
@@ -299,7 +298,7 @@ char16_t* rfSqlSubstituteArgs(MemContext* memory, const char16_t* sql,
     // "SELECT TOP 0" would ask for no rows: the placeholder asks for one.
     std::u16string upperText = out;
     for (char16_t& ch : upperText)
-        ch = upper(ch);
+        ch = vx::asciiUpper(ch);
     const size_t top = upperText.find(u"TOP");
     if (upperText.find(u"SELECT") != std::u16string::npos && top != std::u16string::npos) {
         size_t i = top + 3;

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
-#include "engine/expr/value_cell.h"
+#include "engine/expr/lookup_display.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/code_pages.h"
 #include "runtime/format/format_compiler.h"
@@ -280,7 +281,7 @@ bool dateTimeText(const RFExprNode* node, Ctx context, WCHAR* out)
         return false;
     ShDateTime value;
     rfExprEvalDateTime(&value, binary->left, context);
-    bool time = node->kind == 141;
+    bool time = node->kind == RFK_STRING_TIME;
     bool null = time ? rfEvalNoTime(value) : rfEvalNoDate(value);
     if (!null) {
         bool timeOfDay = !rfEvalNoTime(value) &&
@@ -297,9 +298,9 @@ bool dateTimeText(const RFExprNode* node, Ctx context, WCHAR* out)
 // upper (107), lower (98) and wordcap (188) of `length` characters in place.
 void mapCase(int16_t kind, char16_t* text, size_t length)
 {
-    if (kind == 107) {
+    if (kind == RFK_UPPER) {
         CharUpperBuffW(text, static_cast<DWORD>(length));
-    } else if (kind == 98) {
+    } else if (kind == RFK_LOWER) {
         CharLowerBuffW(text, static_cast<DWORD>(length));
     } else {
         bool wordStart = true;
@@ -398,7 +399,8 @@ struct LocalText {
 bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* part)
 {
     const int16_t kind = node->kind;
-    if ((kind == 140 || kind == 141) && LocalText::kRoom - local.used >= kFormatRoom) {
+    if ((kind == RFK_STRING_DATE || kind == RFK_STRING_TIME) &&
+        LocalText::kRoom - local.used >= kFormatRoom) {
         WCHAR* out = local.text + local.used;
         if (!dateTimeText(node, context, out))
             return false;
@@ -406,7 +408,7 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
         return true;
     }
     RFExprString* text = nullptr;
-    if (kind == 98 || kind == 107 || kind == 188) {
+    if (kind == RFK_LOWER || kind == RFK_UPPER || kind == RFK_WORDCAP) {
         RFExprString* operand = rfExprEvalString(arg(node, 0), context);
         if (!operand)
             return false;
@@ -475,7 +477,7 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
 // 332 decimal.
 [[gnu::noinline]] RFExprString* toText(const RFExprNode* node, Ctx context)
 {
-    if (node->kind == 140 || node->kind == 141) {
+    if (node->kind == RFK_STRING_DATE || node->kind == RFK_STRING_TIME) {
         Formatted text;
         return dateTimeText(node, context, text.text) ? make(context, text) : nullptr;
     }
@@ -486,13 +488,13 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
     const char16_t* formatText = format ? format->text : nullptr;
     RFExprString* result = nullptr;
     switch (node->kind) {
-    case 139: {
+    case RFK_STRING: {
         long double value = rfExprEvalNumber(binary->left, context);
         if (format || !rfIsNullNumber(value))
             result = make(context, formatNumber(value, format ? formatText : u"[GENERAL]"));
         break;
     }
-    case 332: {
+    case RFK_STRING_DECIMAL: {
         ShDecimal value;
         rfExprEvalDecimal(&value, binary->left, context);
         if (format || !rfEvalIsNullDecimal(value))
@@ -539,7 +541,7 @@ RFExprString* stringCell(const RFValueCell* cell, bool withDefault, Ctx context)
 RFExprString* stringFunction(const RFExprNode* node, Ctx context)
 {
     const int16_t kind = node->kind;
-    const bool bytes = kind >= 278 && kind <= 283;
+    const bool bytes = kind >= RFK_FILLA && kind <= RFK_REPLACEA;
     RFExprString* first = rfExprEvalString(arg(node, 0), context);
     if (!first)
         return nullptr;
@@ -551,17 +553,17 @@ RFExprString* stringFunction(const RFExprNode* node, Ctx context)
     bool hasB = false;
     std::u16string with;
     switch (kind) {
-    case 95:
-    case 96:
-    case 103:
-    case 278:
-    case 279:
-    case 280:
+    case RFK_FILL:
+    case RFK_LEFT:
+    case RFK_RIGHT:
+    case RFK_FILLA:
+    case RFK_LEFTA:
+    case RFK_RIGHTA:
         if (!count(arg(node, 1), context, &a))
             return nullptr;
         break;
-    case 100:
-    case 281:
+    case RFK_MID:
+    case RFK_MIDA:
         if (!count(arg(node, 1), context, &a))
             return nullptr;
         if (arg(node, 2)) {
@@ -570,8 +572,8 @@ RFExprString* stringFunction(const RFExprNode* node, Ctx context)
             hasB = true;
         }
         break;
-    case 102:
-    case 283: {
+    case RFK_REPLACE:
+    case RFK_REPLACEA: {
         if (!count(arg(node, 1), context, &a) || !count(arg(node, 2), context, &b))
             return nullptr;
         RFExprString* replacement = rfExprEvalString(arg(node, 3), context);
@@ -587,22 +589,22 @@ RFExprString* stringFunction(const RFExprNode* node, Ctx context)
 
     if (bytes) {
         std::string sb, wb;
-        if (!toBytes(s, &sb) || (kind == 283 && !toBytes(with, &wb)))
+        if (!toBytes(s, &sb) || (kind == RFK_REPLACEA && !toBytes(with, &wb)))
             return make(context, u"");
         std::string out;
         switch (kind) {
-        case 278:
+        case RFK_FILLA:
             if (a < 0 || a > 2 * RF_MAX_STRING)
                 return nullptr;
             out = filled(sb, a);
             break;
-        case 279:
+        case RFK_LEFTA:
             out = leftOf(sb, a);
             break;
-        case 280:
+        case RFK_RIGHTA:
             out = rightOf(sb, a);
             break;
-        case 281:
+        case RFK_MIDA:
             out = midOf(sb, a, true, hasB ? b : 2 * static_cast<int64_t>(s.size()));
             break;
         default:
@@ -617,33 +619,33 @@ RFExprString* stringFunction(const RFExprNode* node, Ctx context)
 
     std::u16string out;
     switch (kind) {
-    case 95:
+    case RFK_FILL:
         if (a < 0 || a > RF_MAX_STRING)
             return nullptr;
         out = filled(s, a);
         break;
-    case 96:
+    case RFK_LEFT:
         out = leftOf(s, a);
         break;
-    case 103:
+    case RFK_RIGHT:
         out = rightOf(s, a);
         break;
-    case 100:
+    case RFK_MID:
         out = midOf(s, a, hasB, b);
         break;
-    case 102:
+    case RFK_REPLACE:
         if (std::min<int64_t>(a <= 1 ? 0 : a - 1, s.size()) + with.size() > RF_MAX_STRING)
             return nullptr;
         out = replaceIn(s, a, b, with);
         break;
-    case 99:
+    case RFK_LEFT_TRIM:
         out = s.substr(std::min(s.find_first_not_of(u' '), s.size()));
         break;
-    case 104:
+    case RFK_RIGHT_TRIM:
         out = s;
         out.resize(std::char_traits<char16_t>::length(osStrTrimRight(out.data())));
         break;
-    case 106: {
+    case RFK_TRIM: {
         out = s.substr(std::min(s.find_first_not_of(u' '), s.size()));
         const char16_t* trimmed = osStrTrim(out.data());
         out = std::u16string(trimmed);
@@ -671,6 +673,19 @@ int64_t positionOf(const S& s, const S& t, int64_t start)
 RFExprString* caseMapped(const RFExprNode* node, Ctx context)
 {
     return caseMappedCopy(node->kind, rfExprEvalString(arg(node, 0), context), context);
+}
+
+// The text the referenced column shows in the context row (the row offset
+// applied); null outside the primary buffer.
+RFExprString* lookupDisplay(const RFExprNode* operand, Ctx context)
+{
+    auto* reference = static_cast<const RFExprColumnRef*>(operand);
+    const int32_t row = context->row + reference->rowOffset;
+    std::u16string text;
+    if (!context->report || !rfEvalRow(context, row) ||
+        !rfLookupDisplay(context->report, row, reference->column, &text))
+        return nullptr;
+    return make(context, text);
 }
 
 }  // namespace
@@ -703,7 +718,7 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
         return stringCell(static_cast<const RFValueCell*>(node), true, context);
     case RFK_CELL_PICTURE:
         return stringCell(static_cast<const RFValueCell*>(node), false, context);
-    case 93: {
+    case RFK_CHAR: {
         long double value =
             rfExprEvalNumber(static_cast<const RFExprUnary*>(node)->operand, context);
         if (rfIsNullNumber(value))
@@ -712,7 +727,7 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
             static_cast<int64_t>(std::trunc(std::clamp(value, -1e12L, 1e12L))));
         return rfEvalNewString(context, &c, c ? 1 : 0);
     }
-    case 297: {
+    case RFK_CHARA: {
         long double value =
             rfExprEvalNumber(static_cast<const RFExprUnary*>(node)->operand, context);
         if (rfIsNullNumber(value))
@@ -724,7 +739,7 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     }
     case RFK_CONCAT:
         return concatenate(node, context);
-    case 105: {
+    case RFK_SPACE: {
         int64_t n = 0;
         if (!count(static_cast<const RFExprUnary*>(node)->operand, context, &n))
             return nullptr;
@@ -732,7 +747,7 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
             return nullptr;
         return make(context, std::u16string(static_cast<size_t>(std::max<int64_t>(n, 0)), u' '));
     }
-    case 127: {
+    case RFK_DAY_NAME: {
         ShDateTime value;
         rfExprEvalDateTime(&value, static_cast<const RFExprUnary*>(node)->operand, context);
         if (rfEvalNoDate(value))
@@ -741,18 +756,18 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
         dtDayName(dtDayOfWeek(&value), name);
         return make(context, name);
     }
-    case 139:
-    case 140:
-    case 141:
-    case 180:
-    case 332:
+    case RFK_STRING:
+    case RFK_STRING_DATE:
+    case RFK_STRING_TIME:
+    case RFK_STRING_STRING:
+    case RFK_STRING_DECIMAL:
         return toText(node, context);
-    case 144: {
+    case RFK_IF_STRING: {
         auto* branches = static_cast<const RFExprTernary*>(node);
         return rfExprEvalString(
             rfExprEvalBool(branches->first, context) ? branches->second : branches->third, context);
     }
-    case 166:
+    case RFK_BITMAP:
         return rfExprEvalString(static_cast<const RFExprUnary*>(node)->operand, context);
     case RFK_CASE_STRING: {
         auto* selection = static_cast<const RFExprCase*>(node);
@@ -761,27 +776,27 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
             index == RF_CASE_NO_MATCH ? selection->elseNode : selection->pairs[2 * index + 1],
             context);
     }
-    case 98:
-    case 107:
-    case 188:
+    case RFK_LOWER:
+    case RFK_UPPER:
+    case RFK_WORDCAP:
         return caseMapped(node, context);
-    case 95:
-    case 96:
-    case 99:
-    case 100:
-    case 102:
-    case 103:
-    case 104:
-    case 106:
-    case 278:
-    case 279:
-    case 280:
-    case 281:
-    case 283:
+    case RFK_FILL:
+    case RFK_LEFT:
+    case RFK_LEFT_TRIM:
+    case RFK_MID:
+    case RFK_REPLACE:
+    case RFK_RIGHT:
+    case RFK_RIGHT_TRIM:
+    case RFK_TRIM:
+    case RFK_FILLA:
+    case RFK_LEFTA:
+    case RFK_RIGHTA:
+    case RFK_MIDA:
+    case RFK_REPLACEA:
         return stringFunction(node, context);
     case RFK_ARG_REF_STRING:
         return rfEvalArgString(node, context);
-    case 147: {
+    case RFK_GETTEXT: {
         // The in-place edit field's own text comes with the edit field.
         const char16_t* text = rfEvalEditText(context->report);
         return text ? rfEvalNewString(context, text, std::char_traits<char16_t>::length(text))
@@ -791,6 +806,8 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
         RFNamedField field(node, context);
         return rfExprEvalString(field.expression(), context);
     }
+    case RFK_LOOKUP_DISPLAY:
+        return lookupDisplay(static_cast<const RFExprUnary*>(node)->operand, context);
     default:
         return nullptr;
     }
@@ -800,9 +817,9 @@ long double rfEvalStringLength(const RFExprNode* node, const RFEvalContext* cont
 {
     auto measure = [kind = node->kind](const char16_t* text) -> long double {
         if (!text)
-            return RF_NULL_VALUE;
-        return kind == 97 ? static_cast<long double>(std::char_traits<char16_t>::length(text))
-                          : text[0];
+            return RF_NULL_NUMBER;
+        return kind == RFK_LEN ? static_cast<long double>(std::char_traits<char16_t>::length(text))
+                               : text[0];
     };
     // A constant's text and a column's item are read in place, without a
     // copy or a reference (a column's text is a string result only with a
@@ -827,35 +844,35 @@ long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* cont
     const int16_t kind = node->kind;
     RFExprString* first = rfExprEvalString(arg(node, 0), context);
     if (!first)
-        return RF_NULL_VALUE;
+        return RF_NULL_NUMBER;
     std::u16string s(first->text);
     rfEvalRelease(context, first);
     std::u16string t;
-    if (kind == 101 || kind == 272 || kind == 282) {
+    if (kind == RFK_POS || kind == RFK_LAST_POS || kind == RFK_POSA) {
         RFExprString* second = rfExprEvalString(arg(node, 1), context);
         if (!second)
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         t = second->text;
         rfEvalRelease(context, second);
     }
     std::string sb, tb;
-    bool bytes = kind == 277 || kind == 282 || kind == 298;
-    if (bytes && (!toBytes(s, &sb) || (kind == 282 && !toBytes(t, &tb))))
+    bool bytes = kind == RFK_LENA || kind == RFK_POSA || kind == RFK_ASCA;
+    if (bytes && (!toBytes(s, &sb) || (kind == RFK_POSA && !toBytes(t, &tb))))
         return -1;
     switch (kind) {
-    case 277:
+    case RFK_LENA:
         return static_cast<long double>(sb.size());
-    case 298:
+    case RFK_ASCA:
         return sb.empty() ? 0 : static_cast<unsigned char>(sb[0]);
-    case 101:
-    case 282: {
+    case RFK_POS:
+    case RFK_POSA: {
         int64_t start = 1;
         if (arg(node, 2) && !count(arg(node, 2), context, &start))
-            return RF_NULL_VALUE;
+            return RF_NULL_NUMBER;
         return static_cast<long double>(
-            kind == 101 ? positionOf(s, t, start) : positionOf(sb, tb, start));
+            kind == RFK_POS ? positionOf(s, t, start) : positionOf(sb, tb, start));
     }
-    case 272: {
+    case RFK_LAST_POS: {
         int64_t limit = 32767;
         if (arg(node, 2) && !count(arg(node, 2), context, &limit))
             limit = 32767;
@@ -867,5 +884,5 @@ long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* cont
         return found == std::u16string::npos ? 0 : static_cast<long double>(found + 1);
     }
     }
-    return RF_NULL_VALUE;
+    return RF_NULL_NUMBER;
 }

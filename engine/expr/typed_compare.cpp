@@ -2,7 +2,7 @@
 
 #include "engine/expr/typed_compare.h"
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/value_cell.h"
 #include "platform/base/wide_string.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/expr/expr_node.h"
+#include "engine/base/expr_node.h"
 
 // Dates: year, month, day (null: year field DT_NO_DATE).
 int16_t rfCompareDate(const ShDateTime& a, const ShDateTime& b, int32_t* nullSeen = nullptr);

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/value_formatter.h"
 

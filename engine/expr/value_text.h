@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/value_cell.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 namespace {

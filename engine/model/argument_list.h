@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/model/parse_context.h"
+#include "engine/base/parse_context.h"
 
 struct RFArgumentPair {
     WCHAR* name;

@@ -4,14 +4,15 @@
 #include "engine/model/band.h"
 
 #include <cstring>
+#include <utility>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -94,7 +95,7 @@ int readBandClause(RFParseContext* ctx, RFBandKind kind, BandValues* v)
         case BK_TEXT: {
             // Only rich-text reports carry band texts; they are not kept.
             RFToken* text = rfLexGetToken(ctx->lexer, TK_STRING);
-            error = !text || ctx->record->processing != 7;
+            error = !text || ctx->record->processing != RF_PROCESSING_RICH_TEXT;
             rfTokenRelease(ctx->lexer->context, text);
             break;
         }
@@ -287,7 +288,7 @@ RFBandRecord* rfFindBandByName(RFParseContext* ctx, int* error)
 }
 
 RFBand::RFBand(RFBandRecord* record, RFBandKind kind)
-    : m_record(record), m_kind(kind), m_height(record ? record->height : 0)
+    : record_(record), kind_(kind), height_(record ? record->height : 0)
 {
     if (!record)
         return;
@@ -295,40 +296,35 @@ RFBand::RFBand(RFBandRecord* record, RFBandKind kind)
         CreateGob(r);
 }
 
-RFBand::~RFBand()
-{
-    for (const Control& c : m_controls)
-        delete c.gob;
-}
+RFBand::~RFBand() = default;
 
 RFObject* RFBand::CreateGob(RFObjectRecord* record)
 {
     if (RFObject* gob = GobOf(record))
         return gob;
-    RFObject* gob = rfMakeControlObject(record);
-    if (gob) {
-        m_controls.push_back({record, gob});
-        m_gobs[record] = gob;
-    }
-    return gob;
+    RFOwner<RFObject> gob(rfMakeControlObject(record));
+    if (!gob)
+        return nullptr;
+    gobs_[record] = gob.get();
+    controls_.push_back({record, std::move(gob)});
+    return controls_.back().gob.get();
 }
 
 void RFBand::DestroyGob(RFObject* gob)
 {
-    for (auto it = m_controls.begin(); it != m_controls.end(); ++it) {
-        if (it->gob == gob) {
-            m_gobs.erase(it->record);
-            m_controls.erase(it);
-            break;
+    for (auto it = controls_.begin(); it != controls_.end(); ++it) {
+        if (it->gob.get() == gob) {
+            gobs_.erase(it->record);
+            controls_.erase(it);
+            return;
         }
     }
-    delete gob;
 }
 
 RFObject* RFBand::GobOf(const RFObjectRecord* record) const
 {
-    const auto found = m_gobs.find(record);
-    return found == m_gobs.end() ? nullptr : found->second;
+    const auto found = gobs_.find(record);
+    return found == gobs_.end() ? nullptr : found->second;
 }
 
 RFBandKind rfBandKindOf(const RFReportRecord* report, const RFBandRecord* band, int32_t* number)
@@ -413,7 +409,7 @@ RFBand* rfBandObjectOf(RFReportflow* report, RFBandRecord* band)
 
 const WCHAR* RFBand::Name() const
 {
-    switch (m_kind) {
+    switch (kind_) {
     case RF_BAND_HEADER:
         return u"header";
     case RF_BAND_DETAIL:
@@ -429,23 +425,23 @@ const WCHAR* RFBand::Name() const
 
 int16_t RFBand::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
-    if (!hasTable(m_kind))
+    if (!hasTable(kind_))
         return 1;
-    int16_t id = searchKeyword(m_kind, attribute);
+    int16_t id = searchKeyword(kind_, attribute);
     if (id < 0)
         return -1;
     switch (id) {
     case BK_COLOR:
-        DescribeValue(ctx, m_record->color);
+        DescribeValue(ctx, record_->color);
         break;
     case BK_POINTER:
-        DescribeValue(ctx, m_record->pointer);
+        DescribeValue(ctx, record_->pointer);
         break;
     case BK_HEIGHT:
-        DescribeLong(ctx, m_record->height);
+        DescribeLong(ctx, record_->height);
         break;
     case BK_AUTOSIZE:
-        DescribeYesNo(ctx, m_record->autosize != 0);
+        DescribeYesNo(ctx, record_->autosize != 0);
         break;
     default:
         break;
@@ -455,9 +451,9 @@ int16_t RFBand::Describe(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFBand::Modify(RFParseContext* ctx, const WCHAR* attribute)
 {
-    if (!hasTable(m_kind))
+    if (!hasTable(kind_))
         return 1;
-    int16_t id = searchKeyword(m_kind, attribute);
+    int16_t id = searchKeyword(kind_, attribute);
     if (id < 0)
         return -1;
     if (!rfReadEquals(ctx))
@@ -470,7 +466,7 @@ int16_t RFBand::Modify(RFParseContext* ctx, const WCHAR* attribute)
             ParseAttrValue(ctx, &error, id == BK_COLOR ? RF_KIND_NUMBER : RF_KIND_POINTER);
         if (error || !cell)
             return 0;
-        RFValueCell** slot = id == BK_COLOR ? &m_record->color : &m_record->pointer;
+        RFValueCell** slot = id == BK_COLOR ? &record_->color : &record_->pointer;
         FreeValue(ctx, *slot);
         *slot = cell;
         if (id == BK_POINTER)
@@ -483,8 +479,8 @@ int16_t RFBand::Modify(RFParseContext* ctx, const WCHAR* attribute)
         // A negative height is refused, as a group band's is.
         if (ParseSignedLong(ctx, &height) != 1 || height < 0)
             return 0;
-        m_record->height = height;
-        m_height = height;
+        record_->height = height;
+        height_ = height;
         ctx->relayout = 1;
         return 1;
     }
@@ -492,7 +488,7 @@ int16_t RFBand::Modify(RFParseContext* ctx, const WCHAR* attribute)
         int16_t value = ParseBoolean(ctx, &error);
         if (error)
             return 0;
-        m_record->autosize = value ? 1 : 0;
+        record_->autosize = value ? 1 : 0;
         ctx->relayout = 1;
         return 1;
     }
@@ -509,19 +505,19 @@ int16_t RFBand::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFBand::WriteSyntax(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
-    if (m_record->next || m_record->index > 0)
+    if (record_->next || record_->index > 0)
         rfContextAppendFormat(
-            ctx, "%s[%d](", m_kind == RF_BAND_HEADER ? "header" : "band", m_record->index + 1);
+            ctx, "%s[%d](", kind_ == RF_BAND_HEADER ? "header" : "band", record_->index + 1);
     else {
         rfContextAppend(ctx, Name());
         rfContextAppend(ctx, u"(");
     }
-    rfContextAppendFormat(ctx, "height=%d ", m_record->height);
-    WriteAttr(ctx, m_record->color, u"color");
-    WriteAttr(ctx, m_record->pointer, u"pointer");
-    if (m_record->autosize)
+    rfContextAppendFormat(ctx, "height=%d ", record_->height);
+    WriteAttr(ctx, record_->color, u"color");
+    WriteAttr(ctx, record_->pointer, u"pointer");
+    if (record_->autosize)
         rfContextAppend(ctx, u" height.autosize=yes");
     rfContextAppend(ctx, u")\r\n");
 }

@@ -8,7 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/model/band_record.h"
+#include "engine/base/band_record.h"
+#include "engine/base/heap_owner.h"
 #include "engine/model/definition_object.h"
 
 class RFReportflow;
@@ -20,24 +21,27 @@ public:
     // Makes the class object of every control record of the band.
     RFBand(RFBandRecord* record, RFBandKind kind);
     ~RFBand() override;
-    RFBand(const RFBand&) = delete;
-    RFBand& operator=(const RFBand&) = delete;
 
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
     void WriteSyntax(RFParseContext* ctx) override;
 
+    // Lets a painting or layout visitor visit the band by its kind; a group
+    // header or trailer band answers 1 without a visit (its group's
+    // painter draws it).
+    int32_t Accept(class RFVisitor* visitor);
+
     // "band", or the clause name of the report's own bands.
     const WCHAR* Name() const;
-    bool IsKind(int16_t kind) const { return m_kind == kind; }
-    RFBandRecord* Record() const { return m_record; }
-    int32_t Height() const { return m_height; }
-    RFBandKind Kind() const { return m_kind; }
+    bool IsKind(int16_t kind) const { return kind_ == kind; }
+    RFBandRecord* Record() const { return record_; }
+    int32_t Height() const { return height_; }
+    RFBandKind Kind() const { return kind_; }
 
     // The band's control objects, in the order they were made.  The band
     // owns them: CreateGob makes the object of a record (or answers the one
     // it has; null for an unknown type code), DestroyGob drops and deletes
-    // one.
+    // one of its own.
     RFObject* CreateGob(RFObjectRecord* record);
     void DestroyGob(RFObject* gob);
     RFObject* GobOf(const RFObjectRecord* record) const;
@@ -47,16 +51,16 @@ public:
 private:
     struct Control {
         RFObjectRecord* record;
-        RFObject* gob;
+        RFOwner<RFObject> gob;
     };
 
-    RFBandRecord* m_record;
-    RFBandKind m_kind;
-    int32_t m_height;
-    std::vector<Control> m_controls;
+    RFBandRecord* record_;
+    RFBandKind kind_;
+    int32_t height_;
+    std::vector<Control> controls_;
     // The object of each record, found without a walk over the band's
     // controls (bands of a thousand controls are looked up once per control).
-    std::unordered_map<const RFObjectRecord*, RFObject*> m_gobs;
+    std::unordered_map<const RFObjectRecord*, RFObject*> gobs_;
 };
 
 // The default band records of a new report (detail, footer, header,

@@ -1,9 +1,9 @@
 // Heights of bands as the painter and the print layout add them up.
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/band.h"
-#include "engine/model/report_scale.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int32_t rfBandsHeightAfter(
 int32_t RFBand::CountGobsOfType(int16_t type) const
 {
     int32_t count = 0;
-    for (const Control& c : m_controls)
+    for (const Control& c : controls_)
         if (c.record->type == type)
             ++count;
     return count;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
-#include "engine/model/token_readers.h"
 #include "platform/base/wide_string.h"
 #include "runtime/locale/locale_date_parser.h"
 #include "runtime/values/date_time.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/model/parse_context.h"
+#include "engine/base/parse_context.h"
 
 // Reads the values of a "data(" clause into the table's held rows; 0, or 1
 // when the report has no table section or a value does not fit its column

@@ -1,63 +1,10 @@
 #include "engine/model/definition_classes.h"
 
 #include <cstdlib>
-#include <mutex>
-
-#include "engine/controls/control_classes.h"
-#include "engine/expr/definition_binding.h"
-#include "engine/model/band.h"
-#include "engine/model/blocks/property_blocks.h"
-#include "engine/model/data_clause.h"
-#include "engine/model/group.h"
-#include "engine/model/label_style.h"
-#include "engine/model/table_section.h"
-#include "engine/model/tree.h"
-
-const RFKeywordEntry kRFClauseKeywords[] = {
-    {u"BITMAP", RF_CLAUSE_BITMAP, 1},
-    {u"BUTTON", RF_CLAUSE_BUTTON, 1},
-    {u"COLUMN", RF_CLAUSE_COLUMN, 1},
-    {u"COMBINE", RF_CLAUSE_COMBINE, 1},
-    {u"COMPUTE", RF_CLAUSE_COMPUTE, 1},
-    {u"CROSSTAB", RF_CLAUSE_CROSSTAB, 1},
-    {u"CSSGEN", RF_CLAUSE_CSSGEN, 1},
-    {u"DATA", RF_CLAUSE_DATA, 1},
-    {u"DETAIL", RF_CLAUSE_DETAIL, 1},
-    {u"ELLIPSE", RF_CLAUSE_ELLIPSE, 1},
-    {u"EXPORT.PDF", RF_CLAUSE_EXPORT_PDF, 1},
-    {u"EXPORT.XHTML", RF_CLAUSE_EXPORT_XHTML, 1},
-    {u"EXPORT.XML", RF_CLAUSE_EXPORT_XML, 1},
-    {u"FOOTER", RF_CLAUSE_FOOTER, 1},
-    {u"GRAPH", RF_CLAUSE_GRAPH, 1},
-    {u"GROUP", RF_CLAUSE_GROUP, 1},
-    {u"GROUPBOX", RF_CLAUSE_GROUPBOX, 1},
-    {u"HEADER", RF_CLAUSE_HEADER, 1},
-    {u"HTMLGEN", RF_CLAUSE_HTMLGEN, 1},
-    {u"HTMLTABLE", RF_CLAUSE_HTMLTABLE, 1},
-    {u"IMPORT.XML", RF_CLAUSE_IMPORT_XML, 1},
-    {u"INKPIC", RF_CLAUSE_INKPIC, 1},
-    {u"JSGEN", RF_CLAUSE_JSGEN, 1},
-    {u"LINE", RF_CLAUSE_LINE, 1},
-    {u"OLE", RF_CLAUSE_OLE, 1},
-    {u"OVAL", RF_CLAUSE_ELLIPSE, 1},
-    {u"RECTANGLE", RF_CLAUSE_RECTANGLE, 1},
-    {u"REPORT", RF_CLAUSE_REPORT, 1},
-    {u"REPORTFLOW", RF_CLAUSE_REPORTFLOW, 1},
-    {u"ROUNDRECTANGLE", RF_CLAUSE_ROUNDRECTANGLE, 1},
-    {u"SPARSE", RF_CLAUSE_SPARSE, 1},
-    {u"SUMMARY", RF_CLAUSE_SUMMARY, 1},
-    {u"TABLE", RF_CLAUSE_TABLE, 1},
-    {u"TABLEBLOB", RF_CLAUSE_TABLEBLOB, 1},
-    {u"TABLECOLUMN", RF_CLAUSE_TABLECOLUMN, 1},
-    {u"TEXT", RF_CLAUSE_TEXT, 1},
-    {u"TREE", RF_CLAUSE_TREE, 1},
-    {u"XHTMLGEN", RF_CLAUSE_XHTMLGEN, 1},
-    {u"XMLGEN", RF_CLAUSE_XMLGEN, 1},
-    {u"XSLTGEN", RF_CLAUSE_XSLTGEN, 1},
-};
-const int32_t kRFClauseKeywordCount = sizeof(kRFClauseKeywords) / sizeof(kRFClauseKeywords[0]);
 
 namespace {
+
+RFRegistration g_registration = nullptr;
 
 struct Registry {
     RFClauseParser parsers[RF_CLAUSE_COUNT];
@@ -73,6 +20,9 @@ struct Registry {
     RFDestroyObject destroyObject;
     RFDestroyColumn destroyColumn;
     RFControlFactory controlFactory;
+    RFRebindControls rebindControls;
+    RFModifyEntry modifyEntry;
+    RFReportRelease releases[4];
     const RFKeywordEntry* names[RF_NAMES_COUNT];
     int32_t nameCounts[RF_NAMES_COUNT];
 };
@@ -150,6 +100,14 @@ RFDestroyObject rfDestroyObjectHandler() { return registry().destroyObject; }
 
 RFDestroyColumn rfDestroyColumnHandler() { return registry().destroyColumn; }
 
+void rfRegisterRebindControls(RFRebindControls rebind) { registry().rebindControls = rebind; }
+
+RFRebindControls rfRebindControlsHandler() { return registry().rebindControls; }
+
+void rfRegisterModifyEntry(RFModifyEntry entry) { registry().modifyEntry = entry; }
+
+RFModifyEntry rfModifyEntry() { return registry().modifyEntry; }
+
 void rfRegisterControlFactory(RFControlFactory factory) { registry().controlFactory = factory; }
 
 RFObject* rfMakeControlObject(RFObjectRecord* record)
@@ -208,19 +166,30 @@ RFStyleFactory rfReportStyleOf(int16_t processing)
     return registry().styles[processing];
 }
 
-void rfRegisterDefinitionClasses()
+void rfRegisterReportRelease(RFReportRelease release)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Each definition class registers itself here.
-        rfRegisterTableSection();
-        rfRegisterDataClauses();
-        rfRegisterBands();
-        rfRegisterGroups();
-        rfRegisterTree();
-        rfRegisterPropertyBlocks();
-        rfRegisterControlClasses();
-        rfRegisterDefinitionBinding();
-        rfRegisterReportStyles();
-    });
+    for (RFReportRelease& slot : registry().releases) {
+        if (!slot || slot == release) {
+            slot = release;
+            return;
+        }
+    }
+    std::abort();  // more release steps than the registry holds: a build fault
+}
+
+void rfRunReportReleases(RFReportRecord* record)
+{
+    for (RFReportRelease release : registry().releases) {
+        if (!release)
+            break;
+        release(record);
+    }
+}
+
+void rfInstallRegistration(RFRegistration registration) { g_registration = registration; }
+
+void rfEnsureRegistered()
+{
+    if (g_registration)
+        g_registration();
 }

@@ -5,66 +5,21 @@
 // class (table section, bands, groups, tree, inline data, property blocks,
 // controls) plugs in its clause parser, the piece of the source it writes,
 // the objects it makes for the report object, and its steps at the start and
-// end of a compile.  rfRegisterDefinitionClasses() calls every class's
-// registration function once; a class adds its call there.
+// end of a compile.  The engine's composition root
+// (engine/api/engine_registration.h) calls every class's registration
+// function once; a class adds its call there.
 
 #include <cstdint>
+#include <vector>
 
-#include "engine/model/keyword_table.h"
-#include "engine/model/parse_context.h"
+#include "engine/base/clause_keywords.h"
+#include "engine/base/keyword_table.h"
+#include "engine/base/parse_context.h"
 
 class RFObject;
 class RFReportflow;
 struct RFObjectRecord;
 struct RFReportRecord;
-
-// Ids of the 40 top-level clause keywords.
-enum RFClauseId : int16_t {
-    RF_CLAUSE_BITMAP = 0,
-    RF_CLAUSE_BUTTON = 1,
-    RF_CLAUSE_COLUMN = 2,
-    RF_CLAUSE_COMBINE = 3,
-    RF_CLAUSE_COMPUTE = 4,
-    RF_CLAUSE_CROSSTAB = 5,
-    RF_CLAUSE_CSSGEN = 6,
-    RF_CLAUSE_DATA = 7,
-    RF_CLAUSE_REPORTFLOW = 8,
-    RF_CLAUSE_DETAIL = 9,
-    RF_CLAUSE_ELLIPSE = 10,  // also "OVAL"
-    RF_CLAUSE_EXPORT_PDF = 11,
-    RF_CLAUSE_EXPORT_XHTML = 12,
-    RF_CLAUSE_EXPORT_XML = 13,
-    RF_CLAUSE_FOOTER = 14,
-    RF_CLAUSE_GRAPH = 15,
-    RF_CLAUSE_GROUP = 16,
-    RF_CLAUSE_GROUPBOX = 17,
-    RF_CLAUSE_HEADER = 18,
-    RF_CLAUSE_HTMLGEN = 19,
-    RF_CLAUSE_HTMLTABLE = 20,
-    RF_CLAUSE_IMPORT_XML = 21,
-    RF_CLAUSE_INKPIC = 22,
-    RF_CLAUSE_JSGEN = 23,
-    RF_CLAUSE_LINE = 24,
-    RF_CLAUSE_OLE = 25,
-    RF_CLAUSE_RECTANGLE = 26,
-    RF_CLAUSE_REPORT = 27,
-    RF_CLAUSE_ROUNDRECTANGLE = 28,
-    RF_CLAUSE_SPARSE = 29,
-    RF_CLAUSE_SUMMARY = 30,
-    RF_CLAUSE_TABLE = 31,
-    RF_CLAUSE_TABLEBLOB = 32,
-    RF_CLAUSE_TABLECOLUMN = 33,
-    RF_CLAUSE_TEXT = 34,
-    RF_CLAUSE_TREE = 35,
-    RF_CLAUSE_XHTMLGEN = 36,
-    RF_CLAUSE_XMLGEN = 37,
-    RF_CLAUSE_XSLTGEN = 38,
-    RF_CLAUSE_COUNT = 39,
-};
-
-// The sorted table of the top-level keywords (40 entries).
-extern const RFKeywordEntry kRFClauseKeywords[];
-extern const int32_t kRFClauseKeywordCount;
 
 // Reads a clause's attributes after "(" (the caller reads the closing ")").
 // `level` is the bracketed header level (1 without brackets); 0 success, 1
@@ -150,6 +105,23 @@ RFTableVerb rfTableVerb();
 RFDestroyObject rfDestroyObjectHandler();
 RFDestroyColumn rfDestroyColumnHandler();
 
+// After the TABLE verb replaced the table section: every control compiles
+// its attribute expressions again for the new columns and a column control
+// takes the number of its column's successor (`successor`, by old column
+// number; 0 for none); a column control left without a column and a
+// computed field whose expression no longer compiles are destroyed.  The
+// controls serve it.
+using RFRebindControls = void (*)(
+    RFReportflow* report, RFParseContext* ctx, const std::vector<int32_t>& successor);
+void rfRegisterRebindControls(RFRebindControls rebind);
+RFRebindControls rfRebindControlsHandler();
+
+// The Modify entry point (engine/api), which the all-objects form runs as a
+// request of its own for each named object.
+using RFModifyEntry = WCHAR* (*)(RFReportflow* report, const WCHAR* request);
+void rfRegisterModifyEntry(RFModifyEntry entry);
+RFModifyEntry rfModifyEntry();
+
 // The keyword tables whose listed names "reportflow.attributes" answers after
 // the report's own, each under its prefix, in this order.
 enum RFAttributeNames : int {
@@ -191,5 +163,17 @@ using RFStyleFactory = RFReportflow* (*)(RFReportRecord* record);
 void rfRegisterReportStyle(int16_t processing, RFStyleFactory factory);
 RFStyleFactory rfReportStyleOf(int16_t processing);
 
-// Calls every definition class's registration function (once).
-void rfRegisterDefinitionClasses();
+// Steps that free what a folder above the definition model keeps of a
+// report's own (the table of open libraries); rfDestroyReport runs them, in
+// registration order, before it destroys the report object.
+using RFReportRelease = void (*)(RFReportRecord* record);
+void rfRegisterReportRelease(RFReportRelease release);
+void rfRunReportReleases(RFReportRecord* record);
+
+// The registration of every folder's classes, which the composition root
+// installs when the program starts.  The report object, the source parser,
+// the syntax writer and the image reader run it (once) before they read the
+// registries, so that a report made by any path finds them filled.
+using RFRegistration = void (*)();
+void rfInstallRegistration(RFRegistration registration);
+void rfEnsureRegistered();

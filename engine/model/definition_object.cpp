@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/heap.h"
 

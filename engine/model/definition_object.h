@@ -12,12 +12,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/model/keyword_table.h"
-#include "engine/model/parse_context.h"
+#include "engine/base/keyword_table.h"
+#include "engine/base/parse_context.h"
 #include "platform/base/types.h"
 
+// Definition objects own records' class objects and blocks: they are held
+// by their owner (RFOwner) and never copied.
 class RFObject {
 public:
+    RFObject() = default;
+    RFObject(const RFObject&) = delete;
+    RFObject& operator=(const RFObject&) = delete;
     virtual ~RFObject() = default;
     virtual int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) = 0;
     // The value follows in the context's lexer.

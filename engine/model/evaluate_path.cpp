@@ -1,15 +1,15 @@
 // The Describe item evaluate("expression", row): the value of an expression
 // for one row of the report, as text.
 
+#include "engine/base/table_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/expr/report_expressions.h"
 #include "engine/expr/value_text.h"
+#include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
-#include "engine/model/table_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 
 int16_t rfDescribeEvaluate(RFParseContext* ctx)

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_symbols.h"
-#include "engine/expr/value_cell.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 #include "engine/model/table_section.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -141,23 +141,6 @@ RFBandRecord* bandOf(RFGroupRecord* g, int16_t id)
 
 }  // namespace
 
-int32_t rfGroupCount(const RFReportRecord* report)
-{
-    int32_t n = 0;
-    for (RFGroupRecord* g = report->groups; g; g = g->next)
-        ++n;
-    return n;
-}
-
-RFBandRecord* rfGroupBandByLevel(RFReportRecord* report, int32_t level, bool header)
-{
-    int32_t position = 0;
-    for (RFGroupRecord* g = report->groups; g; g = g->next, ++position)
-        if (position == level)
-            return header ? g->header : g->trailer;
-    return nullptr;
-}
-
 int rfParseGroup(RFParseContext* ctx)
 {
     RFReportRecord* r = ctx->record;
@@ -271,17 +254,14 @@ int rfParseGroup(RFParseContext* ctx)
 }
 
 RFGroup::RFGroup(RFReportRecord* report, RFGroupRecord* record)
-    : m_report(report), m_record(record),
-      m_header(record->header ? new RFBand(record->header, RF_BAND_GROUP_HEADER) : nullptr),
-      m_trailer(record->trailer ? new RFBand(record->trailer, RF_BAND_GROUP_TRAILER) : nullptr)
+    : report_(report), record_(record),
+      header_(record->header ? rfMakeOwned<RFBand>(record->header, RF_BAND_GROUP_HEADER) : nullptr),
+      trailer_(
+          record->trailer ? rfMakeOwned<RFBand>(record->trailer, RF_BAND_GROUP_TRAILER) : nullptr)
 {
 }
 
-RFGroup::~RFGroup()
-{
-    delete m_header;
-    delete m_trailer;
-}
+RFGroup::~RFGroup() = default;
 
 int16_t RFGroup::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
@@ -291,22 +271,22 @@ int16_t RFGroup::Describe(RFParseContext* ctx, const WCHAR* attribute)
     switch (id) {
     case GK_HEADER_COLOR:
     case GK_TRAILER_COLOR:
-        DescribeValue(ctx, bandOf(m_record, id)->color);
+        DescribeValue(ctx, bandOf(record_, id)->color);
         return 1;
     case GK_HEADER_POINTER:
     case GK_TRAILER_POINTER:
-        DescribeValue(ctx, bandOf(m_record, id)->pointer);
+        DescribeValue(ctx, bandOf(record_, id)->pointer);
         return 1;
     case GK_HEADER_HEIGHT:
     case GK_TRAILER_HEIGHT:
-        DescribeLong(ctx, bandOf(m_record, id)->height);
+        DescribeLong(ctx, bandOf(record_, id)->height);
         return 1;
     case GK_HEADER_AUTOSIZE:
     case GK_TRAILER_AUTOSIZE:
-        DescribeYesNo(ctx, bandOf(m_record, id)->autosize != 0);
+        DescribeYesNo(ctx, bandOf(record_, id)->autosize != 0);
         return 1;
     case GK_HEADER_SUPPRESS:
-        DescribeYesNo(ctx, m_record->headerSuppress != 0);
+        DescribeYesNo(ctx, record_->headerSuppress != 0);
         return 1;
     default:
         return 0;
@@ -321,7 +301,7 @@ int16_t RFGroup::Modify(RFParseContext* ctx, const WCHAR* attribute)
     if (!rfReadEquals(ctx))
         return 0;
     int error = 0;
-    RFReportflow* report = m_report->object;
+    RFReportflow* report = report_->object;
     switch (id) {
     case GK_HEADER_COLOR:
     case GK_TRAILER_COLOR:
@@ -331,12 +311,12 @@ int16_t RFGroup::Modify(RFParseContext* ctx, const WCHAR* attribute)
         RFValueCell* cell = ParseAttrValue(ctx, &error, isColor ? RF_KIND_NUMBER : RF_KIND_POINTER);
         if (error || !cell)
             return 0;
-        RFBandRecord* band = bandOf(m_record, id);
+        RFBandRecord* band = bandOf(record_, id);
         RFValueCell** slot = isColor ? &band->color : &band->pointer;
         FreeValue(ctx, *slot);
         *slot = cell;
         if (!isColor)
-            m_report->stateA |= RF_A_BAND_POINTER;
+            report_->stateA |= RF_A_BAND_POINTER;
         ctx->repaint = 1;
         return 1;
     }
@@ -346,13 +326,13 @@ int16_t RFGroup::Modify(RFParseContext* ctx, const WCHAR* attribute)
         // A negative height is refused for every band.
         if (ParseSignedLong(ctx, &height) != 1 || height < 0)
             return 0;
-        bandOf(m_record, id)->height = height;
+        bandOf(record_, id)->height = height;
         ctx->relayout = 1;
         if (id == GK_HEADER_HEIGHT) {
             int32_t sum = 0;
-            for (RFGroupRecord* g = m_report->groups; g; g = g->next)
+            for (RFGroupRecord* g = report_->groups; g; g = g->next)
                 sum += g->header ? g->header->height : 0;
-            m_report->groupHeadersHeight = sum;
+            report_->groupHeadersHeight = sum;
         }
         return 1;
     }
@@ -363,11 +343,11 @@ int16_t RFGroup::Modify(RFParseContext* ctx, const WCHAR* attribute)
         if (error)
             return 0;
         if (id == GK_HEADER_SUPPRESS)
-            m_record->headerSuppress = value ? 1 : 0;
+            record_->headerSuppress = value ? 1 : 0;
         else
-            bandOf(m_record, id)->autosize = value ? 1 : 0;
+            bandOf(record_, id)->autosize = value ? 1 : 0;
         bool autosized = false, suppressed = false;
-        for (RFGroupRecord* g = m_report->groups; g; g = g->next) {
+        for (RFGroupRecord* g = report_->groups; g; g = g->next) {
             autosized = autosized || (g->header && g->header->autosize);
             suppressed = suppressed || g->headerSuppress;
         }
@@ -387,15 +367,15 @@ int16_t RFGroup::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFGroup::WriteClause(RFParseContext* ctx, int32_t level)
 {
-    const RFBandRecord* h = m_record->header;
-    const RFBandRecord* t = m_record->trailer;
+    const RFBandRecord* h = record_->header;
+    const RFBandRecord* t = record_->trailer;
     rfContextAppendFormat(ctx, "group(level=%d header.height=%d ", level, h ? h->height : 0);
     if (h && h->autosize)
         rfContextAppend(ctx, u"header.height.autosize=yes ");
     rfContextAppendFormat(ctx, "trailer.height=%d ", t ? t->height : 0);
     if (t && t->autosize)
         rfContextAppend(ctx, u"trailer.height.autosize=yes ");
-    if (m_record->headerSuppress)
+    if (record_->headerSuppress)
         rfContextAppend(ctx, u"header.suppress=yes ");
     rfContextAppend(ctx, u"by=(");
     WriteSyntax(ctx);
@@ -403,8 +383,8 @@ void RFGroup::WriteClause(RFParseContext* ctx, int32_t level)
 
 void RFGroup::WriteSyntax(RFParseContext* ctx)
 {
-    for (int16_t i = 0; i < m_record->keyCount; ++i) {
-        const RFValueCell* key = m_record->keys[i];
+    for (int16_t i = 0; i < record_->keyCount; ++i) {
+        const RFValueCell* key = record_->keys[i];
         WCHAR* escaped = EscapeText(ctx, key && key->source ? key->source : u"");
         rfContextAppend(ctx, u"\"");
         rfContextAppend(ctx, escaped ? escaped : u"");
@@ -413,15 +393,15 @@ void RFGroup::WriteSyntax(RFParseContext* ctx)
             memFree(ctx->context, escaped);
     }
     rfContextAppend(ctx, u" ) ");
-    if (const RFBandRecord* h = m_record->header) {
+    if (const RFBandRecord* h = record_->header) {
         WriteAttr(ctx, h->color, u"header.color");
         WriteAttr(ctx, h->pointer, u"header.pointer");
     }
-    if (const RFBandRecord* t = m_record->trailer) {
+    if (const RFBandRecord* t = record_->trailer) {
         WriteAttr(ctx, t->color, u"trailer.color");
         WriteAttr(ctx, t->pointer, u"trailer.pointer");
     }
-    if (const RFSortSpec* sort = m_record->sort) {
+    if (const RFSortSpec* sort = record_->sort) {
         rfContextAppend(ctx, u" sort=\" ");
         for (int16_t i = 0; i < sort->count; ++i) {
             const RFValueCell* cell = sort->keys[i].cell;
@@ -435,9 +415,9 @@ void RFGroup::WriteSyntax(RFParseContext* ctx)
         }
         rfContextAppend(ctx, u" \"");
     }
-    if (m_record->newPage)
+    if (record_->newPage)
         rfContextAppend(ctx, u"newpage=yes ");
-    if (m_record->resetPageCount)
+    if (record_->resetPageCount)
         rfContextAppend(ctx, u"resetpagecount=yes ");
     rfContextAppend(ctx, u")\r\n");
 }

@@ -6,26 +6,12 @@
 
 #include <cstdint>
 
+#include "engine/base/group_record.h"
+#include "engine/base/heap_owner.h"
 #include "engine/model/band.h"
 #include "engine/model/definition_object.h"
 
 struct RFReportRecord;
-struct RFSortSpec;
-
-struct RFGroupRecord {
-    RFGroupRecord* next;  // the next inner level
-    RFGroupRecord* previous;
-    RFBandRecord* header;
-    RFBandRecord* trailer;
-    RFSortSpec* sort;
-    void* expressions;  // kept by the expression engine
-    int16_t level;      // as given while parsing; the 0-based position afterwards
-    int16_t keyCount;
-    uint8_t newPage;
-    uint8_t resetPageCount;
-    uint8_t headerSuppress;
-    RFValueCell** keys;  // one cell per break key
-};
 
 class RFGroup : public RFVisualObject {
 public:
@@ -39,20 +25,19 @@ public:
     // The whole "group(" clause with the given level number.
     void WriteClause(RFParseContext* ctx, int32_t level);
 
-    RFGroupRecord* Record() const { return m_record; }
-    RFBand* HeaderBand() const { return m_header; }
-    RFBand* TrailerBand() const { return m_trailer; }
+    int32_t Accept(class RFVisitor* visitor);
+
+    RFGroupRecord* Record() const { return record_; }
+    RFBand* HeaderBand() const { return header_.get(); }
+    RFBand* TrailerBand() const { return trailer_.get(); }
 
 private:
-    RFReportRecord* m_report;
-    RFGroupRecord* m_record;
-    RFBand* m_header;
-    RFBand* m_trailer;
+    RFReportRecord* report_;
+    RFGroupRecord* record_;
+    RFOwner<RFBand> header_;
+    RFOwner<RFBand> trailer_;
 };
 
 int rfParseGroup(RFParseContext* ctx);
-// The header or trailer band record of the group at 0-based `level`.
-RFBandRecord* rfGroupBandByLevel(RFReportRecord* report, int32_t level, bool header);
-int32_t rfGroupCount(const RFReportRecord* report);
 
 void rfRegisterGroups();

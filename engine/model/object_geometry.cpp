@@ -3,18 +3,18 @@
 // answering the report's client size; the border widening of a control's
 // rectangle; the header bands' height; counts of controls by type.
 
-#include "engine/controls/control_record.h"
-#include "engine/controls/gob.h"
+#include "engine/base/control_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/visitor.h"
+#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/object_walk.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/band.h"
+#include "engine/model/control_object.h"
 #include "engine/model/group.h"
-#include "engine/model/group_breaks.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_scale.h"
-#include "engine/model/table_record.h"
-#include "engine/paint/visitor.h"
 #include "platform/display/system_metrics.h"
 #include "platform/window/window.h"
 
@@ -26,56 +26,59 @@ bool wholeArea(const RFObjectRecord* record) { return record->flags & RF_GOB_SIZ
 
 RECT RFReportflow::ClientArea() const
 {
-    RECT rect{0, 0, m_record->windowlessWidth, m_record->windowlessHeight};
-    if (m_record->window)
-        GetClientRect(m_record->window, &rect);
+    RECT rect{0, 0, record_->windowlessWidth, record_->windowlessHeight};
+    if (record_->window)
+        GetClientRect(record_->window, &rect);
     return rect;
 }
 
-RFGob* RFReportflow::GobOf(RFObjectRecord* record) { return static_cast<RFGob*>(FindGob(record)); }
+RFControlObject* RFReportflow::GobOf(RFObjectRecord* record)
+{
+    return static_cast<RFControlObject*>(FindGob(record));
+}
 
 int32_t RFReportflow::GobX(RFObjectRecord* record)
 {
-    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
-    return gob ? gob->X(m_record) : 0;
+    RFControlObject* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->X(record_) : 0;
 }
 
 int32_t RFReportflow::GobY(RFObjectRecord* record)
 {
     if (wholeArea(record))
         return ClientArea().bottom;
-    RFGob* gob = GobOf(record);
-    return gob ? gob->Y(m_record) : 0;
+    RFControlObject* gob = GobOf(record);
+    return gob ? gob->Y(record_) : 0;
 }
 
 int32_t RFReportflow::GobWidth(RFObjectRecord* record)
 {
-    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
-    return gob ? gob->Width(m_record) : 0;
+    RFControlObject* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->Width(record_) : 0;
 }
 
 int32_t RFReportflow::GobDefaultX(RFObjectRecord* record)
 {
-    RFGob* gob = GobOf(record);
-    return gob ? gob->DefaultX(m_record) : 0;
+    RFControlObject* gob = GobOf(record);
+    return gob ? gob->DefaultX(record_) : 0;
 }
 
 int32_t RFReportflow::GobDefaultWidth(RFObjectRecord* record)
 {
-    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
-    return gob ? gob->DefaultWidth(m_record) : 0;
+    RFControlObject* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->DefaultWidth(record_) : 0;
 }
 
 int32_t RFReportflow::GobSlideLeftX(RFObjectRecord* record, HDC dc, int32_t row)
 {
-    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
-    return gob ? gob->SlideLeftX(m_record, dc, row) : 0;
+    RFControlObject* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->SlideLeftX(record_, dc, row) : 0;
 }
 
 int32_t RFReportflow::GobSlideUpY(RFObjectRecord* record, HDC dc, int32_t row)
 {
-    RFGob* gob = wholeArea(record) ? nullptr : GobOf(record);
-    return gob ? gob->SlideUpY(m_record, dc, row) : 0;
+    RFControlObject* gob = wholeArea(record) ? nullptr : GobOf(record);
+    return gob ? gob->SlideUpY(record_, dc, row) : 0;
 }
 
 int32_t RFReportflow::GobAutoWidth(RFObjectRecord* record, HDC dc, int32_t row, int32_t x)
@@ -84,8 +87,8 @@ int32_t RFReportflow::GobAutoWidth(RFObjectRecord* record, HDC dc, int32_t row, 
         return ClientArea().right;
     if (record->state && (record->state->marks & RF_STATE_AUTO_WIDTH))
         return record->state->autoWidth;
-    RFGob* gob = GobOf(record);
-    return gob ? gob->AutosizeWidth(m_record, dc, row, x) : 0;
+    RFControlObject* gob = GobOf(record);
+    return gob ? gob->AutosizeWidth(record_, dc, row, x) : 0;
 }
 
 int32_t RFReportflow::GobHeight(
@@ -97,14 +100,14 @@ int32_t RFReportflow::GobHeight(
         // A label copy of a column shows the row its copy number further on.
         if (record->type == RF_GOB_COLUMN && record->state && record->state->labelCopy) {
             row += record->state->labelCopy;
-            RFDataBuffer* rows = m_record->table ? m_record->table->primary : nullptr;
+            RFDataBuffer* rows = record_->table ? record_->table->primary : nullptr;
             if (!rows || row < 0 || row >= rows->Count())
                 return 0;
         }
         return GobAutoHeight(record, dc, row);
     }
-    RFGob* gob = GobOf(record);
-    return gob ? gob->Height(m_record, dc, row, autosize, flag) : 0;
+    RFControlObject* gob = GobOf(record);
+    return gob ? gob->Height(record_, dc, row, autosize, flag) : 0;
 }
 
 int32_t RFReportflow::GobAutoHeight(RFObjectRecord* record, HDC dc, int32_t row)
@@ -114,8 +117,8 @@ int32_t RFReportflow::GobAutoHeight(RFObjectRecord* record, HDC dc, int32_t row)
     RFControlState* state = record->state;
     if (state && (state->marks & RF_STATE_AUTO_HEIGHT))
         return state->autoHeight;
-    RFGob* gob = GobOf(record);
-    int32_t height = gob ? gob->AutosizeHeight(m_record, dc, row) : 0;
+    RFControlObject* gob = GobOf(record);
+    int32_t height = gob ? gob->AutosizeHeight(record_, dc, row) : 0;
     if (height == -1)
         height = 0;
     // Only while the band is prepared does the cache stand for one row.
@@ -130,8 +133,8 @@ void RFReportflow::GobRect(RFObjectRecord* record, RECT* rect, int32_t yOffset)
 {
     if (wholeArea(record)) {
         *rect = ClientArea();
-    } else if (RFGob* gob = GobOf(record)) {
-        gob->BoundingRect(m_record, rect);
+    } else if (RFControlObject* gob = GobOf(record)) {
+        gob->BoundingRect(record_, rect);
         rect->bottom += rect->top;  // the fourth field held the height
     } else {
         *rect = RECT{-1, -1, -1, -1};
@@ -143,8 +146,8 @@ void RFReportflow::GobRect(RFObjectRecord* record, RECT* rect, int32_t yOffset)
 
 void RFReportflow::GobBorderRect(RFObjectRecord* record, RECT* rect)
 {
-    RFGob* gob = GobOf(record);
-    switch (gob ? gob->Border(m_record) : 0) {
+    RFControlObject* gob = GobOf(record);
+    switch (gob ? gob->Border(record_) : 0) {
     case 1:  // shadow box
         rect->left -= 1;
         rect->top -= 1;
@@ -172,30 +175,51 @@ void RFReportflow::GobBorderRect(RFObjectRecord* record, RECT* rect)
 int32_t RFReportflow::HeaderBandsHeight()
 {
     int32_t sum = 0;
-    for (const RFBandRecord* h = m_record->header; h; h = h->next) {
+    for (const RFBandRecord* h = record_->header; h; h = h->next) {
         int32_t height = h->autosize ? h->currentHeight : h->height;
-        sum += rfUnitsToPixelsY(rfReportUnitScale(m_record), height) + 1;
+        sum += rfUnitsToPixelsY(rfReportUnitScale(record_), height) + 1;
     }
     return sum;
 }
 
 int32_t RFReportflow::GroupHeadersHeight(int32_t row) const
 {
-    RFDataBuffer* rows = m_record->table ? m_record->table->primary : nullptr;
+    RFDataBuffer* rows = record_->table ? record_->table->primary : nullptr;
     if ((groupFlags & 0x80000000u) && rows && row >= 0 && row < rows->Count()) {
         // The layout keeps each level's header height in the row's break.
-        if (const RFGroupBreakRecord* br = rfGroupBreakOfRow(m_record, row);
-            br && br->beginLevels) {
+        if (const RFGroupBreakRecord* br = rfGroupBreakOfRow(record_, row); br && br->beginLevels) {
             int32_t sum = 0;
-            for (int32_t level = 0; level < rfGroupCount(m_record); ++level)
+            for (int32_t level = 0; level < rfGroupCount(record_); ++level)
                 sum += br->beginLevels[level];
             return sum;
         }
     }
-    return m_record->groupHeadersHeight;
+    return record_->groupHeadersHeight;
 }
 
 int32_t RFReportflow::Accept(RFVisitor* visitor) { return visitor->VisitReport(this); }
+
+int32_t RFGroup::Accept(RFVisitor* visitor) { return visitor->VisitGroup(this); }
+
+int32_t RFBand::Accept(RFVisitor* visitor)
+{
+    switch (Kind()) {
+    case RF_BAND_BACKGROUND:
+        return visitor->VisitBackground(this);
+    case RF_BAND_DETAIL:
+        return visitor->VisitDetail(this);
+    case RF_BAND_FOOTER:
+        return visitor->VisitFooter(this);
+    case RF_BAND_FOREGROUND:
+        return visitor->VisitForeground(this);
+    case RF_BAND_HEADER:
+        return visitor->VisitHeader(this);
+    case RF_BAND_SUMMARY:
+        return visitor->VisitSummary(this);
+    default:
+        return 1;
+    }
+}
 
 // Both walk the report's controls band by band as every control search does
 // (foreground first, background last).
@@ -206,7 +230,7 @@ int32_t RFReportflow::CountObjectsOfType(int16_t type) const
         int32_t n;
     } count{type, 0};
     rfFindObject(
-        m_record, &count,
+        record_, &count,
         [](RFReportRecord*, RFObjectRecord* o, void* data) {
             auto* c = static_cast<Count*>(data);
             c->n += o->type == c->type;
@@ -219,7 +243,7 @@ int32_t RFReportflow::CountObjectsOfType(int16_t type) const
 RFObjectRecord* RFReportflow::FirstObjectOfType(int16_t type) const
 {
     return rfFindObject(
-        m_record, &type,
+        record_, &type,
         [](RFReportRecord*, RFObjectRecord* o, void* data) {
             return int32_t{o->type == *static_cast<int16_t*>(data)};
         },
@@ -228,5 +252,5 @@ RFObjectRecord* RFReportflow::FirstObjectOfType(int16_t type) const
 
 bool RFReportflow::HasTabOrderControls() const
 {
-    return m_record->table && m_record->table->tabCount > 0;
+    return record_->table && record_->table->tabCount > 0;
 }

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/table_record.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
-#include "engine/model/table_record.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 #include "platform/kernel/time.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/model/keyword_table.h"
+#include "engine/base/keyword_table.h"
 
 enum RFReportAttribute : int16_t {
     RF_ATTR_ATTRIBUTES = 0,

@@ -2,23 +2,32 @@
 // bands, groups, table section, tree and property blocks, and the report
 // attributes themselves.
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/controls/crosstab_gob.h"
+#include "engine/base/crosstab_record.h"
+#include "engine/base/keyword_table.h"
+#include "engine/base/lexer.h"
+#include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
+#include "engine/base/table_record.h"
+#include "engine/base/token_readers.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_scale.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/select_services.h"
 #include "engine/model/sparse_list.h"
-#include "engine/model/table_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
-#include "engine/window/cell_selection.h"
 #include "platform/base/wide_string.h"
+#include "platform/gdi/gdi.h"
 #include "runtime/strings/context_strings.h"
 
 namespace {
@@ -188,796 +197,811 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-// Attributes that a request made on a crosstab report and answered by its
-// source report reads from the crosstab report itself.
-bool readFromCrosstab(int16_t id)
+// The report's state behind an attribute and how Describe, Modify and the
+// copy to a crosstab report treat it.  A row names one field: a number (32
+// or 16 bits), a bit of a flag word, or a text; rows with a describer or a
+// modifier of their own serve what no field says.
+struct Call {
+    RFReportflow* report;
+    RFReportRecord* r;
+    RFParseContext* ctx;
+    int16_t id;
+};
+
+using Handler = int16_t (*)(const Call& call);
+
+enum RowFlag : uint16_t {
+    kNoDescribe = 0x1,      // Modify only
+    kNoModify = 0x2,        // Describe only
+    kTruth = 0x4,           // the 16-bit field holds a truth value
+    kNotCrosstab = 0x8,     // a crosstab report refuses the Modify
+    kRepaint = 0x10,        // a Modify repaints
+    kRelayout = 0x20,       // a Modify lays the report out again
+    kStyle = 0x40,          // a Modify changes the processing style
+    kCopied = 0x80,         // a Modify of a crosstab's source is copied to it
+    kFromCrosstab = 0x100,  // a request answered by a crosstab's source reads the crosstab report
+};
+
+struct AttrRow {
+    int16_t id;
+    uint16_t flags = 0;
+    int32_t RFReportRecord::*number = nullptr;
+    int16_t RFReportRecord::*shortNumber = nullptr;
+    uint32_t RFReportRecord::*word = nullptr;
+    uint32_t mask = 0;
+    WCHAR* RFReportRecord::*text = nullptr;
+    // A text is described escaped with `none` for no text; plain without it.
+    const WCHAR* none = nullptr;
+    int32_t low = 0;
+    int32_t high = 0;
+    Handler describe = nullptr;
+    Handler modify = nullptr;
+};
+
+constexpr int32_t kMin = INT32_MIN;
+constexpr int32_t kMax = INT32_MAX;
+constexpr int32_t kShortMin = -32768;
+constexpr int32_t kShortMax = 32767;
+
+constexpr AttrRow number(
+    int16_t id, int32_t RFReportRecord::*field, int32_t low, int32_t high, uint16_t flags = 0)
 {
-    switch (id) {
-    case RF_ATTR_DATA:
-    case RF_ATTR_FONT_BIAS:
-    case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
-    case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
-    case RF_ATTR_VERTICALSCROLLMAXIMUM:
-    case RF_ATTR_HORIZONTALSCROLLPOSITION:
-    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
-    case RF_ATTR_HORIZONTALSCROLLSPLIT:
-    case RF_ATTR_VERTICALSCROLLPOSITION:
-    case RF_ATTR_FIRSTROWONPAGE:
-    case RF_ATTR_LASTROWONPAGE:
-    case RF_ATTR_SELECTED:
-    case RF_ATTR_SELECTED_DATA:
-    case RF_ATTR_STORAGE:
-    case RF_ATTR_STORAGEFULL:
-    case RF_ATTR_SYNTAX_DATA:
-        return true;
-    default:
-        return id >= RF_ATTR_HELP_TYPEID && id <= RF_ATTR_HELP_TYPEID_SETSORTEXPR;
-    }
+    return {.id = id, .flags = flags, .number = field, .low = low, .high = high};
 }
 
-// Answers attribute `id` from record `r` (the report's own, or the crosstab
-// report's for the attributes read from it).
-int16_t describeAttributeOf(
-    RFReportflow* report, RFReportRecord* r, RFParseContext* ctx, int16_t id)
+constexpr AttrRow number(
+    int16_t id, int16_t RFReportRecord::*field, int32_t low, int32_t high, uint16_t flags = 0)
 {
-    auto yes = [&](bool flag) {
-        RFObject::DescribeYesNo(ctx, flag);
-        return int16_t(0);
-    };
-    auto number = [&](int32_t value) {
-        RFObject::DescribeLong(ctx, value);
-        return int16_t(0);
-    };
-    switch (id) {
-    case RF_ATTR_ATTRIBUTES:
-        return describeAttributeNames(ctx);
-    case RF_ATTR_BANDS:
-        return rfDescribeBands(ctx);
-    case RF_ATTR_CROSSTAB_COLUMNS:
-    case RF_ATTR_CROSSTAB_ROWS:
-    case RF_ATTR_CROSSTAB_VALUES:
-    case RF_ATTR_CROSSTAB_SOURCENAMES: {
-        RFCrosstabRecord* crosstab = crosstabOf(report);
-        if (!crosstab)
-            return 1;
-        if (id == RF_ATTR_CROSSTAB_SOURCENAMES)
-            describePlain(ctx, crosstab->sourceNames);
-        else
-            RFObject::DescribeValue(ctx, crosstabCell(crosstab, id));
-        return 0;
-    }
-    case RF_ATTR_CROSSTAB_STATICMODE: {
-        RFReportRecord* owner = staticModeOwner(ctx, r);
-        if (!owner)
-            return 1;
-        return yes(owner->stateB & RF_B_CROSSTAB_STATIC);
-    }
-    case RF_ATTR_COLUMN_COUNT: {
-        int32_t count = 0;
-        for (int32_t c = 1; r->table && c < r->table->columnSlots; ++c)
-            count += (r->table->columns[c].flags & RF_COL_DROPPED) == 0;
-        return number(count);
-    }
-    case RF_ATTR_DATA:
-        return rfDescribeRowsText(ctx);
-    case RF_ATTR_OBJECTS:
-        return rfDescribeObjects(ctx, false);
-    case RF_ATTR_VISUALOBJECTS:
-        return rfDescribeObjects(ctx, true);
-    case RF_ATTR_OLE_CLIENT_CLASS:
-        describeEscaped(ctx, r->table ? r->table->oleClientClass : nullptr, u"?");
-        return 0;
-    case RF_ATTR_OLE_CLIENT_NAME:
-        describeEscaped(ctx, r->table ? r->table->oleClientName : nullptr, u"?");
-        return 0;
-    case RF_ATTR_QUERYSORT:
-        if (r->stateB & RF_B_QUERYSORT_NAME) {
-            RFObject::DescribeText(ctx, u"name");
-            return 0;
-        }
-        return yes(r->stateB & RF_B_QUERYSORT);
-    case RF_ATTR_RETRIEVE_ASNEEDED:
-        if (!r->table)
-            return 1;
-        return yes(r->table->flags & RF_TABLE_RETRIEVE_ASNEEDED);
-    case RF_ATTR_COLOR:
-        return number(r->color);
-    case RF_ATTR_FONT_BIAS:
-        return number(r->fontBias);
-    case RF_ATTR_GRID_COLUMNMOVE:
-        return yes(r->stateB & RF_B_GRID_COLUMNMOVE);
-    case RF_ATTR_GRID_LINES:
-        return number(r->gridLines);
-    case RF_ATTR_HELP_COMMAND:
-        return number(r->helpCommand);
-    case RF_ATTR_HELP_FILE:
-        describePlain(ctx, r->helpFile);
-        return 0;
-    case RF_ATTR_HELP_TYPEID:
-    case RF_ATTR_HELP_TYPEID_IMPORTFILE:
-    case RF_ATTR_HELP_TYPEID_RETRIEVE_ARGUMENT:
-    case RF_ATTR_HELP_TYPEID_RETRIEVE_CRITERIA:
-    case RF_ATTR_HELP_TYPEID_SAVEAS:
-    case RF_ATTR_HELP_TYPEID_SETCROSSTAB:
-    case RF_ATTR_HELP_TYPEID_SETFILTER:
-    case RF_ATTR_HELP_TYPEID_SETSORT:
-    case RF_ATTR_HELP_TYPEID_SETSORTEXPR:
-        describePlain(ctx, r->helpTypeIds[id - RF_ATTR_HELP_TYPEID]);
-        return 0;
-    case RF_ATTR_HIDEGRAYLINE:
-        return yes(r->stateC & RF_C_HIDEGRAYLINE);
-    case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[0]));
-    case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
-        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollMaximum[1]));
-    case RF_ATTR_VERTICALSCROLLMAXIMUM:
-        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollMaximum));
-    case RF_ATTR_HORIZONTALSCROLLPOSITION:
-        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[0]));
-    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
-        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hScrollPosition[1]));
-    case RF_ATTR_HORIZONTALSCROLLSPLIT:
-        return number(rfPixelsToUnitsX(rfReportUnitScale(r), r->hSplit));
-    case RF_ATTR_VERTICALSCROLLPOSITION:
-        return number(rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition));
-    case RF_ATTR_HTMLRF:
-        return yes(r->stateC & RF_C_HTMLRF);
-    case RF_ATTR_LABEL_COLUMNS:
-        return number(r->labelColumns);
-    case RF_ATTR_LABEL_COLUMNS_SPACING:
-        return number(r->labelColumnsSpacing);
-    case RF_ATTR_LABEL_ELLIPSE_HEIGHT:
-        return number(r->labelEllipseHeight);
-    case RF_ATTR_LABEL_ELLIPSE_WIDTH:
-        return number(r->labelEllipseWidth);
-    case RF_ATTR_LABEL_HEIGHT:
-        return number(r->labelHeight);
-    case RF_ATTR_LABEL_ROWS:
-        return number(r->labelRows);
-    case RF_ATTR_LABEL_ROWS_SPACING:
-        return number(r->labelRowsSpacing);
-    case RF_ATTR_LABEL_WIDTH:
-        return number(r->labelWidth);
-    case RF_ATTR_LABEL_NAME:
-        describeEscaped(ctx, r->labelName, u"?");
-        return 0;
-    case RF_ATTR_LABEL_SHAPE:
-        RFObject::DescribeText(ctx,
-            r->labelShape == 5       ? u"rectangle"
-                : r->labelShape == 3 ? u"oval"
-                                     : u"roundrectangle");
-        return 0;
-    case RF_ATTR_LABEL_SHEET:
-        return yes(r->labelSheet);
-    case RF_ATTR_LABEL_TOPDOWN:
-        return yes(r->labelTopDown);
-    case RF_ATTR_MESSAGE_TITLE:
-        describeEscaped(ctx, r->messageTitle, u"?");
-        return 0;
-    case RF_ATTR_NAME:
-    case RF_ATTR_TYPE:
-        RFObject::DescribeText(ctx, u"reportflow");
-        return 0;
-    case RF_ATTR_NESTED:
-        return yes(r->stateB & 0x02000000);
-    case RF_ATTR_NOUSERPROMPT:
-        return yes(r->stateB & RF_B_NO_MESSAGE_BOXES);
-    case RF_ATTR_POINTER:
-        RFObject::DescribeValue(ctx, r->pointer);
-        return 0;
-    case RF_ATTR_PRINT_BUTTONS:
-        return yes(r->stateC & RF_C_PRINT_BUTTONS);
-    case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
-        return yes(r->printFlags & RF_PRINT_CANUSEDEFAULT);
-    case RF_ATTR_PRINT_CLIPTEXT:
-        return yes(r->printFlags & RF_PRINT_CLIPTEXT);
-    case RF_ATTR_PRINT_COLLATE:
-        return yes(r->stateB & RF_B_PRINT_COLLATE);
-    case RF_ATTR_PRINT_COLOR:
-        return number(r->printColor);
-    case RF_ATTR_PRINT_COLUMNS:
-        return number(r->printColumns);
-    case RF_ATTR_PRINT_COLUMNS_WIDTH:
-        return number(r->printColumnsWidth);
-    case RF_ATTR_PRINT_COPIES:
-        if (r->printCopies < 1)
-            r->printCopies = 1;
-        return number(r->printCopies);
-    case RF_ATTR_PRINT_CUSTOMPAGE_LENGTH:
-        return number(r->customPageLength);
-    case RF_ATTR_PRINT_CUSTOMPAGE_WIDTH:
-        return number(r->customPageWidth);
-    case RF_ATTR_PRINT_DOCUMENTNAME:
-        describeEscaped(ctx, r->printDocumentName, u"?");
-        return 0;
-    case RF_ATTR_PRINT_DUPLEX:
-        return number(r->printDuplex);
-    case RF_ATTR_PRINT_FILENAME:
-        describeEscaped(ctx, r->printFileName, u"");
-        return 0;
-    case RF_ATTR_PRINT_PAGE_RANGE:
-        describeEscaped(ctx, r->printPageRange, u"");
-        return 0;
-    case RF_ATTR_PRINT_MARGIN_BOTTOM:
-        return number(r->printMarginBottom);
-    case RF_ATTR_PRINT_MARGIN_LEFT:
-        return number(r->printMarginLeft);
-    case RF_ATTR_PRINT_MARGIN_RIGHT:
-        return number(r->printMarginRight);
-    case RF_ATTR_PRINT_MARGIN_TOP:
-        return number(r->printMarginTop);
-    case RF_ATTR_PRINT_ORIENTATION:
-        return number(r->printOrientation);
-    case RF_ATTR_PRINT_OVERRIDEPRINTJOB:
-        return yes(r->printFlags & RF_PRINT_OVERRIDEJOB);
-    case RF_ATTR_PRINT_PAGE_RANGEINCLUDE:
-        return number(r->printPageRangeInclude);
-    case RF_ATTR_PRINT_PAPER_SIZE:
-        return number(r->printPaperSize);
-    case RF_ATTR_PRINT_PAPER_SOURCE:
-        return number(r->printPaperSource);
-    case RF_ATTR_PRINT_PREVIEW:
-        return yes(r->stateA & RF_A_PRINT_PREVIEW);
-    case RF_ATTR_PRINT_PREVIEW_BUTTONS:
-        return yes(r->stateC & RF_C_PREVIEW_BUTTONS);
-    case RF_ATTR_PRINT_PREVIEW_OUTLINE:
-        return yes(r->stateC & RF_C_PREVIEW_OUTLINE);
-    case RF_ATTR_PRINT_PREVIEW_RULERS:
-        return yes(r->stateA & RF_A_PREVIEW_RULERS);
-    case RF_ATTR_PRINT_PREVIEW_ZOOM:
-        return number(r->previewZoom ? r->previewZoom : 100);
-    case RF_ATTR_PRINT_PRINTERNAME:
-    case RF_ATTR_PRINTER: {
-        const WCHAR* name = r->printerInUse ? r->printerInUse : r->printerName;
-        RFObject::DescribeText(ctx, name && *name ? name : u"?");
-        return 0;
-    }
-    case RF_ATTR_PRINT_PROMPT:
-        return yes(r->stateB & RF_B_PRINT_PROMPT);
-    case RF_ATTR_PRINT_QUALITY:
-        return number(r->printQuality);
-    case RF_ATTR_PRINT_SCALE:
-        return number(r->printScale);
-    case RF_ATTR_PROCESSING:
-        return number(r->processing);
-    case RF_ATTR_QUERYMODE:
-        return yes(r->stateA & RF_A_QUERYMODE);
-    case RF_ATTR_READONLY:
-        return yes(r->stateA & RF_A_READONLY);
-    case RF_ATTR_REPLACETABWITHSPACE:
-        return yes(r->stateC & RF_C_REPLACETAB);
-    case RF_ATTR_ROW_RESIZE:
-        return number(r->rowResize);
-    case RF_ATTR_ROWS_PER_DETAIL:
-        return number(r->rowsPerDetail);
-    case RF_ATTR_SCROLLBYPAGE:
-        return yes(r->stateC & RF_C_SCROLLBYPAGE);
-    case RF_ATTR_SELECTED_MOUSE:
-        return yes(r->stateA & RF_A_SELECTED_MOUSE);
-    case RF_ATTR_SELECTED:
-    case RF_ATTR_SELECTED_DATA: {
-        WCHAR* text = id == RF_ATTR_SELECTED ? rfSelectionDescribe(r) : rfSelectionData(r);
-        if (!text)
-            return 1;
-        RFObject::DescribeText(ctx, text);
-        memFree(r->context, text);
-        return 0;
-    }
-    case RF_ATTR_SHOWDEFINITION:
-        return yes(r->stateA & RF_A_SHOWDEFINITION);
-    case RF_ATTR_SPARSE:
-        describePlain(ctx, r->sparseNames);
-        return 0;
-    case RF_ATTR_STORAGE:
-    case RF_ATTR_STORAGEFULL:
-        return describeStorage(ctx, id);
-    case RF_ATTR_STORAGEPAGESIZE: {
-        int16_t setting = r->storagePageSize;
-        RFObject::DescribeText(ctx,
-            setting == 2       ? u"large"
-                : setting == 1 ? u"medium"
-                               : u"default");
-        return 0;
-    }
-    case RF_ATTR_SYNTAX:
-        return describeSyntax(report, ctx);
-    case RF_ATTR_SYNTAX_MODIFIED:
-        return yes(r->stateA & RF_A_SYNTAX_MODIFIED);
-    case RF_ATTR_SYNTAX_DATA:
-        return rfWriteData(ctx);
-    case RF_ATTR_TIMER_INTERVAL:
-        return number(r->timerInterval);
-    case RF_ATTR_UNITS:
-        return number(r->units);
-    case RF_ATTR_ZOOM:
-        return number(r->zoom ? r->zoom : 100);
-    default:
+    return {.id = id, .flags = flags, .shortNumber = field, .low = low, .high = high};
+}
+
+constexpr AttrRow flag(
+    int16_t id, uint32_t RFReportRecord::*word, uint32_t mask, uint16_t flags = 0)
+{
+    return {.id = id, .flags = flags, .word = word, .mask = mask};
+}
+
+constexpr AttrRow text(
+    int16_t id, WCHAR* RFReportRecord::*field, const WCHAR* none, uint16_t flags = 0)
+{
+    return {.id = id, .flags = flags, .text = field, .none = none};
+}
+
+constexpr AttrRow own(int16_t id, Handler describe, Handler modify, uint16_t flags = 0)
+{
+    return {.id = id, .flags = flags, .describe = describe, .modify = modify};
+}
+
+// Generic answers and readers.
+
+int16_t yes(const Call& c, bool on)
+{
+    RFObject::DescribeYesNo(c.ctx, on);
+    return 0;
+}
+
+int16_t answerNumber(const Call& c, int32_t value)
+{
+    RFObject::DescribeLong(c.ctx, value);
+    return 0;
+}
+
+int16_t readLongIn(const Call& c, int32_t low, int32_t high, int32_t* value)
+{
+    return RFObject::ParseSignedLong(c.ctx, value) == 1 && *value >= low && *value <= high ? 0 : 1;
+}
+
+int16_t readTruth(const Call& c, bool* on)
+{
+    int error = 0;
+    int16_t value = RFObject::ParseBoolean(c.ctx, &error);
+    *on = value != 0;
+    return error ? 1 : 0;
+}
+
+int16_t readBit(const Call& c, uint32_t* word, uint32_t mask)
+{
+    bool on = false;
+    if (readTruth(c, &on) != 0)
         return 1;
+    *word = on ? (*word | mask) : (*word & ~mask);
+    return 0;
+}
+
+int16_t readText(const Call& c, WCHAR** field)
+{
+    WCHAR* s = rfReadString(c.ctx);
+    if (!s)
+        return 1;
+    memFree(c.r->context, *field);
+    *field = s;
+    return 0;
+}
+
+// Own describers.
+
+int16_t describeNames(const Call& c) { return describeAttributeNames(c.ctx); }
+int16_t describeBands(const Call& c) { return rfDescribeBands(c.ctx); }
+int16_t describeRows(const Call& c) { return rfDescribeRowsText(c.ctx); }
+int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
+int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
+int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
+int16_t describeWritten(const Call& c) { return describeSyntax(c.report, c.ctx); }
+int16_t describeStorageOf(const Call& c) { return describeStorage(c.ctx, c.id); }
+
+int16_t describeCrosstabList(const Call& c)
+{
+    RFCrosstabRecord* crosstab = crosstabOf(c.report);
+    if (!crosstab)
+        return 1;
+    if (c.id == RF_ATTR_CROSSTAB_SOURCENAMES)
+        describePlain(c.ctx, crosstab->sourceNames);
+    else
+        RFObject::DescribeValue(c.ctx, crosstabCell(crosstab, c.id));
+    return 0;
+}
+
+int16_t describeStaticMode(const Call& c)
+{
+    RFReportRecord* owner = staticModeOwner(c.ctx, c.r);
+    return owner ? yes(c, owner->stateB & RF_B_CROSSTAB_STATIC) : int16_t(1);
+}
+
+int16_t describeColumnCount(const Call& c)
+{
+    int32_t count = 0;
+    for (int32_t i = 1; c.r->table && i < c.r->table->columnSlots; ++i)
+        count += (c.r->table->columns[i].flags & RF_COL_DROPPED) == 0;
+    return answerNumber(c, count);
+}
+
+int16_t describeOleClient(const Call& c)
+{
+    const RFTableRecord* table = c.r->table;
+    const WCHAR* text = !table             ? nullptr
+        : c.id == RF_ATTR_OLE_CLIENT_CLASS ? table->oleClientClass
+                                           : table->oleClientName;
+    describeEscaped(c.ctx, text, u"?");
+    return 0;
+}
+
+int16_t describeQuerySort(const Call& c)
+{
+    if (c.r->stateB & RF_B_QUERYSORT_NAME) {
+        RFObject::DescribeText(c.ctx, u"name");
+        return 0;
+    }
+    return yes(c, c.r->stateB & RF_B_QUERYSORT);
+}
+
+int16_t describeRetrieveAsNeeded(const Call& c)
+{
+    return c.r->table ? yes(c, c.r->table->flags & RF_TABLE_RETRIEVE_ASNEEDED) : int16_t(1);
+}
+
+int16_t describeHelpTypeId(const Call& c)
+{
+    describePlain(c.ctx, c.r->helpTypeIds[c.id - RF_ATTR_HELP_TYPEID]);
+    return 0;
+}
+
+// The scroll maxima and positions are kept in pixels and answered in units.
+int16_t describeScroll(const Call& c)
+{
+    const RFReportRecord* r = c.r;
+    const RFUnitScale scale = rfReportUnitScale(r);
+    switch (c.id) {
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM:
+        return answerNumber(c, rfPixelsToUnitsX(scale, r->hScrollMaximum[0]));
+    case RF_ATTR_HORIZONTALSCROLLMAXIMUM2:
+        return answerNumber(c, rfPixelsToUnitsX(scale, r->hScrollMaximum[1]));
+    case RF_ATTR_VERTICALSCROLLMAXIMUM:
+        return answerNumber(c, rfPixelsToUnitsY(scale, r->vScrollMaximum));
+    case RF_ATTR_HORIZONTALSCROLLPOSITION:
+        return answerNumber(c, rfPixelsToUnitsX(scale, r->hScrollPosition[0]));
+    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
+        return answerNumber(c, rfPixelsToUnitsX(scale, r->hScrollPosition[1]));
+    case RF_ATTR_HORIZONTALSCROLLSPLIT:
+        return answerNumber(c, rfPixelsToUnitsX(scale, r->hSplit));
+    default:
+        return answerNumber(c, rfPixelsToUnitsY(scale, r->vScrollPosition));
     }
 }
 
-// Copies a colour, label or print setting (and "nouserprompt") that a
-// Modify gave the source report of a crosstab to the crosstab report too;
-// false for an attribute that is not carried over.
-bool copyToCrosstab(int16_t id, const RFReportRecord* from, RFReportRecord* to)
+// The rows the view shows, numbered from 1 within the row count.
+int16_t describeRowOnPage(const Call& c)
 {
-    auto text = [&](WCHAR* RFReportRecord::*field) {
-        WCHAR* copy = from->*field ? osStrDup(to->context, from->*field, nullptr) : nullptr;
-        if (copy || !(from->*field)) {  // else the crosstab report keeps its old text
-            memFree(to->context, to->*field);
-            to->*field = copy;
-        }
-        return true;
-    };
-    auto same = [&](auto RFReportRecord::*field) {
-        to->*field = from->*field;
-        return true;
-    };
-    auto bits = [&](uint32_t RFReportRecord::*word, uint32_t mask) {
-        to->*word = (to->*word & ~mask) | (from->*word & mask);
-        return true;
-    };
-    switch (id) {
-    case RF_ATTR_COLOR:
-        return same(&RFReportRecord::color);
-    case RF_ATTR_NOUSERPROMPT:
-        return bits(&RFReportRecord::stateB, RF_B_NO_MESSAGE_BOXES);
-    case RF_ATTR_LABEL_NAME:
-        return text(&RFReportRecord::labelName);
-    case RF_ATTR_LABEL_WIDTH:
-        return same(&RFReportRecord::labelWidth);
-    case RF_ATTR_LABEL_HEIGHT:
-        return same(&RFReportRecord::labelHeight);
-    case RF_ATTR_LABEL_COLUMNS:
-        return same(&RFReportRecord::labelColumns);
-    case RF_ATTR_LABEL_COLUMNS_SPACING:
-        return same(&RFReportRecord::labelColumnsSpacing);
-    case RF_ATTR_LABEL_ROWS:
-        return same(&RFReportRecord::labelRows);
-    case RF_ATTR_LABEL_ROWS_SPACING:
-        return same(&RFReportRecord::labelRowsSpacing);
-    case RF_ATTR_LABEL_TOPDOWN:
-        return same(&RFReportRecord::labelTopDown);
-    case RF_ATTR_LABEL_SHAPE:
-        return same(&RFReportRecord::labelShape);
-    case RF_ATTR_LABEL_SHEET:
-        return same(&RFReportRecord::labelSheet);
-    case RF_ATTR_LABEL_ELLIPSE_HEIGHT:
-        return same(&RFReportRecord::labelEllipseHeight);
-    case RF_ATTR_LABEL_ELLIPSE_WIDTH:
-        return same(&RFReportRecord::labelEllipseWidth);
-    case RF_ATTR_PRINT_DOCUMENTNAME:
-        return text(&RFReportRecord::printDocumentName);
-    case RF_ATTR_PRINT_PRINTERNAME:
-    case RF_ATTR_PRINTER:
-        return text(&RFReportRecord::printerName);
-    case RF_ATTR_PRINT_FILENAME:
-        return text(&RFReportRecord::printFileName);
-    case RF_ATTR_PRINT_PAGE_RANGE:
-        return text(&RFReportRecord::printPageRange);
-    case RF_ATTR_PRINT_BUTTONS:
-        return bits(&RFReportRecord::stateC, RF_C_PRINT_BUTTONS);
-    case RF_ATTR_PRINT_PREVIEW_BUTTONS:
-        return bits(&RFReportRecord::stateC, RF_C_PREVIEW_BUTTONS);
-    case RF_ATTR_PRINT_PREVIEW_OUTLINE:
-        return bits(&RFReportRecord::stateC, RF_C_PREVIEW_OUTLINE);
-    case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
-        return bits(&RFReportRecord::printFlags, RF_PRINT_CANUSEDEFAULT);
-    case RF_ATTR_PRINT_CLIPTEXT:
-        return bits(&RFReportRecord::printFlags, RF_PRINT_CLIPTEXT);
-    case RF_ATTR_PRINT_OVERRIDEPRINTJOB:
-        return bits(&RFReportRecord::printFlags, RF_PRINT_OVERRIDEJOB);
-    case RF_ATTR_PRINT_COLLATE:
-        return bits(&RFReportRecord::stateB, RF_B_PRINT_COLLATE);
-    case RF_ATTR_PRINT_PROMPT:
-        return bits(&RFReportRecord::stateB, RF_B_PRINT_PROMPT);
-    case RF_ATTR_PRINT_PREVIEW_RULERS:
-        return bits(&RFReportRecord::stateA, RF_A_PREVIEW_RULERS);
-    case RF_ATTR_PRINT_PREVIEW_ZOOM:
-        return same(&RFReportRecord::previewZoom);
-    case RF_ATTR_PRINT_MARGIN_LEFT:
-        return same(&RFReportRecord::printMarginLeft);
-    case RF_ATTR_PRINT_MARGIN_RIGHT:
-        return same(&RFReportRecord::printMarginRight);
-    case RF_ATTR_PRINT_MARGIN_TOP:
-        return same(&RFReportRecord::printMarginTop);
-    case RF_ATTR_PRINT_MARGIN_BOTTOM:
-        return same(&RFReportRecord::printMarginBottom);
-    case RF_ATTR_PRINT_ORIENTATION:
-        return same(&RFReportRecord::printOrientation);
-    case RF_ATTR_PRINT_PAPER_SIZE:
-        return same(&RFReportRecord::printPaperSize);
-    case RF_ATTR_PRINT_PAPER_SOURCE:
-        return same(&RFReportRecord::printPaperSource);
-    case RF_ATTR_PRINT_COLOR:
-        return same(&RFReportRecord::printColor);
-    case RF_ATTR_PRINT_COPIES:
-        return same(&RFReportRecord::printCopies);
-    case RF_ATTR_PRINT_DUPLEX:
-        return same(&RFReportRecord::printDuplex);
-    case RF_ATTR_PRINT_QUALITY:
-        return same(&RFReportRecord::printQuality);
-    case RF_ATTR_PRINT_SCALE:
-        return same(&RFReportRecord::printScale);
-    case RF_ATTR_PRINT_PAGE_RANGEINCLUDE:
-        return same(&RFReportRecord::printPageRangeInclude);
-    case RF_ATTR_PRINT_COLUMNS:
-        return same(&RFReportRecord::printColumns);
-    case RF_ATTR_PRINT_COLUMNS_WIDTH:
-        return same(&RFReportRecord::printColumnsWidth);
-    case RF_ATTR_PRINT_CUSTOMPAGE_WIDTH:
-        return same(&RFReportRecord::customPageWidth);
-    case RF_ATTR_PRINT_CUSTOMPAGE_LENGTH:
-        return same(&RFReportRecord::customPageLength);
-    default:
-        return false;
+    const RFReportRecord* r = c.r;
+    const int32_t count = r->table && r->table->primary ? r->table->primary->Count() : 0;
+    int32_t row = 1;
+    if (const RFOutputState* output = r->output)
+        row =
+            (c.id == RF_ATTR_FIRSTROWONPAGE ? output->firstVisibleRow : output->lastVisibleRow) + 1;
+    return answerNumber(c, std::clamp(row, std::min(count, 1), count));
+}
+
+int16_t describeLabelShape(const Call& c)
+{
+    RFObject::DescribeText(c.ctx,
+        c.r->labelShape == 5       ? u"rectangle"
+            : c.r->labelShape == 3 ? u"oval"
+                                   : u"roundrectangle");
+    return 0;
+}
+
+int16_t describeKind(const Call& c)
+{
+    RFObject::DescribeText(c.ctx, u"reportflow");
+    return 0;
+}
+
+int16_t describePointer(const Call& c)
+{
+    RFObject::DescribeValue(c.ctx, c.r->pointer);
+    return 0;
+}
+
+int16_t describeCopies(const Call& c)
+{
+    if (c.r->printCopies < 1)
+        c.r->printCopies = 1;
+    return answerNumber(c, c.r->printCopies);
+}
+
+// A zoom of 0 is the default, 100.
+int16_t describeZoom(const Call& c)
+{
+    int16_t zoom = c.id == RF_ATTR_ZOOM ? c.r->zoom : c.r->previewZoom;
+    return answerNumber(c, zoom ? zoom : 100);
+}
+
+int16_t describePrinter(const Call& c)
+{
+    // The printer in use when its DC can be had.
+    const WCHAR* name = nullptr;
+    if (HDC dc = c.r->object ? c.r->object->PrinterDC(0) : nullptr) {
+        DeleteDC(dc);
+        name = c.r->print ? c.r->print->device : nullptr;
     }
+    RFObject::DescribeText(c.ctx, name && *name ? name : u"?");
+    return 0;
+}
+
+int16_t describeSelected(const Call& c)
+{
+    const RFCellSelectionHooks& selection = rfCellSelectionHooks();
+    WCHAR* text = c.id == RF_ATTR_SELECTED ? selection.describe(c.r) : selection.data(c.r);
+    if (!text)
+        return 1;
+    RFObject::DescribeText(c.ctx, text);
+    memFree(c.r->context, text);
+    return 0;
+}
+
+int16_t describePageSize(const Call& c)
+{
+    int16_t setting = c.r->storagePageSize;
+    RFObject::DescribeText(c.ctx, setting == 2 ? u"large" : setting == 1 ? u"medium" : u"default");
+    return 0;
+}
+
+// Own modifiers.
+
+int16_t modifyCrosstabList(const Call& c)
+{
+    RFCrosstabRecord* definition = crosstabOf(c.report);
+    if (!definition)
+        return 1;
+    int error = 0;
+    RFValueCell* cell = RFObject::ParseAttrValue(c.ctx, &error, kRFCrosstabListKind);
+    if (error || !cell)
+        return 1;
+    RFValueCell*& slot = crosstabCell(definition, c.id);
+    RFObject::FreeValue(c.ctx, slot);
+    slot = cell;
+    c.ctx->crosstabRebuild = 1;
+    return 0;
+}
+
+int16_t modifySourceNames(const Call& c)
+{
+    RFParseContext* ctx = c.ctx;
+    RFCrosstabRecord* definition = crosstabOf(c.report);
+    if (!definition || readText(c, &definition->sourceNames) != 0)
+        return 1;
+    // The crosstab report answered by this one keeps a copy.
+    RFReportflow* other = ctx->crosstabRecord ? ctx->crosstabRecord->object : nullptr;
+    if (RFCrosstabRecord* copy = other ? crosstabOf(other) : nullptr; copy && copy != definition) {
+        memFree(ctx->crosstabRecord->context, copy->sourceNames);
+        copy->sourceNames =
+            osStrDup(ctx->crosstabRecord->context, definition->sourceNames, nullptr);
+    }
+    ctx->crosstabRebuild = 1;
+    return 0;
+}
+
+int16_t modifyStaticMode(const Call& c)
+{
+    RFReportRecord* owner = staticModeOwner(c.ctx, c.r);
+    if (!owner || readBit(c, &owner->stateB, RF_B_CROSSTAB_STATIC) != 0)
+        return 1;
+    // The crosstab is computed again in its new mode: the statements after
+    // this one are not applied.
+    c.ctx->stop = 1;
+    return 0;
+}
+
+int16_t modifyCrosstabMode(const Call& c)
+{
+    RFCrosstabRecord* definition = crosstabOf(c.report);
+    bool on = false;
+    if (readTruth(c, &on) != 0 || !definition)
+        return 1;
+    // Only switching a static crosstab to a dynamic one is allowed.
+    const bool dynamic = c.id == RF_ATTR_CROSSTAB_DYNAMIC ? on : !on;
+    if (definition->mark || !dynamic)
+        return 1;
+    definition->mark = 1;
+    c.ctx->crosstabRebuild = 1;
+    return 0;
+}
+
+int16_t modifyHelpTypeId(const Call& c)
+{
+    return readText(c, &c.r->helpTypeIds[c.id - RF_ATTR_HELP_TYPEID]);
+}
+
+int16_t modifyLabelShape(const Call& c)
+{
+    RFToken* word = rfLexGetToken(c.ctx->lexer, TK_NAME);
+    int16_t shape = -1;
+    if (word) {
+        const WCHAR* t = word->text();
+        shape = crt::_wcsicmp(t, u"rectangle") == 0                                 ? 5
+            : crt::_wcsicmp(t, u"roundrectangle") == 0                              ? 6
+            : (crt::_wcsicmp(t, u"oval") == 0 || crt::_wcsicmp(t, u"ellipse") == 0) ? 3
+                                                                                    : -1;
+        rfTokenRelease(c.ctx->lexer->context, word);
+    }
+    if (shape < 0)
+        return 1;
+    c.r->labelShape = shape;
+    return 0;
+}
+
+int16_t modifyPointer(const Call& c)
+{
+    int error = 0;
+    RFValueCell* cell = RFObject::ParseAttrValue(c.ctx, &error, RF_KIND_POINTER);
+    if (!cell)
+        return 1;
+    RFObject::FreeValue(c.ctx, c.r->pointer);
+    c.r->pointer = cell;
+    c.ctx->repaint = 1;
+    return 0;
+}
+
+int16_t modifyOleClient(const Call& c)
+{
+    RFTableRecord* table = c.r->table;
+    if (!table)
+        return 1;
+    return readText(
+        c, c.id == RF_ATTR_OLE_CLIENT_CLASS ? &table->oleClientClass : &table->oleClientName);
+}
+
+int16_t modifyRetrieveAsNeeded(const Call& c)
+{
+    return c.r->table ? readBit(c, &c.r->table->flags, RF_TABLE_RETRIEVE_ASNEEDED) : int16_t(1);
+}
+
+// Copies 0 are taken as 1.
+int16_t modifyCopies(const Call& c)
+{
+    int32_t v = 0;
+    if (readLongIn(c, 0, kShortMax, &v) != 0)
+        return 1;
+    c.r->printCopies = static_cast<int16_t>(v == 0 ? 1 : v);
+    return 0;
+}
+
+// The preview of a window-less or label report cannot be turned off.
+int16_t modifyPreview(const Call& c)
+{
+    RFReportRecord* r = c.r;
+    bool on = false;
+    if (readTruth(c, &on) != 0)
+        return 1;
+    bool was = r->stateA & RF_A_PRINT_PREVIEW;
+    if (was && !on &&
+        ((r->reportFlags & RF_REPORT_WINDOWLESS) || r->processing == RF_PROCESSING_LABEL))
+        return 1;
+    r->stateA = on ? (r->stateA | RF_A_PRINT_PREVIEW) : (r->stateA & ~RF_A_PRINT_PREVIEW);
+    c.ctx->relayout = 1;
+    return 0;
+}
+
+int16_t modifyPreviewZoom(const Call& c)
+{
+    int32_t v = 0;
+    if (readLongIn(c, kMin, 32000, &v) != 0)
+        return 1;
+    c.r->previewZoom = static_cast<int16_t>(v < kShortMin ? kShortMin : v);
+    // A negative zoom asks the preview to fit the page into the view.
+    c.r->stateA = v < 0 ? c.r->stateA | RF_A_PREVIEW_FIT : c.r->stateA & ~RF_A_PREVIEW_FIT;
+    return 0;
+}
+
+// Positions are kept in pixels; the view scrolls to them when it paints.
+int16_t modifyScroll(const Call& c)
+{
+    RFReportRecord* r = c.r;
+    int32_t* field = c.id == RF_ATTR_HORIZONTALSCROLLPOSITION ? &r->hScrollPosition[0]
+        : c.id == RF_ATTR_HORIZONTALSCROLLPOSITION2           ? &r->hScrollPosition[1]
+        : c.id == RF_ATTR_HORIZONTALSCROLLSPLIT               ? &r->hSplit
+                                                              : &r->vScrollPosition;
+    c.ctx->repaint = 1;
+    int32_t v = 0;
+    if (readLongIn(c, 0, kMax, &v) != 0)
+        return 1;
+    RFUnitScale scale = rfReportUnitScale(r);
+    *field = c.id == RF_ATTR_VERTICALSCROLLPOSITION ? rfUnitsToPixelsY(scale, v)
+                                                    : rfUnitsToPixelsX(scale, v);
+    return 0;
+}
+
+int16_t modifySelected(const Call& c)
+{
+    WCHAR* selection = rfReadString(c.ctx);
+    if (!selection)
+        return 1;
+    const bool accepted = rfCellSelectionHooks().set(c.r, selection);
+    memFree(c.r->context, selection);
+    return accepted ? 0 : 1;
+}
+
+int16_t modifySparse(const Call& c)
+{
+    RFReportRecord* r = c.r;
+    if (readText(c, &r->sparseNames) != 0)
+        return 1;
+    // The objects of the old list show their values again.
+    for (int16_t i = 0; i < r->sparseCount; ++i)
+        r->sparseList[i]->flags &= static_cast<uint16_t>(~RF_GOB_SUPPRESSED);
+    rfRebuildSparseList(r);
+    c.ctx->repaint = 1;
+    return 0;
+}
+
+int16_t modifyPageSize(const Call& c)
+{
+    RFToken* word = rfLexGetToken(c.ctx->lexer, TK_NAME);
+    if (!word)
+        word = rfLexGetToken(c.ctx->lexer, TK_STRING);
+    if (!word)
+        return 1;
+    const WCHAR* t = word->text();
+    int setting = crt::_wcsicmp(t, u"large") == 0 ? 2
+        : crt::_wcsicmp(t, u"medium") == 0        ? 1
+        : crt::_wcsicmp(t, u"default") == 0       ? 0
+                                                  : -1;
+    rfTokenRelease(c.ctx->lexer->context, word);
+    if (setting < 0)
+        return 1;
+    memContextControl(c.r->context, nullptr, setting);
+    c.r->storagePageSize = static_cast<int16_t>(setting);
+    return 0;
+}
+
+// QueryMode, QuerySort and QueryClear: refused for the label, composite and
+// crosstab styles, a nested placeholder with its parent, more than one row
+// per line and a data source that is no SQL select, and without query mode.
+int16_t modifyQuery(const Call& c)
+{
+    RFReportRecord* r = c.r;
+    RFParseContext* ctx = c.ctx;
+    RFToken* word = rfLexGetToken(ctx->lexer, TK_NAME);
+    if (!word)
+        word = rfLexGetToken(ctx->lexer, TK_STRING);
+    if (!word)
+        return 1;
+    const bool byName = c.id == RF_ATTR_QUERYSORT && crt::_wcsicmp(word->text(), u"name") == 0;
+    const int16_t truth = byName ? 1 : rfKeywordSearch(word->text(), kRFTruthWords, 4);
+    rfTokenRelease(ctx->lexer->context, word);
+    const RFSelectServices* services = rfSelectServices();
+    const bool placeholder = (r->stateB & RF_B_NESTED) && r->nestedLink;
+    if (truth < 0 || !services || !r->table || (r->processing >= 2 && r->processing <= 4) ||
+        placeholder || r->rowsPerDetail > 1 || r->table->retrieveKind != RF_RETRIEVE_SELECT)
+        return 1;
+    const bool on = truth != 0;
+    if (c.id == RF_ATTR_QUERYMODE) {
+        if (on != ((r->stateA & RF_A_QUERYMODE) != 0) && services->toggleQueryMode(r, 1) != 1)
+            return 1;
+    } else if (c.id == RF_ATTR_QUERYSORT) {
+        r->stateB = byName ? (r->stateB | RF_B_QUERYSORT_NAME) : (r->stateB & ~RF_B_QUERYSORT_NAME);
+        if (on != ((r->stateB & RF_B_QUERYSORT) != 0))
+            services->querySortToggle(r);
+    } else if (on) {
+        services->queryClear(r);
+    }
+    ctx->repaint = 1;
+    return 0;
+}
+
+// An interval of 0 is the default, a minute.
+int16_t modifyTimer(const Call& c)
+{
+    int32_t v = 0;
+    if (readLongIn(c, kMin, kMax, &v) != 0)
+        return 1;
+    c.r->timerInterval = v == 0 ? 60000 : v;
+    return 0;
+}
+
+using R = RFReportRecord;
+
+// clang-format off
+constexpr AttrRow kRows[] = {
+    own(RF_ATTR_ATTRIBUTES, describeNames, nullptr),
+    own(RF_ATTR_BANDS, describeBands, nullptr),
+    own(RF_ATTR_CROSSTAB_COLUMNS, describeCrosstabList, modifyCrosstabList),
+    own(RF_ATTR_CROSSTAB_ROWS, describeCrosstabList, modifyCrosstabList),
+    own(RF_ATTR_CROSSTAB_VALUES, describeCrosstabList, modifyCrosstabList),
+    own(RF_ATTR_CROSSTAB_SOURCENAMES, describeCrosstabList, modifySourceNames),
+    own(RF_ATTR_CROSSTAB_STATICMODE, describeStaticMode, modifyStaticMode),
+    own(RF_ATTR_CROSSTAB_DYNAMIC, nullptr, modifyCrosstabMode),
+    own(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, modifyCrosstabMode),
+    own(RF_ATTR_COLUMN_COUNT, describeColumnCount, nullptr),
+    own(RF_ATTR_DATA, describeRows, nullptr, kFromCrosstab),
+    own(RF_ATTR_OBJECTS, describeObjects, nullptr),
+    own(RF_ATTR_VISUALOBJECTS, describeVisualObjects, nullptr),
+    own(RF_ATTR_OLE_CLIENT_CLASS, describeOleClient, modifyOleClient),
+    own(RF_ATTR_OLE_CLIENT_NAME, describeOleClient, modifyOleClient),
+    own(RF_ATTR_QUERYSORT, describeQuerySort, modifyQuery),
+    own(RF_ATTR_QUERYCLEAR, nullptr, modifyQuery),
+    own(RF_ATTR_RETRIEVE_ASNEEDED, describeRetrieveAsNeeded, modifyRetrieveAsNeeded),
+    number(RF_ATTR_COLOR, &R::color, kMin, kMax, kRepaint | kCopied),
+    number(RF_ATTR_FONT_BIAS, &R::fontBias, kShortMin, kShortMax, kRepaint | kFromCrosstab),
+    flag(RF_ATTR_GRID_COLUMNMOVE, &R::stateB, RF_B_GRID_COLUMNMOVE),
+    number(RF_ATTR_GRID_LINES, &R::gridLines, kShortMin, kShortMax, kRepaint),
+    number(RF_ATTR_HELP_COMMAND, &R::helpCommand, kShortMin, kShortMax),
+    text(RF_ATTR_HELP_FILE, &R::helpFile, nullptr),
+    own(RF_ATTR_HELP_TYPEID, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_IMPORTFILE, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_RETRIEVE_ARGUMENT, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_RETRIEVE_CRITERIA, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_SAVEAS, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_SETCROSSTAB, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_SETFILTER, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_SETSORT, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    own(RF_ATTR_HELP_TYPEID_SETSORTEXPR, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
+    flag(RF_ATTR_HIDEGRAYLINE, &R::stateC, RF_C_HIDEGRAYLINE),
+    own(RF_ATTR_HORIZONTALSCROLLMAXIMUM, describeScroll, nullptr, kFromCrosstab),
+    own(RF_ATTR_HORIZONTALSCROLLMAXIMUM2, describeScroll, nullptr, kFromCrosstab),
+    own(RF_ATTR_VERTICALSCROLLMAXIMUM, describeScroll, nullptr, kFromCrosstab),
+    own(RF_ATTR_HORIZONTALSCROLLPOSITION, describeScroll, modifyScroll, kFromCrosstab),
+    own(RF_ATTR_HORIZONTALSCROLLPOSITION2, describeScroll, modifyScroll, kFromCrosstab),
+    own(RF_ATTR_HORIZONTALSCROLLSPLIT, describeScroll, modifyScroll, kFromCrosstab),
+    own(RF_ATTR_VERTICALSCROLLPOSITION, describeScroll, modifyScroll, kFromCrosstab),
+    own(RF_ATTR_FIRSTROWONPAGE, describeRowOnPage, nullptr, kFromCrosstab),
+    own(RF_ATTR_LASTROWONPAGE, describeRowOnPage, nullptr, kFromCrosstab),
+    flag(RF_ATTR_HTMLRF, &R::stateC, RF_C_HTMLRF),
+    number(RF_ATTR_LABEL_COLUMNS, &R::labelColumns, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_COLUMNS_SPACING, &R::labelColumnsSpacing, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_ELLIPSE_HEIGHT, &R::labelEllipseHeight, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_ELLIPSE_WIDTH, &R::labelEllipseWidth, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_HEIGHT, &R::labelHeight, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_ROWS, &R::labelRows, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_ROWS_SPACING, &R::labelRowsSpacing, 0, 32000, kCopied),
+    number(RF_ATTR_LABEL_WIDTH, &R::labelWidth, 0, 32000, kCopied),
+    text(RF_ATTR_LABEL_NAME, &R::labelName, u"?", kCopied),
+    {.id = RF_ATTR_LABEL_SHAPE, .flags = kCopied, .shortNumber = &R::labelShape,
+        .describe = describeLabelShape, .modify = modifyLabelShape},
+    number(RF_ATTR_LABEL_SHEET, &R::labelSheet, 0, 0, kTruth | kCopied),
+    number(RF_ATTR_LABEL_TOPDOWN, &R::labelTopDown, 0, 0, kTruth | kCopied),
+    text(RF_ATTR_MESSAGE_TITLE, &R::messageTitle, u"?"),
+    own(RF_ATTR_NAME, describeKind, nullptr),
+    own(RF_ATTR_TYPE, describeKind, nullptr),
+    flag(RF_ATTR_NESTED, &R::stateB, 0x02000000, kNoModify),
+    flag(RF_ATTR_NOUSERPROMPT, &R::stateB, RF_B_NO_MESSAGE_BOXES, kCopied),
+    own(RF_ATTR_POINTER, describePointer, modifyPointer),
+    flag(RF_ATTR_PRINT_BUTTONS, &R::stateC, RF_C_PRINT_BUTTONS, kCopied),
+    flag(RF_ATTR_PRINT_CANUSEDEFAULTPRINTER, &R::printFlags, RF_PRINT_CANUSEDEFAULT, kCopied),
+    flag(RF_ATTR_PRINT_CLIPTEXT, &R::printFlags, RF_PRINT_CLIPTEXT, kCopied),
+    flag(RF_ATTR_PRINT_COLLATE, &R::stateB, RF_B_PRINT_COLLATE, kCopied),
+    number(RF_ATTR_PRINT_COLOR, &R::printColor, 0, 2, kCopied),
+    number(RF_ATTR_PRINT_COLUMNS, &R::printColumns, 0, kShortMax, kCopied),
+    number(RF_ATTR_PRINT_COLUMNS_WIDTH, &R::printColumnsWidth, 0, kMax, kCopied),
+    {.id = RF_ATTR_PRINT_COPIES, .flags = kCopied, .shortNumber = &R::printCopies,
+        .describe = describeCopies, .modify = modifyCopies},
+    number(RF_ATTR_PRINT_CUSTOMPAGE_LENGTH, &R::customPageLength, 1, kMax, kRelayout | kCopied),
+    number(RF_ATTR_PRINT_CUSTOMPAGE_WIDTH, &R::customPageWidth, 1, kMax, kRelayout | kCopied),
+    text(RF_ATTR_PRINT_DOCUMENTNAME, &R::printDocumentName, u"?", kCopied),
+    number(RF_ATTR_PRINT_DUPLEX, &R::printDuplex, 0, 3, kCopied),
+    text(RF_ATTR_PRINT_FILENAME, &R::printFileName, u"", kCopied),
+    text(RF_ATTR_PRINT_PAGE_RANGE, &R::printPageRange, u"", kCopied),
+    number(RF_ATTR_PRINT_MARGIN_BOTTOM, &R::printMarginBottom, kMin, kMax, kRelayout | kCopied),
+    number(RF_ATTR_PRINT_MARGIN_LEFT, &R::printMarginLeft, kMin, kMax, kRelayout | kCopied),
+    number(RF_ATTR_PRINT_MARGIN_RIGHT, &R::printMarginRight, kMin, kMax, kRelayout | kCopied),
+    number(RF_ATTR_PRINT_MARGIN_TOP, &R::printMarginTop, kMin, kMax, kRelayout | kCopied),
+    number(RF_ATTR_PRINT_ORIENTATION, &R::printOrientation, 0, 3, kRelayout | kCopied),
+    flag(RF_ATTR_PRINT_OVERRIDEPRINTJOB, &R::printFlags, RF_PRINT_OVERRIDEJOB, kCopied),
+    number(RF_ATTR_PRINT_PAGE_RANGEINCLUDE, &R::printPageRangeInclude, 0, 2, kCopied),
+    number(RF_ATTR_PRINT_PAPER_SIZE, &R::printPaperSize, 0, 32000, kCopied),
+    number(RF_ATTR_PRINT_PAPER_SOURCE, &R::printPaperSource, 0, 32000, kCopied),
+    {.id = RF_ATTR_PRINT_PREVIEW, .word = &R::stateA, .mask = RF_A_PRINT_PREVIEW,
+        .modify = modifyPreview},
+    flag(RF_ATTR_PRINT_PREVIEW_BUTTONS, &R::stateC, RF_C_PREVIEW_BUTTONS, kCopied),
+    flag(RF_ATTR_PRINT_PREVIEW_OUTLINE, &R::stateC, RF_C_PREVIEW_OUTLINE, kCopied),
+    flag(RF_ATTR_PRINT_PREVIEW_RULERS, &R::stateA, RF_A_PREVIEW_RULERS, kCopied),
+    {.id = RF_ATTR_PRINT_PREVIEW_ZOOM, .flags = kCopied, .shortNumber = &R::previewZoom,
+        .describe = describeZoom, .modify = modifyPreviewZoom},
+    {.id = RF_ATTR_PRINT_PRINTERNAME, .flags = kCopied, .text = &R::printerName,
+        .describe = describePrinter},
+    {.id = RF_ATTR_PRINTER, .flags = kCopied, .text = &R::printerName,
+        .describe = describePrinter},
+    flag(RF_ATTR_PRINT_PROMPT, &R::stateB, RF_B_PRINT_PROMPT, kCopied),
+    number(RF_ATTR_PRINT_QUALITY, &R::printQuality, 0, 4, kCopied),
+    number(RF_ATTR_PRINT_SCALE, &R::printScale, 0, kShortMax, kCopied),
+    number(RF_ATTR_PROCESSING, &R::processing, 0, 9, kNotCrosstab | kRelayout | kStyle),
+    {.id = RF_ATTR_QUERYMODE, .word = &R::stateA, .mask = RF_A_QUERYMODE, .modify = modifyQuery},
+    number(RF_ATTR_QUORVELHEIGHT, &R::windowlessHeight, 0, kShortMax, kNoDescribe),
+    number(RF_ATTR_QUORVELWIDTH, &R::windowlessWidth, 0, kShortMax, kNoDescribe),
+    flag(RF_ATTR_READONLY, &R::stateA, RF_A_READONLY, kNotCrosstab),
+    flag(RF_ATTR_REPLACETABWITHSPACE, &R::stateC, RF_C_REPLACETAB),
+    number(RF_ATTR_ROW_RESIZE, &R::rowResize, 0, kShortMax),
+    number(RF_ATTR_ROWS_PER_DETAIL, &R::rowsPerDetail, 0, 0, kNoModify),
+    flag(RF_ATTR_SCROLLBYPAGE, &R::stateC, RF_C_SCROLLBYPAGE),
+    flag(RF_ATTR_SELECTED_MOUSE, &R::stateA, RF_A_SELECTED_MOUSE),
+    own(RF_ATTR_SELECTED, describeSelected, modifySelected, kFromCrosstab),
+    own(RF_ATTR_SELECTED_DATA, describeSelected, nullptr, kFromCrosstab),
+    flag(RF_ATTR_SHOWDEFINITION, &R::stateA, RF_A_SHOWDEFINITION, kRepaint),
+    {.id = RF_ATTR_SPARSE, .text = &R::sparseNames, .modify = modifySparse},
+    own(RF_ATTR_STORAGE, describeStorageOf, nullptr, kFromCrosstab),
+    own(RF_ATTR_STORAGEFULL, describeStorageOf, nullptr, kFromCrosstab),
+    own(RF_ATTR_STORAGEPAGESIZE, describePageSize, modifyPageSize),
+    own(RF_ATTR_SYNTAX, describeWritten, nullptr),
+    flag(RF_ATTR_SYNTAX_MODIFIED, &R::stateA, RF_A_SYNTAX_MODIFIED),
+    own(RF_ATTR_SYNTAX_DATA, describeData, nullptr, kFromCrosstab),
+    {.id = RF_ATTR_TIMER_INTERVAL, .number = &R::timerInterval, .modify = modifyTimer},
+    number(RF_ATTR_UNITS, &R::units, 0, 0, kNoModify),
+    {.id = RF_ATTR_ZOOM, .flags = kRelayout, .shortNumber = &R::zoom, .low = 1,
+        .high = kShortMax, .describe = describeZoom},
+};
+// clang-format on
+
+// The row of an attribute id, or null.
+const AttrRow* rowOf(int16_t id)
+{
+    static const auto index = [] {
+        std::array<int16_t, RF_ATTR_QUORVELWIDTH + 1> at{};
+        at.fill(-1);
+        for (size_t i = 0; i < std::size(kRows); ++i)
+            at[static_cast<size_t>(kRows[i].id)] = static_cast<int16_t>(i);
+        return at;
+    }();
+    if (id < 0 || static_cast<size_t>(id) >= index.size() || index[static_cast<size_t>(id)] < 0)
+        return nullptr;
+    return &kRows[index[static_cast<size_t>(id)]];
+}
+
+// Answers a row from record `r` (the report's own, or the crosstab
+// report's for the attributes read from it).
+int16_t describeRow(const AttrRow& row, const Call& c)
+{
+    if (row.describe)
+        return row.describe(c);
+    if (row.flags & kNoDescribe)
+        return 1;
+    if (row.number)
+        return answerNumber(c, c.r->*row.number);
+    if (row.shortNumber && (row.flags & kTruth))
+        return yes(c, c.r->*row.shortNumber != 0);
+    if (row.shortNumber)
+        return answerNumber(c, c.r->*row.shortNumber);
+    if (row.word)
+        return yes(c, (c.r->*row.word & row.mask) != 0);
+    if (row.text && row.none)
+        describeEscaped(c.ctx, c.r->*row.text, row.none);
+    else if (row.text)
+        describePlain(c.ctx, c.r->*row.text);
+    else
+        return 1;
+    return 0;
+}
+
+int16_t modifyRow(const AttrRow& row, const Call& c)
+{
+    RFParseContext* ctx = c.ctx;
+    if ((row.flags & kNoModify) ||
+        (!row.modify && !row.number && !row.shortNumber && !row.word && !row.text))
+        return 1;
+    if ((row.flags & kNotCrosstab) && c.r->processing == RF_PROCESSING_CROSSTAB)
+        return 1;
+    if (row.flags & kRepaint)
+        ctx->repaint = 1;
+    if (row.flags & kRelayout)
+        ctx->relayout = 1;
+    if (row.flags & kStyle)
+        ctx->styleChanged = 1;
+    if (row.modify)
+        return row.modify(c);
+    int32_t v = 0;
+    bool on = false;
+    if (row.shortNumber && (row.flags & kTruth)) {
+        if (readTruth(c, &on) != 0)
+            return 1;
+        c.r->*row.shortNumber = on;
+    } else if (row.number || row.shortNumber) {
+        if (readLongIn(c, row.low, row.high, &v) != 0)
+            return 1;
+        if (row.number)
+            c.r->*row.number = v;
+        else
+            c.r->*row.shortNumber = static_cast<int16_t>(v);
+    } else if (row.word) {
+        return readBit(c, &(c.r->*row.word), row.mask);
+    } else {
+        return readText(c, &(c.r->*row.text));
+    }
+    return 0;
+}
+
+// Copies a setting that a Modify gave the source report of a crosstab to
+// the crosstab report too; false for an attribute that is not carried over.
+bool copyToCrosstab(const AttrRow& row, const RFReportRecord* from, RFReportRecord* to)
+{
+    if (!(row.flags & kCopied))
+        return false;
+    if (row.number)
+        to->*row.number = from->*row.number;
+    else if (row.shortNumber)
+        to->*row.shortNumber = from->*row.shortNumber;
+    else if (row.word)
+        to->*row.word = (to->*row.word & ~row.mask) | (from->*row.word & row.mask);
+    else if (WCHAR* const* field = &(from->*row.text); *field) {
+        // Without memory the crosstab report keeps its old text.
+        if (WCHAR* copy = osStrDup(to->context, *field, nullptr)) {
+            memFree(to->context, to->*row.text);
+            to->*row.text = copy;
+        }
+    } else {
+        memFree(to->context, to->*row.text);
+        to->*row.text = nullptr;
+    }
+    return true;
 }
 
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
+    const AttrRow* row = rowOf(id);
+    if (!row)
+        return 1;
     RFReportRecord* crosstab = ctx->crosstabRecord;
-    if (!crosstab || !readFromCrosstab(id))
-        return describeAttributeOf(report, report->Record(), ctx, id);
+    if (!crosstab || !(row->flags & kFromCrosstab))
+        return describeRow(*row, {report, report->Record(), ctx, id});
     // The rows, storage and data answers read the context's record: it is
     // the crosstab report's for this item and the source report's again
     // afterwards.
     RFReportRecord* source = ctx->record;
     ctx->record = crosstab;
-    int16_t status = describeAttributeOf(report, crosstab, ctx, id);
+    int16_t status = describeRow(*row, {report, crosstab, ctx, id});
     ctx->record = source;
     return status;
 }
 
-bool readLong(RFParseContext* ctx, int32_t* value)
-{
-    return RFObject::ParseSignedLong(ctx, value) == 1;
-}
-
 int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
-    RFReportRecord* r = report->Record();
     if (!rfReadEquals(ctx))
         return 1;
-    int32_t v = 0;
-    int error = 0;
-    auto longIn = [&](int32_t low, int32_t high, auto&& set) -> int16_t {
-        if (!readLong(ctx, &v) || v < low || v > high)
-            return 1;
-        set(v);
-        return 0;
-    };
-    auto truth = [&](auto&& set) -> int16_t {
-        int16_t on = RFObject::ParseBoolean(ctx, &error);
-        if (error)
-            return 1;
-        set(on != 0);
-        return 0;
-    };
-    auto bit = [&](uint32_t* word, uint32_t mask) {
-        return truth([&](bool on) { *word = on ? (*word | mask) : (*word & ~mask); });
-    };
-    auto text = [&](WCHAR** field) -> int16_t {
-        WCHAR* s = rfReadString(ctx);
-        if (!s)
-            return 1;
-        memFree(r->context, *field);
-        *field = s;
-        return 0;
-    };
-    auto s16 = [](int32_t x) { return static_cast<int16_t>(x); };
-    constexpr int32_t kMin = INT32_MIN;
-    constexpr int32_t kMax = INT32_MAX;
-    bool crosstab = r->processing == 4;
-    switch (id) {
-    case RF_ATTR_CROSSTAB_COLUMNS:
-    case RF_ATTR_CROSSTAB_ROWS:
-    case RF_ATTR_CROSSTAB_VALUES: {
-        RFCrosstabRecord* definition = crosstabOf(report);
-        if (!definition)
-            return 1;
-        RFValueCell* cell = RFObject::ParseAttrValue(ctx, &error, kRFCrosstabListKind);
-        if (error || !cell)
-            return 1;
-        RFValueCell*& slot = crosstabCell(definition, id);
-        RFObject::FreeValue(ctx, slot);
-        slot = cell;
-        ctx->crosstabRebuild = 1;
-        return 0;
-    }
-    case RF_ATTR_CROSSTAB_SOURCENAMES: {
-        RFCrosstabRecord* definition = crosstabOf(report);
-        if (!definition || text(&definition->sourceNames) != 0)
-            return 1;
-        // The crosstab report answered by this one keeps a copy.
-        RFReportflow* other = ctx->crosstabRecord ? ctx->crosstabRecord->object : nullptr;
-        if (RFCrosstabRecord* copy = other ? crosstabOf(other) : nullptr;
-            copy && copy != definition) {
-            memFree(ctx->crosstabRecord->context, copy->sourceNames);
-            copy->sourceNames =
-                osStrDup(ctx->crosstabRecord->context, definition->sourceNames, nullptr);
-        }
-        ctx->crosstabRebuild = 1;
-        return 0;
-    }
-    case RF_ATTR_CROSSTAB_STATICMODE: {
-        RFReportRecord* owner = staticModeOwner(ctx, r);
-        if (!owner || bit(&owner->stateB, RF_B_CROSSTAB_STATIC) != 0)
-            return 1;
-        // The crosstab is computed again in its new mode: the statements
-        // after this one are not applied.
-        ctx->stop = 1;
-        return 0;
-    }
-    case RF_ATTR_CROSSTAB_DYNAMIC:
-    case RF_ATTR_CROSSTAB_IGNORENEW: {
-        RFCrosstabRecord* definition = crosstabOf(report);
-        int16_t on = RFObject::ParseBoolean(ctx, &error);
-        if (!definition || error)
-            return 1;
-        // Only switching a static crosstab to a dynamic one is allowed.
-        const bool dynamic = id == RF_ATTR_CROSSTAB_DYNAMIC ? on != 0 : on == 0;
-        if (definition->mark || !dynamic)
-            return 1;
-        definition->mark = 1;
-        ctx->crosstabRebuild = 1;
-        return 0;
-    }
-    case RF_ATTR_COLOR:
-        ctx->repaint = 1;
-        return longIn(kMin, kMax, [&](int32_t x) { r->color = x; });
-    case RF_ATTR_FONT_BIAS:
-        ctx->repaint = 1;
-        return longIn(-32768, 32767, [&](int32_t x) { r->fontBias = s16(x); });
-    case RF_ATTR_GRID_COLUMNMOVE:
-        return bit(&r->stateB, RF_B_GRID_COLUMNMOVE);
-    case RF_ATTR_GRID_LINES:
-        ctx->repaint = 1;
-        return longIn(-32768, 32767, [&](int32_t x) { r->gridLines = s16(x); });
-    case RF_ATTR_HELP_COMMAND:
-        return longIn(-32768, 32767, [&](int32_t x) { r->helpCommand = s16(x); });
-    case RF_ATTR_HELP_FILE:
-        return text(&r->helpFile);
-    case RF_ATTR_HELP_TYPEID:
-    case RF_ATTR_HELP_TYPEID_IMPORTFILE:
-    case RF_ATTR_HELP_TYPEID_RETRIEVE_ARGUMENT:
-    case RF_ATTR_HELP_TYPEID_RETRIEVE_CRITERIA:
-    case RF_ATTR_HELP_TYPEID_SAVEAS:
-    case RF_ATTR_HELP_TYPEID_SETCROSSTAB:
-    case RF_ATTR_HELP_TYPEID_SETFILTER:
-    case RF_ATTR_HELP_TYPEID_SETSORT:
-    case RF_ATTR_HELP_TYPEID_SETSORTEXPR:
-        return text(&r->helpTypeIds[id - RF_ATTR_HELP_TYPEID]);
-    case RF_ATTR_HIDEGRAYLINE:
-        return bit(&r->stateC, RF_C_HIDEGRAYLINE);
-    case RF_ATTR_HTMLRF:
-        return bit(&r->stateC, RF_C_HTMLRF);
-    case RF_ATTR_LABEL_COLUMNS:
-        return longIn(0, 32000, [&](int32_t x) { r->labelColumns = s16(x); });
-    case RF_ATTR_LABEL_COLUMNS_SPACING:
-        return longIn(0, 32000, [&](int32_t x) { r->labelColumnsSpacing = s16(x); });
-    case RF_ATTR_LABEL_ELLIPSE_HEIGHT:
-        return longIn(0, 32000, [&](int32_t x) { r->labelEllipseHeight = s16(x); });
-    case RF_ATTR_LABEL_ELLIPSE_WIDTH:
-        return longIn(0, 32000, [&](int32_t x) { r->labelEllipseWidth = s16(x); });
-    case RF_ATTR_LABEL_HEIGHT:
-        return longIn(0, 32000, [&](int32_t x) { r->labelHeight = s16(x); });
-    case RF_ATTR_LABEL_ROWS:
-        return longIn(0, 32000, [&](int32_t x) { r->labelRows = s16(x); });
-    case RF_ATTR_LABEL_ROWS_SPACING:
-        return longIn(0, 32000, [&](int32_t x) { r->labelRowsSpacing = s16(x); });
-    case RF_ATTR_LABEL_WIDTH:
-        return longIn(0, 32000, [&](int32_t x) { r->labelWidth = s16(x); });
-    case RF_ATTR_LABEL_NAME:
-        return text(&r->labelName);
-    case RF_ATTR_LABEL_SHAPE: {
-        RFToken* word = rfLexGetToken(ctx->lexer, TK_NAME);
-        int16_t shape = -1;
-        if (word) {
-            const WCHAR* t = word->text();
-            shape = crt::_wcsicmp(t, u"rectangle") == 0                                 ? 5
-                : crt::_wcsicmp(t, u"roundrectangle") == 0                              ? 6
-                : (crt::_wcsicmp(t, u"oval") == 0 || crt::_wcsicmp(t, u"ellipse") == 0) ? 3
-                                                                                        : -1;
-            rfTokenRelease(ctx->lexer->context, word);
-        }
-        if (shape < 0)
-            return 1;
-        r->labelShape = shape;
-        return 0;
-    }
-    case RF_ATTR_LABEL_SHEET:
-        return truth([&](bool on) { r->labelSheet = on; });
-    case RF_ATTR_LABEL_TOPDOWN:
-        return truth([&](bool on) { r->labelTopDown = on; });
-    case RF_ATTR_MESSAGE_TITLE:
-        return text(&r->messageTitle);
-    case RF_ATTR_NOUSERPROMPT:
-        return bit(&r->stateB, RF_B_NO_MESSAGE_BOXES);
-    case RF_ATTR_POINTER: {
-        RFValueCell* cell = RFObject::ParseAttrValue(ctx, &error, RF_KIND_POINTER);
-        if (!cell)
-            return 1;
-        RFObject::FreeValue(ctx, r->pointer);
-        r->pointer = cell;
-        ctx->repaint = 1;
-        return 0;
-    }
-    case RF_ATTR_OLE_CLIENT_CLASS:
-        return r->table ? text(&r->table->oleClientClass) : int16_t(1);
-    case RF_ATTR_OLE_CLIENT_NAME:
-        return r->table ? text(&r->table->oleClientName) : int16_t(1);
-    case RF_ATTR_RETRIEVE_ASNEEDED:
-        return r->table ? bit(&r->table->flags, RF_TABLE_RETRIEVE_ASNEEDED) : int16_t(1);
-    case RF_ATTR_PRINT_BUTTONS:
-        return bit(&r->stateC, RF_C_PRINT_BUTTONS);
-    case RF_ATTR_PRINT_CANUSEDEFAULTPRINTER:
-        return bit(&r->printFlags, RF_PRINT_CANUSEDEFAULT);
-    case RF_ATTR_PRINT_CLIPTEXT:
-        return bit(&r->printFlags, RF_PRINT_CLIPTEXT);
-    case RF_ATTR_PRINT_COLLATE:
-        return bit(&r->stateB, RF_B_PRINT_COLLATE);
-    case RF_ATTR_PRINT_COLOR:
-        return longIn(0, 2, [&](int32_t x) { r->printColor = s16(x); });
-    case RF_ATTR_PRINT_COLUMNS:
-        return longIn(0, 32767, [&](int32_t x) { r->printColumns = s16(x); });
-    case RF_ATTR_PRINT_COLUMNS_WIDTH:
-        return longIn(0, kMax, [&](int32_t x) { r->printColumnsWidth = x; });
-    case RF_ATTR_PRINT_COPIES:
-        return longIn(0, 32767, [&](int32_t x) { r->printCopies = s16(x == 0 ? 1 : x); });
-    case RF_ATTR_PRINT_CUSTOMPAGE_LENGTH:
-        ctx->relayout = 1;
-        return longIn(1, kMax, [&](int32_t x) { r->customPageLength = x; });
-    case RF_ATTR_PRINT_CUSTOMPAGE_WIDTH:
-        ctx->relayout = 1;
-        return longIn(1, kMax, [&](int32_t x) { r->customPageWidth = x; });
-    case RF_ATTR_PRINT_DOCUMENTNAME:
-        return text(&r->printDocumentName);
-    case RF_ATTR_PRINT_DUPLEX:
-        return longIn(0, 3, [&](int32_t x) { r->printDuplex = s16(x); });
-    case RF_ATTR_PRINT_FILENAME:
-        return text(&r->printFileName);
-    case RF_ATTR_PRINT_PAGE_RANGE:
-        return text(&r->printPageRange);
-    case RF_ATTR_PRINT_MARGIN_BOTTOM:
-        ctx->relayout = 1;
-        return longIn(kMin, kMax, [&](int32_t x) { r->printMarginBottom = x; });
-    case RF_ATTR_PRINT_MARGIN_LEFT:
-        ctx->relayout = 1;
-        return longIn(kMin, kMax, [&](int32_t x) { r->printMarginLeft = x; });
-    case RF_ATTR_PRINT_MARGIN_RIGHT:
-        ctx->relayout = 1;
-        return longIn(kMin, kMax, [&](int32_t x) { r->printMarginRight = x; });
-    case RF_ATTR_PRINT_MARGIN_TOP:
-        ctx->relayout = 1;
-        return longIn(kMin, kMax, [&](int32_t x) { r->printMarginTop = x; });
-    case RF_ATTR_PRINT_ORIENTATION:
-        ctx->relayout = 1;
-        return longIn(0, 3, [&](int32_t x) { r->printOrientation = s16(x); });
-    case RF_ATTR_PRINT_OVERRIDEPRINTJOB:
-        return bit(&r->printFlags, RF_PRINT_OVERRIDEJOB);
-    case RF_ATTR_PRINT_PAGE_RANGEINCLUDE:
-        return longIn(0, 2, [&](int32_t x) { r->printPageRangeInclude = s16(x); });
-    case RF_ATTR_PRINT_PAPER_SIZE:
-        return longIn(0, 32000, [&](int32_t x) { r->printPaperSize = s16(x); });
-    case RF_ATTR_PRINT_PAPER_SOURCE:
-        return longIn(0, 32000, [&](int32_t x) { r->printPaperSource = s16(x); });
-    case RF_ATTR_PRINT_PREVIEW: {
-        int16_t on = RFObject::ParseBoolean(ctx, &error);
-        if (error)
-            return 1;
-        bool was = r->stateA & RF_A_PRINT_PREVIEW;
-        if (was && !on && ((r->reportFlags & RF_REPORT_WINDOWLESS) || r->processing == 2))
-            return 1;
-        r->stateA = on ? (r->stateA | RF_A_PRINT_PREVIEW) : (r->stateA & ~RF_A_PRINT_PREVIEW);
-        ctx->relayout = 1;
-        return 0;
-    }
-    case RF_ATTR_PRINT_PREVIEW_BUTTONS:
-        return bit(&r->stateC, RF_C_PREVIEW_BUTTONS);
-    case RF_ATTR_PRINT_PREVIEW_OUTLINE:
-        return bit(&r->stateC, RF_C_PREVIEW_OUTLINE);
-    case RF_ATTR_PRINT_PREVIEW_RULERS:
-        return bit(&r->stateA, RF_A_PREVIEW_RULERS);
-    case RF_ATTR_PRINT_PREVIEW_ZOOM:
-        return longIn(
-            kMin, 32000, [&](int32_t x) { r->previewZoom = s16(x < -32768 ? -32768 : x); });
-    case RF_ATTR_PRINT_PRINTERNAME:
-    case RF_ATTR_PRINTER:
-        return text(&r->printerName);
-    case RF_ATTR_PRINT_PROMPT:
-        return bit(&r->stateB, RF_B_PRINT_PROMPT);
-    case RF_ATTR_PRINT_QUALITY:
-        return longIn(0, 4, [&](int32_t x) { r->printQuality = s16(x); });
-    case RF_ATTR_PRINT_SCALE:
-        return longIn(0, 32767, [&](int32_t x) { r->printScale = s16(x); });
-    case RF_ATTR_PROCESSING:
-        if (crosstab)
-            return 1;
-        ctx->relayout = 1;
-        ctx->styleChanged = 1;
-        return longIn(0, 9, [&](int32_t x) { r->processing = s16(x); });
-    case RF_ATTR_QUORVELHEIGHT:
-        return longIn(0, 32767, [&](int32_t x) { r->windowlessHeight = s16(x); });
-    case RF_ATTR_QUORVELWIDTH:
-        return longIn(0, 32767, [&](int32_t x) { r->windowlessWidth = s16(x); });
-    case RF_ATTR_READONLY:
-        if (crosstab)
-            return 1;
-        return bit(&r->stateA, RF_A_READONLY);
-    case RF_ATTR_REPLACETABWITHSPACE:
-        return bit(&r->stateC, RF_C_REPLACETAB);
-    case RF_ATTR_ROW_RESIZE:
-        return longIn(0, 32767, [&](int32_t x) { r->rowResize = s16(x); });
-    case RF_ATTR_SCROLLBYPAGE:
-        return bit(&r->stateC, RF_C_SCROLLBYPAGE);
-    case RF_ATTR_HORIZONTALSCROLLPOSITION:
-    case RF_ATTR_HORIZONTALSCROLLPOSITION2:
-    case RF_ATTR_HORIZONTALSCROLLSPLIT:
-    case RF_ATTR_VERTICALSCROLLPOSITION: {
-        // Positions are kept in pixels; the view scrolls to them when it
-        // paints.
-        int32_t* field = id == RF_ATTR_HORIZONTALSCROLLPOSITION ? &r->hScrollPosition[0]
-            : id == RF_ATTR_HORIZONTALSCROLLPOSITION2           ? &r->hScrollPosition[1]
-            : id == RF_ATTR_HORIZONTALSCROLLSPLIT               ? &r->hSplit
-                                                                : &r->vScrollPosition;
-        bool vertical = id == RF_ATTR_VERTICALSCROLLPOSITION;
-        ctx->repaint = 1;
-        return longIn(0, kMax, [&](int32_t x) {
-            RFUnitScale scale = rfReportUnitScale(r);
-            *field = vertical ? rfUnitsToPixelsY(scale, x) : rfUnitsToPixelsX(scale, x);
-        });
-    }
-    case RF_ATTR_SELECTED_MOUSE:
-        return bit(&r->stateA, RF_A_SELECTED_MOUSE);
-    case RF_ATTR_SELECTED: {
-        WCHAR* selection = rfReadString(ctx);
-        if (!selection)
-            return 1;
-        const int accepted = rfSelectionSet(r, selection);
-        memFree(r->context, selection);
-        return accepted ? 0 : 1;
-    }
-    case RF_ATTR_SPARSE:
-        if (text(&r->sparseNames) != 0)
-            return 1;
-        // The objects of the old list show their values again.
-        for (int16_t i = 0; i < r->sparseCount; ++i)
-            r->sparseList[i]->flags &= static_cast<uint16_t>(~RF_GOB_SUPPRESSED);
-        rfRebuildSparseList(r);
-        ctx->repaint = 1;
-        return 0;
-    case RF_ATTR_SHOWDEFINITION:
-        ctx->repaint = 1;
-        return bit(&r->stateA, RF_A_SHOWDEFINITION);
-    case RF_ATTR_STORAGEPAGESIZE: {
-        RFToken* word = rfLexGetToken(ctx->lexer, TK_NAME);
-        if (!word)
-            word = rfLexGetToken(ctx->lexer, TK_STRING);
-        if (!word)
-            return 1;
-        const WCHAR* t = word->text();
-        int setting = crt::_wcsicmp(t, u"large") == 0 ? 2
-            : crt::_wcsicmp(t, u"medium") == 0        ? 1
-            : crt::_wcsicmp(t, u"default") == 0       ? 0
-                                                      : -1;
-        rfTokenRelease(ctx->lexer->context, word);
-        if (setting < 0)
-            return 1;
-        memContextControl(r->context, nullptr, setting);
-        r->storagePageSize = static_cast<int16_t>(setting);
-        return 0;
-    }
-    case RF_ATTR_SYNTAX_MODIFIED:
-        return bit(&r->stateA, RF_A_SYNTAX_MODIFIED);
-    case RF_ATTR_TIMER_INTERVAL:
-        return longIn(kMin, kMax, [&](int32_t x) { r->timerInterval = x == 0 ? 60000 : x; });
-    case RF_ATTR_ZOOM:
-        ctx->relayout = 1;
-        return longIn(1, 32767, [&](int32_t x) { r->zoom = s16(x); });
-    default:
+    const AttrRow* row = rowOf(id);
+    if (!row)
         return 1;
-    }
+    int16_t status = modifyRow(*row, {report, report->Record(), ctx, id});
+    if (status == 0 && ctx->crosstabRecord &&
+        copyToCrosstab(*row, report->Record(), ctx->crosstabRecord))
+        ctx->crosstabPropagate = 1;
+    return status;
 }
 
 // The fixed answer of "reportflow.objects.group".
@@ -1054,13 +1078,8 @@ int16_t route(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, Op o
     int16_t id = rfKeywordSearch(path, kRFReportAttributes, kRFReportAttributeCount);
     if (id < 0)
         return 1;
-    if (op == Op::Describe)
-        return describeAttribute(report, ctx, id);
-    int16_t status = modifyAttribute(report, ctx, id);
-    if (status == 0 && ctx->crosstabRecord &&
-        copyToCrosstab(id, report->Record(), ctx->crosstabRecord))
-        ctx->crosstabPropagate = 1;
-    return status;
+    return op == Op::Describe ? describeAttribute(report, ctx, id)
+                              : modifyAttribute(report, ctx, id);
 }
 
 }  // namespace

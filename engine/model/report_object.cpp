@@ -5,13 +5,20 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_calls.h"
+#include "engine/base/table_record.h"
+#include "engine/data/value_list.h"
 #include "engine/model/band.h"
+#include "engine/model/blocks/list_blocks.h"
 #include "engine/model/group.h"
 #include "engine/model/sparse_list.h"
+#include "engine/model/tree.h"
 #include "platform/base/wide_string.h"
+#include "runtime/memory/mem_context.h"
 
 namespace {
 
@@ -38,9 +45,9 @@ uint32_t bucketsFor(int32_t count)
 
 }  // namespace
 
-RFReportflow::RFReportflow(RFReportRecord* record) : RFReportServices(this), m_record(record)
+RFReportflow::RFReportflow(RFReportRecord* record) : RFReportServices(this), record_(record)
 {
-    rfRegisterDefinitionClasses();
+    rfEnsureRegistered();
     for (int stage = RF_BUILD_BANDS; stage < RF_BUILD_NAMES; ++stage) {
         if (RFObjectBuilder build = rfObjectBuilderOf(static_cast<RFObjectStage>(stage)))
             build(this);
@@ -49,94 +56,68 @@ RFReportflow::RFReportflow(RFReportRecord* record) : RFReportServices(this), m_r
 
 RFReportflow::~RFReportflow()
 {
-    for (int32_t i = 0; i < m_headerCount; ++i)
-        delete m_headers[i];
-    for (RFObject*& part : m_parts) {
-        delete part;
-        part = nullptr;
-    }
-    delete m_background;
-    delete m_foreground;
-    for (int32_t i = 0; i < m_groupCount; ++i)
-        delete m_groups[i];
-    MemContext* context = m_record ? m_record->context : nullptr;
-    if (context) {
-        memFree(context, m_headers);
-        memFree(context, m_groups);
-    }
+    headers_.clear();
+    for (RFOwner<RFObject>& part : parts_)
+        part.reset();
+    background_.reset();
+    foreground_.reset();
+    groups_.clear();
     DestroyServices();
     FreeNameTables();
-    if (m_record && m_record->object == this)
-        m_record->object = nullptr;
+    if (record_ && record_->object == this)
+        record_->object = nullptr;
 }
 
 void RFReportflow::SetPart(int16_t clauseId, RFObject* part)
 {
-    if (clauseId < 0 || clauseId >= RF_CLAUSE_COUNT) {
-        delete part;
+    RFOwner<RFObject> owned(part);
+    if (clauseId < 0 || clauseId >= RF_CLAUSE_COUNT)
         return;
-    }
-    if (m_parts[clauseId] != part)
-        delete m_parts[clauseId];
-    m_parts[clauseId] = part;
+    if (parts_[clauseId].get() == part)
+        owned.release();  // already held
+    else
+        parts_[clauseId] = std::move(owned);
 }
 
 RFObject* RFReportflow::Part(int16_t clauseId) const
 {
     if (clauseId < 0 || clauseId >= RF_CLAUSE_COUNT)
         return nullptr;
-    return m_parts[clauseId];
+    return parts_[clauseId].get();
 }
 
 void RFReportflow::SetBackgroundBand(RFObject* band)
 {
-    if (m_background != band)
-        delete m_background;
-    m_background = band;
+    if (background_.get() != band)
+        background_.reset(band);
 }
 
 void RFReportflow::SetForegroundBand(RFObject* band)
 {
-    if (m_foreground != band)
-        delete m_foreground;
-    m_foreground = band;
-}
-
-bool RFReportflow::Append(RFObject*** list, int32_t* count, RFObject* object)
-{
-    auto* grown = static_cast<RFObject**>(*list
-            ? memRealloc(m_record->context, *list,
-                  (static_cast<size_t>(*count) + 1) * sizeof(RFObject*), nullptr)
-            : memAlloc(m_record->context, sizeof(RFObject*), nullptr));
-    if (!grown) {
-        delete object;
-        return false;
-    }
-    grown[(*count)++] = object;
-    *list = grown;
-    return true;
+    if (foreground_.get() != band)
+        foreground_.reset(band);
 }
 
 void RFReportflow::AddHeaderBand(RFObject* band)
 {
     if (band)
-        Append(&m_headers, &m_headerCount, band);
+        headers_.emplace_back(band);
 }
 
 RFObject* RFReportflow::HeaderBandByNumber(int32_t n) const
 {
-    return n >= 1 && n <= m_headerCount ? m_headers[n - 1] : nullptr;
+    return n >= 1 && n <= HeaderBandCount() ? headers_[n - 1].get() : nullptr;
 }
 
 void RFReportflow::AppendGroup(RFObject* group)
 {
     if (group)
-        Append(&m_groups, &m_groupCount, group);
+        groups_.emplace_back(group);
 }
 
 RFObject* RFReportflow::GroupByNumber(int32_t n) const
 {
-    return n >= 1 && n <= m_groupCount ? m_groups[n - 1] : nullptr;
+    return n >= 1 && n <= GroupCount() ? groups_[n - 1].get() : nullptr;
 }
 
 // A block of name entries, small enough to come from the heap's recycled
@@ -150,18 +131,18 @@ struct NameBlock {
 
 void RFReportflow::FreeNameTables()
 {
-    if (!m_names)
+    if (!names_)
         return;
-    for (void* entry = shHashFirst(m_names); entry; entry = shHashNext(m_names))
+    for (void* entry = shHashFirst(names_); entry; entry = shHashNext(names_))
         FreeEntry(static_cast<RFNamedObject*>(entry));
-    while (NameBlock* block = m_nameBlocks) {
-        m_nameBlocks = block->next;
-        memFree(m_names->context, block);
+    while (NameBlock* block = nameBlocks_) {
+        nameBlocks_ = block->next;
+        memFree(names_->context, block);
     }
-    shHashFree(m_names);
-    m_names = nullptr;
-    if (m_record)
-        m_record->nameTable = nullptr;
+    shHashFree(names_);
+    names_ = nullptr;
+    if (record_)
+        record_->nameTable = nullptr;
 }
 
 // The names a rebuild has entered, in an open-addressed table of their
@@ -220,35 +201,35 @@ private:
 void RFReportflow::RebuildNameTables()
 {
     FreeNameTables();
-    m_names =
-        shHashCreate(bucketsFor(m_record->objectCount), namedKey, 0, 0, m_record->context, nullptr);
-    m_record->nameTable = m_names;
-    if (!m_names)
+    names_ =
+        shHashCreate(bucketsFor(record_->objectCount), namedKey, 0, 0, record_->context, nullptr);
+    record_->nameTable = names_;
+    if (!names_)
         return;
-    FreshNames fresh(static_cast<size_t>(std::max(m_record->objectCount, 0)));
-    m_fresh = &fresh;
+    FreshNames fresh(static_cast<size_t>(std::max(record_->objectCount, 0)));
+    fresh_ = &fresh;
     if (RFObjectBuilder enter = rfObjectBuilderOf(RF_BUILD_NAMES))
         enter(this);
-    m_fresh = nullptr;
+    fresh_ = nullptr;
     // From now on the table itself keeps each name once.
-    m_names->unique = 1;
+    names_->unique = 1;
 }
 
 bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* object)
 {
     if (!name || !*name)
         return true;
-    if (!m_names) {
-        m_names = shHashCreate(
-            bucketsFor(m_record->objectCount), namedKey, 1, 0, m_record->context, nullptr);
-        m_record->nameTable = m_names;
-        if (!m_names)
+    if (!names_) {
+        names_ = shHashCreate(
+            bucketsFor(record_->objectCount), namedKey, 1, 0, record_->context, nullptr);
+        record_->nameTable = names_;
+        if (!names_)
             return false;
     }
     CharLowerW(name);
-    auto* entry = m_fresh
+    auto* entry = fresh_
         ? TakeEntry()
-        : static_cast<RFNamedObject*>(memAlloc(m_record->context, sizeof(RFNamedObject), nullptr));
+        : static_cast<RFNamedObject*>(memAlloc(record_->context, sizeof(RFNamedObject), nullptr));
     if (!entry)
         return false;
     *entry = RFNamedObject{name, record, object};
@@ -256,12 +237,12 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
     // object, found by the same lookup that inserts (or, while the table is
     // rebuilt, by the names entered so far).
     int inserted = 2;
-    if (!m_fresh) {
-        inserted = shHashInsert(m_names, entry);
-    } else if (const WCHAR** slot = m_fresh->slotOf(name); !*slot) {
-        inserted = shHashInsert(m_names, entry);
+    if (!fresh_) {
+        inserted = shHashInsert(names_, entry);
+    } else if (const WCHAR** slot = fresh_->slotOf(name); !*slot) {
+        inserted = shHashInsert(names_, entry);
         if (inserted == 1)
-            m_fresh->enter(slot, name);
+            fresh_->enter(slot, name);
     }
     if (inserted != 1)
         FreeEntry(entry);
@@ -270,35 +251,35 @@ bool RFReportflow::AddObjectName(WCHAR* name, RFObjectRecord* record, RFObject* 
 
 RFNamedObject* RFReportflow::FindNamed(const WCHAR* name) const
 {
-    if (!m_names || !name)
+    if (!names_ || !name)
         return nullptr;
-    return static_cast<RFNamedObject*>(shHashFind(m_names, name));
+    return static_cast<RFNamedObject*>(shHashFind(names_, name));
 }
 
 void RFReportflow::RemoveName(const WCHAR* name)
 {
-    if (!m_names || !name || !shHashFind(m_names, name))
+    if (!names_ || !name || !shHashFind(names_, name))
         return;
-    FreeEntry(static_cast<RFNamedObject*>(shHashRemoveCurrent(m_names)));
+    FreeEntry(static_cast<RFNamedObject*>(shHashRemoveCurrent(names_)));
 }
 
 RFNamedObject* RFReportflow::TakeEntry()
 {
-    if (!m_nameBlocks || m_nameBlocks->used == NameBlock::kEntries) {
+    if (!nameBlocks_ || nameBlocks_->used == NameBlock::kEntries) {
         auto* block =
-            static_cast<NameBlock*>(memAlloc(m_names->context, sizeof(NameBlock), nullptr));
+            static_cast<NameBlock*>(memAlloc(names_->context, sizeof(NameBlock), nullptr));
         if (!block)
             return nullptr;
-        block->next = m_nameBlocks;
+        block->next = nameBlocks_;
         block->used = 0;
-        m_nameBlocks = block;
+        nameBlocks_ = block;
     }
-    return &m_nameBlocks->entries[m_nameBlocks->used++];
+    return &nameBlocks_->entries[nameBlocks_->used++];
 }
 
 NameBlock* RFReportflow::BlockOf(const RFNamedObject* entry) const
 {
-    for (NameBlock* block = m_nameBlocks; block; block = block->next) {
+    for (NameBlock* block = nameBlocks_; block; block = block->next) {
         if (!std::less<>()(entry, block->entries) &&
             std::less<>()(entry, block->entries + NameBlock::kEntries))
             return block;
@@ -312,27 +293,27 @@ void RFReportflow::FreeEntry(RFNamedObject* entry)
 {
     NameBlock* block = BlockOf(entry);
     if (!block)
-        memFree(m_names->context, entry);
-    else if (block == m_nameBlocks && entry == &block->entries[block->used - 1])
+        memFree(names_->context, entry);
+    else if (block == nameBlocks_ && entry == &block->entries[block->used - 1])
         --block->used;
 }
 
 RFObject* RFReportflow::FindBand(RFBandRecord* band)
 {
     int32_t number = 0;
-    if (!band || rfBandKindOf(m_record, band, &number) == RF_BAND_NONE)
+    if (!band || rfBandKindOf(record_, band, &number) == RF_BAND_NONE)
         return nullptr;
-    if ((band == m_record->background && !m_background) ||
-        (band == m_record->foreground && !m_foreground))
+    if ((band == record_->background && !background_) ||
+        (band == record_->foreground && !foreground_))
         return nullptr;  // no object is made here
     return rfBandObjectOf(this, band);
 }
 
 RFObject* RFReportflow::FindGroup(const RFGroupRecord* group) const
 {
-    for (int32_t n = 1; group && n <= m_groupCount; ++n) {
-        if (static_cast<RFGroup*>(m_groups[n - 1])->Record() == group)
-            return m_groups[n - 1];
+    for (const RFOwner<RFObject>& object : groups_) {
+        if (group && static_cast<RFGroup*>(object.get())->Record() == group)
+            return object.get();
     }
     return nullptr;
 }
@@ -358,7 +339,8 @@ void* hostCallback(const RFReportRecord* r, void* RFReportRecord::*field)
 {
     if (r->*field)
         return r->*field;
-    const RFReportRecord* source = r->processing == 4 ? r->crosstabSource : nullptr;
+    const RFReportRecord* source =
+        r->processing == RF_PROCESSING_CROSSTAB ? r->crosstabSource : nullptr;
     return source ? source->*field : nullptr;
 }
 
@@ -366,14 +348,12 @@ void* hostCallback(const RFReportRecord* r, void* RFReportRecord::*field)
 
 RFHostCallbackA RFReportflow::HostCallbackA() const
 {
-    return reinterpret_cast<RFHostCallbackA>(
-        hostCallback(m_record, &RFReportRecord::hostCallbackA));
+    return reinterpret_cast<RFHostCallbackA>(hostCallback(record_, &RFReportRecord::hostCallbackA));
 }
 
 RFHostCallbackB RFReportflow::HostCallbackB() const
 {
-    return reinterpret_cast<RFHostCallbackB>(
-        hostCallback(m_record, &RFReportRecord::hostCallbackB));
+    return reinterpret_cast<RFHostCallbackB>(hostCallback(record_, &RFReportRecord::hostCallbackB));
 }
 
 int32_t RFReportflow::CallHostA(
@@ -399,36 +379,139 @@ int32_t RFReportflow::CallHostFunction(const WCHAR* name, int16_t count, const i
         const_cast<void**>(values), first, second);
 }
 
+namespace {
+
+RFColumnSetup g_columnSetup = nullptr;
+RFImportEntry g_importEntry = nullptr;
+
+}  // namespace
+
+void rfSetImportEntry(RFImportEntry entry) { g_importEntry = entry; }
+
+void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
+
+int32_t RFReportflow::ImportFile(const RFImportArgs* request)
+{
+    constexpr int32_t kCrosstab = -13;
+    constexpr int32_t kUnresolved = -14;
+    if (!record_ || !g_importEntry)
+        return kUnresolved;
+    if (record_->processing == RF_PROCESSING_CROSSTAB)
+        return kCrosstab;
+    return g_importEntry(record_, request);
+}
+
+void RFReportflow::RebuildCodeTable(int32_t column)
+{
+    RFColumnDef* def = rfTableColumn(record_->table, column);
+    if (!def)
+        return;
+    rfValueListFree(record_->context, static_cast<RFValueList*>(def->codeTable));
+    def->codeTable = BuildCodeTable(column);
+}
+
+void RFReportflow::RebuildCodeTables()
+{
+    for (int32_t n = 1; record_->table && n < record_->table->columnSlots; ++n)
+        RebuildCodeTable(n);
+}
+
+WCHAR* RFReportflow::CodeTableTranslate(WCHAR* text, int32_t column, bool* toNull)
+{
+    return rfCodeTableTranslate(record_, text, column, toNull);
+}
+
 void RFReportflow::ResetRuntime()
 {
     RebuildNameTables();
-    rfRebuildSparseList(m_record);
-    m_record->runtimeRow = -1;
-    if (m_record->host && !m_record->messageTitle) {
+    RebuildCodeTables();
+    rfRebuildSparseList(record_);
+    record_->runtimeRow = -1;
+    if (record_->host && !record_->messageTitle) {
         static const WCHAR kTitle[] = u"VeltraxSuite OCX Reportflow";
-        auto* title = static_cast<WCHAR*>(memAlloc(m_record->context, sizeof kTitle, nullptr));
+        auto* title = static_cast<WCHAR*>(memAlloc(record_->context, sizeof kTitle, nullptr));
         if (title) {
             std::memcpy(title, kTitle, sizeof kTitle);
-            m_record->messageTitle = title;
+            record_->messageTitle = title;
         }
     }
+    if (g_columnSetup)
+        g_columnSetup(this);
 }
 
-int rfCreateReportObject(RFReportRecord* record, RFReportflow** object)
+bool rfCreateReportObject(RFReportRecord* record, RFReportflow** object)
 {
     *object = nullptr;
     if (!record)
-        return 0;
-    rfRegisterDefinitionClasses();
+        return false;
+    rfEnsureRegistered();
     if (RFStyleFactory make = rfReportStyleOf(record->processing))
         *object = make(record);
     else
         *object = new RFReportflow(record);
-    return 1;
+    return true;
 }
 
-int rfReportObjectOf(RFReportRecord* record, RFReportflow** object)
+bool rfReportObjectOf(RFReportRecord* record, RFReportflow** object)
 {
     *object = record ? record->object : nullptr;
-    return record ? 1 : 0;
+    return record != nullptr;
+}
+
+namespace {
+
+RFMemoryImageWriter g_memoryImageWriter = nullptr;
+
+}  // namespace
+
+void rfInstallMemoryImageWriter(RFMemoryImageWriter writer) { g_memoryImageWriter = writer; }
+
+int32_t RFReportflow::SaveRfrToMemory(uint8_t** bytes, int32_t* saved)
+{
+    rfEnsureRegistered();
+    if (!g_memoryImageWriter) {
+        if (bytes)
+            *bytes = nullptr;
+        return -1;
+    }
+    return g_memoryImageWriter(record_, bytes, saved);
+}
+
+void RFReportflow::FreeMemory(void* block) { memFree(record_->context, block); }
+
+void rfDestroyReport(RFReportRecord* record)
+{
+    if (!record)
+        return;
+    MemContext* context = record->context;
+    rfEnsureRegistered();
+    rfRunReportReleases(record);
+    delete record->object;
+    rfReleaseTemplateChains(record);
+    memContextDestroy(context);
+}
+
+void rfRegisterReportObject()
+{
+    rfSetReportCalls({
+        .hostEvents = [](RFReportRecord* r) { return r->object->HostEvents(); },
+        .crosstabValueColumn = [](RFReportRecord* r, int32_t column,
+                                   int16_t n) { return r->object->CrosstabValueColumn(column, n); },
+        .crosstabHeaderMatches =
+            [](RFReportRecord* r, int32_t column, int16_t m, const WCHAR* text) {
+                return r->object->CrosstabHeaderMatches(column, m, text);
+            },
+        .hasHostFunctions = [](RFReportRecord* r) { return r->object->HostCallbackB() != nullptr; },
+        .callHostFunction =
+            [](RFReportRecord* r, const WCHAR* name, int16_t count, const int16_t* types,
+                void* const* values, intptr_t first, intptr_t second) {
+                return r->object->CallHostFunction(name, count, types, values, first, second);
+            },
+        .groupsRebuilt =
+            [](RFReportRecord* r) {
+                auto* tree = static_cast<RFTree*>(r->object->Part(RF_CLAUSE_TREE));
+                if (tree && tree->IsGroupTree())
+                    tree->FreeNodes();
+            },
+    });
 }

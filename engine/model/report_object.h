@@ -6,25 +6,26 @@
 // report_services.h), and routes Describe and Modify paths that begin with
 // "reportflow." to the part that owns them.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "engine/base/heap_owner.h"
+#include "engine/base/report_record.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/definition_object.h"
-#include "engine/model/report_record.h"
 #include "engine/model/report_services.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
+class RFControlObject;
 class RFHostEvents;
 class RFTree;
+struct RFImportArgs;
 
-// An entry of the object-name table: the lower-cased name of a control with
-// its record and its object.
-struct RFNamedObject {
-    WCHAR* name;
-    RFObjectRecord* record;
-    RFObject* object;
-};
+// The import of rows (rfImportFile), which the import installs.
+using RFImportEntry = int32_t (*)(RFReportRecord* report, const RFImportArgs* request);
+void rfSetImportEntry(RFImportEntry entry);
 
 class RFReportflow : public RFVisualObject, public RFReportServices {
 public:
@@ -46,30 +47,50 @@ public:
     // Moves the rows held from a "data(" clause into the primary buffer;
     // answers the primary row count.
     int32_t RestoreHeldRows();
+    // The report with its rows as a report-file image in memory, through the
+    // writer the report files install: the image's length, its bytes in the
+    // report's memory context and the save's result in *saved; -1 when the
+    // image cannot be made.
+    int32_t SaveRfrToMemory(uint8_t** bytes, int32_t* saved);
+    // Frees a block of the report's memory context (the image above).
+    void FreeMemory(void* block);
+    // Imports rows (null asks the user for a file): the import's answer,
+    // -13 for a crosstab report, -14 when the import cannot be reached.
+    int32_t ImportFile(const RFImportArgs* request);
+    // Builds the code table of every column (of one column, from 1) again
+    // from its values text, through the drop-down child service.
+    void RebuildCodeTables();
+    void RebuildCodeTable(int32_t column);
+    // The data value of a display text through the column's code table
+    // (rfCodeTableTranslate; the text is taken over).
+    WCHAR* CodeTableTranslate(WCHAR* text, int32_t column, bool* toNull);
 
     using RFObject::DescribeText;
     // A Describe request on this report (see Get_Describe).
     WCHAR* DescribeText(const WCHAR* request);
 
-    RFReportRecord* Record() const { return m_record; }
+    RFReportRecord* Record() const { return record_; }
     // The record's sub-pool: the key of the report in callers' tables.
-    MemSubPool* Owner() const { return m_record->subPool; }
+    MemSubPool* Owner() const { return record_->subPool; }
 
     // Parts by top-level clause id (detail, footer, summary, table, tree and
-    // the property blocks); the report object owns them.
+    // the property blocks); the report object takes and owns them (a part
+    // replaced is deleted).
     void SetPart(int16_t clauseId, RFObject* part);
     RFObject* Part(int16_t clauseId) const;
     void SetBackgroundBand(RFObject* band);
     void SetForegroundBand(RFObject* band);
-    RFObject* BackgroundBand() const { return m_background; }
-    RFObject* ForegroundBand() const { return m_foreground; }
-    // Header bands in order (numbers count from 1).
+    RFObject* BackgroundBand() const { return background_.get(); }
+    RFObject* ForegroundBand() const { return foreground_.get(); }
+    // Header bands in order (numbers count from 1); the report object takes
+    // and owns them.
     void AddHeaderBand(RFObject* band);
-    int32_t HeaderBandCount() const { return m_headerCount; }
+    int32_t HeaderBandCount() const { return static_cast<int32_t>(headers_.size()); }
     RFObject* HeaderBandByNumber(int32_t n) const;
-    // Groups in order (numbers count from 1).
+    // Groups in order (numbers count from 1); the report object takes and
+    // owns them.
     void AppendGroup(RFObject* group);
-    int32_t GroupCount() const { return m_groupCount; }
+    int32_t GroupCount() const { return static_cast<int32_t>(groups_.size()); }
     RFObject* GroupByNumber(int32_t n) const;
 
     // The object of a band record of the report (header bands, detail,
@@ -171,8 +192,8 @@ public:
     }
 
     // Host events; null switches them off.
-    void SetHostEvents(RFHostEvents* events) { m_events = events; }
-    RFHostEvents* HostEvents() const { return m_events; }
+    void SetHostEvents(RFHostEvents* events) { events_ = events; }
+    RFHostEvents* HostEvents() const { return events_; }
 
     // Tree operations on behalf of the window and the control interface;
     // rows and levels count from 1.  -16 without a tree presentation, 0 when
@@ -206,31 +227,42 @@ public:
 private:
     // The report window's client area, or the window-less report's size.
     RECT ClientArea() const;
-    class RFGob* GobOf(RFObjectRecord* record);
+    RFControlObject* GobOf(RFObjectRecord* record);
 
-    RFReportRecord* m_record;
-    RFObject* m_parts[RF_CLAUSE_COUNT] = {};
-    RFObject* m_background = nullptr;
-    RFObject* m_foreground = nullptr;
-    RFObject** m_headers = nullptr;
-    int32_t m_headerCount = 0;
-    RFObject** m_groups = nullptr;
-    int32_t m_groupCount = 0;
-    ShHashTable* m_names = nullptr;
+    RFReportRecord* record_;
+    std::array<RFOwner<RFObject>, RF_CLAUSE_COUNT> parts_;
+    RFOwner<RFObject> background_;
+    RFOwner<RFObject> foreground_;
+    std::vector<RFOwner<RFObject>> headers_;
+    std::vector<RFOwner<RFObject>> groups_;
+    ShHashTable* names_ = nullptr;
     // While the name table is rebuilt: the names entered so far.
-    struct FreshNames* m_fresh = nullptr;
+    struct FreshNames* fresh_ = nullptr;
     // The entries of the names a rebuild enters, made a block of them at a
     // time; a name entered later has an entry of its own.
-    struct NameBlock* m_nameBlocks = nullptr;
+    struct NameBlock* nameBlocks_ = nullptr;
     RFNamedObject* TakeEntry();
     struct NameBlock* BlockOf(const RFNamedObject* entry) const;
     void FreeEntry(RFNamedObject* entry);
-    RFHostEvents* m_events = nullptr;
-
-    bool Append(RFObject*** list, int32_t* count, RFObject* object);
+    RFHostEvents* events_ = nullptr;
 };
 
+// What the report's reset runs of the folders above: painting registers the
+// column controls for tabbing and editing (null: nothing).
+using RFColumnSetup = void (*)(RFReportflow* report);
+void rfSetColumnSetup(RFColumnSetup setup);
+
 // The style factory: the report object for the record's processing style.
-// 1, also when memory ran out (the object is then null); 0 for no record.
-int rfCreateReportObject(RFReportRecord* record, RFReportflow** object);
-int rfReportObjectOf(RFReportRecord* record, RFReportflow** object);
+// True, also when memory ran out (the object is then null); false for no
+// record.
+bool rfCreateReportObject(RFReportRecord* record, RFReportflow** object);
+// The record's report object; false for no record.
+bool rfReportObjectOf(RFReportRecord* record, RFReportflow** object);
+// Destroys a report: its object, then its memory context.
+void rfDestroyReport(RFReportRecord* record);
+// The writer of report-file images in memory (engine/files installs it).
+using RFMemoryImageWriter = int32_t (*)(RFReportRecord* report, uint8_t** bytes, int32_t* saved);
+void rfInstallMemoryImageWriter(RFMemoryImageWriter writer);
+// Installs the report object's answers to the folders below the definition
+// model (engine/base/report_calls.h).
+void rfRegisterReportObject();

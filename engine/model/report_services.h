@@ -12,8 +12,10 @@
 // reached the same way for its selection.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/base/heap_owner.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
@@ -26,9 +28,13 @@ struct RFSplitArea;
 struct RFValueList;
 
 // The base of the services: they come from the engine's heap, and the
-// report object destroys them with itself.
+// report object destroys them with itself.  A service is held by its
+// owner and never copied.
 class RFService {
 public:
+    RFService() = default;
+    RFService(const RFService&) = delete;
+    RFService& operator=(const RFService&) = delete;
     virtual ~RFService() = default;
     // Null when memory runs out.
     static void* operator new(size_t size) noexcept;
@@ -112,6 +118,12 @@ public:
     virtual int32_t PreviewHitTest(int32_t x, int32_t y) = 0;
     virtual void MeasurePage() = 0;
     virtual void BandOffsets(int32_t kind, RFBandRecord* band) = 0;
+    // The printer DC of the report's print settings (the caller deletes it).
+    virtual HDC CreatePrinterDC(int32_t prompt) = 0;
+    // Prints the report: 0, or -1 without a DC or when cancelled.
+    virtual int32_t Print(int32_t showCancelDialog, HDC targetDC, int32_t prompt) = 0;
+    // 1, or -1 when the report is not printing.
+    virtual int32_t CancelPrint() = 0;
 };
 
 class RFViewService : public RFService {
@@ -126,22 +138,34 @@ public:
     virtual int32_t ScrollToRow(int32_t row) = 0;
 };
 
+// The drop-down child data of the columns whose edit style is a drop-down
+// report, and the columns' code tables.  Rows of the parent count from 0;
+// child rows from 1.
 class RFDropChildService : public RFService {
 public:
-    // Enters a display (flag 0) or data (flag 1) text in a value list; the
-    // list, which may have moved.
-    virtual RFValueList* AddValue(
-        RFValueList* list, int32_t index, const WCHAR* text, int32_t flag) = 0;
-    virtual WCHAR* DataValue(RFObjectRecord* object, WCHAR* text) = 0;
-    virtual int32_t DisplayText(WCHAR* text, int32_t row, RFObjectRecord* object, int32_t flag) = 0;
-    virtual int32_t FindRow(const WCHAR* text, RFObjectRecord* object, int32_t flag) = 0;
-    virtual int32_t FromWindow(HWND window, RFObjectRecord* object, WCHAR* text) = 0;
-    virtual int32_t FromWindow2(HWND window, RFObjectRecord* object, WCHAR* text) = 0;
-    virtual int32_t NameMatch(RFReportRecord* report, const WCHAR* name) = 0;
+    // The child row whose data column (with `byDisplay`, display column)
+    // holds the text; 0 when none or the text is no value of its type.
+    virtual int32_t FindChildRow(const WCHAR* text, RFObjectRecord* column, int32_t byDisplay) = 0;
+    // The text shown for the parent's item: the formatting's result (0 when
+    // the text is not formatted).
+    virtual int32_t DisplayText(
+        std::u16string* text, int32_t row, RFObjectRecord* column, int32_t format) = 0;
+    // The data text for a display text the user typed (which is taken over).
+    virtual WCHAR* DataValueForDisplay(RFObjectRecord* column, WCHAR* text) = 0;
+    // 1 when a child row matching the typed text was selected.
+    virtual int32_t TypeAhead(HWND list, RFReportRecord* parent, const WCHAR* typed) = 0;
+    // The first child row matching the typed text, or 0.
+    virtual int32_t MatchRow(HWND list, RFReportRecord* parent, const WCHAR* typed) = 0;
     // Null for every column.
-    virtual void ShareTransaction(RFObjectRecord* object) = 0;
-    virtual int32_t Retrieve(RFObjectRecord* object, int32_t row, int32_t flag) = 0;
-    virtual RFValueList* DisplayValue(int32_t column) = 0;
+    virtual void ShareTransaction(RFObjectRecord* column) = 0;
+    virtual RFValueList* BuildCodeTable(int32_t column) = 0;
+    virtual int32_t CodeTableDisplayText(std::u16string* text, int32_t row, int32_t column) = 0;
+    virtual int32_t FormatItem(RFReportRecord* report, int32_t row, int32_t column, int32_t type,
+        RFReportRecord* formatReport, RFObjectRecord* control, std::u16string* text) = 0;
+    // Enters a display (data 0) or data (data 1) text; the table.
+    virtual RFValueList* SetValueListEntry(
+        RFValueList* list, int32_t index, const WCHAR* text, int32_t data) = 0;
+    virtual int32_t Request(const WCHAR* request) = 0;
 };
 
 // The selection operations of the report window's control object, which
@@ -177,7 +201,7 @@ void rfRegisterService(RFServiceFactory<Service> factory)
 // the report object (RFReportflow), which destroys the services with itself.
 class RFReportServices {
 public:
-    explicit RFReportServices(RFReportflow* owner) : m_owner(owner) { }
+    explicit RFReportServices(RFReportflow* owner) : owner_(owner) { }
     ~RFReportServices() { DestroyServices(); }
     RFReportServices(const RFReportServices&) = delete;
     RFReportServices& operator=(const RFReportServices&) = delete;
@@ -186,15 +210,15 @@ public:
     void CreateServices();
     void DestroyServices();
 
-    RFDropChildService* DropChildService() const { return m_dropChild; }
-    RFCheckBoxService* CheckBoxService() const { return m_checkBox; }
-    RFDropDownService* DropDownService() const { return m_dropDown; }
-    RFRadioButtonService* RadioButtonService() const { return m_radio; }
-    RFEditService* EditService() const { return m_edit; }
-    RFInkEditService* InkEditService() const { return m_inkEdit; }
-    RFGridService* GridService() const { return m_grid; }
-    RFPrintService* PrintService() const { return m_print; }
-    RFViewService* ViewService() const { return m_view; }
+    RFDropChildService* DropChildService() const { return dropChild_.get(); }
+    RFCheckBoxService* CheckBoxService() const { return checkBox_.get(); }
+    RFDropDownService* DropDownService() const { return dropDown_.get(); }
+    RFRadioButtonService* RadioButtonService() const { return radio_.get(); }
+    RFEditService* EditService() const { return edit_.get(); }
+    RFInkEditService* InkEditService() const { return inkEdit_.get(); }
+    RFGridService* GridService() const { return grid_.get(); }
+    RFPrintService* PrintService() const { return print_.get(); }
+    RFViewService* ViewService() const { return view_.get(); }
 
     // Check box: 0 without the service.
     int32_t CheckBoxToggle(int32_t x, int32_t y);
@@ -241,6 +265,10 @@ public:
     int32_t PrintPreviewHitTest(int32_t x, int32_t y);
     void MeasurePrintPage();
     void PrintBandOffsets(int32_t kind, RFBandRecord* band);
+    HDC PrinterDC(int32_t prompt);
+    // -1 without the service.
+    int32_t PrintReport(int32_t showCancelDialog, HDC targetDC, int32_t prompt);
+    int32_t CancelPrint();
 
     // View: 0, null or nothing without the service; LayoutScrollBars
     // answers its argument.
@@ -261,18 +289,22 @@ public:
     WCHAR* SelectionText();
     WCHAR* SelectionDataText();
 
-    // Drop-down child data: 0, null or nothing without the service.
-    RFValueList* DropChildAddValue(
-        RFValueList* list, int32_t index, const WCHAR* text, int32_t flag);
-    WCHAR* DropChildDataValue(RFObjectRecord* object, WCHAR* text);
-    int32_t DropChildDisplayText(WCHAR* text, int32_t row, RFObjectRecord* object, int32_t flag);
-    int32_t DropChildFindRow(const WCHAR* text, RFObjectRecord* object, int32_t flag);
-    int32_t DropChildFromWindow(HWND window, RFObjectRecord* object, WCHAR* text);
-    int32_t DropChildFromWindow2(HWND window, RFObjectRecord* object, WCHAR* text);
-    int32_t DropChildNameMatch(RFReportRecord* report, const WCHAR* name);
-    void DropChildShareTransaction(RFObjectRecord* object);
-    int32_t DropChildRetrieve(RFObjectRecord* object, int32_t row, int32_t flag);
-    RFValueList* DropChildDisplayValue(int32_t column);
+    // Drop-down child data and code tables: 0, null or nothing without the
+    // service.
+    int32_t DropChildFindRow(const WCHAR* text, RFObjectRecord* column, int32_t byDisplay);
+    int32_t DropChildDisplayText(
+        std::u16string* text, int32_t row, RFObjectRecord* column, int32_t format);
+    WCHAR* DropChildDataValue(RFObjectRecord* column, WCHAR* text);
+    int32_t DropChildTypeAhead(HWND list, RFReportRecord* parent, const WCHAR* typed);
+    int32_t DropChildMatchRow(HWND list, RFReportRecord* parent, const WCHAR* typed);
+    void DropChildShareTransaction(RFObjectRecord* column);
+    RFValueList* BuildCodeTable(int32_t column);
+    int32_t CodeTableDisplayText(std::u16string* text, int32_t row, int32_t column);
+    int32_t DropChildFormatItem(RFReportRecord* report, int32_t row, int32_t column, int32_t type,
+        RFReportRecord* formatReport, RFObjectRecord* control, std::u16string* text);
+    RFValueList* DropChildSetValueListEntry(
+        RFValueList* list, int32_t index, const WCHAR* text, int32_t data);
+    int32_t DropDownRequest(const WCHAR* request);
 
     // Grid: 0, null or nothing without the service.
     int32_t GridSelect(int32_t argument);
@@ -291,14 +323,14 @@ public:
 private:
     RFReportflowCtrl* WindowControl() const;
 
-    RFReportflow* m_owner;
-    RFDropChildService* m_dropChild = nullptr;
-    RFCheckBoxService* m_checkBox = nullptr;
-    RFDropDownService* m_dropDown = nullptr;
-    RFRadioButtonService* m_radio = nullptr;
-    RFEditService* m_edit = nullptr;
-    RFInkEditService* m_inkEdit = nullptr;
-    RFGridService* m_grid = nullptr;
-    RFPrintService* m_print = nullptr;
-    RFViewService* m_view = nullptr;
+    RFReportflow* owner_;
+    RFOwner<RFDropChildService> dropChild_;
+    RFOwner<RFCheckBoxService> checkBox_;
+    RFOwner<RFDropDownService> dropDown_;
+    RFOwner<RFRadioButtonService> radio_;
+    RFOwner<RFEditService> edit_;
+    RFOwner<RFInkEditService> inkEdit_;
+    RFOwner<RFGridService> grid_;
+    RFOwner<RFPrintService> print_;
+    RFOwner<RFViewService> view_;
 };

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "engine/base/keyword_table.h"
+#include "engine/base/messages.h"
+#include "engine/base/token_readers.h"
+#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/definition_classes.h"
-#include "engine/model/keyword_table.h"
-#include "engine/model/messages.h"
 #include "engine/model/report_object.h"
 #include "engine/model/sparse_list.h"
-#include "engine/model/token_readers.h"
-#include "engine/window/cell_selection.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -29,7 +29,7 @@ void forgetDestroyedControls(RFReportflow* report, int16_t status)
 {
     rfRebuildSparseList(report->Record());
     if (status == 0)
-        rfSelectionClear(report->Record());
+        rfCellSelectionHooks().clear(report->Record());
 }
 
 const RFKeywordEntry kVerbs[] = {
@@ -92,7 +92,7 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
                 } else if (RFNamedObject* named = report->FindNamed(path)) {
                     controlStatement = true;
                     if (rfReadEquals(ctx) && named->object) {
-                        if (report->Record()->processing == 2)
+                        if (report->Record()->processing == RF_PROCESSING_LABEL)
                             ctx->labelStyle = 1;
                         ctx->currentObject = named->record;
                         status = named->object->Modify(ctx, rest);

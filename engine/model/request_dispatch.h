@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/model/parse_context.h"
+#include "engine/base/parse_context.h"
 
 class RFReportflow;
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "engine/base/table_record.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
-#include "engine/model/table_record.h"
 
 int16_t rfDescribeRowsText(RFParseContext* ctx)
 {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_attribute_table.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -477,7 +477,7 @@ void store(RFParseContext* ctx, const ReportSettings& st)
         RF_PRINT_CANUSEDEFAULT | RF_PRINT_CLIPTEXT | RF_PRINT_OVERRIDEJOB;
     r->printFlags = (r->printFlags & ~printBits) | st.printFlags;
     constexpr uint32_t bitsA = RF_A_PRINT_PREVIEW | RF_A_SELECTED_MOUSE;
-    bool grid = st.processing == 1 || st.processing == 4 || st.processing == 9;
+    bool grid = rfIsGridStyle(st.processing);
     bool mouse = st.selectedMouse < 0 ? grid : st.selectedMouse != 0;
     r->stateA = (r->stateA & ~bitsA) | st.stateA | (mouse ? RF_A_SELECTED_MOUSE : 0);
     constexpr uint32_t bitsB =
@@ -599,7 +599,7 @@ int rfFinishDefinition(RFParseContext* ctx)
 
 int rfParseSyntax(RFParseContext* ctx)
 {
-    rfRegisterDefinitionClasses();
+    rfEnsureRegistered();
     RFLexer* lx = ctx->lexer;
     for (;;) {
         if (rfLexPeekKind(lx) == TK_END) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/model/parse_context.h"
+#include "engine/base/parse_context.h"
 #include "platform/base/types.h"
 
 // Skips leading "$VXExport" lines; null when such a line has no line feed.

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "platform/base/ascii_case.h"
 
 namespace {
 
@@ -25,10 +26,8 @@ RFObjectRecord* resolve(RFReportRecord* record, std::u16string name)
         RFColumnDef* def = rfTableColumn(record->table, n);
         return def ? static_cast<RFObjectRecord*>(def->controls) : nullptr;
     }
-    for (WCHAR& c : name) {
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<WCHAR>(c - u'A' + u'a');
-    }
+    for (WCHAR& c : name)
+        c = vx::asciiLower(c);
     RFNamedObject* named = record->object ? record->object->FindNamed(name.c_str()) : nullptr;
     return named ? named->record : nullptr;
 }

@@ -6,12 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/messages.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/definition_classes.h"
-#include "engine/model/messages.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
-#include "engine/model/token_readers.h"
-#include "engine/window/report_requests.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -114,7 +113,7 @@ int16_t rfModifyColumnNumber(RFReportflow* report, RFParseContext* ctx, int16_t*
         ctx->columnNumber = column;
         int16_t result = request(ctx, nullptr, column, attribute, true);
         *status = result == 0 ? 0 : 1;
-        if (*status == 0 && report->Record()->processing == 2)
+        if (*status == 0 && report->Record()->processing == RF_PROCESSING_LABEL)
             ctx->labelStyle = 1;
     }
     return 1;
@@ -132,7 +131,7 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
         return 1;
     int16_t id = rfKeywordSearch(keyword->text(), kRFClauseKeywords, kRFClauseKeywordCount);
     rfTokenRelease(lx->context, keyword);
-    bool crosstab = report->Record()->processing == 4;
+    bool crosstab = report->Record()->processing == RF_PROCESSING_CROSSTAB;
     switch (id) {
     case RF_CLAUSE_COLUMN:
     case RF_CLAUSE_INKPIC:
@@ -165,7 +164,7 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
         return static_cast<int16_t>(status);
     if (!rfLexSkipToken(lx, TK_RPAREN))
         return 1;
-    if (report->Record()->processing == 2)
+    if (report->Record()->processing == RF_PROCESSING_LABEL)
         ctx->labelStyle = 1;
     return 0;
 }
@@ -194,7 +193,7 @@ namespace {
 
 // "*." requests run the rest of the request once per named object; a rest
 // that holds another "*." multiplies the work, so such nesting is limited.
-thread_local int tAllObjectsDepth = 0;
+thread_local int g_allObjectsDepth = 0;
 constexpr int kAllObjectsDepth = 2;
 
 }  // namespace
@@ -222,10 +221,11 @@ int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* s
         return 1;
     }
     *status = 0;
-    if (tAllObjectsDepth >= kAllObjectsDepth) {
+    const RFModifyEntry modify = rfModifyEntry();
+    if (!modify || g_allObjectsDepth >= kAllObjectsDepth) {
         *status = 1;
     } else {
-        ++tAllObjectsDepth;
+        ++g_allObjectsDepth;
         // Every named object gets the statement, even after one fails; the
         // first failure is the request's error.
         ShHashTable* names = report->Record()->nameTable;
@@ -239,7 +239,7 @@ int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* s
         }
         for (int32_t i = 0; i < n; ++i) {
             std::u16string request = std::u16string(list[i]->name) + u"." + text;
-            WCHAR* error = rfModify(report, request.c_str());
+            WCHAR* error = modify(report, request.c_str());
             if (error) {
                 if (*status == 0) {
                     *status = 1;
@@ -249,7 +249,7 @@ int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* s
             }
         }
         memFree(ctx->context, list);
-        --tAllObjectsDepth;
+        --g_allObjectsDepth;
     }
     rfTokenRelease(lx->context, rest);
     rfTokenRelease(lx->context, star);

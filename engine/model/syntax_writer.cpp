@@ -2,10 +2,10 @@
 // clause, then the pieces that the other definition classes write, in an
 // order the parser reads back.
 
-#include "engine/controls/crosstab_gob.h"
+#include "engine/base/crosstab_record.h"
+#include "engine/base/report_record.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ const char* yesNo(bool on) { return on ? "yes" : "no"; }
 // report keeps it.
 void writeOtherSettings(RFParseContext* ctx, const RFReportRecord* r)
 {
-    bool label = r->processing == 2;
-    bool grid = r->processing == 1 || r->processing == 4 || r->processing == 9;
+    bool label = r->processing == RF_PROCESSING_LABEL;
+    bool grid = rfIsGridStyle(r->processing);
     if (r->messageTitle) {
         rfContextAppend(ctx, u" ");
         RFObject::WriteTextAttr(ctx, u"message.title", r->messageTitle);
@@ -161,7 +161,7 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
         RFObject::WriteAttr(ctx, r->pointer, u"pointer");
     }
     writePrintSettings(ctx, ctx->crosstabRecord ? ctx->crosstabRecord : r);
-    bool grid = r->processing == 1 || r->processing == 4 || r->processing == 9;
+    bool grid = rfIsGridStyle(r->processing);
     if (grid) {
         rfContextAppendFormat(ctx, " grid.lines=%d", r->gridLines);
         if (!(r->stateB & RF_B_GRID_COLUMNMOVE))
@@ -170,9 +170,9 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
     rfContextAppendFormat(ctx, " selected.mouse=%s", yesNo(r->stateA & RF_A_SELECTED_MOUSE));
     if (r->rowResize)
         rfContextAppendFormat(ctx, " row.resize=%d", r->rowResize);
-    if (r->processing == 4 && crosstabIsDynamic(r))
+    if (r->processing == RF_PROCESSING_CROSSTAB && crosstabIsDynamic(r))
         rfContextAppend(ctx, u" crosstab.dynamic=yes");
-    if (r->processing == 2) {
+    if (r->processing == RF_PROCESSING_LABEL) {
         WCHAR* name = RFObject::EscapeText(ctx, r->labelName);
         rfContextAppend(ctx, u" label.name=\"");
         rfContextAppend(ctx, name ? name : u"");
@@ -201,14 +201,14 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
 
 void RFReportflow::WriteSyntax(RFParseContext* ctx)
 {
-    rfRegisterDefinitionClasses();
+    rfEnsureRegistered();
     if (ctx->length > 0)
         rfContextAppendChar(ctx, u'\n');
     rfContextAppend(ctx, u"release 11;\r\n");
     RFReportRecord* r = Record();
     rfWriteReportflowClause(ctx, r);
     for (int piece = RF_WRITE_BANDS; piece < RF_WRITE_PIECES; ++piece) {
-        if (piece == RF_WRITE_BANDS && r->processing == 7)
+        if (piece == RF_WRITE_BANDS && r->processing == RF_PROCESSING_RICH_TEXT)
             continue;
         if (piece == RF_WRITE_BLOCKS && r->sparseNames) {
             // Escaped, so that names holding a quote or "~" read back the same.

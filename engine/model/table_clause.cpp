@@ -4,15 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/model/group.h"
-#include "engine/model/report_record.h"
+#include "engine/model/select_services.h"
 #include "engine/model/table_section.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
+#include "runtime/strings/context_strings.h"
 
 const RFKeywordEntry kRFTableKeywords[] = {
     {u"ARGUMENTS", RF_TBL_ARGUMENTS, 1},
@@ -640,9 +642,9 @@ int rfCheckArgRefs(RFParseContext*, RFTableRecord* table)
     return 1;
 }
 
-WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table)
+WCHAR* rfTableStatementText(MemContext* context, const RFTableRecord* table)
 {
-    if (!table->statement)
+    if (!table || !table->statement)
         return nullptr;
     std::u16string text;
     int16_t next = 0;
@@ -652,7 +654,29 @@ WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table)
         else
             text += *p;
     }
-    return rfRecordStrDup(ctx, text.c_str());
+    return osStrDup(context, text.c_str(), nullptr);
+}
+
+WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table)
+{
+    return rfTableStatementText(ctx->record ? ctx->record->context : ctx->context, table);
+}
+
+WCHAR* rfSelectTextWithArgs(RFReportRecord* record, int convert)
+{
+    RFTableRecord* table = record ? record->table : nullptr;
+    if (!table)
+        return nullptr;
+    WCHAR* text = rfTableStatementText(record->context, table);
+    const RFSelectServices* services = rfSelectServices();
+    if (!text || !convert || !table->transaction || !services ||
+        crt::_wcsnicmp(text, u"VXSELECT", 8) != 0)
+        return text;
+    WCHAR* sql = services->toSql(record, text);
+    if (!sql)
+        return text;
+    memFree(record->context, text);
+    return sql;
 }
 
 void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list)
@@ -707,12 +731,8 @@ void rfTableSettleColumn(RFParseContext* ctx, RFTableRecord* table, RFColumnDef&
 
 namespace {
 
-// Reads the clause; on success the new record is the report record's table
-// section (the previous one is left to the caller).  A failure after the
-// new record was installed leaves it installed for the caller to undo.
-int parseTableBody(RFParseContext* ctx)
-{
-    RFReportRecord* record = ctx->record;
+// What the clause gave, before the table record is made from it.
+struct TableClause {
     std::vector<RFColumnDef*> columns;
     RFRetrieveArgList* arguments = nullptr;
     RFCrosstabData* crosstab = nullptr;
@@ -728,8 +748,120 @@ int parseTableBody(RFParseContext* ctx)
     int32_t updateWhere = 0;
     uint32_t flags = 0;
     Methods methods;
-    int error = 0;
+};
 
+// The value of attribute `id` (`index` the bracketed number of
+// "crosstab.data"): 0 read, 1 the clause fails.
+int readTableAttribute(RFParseContext* ctx, TableClause& c, int16_t id, int32_t index)
+{
+    RFReportRecord* record = ctx->record;
+    int error = 0;
+    switch (id) {
+    case RF_TBL_ARGUMENTS:
+        error = !(c.arguments = rfParseRetrieveArgs(ctx));
+        break;
+    case RF_TBL_COLUMN:
+    case RF_TBL_WORKCOLUMN: {
+        RFColumnDef* def = rfParseColumnDef(ctx);
+        if (!def || static_cast<int32_t>(c.columns.size()) >= RF_MAX_COLUMNS)
+            return 1;
+        c.columns.push_back(def);
+        def->number = static_cast<int32_t>(c.columns.size());
+        break;
+    }
+    case RF_TBL_CROSSTABDATA: {
+        WCHAR* text = rfParseString(ctx);
+        error = !text || !rfSetCrosstabData(ctx, &c.crosstab, index, text);
+        break;
+    }
+    case RF_TBL_DATA: {
+        WCHAR* ignored = rfParseString(ctx);
+        error = !ignored;
+        if (ignored)
+            memFree(record->context, ignored);
+        break;
+    }
+    case RF_TBL_DATA_STORAGE: {
+        RFToken* word = rfLexGetToken(ctx->lexer, TK_NAME);
+        if (!word)
+            return 1;
+        int16_t v = crt::_wcsicmp(word->text(), u"memory") == 0 ? 0
+            : crt::_wcsicmp(word->text(), u"disk") == 0         ? 1
+                                                                : -1;
+        rfTokenRelease(ctx->lexer->context, word);
+        if (v < 0)
+            return 1;
+        c.storage = v;
+        break;
+    }
+    case RF_TBL_DELETE_ARGUMENTS:
+    case RF_TBL_INSERT_ARGUMENTS:
+    case RF_TBL_UPDATE_ARGUMENTS:
+        error = !(c.methods.args[methodIndex(id)] = rfParseProcUpdateArgs(ctx));
+        break;
+    case RF_TBL_DELETE_METHOD:
+    case RF_TBL_INSERT_METHOD:
+    case RF_TBL_UPDATE_METHOD:
+        error = !(c.methods.name[methodIndex(id)] = rfParseString(ctx));
+        break;
+    case RF_TBL_DELETE_TYPE:
+    case RF_TBL_INSERT_TYPE:
+    case RF_TBL_UPDATE_TYPE: {
+        int16_t t = rfParseMethodType(ctx);
+        error = t < 0;
+        c.methods.type[methodIndex(id)] = t;
+        break;
+    }
+    case RF_TBL_FILTER:
+        error = !(c.filterText = rfParseString(ctx));
+        break;
+    case RF_TBL_LANGUAGE:
+        error = !(c.language = rfParseString(ctx));
+        break;
+    case RF_TBL_PROCEDURE:
+        error = !(c.procedure = rfParseString(ctx));
+        break;
+    case RF_TBL_RETRIEVE:
+        error = !(c.retrieve = rfParseString(ctx));
+        break;
+    case RF_TBL_RETRIEVE_ASNEEDED:
+    case RF_TBL_UPDATEKEYINPLACE: {
+        uint32_t flag =
+            id == RF_TBL_RETRIEVE_ASNEEDED ? RF_TABLE_RETRIEVE_ASNEEDED : RF_TABLE_UPDATEKEYINPLACE;
+        c.flags = rfParseBoolean(ctx, &error) ? c.flags | flag : c.flags & ~flag;
+        break;
+    }
+    case RF_TBL_SORT:
+        error = !(c.sortText = rfParseString(ctx));
+        break;
+    case RF_TBL_SORT_SEQUENCE:
+        error = !(c.sortSequence = rfParseString(ctx));
+        break;
+    case RF_TBL_UNBOUND: {
+        WCHAR* ignored = rfParseString(ctx);
+        error = !ignored;
+        c.unbound = true;
+        if (ignored)
+            memFree(record->context, ignored);
+        break;
+    }
+    case RF_TBL_UPDATE:
+        error = !(c.updateTable = rfParseString(ctx));
+        break;
+    case RF_TBL_UPDATEWHERE:
+        error = rfParseLong(ctx, &c.updateWhere) != 0 || c.updateWhere < 0 || c.updateWhere > 2;
+        break;
+    default:
+        // "columns", "gridcolumns", "select", "select.attribute" and
+        // "sqlselect" are answers, not clause attributes.
+        return 1;
+    }
+    return error ? 1 : 0;
+}
+
+// The clause's attributes: 0, or 1 when one fails.
+int readTableClause(RFParseContext* ctx, TableClause& c)
+{
     while (rfLexPeekKind(ctx->lexer) == TK_NAME) {
         int16_t id = keywordToken(ctx, kRFTableKeywords, kRFTableKeywordCount);
         if (id < 0)
@@ -740,137 +872,42 @@ int parseTableBody(RFParseContext* ctx)
                 (rfParseLong(ctx, &index) != 0 || !rfLexSkipToken(ctx->lexer, TK_RPAREN)))
                 return 1;
         }
-        if (!rfParseEquals(ctx))
-            return 1;
-        switch (id) {
-        case RF_TBL_ARGUMENTS:
-            error = !(arguments = rfParseRetrieveArgs(ctx));
-            break;
-        case RF_TBL_COLUMN:
-        case RF_TBL_WORKCOLUMN: {
-            RFColumnDef* def = rfParseColumnDef(ctx);
-            if (!def || static_cast<int32_t>(columns.size()) >= RF_MAX_COLUMNS)
-                return 1;
-            columns.push_back(def);
-            def->number = static_cast<int32_t>(columns.size());
-            break;
-        }
-        case RF_TBL_CROSSTABDATA: {
-            WCHAR* text = rfParseString(ctx);
-            error = !text || !rfSetCrosstabData(ctx, &crosstab, index, text);
-            break;
-        }
-        case RF_TBL_DATA: {
-            WCHAR* ignored = rfParseString(ctx);
-            error = !ignored;
-            if (ignored)
-                memFree(record->context, ignored);
-            break;
-        }
-        case RF_TBL_DATA_STORAGE: {
-            RFToken* word = rfLexGetToken(ctx->lexer, TK_NAME);
-            if (!word)
-                return 1;
-            int16_t v = crt::_wcsicmp(word->text(), u"memory") == 0 ? 0
-                : crt::_wcsicmp(word->text(), u"disk") == 0         ? 1
-                                                                    : -1;
-            rfTokenRelease(ctx->lexer->context, word);
-            if (v < 0)
-                return 1;
-            storage = v;
-            break;
-        }
-        case RF_TBL_DELETE_ARGUMENTS:
-        case RF_TBL_INSERT_ARGUMENTS:
-        case RF_TBL_UPDATE_ARGUMENTS:
-            error = !(methods.args[methodIndex(id)] = rfParseProcUpdateArgs(ctx));
-            break;
-        case RF_TBL_DELETE_METHOD:
-        case RF_TBL_INSERT_METHOD:
-        case RF_TBL_UPDATE_METHOD:
-            error = !(methods.name[methodIndex(id)] = rfParseString(ctx));
-            break;
-        case RF_TBL_DELETE_TYPE:
-        case RF_TBL_INSERT_TYPE:
-        case RF_TBL_UPDATE_TYPE: {
-            int16_t t = rfParseMethodType(ctx);
-            error = t < 0;
-            methods.type[methodIndex(id)] = t;
-            break;
-        }
-        case RF_TBL_FILTER:
-            error = !(filterText = rfParseString(ctx));
-            break;
-        case RF_TBL_LANGUAGE:
-            error = !(language = rfParseString(ctx));
-            break;
-        case RF_TBL_PROCEDURE:
-            error = !(procedure = rfParseString(ctx));
-            break;
-        case RF_TBL_RETRIEVE:
-            error = !(retrieve = rfParseString(ctx));
-            break;
-        case RF_TBL_RETRIEVE_ASNEEDED:
-        case RF_TBL_UPDATEKEYINPLACE: {
-            uint32_t flag = id == RF_TBL_RETRIEVE_ASNEEDED ? RF_TABLE_RETRIEVE_ASNEEDED
-                                                           : RF_TABLE_UPDATEKEYINPLACE;
-            flags = rfParseBoolean(ctx, &error) ? flags | flag : flags & ~flag;
-            break;
-        }
-        case RF_TBL_SORT:
-            error = !(sortText = rfParseString(ctx));
-            break;
-        case RF_TBL_SORT_SEQUENCE:
-            error = !(sortSequence = rfParseString(ctx));
-            break;
-        case RF_TBL_UNBOUND: {
-            WCHAR* ignored = rfParseString(ctx);
-            error = !ignored;
-            unbound = true;
-            if (ignored)
-                memFree(record->context, ignored);
-            break;
-        }
-        case RF_TBL_UPDATE:
-            error = !(updateTable = rfParseString(ctx));
-            break;
-        case RF_TBL_UPDATEWHERE:
-            error = rfParseLong(ctx, &updateWhere) != 0 || updateWhere < 0 || updateWhere > 2;
-            break;
-        default:
-            // "columns", "gridcolumns", "select", "select.attribute" and
-            // "sqlselect" are answers, not clause attributes.
-            return 1;
-        }
-        if (error)
+        if (!rfParseEquals(ctx) || readTableAttribute(ctx, c, id, index) != 0)
             return 1;
     }
+    return 0;
+}
 
-    int32_t n = static_cast<int32_t>(columns.size());
+// The new table record with the clause's columns and settings, installed as
+// the report's table section; null when memory runs out.
+RFTableRecord* installTableRecord(RFParseContext* ctx, TableClause& c)
+{
+    RFReportRecord* record = ctx->record;
+    int32_t n = static_cast<int32_t>(c.columns.size());
     auto* table = newZeroed<RFTableRecord>(ctx);
     if (!table)
-        return 1;
+        return nullptr;
     table->columns = newZeroed<RFColumnDef>(ctx, static_cast<size_t>(n + 1));
     if (!table->columns)
-        return 1;
+        return nullptr;
     table->ready = 1;
     table->columnSlots = static_cast<int16_t>(n + 1);
     table->createdSlots = table->columnSlots;
     table->layoutSlots = 1;
     table->columns[0].type = RF_TYPE_TRAILER;
     table->columns[0].length = 26;
-    table->updateTable = updateTable;
-    table->crosstabData = crosstab;
-    table->arguments = arguments;
-    table->dataStorage = storage;
-    table->updateWhere = static_cast<int16_t>(updateWhere);
-    table->language = language;
-    table->sortSequence = sortSequence;
-    table->flags = flags;
+    table->updateTable = c.updateTable;
+    table->crosstabData = c.crosstab;
+    table->arguments = c.arguments;
+    table->dataStorage = c.storage;
+    table->updateWhere = static_cast<int16_t>(c.updateWhere);
+    table->language = c.language;
+    table->sortSequence = c.sortSequence;
+    table->flags = c.flags;
     table->report = record;
     for (int32_t i = 0; i < n; ++i) {
-        table->columns[i + 1] = *columns[static_cast<size_t>(i)];
-        memFree(record->context, columns[static_cast<size_t>(i)]);
+        table->columns[i + 1] = *c.columns[static_cast<size_t>(i)];
+        memFree(record->context, c.columns[static_cast<size_t>(i)]);
         if (table->columns[i + 1].flags & RF_COL_CRITERIA_DIALOG)
             table->columns[0].flags |= RF_COL_CRITERIA_DIALOG;
     }
@@ -880,7 +917,13 @@ int parseTableBody(RFParseContext* ctx)
         rfExprSymbolsFree(record->symbols);
         record->symbols = nullptr;
     }
+    return table;
+}
 
+// Settles the columns and lists the key columns: false when memory runs out.
+bool settleColumns(RFParseContext* ctx, RFTableRecord* table)
+{
+    int32_t n = table->columnSlots - 1;
     int16_t keys = 0;
     for (int32_t c = 1; c <= n; ++c) {
         RFColumnDef& def = table->columns[c];
@@ -888,60 +931,85 @@ int parseTableBody(RFParseContext* ctx)
             ++keys;
         rfTableSettleColumn(ctx, table, def);
     }
-    if (keys > 0) {
-        table->keyColumns = newZeroed<RFKeyColumns>(ctx);
-        if (table->keyColumns)
-            table->keyColumns->numbers = newZeroed<int16_t>(ctx, static_cast<size_t>(keys));
-        if (!table->keyColumns || !table->keyColumns->numbers)
-            return 1;
-        for (int32_t c = 1; c <= n; ++c)
-            if (!table->columns[c].computeText && (table->columns[c].flags & RF_COL_KEY))
-                table->keyColumns->numbers[table->keyColumns->count++] = static_cast<int16_t>(c);
-    }
+    if (keys == 0)
+        return true;
+    table->keyColumns = newZeroed<RFKeyColumns>(ctx);
+    if (table->keyColumns)
+        table->keyColumns->numbers = newZeroed<int16_t>(ctx, static_cast<size_t>(keys));
+    if (!table->keyColumns || !table->keyColumns->numbers)
+        return false;
+    for (int32_t c = 1; c <= n; ++c)
+        if (!table->columns[c].computeText && (table->columns[c].flags & RF_COL_KEY))
+            table->keyColumns->numbers[table->keyColumns->count++] = static_cast<int16_t>(c);
+    return true;
+}
 
-    if (methods.name[0] || methods.name[1] || methods.name[2]) {
-        table->updateMethods = newZeroed<RFUpdateMethods>(ctx);
-        if (!table->updateMethods)
-            return 1;
-        RFUpdateMethod** slots[3] = {&table->updateMethods->deleteMethod,
-            &table->updateMethods->insertMethod, &table->updateMethods->updateMethod};
-        for (int m = 0; m < 3; ++m) {
-            if (!methods.name[m])
-                continue;
-            auto* method = newZeroed<RFUpdateMethod>(ctx);
-            if (!method)
-                return 1;
-            method->type = methods.type[m];
-            method->name = methods.name[m];
-            method->arguments = methods.args[m];
-            rfResolveProcUpdateArgs(table, method->arguments);
-            *slots[m] = method;
-        }
+// The delete, insert and update methods named: false when memory runs out.
+bool makeUpdateMethods(RFParseContext* ctx, RFTableRecord* table, const Methods& methods)
+{
+    if (!methods.name[0] && !methods.name[1] && !methods.name[2])
+        return true;
+    table->updateMethods = newZeroed<RFUpdateMethods>(ctx);
+    if (!table->updateMethods)
+        return false;
+    RFUpdateMethod** slots[3] = {&table->updateMethods->deleteMethod,
+        &table->updateMethods->insertMethod, &table->updateMethods->updateMethod};
+    for (int m = 0; m < 3; ++m) {
+        if (!methods.name[m])
+            continue;
+        auto* method = newZeroed<RFUpdateMethod>(ctx);
+        if (!method)
+            return false;
+        method->type = methods.type[m];
+        method->name = methods.name[m];
+        method->arguments = methods.args[m];
+        rfResolveProcUpdateArgs(table, method->arguments);
+        *slots[m] = method;
     }
+    return true;
+}
 
-    const WCHAR* statement = retrieve ? retrieve : procedure;
+// The retrieve statement, sort and filter, the buffers and the check of the
+// argument references: 0, or 1 on failure.
+int finishTableRecord(RFParseContext* ctx, RFTableRecord* table, const TableClause& c)
+{
+    const WCHAR* statement = c.retrieve ? c.retrieve : c.procedure;
     if (statement) {
         table->statement = rfExtractArgRefs(ctx, table, statement);
         if (!table->statement)
             return 1;
-        table->retrieveKind = retrieve ? RF_RETRIEVE_SELECT : RF_RETRIEVE_PROCEDURE;
+        table->retrieveKind = c.retrieve ? RF_RETRIEVE_SELECT : RF_RETRIEVE_PROCEDURE;
     } else {
-        table->retrieveKind = unbound ? RF_RETRIEVE_UNBOUND : RF_RETRIEVE_NONE;
+        table->retrieveKind = c.unbound ? RF_RETRIEVE_UNBOUND : RF_RETRIEVE_NONE;
     }
-    if (sortText) {
+    if (c.sortText) {
         // The sort keys compile as string cells holding the key texts; the
         // row layer orders rows by them.
-        table->sort = rfParseSortSpec(ctx, sortText);
+        table->sort = rfParseSortSpec(ctx, c.sortText);
         if (!table->sort)
             return 1;
     }
-    if (filterText) {
-        table->filterBuffer = tblNewFilterBuffer(table, record);
+    if (c.filterText) {
+        table->filterBuffer = tblNewFilterBuffer(table, ctx->record);
         if (table->filterBuffer)
-            table->filterBuffer->expression = compileColumnCell(ctx, filterText, RF_KIND_ANY);
+            table->filterBuffer->expression = compileColumnCell(ctx, c.filterText, RF_KIND_ANY);
     }
-    rfTableCreateBuffers(record, table);
+    rfTableCreateBuffers(ctx->record, table);
     return rfCheckArgRefs(ctx, table) ? 0 : 1;
+}
+
+// Reads the clause; on success the new record is the report record's table
+// section (the previous one is left to the caller).  A failure after the
+// new record was installed leaves it installed for the caller to undo.
+int parseTableBody(RFParseContext* ctx)
+{
+    TableClause c;
+    if (readTableClause(ctx, c) != 0)
+        return 1;
+    RFTableRecord* table = installTableRecord(ctx, c);
+    if (!table || !settleColumns(ctx, table) || !makeUpdateMethods(ctx, table, c.methods))
+        return 1;
+    return finishTableRecord(ctx, table, c);
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 #include "engine/model/table_section.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -147,7 +147,7 @@ int copyTableTexts(RFParseContext* ctx)
 
 }  // namespace
 
-RFTable::RFTable(RFReportRecord* report, RFTableRecord* table) : m_report(report)
+RFTable::RFTable(RFReportRecord* report, RFTableRecord* table) : report_(report)
 {
     if (table)
         table->object = this;
@@ -156,19 +156,20 @@ RFTable::RFTable(RFReportRecord* report, RFTableRecord* table) : m_report(report
 
 void RFTable::MakeStrategy()
 {
-    delete m_strategy;
-    m_strategy = nullptr;
+    // The strategies hold no state: every table shares the one of each kind.
+    static const RFRetrieveDbiSql selectStrategy;
+    static const RFRetrieveDbiSP procedureStrategy;
+    strategy_ = nullptr;
     RFTableRecord* table = Current();
     uint8_t kind = table ? table->retrieveKind : RF_RETRIEVE_NONE;
     if (kind == RF_RETRIEVE_SELECT || kind == RF_RETRIEVE_UNBOUND)
-        m_strategy = new RFRetrieveDbiSql;
+        strategy_ = &selectStrategy;
     else if (kind == RF_RETRIEVE_PROCEDURE)
-        m_strategy = new RFRetrieveDbiSP;
+        strategy_ = &procedureStrategy;
 }
 
 RFTable::~RFTable()
 {
-    delete m_strategy;
     // The buffers and rows live in the report's memory context; the buffers
     // are freed here when the report object goes first.
     if (RFTableRecord* table = Current()) {
@@ -182,7 +183,7 @@ RFTable::~RFTable()
     }
 }
 
-RFTableRecord* RFTable::Current() const { return m_report ? m_report->table : nullptr; }
+RFTableRecord* RFTable::Current() const { return report_ ? report_->table : nullptr; }
 
 int RFTable::Of(RFTableRecord* table, RFTable** object)
 {
@@ -202,15 +203,43 @@ bool RFTable::HasSharePeers() const
     return table && table->sharePeers;
 }
 
-void RFTable::DescribeArguments(RFParseContext* ctx, const RFTableRecord* table)
+namespace {
+
+// One Describe or Modify of a table section attribute.  Describe answers 1
+// done or 0 failed; Modify the same.
+struct TableCall {
+    RFTable* object;
+    RFReportRecord* report;
+    RFParseContext* ctx;
+    RFTableRecord* table;
+    int16_t id;
+    int32_t index;  // "crosstab.data(n)"
+};
+
+using TableHandler = int16_t (*)(const TableCall& c);
+
+void answer(const TableCall& c, const WCHAR* text) { RFObject::DescribeText(c.ctx, text); }
+
+// An escaped text, or "?" without one.
+int16_t answerText(const TableCall& c, const WCHAR* text)
 {
-    if (!table->arguments || table->arguments->count == 0) {
-        DescribeText(ctx, u"?");
-        return;
+    if (text)
+        describeEscaped(c.ctx, text);
+    else
+        answer(c, u"?");
+    return 1;
+}
+
+int16_t describeArguments(const TableCall& c)
+{
+    const RFRetrieveArgList* arguments = c.table->arguments;
+    if (!arguments || arguments->count == 0) {
+        answer(c, u"?");
+        return 1;
     }
     std::u16string lines;
-    for (int16_t i = 0; i < table->arguments->count; ++i) {
-        const RFRetrieveArg& a = table->arguments->args[i];
+    for (int16_t i = 0; i < arguments->count; ++i) {
+        const RFRetrieveArg& a = arguments->args[i];
         if (i)
             lines += u'\n';
         lines += a.name ? a.name : u"";
@@ -219,11 +248,29 @@ void RFTable::DescribeArguments(RFParseContext* ctx, const RFTableRecord* table)
         if (a.list)
             lines += u"list";
     }
-    DescribeText(ctx, lines.c_str());
+    answer(c, lines.c_str());
+    return 1;
 }
 
-void RFTable::DescribeColumnNames(RFParseContext* ctx, RFTableRecord* table)
+// A name that no column of the table has yet: "obj_" and a number.
+WCHAR* freshColumnName(RFParseContext* ctx, const RFTableRecord* table)
 {
+    for (uint32_t seed = 1;; ++seed) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "obj_%u", seed);
+        std::u16string candidate(buffer, buffer + std::strlen(buffer));
+        bool taken = false;
+        for (int32_t k = 1; k < table->columnSlots && !taken; ++k)
+            taken = table->columns[k].name &&
+                crt::_wcsicmp(table->columns[k].name, candidate.c_str()) == 0;
+        if (!taken)
+            return rfRecordStrDup(ctx, candidate.c_str());
+    }
+}
+
+int16_t describeColumnNames(const TableCall& c)
+{
+    RFTableRecord* table = c.table;
     std::u16string names;
     bool first = true;
     for (int32_t n = 1; n < table->columnSlots; ++n) {
@@ -231,24 +278,12 @@ void RFTable::DescribeColumnNames(RFParseContext* ctx, RFTableRecord* table)
         if (def.flags & RF_COL_DROPPED)
             continue;
         if (!def.name) {
-            // A column without a name gets one that no column has yet.
-            for (uint32_t seed = 1;; ++seed) {
-                char buffer[32];
-                std::snprintf(buffer, sizeof(buffer), "obj_%u", seed);
-                std::u16string candidate(buffer, buffer + std::strlen(buffer));
-                bool taken = false;
-                for (int32_t k = 1; k < table->columnSlots && !taken; ++k)
-                    taken = table->columns[k].name &&
-                        crt::_wcsicmp(table->columns[k].name, candidate.c_str()) == 0;
-                if (!taken) {
-                    def.name = rfRecordStrDup(ctx, candidate.c_str());
-                    break;
-                }
-            }
-            // The symbols learn the new name when they are built again.
-            if (ctx->record->symbols) {
-                rfExprSymbolsFree(ctx->record->symbols);
-                ctx->record->symbols = nullptr;
+            // A column without a name gets one that no column has yet; the
+            // symbols learn it when they are built again.
+            def.name = freshColumnName(c.ctx, table);
+            if (c.ctx->record->symbols) {
+                rfExprSymbolsFree(c.ctx->record->symbols);
+                c.ctx->record->symbols = nullptr;
             }
         }
         if (!first)
@@ -256,8 +291,376 @@ void RFTable::DescribeColumnNames(RFParseContext* ctx, RFTableRecord* table)
         first = false;
         names += def.name ? def.name : u"";
     }
-    DescribeText(ctx, names.c_str());
+    answer(c, names.c_str());
+    return 1;
 }
+
+int16_t describeCrosstabData(const TableCall& c)
+{
+    const RFCrosstabData* data = c.table->crosstabData;
+    if (c.index < 0)
+        return 0;
+    answer(
+        c, !data || c.index >= data->count || !data->texts[c.index] ? u"?" : data->texts[c.index]);
+    return 1;
+}
+
+int16_t describeStorage(const TableCall& c)
+{
+    answer(c, c.table->dataStorage == 1 ? u"disk" : u"memory");
+    return 1;
+}
+
+int16_t describeFilter(const TableCall& c)
+{
+    const RFTableRecord* table = c.table;
+    return answerText(c,
+        table->filterBuffer && table->filterBuffer->expression
+            ? table->filterBuffer->expression->source
+            : nullptr);
+}
+
+// The retrieve statement of the kind asked for, with its argument references.
+int16_t describeStatement(const TableCall& c)
+{
+    RFTableRecord* table = c.table;
+    uint8_t want = c.id == RF_TBL_PROCEDURE ? RF_RETRIEVE_PROCEDURE : RF_RETRIEVE_SELECT;
+    if (c.id == RF_TBL_SELECT_ATTRIBUTE && table->retrieveKind == RF_RETRIEVE_UNBOUND) {
+        answer(c, u"?");
+        return 1;
+    }
+    WCHAR* text = table->retrieveKind == want ? rfSelectTextWithArgs(c.report, 1) : nullptr;
+    if (!text) {
+        answer(c, u"!");
+        return 1;
+    }
+    if (c.id == RF_TBL_SELECT_ATTRIBUTE)
+        answer(c, text);
+    else
+        describeEscaped(c.ctx, text);
+    memFree(c.report->context, text);
+    return 1;
+}
+
+int16_t describeMethod(const TableCall& c)
+{
+    RFUpdateMethod* method = methodOf(c.table, c.id);
+    if (!method || !method->name) {
+        answer(c, u"!");
+        return 1;
+    }
+    WCHAR* escaped = RFObject::EscapeText(c.ctx, method->name);
+    std::u16string quoted = u"\"" + std::u16string(escaped ? escaped : u"") + u"\"";
+    if (escaped)
+        memFree(c.ctx->context, escaped);
+    answer(c, quoted.c_str());
+    return 1;
+}
+
+int16_t describeMethodArguments(const TableCall& c)
+{
+    RFUpdateMethod* method = methodOf(c.table, c.id);
+    if (!method || !method->arguments) {
+        answer(c, u"!");
+        return 1;
+    }
+    answer(c, u"");
+    rfAppendProcUpdateArgs(c.ctx, method->arguments);
+    return 1;
+}
+
+int16_t describeMethodType(const TableCall& c)
+{
+    RFUpdateMethod* method = methodOf(c.table, c.id);
+    answer(c, method && method->type == 1 ? u"SP" : u"SQL");
+    return 1;
+}
+
+// Only grid-style reports keep a grid column list.
+int16_t describeGridColumns(const TableCall& c)
+{
+    answer(c, u"?");
+    return 1;
+}
+
+int16_t describeLanguage(const TableCall& c) { return answerText(c, c.table->language); }
+int16_t describeUpdateTable(const TableCall& c) { return answerText(c, c.table->updateTable); }
+
+int16_t describeSort(const TableCall& c)
+{
+    const RFSortSpec* sort = c.table->sort;
+    if (!sort || sort->count == 0) {
+        answer(c, u"?");
+        return 1;
+    }
+    std::u16string keys;
+    for (int16_t i = 0; i < sort->count; ++i) {
+        const RFSortKey& k = sort->keys[i];
+        if (i)
+            keys += u", ";
+        keys += k.cell && k.cell->source ? k.cell->source : u"";
+        keys += k.descending ? u" D" : u" A";
+    }
+    answer(c, keys.c_str());
+    return 1;
+}
+
+int16_t describeUpdateWhere(const TableCall& c)
+{
+    RFObject::DescribeLong(c.ctx, c.table->updateWhere);
+    return 1;
+}
+
+int16_t describeKeyInPlace(const TableCall& c)
+{
+    RFObject::DescribeYesNo(c.ctx, (c.table->flags & RF_TABLE_UPDATEKEYINPLACE) != 0);
+    return 1;
+}
+
+// A crosstab's request applied to its source report does not reach the
+// source's crosstab data.
+int16_t modifyCrosstabData(const TableCall& c)
+{
+    if (c.ctx->crosstabRecord)
+        return 0;
+    WCHAR* text = readString(c.ctx);
+    if (!text)
+        return 0;
+    if (!rfSetCrosstabData(c.ctx, &c.table->crosstabData, c.index, text)) {
+        memFree(c.ctx->record->context, text);
+        return 0;
+    }
+    c.ctx->relayout = 1;
+    return 1;
+}
+
+// Rows are kept in memory either way; the word is kept so that the
+// definition writes back what was asked.
+int16_t modifyStorage(const TableCall& c)
+{
+    RFLexer* lexer = c.ctx->lexer;
+    RFToken* word = rfLexGetToken(lexer, TK_NAME);
+    if (!word)
+        word = rfLexGetToken(lexer, TK_STRING);
+    if (!word)
+        return 0;
+    int16_t v = crt::_wcsicmp(word->text(), u"memory") == 0 ? 0
+        : crt::_wcsicmp(word->text(), u"disk") == 0         ? 1
+                                                            : -1;
+    rfTokenRelease(lexer->context, word);
+    if (v < 0)
+        return 0;
+    c.table->dataStorage = v;
+    return 1;
+}
+
+int16_t modifyFilter(const TableCall& c)
+{
+    MemContext* mc = c.ctx->record->context;
+    RFTableRecord* table = c.table;
+    WCHAR* text = readString(c.ctx);
+    if (!text)
+        return 0;
+    RFValueCell* cell = rfCompileText(c.ctx->record, text, RF_KIND_ANY);
+    memFree(mc, text);
+    if (!cell)
+        return 0;
+    if (!table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, c.ctx->record);
+    if (!table->filterBuffer) {
+        freeCell(mc, cell);
+        return 0;
+    }
+    freeCell(mc, table->filterBuffer->expression);
+    table->filterBuffer->expression = cell;
+    table->filterBuffer->pending = 1;
+    return 1;
+}
+
+void freeRefs(MemContext* mc, RFArgRefList* refs)
+{
+    if (!refs)
+        return;
+    for (int16_t i = 0; i < refs->count; ++i)
+        memFree(mc, refs->refs[i].text);
+    memFree(mc, refs->refs);
+    memFree(mc, refs);
+}
+
+// A new select or procedure statement; the previous one stays when the new
+// one does not read or its argument references do not check.
+int16_t modifyStatement(const TableCall& c)
+{
+    RFParseContext* ctx = c.ctx;
+    RFTableRecord* table = c.table;
+    WCHAR* text = readString(ctx);
+    if (!text)
+        return 0;
+    MemContext* mc = ctx->record->context;
+    WCHAR* oldStatement = table->statement;
+    RFArgRefList* oldRefs = table->argRefs;
+    WCHAR* statement = rfExtractArgRefs(ctx, table, text);
+    memFree(mc, text);
+    if (!statement) {
+        table->argRefs = oldRefs;
+        return 0;
+    }
+    table->statement = statement;
+    if (!rfCheckArgRefs(ctx, table)) {
+        freeRefs(mc, table->argRefs);
+        memFree(mc, statement);
+        table->statement = oldStatement;
+        table->argRefs = oldRefs;
+        return 0;
+    }
+    if (oldStatement)
+        memFree(mc, oldStatement);
+    freeRefs(mc, oldRefs);
+    table->retrieveKind = c.id == RF_TBL_PROCEDURE ? RF_RETRIEVE_PROCEDURE : RF_RETRIEVE_SELECT;
+    c.object->MakeStrategy();
+    return 1;
+}
+
+int16_t modifyMethod(const TableCall& c)
+{
+    RFUpdateMethod* method = methodOf(c.table, c.id);
+    if (!method)
+        return 0;
+    WCHAR* text = readString(c.ctx);
+    if (!text)
+        return 0;
+    replaceText(c.ctx->record->context, &method->name, text);
+    return 1;
+}
+
+int16_t modifyMethodArguments(const TableCall& c)
+{
+    RFUpdateMethod* method = methodOf(c.table, c.id);
+    if (!method)
+        return 0;
+    RFProcUpdateArgList* list = rfParseProcUpdateArgs(c.ctx);
+    if (!list)
+        return 0;
+    rfResolveProcUpdateArgs(c.table, list);
+    method->arguments = list;
+    return 1;
+}
+
+// A zero-filled block of the report's memory context, or null.
+template <typename T>
+T* zeroed(MemContext* mc)
+{
+    auto* block = static_cast<T*>(memAlloc(mc, sizeof(T), nullptr));
+    if (block)
+        std::memset(block, 0, sizeof(T));
+    return block;
+}
+
+int16_t modifyMethodType(const TableCall& c)
+{
+    MemContext* mc = c.ctx->record->context;
+    RFTableRecord* table = c.table;
+    int16_t type = rfParseMethodType(c.ctx);
+    if (type < 0)
+        return 0;
+    if (!table->updateMethods && !(table->updateMethods = zeroed<RFUpdateMethods>(mc)))
+        return 0;
+    RFUpdateMethod** slot = methodSlot(table, c.id);
+    if (!*slot && !(*slot = zeroed<RFUpdateMethod>(mc)))
+        return 0;
+    (*slot)->type = type;
+    return 1;
+}
+
+int16_t modifyText(const TableCall& c)
+{
+    WCHAR* text = readString(c.ctx);
+    if (!text)
+        return 0;
+    replaceText(c.ctx->record->context,
+        c.id == RF_TBL_LANGUAGE ? &c.table->language : &c.table->updateTable, text);
+    return 1;
+}
+
+int16_t modifySort(const TableCall& c)
+{
+    MemContext* mc = c.ctx->record->context;
+    WCHAR* text = readString(c.ctx);
+    if (!text)
+        return 0;
+    RFSortSpec* sort = rfParseSortSpec(c.ctx, text);
+    memFree(mc, text);
+    if (!sort)
+        return 0;
+    rfTableFreeSort(mc, c.table->sort);
+    c.table->sort = sort;
+    return 1;
+}
+
+int16_t modifyUpdateWhere(const TableCall& c)
+{
+    int32_t value = 0;
+    if (RFObject::ParseSignedLong(c.ctx, &value) != 1 || value < 0 || value > 2)
+        return 0;
+    c.table->updateWhere = static_cast<int16_t>(value);
+    return 1;
+}
+
+int16_t modifyKeyInPlace(const TableCall& c)
+{
+    int error = 0;
+    int16_t value = RFObject::ParseBoolean(c.ctx, &error);
+    if (error)
+        return 0;
+    c.table->flags = value ? c.table->flags | RF_TABLE_UPDATEKEYINPLACE
+                           : c.table->flags & ~RF_TABLE_UPDATEKEYINPLACE;
+    return 1;
+}
+
+struct TableAttr {
+    int16_t id;
+    TableHandler describe;  // null: not answered
+    TableHandler modify;    // null: not changed by Modify
+};
+
+// clang-format off
+const TableAttr kTableAttrs[] = {
+    {RF_TBL_ARGUMENTS, describeArguments, nullptr},
+    {RF_TBL_COLUMNS, describeColumnNames, nullptr},
+    {RF_TBL_CROSSTABDATA, describeCrosstabData, modifyCrosstabData},
+    {RF_TBL_DATA_STORAGE, describeStorage, modifyStorage},
+    {RF_TBL_FILTER, describeFilter, modifyFilter},
+    {RF_TBL_PROCEDURE, describeStatement, modifyStatement},
+    {RF_TBL_SELECT, describeStatement, modifyStatement},
+    {RF_TBL_SQLSELECT, describeStatement, nullptr},
+    {RF_TBL_SELECT_ATTRIBUTE, describeStatement, nullptr},
+    {RF_TBL_DELETE_METHOD, describeMethod, modifyMethod},
+    {RF_TBL_INSERT_METHOD, describeMethod, modifyMethod},
+    {RF_TBL_UPDATE_METHOD, describeMethod, modifyMethod},
+    {RF_TBL_DELETE_ARGUMENTS, describeMethodArguments, modifyMethodArguments},
+    {RF_TBL_INSERT_ARGUMENTS, describeMethodArguments, modifyMethodArguments},
+    {RF_TBL_UPDATE_ARGUMENTS, describeMethodArguments, modifyMethodArguments},
+    {RF_TBL_DELETE_TYPE, describeMethodType, modifyMethodType},
+    {RF_TBL_INSERT_TYPE, describeMethodType, modifyMethodType},
+    {RF_TBL_UPDATE_TYPE, describeMethodType, modifyMethodType},
+    {RF_TBL_GRIDCOLUMNS, describeGridColumns, nullptr},
+    {RF_TBL_LANGUAGE, describeLanguage, modifyText},
+    {RF_TBL_SORT, describeSort, modifySort},
+    {RF_TBL_UPDATE, describeUpdateTable, modifyText},
+    {RF_TBL_UPDATEWHERE, describeUpdateWhere, modifyUpdateWhere},
+    {RF_TBL_UPDATEKEYINPLACE, describeKeyInPlace, modifyKeyInPlace},
+};
+// clang-format on
+
+const TableAttr* tableAttrOf(int16_t id)
+{
+    for (const TableAttr& attr : kTableAttrs)
+        if (attr.id == id)
+            return &attr;
+    return nullptr;
+}
+
+}  // namespace
 
 int16_t RFTable::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
@@ -274,167 +677,9 @@ int16_t RFTable::Describe(RFParseContext* ctx, const WCHAR* attribute)
         DescribeText(ctx, u"?");
         return 1;
     }
-    switch (id) {
-    case RF_TBL_ARGUMENTS:
-        DescribeArguments(ctx, table);
-        return 1;
-    case RF_TBL_COLUMNS:
-        DescribeColumnNames(ctx, table);
-        return 1;
-    case RF_TBL_CROSSTABDATA:
-        if (index < 0)
-            return 0;
-        if (!table->crosstabData || index >= table->crosstabData->count ||
-            !table->crosstabData->texts[index])
-            DescribeText(ctx, u"?");
-        else
-            DescribeText(ctx, table->crosstabData->texts[index]);
-        return 1;
-    case RF_TBL_DATA_STORAGE:
-        DescribeText(ctx, table->dataStorage == 1 ? u"disk" : u"memory");
-        return 1;
-    case RF_TBL_FILTER:
-        if (table->filterBuffer && table->filterBuffer->expression &&
-            table->filterBuffer->expression->source)
-            describeEscaped(ctx, table->filterBuffer->expression->source);
-        else
-            DescribeText(ctx, u"?");
-        return 1;
-    case RF_TBL_PROCEDURE:
-    case RF_TBL_SELECT:
-    case RF_TBL_SQLSELECT:
-    case RF_TBL_SELECT_ATTRIBUTE: {
-        uint8_t want = id == RF_TBL_PROCEDURE ? RF_RETRIEVE_PROCEDURE : RF_RETRIEVE_SELECT;
-        if (id == RF_TBL_SELECT_ATTRIBUTE && table->retrieveKind == RF_RETRIEVE_UNBOUND) {
-            DescribeText(ctx, u"?");
-            return 1;
-        }
-        WCHAR* text = table->retrieveKind == want ? rfStatementText(ctx, table) : nullptr;
-        if (!text) {
-            DescribeText(ctx, u"!");
-            return 1;
-        }
-        if (id == RF_TBL_SELECT_ATTRIBUTE)
-            DescribeText(ctx, text);
-        else
-            describeEscaped(ctx, text);
-        memFree(ctx->record->context, text);
-        return 1;
-    }
-    case RF_TBL_DELETE_METHOD:
-    case RF_TBL_INSERT_METHOD:
-    case RF_TBL_UPDATE_METHOD: {
-        RFUpdateMethod* method = methodOf(table, id);
-        if (!method || !method->name) {
-            DescribeText(ctx, u"!");
-            return 1;
-        }
-        WCHAR* escaped = EscapeText(ctx, method->name);
-        std::u16string quoted = u"\"" + std::u16string(escaped ? escaped : u"") + u"\"";
-        if (escaped)
-            memFree(ctx->context, escaped);
-        DescribeText(ctx, quoted.c_str());
-        return 1;
-    }
-    case RF_TBL_DELETE_ARGUMENTS:
-    case RF_TBL_INSERT_ARGUMENTS:
-    case RF_TBL_UPDATE_ARGUMENTS: {
-        RFUpdateMethod* method = methodOf(table, id);
-        if (!method || !method->arguments) {
-            DescribeText(ctx, u"!");
-            return 1;
-        }
-        DescribeText(ctx, u"");
-        rfAppendProcUpdateArgs(ctx, method->arguments);
-        return 1;
-    }
-    case RF_TBL_DELETE_TYPE:
-    case RF_TBL_INSERT_TYPE:
-    case RF_TBL_UPDATE_TYPE: {
-        RFUpdateMethod* method = methodOf(table, id);
-        DescribeText(ctx, method && method->type == 1 ? u"SP" : u"SQL");
-        return 1;
-    }
-    case RF_TBL_GRIDCOLUMNS:
-        // Only grid-style reports keep a grid column list.
-        DescribeText(ctx, u"?");
-        return 1;
-    case RF_TBL_LANGUAGE:
-        if (table->language)
-            describeEscaped(ctx, table->language);
-        else
-            DescribeText(ctx, u"?");
-        return 1;
-    case RF_TBL_SORT: {
-        if (!table->sort || table->sort->count == 0) {
-            DescribeText(ctx, u"?");
-            return 1;
-        }
-        std::u16string keys;
-        for (int16_t i = 0; i < table->sort->count; ++i) {
-            const RFSortKey& k = table->sort->keys[i];
-            if (i)
-                keys += u", ";
-            keys += k.cell && k.cell->source ? k.cell->source : u"";
-            keys += k.descending ? u" D" : u" A";
-        }
-        DescribeText(ctx, keys.c_str());
-        return 1;
-    }
-    case RF_TBL_UPDATE:
-        if (table->updateTable)
-            describeEscaped(ctx, table->updateTable);
-        else
-            DescribeText(ctx, u"?");
-        return 1;
-    case RF_TBL_UPDATEWHERE:
-        DescribeLong(ctx, table->updateWhere);
-        return 1;
-    case RF_TBL_UPDATEKEYINPLACE:
-        DescribeYesNo(ctx, (table->flags & RF_TABLE_UPDATEKEYINPLACE) != 0);
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-int16_t RFTable::ReplaceStatement(RFParseContext* ctx, RFTableRecord* table, uint8_t kind)
-{
-    WCHAR* text = readString(ctx);
-    if (!text)
-        return 0;
-    MemContext* mc = ctx->record->context;
-    WCHAR* oldStatement = table->statement;
-    RFArgRefList* oldRefs = table->argRefs;
-    WCHAR* statement = rfExtractArgRefs(ctx, table, text);
-    memFree(mc, text);
-    if (!statement) {
-        table->argRefs = oldRefs;
-        return 0;
-    }
-    table->statement = statement;
-    auto freeRefs = [mc](RFArgRefList* refs) {
-        if (!refs)
-            return;
-        for (int16_t i = 0; i < refs->count; ++i)
-            memFree(mc, refs->refs[i].text);
-        memFree(mc, refs->refs);
-        memFree(mc, refs);
-    };
-    if (!rfCheckArgRefs(ctx, table)) {
-        // The previous statement stays.
-        freeRefs(table->argRefs);
-        memFree(mc, statement);
-        table->statement = oldStatement;
-        table->argRefs = oldRefs;
-        return 0;
-    }
-    if (oldStatement)
-        memFree(mc, oldStatement);
-    freeRefs(oldRefs);
-    table->retrieveKind = kind;
-    MakeStrategy();
-    return 1;
+    const TableAttr* attr = tableAttrOf(id);
+    return attr && attr->describe ? attr->describe({this, report_, ctx, table, id, index})
+                                  : int16_t(0);
 }
 
 int16_t RFTable::Modify(RFParseContext* ctx, const WCHAR* attribute)
@@ -453,150 +698,8 @@ int16_t RFTable::Modify(RFParseContext* ctx, const WCHAR* attribute)
     }
     if (!rfReadEquals(ctx))
         return 0;
-    MemContext* mc = ctx->record->context;
-    switch (id) {
-    case RF_TBL_CROSSTABDATA: {
-        // A crosstab's request applied to its source report does not reach
-        // the source's crosstab data.
-        if (ctx->crosstabRecord)
-            return 0;
-        WCHAR* text = readString(ctx);
-        if (!text)
-            return 0;
-        if (!rfSetCrosstabData(ctx, &table->crosstabData, index, text)) {
-            memFree(mc, text);
-            return 0;
-        }
-        ctx->relayout = 1;
-        return 1;
-    }
-    case RF_TBL_DATA_STORAGE: {
-        RFToken* word = rfLexGetToken(ctx->lexer, TK_NAME);
-        if (!word)
-            word = rfLexGetToken(ctx->lexer, TK_STRING);
-        if (!word)
-            return 0;
-        int16_t v = crt::_wcsicmp(word->text(), u"memory") == 0 ? 0
-            : crt::_wcsicmp(word->text(), u"disk") == 0         ? 1
-                                                                : -1;
-        rfTokenRelease(ctx->lexer->context, word);
-        if (v < 0)
-            return 0;
-        // Rows are kept in memory either way; the word is kept so that the
-        // definition writes back what was asked.
-        table->dataStorage = v;
-        return 1;
-    }
-    case RF_TBL_FILTER: {
-        WCHAR* text = readString(ctx);
-        if (!text)
-            return 0;
-        RFValueCell* cell = rfCompileText(ctx->record, text, RF_KIND_ANY);
-        memFree(mc, text);
-        if (!cell)
-            return 0;
-        if (!table->filterBuffer)
-            table->filterBuffer = tblNewFilterBuffer(table, ctx->record);
-        if (!table->filterBuffer) {
-            freeCell(mc, cell);
-            return 0;
-        }
-        freeCell(mc, table->filterBuffer->expression);
-        table->filterBuffer->expression = cell;
-        table->filterBuffer->pending = 1;
-        return 1;
-    }
-    case RF_TBL_PROCEDURE:
-        return ReplaceStatement(ctx, table, RF_RETRIEVE_PROCEDURE);
-    case RF_TBL_SELECT:
-        return ReplaceStatement(ctx, table, RF_RETRIEVE_SELECT);
-    case RF_TBL_DELETE_METHOD:
-    case RF_TBL_INSERT_METHOD:
-    case RF_TBL_UPDATE_METHOD: {
-        RFUpdateMethod* method = methodOf(table, id);
-        if (!method)
-            return 0;
-        WCHAR* text = readString(ctx);
-        if (!text)
-            return 0;
-        replaceText(mc, &method->name, text);
-        return 1;
-    }
-    case RF_TBL_DELETE_ARGUMENTS:
-    case RF_TBL_INSERT_ARGUMENTS:
-    case RF_TBL_UPDATE_ARGUMENTS: {
-        RFUpdateMethod* method = methodOf(table, id);
-        if (!method)
-            return 0;
-        RFProcUpdateArgList* list = rfParseProcUpdateArgs(ctx);
-        if (!list)
-            return 0;
-        rfResolveProcUpdateArgs(table, list);
-        method->arguments = list;
-        return 1;
-    }
-    case RF_TBL_DELETE_TYPE:
-    case RF_TBL_INSERT_TYPE:
-    case RF_TBL_UPDATE_TYPE: {
-        int16_t type = rfParseMethodType(ctx);
-        if (type < 0)
-            return 0;
-        if (!table->updateMethods) {
-            table->updateMethods =
-                static_cast<RFUpdateMethods*>(memAlloc(mc, sizeof(RFUpdateMethods), nullptr));
-            if (!table->updateMethods)
-                return 0;
-            std::memset(table->updateMethods, 0, sizeof(RFUpdateMethods));
-        }
-        RFUpdateMethod** slot = methodSlot(table, id);
-        if (!*slot) {
-            *slot = static_cast<RFUpdateMethod*>(memAlloc(mc, sizeof(RFUpdateMethod), nullptr));
-            if (!*slot)
-                return 0;
-            std::memset(*slot, 0, sizeof(RFUpdateMethod));
-        }
-        (*slot)->type = type;
-        return 1;
-    }
-    case RF_TBL_LANGUAGE:
-    case RF_TBL_UPDATE: {
-        WCHAR* text = readString(ctx);
-        if (!text)
-            return 0;
-        replaceText(mc, id == RF_TBL_LANGUAGE ? &table->language : &table->updateTable, text);
-        return 1;
-    }
-    case RF_TBL_SORT: {
-        WCHAR* text = readString(ctx);
-        if (!text)
-            return 0;
-        RFSortSpec* sort = rfParseSortSpec(ctx, text);
-        memFree(mc, text);
-        if (!sort)
-            return 0;
-        rfTableFreeSort(mc, table->sort);
-        table->sort = sort;
-        return 1;
-    }
-    case RF_TBL_UPDATEWHERE: {
-        int32_t value = 0;
-        if (ParseSignedLong(ctx, &value) != 1 || value < 0 || value > 2)
-            return 0;
-        table->updateWhere = static_cast<int16_t>(value);
-        return 1;
-    }
-    case RF_TBL_UPDATEKEYINPLACE: {
-        int error = 0;
-        int16_t value = ParseBoolean(ctx, &error);
-        if (error)
-            return 0;
-        table->flags = value ? table->flags | RF_TABLE_UPDATEKEYINPLACE
-                             : table->flags & ~RF_TABLE_UPDATEKEYINPLACE;
-        return 1;
-    }
-    default:
-        return 0;
-    }
+    const TableAttr* attr = tableAttrOf(id);
+    return attr && attr->modify ? attr->modify({this, report_, ctx, table, id, index}) : int16_t(0);
 }
 
 void rfRegisterTableSection()

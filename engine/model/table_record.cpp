@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/report_record.h"
 #include "engine/model/table_section.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -184,6 +184,10 @@ void rfTableRecordFree(MemContext* mc, RFTableRecord* table)
     rfTableFreeSort(mc, table->sort);
     freeText(mc, table->statement);
     freeText(mc, table->updateTable);
+    for (WCHAR* text : {table->connection.dbms, table->connection.userId, table->connection.dbPass,
+             table->connection.serverName, table->connection.database, table->connection.logId,
+             table->connection.logPass, table->connection.dbParm, table->dbErrorText})
+        freeText(mc, text);
     freeText(mc, table->language);
     freeText(mc, table->sortSequence);
     if (table->argRefs) {

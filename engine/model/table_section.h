@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/base/table_record.h"
 #include "engine/model/definition_object.h"
-#include "engine/model/table_record.h"
 
 struct RFReportRecord;
 struct RFExprSymbols;
@@ -83,6 +83,12 @@ WCHAR* rfExtractArgRefs(RFParseContext* ctx, RFTableRecord* table, const WCHAR* 
 int rfCheckArgRefs(RFParseContext* ctx, RFTableRecord* table);
 // The statement with its references put back, in the context's memory.
 WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table);
+// The same in a memory context; null without a statement.
+WCHAR* rfTableStatementText(MemContext* context, const RFTableRecord* table);
+// The report's statement with its references put back; with `convert`, a
+// graphic select of a table that has a transaction block is converted into
+// the SQL of its driver (select_services.h).  Null without a statement.
+WCHAR* rfSelectTextWithArgs(RFReportRecord* record, int convert);
 // Gives each column parameter the number of its column (0 when none).
 void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list);
 // The text of an argument list as the clause writes it.
@@ -137,25 +143,22 @@ public:
     // (the lexer stands before "("); 0, or 1 when the section stays.
     int16_t ModifyTable(RFParseContext* ctx);
     // The retrieval strategy of the current retrieve kind, or null.
-    const RFRetrieveBase* Strategy() const { return m_strategy; }
+    const RFRetrieveBase* Strategy() const { return strategy_; }
 
     // The table object of a record: 1 and the object, 0 and null.
     static int Of(RFTableRecord* table, RFTable** object);
     bool IsShareSecondary() const;
     bool HasSharePeers() const;
+    // Chooses the strategy of the current retrieve kind again.
+    void MakeStrategy();
 
 private:
     RFTableRecord* Current() const;
-    void DescribeArguments(RFParseContext* ctx, const RFTableRecord* table);
-    void DescribeColumnNames(RFParseContext* ctx, RFTableRecord* table);
     void WriteArguments(RFParseContext* ctx, const RFTableRecord* table);
     void WriteSort(RFParseContext* ctx, const RFTableRecord* table);
-    int16_t ReplaceStatement(RFParseContext* ctx, RFTableRecord* table, uint8_t kind);
 
-    void MakeStrategy();
-
-    RFReportRecord* m_report;
-    RFRetrieveBase* m_strategy = nullptr;
+    RFReportRecord* report_;
+    const RFRetrieveBase* strategy_ = nullptr;
 };
 
 // Adds the column definition that follows (the verb CREATE with

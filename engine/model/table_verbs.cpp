@@ -3,23 +3,19 @@
 // column.
 
 #include <cstring>
-#include <utility>
 #include <vector>
 
-#include "engine/controls/band_link.h"
-#include "engine/controls/column_record.h"
-#include "engine/controls/compute_gob.h"
-#include "engine/controls/gob.h"
+#include "engine/base/parse_context.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
-#include "engine/model/parse_context.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
+#include "engine/model/select_services.h"
 #include "engine/model/table_section.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 #include "platform/window/paint.h"
@@ -139,49 +135,6 @@ void recompileGroupKeys(RFParseContext* ctx)
     }
 }
 
-// Every control compiles its attribute expressions again for the new
-// columns, and a column control takes the number of its column's successor.
-// A column control whose column has no successor, and a computed field
-// whose expression no longer compiles, are destroyed.
-void rebindControls(
-    RFReportflow* report, RFParseContext* ctx, const std::vector<int32_t>& successor)
-{
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.first || !bands.gobOf)
-        return;
-    RFReportRecord* record = report->Record();
-    std::vector<std::pair<RFBandRecord*, RFGob*>> unbound;
-    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
-         band = bands.bandAfter(record, band)) {
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
-            RFGob* gob = bands.gobOf(record, r);
-            if (!gob)
-                continue;
-            if (r->type == RF_GOB_COLUMN) {
-                RFColumnRecord* column = rfColumnRecord(r);
-                int32_t next = column->id < successor.size() ? successor[column->id] : 0;
-                column->id = static_cast<uint16_t>(next);
-                if (!next) {
-                    unbound.emplace_back(band, gob);
-                    continue;
-                }
-            }
-            gob->Rebind(record);
-            if (r->type == RF_GOB_COMPUTE && !rfGobRecordAs<RFComputeRecord>(r)->expression)
-                unbound.emplace_back(band, gob);
-        }
-    }
-    for (auto [band, gob] : unbound) {
-        if (WCHAR* name = gob->Record()->name)
-            report->RemoveName(name);
-        gob->DestroyRecord(ctx);
-        if (bands.abandon)
-            bands.abandon(report, band, gob);
-        else
-            delete gob;
-    }
-}
-
 }  // namespace
 
 int rfTableAddColumn(RFParseContext* ctx)
@@ -243,13 +196,24 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     }
     table->report = record;
     table->object = this;
-    table->queryState = previous->queryState;
-    previous->queryState = nullptr;
+    // Query mode is left for the change; the criteria of the columns that
+    // keep their names go with them.
+    const RFSelectServices* services = rfSelectServices();
+    bool wasQueryMode = false;
+    if (services && previous->queryState) {
+        record->table = previous;
+        wasQueryMode = services->tableLeave(record);
+        record->table = table;
+    }
     std::vector<int32_t> successor = carryColumns(previous, table);
+    if (services)
+        services->tableCarry(record, previous, successor.data());
     // The data source's transaction and the statement's run-time words go
     // with the section.
     table->transaction = previous->transaction;
     previous->transaction = nullptr;
+    table->connection = previous->connection;
+    previous->connection = {};
     std::memcpy(table->statementWords, previous->statementWords, sizeof table->statementWords);
     std::memset(previous->statementWords, 0, sizeof previous->statementWords);
     // The previous record is freed as the table section, so that whatever
@@ -262,8 +226,8 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     refreshSymbols(ctx);
     rfRunCompileStep(RF_STEP_COMPUTED_TYPES, ctx);
     recompileGroupKeys(ctx);
-    if (record->object)
-        rebindControls(record->object, ctx, successor);
+    if (RFRebindControls rebind = rfRebindControlsHandler(); rebind && record->object)
+        rebind(record->object, ctx, successor);
     table->tabCount = 0;
     table->tabEntries = 0;
     MakeStrategy();
@@ -271,6 +235,8 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
         record->object->FreeNameTables();
         record->object->ResetRuntime();
     }
+    if (wasQueryMode)
+        services->toggleQueryMode(record, 0);
     if (record->window)
         InvalidateRect(record->window, nullptr, TRUE);
     return 0;

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/base/column_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
+#include "engine/model/code_table_text.h"
 #include "engine/model/table_section.h"
 
 namespace {
@@ -101,8 +103,17 @@ void writeColumn(RFParseContext* ctx, const RFColumnDef& def)
     }
     if (def.dbName)
         appendEscaped(ctx, u"dbname=\"", def.dbName, u"\" ");
-    if (def.values && *def.values)
-        appendEscaped(ctx, u"\r\n values=\"", def.values, u"\" ");
+    // The code table as the column keeps it, unless its first control is a
+    // check box, whose table follows the box; else the values text.
+    auto* control = static_cast<RFObjectRecord*>(def.controls);
+    const bool checkBox = control && control->type == RF_GOB_COLUMN &&
+        rfColumnStyleBit(rfColumnRecord(control)->style) == RF_STYLE_CHECKBOX;
+    WCHAR* table = checkBox ? nullptr : rfCodeTableText(ctx, def.number);
+    const WCHAR* values = table && *table ? table : def.values;
+    if (values && *values)
+        appendEscaped(ctx, u"\r\n values=\"", values, u"\" ");
+    if (table)
+        memFree(ctx->record->context, table);
     rfContextAppend(ctx, u" )\r\n");
 }
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -207,7 +207,7 @@ int rfParseTree(RFParseContext* ctx)
 }
 
 RFTree::RFTree(RFReportRecord* report, RFTreeRecord* record, int32_t detailLevel)
-    : m_report(report), m_record(record), m_detailLevel(detailLevel)
+    : report_(report), record_(record), detailLevel_(detailLevel)
 {
 }
 
@@ -217,7 +217,7 @@ bool RFTree::LevelPath(const WCHAR* path, int32_t* n, const WCHAR** attribute) c
 {
     if (crt::_wcsnicmp(path, u"leaf.", 5) == 0) {
         *attribute = path + 5;
-        *n = IsGroupTree() ? rfGroupCount(m_report) + 1 : m_record->levelCount;
+        *n = IsGroupTree() ? rfGroupCount(report_) + 1 : record_->levelCount;
         return *n >= 1;
     }
     if (crt::_wcsnicmp(path, u"level.", 6) != 0)
@@ -270,38 +270,38 @@ int16_t RFTree::ModifyLevel(RFParseContext* ctx, const WCHAR* attribute, RFTreeL
 
 int16_t RFTree::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
-    if (!m_record) {
+    if (!record_) {
         DescribeText(ctx, u"?");
         return 1;
     }
     int16_t id = rfKeywordSearch(attribute, kTreeKeywords, 10);
     switch (id) {
     case TK_SHOWCONNECTLINES:
-        DescribeYesNo(ctx, m_record->showConnectLines != 0);
+        DescribeYesNo(ctx, record_->showConnectLines != 0);
         return 1;
     case TK_SHOWLEAFLINES:
-        DescribeYesNo(ctx, m_record->showLeafConnectLines != 0);
+        DescribeYesNo(ctx, record_->showLeafConnectLines != 0);
         return 1;
     case TK_SHOWICON:
-        DescribeYesNo(ctx, m_record->showNodeIcon != 0);
+        DescribeYesNo(ctx, record_->showNodeIcon != 0);
         return 1;
     case TK_INDENT:
-        DescribeLong(ctx, m_record->indent);
+        DescribeLong(ctx, record_->indent);
         return 1;
     case TK_TYPE:
-        DescribeLong(ctx, m_record->type);
+        DescribeLong(ctx, record_->type);
         return 1;
     case TK_ALIGNMODE:
-        DescribeLong(ctx, m_record->iconAlignMode);
+        DescribeLong(ctx, record_->iconAlignMode);
         return 1;
     case TK_EXPANDTO:
-        DescribeLong(ctx, m_record->expandToLevel + 1);
+        DescribeLong(ctx, record_->expandToLevel + 1);
         return 1;
     case TK_SELECTBYMOUSE:
-        DescribeYesNo(ctx, m_record->options && m_record->options->selectNodeByMouse);
+        DescribeYesNo(ctx, record_->options && record_->options->selectNodeByMouse);
         return 1;
     case TK_RTOL:
-        DescribeLong(ctx, m_record->options ? m_record->options->rtolLayout : 0);
+        DescribeLong(ctx, record_->options ? record_->options->rtolLayout : 0);
         return 1;
     case TK_LEVEL:
         return 0;
@@ -312,13 +312,13 @@ int16_t RFTree::Describe(RFParseContext* ctx, const WCHAR* attribute)
     const WCHAR* levelAttribute = nullptr;
     if (!LevelPath(attribute, &n, &levelAttribute))
         return -1;
-    RFTreeLevel* level = m_record->firstLevel;
+    RFTreeLevel* level = record_->firstLevel;
     for (int32_t i = 1; level && i < n; ++i)
         level = level->next;
     int16_t r = DescribeLevel(ctx, levelAttribute, level);
     if (r != -1)
         return r;
-    RFReportflow* report = m_report->object;
+    RFReportflow* report = report_->object;
     RFObject* group = report ? report->GroupByNumber(n) : nullptr;
     if (!group)
         return -1;
@@ -328,7 +328,7 @@ int16_t RFTree::Describe(RFParseContext* ctx, const WCHAR* attribute)
 
 int16_t RFTree::Modify(RFParseContext* ctx, const WCHAR* attribute)
 {
-    if (!m_record)
+    if (!record_)
         return -1;
     int16_t id = rfKeywordSearch(attribute, kTreeKeywords, 10);
     if (id >= 0) {
@@ -343,9 +343,9 @@ int16_t RFTree::Modify(RFParseContext* ctx, const WCHAR* attribute)
             int16_t value = ParseBoolean(ctx, &error);
             if (error)
                 return 0;
-            (id == TK_SHOWCONNECTLINES       ? m_record->showConnectLines
-                    : id == TK_SHOWLEAFLINES ? m_record->showLeafConnectLines
-                                             : m_record->showNodeIcon) = value;
+            (id == TK_SHOWCONNECTLINES       ? record_->showConnectLines
+                    : id == TK_SHOWLEAFLINES ? record_->showLeafConnectLines
+                                             : record_->showNodeIcon) = value;
             break;
         }
         case TK_INDENT:
@@ -355,13 +355,13 @@ int16_t RFTree::Modify(RFParseContext* ctx, const WCHAR* attribute)
             if (ParseSignedLong(ctx, &number) != 1)
                 return 0;
             if (id == TK_INDENT)
-                m_record->indent = number;
+                record_->indent = number;
             else if (id == TK_TYPE)
-                m_record->type = number;
+                record_->type = number;
             else if (id == TK_ALIGNMODE)
-                m_record->iconAlignMode = static_cast<int16_t>(number);
+                record_->iconAlignMode = static_cast<int16_t>(number);
             else {
-                m_record->expandToLevel = number > 1 ? number - 1 : 0;
+                record_->expandToLevel = number > 1 ? number - 1 : 0;
                 return 1;
             }
             break;
@@ -369,10 +369,10 @@ int16_t RFTree::Modify(RFParseContext* ctx, const WCHAR* attribute)
             int16_t value = ParseBoolean(ctx, &error);
             if (error)
                 return 0;
-            if (!m_record->options &&
-                !(m_record->options = newZeroed<RFTreeOptions>(m_report->context)))
+            if (!record_->options &&
+                !(record_->options = newZeroed<RFTreeOptions>(report_->context)))
                 return 0;
-            (id == TK_RTOL ? m_record->options->rtolLayout : m_record->options->selectNodeByMouse) =
+            (id == TK_RTOL ? record_->options->rtolLayout : record_->options->selectNodeByMouse) =
                 value;
             break;
         }
@@ -385,24 +385,24 @@ int16_t RFTree::Modify(RFParseContext* ctx, const WCHAR* attribute)
     if (!LevelPath(attribute, &n, &levelAttribute))
         return -1;
     if (rfKeywordSearch(levelAttribute, kLevelKeywords, 5) < 0) {
-        RFReportflow* report = m_report->object;
+        RFReportflow* report = report_->object;
         RFObject* group = report ? report->GroupByNumber(n) : nullptr;
         if (!group)
             return -1;
         std::u16string headerPath = u"header." + std::u16string(levelAttribute);
         return group->Modify(ctx, headerPath.c_str());
     }
-    if (IsGroupTree() && n > rfGroupCount(m_report) + 1)
-        n = rfGroupCount(m_report) + 1;
+    if (IsGroupTree() && n > rfGroupCount(report_) + 1)
+        n = rfGroupCount(report_) + 1;
     if (n > 1000)
         return 0;
-    while (m_record->levelCount < n) {
-        auto* level = newZeroed<RFTreeLevel>(m_report->context);
+    while (record_->levelCount < n) {
+        auto* level = newZeroed<RFTreeLevel>(report_->context);
         if (!level)
             return 0;
-        appendLevel(m_record, level);
+        appendLevel(record_, level);
     }
-    RFTreeLevel* level = m_record->firstLevel;
+    RFTreeLevel* level = record_->firstLevel;
     for (int32_t i = 1; i < n; ++i)
         level = level->next;
     return ModifyLevel(ctx, levelAttribute, level);
@@ -410,9 +410,9 @@ int16_t RFTree::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFTree::WriteSyntax(RFParseContext* ctx)
 {
-    if (!m_record)
+    if (!record_)
         return;
-    const RFTreeRecord* t = m_record;
+    const RFTreeRecord* t = record_;
     rfContextAppendFormat(ctx,
         "tree(type=%d showconnectlines=%s showleafnodeconnectLines=%s  indent=%d "
         "showtreenodeicon=%s defaultexpandtolevel=%d stateiconalignmode=%d ",

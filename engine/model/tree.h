@@ -4,10 +4,15 @@
 // RFTree object (made with every report object) answers Describe and Modify
 // of "tree." attributes and writes the clause back.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "engine/base/heap_owner.h"
 #include "engine/model/definition_object.h"
 #include "platform/base/handles.h"
+#include "platform/gdi/gdi_owners.h"
 
 struct RFReportRecord;
 struct RFValueCell;
@@ -49,11 +54,17 @@ struct RFTreeNode {
     RFTreeNode* firstChild;
     RFTreeNode* nextInRow;  // one level deeper in the same row
     RFTreeNode* previousSibling;
-    int32_t y;  // report units
+    int32_t y;       // pixels: the top of the node's row span, kept by the layout
+    int32_t height;  // pixels: the height of the row span
     int32_t level;
     int32_t collapsed;
     int32_t headerHeight;
     int32_t row;
+
+    // Nodes come from the engine's heap, held by the tree (RFOwner); null
+    // when memory runs out.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 };
 
 class RFTree : public RFVisualObject {
@@ -66,9 +77,11 @@ public:
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
     void WriteSyntax(RFParseContext* ctx) override;
 
-    bool IsGroupTree() const { return m_record && m_record->type == 1; }
-    int32_t LevelCount() const { return m_detailLevel; }
-    RFTreeRecord* Record() const { return m_record; }
+    bool IsGroupTree() const { return record_ && record_->type == 1; }
+    int32_t LevelCount() const { return detailLevel_; }
+    // The rows that hold nodes.
+    int32_t RowCount() const { return rowCount_; }
+    RFTreeRecord* Record() const { return record_; }
 
     // Nodes; rows and levels count from 0.  Rows are added in order, top
     // level first; null when the node cannot be placed.
@@ -102,7 +115,7 @@ public:
     int Select(int32_t row, int32_t level, int flag);
     int SelectNext();
     int SelectPrevious();
-    RFTreeNode* Selected() const { return m_selected; }
+    RFTreeNode* Selected() const { return selected_; }
     bool IsSelectedNode(int32_t row, int32_t level) const;
     // The next and previous shown node in row order, or null.
     RFTreeNode* NextShown(RFTreeNode* node) const;
@@ -124,13 +137,14 @@ private:
     // A "level.N.attr" or "leaf.attr" path: N and the attribute, or false.
     bool LevelPath(const WCHAR* path, int32_t* n, const WCHAR** attribute) const;
 
-    RFReportRecord* m_report;
-    RFTreeRecord* m_record;
-    int32_t m_detailLevel;
-    int32_t m_rowCount = 0;
-    RFTreeNode** m_nodes = nullptr;  // per row, its top node
-    RFTreeNode* m_selected = nullptr;
-    HBITMAP m_icons[2] = {};
+    RFReportRecord* report_;
+    RFTreeRecord* record_;
+    int32_t detailLevel_;
+    int32_t rowCount_ = 0;
+    std::vector<RFTreeNode*> nodes_;          // per row, its top node
+    std::vector<RFOwner<RFTreeNode>> owned_;  // every node, in the order made
+    RFTreeNode* selected_ = nullptr;
+    std::array<vx::gdi::GdiObject<HBITMAP>, 2> icons_;
 };
 
 int rfParseTree(RFParseContext* ctx);

@@ -1,9 +1,9 @@
 // What the layout and painting of a tree ask of it: which rows show down to
 // which level, the header heights a row shows, and the indent of a level.
 
+#include "engine/base/report_record.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
-#include "engine/model/report_record.h"
-#include "engine/model/report_scale.h"
 #include "engine/model/tree.h"
 
 namespace {
@@ -63,10 +63,10 @@ int32_t rfTreeIndentUnits(const RFReportRecord* report, int32_t level)
 
 int RFTree::RowShownToLevel(int32_t row, int32_t level) const
 {
-    RFTreeNode* detail = FindNode(row, m_detailLevel);
+    RFTreeNode* detail = FindNode(row, detailLevel_);
     if (!detail)
         return 0;
-    int32_t cut = m_detailLevel;
+    int32_t cut = detailLevel_;
     for (const RFTreeNode* p = detail->parent; p; p = p->parent)
         if (p->collapsed)
             cut = p->level;  // the last one met is the outermost
@@ -75,13 +75,13 @@ int RFTree::RowShownToLevel(int32_t row, int32_t level) const
 
 int32_t RFTree::RowHeaderHeight(int32_t row, bool includeDetail) const
 {
-    RFTreeNode* top = row >= 0 && row < m_rowCount ? m_nodes[row] : nullptr;
-    if (!Shown(top) || (top->level == m_detailLevel && !includeDetail))
+    RFTreeNode* top = row >= 0 && row < rowCount_ ? nodes_[row] : nullptr;
+    if (!Shown(top) || (top->level == detailLevel_ && !includeDetail))
         return 0;
     int32_t height = top->headerHeight;
     for (const RFTreeNode* n = top; !n->collapsed && n->nextInRow;) {
         n = n->nextInRow;
-        if (n->level == m_detailLevel && !includeDetail)
+        if (n->level == detailLevel_ && !includeDetail)
             break;
         height += n->headerHeight;
     }

@@ -1,48 +1,48 @@
 // The tree's nodes: one chain per row with each node's expanded or
 // collapsed state, expand and collapse, and the selected node.
 
-#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/model/tree.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resource_name.h"
+#include "runtime/memory/heap.h"
+
+void* RFTreeNode::operator new(size_t size) noexcept
+{
+    static const VxTypeRecord record{
+        "RFTreeNode", "RFTreeNode::new", "RFTreeNode::delete", __FILE__, __LINE__};
+    return VxHeap_alloc(size, &record, nullptr);
+}
+
+void RFTreeNode::operator delete(void* block) noexcept { VxHeap_free(block); }
 
 void RFTree::FreeNodes()
 {
-    for (int32_t row = 0; row < m_rowCount; ++row) {
-        for (RFTreeNode* node = m_nodes[row]; node;) {
-            RFTreeNode* next = node->nextInRow;
-            delete node;
-            node = next;
-        }
-    }
-    std::free(m_nodes);
-    m_nodes = nullptr;
-    m_rowCount = 0;
-    m_selected = nullptr;
-    for (HBITMAP& icon : m_icons) {
-        if (icon)
-            DeleteObject(icon);
-        icon = nullptr;
-    }
+    nodes_.clear();
+    owned_.clear();
+    rowCount_ = 0;
+    selected_ = nullptr;
+    for (vx::gdi::GdiObject<HBITMAP>& icon : icons_)
+        icon.reset();
 }
 
 RFTreeNode* RFTree::AddNode(int32_t row, int32_t level, int32_t y, int32_t headerHeight)
 {
-    if (row < 0 || row > m_rowCount || level < 0 || level > m_detailLevel || FindNode(row, level))
+    if (row < 0 || row > rowCount_ || level < 0 || level > detailLevel_ || FindNode(row, level))
         return nullptr;
     RFTreeNode* last = nullptr;
-    if (row < m_rowCount)
-        for (last = m_nodes[row]; last && last->nextInRow; last = last->nextInRow) {
+    if (row < rowCount_)
+        for (last = nodes_[row]; last && last->nextInRow; last = last->nextInRow) {
         }
     if (last && level != last->level + 1)
         return nullptr;
     RFTreeNode* q = nullptr;
     if (!last && row > 0) {
         // Place the new top node against the previous row's nodes.
-        q = m_nodes[row - 1];
+        q = nodes_[row - 1];
         if (q->level < level) {
             if (!(level == q->level + 1 && !q->nextInRow)) {
                 while (q && q->level != level)
@@ -57,34 +57,31 @@ RFTreeNode* RFTree::AddNode(int32_t row, int32_t level, int32_t y, int32_t heade
                 return nullptr;
         }
     }
-    auto* node = new RFTreeNode{};
+    RFOwner<RFTreeNode> made(new RFTreeNode{});
+    if (!made)
+        return nullptr;
+    RFTreeNode* node = made.get();
     node->y = y;
     node->level = level;
     node->headerHeight = headerHeight;
     node->row = row;
-    node->collapsed =
-        m_record && level >= m_record->expandToLevel && level != m_detailLevel ? 1 : 0;
-    if (row == m_rowCount) {
-        auto* grown = static_cast<RFTreeNode**>(
-            std::realloc(m_nodes, sizeof(RFTreeNode*) * static_cast<size_t>(m_rowCount + 1)));
-        if (!grown) {
-            delete node;
-            return nullptr;
-        }
-        m_nodes = grown;
-        m_nodes[m_rowCount++] = nullptr;
+    node->collapsed = record_ && level >= record_->expandToLevel && level != detailLevel_ ? 1 : 0;
+    owned_.push_back(std::move(made));
+    if (row == rowCount_) {
+        nodes_.push_back(nullptr);
+        ++rowCount_;
     }
     if (last) {
         last->nextInRow = node;
         last->firstChild = node;
         node->parent = last;
     } else if (!q) {
-        m_nodes[row] = node;
+        nodes_[row] = node;
     } else if (q->level < level) {
         // The previous row ends one level above: the new node is its child.
         q->firstChild = node;
         node->parent = q;
-        m_nodes[row] = node;
+        nodes_[row] = node;
     } else {
         node->nextSibling = q->nextSibling;
         if (q->nextSibling)
@@ -92,16 +89,16 @@ RFTreeNode* RFTree::AddNode(int32_t row, int32_t level, int32_t y, int32_t heade
         q->nextSibling = node;
         node->previousSibling = q;
         node->parent = q->parent;
-        m_nodes[row] = node;
+        nodes_[row] = node;
     }
     return node;
 }
 
 RFTreeNode* RFTree::FindNode(int32_t row, int32_t level) const
 {
-    if (row < 0 || row >= m_rowCount)
+    if (row < 0 || row >= rowCount_)
         return nullptr;
-    for (RFTreeNode* node = m_nodes[row]; node; node = node->nextInRow)
+    for (RFTreeNode* node = nodes_[row]; node; node = node->nextInRow)
         if (node->level == level)
             return node;
     return nullptr;
@@ -124,7 +121,7 @@ int RFTree::IsNodeShown(int32_t row, int32_t level) const
 
 int RFTree::IsRowShown(int32_t row) const
 {
-    return row >= 0 && row < m_rowCount && Shown(m_nodes[row]) ? 1 : 0;
+    return row >= 0 && row < rowCount_ && Shown(nodes_[row]) ? 1 : 0;
 }
 
 int RFTree::IsCollapsed(int32_t row, int32_t level) const
@@ -141,9 +138,9 @@ void RFTree::SetCollapsed(int32_t row, int32_t level, int32_t value)
 
 RFTreeNode* RFTree::GroupNode(int32_t row, int32_t level) const
 {
-    if (level < 0 || level >= m_detailLevel)
+    if (level < 0 || level >= detailLevel_)
         return nullptr;
-    RFTreeNode* node = FindNode(row, m_detailLevel);
+    RFTreeNode* node = FindNode(row, detailLevel_);
     while (node && node->level != level)
         node = node->parent;
     return node;
@@ -169,17 +166,17 @@ int RFTree::Collapse(int32_t row, int32_t level)
 
 int RFTree::ExpandAll()
 {
-    for (int32_t row = 0; row < m_rowCount; ++row)
-        for (RFTreeNode* node = m_nodes[row]; node; node = node->nextInRow)
+    for (int32_t row = 0; row < rowCount_; ++row)
+        for (RFTreeNode* node = nodes_[row]; node; node = node->nextInRow)
             node->collapsed = 0;
     return 1;
 }
 
 int RFTree::CollapseAll()
 {
-    for (int32_t row = 0; row < m_rowCount; ++row)
-        for (RFTreeNode* node = m_nodes[row]; node; node = node->nextInRow)
-            if (node->level != m_detailLevel)
+    for (int32_t row = 0; row < rowCount_; ++row)
+        for (RFTreeNode* node = nodes_[row]; node; node = node->nextInRow)
+            if (node->level != detailLevel_)
                 node->collapsed = 1;
     return 1;
 }
@@ -203,7 +200,7 @@ int RFTree::ExpandSubtree(int32_t row, int32_t level)
     RFTreeNode* node = GroupNode(row, level);
     if (!node)
         return 0;
-    SetSubtree(node, 0, false, m_detailLevel);
+    SetSubtree(node, 0, false, detailLevel_);
     return 1;
 }
 
@@ -212,15 +209,15 @@ int RFTree::CollapseSubtree(int32_t row, int32_t level)
     RFTreeNode* node = GroupNode(row, level);
     if (!node)
         return 0;
-    SetSubtree(node, 1, true, m_detailLevel);
+    SetSubtree(node, 1, true, detailLevel_);
     return 1;
 }
 
 int RFTree::ExpandLevel(int32_t level)
 {
-    if (level < 0 || level >= m_detailLevel)
+    if (level < 0 || level >= detailLevel_)
         return 0;
-    for (int32_t row = 0; row < m_rowCount; ++row)
+    for (int32_t row = 0; row < rowCount_; ++row)
         if (RFTreeNode* node = FindNode(row, level))
             node->collapsed = 0;
     return 1;
@@ -228,9 +225,9 @@ int RFTree::ExpandLevel(int32_t level)
 
 int RFTree::CollapseLevel(int32_t level)
 {
-    if (level < 0 || level >= m_detailLevel)
+    if (level < 0 || level >= detailLevel_)
         return 0;
-    for (int32_t row = 0; row < m_rowCount; ++row)
+    for (int32_t row = 0; row < rowCount_; ++row)
         if (RFTreeNode* node = FindNode(row, level))
             node->collapsed = 1;
     return 1;
@@ -247,21 +244,21 @@ int RFTree::IsExpanded(int32_t row, int32_t level, int* expanded) const
 
 int RFTree::Select(int32_t row, int32_t level, int flag)
 {
-    if (level < 0 || level > m_detailLevel)
+    if (level < 0 || level > detailLevel_)
         return 0;
     RFTreeNode* node = FindNode(row, level);
     if (!node)
         return 0;
     if (flag)
-        m_selected = node;
-    else if (m_selected == node)
-        m_selected = nullptr;
+        selected_ = node;
+    else if (selected_ == node)
+        selected_ = nullptr;
     return 1;
 }
 
 bool RFTree::IsSelectedNode(int32_t row, int32_t level) const
 {
-    return m_selected && m_selected->row == row && m_selected->level == level;
+    return selected_ && selected_->row == row && selected_->level == level;
 }
 
 RFTreeNode* RFTree::NextShown(RFTreeNode* node) const
@@ -285,7 +282,7 @@ RFTreeNode* RFTree::PreviousShown(RFTreeNode* node) const
     if (node->row <= 0)
         return nullptr;
     // The deepest shown node of the previous row.
-    RFTreeNode* top = m_nodes[node->row - 1];
+    RFTreeNode* top = nodes_[node->row - 1];
     while (top && !Shown(top))
         top = top->parent;
     RFTreeNode* deepest = top;
@@ -296,34 +293,34 @@ RFTreeNode* RFTree::PreviousShown(RFTreeNode* node) const
 
 int RFTree::SelectNext()
 {
-    RFTreeNode* next = m_selected ? NextShown(m_selected) : nullptr;
+    RFTreeNode* next = selected_ ? NextShown(selected_) : nullptr;
     if (!next)
         return 0;
-    m_selected = next;
+    selected_ = next;
     return 1;
 }
 
 int RFTree::SelectPrevious()
 {
-    RFTreeNode* previous = m_selected ? PreviousShown(m_selected) : nullptr;
+    RFTreeNode* previous = selected_ ? PreviousShown(selected_) : nullptr;
     if (!previous)
         return 0;
-    m_selected = previous;
+    selected_ = previous;
     return 1;
 }
 
 HBITMAP RFTree::StateIcon(int32_t state)
 {
     int index = state ? 1 : 0;
-    if (!m_icons[index]) {
+    if (!icons_[index]) {
         // The boxes of the newer look on systems that have it (NT 5.1 on).
         OSVERSIONINFOW version{};
         version.dwOSVersionInfoSize = sizeof version;
         bool newer =
             GetVersionExW(&version) && version.dwMajorVersion == 5 && version.dwMinorVersion > 0;
         WORD id = newer ? (index ? 32 : 31) : (index ? 29 : 28);
-        m_icons[index] = static_cast<HBITMAP>(
-            LoadImageW(nullptr, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        icons_[index].reset(static_cast<HBITMAP>(
+            LoadImageW(nullptr, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
     }
-    return m_icons[index];
+    return icons_[index].get();
 }

@@ -3,8 +3,8 @@
 // shows the report again.  Rows and levels count from 1 here and from 0 in
 // the tree.
 
+#include "engine/base/host_events.h"
 #include "engine/model/definition_classes.h"
-#include "engine/model/host_events.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tree.h"
 #include "platform/window/paint.h"

@@ -2,18 +2,18 @@
 
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/host_calls.h"
 #include "engine/model/definition_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
 #include "platform/base/wide_string.h"
 
 namespace {
 
-RFSymbolsBuilder gSymbolsBuilder = nullptr;
+RFSymbolsBuilder g_symbolsBuilder = nullptr;
 
 struct EmptyCell {
     RFValueCell* cell;
@@ -42,13 +42,13 @@ void* sourceKey(void* data, void*) { return static_cast<RFValueCell*>(data)->sou
 
 }  // namespace
 
-void rfRegisterSymbolsBuilder(RFSymbolsBuilder builder) { gSymbolsBuilder = builder; }
+void rfRegisterSymbolsBuilder(RFSymbolsBuilder builder) { g_symbolsBuilder = builder; }
 
 RFExprSymbols* rfReportSymbols(RFReportRecord* record)
 {
     if (!record->symbols) {
-        record->symbols = gSymbolsBuilder
-            ? gSymbolsBuilder(record)
+        record->symbols = g_symbolsBuilder
+            ? g_symbolsBuilder(record)
             : rfExprSymbolsCreate(record->context, nullptr, nullptr, 0);
         // Expressions name the report's computed fields and call the
         // functions its host supplies.
@@ -168,8 +168,9 @@ void rfRetryEmptyCells(RFParseContext* ctx)
 
 void RFObject::DescribeValue(RFParseContext* ctx, const RFValueCell* cell)
 {
-    bool valueKind =
-        cell && ((cell->kind >= 34 && cell->kind <= 43) || cell->kind == 182 || cell->kind == 299);
+    bool valueKind = cell &&
+        ((cell->kind >= RFK_CELL_BOOLEAN && cell->kind <= RFK_CELL_POINTER) ||
+            cell->kind == RFK_EXPR_LIST || cell->kind == RFK_CELL_DECIMAL);
     if (!valueKind || !cell->source) {
         DescribeText(ctx, u"?");
         return;

@@ -6,18 +6,10 @@
 
 #include <cstdint>
 
-#include "engine/expr/value_cell.h"
-#include "engine/model/parse_context.h"
+#include "engine/base/parse_context.h"
+#include "engine/base/value_cell.h"
 
 struct RFReportRecord;
-
-// Value kinds the definition model compiles.
-inline constexpr int16_t RF_KIND_BOOLEAN = 34;
-inline constexpr int16_t RF_KIND_REAL = 35;
-inline constexpr int16_t RF_KIND_NUMBER = 36;
-inline constexpr int16_t RF_KIND_STRING = 37;
-inline constexpr int16_t RF_KIND_POINTER = 43;
-inline constexpr int16_t RF_KIND_ANY = 175;
 
 // The report's expression symbols, built on first use (by the builder the
 // table section registers, else over no columns).

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/model/report_record.h"
+#include "engine/base/report_record.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 

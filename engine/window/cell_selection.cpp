@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
-#include "engine/controls/control_record.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "platform/base/ascii_case.h"
 #include "platform/window/paint.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/strings/context_strings.h"
@@ -103,6 +105,25 @@ std::u16string cellText(RFReportRecord* report, RFObjectRecord* control, int32_t
 bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 bool isLetter(WCHAR c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isNameChar(WCHAR c) { return isLetter(c) || isDigit(c) || c == u'$' || c == u'_'; }
+// What starts a control's name: a letter, or "#" of an unnamed column's
+// number as the Describe text writes it.
+bool startsName(WCHAR c) { return isLetter(c) || c == u'#'; }
+
+// The control of "#n" at `p` (moved past it): the column's control; null
+// when the column has none.
+RFObjectRecord* numberedColumn(RFReportRecord* report, const WCHAR*& p)
+{
+    int32_t n = 0;
+    size_t digits = 0;
+    for (++p; isDigit(*p); ++p) {
+        if (++digits > kRowDigits)
+            return nullptr;
+        n = n * 10 + (*p - u'0');
+    }
+    RFColumnDef* def = digits ? rfTableColumn(report->table, n) : nullptr;
+    auto* control = def ? static_cast<RFObjectRecord*>(def->controls) : nullptr;
+    return control && control->type == RF_GOB_COLUMN ? control : nullptr;
+}
 
 // Reads the ranges of a selection text into `list`: false when the text is
 // refused.
@@ -132,7 +153,7 @@ bool readRanges(RFReportRecord* report, const WCHAR* p, ShList* list)
             last = last * 10 + (*p - u'0');
         }
         if (digits == 0 || first < 1 || first > rows || last < 1 || last > rows || *p != u'/' ||
-            !isLetter(p[1]))
+            !startsName(p[1]))
             return false;
         ++p;
         auto* range = static_cast<RFSelectionRange*>(
@@ -149,15 +170,22 @@ bool readRanges(RFReportRecord* report, const WCHAR* p, ShList* list)
         }
         // The control names, each ended by "/", ";" or the end of the text.
         for (;;) {
-            std::u16string name;
-            for (; isNameChar(*p); ++p) {
-                if (name.size() == kNameChars)
-                    return false;
-                name += static_cast<char16_t>(isLetter(*p) ? (*p | 0x20) : *p);
+            RFObjectRecord* control = nullptr;
+            if (*p == u'#') {
+                control = numberedColumn(report, p);
+            } else {
+                std::u16string name;
+                for (; isNameChar(*p); ++p) {
+                    if (name.size() == kNameChars)
+                        return false;
+                    name += vx::asciiLower(*p);
+                }
+                RFNamedObject* named = report->object && !name.empty()
+                    ? report->object->FindNamed(name.c_str())
+                    : nullptr;
+                control = named ? named->record : nullptr;
             }
-            RFNamedObject* named =
-                report->object && !name.empty() ? report->object->FindNamed(name.c_str()) : nullptr;
-            if (!named || !shListAppend(range->controls, named->record))
+            if (!control || !shListAppend(range->controls, control))
                 return false;
             if (!*p)
                 return true;
@@ -166,7 +194,7 @@ bool readRanges(RFReportRecord* report, const WCHAR* p, ShList* list)
                 return true;
             if (separator == u';' && isDigit(*p))
                 break;
-            if (separator != u'/' || !isLetter(*p))
+            if (separator != u'/' || !startsName(*p))
                 return false;
         }
     }
@@ -230,27 +258,27 @@ WCHAR* rfSelectionData(RFReportRecord* report)
     return newText(report, text);
 }
 
-int rfSelectionSet(RFReportRecord* report, const WCHAR* text)
+bool rfSelectionSet(RFReportRecord* report, const WCHAR* text)
 {
     if (!text || !*text) {
         rfSelectionClear(report);
-        return 1;
+        return true;
     }
     ShList* list = shListCreate(report->context, nullptr);
     if (!list || !readRanges(report, text, list)) {
         freeList(report, list);
-        return 0;
+        return false;
     }
     if (shListCount(list) == 0) {
         shListFree(list);
         rfSelectionClear(report);
-        return 1;
+        return true;
     }
     freeList(report, report->selection);
     report->selection = list;
     rfSelectionNormalize(report);
     invalidate(report);
-    return 1;
+    return true;
 }
 
 void rfSelectionNormalize(RFReportRecord* report)
@@ -315,4 +343,12 @@ void rfSelectionClear(RFReportRecord* report)
     freeList(report, report->selection);
     report->selection = nullptr;
     invalidate(report);
+}
+
+void rfRegisterCellSelection()
+{
+    rfSetCellSelectionHooks({.describe = rfSelectionDescribe,
+        .data = rfSelectionData,
+        .set = rfSelectionSet,
+        .clear = rfSelectionClear});
 }

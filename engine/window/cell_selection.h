@@ -33,11 +33,15 @@ WCHAR* rfSelectionDescribe(RFReportRecord* report);
 // value as text, nothing for other controls.
 WCHAR* rfSelectionData(RFReportRecord* report);
 // Reads a text of the Describe form (names only) as the new selection; an
-// empty text clears it.  0 when the text is refused (the selection stays as
-// it was), else 1.
-int rfSelectionSet(RFReportRecord* report, const WCHAR* text);
+// empty text clears it.  False when the text is refused (the selection
+// stays as it was).
+bool rfSelectionSet(RFReportRecord* report, const WCHAR* text);
 // Drops ranges without controls, merges ranges over the same rows, and
 // orders each range's controls by x for its first row.
 void rfSelectionNormalize(RFReportRecord* report);
 // Drops every range.
 void rfSelectionClear(RFReportRecord* report);
+
+// Installs the selection for the definition model's report attributes and
+// Modify (engine/model/cell_selection_hooks.h).
+void rfRegisterCellSelection();

@@ -1,44 +1,12 @@
-#include "host/command/image_verb.h"
-
-#include <cstring>
 #include <fstream>
-#include <iterator>
 
-#include "engine/model/report_record.h"
-#include "engine/storage/image_format.h"
-#include "engine/storage/report_image.h"
-#include "engine/window/report_requests.h"
-#include "host/command/reportflow_command.h"
-#include "platform/base/utf.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
+#include "engine/image/report_image.h"
+#include "host/command/host_report.h"
+#include "host/command/verbs.h"
 
 namespace {
-
-// The report in a file: an image, or a source compiled.  Null with the
-// reason when it cannot be had; status 2 for a file that cannot be read.
-RFReportRecord* loadReport(const std::string& path, bool trusted, std::string* error, int* status)
-{
-    RFReportRecord* record = nullptr;
-    *status = 1;
-    switch (loadReportImage(path, trusted, &record, error)) {
-    case ImageFile::Loaded:
-        return record;
-    case ImageFile::Failed:
-        return nullptr;
-    case ImageFile::None:
-        break;
-    }
-    std::u16string source;
-    if (!readReportSource(path, source)) {
-        *error = "cannot read " + path;
-        *status = 2;
-        return nullptr;
-    }
-    WCHAR text[256] = {};
-    record = rfCompile(source.c_str(), text, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
-    if (!record)
-        *error = text[0] ? utf16ToUtf8(std::u16string_view(text)) : "the source is empty";
-    return record;
-}
 
 // The report's source with its rows: made ready, so that the rows kept with
 // the definition are its rows.
@@ -54,30 +22,10 @@ std::u16string sourceOf(RFReportRecord* record)
 
 }  // namespace
 
-ImageFile loadReportImage(
-    const std::string& path, bool trusted, RFReportRecord** record, std::string* error)
+int verbImage(const VerbArgs& args, std::ostream& out, std::ostream& err)
 {
-    *record = nullptr;
-    std::ifstream file(path, std::ios::binary);
-    char signature[sizeof RF_IMAGE_SIGNATURE] = {};
-    if (!file.read(signature, sizeof signature) ||
-        std::memcmp(signature, RF_IMAGE_SIGNATURE, sizeof signature) != 0)
-        return ImageFile::None;
-    file.seekg(0);
-    const std::string bytes(
-        (std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        *error = "cannot read the image";
-        return ImageFile::Failed;
-    }
-    *record = rfReadReportImage(
-        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr, trusted, error);
-    return *record ? ImageFile::Loaded : ImageFile::Failed;
-}
-
-int reportflowImage(
-    const std::vector<std::string>& words, bool trusted, std::ostream& out, std::ostream& err)
-{
+    const std::vector<std::string>& words = args.words;
+    const bool trusted = args.trusted;
     std::string path;
     std::string output;
     StoredOrder order = storedHostOrder();
@@ -99,7 +47,7 @@ int reportflowImage(
     }
     std::string error;
     int status = 0;
-    RFReportRecord* record = loadReport(path, trusted, &error, &status);
+    RFReportRecord* record = loadReportRecord(path, trusted, &error, &status);
     if (!record) {
         err << (status == 2 ? "reportflow: " : path + ": ") << error << "\n";
         return status;

@@ -5,9 +5,11 @@
 //   reportflow syntax FILE                   the written-back source
 //   reportflow describe FILE [-m STMT]... REQ
 //   reportflow modify FILE STMT... [-o OUT]
-//   reportflow image FILE -o OUT [--other-order]   (image_verb.h)
+//   reportflow image FILE -o OUT [--other-order]   writes and checks a compiled image
+//   reportflow library LIBRARY list | get ENTRY -o OUT | put ENTRY FILE | delete ENTRY | compact
 //
-// FILE is a report source or a compiled image.
+// FILE is a report source, a compiled image, or LIBRARY(ENTRY): a report
+// entry of an object library.
 // `--untrusted` compiles the reports as reports from a page.  Answers the
 // exit status: 0 success, 1 a failed compile or request, 2 a usage error or
 // an unreadable file.
@@ -17,8 +19,3 @@
 #include <vector>
 
 int reportflowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// A report source file as text: UTF-16 with a byte-order mark, else UTF-8
-// (with or without its mark).  False when the file cannot be read or its
-// bytes are not text of that encoding.
-bool readReportSource(const std::string& path, std::u16string& text);

@@ -3,12 +3,12 @@
 #include <cerrno>
 
 namespace {
-thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local DWORD g_lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError() { return t_lastError; }
+DWORD GetLastError() { return g_lastError; }
 
-void SetLastError(DWORD code) { t_lastError = code; }
+void SetLastError(DWORD code) { g_lastError = code; }
 
 DWORD osErrorFromErrno(int err)
 {

@@ -30,6 +30,10 @@ struct HRGN__ : HGDIOBJ__ { };
 using HRGN = HRGN__*;
 struct HPALETTE__ : HGDIOBJ__ { };
 using HPALETTE = HPALETTE__*;
+struct HMETAFILE__ : HGDIOBJ__ { };
+using HMETAFILE = HMETAFILE__*;
+struct HENHMETAFILE__ : HGDIOBJ__ { };
+using HENHMETAFILE = HENHMETAFILE__*;
 
 using HCURSOR = HICON;
 using HGLOBAL = HANDLE;

@@ -99,6 +99,9 @@ struct POINT {
 struct SIZE {
     LONG cx, cy;
 };
+using RECTL = RECT;
+using POINTL = POINT;
+using SIZEL = SIZE;
 
 constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

@@ -52,7 +52,7 @@ constexpr COLORREF kColors[] = {
     rgb(212, 208, 200),
 };
 
-std::atomic<unsigned> beeps{0};
+std::atomic<unsigned> g_beeps{0};
 
 }  // namespace
 
@@ -165,7 +165,7 @@ COLORREF GetSysColor(int index)
 
 BOOL MessageBeep(UINT)
 {
-    ++beeps;
+    ++g_beeps;
     return TRUE;
 }
 
@@ -185,6 +185,6 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
 
 namespace vx::display {
 
-unsigned beepCount() { return beeps.load(); }
+unsigned beepCount() { return g_beeps.load(); }
 
 }  // namespace vx::display

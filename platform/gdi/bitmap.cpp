@@ -1,6 +1,6 @@
 // Bitmaps: device-dependent bitmaps over RGB24 surfaces, DIB sections, and
 // the conversion between DIB formats (1, 4, 8, 16, 24 and 32 bits, bottom-up
-// and top-down) and the surfaces.
+// and top-down, and run-length encoded 4 and 8 bits) and the surfaces.
 
 #include "platform/gdi/bitmap.h"
 
@@ -135,6 +135,64 @@ struct DibRows {
 
 }  // namespace
 
+bool isRleDib(const BITMAPINFOHEADER& h)
+{
+    // Run-length encoded DIBs are bottom-up and say how many bytes they hold.
+    return ((h.biCompression == BI_RLE8 && h.biBitCount == 8) ||
+               (h.biCompression == BI_RLE4 && h.biBitCount == 4)) &&
+        h.biHeight > 0 && h.biSizeImage > 0;
+}
+
+std::vector<BYTE> expandRle(const BITMAPINFOHEADER& h, const BYTE* data, size_t size)
+{
+    const size_t stride = dibStride(h.biWidth, h.biBitCount);
+    const auto width = static_cast<size_t>(h.biWidth), height = static_cast<size_t>(h.biHeight);
+    std::vector<BYTE> out(stride * height, 0);
+    const bool four = h.biCompression == BI_RLE4;
+    size_t x = 0, y = 0, at = 0;
+    auto put = [&](BYTE index) {
+        if (x < width && y < height) {
+            BYTE* row = out.data() + y * stride;
+            if (four)
+                row[x / 2] |= static_cast<BYTE>(x % 2 ? index & 0x0F : index << 4);
+            else
+                row[x] = index;
+        }
+        ++x;
+    };
+    while (at + 2 <= size && y < height) {
+        const BYTE count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {  // a run of count pixels (two alternating nibbles for 4 bits)
+            for (BYTE i = 0; i < count; ++i)
+                put(four ? static_cast<BYTE>(i % 2 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // move right and up
+            if (at + 2 > size)
+                break;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else {  // value pixels as they stand, padded to a 16-bit boundary
+            const size_t bytes = four ? (value + 1u) / 2 : value;
+            if (at + bytes > size)
+                break;
+            for (BYTE i = 0; i < value; ++i)
+                put(four
+                        ? static_cast<BYTE>(i % 2 ? data[at + i / 2] & 0x0F : data[at + i / 2] >> 4)
+                        : data[at + i]);
+            at += bytes + (bytes & 1);
+        }
+    }
+    return out;
+}
+
 size_t dibStride(LONG width, int bitCount)
 {
     return ((static_cast<size_t>(std::abs(width)) * static_cast<size_t>(bitCount) + 31) / 32) * 4;
@@ -152,7 +210,7 @@ bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount)
     case 1:
     case 4:
     case 8:
-        if (h.biCompression != BI_RGB)
+        if (h.biCompression != BI_RGB && !isRleDib(h))
             return false;
         *colorCount = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
         if (*colorCount > (1u << h.biBitCount))
@@ -194,6 +252,17 @@ bool rowsOf(const BITMAPINFOHEADER& h, cairo_surface_t* s, DibRows& r)
 void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* bits,
     size_t bitsSize, cairo_surface_t* s, int start, int lines)
 {
+    if (isRleDib(h)) {
+        std::vector<BYTE> plain = expandRle(h, bits, std::min<size_t>(bitsSize, h.biSizeImage));
+        BITMAPINFOHEADER p = h;
+        p.biCompression = BI_RGB;
+        p.biSizeImage = static_cast<DWORD>(plain.size());
+        const size_t skip =
+            static_cast<size_t>(std::max(start, 0)) * dibStride(h.biWidth, h.biBitCount);
+        if (skip < plain.size())
+            dibToSurface(p, colors, plain.data() + skip, plain.size() - skip, s, start, lines);
+        return;
+    }
     DibRows r;
     if (!rowsOf(h, s, r))
         return;
@@ -202,6 +271,7 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
     const Channel* ch = r.channels;
     BYTE* data = cairo_image_surface_get_data(s);
     int sstride = cairo_image_surface_get_stride(s);
+    std::vector<uint32_t> lookup;  // 8-bit rows: pixel of each index
     for (int k = 0; k < lines; ++k) {
         size_t offset = static_cast<size_t>(k) * stride;
         if (offset + stride > bitsSize)
@@ -217,6 +287,23 @@ void dibToSurface(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const BYTE* 
                 std::memcpy(&v, row + x * 4, 4);
                 out[x] = 0xFF000000u | v;
             }
+            continue;
+        }
+        if (h.biBitCount == 24) {  // blue, green, red
+            for (int x = 0; x < width; ++x)
+                out[x] = 0xFF000000u | (uint32_t{row[x * 3 + 2]} << 16) |
+                    (uint32_t{row[x * 3 + 1]} << 8) | row[x * 3];
+            continue;
+        }
+        if (h.biBitCount == 8) {  // through the colour table made into pixels once
+            if (lookup.empty()) {
+                lookup.assign(256, 0xFF000000u);
+                for (size_t i = 0; i < colorCount && i < 256; ++i)
+                    lookup[i] = 0xFF000000u | (uint32_t{colors[i].rgbRed} << 16) |
+                        (uint32_t{colors[i].rgbGreen} << 8) | colors[i].rgbBlue;
+            }
+            for (int x = 0; x < width; ++x)
+                out[x] = lookup[row[x]];
             continue;
         }
         for (int x = 0; x < width; ++x) {
@@ -343,13 +430,34 @@ size_t Bitmap::deviceRowBytes() const
     return bitsPixel == 1 ? ((w + 15) / 16) * 2 : w * 4;
 }
 
-HBITMAP newBitmap(int width, int height, int bitsPixel)
+namespace {
+
+const cairo_user_data_key_t kOwnPixels{};
+
+// A surface over pixels of its own that are not cleared first (the caller
+// writes every one).
+cairo_surface_t* uncleared(int width, int height)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    void* pixels = std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(height));
+    if (!pixels)
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, width, height, stride);
+    cairo_surface_set_user_data(s, &kOwnPixels, pixels, std::free);
+    return s;
+}
+
+}  // namespace
+
+HBITMAP newBitmap(int width, int height, int bitsPixel, bool cleared)
 {
     if (!sizeOk(width, height)) {
         SetLastError(width <= 0 || height <= 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    CairoSurface s(cleared ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)
+                           : uncleared(width, height));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -391,6 +499,31 @@ HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel)
 using namespace vx::gdi;
 
 namespace {
+
+// The colour table GetDIBits gives a device bitmap: black and white; the
+// standard 16 colours; or those 16, a 6-6-6 colour cube and 24 greys.
+std::vector<RGBQUAD> standardColorTable(int bits)
+{
+    static constexpr BYTE kStandard[16][3] = {{0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
+        {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},
+        {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static constexpr BYTE kGreys[24] = {0x11, 0x1C, 0x26, 0x30, 0x3A, 0x44, 0x4E, 0x58, 0x62, 0x6C,
+        0x76, 0x8A, 0x94, 0x9E, 0xA8, 0xB2, 0xBC, 0xC6, 0xD0, 0xDA, 0xDF, 0xE4, 0xEE, 0xF8};
+    std::vector<RGBQUAD> table;
+    if (bits == 1)
+        return {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    for (const auto& c : kStandard)
+        table.push_back({c[2], c[1], c[0], 0});
+    if (bits == 8) {
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    table.push_back({BYTE(b * 51), BYTE(g * 51), BYTE(r * 51), 0});
+        for (BYTE v : kGreys)
+            table.push_back({v, v, v, 0});
+    }
+    return table;
+}
 
 bool isMonoDc(HDC dc)
 {
@@ -462,9 +595,18 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    HBITMAP h = newBitmap(header->biWidth, std::abs(header->biHeight), isMonoDc(dc) ? 1 : 32);
-    if (h && (init & CBM_INIT) && bits && info)
-        SetDIBits(dc, h, 0, static_cast<UINT>(std::abs(header->biHeight)), bits, info, usage);
+    // Bits for every row overwrite every pixel: the new bitmap need not be
+    // cleared first, unless they turn out unreadable.
+    const bool initialised = (init & CBM_INIT) && bits && info;
+    HBITMAP h =
+        newBitmap(header->biWidth, std::abs(header->biHeight), isMonoDc(dc) ? 1 : 32, !initialised);
+    if (h && initialised &&
+        !SetDIBits(dc, h, 0, static_cast<UINT>(std::abs(header->biHeight)), bits, info, usage)) {
+        Bitmap* b = findBitmap(h);
+        CairoContext cr(cairo_create(b->surface));
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+    }
     return h;
 }
 
@@ -472,7 +614,7 @@ HBITMAP CreateDIBSection(
     HDC dc, const BITMAPINFO* info, UINT usage, void** bitsOut, HANDLE section, DWORD)
 {
     size_t count = 0;
-    if (!info || !validDibHeader(info->bmiHeader, &count) || section) {
+    if (!info || !validDibHeader(info->bmiHeader, &count) || isRleDib(info->bmiHeader) || section) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -540,7 +682,7 @@ int GetDIBits(
         return b->height;
     }
     size_t count = 0;
-    if (!validDibHeader(h, &count)) {
+    if (!validDibHeader(h, &count) || isRleDib(h)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -549,10 +691,9 @@ int GetDIBits(
         if (b->dib && b->header.biBitCount == h.biBitCount && b->colors.size() == count) {
             std::memcpy(info->bmiColors, b->colors.data(), count * sizeof(RGBQUAD));
         } else {
-            for (size_t i = 0; i < count; ++i) {
-                BYTE v = static_cast<BYTE>(count == 1 ? 0 : i * 255 / (count - 1));
-                info->bmiColors[i] = {v, v, v, 0};
-            }
+            std::vector<RGBQUAD> standard = standardColorTable(h.biBitCount);
+            std::memcpy(info->bmiColors, standard.data(),
+                std::min(count, standard.size()) * sizeof(RGBQUAD));
         }
     }
     std::vector<RGBQUAD> colors(info->bmiColors, info->bmiColors + count);

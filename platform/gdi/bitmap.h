@@ -44,8 +44,9 @@ struct Bitmap : Object {
 inline Bitmap* findBitmap(const void* h) { return find<Bitmap>(h, OBJ_BITMAP); }
 
 // Makes a bitmap of the given size and depth filled with black (depth 1:
-// with black too, as a cleared monochrome bitmap is).
-HBITMAP newBitmap(int width, int height, int bitsPixel);
+// with black too, as a cleared monochrome bitmap is); not cleared at all when
+// the caller writes every pixel at once.
+HBITMAP newBitmap(int width, int height, int bitsPixel, bool cleared = true);
 
 // A new RGB24 surface holding the bitmap's pixels.
 CairoSurface copyOfBitmap(Bitmap& b);
@@ -54,6 +55,12 @@ HBITMAP bitmapOfSurface(cairo_surface_t* s, int bitsPixel);
 
 // Bytes per row of a DIB of the given width and depth (rows are 4-byte aligned).
 size_t dibStride(LONG width, int bitCount);
+// Whether a DIB is run-length encoded (BI_RLE8 or BI_RLE4, bottom-up, with
+// its byte count in biSizeImage).
+bool isRleDib(const BITMAPINFOHEADER& h);
+// The rows of a run-length encoded DIB as plain bottom-up rows of its depth;
+// runs that go past a row or the image are cut, and missing rows stay 0.
+std::vector<BYTE> expandRle(const BITMAPINFOHEADER& h, const BYTE* data, size_t size);
 // Checks a BITMAPINFO for a supported format; fills the colour table count.
 bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount);
 // The colour table of a BITMAPINFO as RGB values (palette indexes resolved

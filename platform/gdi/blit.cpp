@@ -2,7 +2,9 @@
 
 #include "platform/gdi/blit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/pen_brush.h"
 #include "platform/gdi/raster_op.h"
+#include "platform/gdi/region.h"
 
 namespace vx::gdi {
 
@@ -86,14 +89,33 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         return TRUE;
     bool flipX = (width < 0) != (usesSource && s.width < 0);
     bool flipY = (height < 0) != (usesSource && s.height < 0);
-    int l = width < 0 ? x + width : x, t = height < 0 ? y + height : y;
-    int w = std::abs(width), h = std::abs(height);
+    // Corners and sizes from files are kept as regions keep them, so that no
+    // sum below overflows.
+    int l = clampCoordinate(width < 0 ? int64_t{x} + width : x),
+        t = clampCoordinate(height < 0 ? int64_t{y} + height : y);
+    int w = clampCoordinate(std::abs(int64_t{width})),
+        h = clampCoordinate(std::abs(int64_t{height}));
     COLORREF f = fore ? *fore : resolveColor(d.state, d.state.textColor);
     COLORREF b = back ? *back : resolveColor(d.state, d.state.bkColor);
 
     cairo_save(cr);
     cairo_rectangle(cr, l, t, w, h);
-    if (code == kSrcCopy) {
+    if (code == kSrcCopy && s.mono == drawsMono(d)) {
+        // No colour conversion: the source is painted straight through a
+        // transform, without a scaled copy.
+        const double sw = std::fabs(s.width), sh = std::fabs(s.height);
+        const double sx = s.width < 0 ? s.x + s.width : s.x;
+        const double sy = s.height < 0 ? s.y + s.height : s.y;
+        cairo_translate(cr, l + (flipX ? w : 0), t + (flipY ? h : 0));
+        cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
+        cairo_set_source_surface(cr, s.surface, -sx, -sy);
+        cairo_pattern_t* pattern = cairo_get_source(cr);
+        cairo_pattern_set_filter(pattern,
+            d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+    } else if (code == kSrcCopy) {
         CairoSurface src = scaledSource(d, s, w, h, flipX, flipY, f, b);
         cairo_set_source_surface(cr, src, l, t);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -122,6 +144,13 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         }
         if (src)
             cairo_surface_flush(src);
+        // A surface too large for cairo has no pixels: nothing is drawn.
+        if ((pat && !cairo_image_surface_get_data(pat)) ||
+            (src && !cairo_image_surface_get_data(src))) {
+            cairo_restore(cr);
+            d.end();
+            return FALSE;
+        }
         auto at = [&](cairo_surface_t* img, int px, int py) {
             return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
                 (py - t) * cairo_image_surface_get_stride(img))[px - l];
@@ -148,7 +177,7 @@ namespace {
 bool sourceOf(HDC dc, int x, int y, int width, int height, BlitSource& s)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || !d->surface)
+    if (!d || !d->surface || cairo_surface_get_type(d->surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     if (Bitmap* b = findBitmap(d->bitmap))
         b->loadFromDib();

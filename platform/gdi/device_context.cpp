@@ -4,6 +4,8 @@
 #include "platform/gdi/device_context.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/base/error_codes.h"
@@ -54,14 +56,10 @@ DeviceContext::~DeviceContext()
 
 void DeviceContext::setTarget(cairo_surface_t* s, POINT org, const RECT& vis)
 {
-    cr.reset();
+    cr.reset();  // made when something is first drawn: a source DC never needs one
     surface = shareSurface(s);
     origin = org;
     visible = vis;
-    if (surface) {
-        cr.reset(cairo_create(surface));
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    }
     clipValid = false;
 }
 
@@ -81,13 +79,20 @@ SIZE DeviceContext::deviceSize() const
         return {screenWidth(), screenHeight()};
     if (kind == DcKind::Window)
         return areaSize;
+    if (kind == DcKind::Printer)
+        return printer ? printer->page.printable : SIZE{0, 0};
     return {visible.right - visible.left, visible.bottom - visible.top};
 }
 
 cairo_t* DeviceContext::begin()
 {
-    if (!cr)
+    if (!surface)
         return nullptr;
+    if (!cr) {
+        cr.reset(cairo_create(surface));
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        clipValid = false;
+    }
     if (Bitmap* b = findBitmap(bitmap))
         b->loadFromDib();
     if (!clipValid) {
@@ -174,7 +179,7 @@ HDC CreateCompatibleDC(HDC source)
 BOOL DeleteDC(HDC dc)
 {
     DeviceContext* d = findDc(dc);
-    if (!d || d->kind != DcKind::Memory) {
+    if (!d || (d->kind != DcKind::Memory && d->kind != DcKind::Printer)) {
         // Window DCs are given back with ReleaseDC.
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -289,11 +294,64 @@ HWND WindowFromDC(HDC dc)
     return d ? d->window : nullptr;
 }
 
+namespace {
+
+// What a printer answers of its own: its page in device pixels and its
+// resolution; nothing for what it shares with the screen.
+std::optional<int> printerCaps(const PageGeometry& p, int index)
+{
+    auto millimetres = [](int pixels, int dpi) { return dpi > 0 ? pixels * 254 / (dpi * 10) : 0; };
+    switch (index) {
+    case TECHNOLOGY:
+        return DT_RASPRINTER;
+    case HORZSIZE:
+        return millimetres(p.printable.cx, p.dpiX);
+    case VERTSIZE:
+        return millimetres(p.printable.cy, p.dpiY);
+    case HORZRES:
+        return p.printable.cx;
+    case VERTRES:
+        return p.printable.cy;
+    case LOGPIXELSX:
+        return p.dpiX;
+    case LOGPIXELSY:
+        return p.dpiY;
+    case ASPECTX:
+        return p.dpiY;
+    case ASPECTY:
+        return p.dpiX;
+    case ASPECTXY:
+        return static_cast<int>(std::lround(std::hypot(p.dpiX, p.dpiY)));
+    case PHYSICALWIDTH:
+        return p.physical.cx;
+    case PHYSICALHEIGHT:
+        return p.physical.cy;
+    case PHYSICALOFFSETX:
+        return p.offset.x;
+    case PHYSICALOFFSETY:
+        return p.offset.y;
+    case SCALINGFACTORX:
+    case SCALINGFACTORY:
+    case VREFRESH:
+    case DESKTOPHORZRES:
+    case DESKTOPVERTRES:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 int GetDeviceCaps(HDC dc, int index)
 {
     DeviceContext* d = findDc(dc);
     if (!d)
         return 0;
+    if (d->kind == DcKind::Printer && d->printer) {
+        if (std::optional<int> answer = printerCaps(d->printer->page, index))
+            return *answer;
+    }
     int w = screenWidth(), h = screenHeight();
     switch (index) {
     case DRIVERVERSION:

@@ -3,6 +3,7 @@
 // top-level surface, or nowhere for the screen), the selected objects and the
 // drawing attributes, and the cairo context that draws into the target.
 
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/gdi_object.h"
@@ -39,7 +40,24 @@ struct DcState {
     RegionValue clip;  // device coordinates; null: no clipping region
 };
 
-enum class DcKind { Memory, Window, Screen };
+enum class DcKind { Memory, Window, Screen, Printer };
+
+// The page a printer DC prints on, in device pixels: the paper, the corner
+// of the printable area on it and the printable area's size.
+struct PageGeometry {
+    int dpiX = 0;
+    int dpiY = 0;
+    SIZE physical{0, 0};
+    POINT offset{0, 0};
+    SIZE printable{0, 0};
+};
+
+// The printer side of a printer DC (its settings and the document it
+// writes), made and run by the printer layer above; the DC owns it.
+struct PrinterState {
+    virtual ~PrinterState() = default;
+    PageGeometry page;
+};
 
 struct DeviceContext : Object {
     DeviceContext(DcKind k) : Object(k == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(k) { }
@@ -48,9 +66,10 @@ struct DeviceContext : Object {
     DcKind kind;
     DcState state;
     std::vector<DcState> saved;
-    HBITMAP bitmap = nullptr;  // memory DCs: the selected bitmap
-    HWND window = nullptr;     // window DCs
-    bool wholeWindow = false;  // GetWindowDC: the origin is the window's corner
+    HBITMAP bitmap = nullptr;               // memory DCs: the selected bitmap
+    HWND window = nullptr;                  // window DCs
+    bool wholeWindow = false;               // GetWindowDC: the origin is the window's corner
+    std::unique_ptr<PrinterState> printer;  // printer DCs
 
     // The target surface and the part of it that belongs to this DC, in
     // surface pixels.  The DC's device point (0, 0) is at origin.
@@ -76,7 +95,8 @@ struct DeviceContext : Object {
     void clipChanged() { clipValid = false; }
     // The effective clip in device coordinates: visible part and clip region.
     CairoRegion effectiveClip() const;
-    // Device size (the selected bitmap's or the window part's size).
+    // Device size (the selected bitmap's, the window part's or the printable
+    // area's size).
     SIZE deviceSize() const;
 };
 

@@ -663,9 +663,80 @@ inline constexpr UINT LR_SHARED = 0x8000;
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 // As LoadImageW, a name in the ANSI code page.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
-// The bitmap resource of the instance's module by number; null with
+// A cursor file (.cur), or the first frame of an animated cursor (.ani), at
+// the system cursor size.
+HCURSOR LoadCursorFromFileW(LPCWSTR name);
+// The bitmap resource of the instance's module by number (with no instance
+// also the system bitmaps of system_bitmaps.h); null with
 // ERROR_RESOURCE_NAME_NOT_FOUND when there is none.
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+
+// ---- metafiles -------------------------------------------------------------
+
+// Windows metafiles (records of 16-bit words after an 18-byte header) and
+// enhanced metafiles (records of 32-bit values after an EMR_HEADER record),
+// played into a device context through the drawing calls of this layer.
+// Records that no call of this layer draws are skipped and counted
+// (GetMetafileSkippedRecords).
+
+struct METAHEADER {
+    WORD mtType;
+    WORD mtHeaderSize;
+    WORD mtVersion;
+    DWORD mtSize;
+    WORD mtNoObjects;
+    DWORD mtMaxRecord;
+    WORD mtNoParameters;
+};
+struct METARECORD {
+    DWORD rdSize;  // in 16-bit words
+    WORD rdFunction;
+    WORD rdParm[1];
+};
+struct HANDLETABLE {
+    HGDIOBJ objectHandle[1];
+};
+using MFENUMPROC = int (*)(
+    HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data);
+
+struct ENHMETAHEADER {
+    DWORD iType;
+    DWORD nSize;
+    RECTL rclBounds;  // device units of the reference device
+    RECTL rclFrame;   // .01 millimetres
+    DWORD dSignature;
+    DWORD nVersion;
+    DWORD nBytes;
+    DWORD nRecords;
+    WORD nHandles;
+    WORD sReserved;
+    DWORD nDescription;
+    DWORD offDescription;
+    DWORD nPalEntries;
+    SIZEL szlDevice;
+    SIZEL szlMillimeters;
+};
+inline constexpr DWORD ENHMETA_SIGNATURE = 0x464D4520;
+
+// A metafile made from its bytes (header and records); null when they are
+// not a metafile whose records lie inside them.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID data);
+BOOL DeleteMetaFile(HMETAFILE metafile);
+BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
+BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UINT objects);
+BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, MFENUMPROC procedure, LPARAM data);
+
+HENHMETAFILE GetEnhMetaFileW(LPCWSTR file);
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, LPBYTE data);
+UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header);
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+// Plays the picture scaled from its frame onto the rectangle (logical units).
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
+
+// The records that the last playing of a metafile of either kind skipped.
+UINT GetMetafileSkippedRecords(HGDIOBJ metafile);
 
 // ---- pictures --------------------------------------------------------------
 

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +12,9 @@
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/file_bytes.h"
 #include "platform/gdi/icon.h"
-#include "platform/kernel/native_path.h"
+#include "platform/gdi/system_bitmaps.h"
 #include "platform/nls/code_pages.h"
 #include "platform/resources/resource_module.h"
 
@@ -23,7 +22,6 @@ using namespace vx::gdi;
 
 namespace {
 
-constexpr size_t kMaxFile = 64u << 20;
 // The largest side of an icon image stored as PNG whose directory entry
 // gives its size as 0 (256 or more).
 constexpr uint32_t kMaxPngIconSide = 1024;
@@ -35,28 +33,6 @@ uint16_t u16(const std::vector<BYTE>& b, size_t at)
 uint32_t u32(const std::vector<BYTE>& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-bool readFile(LPCWSTR name, std::vector<BYTE>& out)
-{
-    std::optional<std::string> path = nativePath(name);
-    if (!path)
-        return false;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));
-    if (size > kMaxFile) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return false;
-    }
-    in.seekg(0);
-    out.resize(size);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
-    return static_cast<size_t>(in.gcount()) == size;
 }
 
 // A DIB (header, colour table, pixels) at offset within data, its pixels at
@@ -307,7 +283,7 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        if (!readFile(name, data))
+        if (!readFileBytes(name, data))
             return nullptr;
     } else {
         if (type != IMAGE_BITMAP && type != IMAGE_ICON && type != IMAGE_CURSOR) {
@@ -352,7 +328,63 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     return LoadImageW(instance, wide.c_str(), type, cx, cy, flags);
 }
 
+namespace {
+
+// The first frame of an animated cursor: a RIFF "ACON" file whose "fram"
+// list holds "icon" chunks, each a cursor file.
+bool firstAniFrame(const std::vector<BYTE>& data, std::vector<BYTE>& frame)
+{
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+        std::memcmp(data.data() + 8, "ACON", 4) != 0)
+        return false;
+    const size_t end = std::min<size_t>(data.size(), size_t{u32(data, 4)} + 8);
+    size_t at = 12;
+    while (at + 8 <= end) {
+        const size_t size = u32(data, at + 4);
+        const size_t body = at + 8;
+        if (size > end - body)
+            return false;
+        if (std::memcmp(data.data() + at, "LIST", 4) == 0 && size >= 4 &&
+            std::memcmp(data.data() + body, "fram", 4) == 0) {
+            size_t inner = body + 4;
+            while (inner + 8 <= body + size) {
+                const size_t chunk = u32(data, inner + 4);
+                if (chunk > body + size - inner - 8)
+                    return false;
+                if (std::memcmp(data.data() + inner, "icon", 4) == 0) {
+                    frame.assign(data.begin() + static_cast<std::ptrdiff_t>(inner + 8),
+                        data.begin() + static_cast<std::ptrdiff_t>(inner + 8 + chunk));
+                    return true;
+                }
+                inner += 8 + chunk + (chunk & 1);
+            }
+            return false;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+HCURSOR LoadCursorFromFileW(LPCWSTR name)
+{
+    std::vector<BYTE> data;
+    if (!name || !readFileBytes(name, data))
+        return nullptr;
+    std::vector<BYTE> frame;
+    const std::vector<BYTE>& cursor = firstAniFrame(data, frame) ? frame : data;
+    HANDLE h = loadIcon(cursor, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE);
+    if (!h)
+        SetLastError(ERROR_INVALID_DATA);
+    return static_cast<HCURSOR>(h);
+}
+
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
 {
+    // No instance names the system's own bitmaps.
+    if (!instance && IS_INTRESOURCE(name))
+        if (HBITMAP system = vx::gdi::systemBitmap(LOWORD(reinterpret_cast<DWORD_PTR>(name))))
+            return system;
     return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }

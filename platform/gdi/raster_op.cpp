@@ -49,7 +49,9 @@ uint32_t applyRop3(BYTE code, uint32_t p, uint32_t s, uint32_t d)
 void forEachVisiblePixel(DeviceContext& d, const RECT& rect,
     const std::function<void(int x, int y, uint32_t& pixel)>& visit)
 {
-    if (!d.surface)
+    // Only pictures have pixels: a document page (a printer's) has none to
+    // combine with.
+    if (!d.surface || cairo_surface_get_type(d.surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return;
     CairoRegion clip = d.effectiveClip();
     cairo_rectangle_int_t r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),

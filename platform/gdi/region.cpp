@@ -16,8 +16,18 @@ int regionKind(const cairo_region_t* r)
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+int clampCoordinate(int64_t v)
+{
+    constexpr int64_t kLimit = 1 << 29;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
 cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom)
 {
+    left = clampCoordinate(left);
+    top = clampCoordinate(top);
+    right = clampCoordinate(right);
+    bottom = clampCoordinate(bottom);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Region helpers shared by clipping and drawing.
 
 #include "platform/gdi/gdi_object.h"
@@ -8,6 +9,9 @@ namespace vx::gdi {
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int regionKind(const cairo_region_t* r);
 // A rectangle with its corners put in order.
+// A coordinate from a file kept within a quarter of the int range, so that
+// sums and differences of two of them never overflow.
+int clampCoordinate(int64_t v);
 cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom);
 // Combines `other` into `target` by a CombineRgn mode (RGN_COPY leaves
 // target as it is).

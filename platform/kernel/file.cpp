@@ -84,10 +84,13 @@ BOOL transfer(
 {
     if (done)
         *done = 0;
-    if (overlapped || (!data && count)) {
+    if (!data && count) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    const off_t at = overlapped
+        ? static_cast<off_t>(uint64_t{overlapped->OffsetHigh} << 32 | overlapped->Offset)
+        : 0;
     const std::shared_ptr<FileObject> f = fileOf(file);
     if (!f)
         return FALSE;
@@ -98,8 +101,11 @@ BOOL transfer(
     DWORD total = 0;
     BOOL result = TRUE;
     while (total < count) {
-        const ssize_t n = writing ? ::write(f->fd(), data + total, count - total)
-                                  : ::read(f->fd(), data + total, count - total);
+        const ssize_t n = overlapped
+            ? (writing ? ::pwrite(f->fd(), data + total, count - total, at + total)
+                       : ::pread(f->fd(), data + total, count - total, at + total))
+            : (writing ? ::write(f->fd(), data + total, count - total)
+                       : ::read(f->fd(), data + total, count - total));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 || (n == 0 && writing)) {
@@ -113,6 +119,8 @@ BOOL transfer(
     }
     if (done)
         *done = total;
+    if (overlapped)
+        overlapped->InternalHigh = total;
     return result;
 }
 

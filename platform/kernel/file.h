@@ -52,8 +52,17 @@ struct SECURITY_ATTRIBUTES {
     BOOL bInheritHandle;
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-// Overlapped input and output is not offered: the calls accept only null.
-struct OVERLAPPED;
+// Handles are never opened for overlapped (asynchronous) input and output.
+// An OVERLAPPED given to ReadFile or WriteFile names where the transfer
+// starts (Offset, OffsetHigh) and the call completes before it returns; the
+// file pointer is left where it was.
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
 using LPOVERLAPPED = OVERLAPPED*;
 using PLARGE_INTEGER = LARGE_INTEGER*;
 

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
@@ -146,8 +147,7 @@ bool endsWithExe(const std::string& name)
     if (name.size() < 4)
         return false;
     std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(),
-        [](char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(end.begin(), end.end(), end.begin(), vx::asciiLower<char>);
     return end == ".exe";
 }
 

@@ -9,37 +9,12 @@
 #include "platform/base/error_codes.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/case_fold.h"
-#include "platform/settings/default_printers.h"
+#include "platform/print/device_settings.h"
+#include "platform/print/printer_list.h"
 #include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
 
 namespace {
-
-// The printers named in [devices], in the file's order.
-std::vector<std::u16string> printerNames()
-{
-    std::vector<WCHAR> keys(4096);
-    for (;;) {
-        DWORD n = GetProfileStringW(
-            u"devices", nullptr, u"", keys.data(), static_cast<DWORD>(keys.size()));
-        if (n + 2 < keys.size())
-            break;
-        keys.resize(keys.size() * 2);
-    }
-    std::vector<std::u16string> names;
-    for (const WCHAR* k = keys.data(); *k; k += std::char_traits<char16_t>::length(k) + 1)
-        names.emplace_back(k);
-    if (names.empty())
-        names = vx::settings::defaultPrinterNames();
-    return names;
-}
-
-bool isListed(const std::u16string& name)
-{
-    std::vector<std::u16string> names = printerNames();
-    return std::any_of(names.begin(), names.end(),
-        [&](const std::u16string& n) { return vx::nls::equalNoCase(n, name); });
-}
 
 constexpr uint32_t kPrinterMagic = 0x50524E54;  // "PRNT"
 
@@ -56,55 +31,6 @@ PrinterHandle* findPrinter(HANDLE h)
     std::lock_guard<std::mutex> lock(g_lock);
     auto* p = static_cast<PrinterHandle*>(h);
     return g_open.count(p) ? p : nullptr;
-}
-
-// The printer's own settings before anything is merged in.
-DEVMODEW defaultDevMode(const std::u16string& name)
-{
-    DEVMODEW dm{};
-    lstrcpynW(dm.dmDeviceName, name.c_str(), CCHDEVICENAME);
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmSize = sizeof(DEVMODEW);
-    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR;
-    dm.dmOrientation = DMORIENT_PORTRAIT;
-    dm.dmPaperSize = DMPAPER_LETTER;
-    dm.dmScale = 100;
-    dm.dmCopies = 1;
-    dm.dmPrintQuality = 600;
-    dm.dmColor = DMCOLOR_COLOR;
-    dm.dmYResolution = 600;
-    lstrcpynW(dm.dmFormName, u"Letter", CCHFORMNAME);
-    return dm;
-}
-
-struct Paper {
-    short number;
-    const char16_t* name;
-    LONG width, length;  // tenths of a millimetre
-};
-constexpr Paper kPapers[] = {
-    {DMPAPER_LETTER, u"Letter", 2159, 2794},
-    {DMPAPER_LEGAL, u"Legal", 2159, 3556},
-    {DMPAPER_A4, u"A4", 2100, 2970},
-};
-constexpr int kMostCopies = 999;
-
-void mergeDevMode(DEVMODEW& dm, const DEVMODEW& in)
-{
-    if (in.dmFields & DM_ORIENTATION &&
-        (in.dmOrientation == DMORIENT_PORTRAIT || in.dmOrientation == DMORIENT_LANDSCAPE))
-        dm.dmOrientation = in.dmOrientation;
-    if (in.dmFields & DM_PAPERSIZE) {
-        for (const Paper& p : kPapers)
-            if (p.number == in.dmPaperSize) {
-                dm.dmPaperSize = p.number;
-                lstrcpynW(dm.dmFormName, p.name, CCHFORMNAME);
-            }
-    }
-    if (in.dmFields & DM_COPIES && in.dmCopies >= 1 && in.dmCopies <= kMostCopies)
-        dm.dmCopies = in.dmCopies;
-    if (in.dmFields & DM_COLOR && (in.dmColor == DMCOLOR_MONOCHROME || in.dmColor == DMCOLOR_COLOR))
-        dm.dmColor = in.dmColor;
 }
 
 constexpr int kPortrait = 1056;
@@ -130,7 +56,7 @@ INT_PTR propertiesProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
                 : DMORIENT_PORTRAIT;
             BOOL ok = FALSE;
             UINT copies = GetDlgItemInt(dialog, kCopies, &ok, FALSE);
-            if (ok && copies >= 1 && copies <= static_cast<UINT>(kMostCopies))
+            if (ok && copies >= 1 && copies <= static_cast<UINT>(vx::print::kMostCopies))
                 dm->dmCopies = static_cast<short>(copies);
             EndDialog(dialog, IDOK);
             return TRUE;
@@ -159,7 +85,7 @@ BOOL EnumPrintersW(DWORD flags, LPWSTR, DWORD level, BYTE* buffer, DWORD bufferS
     *returned = 0;
     std::vector<std::u16string> names;
     if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS | PRINTER_ENUM_DEFAULT))
-        names = printerNames();
+        names = vx::print::printerNames();
     std::vector<std::u16string> ports(names.size());  // only level 5 shows them
     if (level == 5) {
         for (size_t i = 0; i < names.size(); ++i) {
@@ -213,7 +139,7 @@ BOOL OpenPrinterW(LPWSTR name, HANDLE* printer, PRINTER_DEFAULTSW*)
         return FALSE;
     }
     *printer = nullptr;
-    if (!name || !isListed(name)) {
+    if (!name || !vx::print::isListedPrinter(name)) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return FALSE;
     }
@@ -242,15 +168,15 @@ LONG DocumentPropertiesW(
 {
     PrinterHandle* p = findPrinter(printer);
     std::u16string name = p ? p->name : deviceName ? std::u16string(deviceName) : std::u16string();
-    if (!p && !isListed(name)) {
+    if (!p && !vx::print::isListedPrinter(name)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }
     if (mode == 0)
         return sizeof(DEVMODEW);
-    DEVMODEW dm = defaultDevMode(name);
+    DEVMODEW dm = vx::print::defaultDevMode(name);
     if ((mode & DM_IN_BUFFER) && input)
-        mergeDevMode(dm, *input);
+        vx::print::mergeDevMode(dm, *input);
     if (mode & DM_IN_PROMPT) {
         DEVMODEW edited = dm;
         INT_PTR answer = DialogBoxParamW(nullptr, u"PRINTERPROPERTIES", owner, propertiesProc,
@@ -271,31 +197,35 @@ LONG DocumentPropertiesW(
 
 int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPWSTR output, const DEVMODEW*)
 {
-    if (!device || !isListed(device))
+    if (!device || !vx::print::isListedPrinter(device))
         return -1;
-    constexpr int count = static_cast<int>(std::size(kPapers));
+    std::span<const vx::print::Paper> papers = vx::print::papers();
+    const int count = static_cast<int>(papers.size());
     switch (capability) {
     case DC_PAPERS:
         if (output)
             for (int i = 0; i < count; ++i)
-                reinterpret_cast<WORD*>(output)[i] = static_cast<WORD>(kPapers[i].number);
+                reinterpret_cast<WORD*>(output)[i] = static_cast<WORD>(papers[i].number);
         return count;
     case DC_PAPERSIZE:
         if (output)
             for (int i = 0; i < count; ++i)
-                reinterpret_cast<POINT*>(output)[i] = POINT{kPapers[i].width, kPapers[i].length};
+                reinterpret_cast<POINT*>(output)[i] = POINT{papers[i].width, papers[i].length};
         return count;
     case DC_PAPERNAMES:
         if (output)
             for (int i = 0; i < count; ++i) {
                 std::memset(output + i * 64, 0, 64 * sizeof(WCHAR));
-                lstrcpynW(output + i * 64, kPapers[i].name, 64);
+                lstrcpynW(output + i * 64, papers[i].name, 64);
             }
         return count;
     case DC_ORIENTATION:
         return 90;
     case DC_COPIES:
-        return kMostCopies;
+        return vx::print::kMostCopies;
+    case DC_COLLATE:
+    case DC_DUPLEX:
+        return 1;
     case DC_SIZE:
         return sizeof(DEVMODEW);
     default:

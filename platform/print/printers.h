@@ -8,55 +8,7 @@
 
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
-
-inline constexpr int CCHDEVICENAME = 32;
-inline constexpr int CCHFORMNAME = 32;
-
-struct DEVMODEW {
-    WCHAR dmDeviceName[CCHDEVICENAME];
-    WORD dmSpecVersion;
-    WORD dmDriverVersion;
-    WORD dmSize;
-    WORD dmDriverExtra;
-    DWORD dmFields;
-    short dmOrientation;
-    short dmPaperSize;
-    short dmPaperLength;  // tenths of a millimetre
-    short dmPaperWidth;
-    short dmScale;
-    short dmCopies;
-    short dmDefaultSource;
-    short dmPrintQuality;
-    short dmColor;
-    short dmDuplex;
-    short dmYResolution;
-    short dmTTOption;
-    short dmCollate;
-    WCHAR dmFormName[CCHFORMNAME];
-    WORD dmLogPixels;
-    DWORD dmBitsPerPel;
-    DWORD dmPelsWidth;
-    DWORD dmPelsHeight;
-    DWORD dmDisplayFlags;
-    DWORD dmDisplayFrequency;
-};
-
-inline constexpr WORD DM_SPECVERSION = 0x0401;
-inline constexpr DWORD DM_ORIENTATION = 0x00000001;
-inline constexpr DWORD DM_PAPERSIZE = 0x00000002;
-inline constexpr DWORD DM_PAPERLENGTH = 0x00000004;
-inline constexpr DWORD DM_PAPERWIDTH = 0x00000008;
-inline constexpr DWORD DM_COPIES = 0x00000100;
-inline constexpr DWORD DM_PRINTQUALITY = 0x00000400;
-inline constexpr DWORD DM_COLOR = 0x00000800;
-
-inline constexpr short DMORIENT_PORTRAIT = 1;
-inline constexpr short DMORIENT_LANDSCAPE = 2;
-inline constexpr short DMPAPER_LETTER = 1;
-inline constexpr short DMPAPER_LEGAL = 5;
-inline constexpr short DMPAPER_A4 = 9;
-inline constexpr short DMCOLOR_MONOCHROME = 1;
-inline constexpr short DMCOLOR_COLOR = 2;
+#include "platform/gdi/device_mode.h"
 
 // DocumentPropertiesW modes.
 inline constexpr DWORD DM_OUT_BUFFER = 2;
@@ -107,14 +59,16 @@ LONG DocumentPropertiesW(
 
 inline constexpr WORD DC_PAPERS = 2;
 inline constexpr WORD DC_PAPERSIZE = 3;
+inline constexpr WORD DC_DUPLEX = 7;
 inline constexpr WORD DC_SIZE = 8;
 inline constexpr WORD DC_PAPERNAMES = 16;
 inline constexpr WORD DC_ORIENTATION = 17;
 inline constexpr WORD DC_COPIES = 18;
+inline constexpr WORD DC_COLLATE = 22;
 
 // Papers (WORD numbers), paper sizes (POINT, tenths of a millimetre), paper
-// names (64 characters each), the landscape rotation (90), the most copies
-// and the size of the device settings; -1 for an unknown printer or
+// names (64 characters each), the landscape rotation (90), the most copies,
+// duplex and collation (1: made) and the size of the device settings; -1 for an unknown printer or
 // capability.  A null output answers only the count.
 int DeviceCapabilitiesW(
     LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);

@@ -2,14 +2,14 @@
 
 namespace {
 
-thread_local DWORD lastError = 0;
+thread_local DWORD g_lastError = 0;
 
 }  // namespace
 
-DWORD CommDlgExtendedError() { return lastError; }
+DWORD CommDlgExtendedError() { return g_lastError; }
 
 namespace vx::ui {
 
-void setCommonDialogError(DWORD error) { lastError = error; }
+void setCommonDialogError(DWORD error) { g_lastError = error; }
 
 }  // namespace vx::ui

@@ -5,7 +5,7 @@ namespace {
 
 constexpr size_t kLogLimit = 256;
 
-Responder* installed = nullptr;
+Responder* g_installed = nullptr;
 
 std::vector<Shown>& log()
 {
@@ -15,9 +15,9 @@ std::vector<Shown>& log()
 
 }  // namespace
 
-void setResponder(Responder* responder) { installed = responder; }
+void setResponder(Responder* responder) { g_installed = responder; }
 
-Responder* responder() { return installed; }
+Responder* responder() { return g_installed; }
 
 const std::vector<Shown>& shownLog() { return log(); }
 

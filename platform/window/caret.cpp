@@ -5,18 +5,18 @@
 namespace vx::window {
 namespace {
 
-CaretState state;
+CaretState g_state;
 
-bool owns(HWND hwnd) { return state.owner && (!hwnd || hwnd == state.owner); }
+bool owns(HWND hwnd) { return g_state.owner && (!hwnd || hwnd == g_state.owner); }
 
 }  // namespace
 
-const CaretState& caret() { return state; }
+const CaretState& caret() { return g_state; }
 
 void dropCaret(HWND hwnd)
 {
-    if (state.owner == hwnd)
-        state = CaretState{};
+    if (g_state.owner == hwnd)
+        g_state = CaretState{};
 }
 
 }  // namespace vx::window
@@ -27,39 +27,39 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
 {
     if (!findOrFail(hwnd))
         return FALSE;
-    state = CaretState{hwnd, SIZE{width ? width : 1, height}, POINT{}, 1};
+    g_state = CaretState{hwnd, SIZE{width ? width : 1, height}, POINT{}, 1};
     return TRUE;
 }
 
 BOOL DestroyCaret()
 {
-    if (!state.owner)
+    if (!g_state.owner)
         return FALSE;
-    state = CaretState{};
+    g_state = CaretState{};
     return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y)
 {
-    if (!state.owner)
+    if (!g_state.owner)
         return FALSE;
-    state.pos = POINT{x, y};
+    g_state.pos = POINT{x, y};
     return TRUE;
 }
 
 BOOL GetCaretPos(POINT* point)
 {
-    if (!point || !state.owner)
+    if (!point || !g_state.owner)
         return FALSE;
-    *point = state.pos;
+    *point = g_state.pos;
     return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd)
 {
-    if (!owns(hwnd) || state.hidden == 0)
+    if (!owns(hwnd) || g_state.hidden == 0)
         return FALSE;
-    --state.hidden;
+    --g_state.hidden;
     return TRUE;
 }
 
@@ -67,7 +67,7 @@ BOOL HideCaret(HWND hwnd)
 {
     if (!owns(hwnd))
         return FALSE;
-    ++state.hidden;
+    ++g_state.hidden;
     return TRUE;
 }
 

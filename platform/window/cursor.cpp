@@ -10,10 +10,10 @@ constexpr uint16_t kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642,
     32645, 32646, 32648, 32649, 32650, 32651};
 
 // One distinct address for each system cursor serves as its handle.
-char handles[std::size(kSystemCursors)];
+char g_handles[std::size(kSystemCursors)];
 
-HCURSOR current = nullptr;
-int showCount = 0;
+HCURSOR g_current = nullptr;
+int g_showCount = 0;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
         auto id = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
         for (size_t i = 0; i < std::size(kSystemCursors); ++i)
             if (kSystemCursors[i] == id)
-                return reinterpret_cast<HCURSOR>(&handles[i]);
+                return reinterpret_cast<HCURSOR>(&g_handles[i]);
     }
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
@@ -34,15 +34,15 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    HCURSOR old = current;
-    current = cursor;
+    HCURSOR old = g_current;
+    g_current = cursor;
     return old;
 }
 
-HCURSOR GetCursor() { return current; }
+HCURSOR GetCursor() { return g_current; }
 
 int ShowCursor(BOOL show)
 {
-    showCount += show ? 1 : -1;
-    return showCount;
+    g_showCount += show ? 1 : -1;
+    return g_showCount;
 }

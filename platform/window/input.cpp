@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/base/ascii_case.h"
 #include "platform/window/caret.h"
 #include "platform/window/window_manager.h"
 
@@ -109,7 +110,7 @@ WCHAR characterOfKey(int vk)
         if (control)
             return static_cast<WCHAR>(vk - 'A' + 1);
         bool upper = shift != ((state().keys[VK_CAPITAL] & 1) != 0);
-        return static_cast<WCHAR>(upper ? vk : vk + 32);
+        return static_cast<WCHAR>(upper ? vk : vx::asciiLower(vk));
     }
     if (control)
         return 0;

@@ -5,9 +5,9 @@
 #include <deque>
 #include <map>
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/kernel/thread.h"
 #include "platform/window/atoms.h"
 #include "platform/window/input.h"
 #include "platform/window/timer.h"
@@ -83,7 +83,9 @@ bool isMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELA
 
 }  // namespace
 
-DWORD currentQueueThread() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+// The kernel's id, kept per thread: the system call is costly, and a
+// print job asks between every two controls.
+DWORD currentQueueThread() { return GetCurrentThreadId(); }
 
 void wakeWaiters()
 {

@@ -25,18 +25,18 @@ std::vector<Timer>& timers()
     return list;
 }
 
-std::atomic<DWORD> now{0};
-UINT_PTR nextThreadTimer = 0x7FF0;
+std::atomic<DWORD> g_now{0};
+UINT_PTR g_nextThreadTimer = 0x7FF0;
 
 bool isDue(const Timer& t, DWORD at) { return static_cast<int32_t>(at - t.due) >= 0; }
 
 }  // namespace
 
-DWORD clockNow() { return now.load(); }
+DWORD clockNow() { return g_now.load(); }
 
 void advanceClock(DWORD milliseconds)
 {
-    now += milliseconds;
+    g_now += milliseconds;
     wakeWaiters();
 }
 
@@ -87,7 +87,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
         };
         if (!id || !used(id)) {
             do
-                id = ++nextThreadTimer;
+                id = ++g_nextThreadTimer;
             while (used(id) || !id);
         }
     }

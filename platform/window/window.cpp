@@ -13,7 +13,7 @@ using namespace vx::window;
 
 namespace {
 
-int defaultPlacement = 0;
+int g_defaultPlacement = 0;
 std::atomic<SystemMenuDestroyer> g_destroySystemMenu{nullptr};
 
 void unlink(const Window& w)
@@ -140,7 +140,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (!(style & WS_POPUP))
             style |= WS_CAPTION;
         if (x == CW_USEDEFAULT) {
-            int step = 26 * (defaultPlacement++ % 8);
+            int step = 26 * (g_defaultPlacement++ % 8);
             x = y = step;
         }
         if (width == CW_USEDEFAULT) {

@@ -36,6 +36,18 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
+// Holds `value` (which may be null) in `slot` with a reference of its own,
+// releasing the one held before.
+template <class T>
+void comHold(T*& slot, T* value)
+{
+    if (value)
+        value->AddRef();
+    if (slot)
+        slot->Release();
+    slot = value;
+}
+
 // Writes value to out; E_INVALIDARG for a null out.
 template <class T, class V>
 HRESULT comAnswer(T* out, V value)

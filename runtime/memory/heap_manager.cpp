@@ -20,7 +20,7 @@ struct SlotHint {
     const VxHeap* heap = nullptr;
     int slot = 0;
 };
-thread_local SlotHint t_slotHint;
+thread_local SlotHint g_slotHint;
 
 }  // namespace
 
@@ -148,7 +148,7 @@ int VxHeap::slotFor(int sizeClass)
         stamp = 1;
     stampCounter_.store(stamp, std::memory_order_relaxed);
 
-    SlotHint& hint = t_slotHint;
+    SlotHint& hint = g_slotHint;
     if (hint.heap == this && hint.slot <= maxSlot_ &&
         owners_[hint.slot].thread.load(std::memory_order_relaxed) == me) {
         owners_[hint.slot].stamp.store(stamp, std::memory_order_relaxed);

@@ -12,7 +12,7 @@
 namespace {
 
 // The page whose window is being made, for the creation hook.
-HPROPSHEETPAGE creating = nullptr;
+HPROPSHEETPAGE g_creating = nullptr;
 
 const vx::resources::DialogResource* pageTemplate(const PROPSHEETPAGEW& desc)
 {
@@ -27,10 +27,10 @@ const vx::resources::DialogResource* pageTemplate(const PROPSHEETPAGEW& desc)
 // child on the page rectangle, then hands over to the page's procedure.
 INT_PTR pageHook(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
 {
-    if (msg != WM_INITDIALOG || !creating)
+    if (msg != WM_INITDIALOG || !g_creating)
         return FALSE;
-    HPROPSHEETPAGE page = creating;
-    creating = nullptr;
+    HPROPSHEETPAGE page = g_creating;
+    g_creating = nullptr;
     auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     style &= ~(
         WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE);
@@ -106,7 +106,7 @@ bool createPageWindow(HPROPSHEETPAGE page, HWND sheet)
         return true;
     page->sheet = sheet;
     page->window = nullptr;
-    creating = page;
+    g_creating = page;
     LPCWSTR name = page->desc.pszTemplate;
     if (page->desc.dwFlags & PSP_DLGINDIRECT) {
         const auto* res = pageTemplate(page->desc);
@@ -115,7 +115,7 @@ bool createPageWindow(HPROPSHEETPAGE page, HWND sheet)
     HWND hwnd = name ? CreateDialogParamW(page->desc.hInstance, name, sheet, pageHook,
                            reinterpret_cast<LPARAM>(&page->desc))
                      : nullptr;
-    creating = nullptr;
+    g_creating = nullptr;
     if (!hwnd)
         return false;
     page->window = hwnd;

@@ -6,12 +6,12 @@
 
 #include <cstring>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/value_text.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 #include "tests/fuzz/fuzz_input.h"
 

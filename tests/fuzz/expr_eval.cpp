@@ -11,13 +11,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 #include "tests/fuzz/fuzz_input.h"
 

@@ -9,9 +9,9 @@
 
 #include <stdlib.h>
 
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/window/report_requests.h"
 #include "runtime/memory/mem_context.h"
 #include "tests/fuzz/fuzz_input.h"
 

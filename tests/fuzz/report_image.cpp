@@ -2,15 +2,16 @@
 // write its image again and read that.  Whatever reads must image again and
 // read back as the same report.
 
+#include "engine/image/report_image.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
 
-#include "engine/model/report_record.h"
-#include "engine/storage/report_image.h"
-#include "engine/window/report_requests.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -46,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     rfDestroyReport(record);
     RFReportRecord* again = rfReadReportImage(image.data(), image.size(), nullptr, false, &error);
-    if (!again || syntaxOf(again) != syntax)
+    if (!again)
+        std::abort();
+    // Prepared alike, so that what the reset builds (the code tables) is
+    // there on both sides.
+    RFWindowlessSetup againSetup{again, nullptr};
+    rfPrepareWindowless(&againSetup);
+    if (syntaxOf(again) != syntax)
         std::abort();
     rfDestroyReport(again);
     return 0;

@@ -7,8 +7,8 @@
 
 #include <stdlib.h>
 
-#include "engine/model/report_record.h"
-#include "engine/window/report_requests.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
 #include "runtime/memory/mem_context.h"
 #include "tests/fuzz/fuzz_input.h"
 

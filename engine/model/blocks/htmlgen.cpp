@@ -3,13 +3,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/controls/control_layouts.h"
-#include "engine/controls/gob.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/model/html_link.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -317,7 +316,7 @@ int16_t RFHTMLGen::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFHTMLGenKeywords, 48);
     if (id < 0)
         return -1;
-    R* record = m_report->htmlGen;
+    R* record = report_->htmlGen;
     if (!record) {
         DescribeText(ctx, u"?");
         return 1;
@@ -358,13 +357,14 @@ int16_t RFHTMLGen::Modify(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFHTMLGenKeywords, 48);
     if (id < 0)
         return -1;
-    R* record = m_report->htmlGen;
+    R* record = report_->htmlGen;
     if (!record || !rfReadEquals(ctx))
         return 0;
-    MemContext* mc = m_report->context;
+    MemContext* mc = report_->context;
     // A crosstab report also changes the block of the report behind it.
-    R* source =
-        m_report->processing == 4 && ctx->crosstabRecord ? ctx->crosstabRecord->htmlGen : nullptr;
+    R* source = report_->processing == RF_PROCESSING_CROSSTAB && ctx->crosstabRecord
+        ? ctx->crosstabRecord->htmlGen
+        : nullptr;
     RFGenRuntimeArea* area = record->runtimeArea;
     RFGenRuntimeArea* sourceArea = source ? source->runtimeArea : nullptr;
     if (const RFBlockField* field = cellOf(id)) {
@@ -397,7 +397,7 @@ int16_t RFHTMLGen::Modify(RFParseContext* ctx, const WCHAR* attribute)
         RFValueCell* cell = ParseAttrValue(ctx, &error, RF_KIND_STRING);
         if (error || !cell)
             return 0;
-        if (!record->selfLink && !(record->selfLink = newLink(m_report))) {
+        if (!record->selfLink && !(record->selfLink = newLink(report_))) {
             FreeValue(ctx, cell);
             return 0;
         }
@@ -409,7 +409,7 @@ int16_t RFHTMLGen::Modify(RFParseContext* ctx, const WCHAR* attribute)
         WCHAR* text = rfReadString(ctx);
         if (!text)
             return 0;
-        if (!record->selfLink && !(record->selfLink = newLink(m_report))) {
+        if (!record->selfLink && !(record->selfLink = newLink(report_))) {
             memFree(mc, text);
             return 0;
         }
@@ -451,7 +451,7 @@ int16_t RFHTMLGen::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFHTMLGen::WriteSyntax(RFParseContext* ctx)
 {
-    R* record = m_report->htmlGen;
+    R* record = report_->htmlGen;
     if (!record)
         return;
     rfContextAppend(ctx, u"htmlgen(");

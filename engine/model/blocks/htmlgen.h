@@ -4,7 +4,7 @@
 // run-time switches that only Modify sets (never written to the source or
 // the image).
 
-#include "engine/model/blocks/block_records.h"
+#include "engine/base/block_records.h"
 #include "engine/model/definition_object.h"
 #include "runtime/layout/stored_layout.h"
 
@@ -12,13 +12,13 @@ struct RFReportRecord;
 
 class RFHTMLGen final : public RFObject {
 public:
-    explicit RFHTMLGen(RFReportRecord* report) : m_report(report) { }
+    explicit RFHTMLGen(RFReportRecord* report) : report_(report) { }
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
     int16_t Modify(RFParseContext* ctx, const WCHAR* attribute) override;
     void WriteSyntax(RFParseContext* ctx) override;
 
 private:
-    RFReportRecord* m_report;
+    RFReportRecord* report_;
 };
 
 int rfParseHTMLGen(RFParseContext* ctx, int32_t level);

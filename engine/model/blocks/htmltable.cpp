@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "engine/model/blocks/block_records.h"
+#include "engine/base/block_records.h"
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/web_blocks.h"
 #include "engine/model/definition_classes.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {

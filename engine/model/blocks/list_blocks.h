@@ -23,10 +23,10 @@ void rfLinkImportTemplates(RFReportRecord* report);
 
 class RFListBlock : public RFObject {
 public:
-    explicit RFListBlock(RFReportRecord* report) : m_report(report) { }
+    explicit RFListBlock(RFReportRecord* report) : report_(report) { }
 
 protected:
-    RFReportRecord* m_report;
+    RFReportRecord* report_;
 };
 
 class RFXMLImport final : public RFListBlock {

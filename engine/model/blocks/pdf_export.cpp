@@ -1,9 +1,9 @@
 // The "export.pdf(" block: which PDF method the export uses and its options.
 
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -59,7 +59,7 @@ int16_t RFPDFExport::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFPDFExportKeywords, 3);
     if (id < 0)
         return -1;
-    CRF_ExportDataPDF* list = pdfList(m_report);
+    CRF_ExportDataPDF* list = pdfList(report_);
     if (!list) {
         DescribeText(ctx, u"?");
         return 1;
@@ -79,7 +79,7 @@ int16_t RFPDFExport::Modify(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFPDFExportKeywords, 3);
     if (id < 0)
         return -1;
-    CRF_ExportDataPDF* list = pdfList(m_report);
+    CRF_ExportDataPDF* list = pdfList(report_);
     if (!list || !rfReadEquals(ctx))
         return 0;
     if (id == PE_METHOD) {
@@ -105,7 +105,7 @@ int16_t RFPDFExport::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFPDFExport::WriteSyntax(RFParseContext* ctx)
 {
-    CRF_ExportDataPDF* list = pdfList(m_report);
+    CRF_ExportDataPDF* list = pdfList(report_);
     if (!list)
         return;
     rfContextAppendFormat(ctx, "export.pdf(method=%d ", list->get_Method());

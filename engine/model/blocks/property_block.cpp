@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/model/report_record.h"
-#include "engine/model/token_readers.h"
+#include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -30,10 +30,10 @@ int16_t rfReadItemKeyword(
 
 const RFBlockField* RFRecordBlock::FieldOf(const WCHAR* attribute) const
 {
-    int16_t id = rfKeywordSearch(attribute, m_spec.keywords, m_spec.keywordCount);
-    for (int32_t i = 0; id >= 0 && i < m_spec.fieldCount; ++i)
-        if (m_spec.fields[i].id == id)
-            return &m_spec.fields[i];
+    int16_t id = rfKeywordSearch(attribute, spec_.keywords, spec_.keywordCount);
+    for (int32_t i = 0; id >= 0 && i < spec_.fieldCount; ++i)
+        if (spec_.fields[i].id == id)
+            return &spec_.fields[i];
     return nullptr;
 }
 
@@ -42,7 +42,7 @@ int16_t RFRecordBlock::Describe(RFParseContext* ctx, const WCHAR* attribute)
     const RFBlockField* field = FieldOf(attribute);
     if (!field)
         return -1;
-    void* record = m_spec.recordOf(m_report);
+    void* record = spec_.recordOf(report_);
     if (!record) {
         DescribeText(ctx, u"?");
         return 1;
@@ -50,10 +50,10 @@ int16_t RFRecordBlock::Describe(RFParseContext* ctx, const WCHAR* attribute)
     if (field->kind == 0) {
         // The text field answers the report as the HTML table generator
         // writes it, not the stored text.
-        if (!m_spec.describeText)
+        if (!spec_.describeText)
             return 0;
-        RFReportRecord* report = ctx->crosstabRecord ? ctx->crosstabRecord : m_report;
-        return m_spec.describeText(ctx, report) ? 1 : 0;
+        RFReportRecord* report = ctx->crosstabRecord ? ctx->crosstabRecord : report_;
+        return spec_.describeText(ctx, report) ? 1 : 0;
     }
     DescribeValue(ctx, rfBlockMember<RFValueCell*>(record, field->offset));
     return 1;
@@ -64,7 +64,7 @@ int16_t RFRecordBlock::Modify(RFParseContext* ctx, const WCHAR* attribute)
     const RFBlockField* field = FieldOf(attribute);
     if (!field)
         return -1;
-    void* record = m_spec.recordOf(m_report);
+    void* record = spec_.recordOf(report_);
     if (!record || field->kind == 0 || !rfReadEquals(ctx))
         return 0;
     int error = 0;
@@ -79,12 +79,12 @@ int16_t RFRecordBlock::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFRecordBlock::WriteSyntax(RFParseContext* ctx)
 {
-    void* record = m_spec.recordOf(m_report);
+    void* record = spec_.recordOf(report_);
     if (!record)
         return;
-    rfContextAppend(ctx, m_spec.open);
-    for (int32_t i = 0; i < m_spec.fieldCount; ++i) {
-        const RFBlockField& field = m_spec.fields[i];
+    rfContextAppend(ctx, spec_.open);
+    for (int32_t i = 0; i < spec_.fieldCount; ++i) {
+        const RFBlockField& field = spec_.fields[i];
         if (field.kind != 0) {
             WriteAttr(ctx, rfBlockMember<RFValueCell*>(record, field.offset), field.written);
             continue;
@@ -94,7 +94,7 @@ void RFRecordBlock::WriteSyntax(RFParseContext* ctx)
             WriteTextAttr(ctx, field.written, text);
         }
     }
-    rfContextAppend(ctx, m_spec.close);
+    rfContextAppend(ctx, spec_.close);
 }
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/base/report_record.h"
 #include "engine/model/definition_object.h"
-#include "engine/model/report_record.h"
 
 // One attribute of a record block.
 struct RFBlockField {
@@ -65,7 +65,7 @@ int16_t rfReadItemKeyword(
 class RFRecordBlock : public RFObject {
 public:
     RFRecordBlock(const RFRecordBlockSpec& spec, RFReportRecord* report)
-        : m_spec(spec), m_report(report)
+        : spec_(spec), report_(report)
     {
     }
     int16_t Describe(RFParseContext* ctx, const WCHAR* attribute) override;
@@ -74,8 +74,8 @@ public:
 
 private:
     const RFBlockField* FieldOf(const WCHAR* attribute) const;
-    const RFRecordBlockSpec& m_spec;
-    RFReportRecord* m_report;
+    const RFRecordBlockSpec& spec_;
+    RFReportRecord* report_;
 };
 
 // The clause parser of a record block: 0, 1 for a keyword outside the table

@@ -2,8 +2,8 @@
 // chain, linking the import list to the XML export templates, and
 // releasing the chains with the report.
 
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/list_blocks.h"
-#include "engine/model/report_record.h"
 
 CRF_DataTemplateList* rfExportList(const RFReportRecord* report, int32_t kind)
 {

@@ -6,11 +6,11 @@
 
 #include <new>
 
+#include "engine/base/token_readers.h"
 #include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_list.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/request_dispatch.h"
-#include "engine/model/token_readers.h"
 
 // A keyword of a template and the text its clause item writes.
 struct RFTemplateWrite {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/value_cell.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -57,9 +57,9 @@ void RFHeldString::Put(IShString* string)
 {
     if (string)
         string->AddRef();
-    if (m_string)
-        m_string->Release();
-    m_string = string;
+    if (string_)
+        string_->Release();
+    string_ = string;
 }
 
 void RFHeldString::PutText(const WCHAR* text)
@@ -75,8 +75,8 @@ void RFHeldString::PutText(const WCHAR* text)
 const WCHAR* RFHeldString::Text() const
 {
     const WCHAR* text = nullptr;
-    if (m_string)
-        m_string->GetText(&text);
+    if (string_)
+        string_->GetText(&text);
     return text;
 }
 
@@ -92,30 +92,30 @@ bool rfSameString(IShString* a, IShString* b)
 
 CRF_ImportDataXMLTemplate* CRF_ImportDataXMLTemplate::FindByName(IShString* name)
 {
-    CRF_ExportDataXMLTemplate* t = m_owner->FindByName(name);
+    CRF_ExportDataXMLTemplate* t = owner_->FindByName(name);
     return t ? t->GetImportInterface() : nullptr;
 }
 
 CRF_ImportDataXMLTemplate* CRF_ImportDataXMLTemplate::GetNext()
 {
-    CRF_ExportDataXMLTemplate* t = m_owner->GetNext();
+    CRF_ExportDataXMLTemplate* t = owner_->GetNext();
     return t ? t->GetImportInterface() : nullptr;
 }
 
 CRF_ImportDataXMLTemplate* CRF_ImportDataXMLTemplate::GetPrevious()
 {
-    CRF_ExportDataXMLTemplate* t = m_owner->GetPrevious();
+    CRF_ExportDataXMLTemplate* t = owner_->GetPrevious();
     return t ? t->GetImportInterface() : nullptr;
 }
 
-IShString* CRF_ImportDataXMLTemplate::get_Name() { return m_owner->get_Name(); }
-IShString* CRF_ImportDataXMLTemplate::get_Comment() { return m_owner->get_Comment(); }
-IShString* CRF_ImportDataXMLTemplate::get_XML() { return m_owner->get_XML(); }
-IShString* CRF_ImportDataXMLTemplate::get_Encoding() { return m_owner->get_Encoding(); }
-IShString* CRF_ImportDataXMLTemplate::get_PublicId() { return m_owner->get_PublicId(); }
-IShString* CRF_ImportDataXMLTemplate::get_SystemId() { return m_owner->get_SystemId(); }
-IShString* CRF_ImportDataXMLTemplate::get_InternalSubset() { return m_owner->get_InternalSubset(); }
-IShString* CRF_ImportDataXMLTemplate::get_Options() { return m_owner->get_Options(); }
+IShString* CRF_ImportDataXMLTemplate::get_Name() { return owner_->get_Name(); }
+IShString* CRF_ImportDataXMLTemplate::get_Comment() { return owner_->get_Comment(); }
+IShString* CRF_ImportDataXMLTemplate::get_XML() { return owner_->get_XML(); }
+IShString* CRF_ImportDataXMLTemplate::get_Encoding() { return owner_->get_Encoding(); }
+IShString* CRF_ImportDataXMLTemplate::get_PublicId() { return owner_->get_PublicId(); }
+IShString* CRF_ImportDataXMLTemplate::get_SystemId() { return owner_->get_SystemId(); }
+IShString* CRF_ImportDataXMLTemplate::get_InternalSubset() { return owner_->get_InternalSubset(); }
+IShString* CRF_ImportDataXMLTemplate::get_Options() { return owner_->get_Options(); }
 
 // Templates.
 
@@ -123,21 +123,21 @@ RFHeldString& CRF_ExportDataXMLTemplate::FieldOf(int field)
 {
     switch (field) {
     case COMMENT:
-        return m_comment;
+        return comment_;
     case ENCODING:
-        return m_encoding;
+        return encoding_;
     case INTERNALSUBSET:
-        return m_internalSubset;
+        return internalSubset_;
     case NAME:
-        return m_name;
+        return name_;
     case OPTIONS:
-        return m_options;
+        return options_;
     case PUBLICID:
-        return m_publicId;
+        return publicId_;
     case SYSTEMID:
-        return m_systemId;
+        return systemId_;
     default:
-        return m_xml;
+        return xml_;
     }
 }
 
@@ -145,11 +145,11 @@ RFHeldString& CRF_ExportDataXHTMLTemplate::FieldOf(int field)
 {
     switch (field) {
     case COMMENT:
-        return m_comment;
+        return comment_;
     case NAME:
-        return m_name;
+        return name_;
     default:
-        return m_xhtml;
+        return xhtml_;
     }
 }
 
@@ -157,32 +157,32 @@ RFHeldString& CRF_ExportDataXHTMLTemplate::FieldOf(int field)
 
 CRF_DataTemplateList* CRF_DataTemplateList::FindList(int32_t kind)
 {
-    for (CRF_DataTemplateList* list = this; list; list = list->m_next)
-        if (list->m_kind == kind)
+    for (CRF_DataTemplateList* list = this; list; list = list->next_)
+        if (list->kind_ == kind)
             return list;
     return nullptr;
 }
 
 int32_t CRF_DataTemplateList::AddRef()
 {
-    int32_t count = ++m_refs;
-    if (m_next)
-        m_next->AddRef();
+    int32_t count = ++refs_;
+    if (next_)
+        next_->AddRef();
     return count;
 }
 
 int32_t CRF_DataTemplateList::Release()
 {
-    if (m_next)
-        m_next->Release();
-    int32_t count = --m_refs;
+    if (next_)
+        next_->Release();
+    int32_t count = --refs_;
     if (count == 0) {
         // The lists behind this one have their own counts; one that still
         // lives loses its link back.
-        if (m_next && m_next->m_previous == this)
-            m_next->m_previous = nullptr;
-        if (m_previous && m_previous->m_next == this)
-            m_previous->m_next = nullptr;
+        if (next_ && next_->previous_ == this)
+            next_->previous_ = nullptr;
+        if (previous_ && previous_->next_ == this)
+            previous_->next_ = nullptr;
         delete this;
     }
     return count;
@@ -190,22 +190,22 @@ int32_t CRF_DataTemplateList::Release()
 
 void CRF_DataTemplateList::setUseTemplate(RFValueCell* cell)
 {
-    m_useTemplate = cell;
+    useTemplate_ = cell;
     const WCHAR* text = cellText(cell);
     if (!text) {
-        m_useName.Put(nullptr);
-        m_useExpression.Put(nullptr);
+        useName_.Put(nullptr);
+        useExpression_.Put(nullptr);
         return;
     }
     const WCHAR* tab = crt::wcschr(text, u'\t');
     IShString* name = nullptr;
     HRESULT made = tab ? shStringCreateN(text, static_cast<uint32_t>(tab - text), &name)
                        : shStringCreate(text, &name);
-    m_useName.Put(SUCCEEDED(made) ? name : nullptr);
+    useName_.Put(SUCCEEDED(made) ? name : nullptr);
     if (SUCCEEDED(made) && name)
         name->Release();
     IShString* after = afterTab(text);
-    m_useExpression.Put(after);
+    useExpression_.Put(after);
     if (after)
         after->Release();
 }
@@ -213,11 +213,11 @@ void CRF_DataTemplateList::setUseTemplate(RFValueCell* cell)
 void CRF_DataTemplateList::AppendList(CRF_DataTemplateList* list)
 {
     CRF_DataTemplateList* last = this;
-    while (last->m_next)
-        last = last->m_next;
-    last->m_next = list;
+    while (last->next_)
+        last = last->next_;
+    last->next_ = list;
     if (list)
-        list->m_previous = last;
+        list->previous_ = last;
 }
 
 namespace {
@@ -262,26 +262,26 @@ int CRF_ImportDataXMLTemplateList::AcceptUseTemplate(const RFValueCell* cell)
 
 void CRF_ExportDataXMLTemplateList::setHeadGroups(RFValueCell* cell)
 {
-    m_headGroupsValue = cell;
-    splitNumber(cell, 1, &m_headGroups, &m_headGroupsExpression);
+    headGroupsValue_ = cell;
+    splitNumber(cell, 1, &headGroups_, &headGroupsExpression_);
 }
 
 void CRF_ExportDataXMLTemplateList::setIncludeWhitespace(RFValueCell* cell)
 {
-    m_includeWhitespaceValue = cell;
-    splitNumber(cell, 0, &m_includeWhitespace, &m_includeWhitespaceExpression);
+    includeWhitespaceValue_ = cell;
+    splitNumber(cell, 0, &includeWhitespace_, &includeWhitespaceExpression_);
 }
 
 void CRF_ExportDataPDF::setDistillCustomPostScript(RFValueCell* cell)
 {
-    m_customPostScriptValue = cell;
-    splitNumber(cell, 0, &m_customPostScript, &m_customPostScriptExpression);
+    customPostScriptValue_ = cell;
+    splitNumber(cell, 0, &customPostScript_, &customPostScriptExpression_);
 }
 
 void CRF_ExportDataPDF::setXSLFOPPrint(RFValueCell* cell)
 {
-    m_fopPrintValue = cell;
-    splitNumber(cell, 0, &m_fopPrint, &m_fopPrintExpression);
+    fopPrintValue_ = cell;
+    splitNumber(cell, 0, &fopPrint_, &fopPrintExpression_);
 }
 
 CRF_DataTemplateList* rfNewExportChain()

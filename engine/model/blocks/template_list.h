@@ -29,7 +29,7 @@ public:
     RFHeldString(const RFHeldString&) = delete;
     RFHeldString& operator=(const RFHeldString&) = delete;
     ~RFHeldString() { Put(nullptr); }
-    IShString* Get() const { return m_string; }
+    IShString* Get() const { return string_; }
     // Releases the held string and adds a reference to the new one.
     void Put(IShString* string);
     // A new string of the text (null for null) replaces the held one.
@@ -38,7 +38,7 @@ public:
     const WCHAR* Text() const;
 
 private:
-    IShString* m_string = nullptr;
+    IShString* string_ = nullptr;
 };
 
 // Equality of two strings by the case-sensitive comparison; a missing
@@ -91,67 +91,67 @@ public:
     // (case-sensitive); templates without a name match nothing.
     T* FindByName(IShString* name)
     {
-        for (T* t = Self(); t; t = t->m_next)
-            if (rfSameString(t->m_name.Get(), name))
+        for (T* t = Self(); t; t = t->next_)
+            if (rfSameString(t->name_.Get(), name))
                 return t;
         return nullptr;
     }
-    T* GetNext() const { return m_next; }
-    T* GetPrevious() const { return m_previous; }
-    void SetNext(T* next) { m_next = next; }
-    void SetPrevious(T* previous) { m_previous = previous; }
+    T* GetNext() const { return next_; }
+    T* GetPrevious() const { return previous_; }
+    void SetNext(T* next) { next_ = next; }
+    void SetPrevious(T* previous) { previous_ = previous; }
     // Links `t` between this template and its next.
     void InsertAfter(T* t)
     {
         if (!t)
             return;
-        t->m_previous = Self();
-        t->m_next = m_next;
-        if (m_next)
-            m_next->m_previous = t;
-        m_next = t;
+        t->previous_ = Self();
+        t->next_ = next_;
+        if (next_)
+            next_->previous_ = t;
+        next_ = t;
     }
     // Links `t` between this template's previous and this one.
     void InsertBefore(T* t)
     {
         if (!t)
             return;
-        t->m_next = Self();
-        t->m_previous = m_previous;
-        if (m_previous)
-            m_previous->m_next = t;
-        m_previous = t;
+        t->next_ = Self();
+        t->previous_ = previous_;
+        if (previous_)
+            previous_->next_ = t;
+        previous_ = t;
     }
     // Unlinks this template and deletes it.  The owning list's head is not
     // changed here: remove through CRF_DataTemplateList::RemoveTemplate.
     void Remove()
     {
-        if (m_previous)
-            m_previous->m_next = m_next;
-        if (m_next)
-            m_next->m_previous = m_previous;
+        if (previous_)
+            previous_->next_ = next_;
+        if (next_)
+            next_->previous_ = previous_;
         delete Self();
     }
-    IShString* get_Name() const { return m_name.Get(); }
-    void put_Name(IShString* s) { m_name.Put(s); }
-    IShString* get_Comment() const { return m_comment.Get(); }
-    void put_Comment(IShString* s) { m_comment.Put(s); }
+    IShString* get_Name() const { return name_.Get(); }
+    void put_Name(IShString* s) { name_.Put(s); }
+    IShString* get_Comment() const { return comment_.Get(); }
+    void put_Comment(IShString* s) { comment_.Put(s); }
 
 protected:
     RFTemplateLinks() = default;
     ~RFTemplateLinks() = default;
     T* Self() { return static_cast<T*>(this); }
 
-    RFHeldString m_name;
-    RFHeldString m_comment;
-    T* m_next = nullptr;
-    T* m_previous = nullptr;
+    RFHeldString name_;
+    RFHeldString comment_;
+    T* next_ = nullptr;
+    T* previous_ = nullptr;
 };
 
 // The read-only view of an XML template that the XML import engine uses.
 class CRF_ImportDataXMLTemplate {
 public:
-    explicit CRF_ImportDataXMLTemplate(CRF_ExportDataXMLTemplate* owner) : m_owner(owner) { }
+    explicit CRF_ImportDataXMLTemplate(CRF_ExportDataXMLTemplate* owner) : owner_(owner) { }
     CRF_ImportDataXMLTemplate* FindByName(IShString* name);
     CRF_ImportDataXMLTemplate* GetNext();
     CRF_ImportDataXMLTemplate* GetPrevious();
@@ -164,10 +164,10 @@ public:
     IShString* get_InternalSubset();
     IShString* get_Options();
     // The template this view belongs to.
-    CRF_ExportDataXMLTemplate* Export() const { return m_owner; }
+    CRF_ExportDataXMLTemplate* Export() const { return owner_; }
 
 private:
-    CRF_ExportDataXMLTemplate* m_owner;
+    CRF_ExportDataXMLTemplate* owner_;
 };
 
 // One named XML export template.
@@ -177,31 +177,31 @@ public:
     enum Field : int { COMMENT, ENCODING, INTERNALSUBSET, NAME, OPTIONS, PUBLICID, SYSTEMID, XML };
     static constexpr int kFields = 8;
 
-    IShString* get_XML() const { return m_xml.Get(); }
-    void put_XML(IShString* s) { m_xml.Put(s); }
-    IShString* get_Encoding() const { return m_encoding.Get(); }
-    void put_Encoding(IShString* s) { m_encoding.Put(s); }
-    IShString* get_PublicId() const { return m_publicId.Get(); }
-    void put_PublicId(IShString* s) { m_publicId.Put(s); }
-    IShString* get_SystemId() const { return m_systemId.Get(); }
-    void put_SystemId(IShString* s) { m_systemId.Put(s); }
-    IShString* get_InternalSubset() const { return m_internalSubset.Get(); }
-    void put_InternalSubset(IShString* s) { m_internalSubset.Put(s); }
-    IShString* get_Options() const { return m_options.Get(); }
-    void put_Options(IShString* s) { m_options.Put(s); }
-    CRF_ImportDataXMLTemplate* GetImportInterface() { return &m_import; }
+    IShString* get_XML() const { return xml_.Get(); }
+    void put_XML(IShString* s) { xml_.Put(s); }
+    IShString* get_Encoding() const { return encoding_.Get(); }
+    void put_Encoding(IShString* s) { encoding_.Put(s); }
+    IShString* get_PublicId() const { return publicId_.Get(); }
+    void put_PublicId(IShString* s) { publicId_.Put(s); }
+    IShString* get_SystemId() const { return systemId_.Get(); }
+    void put_SystemId(IShString* s) { systemId_.Put(s); }
+    IShString* get_InternalSubset() const { return internalSubset_.Get(); }
+    void put_InternalSubset(IShString* s) { internalSubset_.Put(s); }
+    IShString* get_Options() const { return options_.Get(); }
+    void put_Options(IShString* s) { options_.Put(s); }
+    CRF_ImportDataXMLTemplate* GetImportInterface() { return &import_; }
 
     // A string field by keyword id.
     RFHeldString& FieldOf(int field);
 
 private:
-    RFHeldString m_xml;
-    RFHeldString m_encoding;
-    RFHeldString m_publicId;
-    RFHeldString m_systemId;
-    RFHeldString m_internalSubset;
-    RFHeldString m_options;
-    CRF_ImportDataXMLTemplate m_import{this};
+    RFHeldString xml_;
+    RFHeldString encoding_;
+    RFHeldString publicId_;
+    RFHeldString systemId_;
+    RFHeldString internalSubset_;
+    RFHeldString options_;
+    CRF_ImportDataXMLTemplate import_{this};
 };
 
 // One named XHTML export template.
@@ -210,12 +210,12 @@ public:
     enum Field : int { COMMENT, NAME, XHTML };
     static constexpr int kFields = 3;
 
-    IShString* get_XHTML() const { return m_xhtml.Get(); }
-    void put_XHTML(IShString* s) { m_xhtml.Put(s); }
+    IShString* get_XHTML() const { return xhtml_.Get(); }
+    void put_XHTML(IShString* s) { xhtml_.Put(s); }
     RFHeldString& FieldOf(int field);
 
 private:
-    RFHeldString m_xhtml;
+    RFHeldString xhtml_;
 };
 
 // The templates reached from `first` by following next (0 for null).
@@ -230,21 +230,21 @@ int32_t rfCountTemplates(const T* first)
 
 class CRF_DataTemplateList {
 public:
-    explicit CRF_DataTemplateList(int32_t kind) : m_kind(kind) { }
+    explicit CRF_DataTemplateList(int32_t kind) : kind_(kind) { }
     CRF_DataTemplateList(const CRF_DataTemplateList&) = delete;
     CRF_DataTemplateList& operator=(const CRF_DataTemplateList&) = delete;
 
     // This list when its kind matches, else the next list of the chain that
     // does; null when none does.
     CRF_DataTemplateList* FindList(int32_t kind);
-    void* GetFirstTemplate() const { return m_first; }
-    void SetFirstTemplate(void* first) { m_first = first; }
-    IShString* GetUseTemplateName() const { return m_useName.Get(); }
-    IShString* GetUseTemplateExpression() const { return m_useExpression.Get(); }
-    void PutUseTemplateName(IShString* s) { m_useName.Put(s); }
-    void PutUseTemplateExpression(IShString* s) { m_useExpression.Put(s); }
-    CRF_DataTemplateList* GetNextList() const { return m_next; }
-    CRF_DataTemplateList* GetPreviousList() const { return m_previous; }
+    void* GetFirstTemplate() const { return first_; }
+    void SetFirstTemplate(void* first) { first_ = first; }
+    IShString* GetUseTemplateName() const { return useName_.Get(); }
+    IShString* GetUseTemplateExpression() const { return useExpression_.Get(); }
+    void PutUseTemplateName(IShString* s) { useName_.Put(s); }
+    void PutUseTemplateExpression(IShString* s) { useExpression_.Put(s); }
+    CRF_DataTemplateList* GetNextList() const { return next_; }
+    CRF_DataTemplateList* GetPreviousList() const { return previous_; }
     // The properties of an XML export list or a PDF list, else null.
     virtual void* GetProperties() { return nullptr; }
     // Counts this list and, through the chain, every list after it once.
@@ -254,8 +254,8 @@ public:
     // Whether a new use-template value may be stored.
     virtual int AcceptUseTemplate(const RFValueCell*) { return 1; }
 
-    int32_t Kind() const { return m_kind; }
-    RFValueCell* UseTemplateValue() const { return m_useTemplate; }
+    int32_t Kind() const { return kind_; }
+    RFValueCell* UseTemplateValue() const { return useTemplate_; }
     // Stores the cell and splits its text into the name and the expression.
     void setUseTemplate(RFValueCell* cell);
     // Appends `list` (and the lists behind it) at the end of this chain.
@@ -264,14 +264,14 @@ public:
 protected:
     virtual ~CRF_DataTemplateList() = default;
 
-    void* m_first = nullptr;
-    int32_t m_kind;
-    RFValueCell* m_useTemplate = nullptr;
-    RFHeldString m_useName;
-    RFHeldString m_useExpression;
-    CRF_DataTemplateList* m_next = nullptr;
-    CRF_DataTemplateList* m_previous = nullptr;
-    std::atomic<int32_t> m_refs{1};
+    void* first_ = nullptr;
+    int32_t kind_;
+    RFValueCell* useTemplate_ = nullptr;
+    RFHeldString useName_;
+    RFHeldString useExpression_;
+    CRF_DataTemplateList* next_ = nullptr;
+    CRF_DataTemplateList* previous_ = nullptr;
+    std::atomic<int32_t> refs_{1};
 };
 
 // A list that owns a chain of templates of class T.
@@ -279,15 +279,15 @@ template <class T>
 class RFTemplateOwner : public CRF_DataTemplateList {
 public:
     explicit RFTemplateOwner(int32_t kind) : CRF_DataTemplateList(kind) { }
-    T* FirstTemplate() const { return static_cast<T*>(m_first); }
+    T* FirstTemplate() const { return static_cast<T*>(first_); }
     // Unlinks and deletes a template of this list, moving the head on when
     // it is the first.
     void RemoveTemplate(T* t)
     {
         if (!t)
             return;
-        if (m_first == t)
-            m_first = t->GetNext();
+        if (first_ == t)
+            first_ = t->GetNext();
         t->Remove();
     }
     // Accepted: no value, an empty text, a text with a tab, or the name of
@@ -308,39 +308,39 @@ public:
     CRF_ExportDataXMLTemplateList() : RFTemplateOwner(RF_LIST_XML) { }
     void* GetProperties() override { return static_cast<IRF_ExportDataXMLTemplateListProp*>(this); }
 
-    int32_t get_HeadGroups() override { return m_headGroups; }
-    IShString* get_HeadGroupsExpression() override { return m_headGroupsExpression.Get(); }
-    void put_HeadGroups(int32_t value) override { m_headGroups = value; }
-    void put_HeadGroupsExpression(IShString* s) override { m_headGroupsExpression.Put(s); }
-    int32_t get_IncludeWhitespace() override { return m_includeWhitespace; }
+    int32_t get_HeadGroups() override { return headGroups_; }
+    IShString* get_HeadGroupsExpression() override { return headGroupsExpression_.Get(); }
+    void put_HeadGroups(int32_t value) override { headGroups_ = value; }
+    void put_HeadGroupsExpression(IShString* s) override { headGroupsExpression_.Put(s); }
+    int32_t get_IncludeWhitespace() override { return includeWhitespace_; }
     IShString* get_IncludeWhitespaceExpression() override
     {
-        return m_includeWhitespaceExpression.Get();
+        return includeWhitespaceExpression_.Get();
     }
-    void put_IncludeWhitespace(int32_t value) override { m_includeWhitespace = value; }
+    void put_IncludeWhitespace(int32_t value) override { includeWhitespace_ = value; }
     void put_IncludeWhitespaceExpression(IShString* s) override
     {
-        m_includeWhitespaceExpression.Put(s);
+        includeWhitespaceExpression_.Put(s);
     }
-    int32_t get_MetaDataType() override { return m_metaDataType; }
-    void put_MetaDataType(int32_t value) override { m_metaDataType = value; }
-    int32_t get_SaveMetaData() override { return m_saveMetaData; }
-    void put_SaveMetaData(int32_t value) override { m_saveMetaData = value; }
+    int32_t get_MetaDataType() override { return metaDataType_; }
+    void put_MetaDataType(int32_t value) override { metaDataType_ = value; }
+    int32_t get_SaveMetaData() override { return saveMetaData_; }
+    void put_SaveMetaData(int32_t value) override { saveMetaData_ = value; }
 
-    RFValueCell* HeadGroupsValue() const { return m_headGroupsValue; }
-    RFValueCell* IncludeWhitespaceValue() const { return m_includeWhitespaceValue; }
+    RFValueCell* HeadGroupsValue() const { return headGroupsValue_; }
+    RFValueCell* IncludeWhitespaceValue() const { return includeWhitespaceValue_; }
     void setHeadGroups(RFValueCell* cell);
     void setIncludeWhitespace(RFValueCell* cell);
 
 private:
-    RFValueCell* m_headGroupsValue = nullptr;
-    RFValueCell* m_includeWhitespaceValue = nullptr;
-    int32_t m_headGroups = 1;
-    int32_t m_includeWhitespace = 0;
-    int32_t m_metaDataType = 0;
-    int32_t m_saveMetaData = 0;
-    RFHeldString m_headGroupsExpression;
-    RFHeldString m_includeWhitespaceExpression;
+    RFValueCell* headGroupsValue_ = nullptr;
+    RFValueCell* includeWhitespaceValue_ = nullptr;
+    int32_t headGroups_ = 1;
+    int32_t includeWhitespace_ = 0;
+    int32_t metaDataType_ = 0;
+    int32_t saveMetaData_ = 0;
+    RFHeldString headGroupsExpression_;
+    RFHeldString includeWhitespaceExpression_;
 };
 
 class CRF_ExportDataPDF final : public CRF_DataTemplateList, public IRF_ExportDataPDFProperties {
@@ -348,36 +348,36 @@ public:
     CRF_ExportDataPDF() : CRF_DataTemplateList(RF_LIST_PDF) { }
     void* GetProperties() override { return static_cast<IRF_ExportDataPDFProperties*>(this); }
 
-    int32_t get_Method() override { return m_method; }
-    void put_Method(int32_t value) override { m_method = value; }
-    int32_t get_DistillCustomPostScript() override { return m_customPostScript; }
+    int32_t get_Method() override { return method_; }
+    void put_Method(int32_t value) override { method_ = value; }
+    int32_t get_DistillCustomPostScript() override { return customPostScript_; }
     IShString* get_DistillCustomPostScriptExpression() override
     {
-        return m_customPostScriptExpression.Get();
+        return customPostScriptExpression_.Get();
     }
-    void put_DistillCustomPostScript(int32_t value) override { m_customPostScript = value; }
+    void put_DistillCustomPostScript(int32_t value) override { customPostScript_ = value; }
     void put_DistillCustomPostScriptExpression(IShString* s) override
     {
-        m_customPostScriptExpression.Put(s);
+        customPostScriptExpression_.Put(s);
     }
-    int32_t get_XSLFOPPrint() override { return m_fopPrint; }
-    IShString* get_XSLFOPPrintExpression() override { return m_fopPrintExpression.Get(); }
-    void put_XSLFOPPrint(int32_t value) override { m_fopPrint = value; }
-    void put_XSLFOPPrintExpression(IShString* s) override { m_fopPrintExpression.Put(s); }
+    int32_t get_XSLFOPPrint() override { return fopPrint_; }
+    IShString* get_XSLFOPPrintExpression() override { return fopPrintExpression_.Get(); }
+    void put_XSLFOPPrint(int32_t value) override { fopPrint_ = value; }
+    void put_XSLFOPPrintExpression(IShString* s) override { fopPrintExpression_.Put(s); }
 
-    RFValueCell* CustomPostScriptValue() const { return m_customPostScriptValue; }
-    RFValueCell* FopPrintValue() const { return m_fopPrintValue; }
+    RFValueCell* CustomPostScriptValue() const { return customPostScriptValue_; }
+    RFValueCell* FopPrintValue() const { return fopPrintValue_; }
     void setDistillCustomPostScript(RFValueCell* cell);
     void setXSLFOPPrint(RFValueCell* cell);
 
 private:
-    RFValueCell* m_customPostScriptValue = nullptr;
-    RFValueCell* m_fopPrintValue = nullptr;
-    int32_t m_method = 0;
-    int32_t m_customPostScript = 0;
-    int32_t m_fopPrint = 0;
-    RFHeldString m_customPostScriptExpression;
-    RFHeldString m_fopPrintExpression;
+    RFValueCell* customPostScriptValue_ = nullptr;
+    RFValueCell* fopPrintValue_ = nullptr;
+    int32_t method_ = 0;
+    int32_t customPostScript_ = 0;
+    int32_t fopPrint_ = 0;
+    RFHeldString customPostScriptExpression_;
+    RFHeldString fopPrintExpression_;
 };
 
 class CRF_ExportDataXHTMLTemplateList final : public RFTemplateOwner<CRF_ExportDataXHTMLTemplate> {
@@ -392,7 +392,7 @@ public:
     CRF_ImportDataXMLTemplateList() : CRF_DataTemplateList(RF_LIST_XML) { }
     CRF_ImportDataXMLTemplate* FirstTemplate() const
     {
-        return static_cast<CRF_ImportDataXMLTemplate*>(m_first);
+        return static_cast<CRF_ImportDataXMLTemplate*>(first_);
     }
     int AcceptUseTemplate(const RFValueCell* cell) override;
 };

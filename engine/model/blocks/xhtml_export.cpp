@@ -1,10 +1,10 @@
 // The "export.xhtml(" block: named XHTML templates and the one the XHTML
 // generator applies.
 
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -79,7 +79,7 @@ int16_t RFXHTMLExport::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFXHTMLExportKeywords, 3);
     if (id < 0)
         return -1;
-    CRF_ExportDataXHTMLTemplateList* list = xhtmlList(m_report);
+    CRF_ExportDataXHTMLTemplateList* list = xhtmlList(report_);
     if (!list) {
         DescribeText(ctx, u"?");
         return 1;
@@ -103,12 +103,12 @@ int16_t RFXHTMLExport::Modify(RFParseContext* ctx, const WCHAR* attribute)
         return -1;
     if (id != HE_USETEMPLATE)
         return 0;
-    return rfModifyUseTemplate(ctx, xhtmlList(m_report));
+    return rfModifyUseTemplate(ctx, xhtmlList(report_));
 }
 
 void RFXHTMLExport::WriteSyntax(RFParseContext* ctx)
 {
-    CRF_ExportDataXHTMLTemplateList* list = xhtmlList(m_report);
+    CRF_ExportDataXHTMLTemplateList* list = xhtmlList(report_);
     if (!list)
         return;
     rfContextAppend(ctx, u"export.xhtml(");

@@ -1,10 +1,10 @@
 // The "export.xml(" block: the settings of the XML export and its named
 // templates.
 
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -134,7 +134,7 @@ int16_t RFXMLExport::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFXMLExportKeywords, 7);
     if (id < 0)
         return -1;
-    CRF_ExportDataXMLTemplateList* list = xmlList(m_report);
+    CRF_ExportDataXMLTemplateList* list = xmlList(report_);
     if (!list) {
         DescribeText(ctx, u"?");
         return 1;
@@ -176,7 +176,7 @@ int16_t RFXMLExport::Modify(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFXMLExportKeywords, 7);
     if (id < 0)
         return -1;
-    CRF_ExportDataXMLTemplateList* list = xmlList(m_report);
+    CRF_ExportDataXMLTemplateList* list = xmlList(report_);
     if (id == XE_USETEMPLATE)
         return rfModifyUseTemplate(ctx, list);
     if (!list || id == XE_TEMPLATE || id == XE_TEMPLATECOUNT || !rfReadEquals(ctx))
@@ -210,7 +210,7 @@ int16_t RFXMLExport::Modify(RFParseContext* ctx, const WCHAR* attribute)
 
 void RFXMLExport::WriteSyntax(RFParseContext* ctx)
 {
-    CRF_ExportDataXMLTemplateList* list = xmlList(m_report);
+    CRF_ExportDataXMLTemplateList* list = xmlList(report_);
     if (!list)
         return;
     rfContextAppend(ctx, u"export.xml(");

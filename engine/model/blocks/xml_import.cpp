@@ -2,10 +2,10 @@
 // applies (one of the "export.xml(" templates, seen through their import
 // view).
 
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/blocks/property_block.h"
 #include "engine/model/blocks/template_item.h"
-#include "engine/model/report_record.h"
 #include "engine/model/value_cells.h"
 
 namespace {
@@ -84,13 +84,13 @@ int16_t RFXMLImport::Describe(RFParseContext* ctx, const WCHAR* attribute)
     int16_t id = rfKeywordSearch(attribute, kRFXMLImportKeywords, 3);
     switch (id) {
     case XI_TRACE:
-        DescribeYesNo(ctx, m_report->xmlImportTrace != 0);
+        DescribeYesNo(ctx, report_->xmlImportTrace != 0);
         return 1;
     case XI_TRACEFILE:
-        DescribeText(ctx, m_report->xmlImportTraceFile);
+        DescribeText(ctx, report_->xmlImportTraceFile);
         return 1;
     case XI_USETEMPLATE: {
-        CRF_DataTemplateList* list = rfImportList(m_report);
+        CRF_DataTemplateList* list = rfImportList(report_);
         if (list)
             DescribeValue(ctx, list->UseTemplateValue());
         else
@@ -108,7 +108,7 @@ int16_t RFXMLImport::Modify(RFParseContext* ctx, const WCHAR* attribute)
     if (id < 0)
         return -1;
     if (id == XI_USETEMPLATE)
-        return rfModifyUseTemplate(ctx, rfImportList(m_report));
+        return rfModifyUseTemplate(ctx, rfImportList(report_));
     if (!rfReadEquals(ctx))
         return 0;
     if (id == XI_TRACE) {
@@ -116,26 +116,26 @@ int16_t RFXMLImport::Modify(RFParseContext* ctx, const WCHAR* attribute)
         int16_t on = ParseBoolean(ctx, &error);
         if (error)
             return 0;
-        m_report->xmlImportTrace = on ? 1 : 0;
+        report_->xmlImportTrace = on ? 1 : 0;
         return 1;
     }
     WCHAR* text = rfReadString(ctx);
-    if (m_report->xmlImportTraceFile)
-        memFree(m_report->context, m_report->xmlImportTraceFile);
-    m_report->xmlImportTraceFile = text;
+    if (report_->xmlImportTraceFile)
+        memFree(report_->context, report_->xmlImportTraceFile);
+    report_->xmlImportTraceFile = text;
     return text ? 1 : 0;
 }
 
 void RFXMLImport::WriteSyntax(RFParseContext* ctx)
 {
-    CRF_DataTemplateList* list = rfImportList(m_report);
+    CRF_DataTemplateList* list = rfImportList(report_);
     if (!list)
         return;
     rfContextAppend(ctx, u"import.xml(");
     WriteAttr(ctx, list->UseTemplateValue(), u"useTemplate");
-    if (m_report->xmlImportTrace)
+    if (report_->xmlImportTrace)
         rfContextAppend(ctx, u" trace=yes");
-    const WCHAR* file = m_report->xmlImportTraceFile;
+    const WCHAR* file = report_->xmlImportTraceFile;
     if (file && *file) {
         rfContextAppend(ctx, u" ");
         WriteTextAttr(ctx, u"tracefile", file);

@@ -46,7 +46,7 @@ struct TabState : ControlState {
     int extraBytes = static_cast<int>(sizeof(LPARAM));
 };
 
-TabImageDrawer imageDrawer = nullptr;
+TabImageDrawer g_imageDrawer = nullptr;
 
 bool enabled(const TabItem& item) { return item.extra[7] != 0; }
 
@@ -144,8 +144,8 @@ void paint(HWND hwnd, const TabState& s, const Window& w)
         drawFrame3d(dc, frame, false);
         const TabItem& item = s.items[i];
         if (item.image >= 0) {
-            if (s.imageList && imageDrawer)
-                imageDrawer(s.imageList, item.image, dc, frame.left + 2,
+            if (s.imageList && g_imageDrawer)
+                g_imageDrawer(s.imageList, item.image, dc, frame.left + 2,
                     (frame.top + frame.bottom - kImageSize) / 2);
             frame.left += kImageWidth;
         }
@@ -158,7 +158,7 @@ void paint(HWND hwnd, const TabState& s, const Window& w)
 
 }  // namespace
 
-void setTabImageDrawer(TabImageDrawer draw) { imageDrawer = draw; }
+void setTabImageDrawer(TabImageDrawer draw) { g_imageDrawer = draw; }
 
 namespace {
 

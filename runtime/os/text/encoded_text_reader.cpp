@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/base/ascii_case.h"
 #include "platform/kernel/file.h"
 #include "platform/nls/code_pages.h"
 #include "runtime/os/text/hex_escape.h"
@@ -49,13 +50,7 @@ int64_t readUpTo(HANDLE file, void* target, size_t size)
 bool sameIgnoringCase(const char* a, const char* b, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+        if (vx::asciiLower(a[i]) != vx::asciiLower(b[i]))
             return false;
     }
     return true;

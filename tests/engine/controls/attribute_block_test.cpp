@@ -1,11 +1,11 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/controls/brush_block.h"
 #include "engine/controls/pen_block.h"
 #include "engine/controls/text_gob.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/column_keywords.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 
 namespace {
 

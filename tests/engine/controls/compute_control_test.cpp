@@ -1,12 +1,12 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/model/output_state.h"
-#include "engine/model/report_record.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/text_gob.h"
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/swizzle_in.h"
-#include "engine/storage/swizzle_out.h"
+#include "engine/expr/expr_blocks.h"
+#include "engine/image/swizzle_in.h"
+#include "engine/image/swizzle_out.h"
 
 namespace {
 

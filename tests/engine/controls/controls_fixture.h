@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "../model/model_fixture.h"
+#include "engine/base/token_readers.h"
 #include "engine/controls/band_link.h"
 #include "engine/controls/gob.h"
 #include "engine/model/report_object.h"
-#include "engine/model/token_readers.h"
 
 namespace controls_fixture {
 

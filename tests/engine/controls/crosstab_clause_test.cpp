@@ -1,8 +1,8 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/value_cell.h"
 #include "engine/controls/crosstab_gob.h"
-#include "engine/expr/value_cell.h"
 
 namespace {
 

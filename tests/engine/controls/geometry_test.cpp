@@ -1,10 +1,10 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/nested_report_gob.h"
 #include "engine/controls/sliding.h"
 #include "engine/controls/text_gob.h"
-#include "engine/model/report_record.h"
 
 namespace {
 

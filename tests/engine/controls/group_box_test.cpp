@@ -1,9 +1,9 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/group_box_gob.h"
-#include "engine/model/report_record.h"
 #include "image_round_trip.h"
 
 namespace {

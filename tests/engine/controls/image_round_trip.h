@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "engine/model/report_record.h"
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/swizzle_in.h"
-#include "engine/storage/swizzle_out.h"
+#include "engine/base/report_record.h"
+#include "engine/expr/expr_blocks.h"
+#include "engine/image/swizzle_in.h"
+#include "engine/image/swizzle_out.h"
 
 namespace controls_fixture {
 

@@ -1,10 +1,10 @@
 #include <string>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/ink_picture_gob.h"
 #include "engine/expr/colors.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "image_round_trip.h"
 
 namespace {

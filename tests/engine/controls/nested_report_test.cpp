@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/nested_report_gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "engine/model/value_cells.h"
 #include "image_round_trip.h"
 

@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/shape_gob.h"
-#include "engine/model/report_record.h"
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/swizzle_in.h"
-#include "engine/storage/swizzle_out.h"
+#include "engine/expr/expr_blocks.h"
+#include "engine/image/swizzle_in.h"
+#include "engine/image/swizzle_out.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "engine/base/table_record.h"
 #include "engine/controls/control_layouts.h"
 #include "engine/controls/table_blob_gob.h"
-#include "engine/model/table_record.h"
 #include "image_round_trip.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/text_gob.h"
-#include "engine/model/report_record.h"
 
 namespace {
 

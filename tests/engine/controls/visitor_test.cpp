@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "engine/paint/visitor.h"
+#include "engine/base/visitor.h"
 
 namespace {
 

@@ -27,14 +27,18 @@ protected:
 TEST_F(ItemAccess, NumbersConvertByColumnType)
 {
     const double value = -2.75;
-    for (int32_t column = 2; column <= 6; ++column)
+    for (int32_t column = 2; column <= 5; ++column)
         EXPECT_EQ(tblSetItemDouble(&report, 0, 1, column, &value), 0) << column;
+    // An unsigned long takes no negative number (it would wrap).
+    EXPECT_EQ(tblSetItemDouble(&report, 0, 1, 6, &value), RF_ITEM_NO_BUFFER);
+    const double two = 2.75;
+    EXPECT_EQ(tblSetItemDouble(&report, 0, 1, 6, &two), 0);
     double out = 0;
     struct Case {
         int32_t column;
         double expected;
     };
-    const Case cases[] = {{2, -2.75}, {3, -2.75}, {4, -2.75}, {5, -2}, {6, 4294967294.0}};
+    const Case cases[] = {{2, -2.75}, {3, -2.75}, {4, -2.75}, {5, -2}, {6, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(tblGetItemDouble(&report, 0, 1, c.column, &out, false), 0);
         EXPECT_EQ(out, c.expected) << c.column;
@@ -49,10 +53,12 @@ TEST_F(ItemAccess, NumbersConvertByColumnType)
     EXPECT_EQ(tblSetItemLong(&report, 0, 1, 6, &negative), 0);
     EXPECT_EQ(tblGetItemDouble(&report, 0, 1, 6, &out, false), 0);
     EXPECT_EQ(out, 4294967295.0);
-    const double huge = 1e300;
-    EXPECT_EQ(tblSetItemDouble(&report, 0, 1, 5, &huge), 0);  // beyond 64 bits: 0
-    EXPECT_EQ(tblGetItemDouble(&report, 0, 1, 5, &out, false), 0);
-    EXPECT_EQ(out, 0);
+    // Beyond a long's range: refused, the item keeps its value.
+    for (const double outside : {1e300, 5e9, -2147483649.0}) {
+        EXPECT_EQ(tblSetItemDouble(&report, 0, 1, 5, &outside), RF_ITEM_NO_BUFFER) << outside;
+        EXPECT_EQ(tblGetItemDouble(&report, 0, 1, 5, &out, false), 0);
+        EXPECT_EQ(out, -2);
+    }
 }
 
 TEST_F(ItemAccess, ResultCodes)

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 
 // Columns: 1 char, 2 number, 3 decimal(2), 4 real, 5 long, 6 ulong,

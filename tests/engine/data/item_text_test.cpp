@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/host_events.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/accept_text.h"
 #include "engine/data/display_format.h"
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/text_to_value.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/host_events.h"
 #include "platform/ui/responder.h"
 #include "runtime/format/value_formatter.h"
 #include "tests/engine/data/item_fixture.h"
@@ -419,7 +419,7 @@ TEST_F(ItemText, AcceptingTheEditFieldsText)
 TEST_F(ItemText, CriteriaOfQueryMode)
 {
     report.stateA |= RF_A_QUERYMODE;
-    rfSetCriteriaCheck([](RFReportRecord*, int32_t, const WCHAR* text) {
+    rfSetCriteriaCheck([](RFReportRecord*, int32_t, int32_t, const WCHAR* text) {
         return std::u16string_view(text).find(u'?') == std::u16string_view::npos;
     });
     RFItemEditState state{2, 0, u"like", true, RFItemEdit{}};

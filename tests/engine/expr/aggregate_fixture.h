@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "tests/engine/expr/expr_fixture.h"
 
 class AggregateFixture : public ExprFixture {

@@ -9,8 +9,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/data/group_breaks.h"
 #include "engine/model/group.h"
-#include "engine/model/group_breaks.h"
 #include "tests/engine/expr/aggregate_fixture.h"
 
 namespace {

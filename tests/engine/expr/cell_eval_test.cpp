@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/value_text.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
 #include "runtime/memory/mem_context.h"
 #include "tests/engine/expr/expr_fixture.h"
 

@@ -37,7 +37,7 @@ TEST_F(EvalColumn, ItemsByTypeAndRow)
     EXPECT_EQ(dt(column(RFK_COLUMN_DATE, 3)).day, 1);
     EXPECT_EQ(decimalText(column(RFK_COLUMN_DECIMAL, 4)), u"12.50");
     EXPECT_EQ(number(bin(RFK_ADD, column(RFK_COLUMN_NUMBER, 1), column(RFK_COLUMN_NUMBER, 1, 1))),
-        RF_NULL_VALUE);
+        RF_NULL_NUMBER);
 
     // A plain string column equals a constant: trailing blanks only.
     N equalsAbc = bin(RFK_STRING_COLUMN_EQ, column(RFK_COLUMN_STRING, 2), str(u"abc"));

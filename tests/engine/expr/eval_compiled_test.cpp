@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "engine/base/report_record.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/model/report_record.h"
 #include "tests/engine/expr/expr_fixture.h"
 
 namespace {

@@ -79,14 +79,14 @@ TEST_F(EvalDateTime, NumberFunctions)
         {"day", un(124, dtv), 1},
         {"daynumber", un(125, date(2024, 5, 1)), 4},
         {"hour", un(132, dtv), 10},
-        {"hour of date", un(132, date(2024, 5, 1)), RF_NULL_VALUE},
-        {"year of time", un(131, time(1, 2, 3)), RF_NULL_VALUE},
+        {"hour of date", un(132, date(2024, 5, 1)), RF_NULL_NUMBER},
+        {"year of time", un(131, time(1, 2, 3)), RF_NULL_NUMBER},
         {"minute", un(133, time(1, 2, 3)), 2},
         {"second", un(136, time(1, 2, 3)), 3},
         {"daysafter same", bin(126, date(2024, 3, 1), date(2024, 3, 1)), 0},
         {"daysafter", bin(126, date(2024, 3, 1), date(2024, 2, 28)), -2},
         {"secondsafter", bin(137, time(10, 0, 0, 900000), time(10, 0, 1, 100000)), 1},
-        {"secondsafter date", bin(137, date(2024, 1, 1), time(1, 0, 0)), RF_NULL_VALUE},
+        {"secondsafter date", bin(137, date(2024, 1, 1), time(1, 0, 0)), RF_NULL_NUMBER},
     };
     for (const Case& c : cases)
         EXPECT_EQ(number(c.tree), c.expected) << c.name;

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/expr_node.h"
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/expr/expr_node.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/report_record.h"
 #include "runtime/memory/mem_context.h"
 
 class EvalFixture : public ::testing::Test {

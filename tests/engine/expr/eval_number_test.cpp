@@ -7,7 +7,7 @@ namespace {
 
 class EvalNumber : public EvalFixture { };
 
-constexpr long double kNull = RF_NULL_VALUE;
+constexpr long double kNull = RF_NULL_NUMBER;
 
 TEST_F(EvalNumber, OperatorsAndFunctions)
 {

@@ -2,13 +2,13 @@
 // and row heights from a hand-set output state, the crosstab functions,
 // retrieval-argument references and computed fields by name.
 
+#include "engine/base/band_record.h"
+#include "engine/base/output_state.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/crosstab_functions.h"
 #include "engine/expr/host_calls.h"
-#include "engine/model/band_record.h"
 #include "engine/model/group.h"
-#include "engine/model/output_state.h"
 #include "engine/model/report_object.h"
 #include "platform/settings/profile.h"
 #include "runtime/containers/sh_hash_table.h"
@@ -286,17 +286,17 @@ std::string hostValueText(int16_t type, const void* v)
 }
 
 // What the host's function-call callback received, as text.
-std::string gHostCall;
+std::string g_hostCall;
 
 int32_t recordHostCall(intptr_t name, intptr_t count, void* types, void* values, intptr_t, intptr_t)
 {
-    gHostCall = narrow(reinterpret_cast<const char16_t*>(name)) + "(";
+    g_hostCall = narrow(reinterpret_cast<const char16_t*>(name)) + "(";
     for (intptr_t i = 0; i < count; ++i) {
         const int16_t type = static_cast<const int16_t*>(types)[i];
-        gHostCall += (i ? " " : "") + std::to_string(type) + ":" +
+        g_hostCall += (i ? " " : "") + std::to_string(type) + ":" +
             hostValueText(type, static_cast<void* const*>(values)[i]);
     }
-    gHostCall += ")";
+    g_hostCall += ")";
     return 42;
 }
 
@@ -326,9 +326,9 @@ TEST_F(EvalReportInfo, HostFunctionCallsHandTheHostTypedArguments)
     report.hostCallbackB = reinterpret_cast<void*>(recordHostCall);
     EXPECT_EQ(rfCallHostFunction(full, &context), 42);
     EXPECT_EQ(
-        gHostCall, "fee(4:2.500000 6:ab 7:1 14:3/255 13:1/10 5:1.500000 6:none 6:none 6:none)");
+        g_hostCall, "fee(4:2.500000 6:ab 7:1 14:3/255 13:1/10 5:1.500000 6:none 6:none 6:none)");
     EXPECT_EQ(rfCallHostFunction(call({}), &context), 42);
-    EXPECT_EQ(gHostCall, "fee()");
+    EXPECT_EQ(g_hostCall, "fee()");
     EXPECT_EQ(rfCallHostFunction(num(1), &context), 0);  // no host call
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/table_record.h"
 #include "tests/engine/expr/eval_fixture.h"
 
 class EvalTableFixture : public EvalFixture {

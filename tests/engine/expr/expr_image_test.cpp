@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "engine/storage/expr_blocks.h"
-#include "engine/storage/swizzle_in.h"
-#include "engine/storage/swizzle_out.h"
+#include "engine/expr/expr_blocks.h"
+#include "engine/image/swizzle_in.h"
+#include "engine/image/swizzle_out.h"
 #include "tests/engine/expr/expr_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The filter check, object names, the dialog's function list and the
 // dot-notation buffer qualifiers.
 
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/expr/function_list.h"
 #include "engine/expr/host_info.h"
-#include "engine/expr/object_names.h"
-#include "engine/model/report_record.h"
-#include "engine/model/table_record.h"
+#include "engine/model/object_names.h"
 #include "runtime/containers/sh_list.h"
 #include "tests/engine/expr/expr_fixture.h"
 

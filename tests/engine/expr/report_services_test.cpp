@@ -7,13 +7,13 @@
 
 #include <unistd.h>
 
-#include "engine/controls/control_record.h"
-#include "engine/expr/compile_warning.h"
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/file_blocks.h"
 #include "engine/expr/object_walk.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/band_record.h"
+#include "engine/model/compile_warning.h"
 #include "engine/model/group.h"
 #include "tests/engine/model/model_fixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/value_cell.h"
 #include "engine/expr/colors.h"
 #include "engine/expr/typed_compare.h"
 #include "engine/expr/units.h"
-#include "engine/expr/value_cell.h"
 #include "platform/display/system_metrics.h"
 
 namespace {

@@ -1,5 +1,5 @@
+#include "engine/base/value_cell.h"
 #include "engine/expr/expr_messages.h"
-#include "engine/expr/value_cell.h"
 #include "tests/engine/expr/expr_fixture.h"
 
 namespace {

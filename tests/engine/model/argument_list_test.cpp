@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/model/argument_list.h"
-#include "engine/model/report_record.h"
 
 namespace {
 

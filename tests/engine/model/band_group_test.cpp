@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "model_fixture.h"

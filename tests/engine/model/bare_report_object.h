@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "engine/base/report_record.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
 
 template <typename Object = RFReportflow>
 class BareReportObject {

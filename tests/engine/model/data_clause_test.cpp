@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/model/table_record.h"
 #include "model_fixture.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"

@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api/engine_registration.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
-#include "engine/model/report_record.h"
-#include "engine/window/report_requests.h"
 #include "runtime/memory/mem_context.h"
 
 namespace model_fixture {

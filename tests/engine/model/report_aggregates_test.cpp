@@ -5,17 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/control_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/compute_gob.h"
-#include "engine/controls/control_record.h"
+#include "engine/controls/dependencies.h"
 #include "engine/data/accept_text.h"
+#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/dependencies.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/object_walk.h"
-#include "engine/model/group_breaks.h"
-#include "engine/model/table_record.h"
 #include "engine/model/table_section.h"
 #include "engine/model/value_cells.h"
 #include "model_fixture.h"

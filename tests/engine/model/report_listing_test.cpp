@@ -84,7 +84,7 @@ TEST_F(ListingTest, EvaluateAnswersTheValueForARow)
         {u"evaluate(\"region\", 0)", u"north"},
         {u"evaluate(\"day\", 1)", u"3/5/2001"},  // the default date format
         {u"evaluate(\"price\", 1)", u"1.25"},
-        {u"evaluate(\"price\", 2)", u""},  // null
+        {u"evaluate(\"price\", 2)", u""},         // null
         {u"evaluate(\"long('12.5')\", 1)", u""},  // a number without a value
         {u"evaluate(\"region = 'north'\", 1)", u"true"},
         {u"evaluate(\"1/4\", 1) reportflow.units", u"0.25\n0"},

@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/controls/control_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/record_flags.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/sliding.h"
+#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
-#include "engine/model/group_breaks.h"
-#include "engine/model/record_flags.h"
-#include "engine/model/table_record.h"
 #include "model_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/token_readers.h"
 #include "engine/model/report_object.h"
-#include "engine/model/token_readers.h"
 #include "model_fixture.h"
 
 namespace {

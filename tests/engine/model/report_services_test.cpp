@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/import/import_registration.h"
 #include "engine/model/report_services.h"
 #include "model_fixture.h"
 
@@ -17,8 +18,8 @@ namespace {
 using model_fixture::narrow;
 
 // Every call the test services see, as "Name(arg,arg,)".
-std::vector<std::string> calls;
-int liveServices = 0;
+std::vector<std::string> g_calls;
+int g_liveServices = 0;
 
 std::string str(int32_t v) { return std::to_string(v); }
 std::string str(uint32_t v) { return std::to_string(v) + "u"; }
@@ -41,7 +42,7 @@ std::string call(const char* name, Args... args)
 template <typename... Args>
 void note(const char* name, Args... args)
 {
-    calls.push_back(call(name, args...));
+    g_calls.push_back(call(name, args...));
 }
 
 // Answers of the test services, told apart from the neutral answers.
@@ -49,11 +50,12 @@ WCHAR kText[] = u"answer";
 auto* const kList = reinterpret_cast<RFValueList*>(&kText[1]);
 auto* const kArea = reinterpret_cast<RFSplitArea*>(&kText[2]);
 auto* const kObject = reinterpret_cast<RFObjectRecord*>(&kText[3]);
+auto* const kDC = reinterpret_cast<HDC>(&kText[4]);
 
 template <typename Service>
 struct Counted : Service {
-    Counted() { ++liveServices; }
-    ~Counted() override { --liveServices; }
+    Counted() { ++g_liveServices; }
+    ~Counted() override { --g_liveServices; }
 };
 
 struct CheckBox : Counted<RFCheckBoxService> {
@@ -175,13 +177,19 @@ struct Grid : Counted<RFGridService> {
     }
 };
 
-struct Print : Counted<RFPrintService> {
+struct PrintServiceStandIn : Counted<RFPrintService> {
     int32_t PreviewHitTest(int32_t x, int32_t y) override
     {
         return note("PreviewHitTest", x, y), 71;
     }
     void MeasurePage() override { note("MeasurePage"); }
     void BandOffsets(int32_t kind, RFBandRecord* band) override { note("BandOffsets", kind, band); }
+    HDC CreatePrinterDC(int32_t prompt) override { return note("CreatePrinterDC", prompt), kDC; }
+    int32_t Print(int32_t showCancelDialog, HDC targetDC, int32_t prompt) override
+    {
+        return note("Print", showCancelDialog, targetDC, prompt), 72;
+    }
+    int32_t CancelPrint() override { return note("CancelPrint"), 73; }
 };
 
 struct View : Counted<RFViewService> {
@@ -208,44 +216,47 @@ struct View : Counted<RFViewService> {
 };
 
 struct DropChild : Counted<RFDropChildService> {
-    RFValueList* AddValue(
-        RFValueList* list, int32_t index, const WCHAR* text, int32_t flag) override
+    int32_t FindChildRow(const WCHAR* text, RFObjectRecord* column, int32_t byDisplay) override
     {
-        return note("AddValue", list, index, text, flag), kList;
+        return note("FindChildRow", text, column, byDisplay), 92;
     }
-    WCHAR* DataValue(RFObjectRecord* object, WCHAR* text) override
+    int32_t DisplayText(
+        std::u16string* text, int32_t row, RFObjectRecord* column, int32_t format) override
     {
-        return note("DataValue", object, text), kText;
+        return note("DisplayText", text, row, column, format), 91;
     }
-    int32_t DisplayText(WCHAR* text, int32_t row, RFObjectRecord* object, int32_t flag) override
+    WCHAR* DataValueForDisplay(RFObjectRecord* column, WCHAR* text) override
     {
-        return note("DisplayText", text, row, object, flag), 91;
+        return note("DataValueForDisplay", column, text), kText;
     }
-    int32_t FindRow(const WCHAR* text, RFObjectRecord* object, int32_t flag) override
+    int32_t TypeAhead(HWND list, RFReportRecord* parent, const WCHAR* typed) override
     {
-        return note("FindRow", text, object, flag), 92;
+        return note("TypeAhead", list, parent, typed), 93;
     }
-    int32_t FromWindow(HWND window, RFObjectRecord* object, WCHAR* text) override
+    int32_t MatchRow(HWND list, RFReportRecord* parent, const WCHAR* typed) override
     {
-        return note("FromWindow", window, object, text), 93;
+        return note("MatchRow", list, parent, typed), 94;
     }
-    int32_t FromWindow2(HWND window, RFObjectRecord* object, WCHAR* text) override
+    void ShareTransaction(RFObjectRecord* column) override { note("ShareTransaction", column); }
+    RFValueList* BuildCodeTable(int32_t column) override
     {
-        return note("FromWindow2", window, object, text), 94;
+        return note("BuildCodeTable", column), kList;
     }
-    int32_t NameMatch(RFReportRecord* report, const WCHAR* name) override
+    int32_t CodeTableDisplayText(std::u16string* text, int32_t row, int32_t column) override
     {
-        return note("NameMatch", report, name), 95;
+        return note("CodeTableDisplayText", text, row, column), 96;
     }
-    void ShareTransaction(RFObjectRecord* object) override { note("ShareTransaction", object); }
-    int32_t Retrieve(RFObjectRecord* object, int32_t row, int32_t flag) override
+    int32_t FormatItem(RFReportRecord* report, int32_t row, int32_t column, int32_t type,
+        RFReportRecord* formatReport, RFObjectRecord* control, std::u16string* text) override
     {
-        return note("Retrieve", object, row, flag), 96;
+        return note("FormatItem", report, row, column, type, formatReport, control, text), 97;
     }
-    RFValueList* DisplayValue(int32_t column) override
+    RFValueList* SetValueListEntry(
+        RFValueList* list, int32_t index, const WCHAR* text, int32_t data) override
     {
-        return note("DisplayValue", column), kList;
+        return note("SetValueListEntry", list, index, text, data), kList;
     }
+    int32_t Request(const WCHAR* request) override { return note("Request", request), 95; }
 };
 
 struct WindowControl : RFReportflowCtrl {
@@ -270,7 +281,13 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        calls.clear();
+        // The engine's own print service is put aside while the test's run.
+        enginePrint_ = RFServiceRegistry<RFPrintService>::factory;
+        unregister<RFPrintService>();
+        // The engine registers its own services (the drop-down child data):
+        // these tests start without any.
+        unregister<RFDropChildService>();
+        g_calls.clear();
         report = compile(u"release 11;\r\nreportflow(units=1)\r\n"
                          u"table(column=(type=long name=a dbname=\"a\"))\r\n");
         ASSERT_NE(report, nullptr) << narrow(error);
@@ -288,8 +305,11 @@ protected:
         unregister<RFGridService>();
         unregister<RFPrintService>();
         unregister<RFViewService>();
+        // The engine's own services come back for the tests that follow.
+        rfRegisterImport();
         ReportTest::TearDown();
-        EXPECT_EQ(liveServices, 0);
+        EXPECT_EQ(g_liveServices, 0);
+        rfRegisterService<RFPrintService>(enginePrint_);
     }
 
     static void registerAll()
@@ -307,12 +327,13 @@ protected:
             [](RFReportflow*) -> RFInkEditService* { return new InkEdit; });
         rfRegisterService<RFGridService>([](RFReportflow*) -> RFGridService* { return new Grid; });
         rfRegisterService<RFPrintService>(
-            [](RFReportflow*) -> RFPrintService* { return new Print; });
+            [](RFReportflow*) -> RFPrintService* { return new PrintServiceStandIn; });
         rfRegisterService<RFViewService>([](RFReportflow*) -> RFViewService* { return new View; });
     }
 
     RFReportRecord* report = nullptr;
     RFReportflow* object = nullptr;
+    RFServiceFactory<RFPrintService> enginePrint_ = nullptr;
     // Stand-ins for the pointers the forwarders hand on; never read.
     RECT rect{};
     std::vector<RECT> rects;
@@ -323,6 +344,7 @@ protected:
     RFValueList* list = reinterpret_cast<RFValueList*>(&text[4]);
     HWND window = reinterpret_cast<HWND>(&text[5]);
     HWND parent = reinterpret_cast<HWND>(&text[6]);
+    std::u16string shown;
 };
 
 TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesNothing)
@@ -363,6 +385,9 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     EXPECT_EQ(object->PrintPreviewHitTest(1, 2), 0);
     object->MeasurePrintPage();
     object->PrintBandOffsets(1, band);
+    EXPECT_EQ(object->PrinterDC(0), nullptr);
+    EXPECT_EQ(object->PrintReport(1, nullptr, 0), -1);
+    EXPECT_EQ(object->CancelPrint(), 0);
     EXPECT_EQ(object->HorizontalScroll(window, 1, 2), 0);
     EXPECT_EQ(object->ThumbTrackVScroll(window, 1, 2), 0);
     EXPECT_EQ(object->ScrollCommand(1, 2), 0);
@@ -377,16 +402,17 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     EXPECT_EQ(object->SelectionSet(text), 0);
     EXPECT_EQ(object->SelectionText(), nullptr);
     EXPECT_EQ(object->SelectionDataText(), nullptr);
-    EXPECT_EQ(object->DropChildAddValue(list, 1, text, 0), nullptr);
-    EXPECT_EQ(object->DropChildDataValue(control, text), nullptr);
-    EXPECT_EQ(object->DropChildDisplayText(text, 1, control, 0), 0);
     EXPECT_EQ(object->DropChildFindRow(text, control, 0), 0);
-    EXPECT_EQ(object->DropChildFromWindow(window, control, text), 0);
-    EXPECT_EQ(object->DropChildFromWindow2(window, control, text), 0);
-    EXPECT_EQ(object->DropChildNameMatch(report, text), 0);
+    EXPECT_EQ(object->DropChildDisplayText(&shown, 1, control, 0), 0);
+    EXPECT_EQ(object->DropChildDataValue(control, text), nullptr);
+    EXPECT_EQ(object->DropChildTypeAhead(window, report, text), 0);
+    EXPECT_EQ(object->DropChildMatchRow(window, report, text), 0);
     object->DropChildShareTransaction(nullptr);
-    EXPECT_EQ(object->DropChildRetrieve(control, 1, 0), 0);
-    EXPECT_EQ(object->DropChildDisplayValue(1), nullptr);
+    EXPECT_EQ(object->BuildCodeTable(1), nullptr);
+    EXPECT_EQ(object->CodeTableDisplayText(&shown, 1, 1), 0);
+    EXPECT_EQ(object->DropChildFormatItem(report, 1, 1, 1, report, control, &shown), 0);
+    EXPECT_EQ(object->DropChildSetValueListEntry(list, 1, text, 0), nullptr);
+    EXPECT_EQ(object->DropDownRequest(text), 0);
     EXPECT_EQ(object->GridSelect(1), 0);
     EXPECT_EQ(object->GridColumnAt(1, 2, 0), nullptr);
     EXPECT_EQ(object->GridHitTest(1, 2), nullptr);
@@ -399,7 +425,7 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     object->GridArrange();
     object->GridSelectionRects(&rect, &rects, 1, 2);
     EXPECT_TRUE(rects.empty());
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceResult)
@@ -408,7 +434,7 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     // Registration alone makes nothing: services come on first use.
     EXPECT_EQ(object->CheckBoxToggle(1, 2), 0);
     object->CreateServices();
-    ASSERT_EQ(liveServices, 9);
+    ASSERT_EQ(g_liveServices, 9);
     WindowControl windowControl;
     report->control = &windowControl;
 
@@ -443,6 +469,9 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     EXPECT_EQ(object->PrintPreviewHitTest(21, 22), 71);
     object->MeasurePrintPage();
     object->PrintBandOffsets(23, band);
+    EXPECT_EQ(object->PrinterDC(1), kDC);
+    EXPECT_EQ(object->PrintReport(1, kDC, 0), 72);
+    EXPECT_EQ(object->CancelPrint(), 73);
     EXPECT_EQ(object->HorizontalScroll(window, 24, 25), 81);
     EXPECT_EQ(object->ThumbTrackVScroll(parent, 26, 27), 82);
     EXPECT_EQ(object->ScrollCommand(28, 29), 83);
@@ -456,16 +485,17 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     EXPECT_EQ(object->SelectionSet(text), 101);
     EXPECT_EQ(object->SelectionText(), kText);
     EXPECT_EQ(object->SelectionDataText(), kText);
-    EXPECT_EQ(object->DropChildAddValue(list, 36, text, 1), kList);
-    EXPECT_EQ(object->DropChildDataValue(control, text), kText);
-    EXPECT_EQ(object->DropChildDisplayText(text, 37, control, 1), 91);
     EXPECT_EQ(object->DropChildFindRow(text, control, 0), 92);
-    EXPECT_EQ(object->DropChildFromWindow(window, control, text), 93);
-    EXPECT_EQ(object->DropChildFromWindow2(parent, control, text), 94);
-    EXPECT_EQ(object->DropChildNameMatch(report, text), 95);
+    EXPECT_EQ(object->DropChildDisplayText(&shown, 37, control, 1), 91);
+    EXPECT_EQ(object->DropChildDataValue(control, text), kText);
+    EXPECT_EQ(object->DropChildTypeAhead(window, report, text), 93);
+    EXPECT_EQ(object->DropChildMatchRow(parent, report, text), 94);
     object->DropChildShareTransaction(control);
-    EXPECT_EQ(object->DropChildRetrieve(control, 38, 1), 96);
-    EXPECT_EQ(object->DropChildDisplayValue(39), kList);
+    EXPECT_EQ(object->BuildCodeTable(39), kList);
+    EXPECT_EQ(object->CodeTableDisplayText(&shown, 38, 1), 96);
+    EXPECT_EQ(object->DropChildFormatItem(report, 2, 1, 1, report, control, &shown), 97);
+    EXPECT_EQ(object->DropChildSetValueListEntry(list, 36, text, 1), kList);
+    EXPECT_EQ(object->DropDownRequest(text), 95);
     EXPECT_EQ(object->GridSelect(40), 61);
     EXPECT_EQ(object->GridColumnAt(41, 42, 1), kObject);
     EXPECT_EQ(object->GridHitTest(43, 44), kObject);
@@ -511,6 +541,9 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("PreviewHitTest", 21, 22),
         call("MeasurePage"),
         call("BandOffsets", 23, band),
+        call("CreatePrinterDC", 1),
+        call("Print", 1, kDC, 0),
+        call("CancelPrint"),
         call("HScroll", window, 24, 25),
         call("VScroll", parent, 26, 27),
         call("ScrollCommand", 28, 29),
@@ -524,16 +557,17 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("SelectionSet", text),
         call("SelectionText"),
         call("SelectionDataText"),
-        call("AddValue", list, 36, text, 1),
-        call("DataValue", control, text),
-        call("DisplayText", text, 37, control, 1),
-        call("FindRow", text, control, 0),
-        call("FromWindow", window, control, text),
-        call("FromWindow2", parent, control, text),
-        call("NameMatch", report, text),
+        call("FindChildRow", text, control, 0),
+        call("DisplayText", &shown, 37, control, 1),
+        call("DataValueForDisplay", control, text),
+        call("TypeAhead", window, report, text),
+        call("MatchRow", parent, report, text),
         call("ShareTransaction", control),
-        call("Retrieve", control, 38, 1),
-        call("DisplayValue", 39),
+        call("BuildCodeTable", 39),
+        call("CodeTableDisplayText", &shown, 38, 1),
+        call("FormatItem", report, 2, 1, 1, report, control, &shown),
+        call("SetValueListEntry", list, 36, text, 1),
+        call("Request", text),
         call("Select", 40),
         call("ColumnAt", 41, 42, 1),
         call("HitTest", 43, 44),
@@ -546,7 +580,7 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("Arrange"),
         call("SelectionRects", r, &rects, 49, 50),
     };
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(g_calls, expected);
 }
 
 TEST_F(ReportServicesTest, ServicesAreMadeOnceWithTheirReportAndDieWithIt)
@@ -573,12 +607,12 @@ TEST_F(ReportServicesTest, ServicesAreMadeOnceWithTheirReportAndDieWithIt)
     object->CreateServices();
     EXPECT_EQ(object->EditService(), edit);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(liveServices, 1);
+    EXPECT_EQ(g_liveServices, 1);
 
     // Destroying the report destroys its services.
     rfDestroyReport(report);
     reports.clear();
-    EXPECT_EQ(liveServices, 0);
+    EXPECT_EQ(g_liveServices, 0);
     report = compile(u"release 11;\r\nreportflow(units=1)\r\n"
                      u"table(column=(type=long name=a dbname=\"a\"))\r\n");
     ASSERT_NE(report, nullptr);

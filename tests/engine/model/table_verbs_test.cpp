@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/value_cell.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_eval.h"
-#include "engine/expr/value_cell.h"
 #include "engine/model/group.h"
 #include "engine/model/table_section.h"
 #include "model_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/model/report_record.h"
+#include "engine/base/report_record.h"
 #include "engine/model/tree.h"
 #include "platform/gdi/gdi.h"
 

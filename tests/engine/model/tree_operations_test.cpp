@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/model/host_events.h"
+#include "engine/base/host_events.h"
 #include "engine/model/tree.h"
 #include "model_fixture.h"
 

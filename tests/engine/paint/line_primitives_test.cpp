@@ -1,6 +1,6 @@
 // Dotted guide lines and solid rules on a memory DC.
 
-#include "engine/model/report_record.h"
+#include "engine/base/report_record.h"
 #include "engine/paint/line_primitives.h"
 #include "platform/display/system_metrics.h"
 #include "tests/platform/gdi/gdi_fixture.h"

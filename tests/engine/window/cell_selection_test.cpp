@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../model/model_fixture.h"
-#include "engine/controls/control_record.h"
-#include "engine/model/band_record.h"
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/table_record.h"
 #include "engine/window/cell_selection.h"
 #include "runtime/containers/sh_list.h"
 
@@ -57,6 +58,27 @@ TEST_F(CellSelectionTest, TextSetsRangesThatDescribeAndDataAnswer)
     // An empty text clears the selection.
     EXPECT_EQ(modify(r, u"reportflow.selected=\"\""), u"");
     EXPECT_EQ(describe(r, u"reportflow.selected.data"), u"");
+}
+
+TEST_F(CellSelectionTest, UnnamedColumnsReadBackAsTheyAreDescribed)
+{
+    // Column 3's control loses the name it took from its column: Describe
+    // writes it "#3", and that text selects the same cells again.
+    static_cast<RFObjectRecord*>(r->table->columns[3].controls)->name = nullptr;
+    ASSERT_TRUE(rfSelectionSet(r, u"2/3/#3/col_a"));
+    EXPECT_EQ(describe(r, u"reportflow.selected"), u"2/3/col_a/#3");
+    const std::u16string written = describe(r, u"reportflow.selected");
+    ASSERT_TRUE(rfSelectionSet(r, u""));
+    ASSERT_TRUE(rfSelectionSet(r, written.c_str()));
+    EXPECT_EQ(describe(r, u"reportflow.selected"), written);
+    EXPECT_EQ(describe(r, u"reportflow.selected.data"), u"y\t8\r\nz\t9");
+    // "#2" names column 2's control, which has a name of its own.
+    ASSERT_TRUE(rfSelectionSet(r, u"1/1/#2"));
+    EXPECT_EQ(describe(r, u"reportflow.selected"), u"1/1/col_n");
+    for (const char16_t* text : {u"1/1/#9", u"1/1/#", u"1/1/#x", u"1/1/#0"}) {
+        EXPECT_FALSE(rfSelectionSet(r, text)) << narrow(text);
+        EXPECT_EQ(describe(r, u"reportflow.selected"), u"1/1/col_n") << narrow(text);
+    }
 }
 
 TEST_F(CellSelectionTest, ARefusedTextLeavesTheSelectionAsItWas)

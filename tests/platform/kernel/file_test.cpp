@@ -176,6 +176,28 @@ TEST(File, ReadsWritesAndMovesThePointer)
     EXPECT_TRUE(CloseHandle(h));
 }
 
+// An OVERLAPPED names where a transfer starts; the file pointer stays.
+TEST(File, TransfersAtAnOffset)
+{
+    ScratchDirectory dir;
+    HANDLE h = open(dir.wide("o.bin"), GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+    EXPECT_EQ(SetFilePointer(h, 1, nullptr, FILE_BEGIN), 1u);
+    OVERLAPPED at{};
+    at.Offset = 12;
+    ASSERT_TRUE(WriteFile(h, "ab", 2, &n, &at));
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(GetFileSize(h, nullptr), 14u);
+    char buf[16] = {};
+    at.Offset = 8;
+    ASSERT_TRUE(ReadFile(h, buf, 16, &n, &at));
+    EXPECT_EQ(std::string(buf, n), std::string("89\0\0ab", 6));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 1u);
+    EXPECT_TRUE(CloseHandle(h));
+}
+
 TEST(File, HandlesRefuseWhatTheyWereNotOpenedFor)
 {
     ScratchDirectory dir;

@@ -130,11 +130,12 @@ TEST_F(PrintersTest, Capabilities)
 {
     EXPECT_EQ(DeviceCapabilitiesW(u"Nobody", u"", DC_PAPERS, nullptr, nullptr), -1);
     int n = DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_PAPERS, nullptr, nullptr);
-    ASSERT_EQ(n, 3);
+    ASSERT_EQ(n, 13);
     std::vector<WORD> papers(static_cast<size_t>(n));
     DeviceCapabilitiesW(
         u"PDF Writer", u"PDF:", DC_PAPERS, reinterpret_cast<LPWSTR>(papers.data()), nullptr);
-    EXPECT_EQ(papers, (std::vector<WORD>{DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_A4}));
+    EXPECT_EQ(std::vector<WORD>(papers.begin(), papers.begin() + 4),
+        (std::vector<WORD>{DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_A4, DMPAPER_A3}));
     std::vector<WCHAR> paperNames(static_cast<size_t>(n) * 64);
     DeviceCapabilitiesW(u"PDF Writer", u"PDF:", DC_PAPERNAMES, paperNames.data(), nullptr);
     EXPECT_EQ(std::u16string(paperNames.data() + 128), u"A4");

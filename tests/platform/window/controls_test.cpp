@@ -10,12 +10,12 @@
 
 namespace {
 
-std::vector<std::pair<int, WORD>> notes;  // (control id, notification)
+std::vector<std::pair<int, WORD>> g_notes;  // (control id, notification)
 
 LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_COMMAND)
-        notes.emplace_back(LOWORD(wParam), HIWORD(wParam));
+        g_notes.emplace_back(LOWORD(wParam), HIWORD(wParam));
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         testWindowClass(u"VxControlParent", parentProc);
-        notes.clear();
+        g_notes.clear();
         parent = CreateWindowExW(0, u"VxControlParent", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300,
             200, nullptr, nullptr, nullptr, nullptr);
     }
@@ -66,7 +66,7 @@ TEST_F(Controls, EditTypingSelectionAndNotifications)
     SendMessageW(e, EM_SETSEL, 3, 3);
     type(e, u"de");
     EXPECT_EQ(textOf(e), u"abcde");
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), std::pair<int, WORD>{10, EN_CHANGE}), 2);
+    EXPECT_EQ(std::count(g_notes.begin(), g_notes.end(), std::pair<int, WORD>{10, EN_CHANGE}), 2);
     EXPECT_TRUE(SendMessageW(e, EM_GETMODIFY, 0, 0));
 
     key(e, VK_HOME);
@@ -95,8 +95,8 @@ TEST_F(Controls, EditLimitReadOnlyAndNumberStyles)
     SendMessageW(e, EM_LIMITTEXT, 3, 0);
     type(e, u"12a34");
     EXPECT_EQ(textOf(e), u"123") << "letters refused, the fourth digit is past the limit";
-    EXPECT_NE(
-        std::find(notes.begin(), notes.end(), std::pair<int, WORD>{11, EN_MAXTEXT}), notes.end());
+    EXPECT_NE(std::find(g_notes.begin(), g_notes.end(), std::pair<int, WORD>{11, EN_MAXTEXT}),
+        g_notes.end());
     SendMessageW(e, EM_SETREADONLY, TRUE, 0);
     type(e, u"\b");
     EXPECT_EQ(textOf(e), u"123");
@@ -203,7 +203,7 @@ TEST_F(Controls, ListBoxSortsFindsAndSelects)
     EXPECT_EQ(SendMessageW(l, LB_GETTEXT, 5, reinterpret_cast<LPARAM>(buffer)), LB_ERR);
     key(l, VK_UP);
     EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(notes.back(), (std::pair<int, WORD>{20, LBN_SELCHANGE}));
+    EXPECT_EQ(g_notes.back(), (std::pair<int, WORD>{20, LBN_SELCHANGE}));
 }
 
 TEST_F(Controls, ComboBoxListAndEditText)
@@ -219,12 +219,12 @@ TEST_F(Controls, ComboBoxListAndEditText)
     EXPECT_EQ(SendMessageW(c, CB_GETITEMDATA, 1, 0), 77);
     SendMessageW(c, WM_CHAR, u'p', 0);
     EXPECT_EQ(textOf(c), u"Portrait");
-    EXPECT_EQ(notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
+    EXPECT_EQ(g_notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
     EXPECT_EQ(SendMessageW(c, CB_SETCURSEL, 9, 0), CB_ERR);
     EXPECT_EQ(textOf(c), u"");
     key(c, VK_END);
     EXPECT_EQ(textOf(c), u"Landscape") << "End chooses the last item";
-    EXPECT_EQ(notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
+    EXPECT_EQ(g_notes.back(), (std::pair<int, WORD>{30, CBN_SELCHANGE}));
     key(c, VK_UP);
     EXPECT_EQ(textOf(c), u"Portrait");
 
@@ -243,7 +243,7 @@ TEST_F(Controls, ButtonsCheckAndClick)
     HWND push = make(u"BUTTON", BS_PUSHBUTTON, 43);
     SendMessageW(check, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
-    EXPECT_EQ(notes.back(), (std::pair<int, WORD>{40, BN_CLICKED}));
+    EXPECT_EQ(g_notes.back(), (std::pair<int, WORD>{40, BN_CLICKED}));
     SendMessageW(r1, BM_CLICK, 0, 0);
     SendMessageW(r2, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(r1, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
@@ -251,9 +251,9 @@ TEST_F(Controls, ButtonsCheckAndClick)
     SendMessageW(push, BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_EQ(SendMessageW(push, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
     EnableWindow(push, FALSE);
-    notes.clear();
+    g_notes.clear();
     SendMessageW(push, BM_CLICK, 0, 0);
-    EXPECT_TRUE(notes.empty()) << "a disabled button does not click";
+    EXPECT_TRUE(g_notes.empty()) << "a disabled button does not click";
 }
 
 TEST_F(Controls, ScrollInfoIsClampedAndShowsTheBar)

@@ -18,20 +18,20 @@
 
 namespace {
 
-COLORREF childFill = RGB(0, 0, 255);
-RECT lastPaint{};
-int paints = 0;
+COLORREF g_childFill = RGB(0, 0, 255);
+RECT g_lastPaint{};
+int g_paints = 0;
 
 LRESULT CALLBACK childProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        lastPaint = ps.rcPaint;
-        ++paints;
+        g_lastPaint = ps.rcPaint;
+        ++g_paints;
         // Fills everything; only what needs painting changes.
         RECT all{0, 0, 1000, 1000};
-        HBRUSH b = CreateSolidBrush(childFill);
+        HBRUSH b = CreateSolidBrush(g_childFill);
         FillRect(dc, &all, b);
         DeleteObject(b);
         EndPaint(hwnd, &ps);
@@ -74,24 +74,24 @@ TEST(Painting, EraseAndPaintGoThroughTheQueueIntoTheWindowPicture)
     pump();
     EXPECT_EQ(at(parent, 5, 5), GetSysColor(COLOR_WINDOW)) << "erased with the class brush";
     EXPECT_EQ(at(child, 50, 30), RGB(0, 0, 255));
-    EXPECT_EQ(at(parent, 20 + 50, 30 + 30), RGB(0, 0, 255)) << "the child paints at its place";
+    EXPECT_EQ(at(parent, 20 + 50, 30 + 30), RGB(0, 0, 255)) << "the child g_paints at its place";
     RECT r;
     EXPECT_FALSE(GetUpdateRect(child, &r, FALSE));
 
     // Only the invalidated part is painted again.
-    childFill = RGB(0, 255, 0);
+    g_childFill = RGB(0, 255, 0);
     RECT part{10, 10, 30, 20};
     InvalidateRect(child, &part, FALSE);
     pump();
-    EXPECT_TRUE(EqualRect(&lastPaint, &part));
+    EXPECT_TRUE(EqualRect(&g_lastPaint, &part));
     EXPECT_EQ(at(child, 15, 15), RGB(0, 255, 0));
     EXPECT_EQ(at(child, 50, 30), RGB(0, 0, 255)) << "outside the update the old picture stays";
 
     // UpdateWindow paints at once, without the queue.
-    int before = paints;
+    int before = g_paints;
     InvalidateRect(child, nullptr, FALSE);
     UpdateWindow(child);
-    EXPECT_EQ(paints, before + 1);
+    EXPECT_EQ(g_paints, before + 1);
     EXPECT_EQ(at(child, 50, 30), RGB(0, 255, 0));
 
     std::string path = ::testing::TempDir() + "window_paint_" + std::to_string(getpid()) + ".png";

@@ -10,15 +10,15 @@
 
 namespace {
 
-std::vector<UINT> notices;
-LRESULT refuseChange = 0;
+std::vector<UINT> g_notices;
+LRESULT g_refuseChange = 0;
 
 LRESULT parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NOTIFY) {
         UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
-        notices.push_back(code);
-        return code == TCN_SELCHANGING ? refuseChange : 0;
+        g_notices.push_back(code);
+        return code == TCN_SELCHANGING ? g_refuseChange : 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -63,19 +63,19 @@ TEST(TabControl, ItemsSelectionAndNotifications)
     // Right skips the disabled tab; a refusing parent keeps the selection.
     SendMessageW(tab, WM_KEYDOWN, VK_RIGHT, 0);
     EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(notices, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
-    notices.clear();
-    refuseChange = 1;
+    EXPECT_EQ(g_notices, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+    g_notices.clear();
+    g_refuseChange = 1;
     RECT r;
     ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
     SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 1, r.top + 1));
     EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(notices, (std::vector<UINT>{TCN_SELCHANGING}));
-    refuseChange = 0;
-    notices.clear();
+    EXPECT_EQ(g_notices, (std::vector<UINT>{TCN_SELCHANGING}));
+    g_refuseChange = 0;
+    g_notices.clear();
     ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)));
     SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 1, r.top + 1));
-    EXPECT_TRUE(notices.empty());  // disabled
+    EXPECT_TRUE(g_notices.empty());  // disabled
 
     // The display area and its reverse.
     RECT area{0, 0, 300, 200};

@@ -13,16 +13,16 @@
 namespace {
 
 // Every message a window of the test class gets, as "name:hwnd-tag".
-std::vector<std::pair<HWND, UINT>> journal;
-HWND destroyOnMessage = nullptr;
-UINT destroyMessage = 0;
+std::vector<std::pair<HWND, UINT>> g_journal;
+HWND g_destroyOnMessage = nullptr;
+UINT g_destroyMessage = 0;
 
 LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    journal.emplace_back(hwnd, msg);
-    if (msg == destroyMessage && destroyOnMessage) {
-        HWND victim = destroyOnMessage;
-        destroyOnMessage = nullptr;
+    g_journal.emplace_back(hwnd, msg);
+    if (msg == g_destroyMessage && g_destroyOnMessage) {
+        HWND victim = g_destroyOnMessage;
+        g_destroyOnMessage = nullptr;
         DestroyWindow(victim);
         // The window is gone, its record must still be safe to leave.
         return 42;
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         testWindowClass(u"VxTestWindow", recordingProc, 16);
-        journal.clear();
+        g_journal.clear();
         parent = CreateWindowExW(0, u"VxTestWindow", u"Parent", WS_OVERLAPPEDWINDOW, 100, 50, 400,
             300, nullptr, nullptr, nullptr, nullptr);
         child = CreateWindowExW(0, u"VxTestWindow", u"Child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10,
@@ -55,7 +55,7 @@ protected:
     std::vector<UINT> messagesOf(HWND h) const
     {
         std::vector<UINT> out;
-        for (auto& [w, m] : journal)
+        for (auto& [w, m] : g_journal)
             if (w == h)
                 out.push_back(m);
         return out;
@@ -107,7 +107,7 @@ TEST_F(Windows, RectanglesFollowFramesAndParents)
     EXPECT_EQ(p.x, 11);
     EXPECT_EQ(p.y, 21);
 
-    journal.clear();
+    g_journal.clear();
     MoveWindow(child, 5, 6, 200, 100, TRUE);
     GetClientRect(child, &r);
     EXPECT_EQ(r.right, 198);
@@ -178,7 +178,7 @@ TEST_F(Windows, PostedMessagesWaitInOrderAndQuitEndsTheLoop)
     PostMessageW(child, WM_USER + 5, 1, 0);
     PostMessageW(parent, WM_USER + 6, 2, 0);
     PostQuitMessage(3);
-    journal.clear();
+    g_journal.clear();
     MSG msg;
     std::vector<UINT> got;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
@@ -208,12 +208,12 @@ TEST_F(Windows, DestroySendsDestroyBeforeChildrenAndNcDestroyAfterThem)
     HWND grandchild = CreateWindowExW(
         0, u"VxTestWindow", nullptr, WS_CHILD, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
     PostMessageW(child, WM_USER, 0, 0);
-    journal.clear();
+    g_journal.clear();
     ASSERT_TRUE(DestroyWindow(parent));
     std::vector<std::pair<HWND, UINT>> expected{{parent, WM_DESTROY}, {child, WM_DESTROY},
         {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},
         {parent, WM_NCDESTROY}};
-    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(g_journal, expected);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(IsWindow(grandchild));
@@ -226,14 +226,14 @@ TEST_F(Windows, AHandlerMayDestroyItsWindowDuringASend)
 {
     // The child's handler destroys the parent (and so itself) in the middle
     // of the send; the send returns the handler's answer.
-    destroyOnMessage = parent;
-    destroyMessage = WM_USER + 2;
+    g_destroyOnMessage = parent;
+    g_destroyMessage = WM_USER + 2;
     EXPECT_EQ(SendMessageW(child, WM_USER + 2, 0, 0), 42);
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_EQ(SendMessageW(child, WM_USER + 1, 1, 1), 0) << "a dead handle answers nothing";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
-    destroyMessage = 0;
+    g_destroyMessage = 0;
 }
 
 LRESULT CALLBACK selfDestroyingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -279,7 +279,7 @@ TEST_F(Windows, EnumerationSurvivesACallbackThatDestroysWindows)
 TEST_F(Windows, TheFocusLeavesBeforeTheWindowIsTakenApart)
 {
     SetFocus(child);
-    journal.clear();
+    g_journal.clear();
     DestroyWindow(parent);
     auto got = messagesOf(child);
     ASSERT_FALSE(got.empty());
@@ -290,13 +290,13 @@ TEST_F(Windows, TheFocusLeavesBeforeTheWindowIsTakenApart)
 
 TEST_F(Windows, DestroyingAgainFromWmDestroyIsHarmless)
 {
-    destroyOnMessage = child;
-    destroyMessage = WM_DESTROY;
+    g_destroyOnMessage = child;
+    g_destroyMessage = WM_DESTROY;
     EXPECT_TRUE(DestroyWindow(child));
     EXPECT_FALSE(IsWindow(child));
     auto got = messagesOf(child);
     EXPECT_EQ(std::count(got.begin(), got.end(), WM_NCDESTROY), 1);
-    destroyMessage = 0;
+    g_destroyMessage = 0;
 }
 
 TEST_F(Windows, TimersFireWhenTheClockIsAdvanced)
@@ -321,8 +321,8 @@ TEST_F(Windows, TimersFireWhenTheClockIsAdvanced)
     EXPECT_FALSE(KillTimer(parent, 5));
 }
 
-UINT_PTR firedTimer = 0;
-void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD) { firedTimer = id; }
+UINT_PTR g_firedTimer = 0;
+void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD) { g_firedTimer = id; }
 
 TEST_F(Windows, ATimerProcedureIsCalledByDispatch)
 {
@@ -337,14 +337,14 @@ TEST_F(Windows, ATimerProcedureIsCalledByDispatch)
     vx::window::advanceClock(20);
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     DispatchMessageW(&msg);
-    EXPECT_EQ(firedTimer, id);
+    EXPECT_EQ(g_firedTimer, id);
     EXPECT_EQ(GetMessageTime(), static_cast<LONG>(vx::window::clockNow()));
     KillTimer(nullptr, id);
 }
 
 TEST_F(Windows, FocusCaptureAndInjectedKeys)
 {
-    journal.clear();
+    g_journal.clear();
     EXPECT_EQ(SetFocus(child), nullptr);
     EXPECT_EQ(GetFocus(), child);
     SetFocus(parent);

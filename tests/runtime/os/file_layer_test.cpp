@@ -30,14 +30,14 @@ protected:
 // Runs a test body with the current directory set to dir.
 class InDirectory {
 public:
-    explicit InDirectory(const std::string& dir) : m_before(std::filesystem::current_path())
+    explicit InDirectory(const std::string& dir) : before_(std::filesystem::current_path())
     {
         std::filesystem::current_path(dir);
     }
-    ~InDirectory() { std::filesystem::current_path(m_before); }
+    ~InDirectory() { std::filesystem::current_path(before_); }
 
 private:
-    std::filesystem::path m_before;
+    std::filesystem::path before_;
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ struct PageLog {
     std::vector<int> clicked;  // the controls whose BN_CLICKED the pages saw
     int released = 0;
 };
-PageLog* pageLog = nullptr;
+PageLog* g_pageLog = nullptr;
 
 INT_PTR pageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -32,22 +32,22 @@ INT_PTR pageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
         return TRUE;
     }
-    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && pageLog)
-        pageLog->clicked.push_back(LOWORD(wParam));
-    if (msg != WM_NOTIFY || !pageLog)
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && g_pageLog)
+        g_pageLog->clicked.push_back(LOWORD(wParam));
+    if (msg != WM_NOTIFY || !g_pageLog)
         return FALSE;
     int page = static_cast<int>(GetWindowLongPtrW(hwnd, DWLP_USER));
     int code = static_cast<int>(reinterpret_cast<const NMHDR*>(lParam)->code);
-    pageLog->seen.emplace_back(page, code);
-    auto it = pageLog->answers.find({page, code});
-    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, it == pageLog->answers.end() ? 0 : it->second);
+    g_pageLog->seen.emplace_back(page, code);
+    auto it = g_pageLog->answers.find({page, code});
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, it == g_pageLog->answers.end() ? 0 : it->second);
     return TRUE;
 }
 
 UINT pageCallback(HWND, UINT code, PROPSHEETPAGEW*)
 {
-    if (code == PSPCB_RELEASE && pageLog)
-        ++pageLog->released;
+    if (code == PSPCB_RELEASE && g_pageLog)
+        ++g_pageLog->released;
     return 1;
 }
 
@@ -87,11 +87,11 @@ HICON solidIcon(COLORREF colour)
 }
 
 // Pressed by a posted message once the sheet is up.
-std::vector<std::pair<UINT, WPARAM>> posted;
+std::vector<std::pair<UINT, WPARAM>> g_posted;
 int postingCallback(HWND hwnd, UINT code, LPARAM)
 {
     if (code == PSCB_INITIALIZED)
-        for (auto [msg, wParam] : posted)
+        for (auto [msg, wParam] : g_posted)
             PostMessageW(hwnd, msg, wParam, 0);
     return 0;
 }
@@ -115,13 +115,13 @@ class PropertySheets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pageLog = &log;
-        posted.clear();
+        g_pageLog = &log;
+        g_posted.clear();
     }
     void TearDown() override
     {
         vx::ui::setResponder(nullptr);
-        pageLog = nullptr;
+        g_pageLog = nullptr;
     }
 
     PROPSHEETHEADERW header(std::vector<PROPSHEETPAGEW>& pages, DWORD flags)
@@ -321,7 +321,7 @@ TEST_F(PropertySheets, ModalResultsOfTheButtons)
         SCOPED_TRACE(c.name);
         log = PageLog{};
         log.answers = c.answers;
-        posted = c.post;
+        g_posted = c.post;
         std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A"), pageDesc(1, u"B")};
         PROPSHEETHEADERW h = header(pages, 0);
         EXPECT_EQ(osPropertySheet(&h), c.result);
@@ -418,7 +418,7 @@ TEST_F(PropertySheets, AModalSheetDestroyedByItsOwnerEndsWithZeroAndFreesTheOwne
 
 TEST_F(PropertySheets, ModalWizardFinishesWithOne)
 {
-    posted = {{PSM_PRESSBUTTON, PSBTN_NEXT}, {PSM_PRESSBUTTON, PSBTN_FINISH}};
+    g_posted = {{PSM_PRESSBUTTON, PSBTN_NEXT}, {PSM_PRESSBUTTON, PSBTN_FINISH}};
     std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"First"), pageDesc(1, u"Second")};
     PROPSHEETHEADERW h = header(pages, PSH_WIZARD);
     EXPECT_EQ(osPropertySheet(&h), 1);
@@ -455,11 +455,11 @@ TEST_F(PropertySheets, KeyboardSwitchesPagesAndPressesButtons)
 
     // Escape in a modal sheet cancels it, Enter presses OK.
     log = PageLog{};
-    posted = {{WM_KEYDOWN, VK_ESCAPE}};
+    g_posted = {{WM_KEYDOWN, VK_ESCAPE}};
     PROPSHEETHEADERW h = header(pages, 0);
     EXPECT_EQ(osPropertySheet(&h), 0);
     EXPECT_TRUE(saw(0, PSN_RESET));
-    posted = {{WM_KEYDOWN, VK_RETURN}};
+    g_posted = {{WM_KEYDOWN, VK_RETURN}};
     EXPECT_EQ(osPropertySheet(&h), 1);
     EXPECT_TRUE(saw(0, PSN_APPLY));
 }
@@ -513,10 +513,10 @@ protected:
     HWND page = nullptr;
 };
 
-WNDPROC buttonProc = nullptr;
+WNDPROC g_buttonProc = nullptr;
 LRESULT wantsArrows(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    LRESULT r = CallWindowProcW(buttonProc, hwnd, msg, wParam, lParam);
+    LRESULT r = CallWindowProcW(g_buttonProc, hwnd, msg, wParam, lParam);
     return msg == WM_GETDLGCODE ? r | DLGC_WANTARROWS : r;
 }
 
@@ -554,7 +554,7 @@ TEST_F(SheetKeyboard, ArrowsMoveWithinAGroupCheckingRadioButtons)
     EXPECT_FALSE(key(WM_KEYDOWN, VK_DOWN));
     EXPECT_FALSE(key(WM_KEYDOWN, VK_LEFT));
     EXPECT_EQ(GetFocus(), edit);
-    buttonProc = reinterpret_cast<WNDPROC>(
+    g_buttonProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(two, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wantsArrows)));
     SetFocus(two);
     EXPECT_FALSE(key(WM_KEYDOWN, VK_DOWN));
@@ -643,7 +643,7 @@ TEST_F(SheetKeyboard, TabSelectsTheTextOfAnEditItReaches)
 TEST_F(PropertySheets, AltAndALetterInTheModalLoopClicksTheButtonOfThatMnemonic)
 {
     // The page template's "&Setup..." button is 101; Escape then cancels.
-    posted = {{WM_SYSKEYDOWN, 'S'}, {WM_SYSKEYUP, 'S'}, {WM_KEYDOWN, VK_ESCAPE}};
+    g_posted = {{WM_SYSKEYDOWN, 'S'}, {WM_SYSKEYUP, 'S'}, {WM_KEYDOWN, VK_ESCAPE}};
     std::vector<PROPSHEETPAGEW> pages{pageDesc(0, u"A")};
     PROPSHEETHEADERW h = header(pages, 0);
     EXPECT_EQ(osPropertySheet(&h), 0);

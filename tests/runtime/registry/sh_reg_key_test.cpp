@@ -13,27 +13,27 @@ namespace {
 // A string object released at the end of the scope.
 class Str {
 public:
-    explicit Str(const WCHAR* text) { shStringCreate(text, &m_s); }
+    explicit Str(const WCHAR* text) { shStringCreate(text, &s_); }
     Str() = default;
     ~Str()
     {
-        if (m_s)
-            m_s->Release();
+        if (s_)
+            s_->Release();
     }
     Str(const Str&) = delete;
     Str& operator=(const Str&) = delete;
-    operator IShString*() const { return m_s; }
-    IShString** out() { return &m_s; }
+    operator IShString*() const { return s_; }
+    IShString** out() { return &s_; }
     std::u16string text() const
     {
         const WCHAR* t = nullptr;
-        if (m_s)
-            m_s->GetText(&t);
+        if (s_)
+            s_->GetText(&t);
         return t ? t : u"";
     }
 
 private:
-    IShString* m_s = nullptr;
+    IShString* s_ = nullptr;
 };
 
 class ShRegKeyTest : public ::testing::Test {

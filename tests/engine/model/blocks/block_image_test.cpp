@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "../model_fixture.h"
-#include "engine/controls/control_record.h"
-#include "engine/model/blocks/block_records.h"
+#include "engine/base/block_records.h"
+#include "engine/base/control_record.h"
+#include "engine/image/report_image.h"
 #include "engine/model/blocks/list_blocks.h"
-#include "engine/storage/report_image.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "../model_fixture.h"
-#include "engine/controls/control_record.h"
-#include "engine/expr/value_cell.h"
-#include "engine/model/blocks/block_records.h"
+#include "engine/base/block_records.h"
+#include "engine/base/control_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/blocks/web_blocks.h"
 

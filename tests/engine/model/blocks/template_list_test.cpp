@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/expr/value_cell.h"
+#include "engine/base/value_cell.h"
 #include "engine/model/blocks/template_list.h"
 
 namespace {

@@ -1,0 +1,218 @@
+// Import of rows against the sqlite3 shell's own CSV import: a CSV file of
+// about 100 MB of the row benchmark's six columns (char(20), number,
+// decimal(2), long, date, datetime) imported into a report, beside the
+// same file given to "sqlite3 :memory:" with ".import --csv" into a table
+// of the same columns, in the same run; and the same rows as a dBASE III
+// file.  Each side's row count and sum of the long column are checked
+// against the file's own.  Set VX_IMPORT_BENCH_MB to use another size.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/item_access.h"
+#include "engine/data/row_buffer.h"
+#include "engine/import/import_file.h"
+#include "platform/base/utf.h"
+
+namespace {
+
+const char16_t* const kTable =
+    u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
+    u"column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
+    u"column=(type=long name=l dbname=\"l\") column=(type=date name=da dbname=\"da\") "
+    u"column=(type=datetime name=dt dbname=\"dt\"))\n";
+
+// The files of one run, written once.
+struct Files {
+    std::string csv;
+    std::string dbf;
+    int64_t rows = 0;
+    int64_t sumOfLongs = 0;
+};
+
+std::string scratch(const char* suffix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vx-import-bench-" +
+        std::to_string(getpid()) + suffix;
+}
+
+void put16(std::string& out, uint32_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+std::string padded(const std::string& text, size_t width, bool right)
+{
+    const std::string fill(width > text.size() ? width - text.size() : 0, ' ');
+    return right ? fill + text : text + fill;
+}
+
+const Files& files()
+{
+    static Files f = [] {
+        Files made;
+        const char* mb = std::getenv("VX_IMPORT_BENCH_MB");
+        const int64_t bytes = (mb ? std::atoll(mb) : 100) * 1000 * 1000;
+        made.csv = scratch(".csv");
+        made.dbf = scratch(".dbf");
+        std::ofstream csv(made.csv, std::ios::binary);
+        // dBASE III: name C 20, number N 15.3, decimal N 12.2, long N 11,
+        // date D, datetime C 19; the record count is written at the end.
+        struct Field {
+            const char* name;
+            char type;
+            int length, decimals;
+        } fields[] = {{"S", 'C', 20, 0}, {"N", 'N', 15, 3}, {"D", 'N', 12, 2}, {"L", 'N', 11, 0},
+            {"DA", 'D', 8, 0}, {"DT", 'C', 19, 0}};
+        std::string header(32, '\0');
+        header[0] = 3;
+        int recordLength = 1;
+        for (const Field& field : fields) {
+            std::string d(32, '\0');
+            std::copy(field.name, field.name + std::strlen(field.name), d.begin());
+            d[11] = field.type;
+            d[16] = static_cast<char>(field.length);
+            d[17] = static_cast<char>(field.decimals);
+            header += d;
+            recordLength += field.length;
+        }
+        header += '\r';
+        std::ofstream dbf(made.dbf, std::ios::binary);
+        dbf << header;
+        int64_t written = 0;
+        std::string line, record;
+        for (int64_t row = 0; written < bytes; ++row) {
+            const int day = static_cast<int>(row % 28) + 1;
+            const int month = static_cast<int>(row % 12) + 1;
+            char name[32], number[32], decimal[32], dayText[16], isoDay[16], stamp[32];
+            std::snprintf(name, sizeof name, "row name %011lld", static_cast<long long>(row));
+            std::snprintf(number, sizeof number, "%lld.125", static_cast<long long>(row % 1000000));
+            std::snprintf(decimal, sizeof decimal, "%lld.25", static_cast<long long>(row % 100000));
+            std::snprintf(isoDay, sizeof isoDay, "2001-%02d-%02d", month, day);
+            std::snprintf(dayText, sizeof dayText, "2001%02d%02d", month, day);
+            std::snprintf(stamp, sizeof stamp, "2001-%02d-%02d 10:20:30", month, day);
+            const std::string longValue = std::to_string(row);
+            line = std::string(name) + "," + number + "," + decimal + "," + longValue + "," +
+                isoDay + "," + stamp + "\r\n";
+            csv << line;
+            written += static_cast<int64_t>(line.size());
+            record = " " + padded(name, 20, false) + padded(number, 15, true) +
+                padded(decimal, 12, true) + padded(longValue, 11, true) + dayText + stamp;
+            dbf << record;
+            ++made.rows;
+            made.sumOfLongs += row;
+        }
+        dbf << '\x1A';
+        dbf.close();
+        // The header's record count, header length and record length.
+        std::string counts;
+        put32(counts, static_cast<uint32_t>(made.rows));
+        put16(counts, static_cast<uint32_t>(header.size()));
+        put16(counts, static_cast<uint32_t>(recordLength));
+        std::fstream patch(made.dbf, std::ios::binary | std::ios::in | std::ios::out);
+        patch.seekp(4);
+        patch.write(counts.data(), static_cast<std::streamsize>(counts.size()));
+        return made;
+    }();
+    return f;
+}
+
+// Imports a file into a fresh report; false (with the state told) when the
+// rows or their sum differ from the file's.
+void importInto(benchmark::State& state, const std::string& path, uint16_t format)
+{
+    const Files& f = files();
+    const std::u16string name = utf8ToUtf16(path);
+    WCHAR error[256] = {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        RFReportRecord* r = rfCompile(kTable, error, nullptr, RF_COMPILE_TRUSTED);
+        RFWindowlessSetup setup{r, nullptr};
+        if (!r || !rfPrepareWindowless(&setup)) {
+            state.SkipWithError("the report does not compile");
+            return;
+        }
+        state.ResumeTiming();
+        const RFImportArgs args{
+            name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | format), 1, 0, 1, 0, 1};
+        const int32_t lines = rfImportFile(r, &args);
+        state.PauseTiming();
+        int64_t sum = 0;
+        const int32_t rows = r->table->primary ? r->table->primary->Count() : 0;
+        for (int32_t row = 0; row < rows; ++row)
+            sum += *static_cast<const int32_t*>(r->table->primary->GetItem(row, 4));
+        if (lines != f.rows || rows != f.rows || sum != f.sumOfLongs)
+            state.SkipWithError("the imported rows differ from the file's");
+        rfDestroyReport(r);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(f.rows);
+    state.SetBytesProcessed(state.iterations() *
+        static_cast<int64_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()));
+}
+
+void BM_ImportCsv(benchmark::State& state) { importInto(state, files().csv, RF_IMPORT_CSV); }
+BENCHMARK(BM_ImportCsv)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDbf(benchmark::State& state) { importInto(state, files().dbf, RF_IMPORT_DBF); }
+BENCHMARK(BM_ImportDbf)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The sqlite3 shell imports the same CSV file into an in-memory table and
+// answers the row count and the sum of the long column.
+void BM_Sqlite3ShellImport(benchmark::State& state)
+{
+    const Files& f = files();
+    const std::string script = scratch(".sql");
+    std::ofstream(script) << "CREATE TABLE t(s TEXT, n REAL, d NUMERIC, l INTEGER, da TEXT, "
+                             "dt TEXT);\n.import --csv '"
+                          << f.csv << "' t\nSELECT count(*) || ' ' || sum(l) FROM t;\n";
+    for (auto _ : state) {
+        std::string answer;
+        FILE* pipe = popen(("sqlite3 :memory: < '" + script + "'").c_str(), "r");
+        if (!pipe) {
+            state.SkipWithError("the sqlite3 shell cannot be started");
+            return;
+        }
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            answer += buffer;
+        if (pclose(pipe) != 0 ||
+            answer != std::to_string(f.rows) + " " + std::to_string(f.sumOfLongs) + "\n") {
+            state.SkipWithError("the sqlite3 shell answered otherwise");
+            return;
+        }
+    }
+    std::remove(script.c_str());
+    state.counters["rows"] = static_cast<double>(f.rows);
+}
+BENCHMARK(BM_Sqlite3ShellImport)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The files go with the process.
+struct Cleanup {
+    ~Cleanup()
+    {
+        std::remove(scratch(".csv").c_str());
+        std::remove(scratch(".dbf").c_str());
+    }
+} g_cleanup;
+
+}  // namespace
+
+BENCHMARK_MAIN();

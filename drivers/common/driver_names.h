@@ -1,0 +1,13 @@
+#pragma once
+// Names in the statements the engine writes: the drivers of this project
+// map a name (request 172) only where it must be quoted to mean what it
+// says, so that plain names keep the database's own case rules.
+
+#include <string>
+
+// The quoted form of a dotted name whose parts are not all plain
+// identifiers (letters, digits and "_", not beginning with a digit, and no
+// reserved word): each such part in double quotes with inner quotes
+// doubled; a part that already begins with a double quote stays.  Empty
+// when every part is plain: the name is used as written.
+std::u16string driverMappedName(std::u16string_view name);

@@ -1,0 +1,276 @@
+// Current cell, row selection and row finding.
+
+#include "engine/api/current_cell.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/api/control_results.h"
+#include "engine/api/host_notify.h"
+#include "engine/api/interface_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
+#include "engine/data/accept_text.h"
+#include "engine/data/group_breaks.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/expr/value_text.h"
+#include "engine/model/report_expressions.h"
+#include "platform/window/paint.h"
+#include "runtime/memory/mem_context.h"
+#include "runtime/strings/context_strings.h"
+
+namespace {
+
+// The selected mark of a row's entry for the report's layout slot.
+constexpr uint8_t kRowSelected = 0x80;
+// The row-indicator kind of a picture of its own.
+constexpr int32_t kIndicatorPicture = 3;
+
+RFLayoutEntry* layoutOf(const RFTableRecord* table, RFRowRecord* row)
+{
+    RFRowTrailer* trailer = row ? row->trailer : nullptr;
+    const int16_t slot = table->layoutSlot;
+    if (!trailer || !trailer->layouts || slot < 0 || slot >= trailer->slots)
+        return nullptr;
+    return trailer->layouts[slot];
+}
+
+bool selected(const RFTableRecord* table, RFRowRecord* row)
+{
+    const RFLayoutEntry* entry = layoutOf(table, row);
+    return entry && (entry->flag & kRowSelected);
+}
+
+int32_t primaryCount(const RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    return table && table->primary ? table->primary->Count() : 0;
+}
+
+}  // namespace
+
+int32_t rfCtlFindRow(RFInterfaceState* state, const WCHAR* expression, int32_t start, int32_t end)
+{
+    RFReportRecord* report = state->record;
+    if (!expression)
+        return RF_CTL_UNUSABLE;
+    if (!state->findText || std::u16string_view(state->findText) != expression) {
+        RFValueCell* cell = rfExprCompileOrWarn(report, expression, RF_KIND_ANY, 1);
+        if (!cell)
+            return RF_CTL_UNUSABLE;
+        WCHAR* text = osStrDup(report->context, expression, nullptr);
+        if (!text) {
+            rfExprFree(report->context, cell);
+            return RF_CTL_BAD_ROW;
+        }
+        if (state->findExpression)
+            rfExprFree(report->context, state->findExpression);
+        if (state->findText)
+            memFree(report->context, state->findText);
+        state->findExpression = cell;
+        state->findText = text;
+    }
+    const int32_t rows = primaryCount(report);
+    if (rows == 0)
+        return 0;
+    start = std::clamp(start, 1, rows);
+    end = std::clamp(end, 1, rows);
+    const int32_t step = start <= end ? 1 : -1;
+    const int32_t saved = report->evaluationRow;
+    int32_t found = 0;
+    for (int32_t row = start;; row += step) {
+        report->evaluationRow = row - 1;
+        const RFCellValue value = rfEvalCellValue(report, state->findExpression);
+        if (value.kind == RF_KIND_BOOLEAN && value.boolean == 1) {
+            found = row;
+            break;
+        }
+        if (row == end)
+            break;
+    }
+    report->evaluationRow = saved;
+    return found;
+}
+
+int32_t rfCtlFindGroupChange(RFReportRecord* report, int32_t row, int32_t level)
+{
+    const int32_t rows = primaryCount(report);
+    row = std::max(row, 1);
+    level = std::max(level, 1);
+    if (!report->groups)
+        return 0;
+    for (int32_t r = row; r <= rows; ++r) {
+        const RFGroupBreakRecord* mark = rfGroupBreakOfRow(report, r - 1);
+        if (mark && mark->beginning && rfGroupLevelOf(report, mark->beginning) + 1 <= level)
+            return r;
+    }
+    return 0;
+}
+
+int32_t rfCtlRecalcGroups(RFReportRecord* report)
+{
+    if (!report->groups)
+        return 0;
+    rfAggrRefreshAll(report);
+    rfGroupsRebuild(report);
+    if (report->window)
+        InvalidateRect(report->window, nullptr, TRUE);
+    return 0;
+}
+
+int32_t rfCtlGetCurrentItemText(RFInterfaceState* state, WCHAR* text, int32_t length)
+{
+    RFReportRecord* report = state->record;
+    if (primaryCount(report) == 0 || state->currentRow < 0 || state->currentColumn == 0)
+        return RF_CTL_WRONG_STATE;
+    RFItemEditState edit{state->currentColumn, state->currentRow, u"", false, {nullptr, 0, true}};
+    WCHAR* shown = rfGetCurrentItemText(report, edit);
+    if (!shown)
+        return RF_CTL_NO_VALUE;
+    const std::u16string value(shown);
+    memFree(report->context, shown);
+    if (!text)
+        return static_cast<int32_t>(value.size());
+    if (length < 1)
+        return RF_CTL_UNUSABLE;
+    const size_t n = std::min(value.size(), static_cast<size_t>(length - 1));
+    std::copy_n(value.data(), n, text);
+    text[n] = 0;
+    return 0;
+}
+
+int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column)
+{
+    if (!row || !column)
+        return RF_CTL_UNUSABLE;
+    const int32_t rows = primaryCount(state->record);
+    if (rows == 0 || state->currentRow < 0)
+        return RF_CTL_WRONG_STATE;
+    *row = std::min(state->currentRow, rows - 1) + 1;
+    *column = state->currentColumn;
+    return 0;
+}
+
+int32_t rfCtlGetCurrentColumn(RFInterfaceState* state)
+{
+    return primaryCount(state->record) > 0 && state->currentRow >= 0 ? state->currentColumn : 0;
+}
+
+void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow, bool notify)
+{
+    (void)oldRow;
+    state->currentRow = newRow;
+    if (HWND window = state->record->window)
+        InvalidateRect(window, nullptr, TRUE);
+    if (notify)
+        rfNotifyRowFocus(state);
+}
+
+int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
+{
+    RFReportRecord* report = state->record;
+    if (report->processing == RF_PROCESSING_CROSSTAB)
+        return RF_CTL_WRONG_STATE;
+    if (row < 1 || row > primaryCount(report))
+        return RF_CTL_BAD_ROW;
+    if (column != 0) {
+        if (!rfTableColumn(report->table, column))
+            return RF_CTL_BAD_COLUMN;
+        state->currentColumn = column;
+    }
+    const int32_t oldRow = state->currentRow;
+    if (row - 1 != oldRow && rfNotifyRowChanging(state, oldRow, row - 1))
+        rfCtlSetCurrentRow(state, row - 1, oldRow, true);
+    return 0;
+}
+
+int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select)
+{
+    const int32_t rows = primaryCount(report);
+    if (row < 0 || row > rows)
+        return RF_CTL_BAD_ROW;
+    RFTableRecord* table = report->table;
+    const int32_t first = row == 0 ? 1 : row;
+    const int32_t last = row == 0 ? rows : row;
+    for (int32_t r = first; r <= last; ++r) {
+        if (RFLayoutEntry* entry = layoutOf(table, table->primary->Row(r - 1))) {
+            if (select)
+                entry->flag |= kRowSelected;
+            else
+                entry->flag &= static_cast<uint8_t>(~kRowSelected);
+        }
+    }
+    if (report->window)
+        InvalidateRect(report->window, nullptr, TRUE);
+    return 0;
+}
+
+int32_t rfCtlIsRowSelected(RFReportRecord* report, int32_t row)
+{
+    if (row < 1 || row > primaryCount(report))
+        return RF_CTL_BAD_ROW;
+    return selected(report->table, report->table->primary->Row(row - 1)) ? 1 : 0;
+}
+
+int32_t rfCtlNextSelectedRowInBuffer(RFReportRecord* report, int32_t row, int32_t buffer)
+{
+    if (report->stateA & RF_A_QUERYMODE)
+        return RF_CTL_UNUSABLE;
+    RFDataBuffer* rows = tblBufferByNumber(report->table, buffer);
+    if (!rows)
+        return buffer >= 0 && buffer <= 2 ? 0 : RF_CTL_UNUSABLE;
+    for (int32_t r = std::max(row, 0) + 1; r <= rows->Count(); ++r)
+        if (selected(report->table, rows->Row(r - 1)))
+            return r;
+    return 0;
+}
+
+int32_t rfCtlModifiedCount(RFReportRecord* report)
+{
+    int32_t count = 0;
+    for (RFDataBuffer* rows :
+        {static_cast<RFDataBuffer*>(report->table ? report->table->primary : nullptr),
+            static_cast<RFDataBuffer*>(report->table ? report->table->filterBuffer : nullptr)}) {
+        for (int32_t r = 0; rows && r < rows->Count(); ++r) {
+            const RFRowRecord* row = rows->Row(r);
+            if (row && row->trailer && (row->trailer->status & RF_ROW_MODIFIED))
+                ++count;
+        }
+    }
+    return count;
+}
+
+int32_t rfCtlDeletedCount(RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    return table && table->deleteBuffer ? table->deleteBuffer->Count() : 0;
+}
+
+int32_t rfCtlSetRowIndicator(
+    RFInterfaceState* state, int32_t kind, int32_t anchor, const WCHAR* picture)
+{
+    RFReportRecord* report = state->record;
+    // A picture of its own is named, never taken from the kind's number.
+    if (kind < 0 || kind > kIndicatorPicture ||
+        (kind == kIndicatorPicture && (!picture || !*picture)))
+        return RF_CTL_UNUSABLE;
+    WCHAR* name = nullptr;
+    if (kind == kIndicatorPicture) {
+        name = osStrDup(report->context, picture, nullptr);
+        if (!name)
+            return RF_CTL_BAD_ROW;
+    }
+    if (state->indicatorPicture)
+        memFree(report->context, state->indicatorPicture);
+    state->indicatorPicture = name;
+    state->indicatorKind = kind;
+    state->indicatorAnchor = anchor;
+    if (report->window)
+        InvalidateRect(report->window, nullptr, TRUE);
+    return 1;
+}

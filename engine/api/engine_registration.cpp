@@ -1,0 +1,69 @@
+#include "engine/api/engine_registration.h"
+
+#include <mutex>
+
+#include "engine/api/interface_state.h"
+#include "engine/api/report_requests.h"
+#include "engine/controls/control_classes.h"
+#include "engine/controls/definition_binding.h"
+#include "engine/files/report_file_compile.h"
+#include "engine/files/report_file_context.h"
+#include "engine/files/report_file_memory.h"
+#include "engine/import/import_registration.h"
+#include "engine/layout/label_style.h"
+#include "engine/layout/report_layout.h"
+#include "engine/library/object_library.h"
+#include "engine/library/picture_entries.h"
+#include "engine/model/band.h"
+#include "engine/model/blocks/property_blocks.h"
+#include "engine/model/data_clause.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/group.h"
+#include "engine/model/report_object.h"
+#include "engine/model/table_section.h"
+#include "engine/model/tree.h"
+#include "engine/paint/paint_registration.h"
+#include "engine/print/print_facet.h"
+#include "engine/sql/sql_services.h"
+#include "engine/window/cell_selection.h"
+
+void rfRegisterDefinitionClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        rfRegisterReportObject();
+        rfRegisterTableSection();
+        rfRegisterDataClauses();
+        rfRegisterBands();
+        rfRegisterGroups();
+        rfRegisterTree();
+        rfRegisterPropertyBlocks();
+        rfRegisterControlClasses();
+        rfRegisterDefinitionBinding();
+        rfRegisterReportStyles();
+        rfRegisterImport();
+        rfRegisterSqlServices();
+        libRegisterPictureEntries();
+        rfRegisterReportRelease(libTableClose);
+        rfRegisterCellSelection();
+        rfRegisterModifyEntry(rfModify);
+        rfRegisterReportRelease(rfReleaseReportFileContext);
+        rfInstallMemoryImageWriter(rfSaveRfrToMemory);
+        rfrInstallCompile([](const WCHAR* source, WCHAR* error, void* host, bool trusted) {
+            return rfCompile(source, error, host, trusted ? RF_COMPILE_TRUSTED : 0);
+        });
+        rfRegisterLayout();
+        rfRegisterPrinting();
+        rfRegisterPainting();
+        rfRegisterInterfaceState();
+    });
+}
+
+namespace {
+
+// Installed before main, so that the folders below find the registration
+// whichever of them a program calls first.
+[[maybe_unused]] const bool g_installed =
+    (rfInstallRegistration(rfRegisterDefinitionClasses), true);
+
+}  // namespace

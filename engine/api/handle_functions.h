@@ -1,0 +1,116 @@
+#pragma once
+// The handle-based functions of the report control: the library's C
+// interface.  Each takes the report window (whose first window word holds
+// the report record) and answers -5 (RF_CTL_UNUSABLE; null for pointers)
+// when the handle names no report; rows and columns count from 1, buffers
+// are 0 primary, 1 delete, 2 filter, and results are those of
+// control_results.h in the low 16 bits.  Each is a thin adapter over one
+// operation of item_operations.h, current_cell.h or data_source.h under
+// the frame's guard (api_guard.h).
+
+#include <cstdint>
+
+#include "engine/api/interface_state.h"
+#include "platform/base/handles.h"
+#include "platform/base/types.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+struct DBITransaction;
+struct MemContext;
+struct RFReportRecord;
+
+// Events (the host's side of the protocol).
+VX_EXPORT intptr_t* rfGetEventArgs(HWND window, RFReportRecord* record);
+VX_EXPORT int32_t rfSetActionCode(HWND window, int32_t code, RFReportRecord* record);
+VX_EXPORT int32_t rfSetEventCallback(RFReportRecord* record, RFEventCallback callback);
+VX_EXPORT int32_t rfSetEventMasks(
+    HWND window, uint32_t mask1, uint32_t mask2, RFReportRecord* record);
+
+// Items.
+VX_EXPORT int32_t rfGetItemDateTime(
+    HWND window, int32_t row, int32_t column, ShDateTime* value, int32_t buffer, int32_t original);
+VX_EXPORT int32_t rfGetItemDecimal(
+    HWND window, int32_t row, int32_t column, ShDecimal* value, int32_t buffer, int32_t original);
+VX_EXPORT int32_t rfGetItemNumber(
+    HWND window, int32_t row, int32_t column, double* value, int32_t buffer, int32_t original);
+VX_EXPORT int32_t rfGetItemLength(
+    HWND window, int32_t row, int32_t column, int32_t buffer, int32_t original);
+VX_EXPORT int32_t rfGetItemStatus(HWND window, int32_t row, int32_t column, int32_t buffer);
+VX_EXPORT int32_t rfGetItemTextAlloc(HWND window, int32_t row, int32_t column, WCHAR** text,
+    int32_t buffer, int32_t original, int32_t length, int32_t* lengthOut, MemContext* context);
+VX_EXPORT int32_t rfHwndGetItemText(HWND window, int32_t row, int32_t column, WCHAR* text,
+    int32_t length, int32_t buffer, int32_t original);
+VX_EXPORT int32_t rfGetItemType(HWND window, int32_t column);
+VX_EXPORT int32_t rfGetColumnType(HWND window, int32_t column);
+VX_EXPORT int32_t rfSetItemDateTime(
+    HWND window, int32_t row, int32_t column, const ShDateTime* value);
+VX_EXPORT int32_t rfSetItemDecimal(
+    HWND window, int32_t row, int32_t column, const ShDecimal* value);
+VX_EXPORT int32_t rfSetItemNumber(HWND window, int32_t row, int32_t column, const double* value);
+VX_EXPORT int32_t rfSetItemLong(HWND window, int32_t row, int32_t column, const int32_t* value);
+VX_EXPORT int32_t rfSetItemReal(HWND window, int32_t row, int32_t column, const float* value);
+VX_EXPORT int32_t rfSetItemString(HWND window, int32_t row, int32_t column, const WCHAR* value);
+VX_EXPORT int32_t rfSetItemULong(HWND window, int32_t row, int32_t column, const uint32_t* value);
+VX_EXPORT int32_t rfSetItemNull(HWND window, int32_t row, int32_t column);
+VX_EXPORT int32_t rfSetItemStatus(
+    HWND window, int32_t row, int32_t column, int32_t status, int32_t buffer);
+
+// Columns.
+VX_EXPORT int32_t rfColumnNumber(HWND window, const WCHAR* name);
+VX_EXPORT int32_t rfGetColumnFormat(HWND window, int32_t column, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfColumnFormatLength(HWND window, int32_t column);
+VX_EXPORT int32_t rfGetColumnValidation(HWND window, int32_t column, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfColumnValidationLength(HWND window, int32_t column);
+VX_EXPORT int32_t rfSetColumnValidation(HWND window, int32_t column, const WCHAR* expression);
+VX_EXPORT int32_t rfGetValueListEntry(
+    HWND window, int32_t column, int32_t entry, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfValueListEntryLength(HWND window, int32_t column, int32_t entry);
+VX_EXPORT int32_t rfSetValueListEntry(
+    HWND window, int32_t column, const WCHAR* text, int32_t entry);
+VX_EXPORT int32_t rfClearColumnValues(HWND window, int32_t column);
+VX_EXPORT int32_t rfCheckExpression(HWND window, const WCHAR* text);
+
+// Rows and the current cell.
+VX_EXPORT int32_t rfGetRowColumn(HWND window, int32_t* row, int32_t* column);
+VX_EXPORT int32_t rfSetRowColumn(HWND window, int32_t row, int32_t column);
+// The current column's number; with `nameFlag`, its name (a text of the
+// report) as the answer, null for none.
+VX_EXPORT intptr_t rfGetCurrentColumn(HWND window, int32_t nameFlag);
+VX_EXPORT int32_t rfFindGroupChange(HWND window, int32_t row, int32_t level);
+VX_EXPORT int32_t rfRecalcGroups(HWND window);
+VX_EXPORT int32_t rfHwndGetCurrentItemText(HWND window, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfCurrentItemTextLength(HWND window);
+// Tab-order comparison of two column controls (null sorts last): -1, 0, 1.
+VX_EXPORT int32_t rfCompareTabEntries(const void* a, const void* b);
+VX_EXPORT int32_t rfNextSelectedRowInBuffer(HWND window, int32_t row, int32_t buffer);
+VX_EXPORT int32_t rfFindRow(HWND window, const WCHAR* expression, int32_t start, int32_t end);
+VX_EXPORT int32_t rfRowIdOf(HWND window, int32_t row, int32_t buffer);
+VX_EXPORT int32_t rfRowOfRowId(HWND window, int32_t rowId, int32_t buffer);
+VX_EXPORT int32_t rfSetNoRedraw(HWND window, int32_t flag);
+VX_EXPORT int32_t rfRetrieve(HWND window);
+
+// The report and its settings.
+VX_EXPORT RFReportRecord* rfReportRecordOf(HWND window);
+VX_EXPORT WCHAR* rfGetMessageText(HWND window);
+VX_EXPORT int32_t rfSetContextOption(HWND window, int32_t value);
+VX_EXPORT int32_t rfSetPictureOption(HWND window, int32_t value);
+
+// The data source.
+VX_EXPORT int32_t rfGetDbError(HWND window, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfDbErrorTextLength(HWND window);
+VX_EXPORT int32_t rfSetTransaction(HWND window, DBITransaction* block);
+VX_EXPORT int32_t rfClearTransaction(HWND window);
+#define RF_CONNECTION_TEXT_FUNCTIONS(n)                                                            \
+    VX_EXPORT int32_t rfGetConnectionText##n(HWND window, WCHAR* text, int32_t length);            \
+    VX_EXPORT int32_t rfConnectionTextLength##n(HWND window);                                      \
+    VX_EXPORT int32_t rfSetConnectionText##n(HWND window, const WCHAR* text);
+RF_CONNECTION_TEXT_FUNCTIONS(1)
+RF_CONNECTION_TEXT_FUNCTIONS(2)
+RF_CONNECTION_TEXT_FUNCTIONS(3)
+RF_CONNECTION_TEXT_FUNCTIONS(4)
+RF_CONNECTION_TEXT_FUNCTIONS(5)
+RF_CONNECTION_TEXT_FUNCTIONS(6)
+RF_CONNECTION_TEXT_FUNCTIONS(7)
+RF_CONNECTION_TEXT_FUNCTIONS(8)
+#undef RF_CONNECTION_TEXT_FUNCTIONS

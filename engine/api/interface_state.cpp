@@ -1,0 +1,114 @@
+// The control interface's state per report, and the watches that learn of
+// a report destroyed during an event.
+
+#include "engine/api/interface_state.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "engine/api/host_notify.h"
+#include "engine/base/report_record.h"
+#include "engine/model/definition_classes.h"
+#include "engine/model/report_object.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+std::mutex g_statesLock;
+std::unordered_map<const RFReportRecord*, RFInterfaceState*> g_states;
+// Raised whenever a report is forgotten: a thread's last answer stays good
+// while the count has not moved, so a host's loop of calls on one report
+// looks its state up once.
+std::atomic<uint64_t> g_forgotten{0};
+struct LastAnswer {
+    const RFReportRecord* record = nullptr;
+    RFInterfaceState* state = nullptr;
+    uint64_t forgotten = 0;
+};
+thread_local LastAnswer g_last;
+thread_local RFReportWatch* g_innermostWatch = nullptr;
+
+void forget(RFReportRecord* record)
+{
+    RFReportWatch::ReportDestroyed(record);
+    std::lock_guard<std::mutex> lock(g_statesLock);
+    auto found = g_states.find(record);
+    if (found == g_states.end())
+        return;
+    // The port is the report object's receiver only while the state lives.
+    if (record->object && record->object->HostEvents() == found->second->port)
+        record->object->SetHostEvents(nullptr);
+    g_states.erase(found);
+    g_forgotten.fetch_add(1, std::memory_order_release);
+}
+
+}  // namespace
+
+RFInterfaceState* rfInterfaceState(const RFReportRecord* record)
+{
+    const uint64_t forgotten = g_forgotten.load(std::memory_order_acquire);
+    if (record && g_last.record == record && g_last.forgotten == forgotten)
+        return g_last.state;
+    std::lock_guard<std::mutex> lock(g_statesLock);
+    auto found = g_states.find(record);
+    if (found == g_states.end())
+        return nullptr;
+    g_last = {record, found->second, forgotten};
+    return found->second;
+}
+
+RFInterfaceState* rfControlAttach(RFReportRecord* record)
+{
+    if (!record || std::memcmp(record->signature, "vrf", 4) != 0 || !record->context)
+        return nullptr;
+    if (RFInterfaceState* known = rfInterfaceState(record))
+        return known;
+    void* block = memAlloc(record->context, sizeof(RFInterfaceState), nullptr);
+    if (!block)
+        return nullptr;
+    std::memset(block, 0, sizeof(RFInterfaceState));
+    auto* state = static_cast<RFInterfaceState*>(block);
+    state->record = record;
+    state->eventMask1 = state->eventMask2 = ~0u;
+    state->currentRow = RF_NO_ROW;
+    state->indicatorAnchor = -1;
+    state->hostObject = record->host;
+    state->port = rfNewEventPort(state);
+    if (!state->port) {
+        memFree(record->context, block);
+        return nullptr;
+    }
+    if (record->object)
+        record->object->SetHostEvents(state->port);
+    std::lock_guard<std::mutex> lock(g_statesLock);
+    g_states.emplace(record, state);
+    return state;
+}
+
+RFReportWatch::RFReportWatch(const RFReportRecord* record, bool trapped)
+    : record_(record), trapped_(trapped), outer_(g_innermostWatch)
+{
+    g_innermostWatch = this;
+}
+
+RFReportWatch::~RFReportWatch() { g_innermostWatch = outer_; }
+
+bool RFReportWatch::Trapped(const RFReportRecord* record)
+{
+    for (const RFReportWatch* w = g_innermostWatch; w; w = w->outer_)
+        if (w->record_ == record && w->trapped_)
+            return true;
+    return false;
+}
+
+void RFReportWatch::ReportDestroyed(const RFReportRecord* record)
+{
+    for (RFReportWatch* w = g_innermostWatch; w; w = w->outer_)
+        if (w->record_ == record)
+            w->alive_ = false;
+}
+
+void rfRegisterInterfaceState() { rfRegisterReportRelease(forget); }

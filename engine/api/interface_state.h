@@ -1,0 +1,100 @@
+#pragma once
+// What the control interface keeps for each report it serves: the event
+// block that the host reads and answers (arguments, pending text, action
+// code, masks, callback), the current cell, the cached find-row
+// expression, the row indicator and the few switches the handle-based
+// functions set.  The state lives in the report's memory context; the
+// control interface knows a report exactly while it has a state, so a
+// handle or record of a destroyed report is refused instead of read.
+
+#include <cstdint>
+
+#include "platform/base/handles.h"
+#include "platform/base/types.h"
+
+class RFHostEvents;
+struct RFReportRecord;
+struct RFValueCell;
+
+// The callback a host installs for the report's events: (report window,
+// message 0x111, command word, report window, host object); its answer is
+// not read (the host answers through the action code).
+using RFEventCallback = intptr_t (*)(
+    HWND window, uint32_t message, uintptr_t command, HWND from, void* host);
+
+inline constexpr int32_t RF_EVENT_ARG_WORDS = 6;
+// "No current row".
+inline constexpr int32_t RF_NO_ROW = -1;
+
+struct RFInterfaceState {
+    RFReportRecord* record;
+    RFHostEvents* port;  // the receiver installed on the report object
+    // The event being sent: argument words 1 to 6 (texts as pointers), the
+    // text made for it, and the host's answer.
+    intptr_t eventArgs[RF_EVENT_ARG_WORDS];
+    WCHAR* pendingText;
+    int32_t actionCode;
+    uint32_t eventMask1;
+    uint32_t eventMask2;
+    RFEventCallback callback;
+    void* hostObject;
+    // The row (from 0, RF_NO_ROW for none) and column (from 1, 0 for none)
+    // of the current cell.
+    int32_t currentRow;
+    int32_t currentColumn;
+    bool rowFocusRunning;  // event 2048 is being handled
+    int16_t noRedraw;
+    // The find-row expression kept with its text.
+    WCHAR* findText;
+    RFValueCell* findExpression;
+    // The row indicator: kind (0 none, 1 focus rectangle, 2 the built-in
+    // picture, else a picture of its own), anchor control (-1 none) and
+    // the picture's name.
+    int32_t indicatorKind;
+    int32_t indicatorAnchor;
+    WCHAR* indicatorPicture;
+    // The word the picture loaders receive.
+    int32_t pictureOption;
+};
+
+// The state of a report the control interface serves; null for any other
+// pointer, a destroyed report's included.
+RFInterfaceState* rfInterfaceState(const RFReportRecord* record);
+// Makes a ready report known to the control interface: its state is made
+// once (both event masks all ones, no current cell) and its event port
+// installed as the report object's event receiver.  Null when the record
+// is no report or memory runs out.
+RFInterfaceState* rfControlAttach(RFReportRecord* record);
+
+// Watches a report for the time of an event or an operation: Alive()
+// turns false when the report is destroyed meanwhile.  A trapped watch
+// stands for an operation that catches RFReportGone.
+class RFReportWatch {
+public:
+    RFReportWatch(const RFReportRecord* record, bool trapped);
+    ~RFReportWatch();
+    RFReportWatch(const RFReportWatch&) = delete;
+    RFReportWatch& operator=(const RFReportWatch&) = delete;
+
+    bool Alive() const { return alive_; }
+    // Whether an operation under way on this thread traps for the report.
+    static bool Trapped(const RFReportRecord* record);
+    // Marks every watch of the report dead.
+    static void ReportDestroyed(const RFReportRecord* record);
+
+private:
+    const RFReportRecord* record_;
+    bool trapped_;
+    bool alive_ = true;
+    RFReportWatch* outer_;
+};
+
+// Thrown when a report died during an event that an operation with a trap
+// had sent; the operation answers RF_CTL_BAD_ROW and reads nothing of the
+// report.
+struct RFReportGone {
+    int32_t event;
+};
+
+// Installs the release step that forgets a destroyed report.
+void rfRegisterInterfaceState();

@@ -1,0 +1,19 @@
+#include "engine/base/report_calls.h"
+
+namespace {
+
+RFReportCalls g_calls = {
+    .hostEvents = [](RFReportRecord*) -> RFHostEvents* { return nullptr; },
+    .crosstabValueColumn = [](RFReportRecord*, int32_t, int16_t) { return false; },
+    .crosstabHeaderMatches = [](RFReportRecord*, int32_t, int16_t, const WCHAR*) { return false; },
+    .hasHostFunctions = [](RFReportRecord*) { return false; },
+    .callHostFunction = [](RFReportRecord*, const WCHAR*, int16_t, const int16_t*, void* const*,
+                            intptr_t, intptr_t) -> int32_t { return 0; },
+    .groupsRebuilt = [](RFReportRecord*) {},
+};
+
+}  // namespace
+
+void rfSetReportCalls(const RFReportCalls& calls) { g_calls = calls; }
+
+const RFReportCalls& rfReportCalls() { return g_calls; }

@@ -1,0 +1,37 @@
+#pragma once
+// What the folders below the definition model ask of a report's object
+// (RFReportflow): the receiver of its item events, what a crosstab says of
+// its columns, the host's function calls, and the reset of a tree that
+// presents the groups.  The definition model installs the answers
+// (rfRegisterReportObject); the callers ask only for a report that has an
+// object.  Until the answers are installed each one answers as a report
+// without the service.
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+class RFHostEvents;
+struct RFReportRecord;
+
+struct RFReportCalls {
+    // The receiver of the report's item events; null for none.
+    RFHostEvents* (*hostEvents)(RFReportRecord* report);
+    // Whether column `column` (from 1) holds crosstab value `n`; whether the
+    // column's header values, joined from the outermost level down to level
+    // `m`, equal `text` exactly.  A report that is no crosstab answers no.
+    bool (*crosstabValueColumn)(RFReportRecord* report, int32_t column, int16_t n);
+    bool (*crosstabHeaderMatches)(
+        RFReportRecord* report, int32_t column, int16_t m, const WCHAR* text);
+    // Whether the host gave the report a function-call callback, and the
+    // answer of a call through it (0 without one).
+    bool (*hasHostFunctions)(RFReportRecord* report);
+    int32_t (*callHostFunction)(RFReportRecord* report, const WCHAR* name, int16_t count,
+        const int16_t* types, void* const* values, intptr_t first, intptr_t second);
+    // The group breaks were built again: a tree that presents the groups
+    // frees its nodes, to make them again from the new breaks.
+    void (*groupsRebuilt)(RFReportRecord* report);
+};
+
+void rfSetReportCalls(const RFReportCalls& calls);
+const RFReportCalls& rfReportCalls();

@@ -1,0 +1,336 @@
+// Group breaks, group aggregates along them, and the group sort.
+
+#include "engine/data/group_breaks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/group_record.h"
+#include "engine/base/report_calls.h"
+#include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/eval_support.h"
+#include "engine/expr/number_argument.h"
+#include "engine/expr/sort_keys.h"
+#include "engine/expr/typed_compare.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
+{
+    return rfAggrRowEntry(report->table, row, 0);
+}
+
+// The row's record, made with its level arrays when it has none.
+RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels)
+{
+    RFLayoutEntry* entry = entryOf(report, row);
+    if (!entry)
+        return nullptr;
+    if (entry->groupBreak)
+        return static_cast<RFGroupBreakRecord*>(entry->groupBreak);
+    MemContext* memory = report->context;
+    auto* record =
+        static_cast<RFGroupBreakRecord*>(memAlloc(memory, sizeof(RFGroupBreakRecord), nullptr));
+    if (!record)
+        return nullptr;
+    std::memset(record, 0, sizeof *record);
+    if (levels > 0) {
+        const size_t bytes = sizeof(int32_t) * static_cast<size_t>(levels);
+        record->beginLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
+        record->endLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
+        if (!record->beginLevels || !record->endLevels) {
+            rfGroupBreakRecordFree(memory, record);
+            return nullptr;
+        }
+        std::memset(record->beginLevels, 0, bytes);
+        std::memset(record->endLevels, 0, bytes);
+    }
+    entry->groupBreak = record;
+    return record;
+}
+
+void dropRecord(RFReportRecord* report, int32_t row)
+{
+    if (RFLayoutEntry* entry = entryOf(report, row)) {
+        rfGroupBreakRecordFree(
+            report->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        entry->groupBreak = nullptr;
+    }
+}
+
+RFGroupRecord* groupAt(RFReportRecord* report, int32_t level)
+{
+    RFGroupRecord* g = report->groups;
+    for (int32_t i = 0; g && i < level; ++i)
+        g = g->next;
+    return g;
+}
+
+int32_t primaryCount(const RFReportRecord* report)
+{
+    return report->table && report->table->primary ? report->table->primary->Count() : 0;
+}
+
+bool sortAsked(const RFReportRecord* report)
+{
+    for (const RFGroupRecord* g = report->groups; g; g = g->next) {
+        if (g->sort && g->sort->count > 0)
+            return true;
+    }
+    return false;
+}
+
+// The outermost level whose break keys differ between row and row - 1, or -1.
+int32_t breakingLevel(RFReportRecord* report, RFEvalContext* context, int32_t row)
+{
+    int32_t level = 0;
+    for (const RFGroupRecord* g = report->groups; g; g = g->next, ++level) {
+        for (int16_t k = 0; k < g->keyCount; ++k) {
+            if (g->keys && g->keys[k] && rfGroupBreakTest(row, g->keys[k], context, row - 1))
+                return level;
+        }
+    }
+    return -1;
+}
+
+void freeGroupTreeNodes(RFReportRecord* report)
+{
+    if (report->object)
+        rfReportCalls().groupsRebuilt(report);
+}
+
+}  // namespace
+
+void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record)
+{
+    if (!record)
+        return;
+    memFree(memory, record->beginLevels);
+    memFree(memory, record->endLevels);
+    memFree(memory, record);
+}
+
+RFGroupBreakRecord* rfGroupBreakOfRow(RFReportRecord* report, int32_t row)
+{
+    RFLayoutEntry* entry = report ? entryOf(report, row) : nullptr;
+    return entry ? static_cast<RFGroupBreakRecord*>(entry->groupBreak) : nullptr;
+}
+
+int16_t rfGroupLevelOf(const RFReportRecord* report, const RFGroupRecord* group)
+{
+    int16_t level = 0;
+    for (const RFGroupRecord* g = report->groups; g; g = g->next, ++level) {
+        if (g == group)
+            return level;
+    }
+    return -1;
+}
+
+int16_t rfGroupBreakTest(
+    int32_t row, const RFValueCell* cell, RFEvalContext* context, int32_t previousRow)
+{
+    // The expression itself, so that a null is seen as null rather than as
+    // the cell's default.
+    const RFExprNode* node = cell->expression ? cell->expression : cell;
+    context->row = row;
+    switch (cell->kind) {
+    case RFK_CELL_REAL: {
+        const RFNumberArgument argument(context, node);
+        const double a = argument.at(rfEvalRow(context, row));
+        context->row = previousRow;
+        const double b = argument.at(rfEvalRow(context, previousRow));
+        return rfCompareNumber(a, b) != 0;
+    }
+    case RFK_CELL_BOOLEAN: {
+        const int16_t a = rfExprEvalBool(node, context);
+        context->row = previousRow;
+        const int16_t b = rfExprEvalBool(node, context);
+        return rfCompareCode(a, b) != 0;
+    }
+    case RFK_CELL_STRING:
+    case RFK_CELL_FORMAT: {
+        RFExprString* a = rfExprEvalString(node, context);
+        context->row = previousRow;
+        RFExprString* b = rfExprEvalString(node, context);
+        const int16_t order = rfCompareString(a, b);
+        rfEvalRelease(context, a);
+        rfEvalRelease(context, b);
+        return order != 0;
+    }
+    case RFK_CELL_DATE:
+    case RFK_CELL_TIME:
+    case RFK_CELL_DATETIME: {
+        ShDateTime a, b;
+        rfExprEvalDateTime(&a, node, context);
+        context->row = previousRow;
+        rfExprEvalDateTime(&b, node, context);
+        if (cell->kind == RFK_CELL_DATE)
+            return rfCompareDate(a, b) != 0;
+        if (cell->kind == RFK_CELL_TIME)
+            return rfCompareTime(a, b) != 0;
+        return rfCompareDateTime(a, b) != 0;
+    }
+    case RFK_CELL_DECIMAL: {
+        ShDecimal a, b;
+        rfExprEvalDecimal(&a, node, context);
+        context->row = previousRow;
+        rfExprEvalDecimal(&b, node, context);
+        return rfCompareDecimal(a, b) != 0;
+    }
+    case RFK_CELL_LONG:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void rfGroupsBuild(RFReportRecord* report, bool allowSort)
+{
+    if (!report || !report->groups)
+        return;
+    const int32_t rows = primaryCount(report);
+    if (rows == 0)
+        return;
+    const int32_t levels = rfGroupCount(report);
+    RFEvalContext context{};
+    context.report = report;
+    context.table = report->table;
+    context.memory = report->context;
+    context.subPool = report->subPool;
+
+    // Row 0 begins the outermost group; its record is made again so that no
+    // ending group of an earlier build stays on it.
+    dropRecord(report, 0);
+    if (RFGroupBreakRecord* first = recordOf(report, 0, levels))
+        first->beginning = report->groups;
+    rfAggrSetGroupStart(report, 0, 0);
+    bool changed = false;
+    for (int32_t r = 1; r < rows; ++r) {
+        RFGroupBreakRecord* old = rfGroupBreakOfRow(report, r);
+        RFGroupRecord* oldBeginning = old ? old->beginning : nullptr;
+        dropRecord(report, r);
+        const int32_t level = breakingLevel(report, &context, r);
+        RFGroupRecord* beginning = nullptr;
+        if (level >= 0) {
+            beginning = groupAt(report, level);
+            if (RFGroupBreakRecord* previous = recordOf(report, r - 1, levels))
+                previous->ending = beginning;
+            rfAggrRecalcGroupLevels(report, static_cast<int16_t>(level), r);
+            if (RFGroupBreakRecord* record = recordOf(report, r, levels))
+                record->beginning = beginning;
+            rfAggrSetGroupStart(report, static_cast<int16_t>(level), r);
+        }
+        if (beginning != oldBeginning)
+            changed = true;
+    }
+    if (RFGroupBreakRecord* last = recordOf(report, rows - 1, levels))
+        last->ending = report->groups;
+    rfAggrRecalcGroupLevels(report, 0, rows);
+    if (allowSort && sortAsked(report))
+        tblGroupSort(report);
+    // A tree over the groups is made again from the new breaks.
+    const bool nestedChild =
+        (report->reportFlags & RF_REPORT_CHILD) != 0 || (report->stateB & RF_B_NESTED) != 0;
+    if (changed && !nestedChild)
+        freeGroupTreeNodes(report);
+}
+
+void rfGroupsRebuild(RFReportRecord* report) { rfGroupsBuild(report, true); }
+
+void tblGroupSort(RFReportRecord* report)
+{
+    if (!report || !report->groups || !report->table || !report->table->primary)
+        return;
+    RFDataBuffer* primary = report->table->primary;
+    const int32_t rows = primary->Count();
+    const int32_t levels = rfGroupCount(report);
+    if (rows < 2 || levels == 0)
+        return;
+    // Per row: its position, then the row at which its group of each level
+    // begins, so that rows of one group compare without evaluating a key.
+    std::vector<int32_t> starts(static_cast<size_t>(rows) * static_cast<size_t>(levels));
+    std::vector<int32_t> current(static_cast<size_t>(levels), 0);
+    for (int32_t i = 0; i < rows; ++i) {
+        const RFGroupBreakRecord* record = rfGroupBreakOfRow(report, i);
+        const int16_t from = record && record->beginning ? rfGroupLevelOf(report, record->beginning)
+                                                         : static_cast<int16_t>(levels);
+        for (int32_t l = from < 0 ? levels : from; l < levels; ++l)
+            current[static_cast<size_t>(l)] = i;
+        std::copy(current.begin(), current.end(),
+            starts.begin() + static_cast<std::ptrdiff_t>(i) * levels);
+    }
+    std::vector<const RFGroupRecord*> groups;
+    for (const RFGroupRecord* g = report->groups; g; g = g->next)
+        groups.push_back(g);
+
+    RFEvalContext context{};
+    context.report = report;
+    context.table = report->table;
+    context.memory = report->context;
+    context.subPool = report->subPool;
+    // Groups compare by their keys evaluated at the rows where they begin;
+    // the buffer stays as it is while the order is found, so relative row
+    // references read the real neighbouring rows.
+    auto compareGroups = [&](const RFGroupRecord* g, int32_t a, int32_t b) {
+        const RFSortSpec* sort = g->sort;
+        for (int16_t k = 0; sort && k < sort->count; ++k) {
+            int32_t nullSeen = 0;
+            RFRowCompareArgs args{};
+            args.context = &context;
+            args.key = sort->keys[k].cell;
+            args.indexA = a;
+            args.indexB = b;
+            args.nullSeen = &nullSeen;
+            args.exact = sort->keys[k].descending >= 2;
+            int32_t order = rfExprCompareRows(&args);
+            const uint8_t direction = sort->keys[k].descending;
+            if (order != 0 && (direction == 1 || direction == 3) && !nullSeen)
+                order = -order;
+            if (order != 0)
+                return order;
+        }
+        return a < b ? -1 : a > b ? 1 : 0;
+    };
+    // The rank of every group among the groups of its level, found once per
+    // group rather than at every comparison of two rows.
+    std::vector<int32_t> rank(static_cast<size_t>(rows) * static_cast<size_t>(levels), 0);
+    for (int32_t l = 0; l < levels; ++l) {
+        std::vector<int32_t> heads;
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t head = starts[static_cast<size_t>(i) * levels + l];
+            if (heads.empty() || heads.back() != head)
+                heads.push_back(head);
+        }
+        const RFGroupRecord* g = groups[static_cast<size_t>(l)];
+        std::stable_sort(heads.begin(), heads.end(),
+            [&](int32_t a, int32_t b) { return compareGroups(g, a, b) < 0; });
+        for (size_t i = 0; i < heads.size(); ++i)
+            rank[static_cast<size_t>(heads[i]) * levels + l] = static_cast<int32_t>(i);
+    }
+    std::vector<int32_t> order(static_cast<size_t>(rows));
+    for (int32_t i = 0; i < rows; ++i)
+        order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const int32_t* ka = &starts[static_cast<size_t>(a) * levels];
+        const int32_t* kb = &starts[static_cast<size_t>(b) * levels];
+        for (int32_t l = 0; l < levels; ++l) {
+            const int32_t ra = rank[static_cast<size_t>(ka[l]) * levels + l];
+            const int32_t rb = rank[static_cast<size_t>(kb[l]) * levels + l];
+            if (ra != rb)
+                return ra < rb;
+        }
+        return a < b;
+    });
+    std::vector<RFRowRecord*> sorted(static_cast<size_t>(rows));
+    for (int32_t i = 0; i < rows; ++i)
+        sorted[static_cast<size_t>(i)] = primary->Rows()[order[static_cast<size_t>(i)]];
+    std::copy(sorted.begin(), sorted.end(), primary->Rows());
+    rfGroupsBuild(report, false);
+}

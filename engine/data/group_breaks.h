@@ -1,0 +1,48 @@
+#pragma once
+// Group breaks: where the groups of every level begin and end among the rows
+// of the primary buffer, recorded in the rows' layout entries; the group
+// aggregates computed at each break; and the group sort, which reorders
+// whole groups by their sort keys.
+
+#include <cstdint>
+
+struct RFReportRecord;
+struct RFGroupRecord;
+struct RFValueCell;
+struct RFEvalContext;
+struct MemContext;
+
+// Hung in a row's layout entry where a group begins or ends (the first and
+// the last row always have one).  The layout pass writes where the row's
+// group headers and trailers start and their heights by level (report
+// units).
+struct RFGroupBreakRecord {
+    RFGroupRecord* beginning;  // the outermost group beginning here, or null
+    int32_t headerY;           // pixels: where the headers that open at the row start
+    int32_t headerTotal;       // the header heights of every group at the row
+    int32_t* beginLevels;      // one zero-filled slot per level: header heights
+    RFGroupRecord* ending;     // the outermost group ending here, or null
+    int32_t trailerY;          // pixels: where the trailers after the row start
+    int32_t* endLevels;        // trailer heights by level
+};
+
+// Frees a record with its two level arrays (null is ignored).
+void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record);
+// The break record of a row of the primary buffer, or null.
+RFGroupBreakRecord* rfGroupBreakOfRow(RFReportRecord* report, int32_t row);
+// The 0-based level of a group record, or -1.
+int16_t rfGroupLevelOf(const RFReportRecord* report, const RFGroupRecord* group);
+
+// Non-zero when the break cell's value differs between the row and the
+// previous row.  Two nulls are equal; a null and a value differ.
+int16_t rfGroupBreakTest(
+    int32_t row, const RFValueCell* cell, RFEvalContext* context, int32_t previousRow);
+
+// Finds the breaks of every row, computes the group aggregates and, when
+// `allowSort` is set and a group has sort keys, sorts the groups.
+void rfGroupsBuild(RFReportRecord* report, bool allowSort);
+void rfGroupsRebuild(RFReportRecord* report);
+
+// Reorders the rows of the primary buffer group by group, then builds the
+// breaks again without sorting.
+void tblGroupSort(RFReportRecord* report);

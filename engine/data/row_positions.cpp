@@ -1,0 +1,205 @@
+#include "engine/data/row_positions.h"
+
+#include <algorithm>
+
+#include "engine/base/band_record.h"
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/group_breaks.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/window_coords.h"
+
+namespace {
+
+int32_t countOf(const RFReportRecord* report)
+{
+    return report && report->table && report->table->primary ? report->table->primary->Count() : 0;
+}
+
+const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
+{
+    RFTableRecord* table = report->table;
+    RFRowRecord* record = table->primary->Row(row);
+    RFRowTrailer* t = record ? record->trailer : nullptr;
+    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
+        return nullptr;
+    return t->layouts[table->layoutSlot];
+}
+
+int32_t yOf(RFReportRecord* report, int32_t row)
+{
+    const RFLayoutEntry* e = entryOf(report, row);
+    return e ? e->y : 0;
+}
+
+int32_t heightOf(RFReportRecord* report, int32_t row)
+{
+    const RFLayoutEntry* e = entryOf(report, row);
+    return e ? e->height : 0;
+}
+
+int32_t detailPixels(const RFReportRecord* report)
+{
+    return report->detail ? rfUnitsToPixelsY(rfReportUnitScale(report), report->detail->height) : 0;
+}
+
+// Rows whose heights are their own: an autosizing detail band, rows of
+// their own heights, or a tree (whose collapsed rows have none).
+bool varyingHeights(const RFReportRecord* report)
+{
+    return (report->detail && report->detail->autosize) ||
+        (report->stateB & RF_B_OWN_ROW_HEIGHTS) || report->tree;
+}
+
+int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+
+}  // namespace
+
+int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position)
+{
+    const int32_t count = countOf(report);
+    if (count == 0 || row < 0 || row >= count)
+        return -1;
+    const int32_t y = yOf(report, row);
+    RFRowPosition p{row, y, row, row, -1, -1, 0, 0, 0, y};
+    while (p.firstInLine > 0 && yOf(report, p.firstInLine - 1) == y)
+        --p.firstInLine;
+    while (p.lastInLine + 1 < count && yOf(report, p.lastInLine + 1) == y)
+        ++p.lastInLine;
+    for (int32_t r = p.firstInLine; r <= p.lastInLine; ++r) {
+        if (heightOf(report, r) > 0) {
+            if (p.firstShown < 0)
+                p.firstShown = r;
+            p.lastShown = r;
+        }
+    }
+    const RFLayoutEntry* first = entryOf(report, p.firstInLine);
+    const RFLayoutEntry* previous =
+        p.firstInLine > 0 ? entryOf(report, p.firstInLine - 1) : nullptr;
+    p.pageChange = first && previous && first->page != previous->page ? 1 : 0;
+    if (report->groups) {
+        auto* br = first ? static_cast<const RFGroupBreakRecord*>(first->groupBreak) : nullptr;
+        if (br && br->beginning) {
+            p.groupBreak = 1;
+            p.answeredY = br->headerY;
+        } else if (p.pageChange && !report->tree) {
+            p.answeredY =
+                y - rfUnitsToPixelsY(rfReportUnitScale(report), report->groupHeadersHeight);
+        }
+        p.above = p.answeredY < y ? 1 : 0;
+    }
+    if (position)
+        *position = p;
+    return report->groups || position ? p.answeredY : y;
+}
+
+int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
+{
+    const int32_t count = countOf(report);
+    if (count == 0)
+        return -1;
+    y = std::max(y, 0);
+    int32_t low = 0, high = count - 1, found = 0;
+    while (low <= high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (yOf(report, middle) <= y) {
+            found = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    RFRowPosition p;
+    rfGetRowPosition(report, found, &p);
+    return p.firstShown > p.firstInLine ? p.firstShown : p.firstInLine;
+}
+
+int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
+{
+    const int32_t count = countOf(report);
+    y = std::max(y, 0);
+    int32_t low = 0, high = count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (yOf(report, middle) > y)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void rfComputeVisibleRows(RFReportRecord* report)
+{
+    RFOutputState* output = report ? report->output : nullptr;
+    if (!output)
+        return;
+    const int32_t count = countOf(report);
+    if (count == 0) {
+        output->firstVisibleRow = output->lastVisibleRow = -1;
+        return;
+    }
+    if (report->stateB & RF_B_NESTED)
+        return;
+    const int32_t scroll = report->vScrollPosition;
+    const int32_t view = output->detailAreaHeight;
+    const int32_t perLine = std::max(report->rowsPerDetail, 1);
+    const int32_t detail = detailPixels(report);
+    // Offsets and heights can each be near the int limit; sums of them are taken wide.
+    const int64_t viewBottom = int64_t{scroll} + view;
+    int32_t first = rfFindRowAtY(report, scroll);
+    int32_t last;
+    if (first >= count) {
+        first = last = count - 1;
+    } else if (detail == 0 || (report->stateB & RF_B_OWN_ROW_HEIGHTS)) {
+        last = count - 1;
+    } else if (report->tree) {
+        const auto below = static_cast<int32_t>(std::min<int64_t>(viewBottom, INT32_MAX));
+        last = std::clamp(rfFindRowAfterY(report, below) - 1, 0, count - 1);
+    } else {
+        last =
+            std::min<int64_t>(static_cast<int64_t>(view) / detail * perLine + first + 1, count - 1);
+    }
+    const bool varying = varyingHeights(report);
+    while (last > first) {
+        const int64_t bottom =
+            int64_t{yOf(report, last)} + (varying ? heightOf(report, last) : detail);
+        if (bottom <= viewBottom || last - perLine < first)
+            break;
+        --last;
+    }
+    output->firstVisibleRow = first;
+    output->lastVisibleRow = last;
+}
+
+int32_t rfGetRowRect(RFReportRecord* report, RECT* rect, int32_t row)
+{
+    const int32_t count = countOf(report);
+    const RFOutputState* output = report ? report->output : nullptr;
+    if (!output || row < 0 || row >= count)
+        return 0;
+    RFRowPosition p;
+    rfGetRowPosition(report, row, &p);
+    const int32_t lineRow = report->rowsPerDetail > 1 ? p.firstInLine : row;
+    if (lineRow < output->firstVisibleRow || lineRow > output->lastVisibleRow + 1)
+        return 0;
+    const RFLayoutEntry* e = entryOf(report, row);
+    int32_t height = detailPixels(report);
+    if (varyingHeights(report) && e) {
+        height = e->height;
+        if (p.lastInLine + 1 < count) {
+            const RFLayoutEntry* next = entryOf(report, p.lastInLine + 1);
+            if (next && next->page == e->page && next->y < e->y + height)
+                height = next->y - e->y;
+        }
+    }
+    const int32_t top = rfToWindowY(report, report->detail, p.y, false);
+    rect->left = clamp16(rfToWindowX(report, 0, 0, false));
+    rect->top = clamp16(top);
+    rect->right = clamp16(output->clientWidth);
+    rect->bottom = clamp16(static_cast<int64_t>(top) + height);
+    return 1;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Questions about the rows of a report's table: whether it filters, how many
+// rows its filter and delete buffers hold, and whether a row number lies
+// within its primary buffer.
+
+#include <cstdint>
+
+struct RFTableRecord;
+
+// Whether the table has a filter buffer with a filter expression.
+bool tblHasFilter(const RFTableRecord* table);
+// Rows of the filter and of the delete buffer (0 without the buffer).
+int32_t tblFilteredCount(const RFTableRecord* table);
+int32_t tblDeletedCount(const RFTableRecord* table);
+// Whether a 0-based row lies within the primary buffer, and the opposite.
+bool tblRowValid(const RFTableRecord* table, int32_t row);
+bool tblRowInvalid(const RFTableRecord* table, int32_t row);

@@ -1,0 +1,127 @@
+#include "engine/database/sql_literals.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/table_record.h"
+#include "engine/database/requests.h"
+#include "platform/base/wide_string.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+std::u16string ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// The shortest text that reads back as the same double.
+std::u16string exactNumber(double value)
+{
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ascii(std::string(text, ec == std::errc() ? end : text));
+}
+
+}  // namespace
+
+void rfSqlQuoted(std::u16string& out, const char16_t* text)
+{
+    out += u'\'';
+    for (const char16_t* c = text; *c; ++c) {
+        out += *c;
+        if (*c == u'\'')
+            out += u'\'';
+    }
+    out += u'\'';
+}
+
+int32_t rfSqlValueLiteral(DBITransaction* block, const RFColumnDef& def, const void* value,
+    bool decimalConversion, const std::u16string& name, std::u16string& out)
+{
+    switch (def.type) {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP: {
+        const auto* text = static_cast<const char16_t*>(value);
+        if (!(def.flags & RF_COL_BINARYHEX)) {
+            rfSqlQuoted(out, text);
+            return 1;
+        }
+        const int32_t capacity = static_cast<int32_t>(crt::wcslen(text)) + 10;
+        std::u16string buffer(static_cast<size_t>(capacity), u'\0');
+        dbiHexLiteral(block, text, buffer.data(), capacity);
+        // A value the driver could not convert ends the statement.
+        if (block->error != 0 || !buffer[0]) {
+            if (block->error == 0)
+                dbiDeclareError(block,
+                    (u"The value of column " + name + u" is no binary hexadecimal text.").c_str());
+            return 0;
+        }
+        out += buffer.c_str();
+        return 1;
+    }
+    case RF_TYPE_NUMBER:
+    case RF_TYPE_REAL: {
+        double number = 0;
+        if (def.type == RF_TYPE_NUMBER) {
+            std::memcpy(&number, value, sizeof number);
+        } else {
+            float real = 0;
+            std::memcpy(&real, value, sizeof real);
+            number = static_cast<double>(real);
+        }
+        if (!std::isfinite(number)) {
+            dbiDeclareError(
+                block, (u"The value of column " + name + u" is no finite number.").c_str());
+            return 0;
+        }
+        out += exactNumber(number).c_str();
+        return 1;
+    }
+    case RF_TYPE_LONG: {
+        int32_t number = 0;
+        std::memcpy(&number, value, sizeof number);
+        out += ascii(std::to_string(number)).c_str();
+        return 1;
+    }
+    case RF_TYPE_ULONG: {
+        uint32_t number = 0;
+        std::memcpy(&number, value, sizeof number);
+        out += ascii(std::to_string(number)).c_str();
+        return 1;
+    }
+    case RF_TYPE_DECIMAL: {
+        WCHAR text[SHDEC_TEXT_SIZE + 8];
+        shDecToAscii(text, static_cast<const ShDecimal*>(value));
+        if (decimalConversion) {
+            dbiDecimalToSQL(block, text, SHDEC_TEXT_SIZE + 8);
+            if (block->error != 0)
+                return 0;
+        }
+        out += text;
+        return 1;
+    }
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME: {
+        ShDateTime dt;
+        std::memcpy(&dt, value, sizeof dt);
+        if (def.type == RF_TYPE_DATE)
+            dt.hour = DT_NO_TIME;
+        else if (def.type == RF_TYPE_TIME)
+            dt.year = DT_NO_DATE;
+        dbiDateTimeToSQL(block, &dt);
+        const char16_t* literal = dbiResultText(block);
+        if (block->error != 0)
+            return 0;
+        if (!literal || !*literal) {
+            dbiDeclareError(block, u"The database driver gave no date-time literal.");
+            return 0;
+        }
+        out += literal;
+        return 1;
+    }
+    default:
+        out += u"NULL";
+        return 1;
+    }
+}

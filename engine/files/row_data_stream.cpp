@@ -1,0 +1,723 @@
+#include "engine/files/row_data_stream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/row_buffer.h"
+#include "engine/files/storage_wrappers.h"
+#include "engine/files/stream_staging.h"
+#include "platform/nls/code_pages.h"
+#include "runtime/layout/stored_layout.h"
+#include "runtime/layout/value_layouts.h"
+#include "runtime/memory/mem_context.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+constexpr char kSignature[3] = {'D', 'A', 'T'};
+constexpr char kVersion[3] = {'1', '1', '0'};
+// The first version whose decimals have the current layout.
+constexpr int32_t kCurrentDecimals = 105;
+// Column descriptors: the current form's name field holds 261 characters
+// and the terminator; files up to version 80 (but 61 and 71) have the short
+// form.
+constexpr uint32_t kDescriptorSize = 530;
+constexpr uint32_t kShortDescriptorSize = 88;
+constexpr uint32_t kAnsiDescriptorSize = 268;
+constexpr uint32_t kShortAnsiDescriptorSize = 47;
+constexpr uint32_t kDescriptorNameChars = 261;
+// The descriptor of column 0, the row-status column.
+constexpr uint32_t kStatusColumnValue = 26;
+// Item lengths: null, and in the original-value streams no original and a
+// null original.
+constexpr int32_t kNull = -1;
+constexpr int32_t kNoOriginal = -1;
+constexpr int32_t kNullOriginal = -2;
+constexpr uint32_t kDateTimeBytes = 12;
+constexpr uint32_t kTimestampBytes = 64;
+constexpr int32_t kLoadedRowSet = 1;
+
+bool isLongDescriptor(int32_t version) { return version > 80 || version == 61 || version == 71; }
+
+uint32_t descriptorSize(RFTextForm form, int32_t version)
+{
+    if (form == RFTextForm::Ansi)
+        return isLongDescriptor(version) ? kAnsiDescriptorSize : kShortAnsiDescriptorSize;
+    return isLongDescriptor(version) ? kDescriptorSize : kShortDescriptorSize;
+}
+
+RFDataBuffer* bufferOf(RFReportRecord* report, int32_t number, bool make)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!table)
+        return nullptr;
+    if (make && number == RF_BUFFER_DELETE && !table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, report);
+    if (make && number == RF_BUFFER_FILTER && !table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, report);
+    if (make && number == RF_BUFFER_PRIMARY && !table->primary)
+        table->primary = tblNewPrimaryBuffer(table, report);
+    return tblBufferByNumber(table, number);
+}
+
+// ---------------------------------------------------------------- reading
+
+class StreamReader {
+public:
+    StreamReader(RFStream* stream, RFReportRecord* report, RFTextForm form)
+        : in_(stream, false), report_(report), form_(form)
+    {
+        STATSTG stat{};
+        if (!stream || FAILED(stream->Stat(&stat, STATFLAG_NONAME)))
+            ok_ = false;
+        else
+            left_ = stat.cbSize.QuadPart;
+    }
+
+    bool ok() const { return ok_ && in_.ok(); }
+    int32_t version() const { return version_; }
+    StoredOrder order() const { return order_; }
+    bool typedList() const { return typedList_; }
+    uint64_t left() const { return left_; }
+
+    bool bytes(void* target, uint64_t n)
+    {
+        if (!ok_ || n > left_) {
+            ok_ = false;
+            return false;
+        }
+        left_ -= n;
+        ok_ = in_.read(target, static_cast<uint32_t>(n));
+        return ok_;
+    }
+    bool skip(uint64_t n)
+    {
+        uint8_t scratch[512];
+        while (n > 0 && ok_) {
+            const uint64_t step = std::min<uint64_t>(n, sizeof scratch);
+            bytes(scratch, step);
+            n -= step;
+        }
+        return ok_;
+    }
+    uint32_t u32()
+    {
+        uint8_t b[4];
+        bytes(b, 4);
+        return static_cast<uint32_t>(storedNumber(b, 4, order_));
+    }
+    uint16_t u16()
+    {
+        uint8_t b[2];
+        bytes(b, 2);
+        return static_cast<uint16_t>(storedNumber(b, 2, order_));
+    }
+
+    // The header; false when it is no row-data header.
+    bool header(uint32_t& columns)
+    {
+        uint8_t head[RF_ROW_DATA_HEADER_SIZE];
+        if (!bytes(head, sizeof head) || std::memcmp(head, kSignature, 3) != 0)
+            return ok_ = false;
+        version_ = rfrHeaderVersion(head);
+        order_ = head[6] ? StoredOrder::Big : StoredOrder::Little;
+        typedList_ = head[7] != 0;
+        columns = static_cast<uint32_t>(storedNumber(head + 8, 4, order_));
+        return true;
+    }
+
+    // A value of a column's type from `length` bytes, in a new block of the
+    // report's memory; null for a type that keeps no value here (its bytes
+    // are skipped).  False when the bytes do not make a value.
+    bool value(uint8_t type, int32_t length, void** out);
+
+private:
+    void* block(size_t size) { return memAlloc(report_->context, size, nullptr); }
+    bool text(int32_t length, bool terminated, void** out);
+    bool fixed(int32_t length, uint32_t size, uint8_t* bytes)
+    {
+        return static_cast<uint32_t>(length) == size && this->bytes(bytes, size);
+    }
+
+    RFStagedStream in_;
+    RFReportRecord* report_;
+    RFTextForm form_;
+    bool ok_ = true;
+    uint64_t left_ = 0;
+    int32_t version_ = 0;
+    StoredOrder order_ = StoredOrder::Little;
+    bool typedList_ = false;
+};
+
+bool StreamReader::text(int32_t length, bool terminated, void** out)
+{
+    if (form_ == RFTextForm::Ansi) {
+        std::vector<char> narrow(static_cast<size_t>(length) + 1, 0);
+        if (!bytes(narrow.data(), static_cast<uint64_t>(length)))
+            return false;
+        const int chars = static_cast<int>(strnlen(narrow.data(), narrow.size()));
+        auto* wide = static_cast<WCHAR*>(block(sizeof(WCHAR) * (static_cast<size_t>(chars) + 1)));
+        if (!wide)
+            return false;
+        const int made =
+            chars ? MultiByteToWideChar(CP_ACP, 0, narrow.data(), chars, wide, chars) : 0;
+        wide[made > 0 ? made : 0] = 0;
+        *out = wide;
+        return true;
+    }
+    if (length % 2 != 0 || (terminated && length < 2))
+        return ok_ = false;
+    const size_t units = static_cast<size_t>(length) / 2;
+    auto* wide = static_cast<WCHAR*>(block(sizeof(WCHAR) * (units + 1)));
+    if (!wide || !bytes(wide, static_cast<uint64_t>(length)))
+        return false;
+    if (order_ != storedHostOrder())
+        for (size_t i = 0; i < units; ++i)
+            wide[i] = static_cast<WCHAR>(
+                (static_cast<uint16_t>(wide[i]) >> 8 | static_cast<uint16_t>(wide[i]) << 8));
+    if (terminated && wide[units - 1] != 0)
+        return ok_ = false;  // a string item carries its terminator
+    wide[units] = 0;
+    *out = wide;
+    return true;
+}
+
+bool StreamReader::value(uint8_t type, int32_t length, void** out)
+{
+    *out = nullptr;
+    if (length < 0 || static_cast<uint64_t>(length) > left_)
+        return ok_ = false;
+    uint8_t raw[kTimestampBytes];
+    switch (type) {
+    case RF_TYPE_CHAR:
+        return text(length, true, out);
+    case RF_TYPE_TIMESTAMP:
+        return text(length, false, out);
+    case RF_TYPE_NUMBER: {
+        auto* v = static_cast<double*>(block(sizeof(double)));
+        if (!v || !fixed(length, 8, raw))
+            return ok_ = false;
+        *v = std::bit_cast<double>(storedNumber(raw, 8, order_));
+        *out = v;
+        return true;
+    }
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME: {
+        auto* v = static_cast<ShDateTime*>(block(sizeof(ShDateTime)));
+        if (!v || !fixed(length, kDateTimeBytes, raw) ||
+            !storedRead(kStoredDateTime, raw, STORED_DATETIME_WIDTH, order_, v, nullptr, nullptr))
+            return ok_ = false;
+        *out = v;
+        return true;
+    }
+    case RF_TYPE_DECIMAL: {
+        auto* v = static_cast<ShDecimal*>(block(sizeof(ShDecimal)));
+        if (!v || !fixed(length, sizeof(ShDecimal), raw))
+            return ok_ = false;
+        if (version_ >= kCurrentDecimals) {
+            if (!storedRead(kStoredDecimal, raw, STORED_DECIMAL_WIDTH, order_, v, nullptr, nullptr))
+                return ok_ = false;
+        } else {
+            // The older layout: flags, scale, five magnitude words.
+            ShLegacyDecimal old{};
+            old.flags = static_cast<uint16_t>(storedNumber(raw, 2, order_));
+            old.scale = static_cast<int16_t>(storedNumber(raw + 2, 2, order_));
+            for (int i = 0; i < 5; ++i)
+                old.magnitude[i] = static_cast<uint16_t>(storedNumber(raw + 4 + 2 * i, 2, order_));
+            WCHAR digits[SHDEC_TEXT_SIZE + 8] = {};
+            if (old.scale < 0 || old.scale > 28 || !shLegacyDecToAscii(digits, &old))
+                return ok_ = false;
+            shAsciiToDec(v, digits);
+        }
+        *out = v;
+        return true;
+    }
+    case RF_TYPE_REAL:
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG: {
+        auto* v = static_cast<uint32_t*>(block(sizeof(uint32_t)));
+        if (!v || !fixed(length, 4, raw))
+            return ok_ = false;
+        *v = static_cast<uint32_t>(storedNumber(raw, 4, order_));
+        *out = v;
+        return true;
+    }
+    default:
+        // Blob data and types without a stored value: the bytes are passed
+        // over (blob cells come with the OLE and ink layer).
+        return skip(static_cast<uint64_t>(length));
+    }
+}
+
+struct RowHeader {
+    uint16_t status = 0;
+    int32_t rowId = 0;
+    int32_t originId = 0;
+    int32_t changes = 0;
+    int32_t rowSet = 0;
+};
+
+// Column descriptors: the type, length value and scale of every column from
+// 1 on must be the report's.
+bool readDescriptors(StreamReader& in, RFTableRecord* table, RFTextForm form)
+{
+    const uint32_t size = descriptorSize(form, in.version());
+    // The fields after the name: value, type code, further byte.
+    const uint32_t tail = size - 6;
+    std::vector<uint8_t> descriptor(size);
+    for (int32_t c = 0; c < table->columnSlots; ++c) {
+        if (!in.bytes(descriptor.data(), size))
+            return false;
+        if (c == 0)
+            continue;
+        const RFColumnDef& def = table->columns[c];
+        const auto value = static_cast<int32_t>(storedNumber(&descriptor[tail], 4, in.order()));
+        if (value != def.length || descriptor[tail + 4] != def.type ||
+            descriptor[tail + 5] != def.scale)
+            return false;
+    }
+    return true;
+}
+
+// The typed value list after the rows: checked and passed over, since the
+// table keeps no such list.
+bool skipTypedList(StreamReader& in)
+{
+    const uint16_t count = in.u16();
+    for (uint16_t i = 0; i < count && in.ok(); ++i) {
+        uint8_t type = 0;
+        in.bytes(&type, 1);
+        in.u16();
+        const auto length = static_cast<int32_t>(in.u32());
+        if (length < kNull)
+            return false;
+        if (length > 0)
+            in.skip(static_cast<uint64_t>(length));
+    }
+    return in.ok();
+}
+
+void applyHeader(RFRowRecord* row, const RowHeader& header, bool rowHeaders)
+{
+    RFRowTrailer* t = row->trailer;
+    // Rows without headers keep the ids the table gave them.
+    if (rowHeaders) {
+        t->status = header.status;
+        t->rowId = header.rowId;
+        t->originId = header.originId;
+        t->changes = header.changes;
+    } else {
+        t->status = 0;
+        t->changes = 0;
+    }
+    t->rowSet = kLoadedRowSet;
+}
+
+int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer, int32_t number,
+    RFTextForm form, bool rowHeaders)
+{
+    RFTableRecord* table = report->table;
+    uint32_t columns = 0;
+    if (!in.header(columns) || columns != static_cast<uint32_t>(table->columnSlots))
+        return RF_FILE_ELEMENT;
+    if (number == RF_BUFFER_PRIMARY && !readDescriptors(in, table, form))
+        return RF_FILE_ELEMENT;
+    const uint32_t rows = in.u32();
+    // Every item takes at least its length word.
+    if (!in.ok() || rows > in.left() / (4 * static_cast<uint64_t>(columns)))
+        return RF_FILE_ELEMENT;
+    const int32_t base = buffer->Count();
+    if (static_cast<uint64_t>(base) + rows > static_cast<uint64_t>(INT32_MAX / 2))
+        return RF_FILE_ELEMENT;
+    // The row array grows once, to the rows the stream holds and a free slot.
+    const int64_t missing = int64_t{base} + rows + 1 - buffer->Capacity();
+    if (missing > 0)
+        buffer->Grow(static_cast<int32_t>(missing));
+    for (uint32_t r = 0; r < rows; ++r) {
+        const int32_t index = base + static_cast<int32_t>(r);
+        RowHeader header;
+        if (rowHeaders) {
+            header.status = in.u16();
+            header.rowId = static_cast<int32_t>(in.u32());
+            header.originId = static_cast<int32_t>(in.u32());
+            header.changes = static_cast<int32_t>(in.u32());
+            header.rowSet = static_cast<int32_t>(in.u32());
+        }
+        if (static_cast<int32_t>(in.u32()) != kNull || !in.ok())
+            return RF_FILE_ELEMENT;
+        // The row is made with its first item, null or not.
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            const auto length = static_cast<int32_t>(in.u32());
+            void* value = nullptr;
+            if (length != kNull && !in.value(table->columns[c].type, length, &value))
+                return RF_FILE_ELEMENT;
+            buffer->SetItemAt(index, c, value);
+        }
+        RFRowRecord* row = buffer->Row(index);
+        if (!in.ok() || (table->columnSlots > 1 && !row))
+            return RF_FILE_ELEMENT;
+        if (row)
+            applyHeader(row, header, rowHeaders);
+    }
+    if (number == RF_BUFFER_PRIMARY && in.typedList() && !skipTypedList(in))
+        return RF_FILE_ELEMENT;
+    return in.ok() ? RF_FILE_OK : RF_FILE_ELEMENT;
+}
+
+// ---------------------------------------------------------------- writing
+
+class RowBytes {
+public:
+    void clear() { used_ = 0; }
+    void put(const void* data, size_t n) { std::memcpy(grow(n), data, n); }
+    void u8(uint8_t v) { *grow(1) = v; }
+    void u16(uint16_t v)
+    {
+        uint8_t* at = grow(2);
+        at[0] = static_cast<uint8_t>(v);
+        at[1] = static_cast<uint8_t>(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        uint8_t* at = grow(4);
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void u64(uint64_t v)
+    {
+        uint8_t* at = grow(8);
+        for (int i = 0; i < 8; ++i)
+            at[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    // Room for n more bytes, to be written by the caller.
+    uint8_t* grow(size_t n)
+    {
+        if (used_ + n > bytes_.size())
+            bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
+        used_ += n;
+        return bytes_.data() + used_ - n;
+    }
+    // UTF-16 little-endian units.
+    void units(const WCHAR* text, size_t n)
+    {
+        if (storedHostOrder() == StoredOrder::Little) {
+            put(text, sizeof(WCHAR) * n);
+            return;
+        }
+        for (size_t i = 0; i < n; ++i)
+            u16(static_cast<uint16_t>(text[i]));
+    }
+
+    // A value's length and bytes, or -1 for a type without a stored value.
+    void item(uint8_t type, const void* value);
+
+    const uint8_t* data() const { return bytes_.data(); }
+    uint32_t size() const { return static_cast<uint32_t>(used_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t used_ = 0;
+};
+
+void RowBytes::item(uint8_t type, const void* value)
+{
+    switch (type) {
+    case RF_TYPE_CHAR: {
+        const auto* text = static_cast<const WCHAR*>(value);
+        const size_t chars = std::char_traits<char16_t>::length(text);
+        u32(static_cast<uint32_t>(2 * (chars + 1)));
+        units(text, chars + 1);
+        return;
+    }
+    case RF_TYPE_TIMESTAMP: {
+        // 64 bytes, unless the text is too long for them.
+        const auto* text = static_cast<const WCHAR*>(value);
+        const size_t chars = std::char_traits<char16_t>::length(text);
+        const size_t bytes = std::max<size_t>(kTimestampBytes, 2 * (chars + 1));
+        u32(static_cast<uint32_t>(bytes));
+        units(text, chars);
+        std::memset(grow(bytes - 2 * chars), 0, bytes - 2 * chars);
+        return;
+    }
+    case RF_TYPE_NUMBER:
+        u32(8);
+        u64(std::bit_cast<uint64_t>(*static_cast<const double*>(value)));
+        return;
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME: {
+        u32(kDateTimeBytes);
+        uint8_t* at = grow(kDateTimeBytes);
+        storedWrite(kStoredDateTime, value, at, StoredOrder::Little, nullptr);
+        at[STORED_DATETIME_WIDTH] = 0;
+        return;
+    }
+    case RF_TYPE_DECIMAL:
+        u32(STORED_DECIMAL_WIDTH);
+        storedWrite(
+            kStoredDecimal, value, grow(STORED_DECIMAL_WIDTH), StoredOrder::Little, nullptr);
+        return;
+    case RF_TYPE_REAL:
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG: {
+        uint32_t v = 0;
+        std::memcpy(&v, value, sizeof v);
+        u32(4);
+        u32(v);
+        return;
+    }
+    default:
+        // Blob cells (the OLE and ink layer's) and types without a value.
+        u32(static_cast<uint32_t>(kNull));
+        return;
+    }
+}
+
+void putLittle32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void putHeader(RowBytes& out, int32_t columns)
+{
+    out.put(kSignature, 3);
+    out.put(kVersion, 3);
+    out.u8(0);  // little-endian
+    out.u8(0);  // no typed value list: the table keeps none
+    out.u32(static_cast<uint32_t>(columns));
+}
+
+void putDescriptors(RowBytes& out, const RFTableRecord* table)
+{
+    for (int32_t c = 0; c < table->columnSlots; ++c) {
+        uint8_t* at = out.grow(kDescriptorSize);
+        std::memset(at, 0, kDescriptorSize);
+        const uint32_t tail = kDescriptorSize - 6;
+        if (c == 0) {
+            putLittle32(at + tail, kStatusColumnValue);
+            at[tail + 4] = RF_TYPE_TRAILER;
+            continue;
+        }
+        const RFColumnDef& def = table->columns[c];
+        if (def.name) {
+            const size_t chars = std::min<size_t>(
+                std::char_traits<char16_t>::length(def.name), kDescriptorNameChars);
+            for (size_t i = 0; i < chars; ++i) {
+                at[2 * i] = static_cast<uint8_t>(def.name[i]);
+                at[2 * i + 1] = static_cast<uint8_t>(def.name[i] >> 8);
+            }
+        }
+        putLittle32(at + tail, static_cast<uint32_t>(def.length));
+        at[tail + 4] = def.type;
+        at[tail + 5] = def.scale;
+    }
+}
+
+// The bytes a row-data stream of the buffer will take.
+uint64_t rowDataSize(
+    const RFDataBuffer* buffer, const RFTableRecord* table, int32_t number, bool rowHeaders)
+{
+    const int32_t rows = buffer ? buffer->Count() : 0;
+    uint64_t size = RF_ROW_DATA_HEADER_SIZE + 4 +
+        (number == RF_BUFFER_PRIMARY ? uint64_t{kDescriptorSize} * table->columnSlots : 0);
+    size += static_cast<uint64_t>(rows) *
+        (4u * table->columnSlots + (rowHeaders ? RF_ROW_HEADER_SIZE : 0));
+    for (int32_t c = 1; c < table->columnSlots; ++c) {
+        const uint8_t type = table->columns[c].type;
+        for (int32_t r = 0; r < rows; ++r) {
+            const void* value = buffer->GetItem(r, c);
+            if (!value)
+                continue;
+            if (type == RF_TYPE_CHAR)
+                size +=
+                    2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1);
+            else if (type == RF_TYPE_TIMESTAMP)
+                size += std::max<size_t>(kTimestampBytes,
+                    2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1));
+            else
+                size += rfItemValueSize(type, 0);
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+int32_t rfrHeaderVersion(const uint8_t* header)
+{
+    int32_t version = 0;
+    for (int i = 3; i < 7 && header[i] >= '0' && header[i] <= '9'; ++i)
+        version = version * 10 + (header[i] - '0');
+    return version;
+}
+
+void rfrDropRows(RFReportRecord* report, int32_t number, int32_t from)
+{
+    RFDataBuffer* buffer = bufferOf(report, number, false);
+    if (!buffer)
+        return;
+    RFTableRecord* table = report->table;
+    for (int32_t i = buffer->Count() - 1; i >= from && i >= 0; --i) {
+        if (RFRowRecord* row = buffer->Row(i)) {
+            for (int32_t c = 1; c < table->columnSlots; ++c)
+                buffer->FreeItem(i, c);
+            tblFreeRowBlocks(table, row);
+            buffer->FreeOriginals(i);
+            buffer->FreeRowBlock(i);
+        }
+        buffer->ClearSlot(i);
+        buffer->LowerCount();
+    }
+}
+
+int16_t rfrReadRowData(
+    RFStream* stream, RFReportRecord* report, int32_t number, RFTextForm form, bool rowHeaders)
+{
+    RFDataBuffer* buffer = bufferOf(report, number, true);
+    if (!stream || !buffer)
+        return RF_FILE_ELEMENT;
+    StreamReader in(stream, report, form);
+    const int32_t before = buffer->Count();
+    const int16_t result = readRows(in, report, buffer, number, form, rowHeaders);
+    if (result != RF_FILE_OK)
+        rfrDropRows(report, number, before);
+    return result;
+}
+
+int16_t rfrReadOriginalData(
+    RFStream* stream, RFReportRecord* report, int32_t number, RFTextForm form)
+{
+    RFDataBuffer* buffer = bufferOf(report, number, false);
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!stream || !buffer || !table)
+        return RF_FILE_ELEMENT;
+    StreamReader in(stream, report, form);
+    uint32_t columns = 0;
+    if (!in.header(columns) || columns != static_cast<uint32_t>(table->columnSlots))
+        return RF_FILE_ELEMENT;
+    const uint32_t rows = in.u32();
+    if (!in.ok() || rows > static_cast<uint32_t>(buffer->Count()))
+        return RF_FILE_ELEMENT;
+    // The originals read are kept aside until the stream has been read
+    // whole, so that a damaged stream changes no row.
+    struct Original {
+        int32_t row;
+        int32_t column;
+        void* value;
+    };
+    std::vector<Original> read;
+    auto discard = [&] {
+        for (const Original& o : read)
+            memFree(report->context, o.value);
+        return RF_FILE_ELEMENT;
+    };
+    for (uint32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < table->columnSlots; ++c) {
+            const auto length = static_cast<int32_t>(in.u32());
+            if (!in.ok() || length < kNullOriginal)
+                return discard();
+            if (length == kNoOriginal)
+                continue;
+            void* value = nullptr;
+            if (length >= 0 && !in.value(table->columns[c].type, length, &value))
+                return discard();
+            if (c == 0 || (length >= 0 && !value))
+                continue;  // nothing kept for the status column or a blob
+            read.push_back(Original{static_cast<int32_t>(r), c, value});
+        }
+    }
+    const auto words = static_cast<size_t>(table->columnSlots);
+    for (const Original& o : read) {
+        RFRowTrailer* t = buffer->Row(o.row)->trailer;
+        if (!t->originals) {
+            t->originals =
+                static_cast<void**>(memAlloc(report->context, sizeof(void*) * words, nullptr));
+            if (!t->originals)
+                return discard();
+            std::fill(t->originals, t->originals + words, RF_NO_ORIGINAL);
+        }
+        t->originals[o.column] = o.value;
+    }
+    return RF_FILE_OK;
+}
+
+int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number, bool rowHeaders)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!stream || !table)
+        return RF_FILE_ELEMENT;
+    RFDataBuffer* buffer = bufferOf(report, number, false);
+    const int32_t rows = buffer ? buffer->Count() : 0;
+    ULARGE_INTEGER size{};
+    size.QuadPart = rowDataSize(buffer, table, number, rowHeaders);
+    stream->SetSize(size);  // room for the whole stream at once
+    RFStagedStream out(stream, true);
+    RowBytes bytes;
+    putHeader(bytes, table->columnSlots);
+    if (number == RF_BUFFER_PRIMARY)
+        putDescriptors(bytes, table);
+    bytes.u32(static_cast<uint32_t>(rows));
+    out.write(bytes.data(), bytes.size());
+    for (int32_t r = 0; r < rows && out.ok(); ++r) {
+        bytes.clear();
+        RFRowRecord* row = buffer->Row(r);
+        RFRowTrailer* t = row->trailer;
+        if (rowHeaders) {
+            if (t->rowSet == 0)
+                t->originId = t->rowId;
+            bytes.u16(t->status);
+            bytes.u32(static_cast<uint32_t>(t->rowId));
+            bytes.u32(static_cast<uint32_t>(t->originId));
+            bytes.u32(static_cast<uint32_t>(t->changes));
+            bytes.u32(static_cast<uint32_t>(t->rowSet));
+        }
+        bytes.u32(static_cast<uint32_t>(kNull));
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            const void* value = buffer->GetItem(r, c);
+            if (value)
+                bytes.item(table->columns[c].type, value);
+            else
+                bytes.u32(static_cast<uint32_t>(kNull));
+        }
+        out.write(bytes.data(), bytes.size());
+    }
+    return out.flush() ? RF_FILE_OK : RF_FILE_ELEMENT;
+}
+
+int16_t rfrWriteOriginalData(RFStream* stream, RFReportRecord* report, int32_t number)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!stream || !table)
+        return RF_FILE_ELEMENT;
+    RFDataBuffer* buffer = bufferOf(report, number, false);
+    const int32_t rows = buffer ? buffer->Count() : 0;
+    RFStagedStream out(stream, true);
+    RowBytes bytes;
+    putHeader(bytes, table->columnSlots);
+    bytes.u32(static_cast<uint32_t>(rows));
+    out.write(bytes.data(), bytes.size());
+    for (int32_t r = 0; r < rows && out.ok(); ++r) {
+        bytes.clear();
+        void** originals = buffer->Row(r)->trailer->originals;
+        bytes.u32(static_cast<uint32_t>(kNoOriginal));
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            void* original = originals ? originals[c] : RF_NO_ORIGINAL;
+            if (original == RF_NO_ORIGINAL)
+                bytes.u32(static_cast<uint32_t>(kNoOriginal));
+            else if (!original)
+                bytes.u32(static_cast<uint32_t>(kNullOriginal));
+            else
+                bytes.item(table->columns[c].type, original);
+        }
+        out.write(bytes.data(), bytes.size());
+    }
+    return out.flush() ? RF_FILE_OK : RF_FILE_ELEMENT;
+}

@@ -1,0 +1,57 @@
+#include "engine/files/stream_staging.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/files/storage_wrappers.h"
+
+RFStagedStream::RFStagedStream(RFStream* stream, bool write)
+    : memory_(new (std::nothrow) uint8_t[RF_STAGING_SIZE])
+{
+    ok_ = memory_ && stream;
+    buf_.buffer = memory_.get();
+    buf_.stream = stream ? stream->Interface() : nullptr;
+    buf_.size = RF_STAGING_SIZE;
+    buf_.position = 0;
+    buf_.left = write ? RF_STAGING_SIZE : 0;
+}
+
+bool RFStagedStream::read(void* target, uint32_t n)
+{
+    // Most reads are a few bytes that the buffer already holds.
+    if (ok_ && buf_.left >= n) {
+        std::memcpy(target, buf_.buffer + buf_.position, n);
+        buf_.position += n;
+        buf_.left -= n;
+        return true;
+    }
+    if (ok_ && osStreamBufRead(&buf_, target, n) == n)
+        return true;
+    ok_ = false;
+    std::memset(target, 0, n);
+    return false;
+}
+
+bool RFStagedStream::write(const void* data, uint32_t n)
+{
+    if (n == 0)
+        return ok_;
+    if (ok_ && buf_.left >= n) {
+        std::memcpy(buf_.buffer + buf_.position, data, n);
+        buf_.position += n;
+        buf_.left -= n;
+        return true;
+    }
+    if (ok_ && osStreamBufWrite(&buf_, data, n) == n)
+        return true;
+    ok_ = false;
+    return false;
+}
+
+bool RFStagedStream::flush()
+{
+    if (ok_ && osStreamBufWrite(&buf_, nullptr, 0) == 1)
+        return true;
+    ok_ = false;
+    return false;
+}

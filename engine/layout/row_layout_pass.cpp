@@ -1,0 +1,694 @@
+#include "engine/layout/row_layout_pass.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
+#include "engine/base/row_record.h"
+#include "engine/base/table_record.h"
+#include "engine/controls/sliding.h"
+#include "engine/data/group_breaks.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/report_scale.h"
+#include "engine/layout/layout_visitor.h"
+#include "engine/layout/nested_link.h"
+#include "engine/layout/output_state_of.h"
+#include "engine/layout/page_table.h"
+#include "engine/layout/report_layout.h"
+#include "engine/model/band.h"
+#include "engine/model/group.h"
+#include "engine/model/report_object.h"
+#include "engine/model/tree.h"
+#include "platform/window/window.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+constexpr uint32_t kSuppressedGroups = 0x40000000u;  // a group header is suppressed
+
+int32_t clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+RFLayoutEntry* entryOf(RFTableRecord* table, int32_t row)
+{
+    RFRowRecord* record = table->primary->Row(row);
+    RFRowTrailer* t = record ? record->trailer : nullptr;
+    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
+        return nullptr;
+    return t->layouts[table->layoutSlot];
+}
+
+bool hasControls(const RFBandRecord* band) { return band && band->firstObject; }
+
+// Rows are blocks of their own: the blocks of the rows a few steps ahead
+// are fetched while this row is laid out, since the pass reads and writes
+// every row's layout entry once.
+constexpr int32_t kFetchAhead = 16;
+
+void fetchAhead(RFTableRecord* table, int32_t row, int32_t rows)
+{
+    if (row + kFetchAhead >= rows)
+        return;
+    const auto* block = reinterpret_cast<const char*>(table->primary->Row(row + kFetchAhead));
+    __builtin_prefetch(block, 1);
+    __builtin_prefetch(block + 64, 1);
+    __builtin_prefetch(block + 128, 1);
+}
+
+}  // namespace
+
+RFRowLayoutPass::RFRowLayoutPass(RFReportRecord* report, HDC dc, RFLayout* layout)
+    : report_(report), object_(report->object), table_(report->table),
+      tree_(report->object ? static_cast<RFTree*>(report->object->Part(RF_CLAUSE_TREE)) : nullptr),
+      layout_(layout), dc_(dc), slides_(new RFSlidingObject(report))
+{
+}
+
+RFRowLayoutPass::~RFRowLayoutPass()
+{
+    delete slides_;
+    // A table the pass did not hand to the report.
+    if (pages_)
+        memFree(report_->context, pages_);
+}
+
+int32_t RFRowLayoutPass::Pixels(int32_t units) const
+{
+    return rfUnitsToPixelsY(rfReportUnitScale(report_), units);
+}
+
+int32_t RFRowLayoutPass::Scaled(int64_t value) const
+{
+    return preview_ ? clamp32(static_cast<int64_t>(static_cast<double>(value) * factor_))
+                    : clamp32(value);
+}
+
+bool RFRowLayoutPass::TreeLevels() const { return tree_ && tree_->LevelCount() > 0; }
+bool RFRowLayoutPass::GroupTree() const { return TreeLevels() && tree_->IsGroupTree(); }
+
+int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
+{
+    RFOutputState* output = rfOutputStateOf(report_);
+    if (!output)
+        return 0;
+    output->totalHeight = 0;
+    if (measureBandsFirst && object_) {
+        for (int32_t n = 1; n <= object_->HeaderBandCount(); ++n) {
+            auto* band = static_cast<RFBand*>(object_->HeaderBandByNumber(n));
+            if (band && band->Record()->autosize)
+                band->Record()->currentHeight = layout_->MeasureBand(band);
+        }
+        for (int16_t clause : {RF_CLAUSE_FOOTER, RF_CLAUSE_SUMMARY}) {
+            auto* band = static_cast<RFBand*>(object_->Part(clause));
+            if (band && band->Record() && band->Record()->autosize)
+                band->Record()->currentHeight = layout_->MeasureBand(band);
+        }
+        if (rfIsTopLevelReport(report_) && (report_->stateA & RF_A_PRINT_PREVIEW))
+            object_->MeasurePrintPage();
+    }
+    rows_ = table_ && table_->primary ? table_->primary->Count() : 0;
+    if (rows_ == 0 || !report_->detail)
+        return 0;
+    output->modes |= RF_OUT_LAYOUT;
+    Init();
+    if (TreeLevels() && tree_->RowCount() != rows_)
+        tree_->FreeNodes();
+    defaultDetail_ = detailHeight_;
+    const int32_t perDetail = report_->rowsPerDetail;
+    for (row_ = 0; row_ < rows_; ++row_) {
+        if (TreeLevels())
+            detailHeight_ = defaultDetail_;
+        lastRow_ = row_ == rows_ - 1;
+        if (lastRow_)
+            report_->stateA |= RF_A_LAST_ROW;
+        moved_ = broken_ = pageOpened_ = false;
+        fetchAhead(table_, row_, rows_);
+        entry_ = entryOf(table_, row_);
+        break_ = entry_ ? static_cast<RFGroupBreakRecord*>(entry_->groupBreak) : nullptr;
+        if (entry_)
+            entry_->y = Scaled(runningY_);
+        if (link_)
+            PublishPosition();
+        if (TreeLevels()) {
+            if (break_ && GroupTree())
+                SetTreeHeaderHeights(1.0);
+            SetTreeNode(tree_->LevelCount(), 0, 0);
+        }
+        headerHeight_ = GroupTree() || yOnPage_ > pageTop_ ? 0 : AllGroupHeadersHeight();
+        trailerHeight_ = 0;
+        if (lastRow_ && hasControls(report_->summary))
+            trailerHeight_ = Pixels(report_->summary->autosize ? report_->summary->currentHeight
+                                                               : report_->summary->height);
+        if (break_)
+            MeasureGroupBreak();
+        if (GroupTree() && break_)
+            SetTreeHeaderHeights(factor_);
+        MeasureDetailRow();
+        if (break_)
+            BreakWithGroups();
+        else
+            BreakPlain();
+        if (headerAutosize_ && broken_ && link_) {
+            if (break_) {
+                RemeasureGroupBands(true);
+            } else if (!GroupTree()) {
+                PublishPosition();
+                headerHeight_ = AllGroupHeadersHeight();
+            }
+        }
+        if (headerHeight_ != 0) {
+            moved_ = true;
+            runningY_ += headerHeight_;
+            yOnPage_ += headerHeight_;
+        }
+        if (!pageOpened_ && pageCount_ > 0)
+            pages_[pageCount_ - 1].lastRow = row_;
+        if (entry_)
+            entry_->y = Scaled(runningY_);
+        pageOpened_ = false;
+        if (link_)
+            PublishPosition();
+        if (moved_ && report_->detail->autosize && link_)
+            RemeasureDetail();
+        if (trailerAutosize_ && broken_ && link_ && break_)
+            RemeasureGroupBands(false);
+        if (report_->stateB & RF_B_HAS_NESTED)
+            LayoutNestedReports();
+        if (entry_) {
+            entry_->height =
+                clamp32(static_cast<int64_t>(Scaled(runningY_ + detailHeight_)) - entry_->y);
+            if (TreeLevels()) {
+                SetTreeNode(tree_->LevelCount(), entry_->y, entry_->height);
+                if (!tree_->IsNodeShown(row_, tree_->LevelCount())) {
+                    entry_->height = 0;
+                    detailHeight_ = 0;
+                }
+            }
+            entry_->pageInGroup = pageInGroup_;
+            entry_->page = clamp32(pageIndex_ + reusedEntry_ + nestedPages_ + 1);
+        }
+        if (perDetail < 2 || (row_ + 1) % perDetail == 0 || break_ || lastRow_) {
+            runningY_ += detailHeight_;
+            yOnPage_ += detailHeight_;
+        }
+        if (printing_ && pageHeight_ > 0 && yOnPage_ > pageHeight_) {
+            // A row taller than the page spills over the pages it covers.
+            pageIndex_ += yOnPage_ / pageHeight_;
+            yOnPage_ %= pageHeight_;
+            if (yOnPage_ == 0) {
+                yOnPage_ = pageHeight_;
+                --pageIndex_;
+            }
+        }
+        if (break_) {
+            break_->trailerY = Scaled(runningY_);
+            runningY_ += trailerHeight_;
+            yOnPage_ += trailerHeight_;
+        }
+        if (nested_ && report_->processing == 3)
+            break;
+    }
+    report_->stateA &= ~RF_A_LAST_ROW;
+    if (nested_ && top_)
+        top_->stateC &= ~RF_C_NESTED_PADDED;
+    if (ownDC_) {
+        if (report_->stateA & (RF_A_PRINT_PREVIEW | RF_A_PRINTING)) {
+            rfInvalidateAttributeCaches(report_);
+        }
+        ReleaseDC(report_->window, dc_);
+        dc_ = nullptr;
+    }
+    if (preview_) {
+        if (nested_)
+            rfInvalidateAttributeCaches(report_);
+        report_->stateA |= RF_A_PRINT_PREVIEW;
+        report_->stateA &= ~(RF_A_PRINTING | RF_A_PREVIEW_LAID_OUT);
+        if (link_)
+            link_->flags &= ~RF_LINK_PREVIEW;
+    }
+    output->detailAreaHeight = savedVisible_;
+    if (buildPages_)
+        ClosePageTable();
+    if (nested_) {
+        FinishNested();
+        link_->flags &= ~RF_LINK_HAS_DC;
+    }
+    Finish();
+    output->modes &= ~RF_OUT_LAYOUT;
+    return clamp32(runningY_);
+}
+
+void RFRowLayoutPass::Init()
+{
+    RFOutputState* output = report_->output;
+    savedVisible_ = output->detailAreaHeight;
+    printing_ = report_->stateA & RF_A_PRINTING;
+    preview_ = (report_->stateA & RF_A_PRINT_PREVIEW) &&
+        !((report_->stateB & RF_B_METAFILE_OUTPUT) && printing_);
+    groups_ = report_->groups != nullptr;
+    link_ = rfNestedLinkOf(report_);
+    nested_ = !rfIsTopLevelReport(report_);
+    if (nested_) {
+        control_ = link_->control;
+        parent_ = link_->parent;
+        parentLink_ = rfNestedLinkOf(parent_);
+        parentNested_ = !rfIsTopLevelReport(parent_);
+        top_ = link_->top ? link_->top : parent_;
+    }
+    noNestedBreak_ = rfNoPageBreakForNestedReport();
+    FindAutosizeGroups();
+    if (!dc_ && (report_->detail->autosize || headerAutosize_ || trailerAutosize_)) {
+        if (preview_)
+            rfInvalidateAttributeCaches(report_);
+        dc_ = GetDC(report_->window);
+        ownDC_ = dc_ != nullptr;
+    }
+    if (link_) {
+        link_->measureDC = dc_;
+        link_->flags |= RF_LINK_HAS_DC;
+    }
+    if (preview_)
+        MarkPrinting();
+    detailHeight_ = Pixels(report_->detail->height);
+    if (nested_)
+        InitNestedSizes();
+    SetPageHeight();
+    if (nested_)
+        InitNested();
+    if (!nested_ && report_->processing == 2 && pageHeight_ > 0 && pageHeight_ < detailHeight_)
+        detailHeight_ = clamp32(pageHeight_);
+    nestedSaved_ = runningY_;
+    buildPages_ = printing_ || preview_ || (report_->stateB & RF_B_METAFILE_OUTPUT);
+    if (buildPages_ && !nested_) {
+        // The new table is written over the previous one's memory: a long
+        // report's table is not made again for every relayout.
+        pages_ = output->pages;
+        pageCapacity_ = output->pages ? output->pageCapacity : 0;
+        output->pages = nullptr;
+        output->pageCapacity = 0;
+    }
+    AppendPage(0, 0, runningY_);
+    factor_ = 1.0;
+    if (preview_) {
+        const int device = dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : 0;
+        const int screen = report_->logPixelsY > 0 ? report_->logPixelsY : 96;
+        if (device > 0)
+            factor_ = static_cast<double>(screen) / device;
+        if (report_->previewZoom > 0 && report_->previewZoom != 100)
+            factor_ *= report_->previewZoom * 0.01;
+    }
+    output->detailHeight = 0;
+}
+
+void RFRowLayoutPass::FindAutosizeGroups()
+{
+    for (const RFGroupRecord* g = report_->groups; g; g = g->next) {
+        headerAutosize_ = headerAutosize_ || (g->header && g->header->autosize);
+        trailerAutosize_ = trailerAutosize_ || (g->trailer && g->trailer->autosize);
+    }
+}
+
+void RFRowLayoutPass::MarkPrinting()
+{
+    report_->stateA |= RF_A_PRINTING;
+    report_->stateA &= ~RF_A_PRINT_PREVIEW;
+    printing_ = true;
+    if (!rfIsTopLevelReport(report_) || !report_->window || !object_)
+        return;
+    int32_t code = 1;
+    for (RFBandRecord* h = report_->header; h; h = h->next)
+        object_->PrintBandOffsets(code, h);
+    object_->PrintBandOffsets(2, report_->footer);
+    object_->PrintBandOffsets(3, report_->detail);
+    object_->PrintBandOffsets(5, report_->background);
+    object_->PrintBandOffsets(4, report_->foreground);
+}
+
+void RFRowLayoutPass::SetPageHeight()
+{
+    RFOutputState* output = report_->output;
+    if (preview_) {
+        // The page body the print facet measured, else the printer's page,
+        // in the printer's pixels.
+        const int body = report_->print ? report_->print->pageBodyHeight : 0;
+        const int height = body > 0 ? body : dc_ ? GetDeviceCaps(dc_, VERTRES) : 0;
+        if (height > 0)
+            output->detailAreaHeight = height;
+        pageHeight_ = output->detailAreaHeight;
+    } else {
+        pageHeight_ = output->detailAreaHeight;
+        if (!printing_ && (report_->stateA & RF_A_GROW_PAGE))
+            pageHeight_ = std::max<int64_t>(pageHeight_, detailHeight_);
+    }
+    bool newPage = false, allSuppressed = true;
+    for (const RFGroupRecord* g = report_->groups; g; g = g->next) {
+        newPage = newPage || g->newPage;
+        allSuppressed = allSuppressed && g->headerSuppress;
+    }
+    const bool hideGray = report_->stateC & RF_C_HIDEGRAYLINE;
+    paginate_ = pageHeight_ > 0 &&
+        (newPage || printing_ || preview_ ||
+            (groups_ && !(hideGray && (allSuppressed || TreeLevels()))));
+    if (report_->stateB & RF_B_METAFILE_OUTPUT)
+        pageHeight_ = INT32_MAX;
+    if (nested_ && parent_ && control_ && control_->band) {
+        RFBandRecord* band = control_->band;
+        int32_t number = 0;
+        const RFBandKind kind = rfBandKindOf(parent_, band, &number);
+        if ((kind == RF_BAND_HEADER && band->autosize) || kind == RF_BAND_FOOTER)
+            pageHeight_ = INT32_MAX;
+    }
+    yOnPage_ = runningY_ = 0;
+    pageIndex_ = 0;
+    pageInGroup_ = 1;
+    output->pageHeight = clamp32(pageHeight_);
+}
+
+void RFRowLayoutPass::MeasureDetailRow()
+{
+    rowOverflow_ = 1;
+    RFBandRecord* detail = report_->detail;
+    if (detail->autosize) {
+        report_->output->bottomMargin = -1;
+        const int64_t threshold = pageHeight_ - trailerHeight_ - headerHeight_ - yOnPage_ -
+            footerHeight_ - ancestorFooters_ - (lastRow_ ? ancestorSummaries_ : 0);
+        detailHeight_ = layout_->BandHeightAt(detail, row_, dc_, clamp32(threshold), &rowOverflow_);
+        if (!printing_ && !(report_->stateA & RF_A_GROW_PAGE) && savedVisible_ < detailHeight_)
+            scrollBarsMarked_ = true;
+    } else if (report_->stateB & RF_B_OWN_ROW_HEIGHTS) {
+        const bool own = entry_ && (entry_->flag & RF_LAYOUT_FIXED_HEIGHT);
+        detailHeight_ = Pixels(own ? entry_->ownHeight : detail->height);
+    }
+}
+
+bool RFRowLayoutPass::RowHidden() const
+{
+    return TreeLevels() && !tree_->IsNodeShown(row_, tree_->LevelCount());
+}
+
+int64_t RFRowLayoutPass::Needed(bool withHeaders) const
+{
+    return ancestorFooters_ + trailerHeight_ + footerHeight_ + yOnPage_ +
+        (withHeaders ? headerHeight_ : 0) + (RowHidden() ? 0 : detailHeight_) +
+        (lastRow_ ? ancestorSummaries_ : 0);
+}
+
+// Whether the row passes the page end: only when the page already holds
+// something; an autosized row whose extra height holds no control stays.
+bool RFRowLayoutPass::PassesPage(int64_t needed) const
+{
+    if (!(pageTop_ < yOnPage_ && pageHeight_ > 0 && needed > pageHeight_))
+        return false;
+    return noNestedBreak_ || rowOverflow_ != 0 || needed - detailHeight_ > pageHeight_;
+}
+
+void RFRowLayoutPass::BreakPlain()
+{
+    if (!PassesPage(Needed(false)))
+        return;
+    if (paginate_)
+        MoveToNextPage();
+    RestartPosition();
+    if (columnIndex_ == 0) {
+        ++pageInGroup_;
+        if (!TreeLevels())
+            headerHeight_ = AllGroupHeadersHeight();
+    }
+}
+
+void RFRowLayoutPass::BreakWithGroups()
+{
+    const RFGroupRecord* opening = break_->beginning;
+    const bool padded = nested_ && row_ == 0 && top_ && (top_->stateC & RF_C_NESTED_PADDED);
+    const bool newPage = opening && opening->newPage && !padded;
+    const bool breakHere =
+        paginate_ && ((newPage && pageTop_ < yOnPage_) || PassesPage(Needed(true)));
+    if (breakHere) {
+        MoveToNextPage();
+        RestartPosition();
+        break_->headerY = Scaled(runningY_);
+        if (opening && opening->resetPageCount) {
+            pageInGroup_ = 1;
+            if (pageCount_ > 0)
+                pages_[pageCount_ - 1].restart = 1;
+        } else if (columnIndex_ == 0) {
+            ++pageInGroup_;
+        }
+        if (!GroupTree())
+            headerHeight_ = AllGroupHeadersHeight();
+        return;
+    }
+    break_->headerY = Scaled(runningY_);
+    if (yOnPage_ == 0 && paginate_ && opening && opening->newPage) {
+        if (pageCount_ > 0)
+            pages_[pageCount_ - 1].restart = 1;
+        pageInGroup_ = 1;
+    }
+    if (GroupTree())
+        PlaceTreeHeaders();
+}
+
+void RFRowLayoutPass::MoveToNextPage()
+{
+    if (!noNestedBreak_ && nested_ && parentLink_ && row_ < report_->rowsPerDetail)
+        parentLink_->flags |= RF_LINK_OVERFLOW;
+    moved_ = broken_ = true;
+    // A row taller than the page on the screen (where rows do not spill)
+    // leaves the page past its end: the next page starts after it, never
+    // before.
+    if (!(ColumnMode() && NextColumn()))
+        runningY_ += std::max<int64_t>(pageHeight_ - yOnPage_, 0);
+    if (row_ == 0 && nested_ && pending_) {
+        // The parent breaks before this child: its page is the open one.
+        if (pageCount_ > 0)
+            pages_[pageCount_ - 1].top = clamp32(runningY_);
+        nestedStart_ = runningY_ - headerOffset_;
+        if (pageHeight_ > yOnPage_)
+            ++nestedPages_;
+        return;
+    }
+    OpenPage();
+}
+
+void RFRowLayoutPass::RestartPosition()
+{
+    if (ColumnMode())
+        return;
+    runningY_ += headerOffset_;
+    yOnPage_ = pageTop_ = headerOffset_;
+}
+
+void RFRowLayoutPass::OpenPage()
+{
+    if (row_ != 0 || pageCount_ == 0) {
+        AppendPage(row_, clamp32(pageIndex_), runningY_);
+        ++pageIndex_;
+    } else {
+        pages_[pageCount_ - 1].top = clamp32(runningY_);
+        ++pages_[pageCount_ - 1].index;
+        reusedEntry_ = 1;
+    }
+    if (pageCount_ > 0)
+        pages_[pageCount_ - 1].opened = 1;
+    pageOpened_ = true;
+}
+
+void RFRowLayoutPass::AppendPage(int32_t firstRow, int32_t pageIndex, int64_t top)
+{
+    if (!buildPages_)
+        return;
+    if (pageCount_ == pageCapacity_) {
+        // Grown by half again, so that a long report's thousands of pages
+        // are not copied once per page.
+        const int32_t capacity = std::max(16, pageCapacity_ + pageCapacity_ / 2);
+        auto* grown = static_cast<RFPageEntry*>(memRealloc(report_->context, pages_,
+            sizeof(RFPageEntry) * static_cast<size_t>(capacity), nullptr));
+        if (!grown)
+            return;
+        pages_ = grown;
+        pageCapacity_ = capacity;
+    }
+    RFPageEntry& entry = pages_[pageCount_];
+    std::memset(&entry, 0, sizeof entry);
+    if (pageCount_ > 0) {
+        RFPageEntry& previous = pages_[pageCount_ - 1];
+        previous.span = pageIndex - previous.span + 1;
+        if (previous.restart)
+            previous.pageInGroup = 0;
+        entry.pageInGroup = previous.pageInGroup + previous.span;
+        entry.page = previous.page + previous.span;
+        entry.span = pageIndex + 1;
+    }
+    entry.firstRow = entry.lastRow = firstRow;
+    entry.top = clamp32(top);
+    entry.index = pageCount_;
+    ++pageCount_;
+}
+
+void RFRowLayoutPass::ClosePageTable()
+{
+    RFOutputState* output = report_->output;
+    if (pageCount_ > 0) {
+        RFPageEntry& last = pages_[pageCount_ - 1];
+        last.span = clamp32(pageIndex_ - last.span + 1);
+        if (last.restart)
+            last.pageInGroup = 0;
+    }
+    if (rfIsTopLevelReport(report_) && output->pages != pages_)
+        memFree(report_->context, output->pages);
+    output->pages = pages_;
+    output->pageCapacity = pageCapacity_;
+    output->lastPageEntry = pageCount_ - 1;
+    output->printLastPage = clamp32(pageIndex_);
+    output->modes |= RF_OUT_PAGE_TABLE;
+    pages_ = nullptr;
+}
+
+void RFRowLayoutPass::MeasureGroupBreak()
+{
+    int32_t level = 0;
+    bool opening = false, closing = false;
+    for (RFGroupRecord* g = report_->groups; g; g = g->next, ++level) {
+        opening = opening || g == break_->beginning;
+        closing = closing || g == break_->ending;
+        if (opening && g->header) {
+            slides_->PrepareBand(g->header, 0);
+            slides_->PrepareBand(g->header, 1);
+        }
+        if (closing && g->trailer) {
+            slides_->PrepareBand(g->trailer, 0);
+            slides_->PrepareBand(g->trailer, 1);
+        }
+    }
+    const int32_t headers = GroupHeaderHeights();
+    const int32_t trailers = GroupTrailerHeights();
+    if (headerHeight_ == 0)
+        headerHeight_ = Pixels(headers);
+    trailerHeight_ += Pixels(trailers);
+}
+
+int32_t RFRowLayoutPass::GroupBandUnits(RFBandRecord* band)
+{
+    if (!band)
+        return 0;
+    if (!band->autosize)
+        return band->height;
+    const uint16_t savedFlags = link_ ? link_->flags : 0;
+    const int32_t units = layout_->BandUnitsAt(band, row_, dc_);
+    if (link_)
+        link_->flags = savedFlags;
+    return units;
+}
+
+int32_t RFRowLayoutPass::GroupHeaderHeights()
+{
+    int32_t sum = 0, total = 0, level = 0;
+    bool inward = pageOpened_;
+    for (RFGroupRecord* g = report_->groups; g; g = g->next, ++level) {
+        inward = inward || g == break_->beginning;
+        int32_t units = GroupBandUnits(g->header);
+        if (GroupTree() && !tree_->IsNodeShown(row_, level))
+            units = 0;
+        if (break_->beginLevels)
+            break_->beginLevels[level] = units;
+        total += units;
+        if (inward)
+            sum += units;
+    }
+    break_->headerTotal = total;
+    return sum;
+}
+
+int32_t RFRowLayoutPass::GroupTrailerHeights()
+{
+    int32_t sum = 0, level = 0;
+    bool inward = false;
+    for (RFGroupRecord* g = report_->groups; g; g = g->next, ++level) {
+        inward = inward || g == break_->ending;
+        int32_t units = GroupBandUnits(g->trailer);
+        if (GroupTree() && !tree_->IsNodeShown(row_, level))
+            units = 0;
+        if (break_->endLevels)
+            break_->endLevels[level] = units;
+        if (inward)
+            sum += units;
+    }
+    return sum;
+}
+
+int32_t RFRowLayoutPass::AllGroupHeadersHeight()
+{
+    if (!groups_)
+        return 0;
+    const bool byBreak = object_ && (object_->groupFlags & kSuppressedGroups) && break_;
+    int32_t pixels = 0;
+    bool inward = false;
+    for (RFGroupRecord* g = report_->groups; g; g = g->next) {
+        inward = inward || (byBreak && g == break_->beginning);
+        if (g->headerSuppress && !inward)
+            continue;
+        pixels += Pixels(GroupBandUnits(g->header));
+    }
+    return pixels;
+}
+
+void RFRowLayoutPass::SetTreeHeaderHeights(double factor)
+{
+    int32_t level = 0;
+    bool inward = false;
+    for (RFGroupRecord* g = report_->groups; g; g = g->next, ++level) {
+        inward = inward || g == break_->beginning;
+        if (!inward)
+            continue;
+        const auto height = static_cast<int32_t>(Pixels(GroupBandUnits(g->header)) * factor);
+        RFTreeNode* node = tree_->FindNode(row_, level);
+        if (!node)
+            node = tree_->AddNode(row_, level, 0, height);
+        if (node)
+            node->headerHeight = height;
+    }
+}
+
+void RFRowLayoutPass::PlaceTreeHeaders()
+{
+    int64_t y = break_->headerY;
+    int32_t level = 0;
+    bool inward = false;
+    for (RFGroupRecord* g = report_->groups; g; g = g->next, ++level) {
+        inward = inward || g == break_->beginning;
+        RFTreeNode* node = inward ? tree_->FindNode(row_, level) : nullptr;
+        if (!node)
+            continue;
+        node->y = clamp32(y);
+        if (tree_->IsNodeShown(row_, level))
+            y += node->headerHeight;  // scaled when it was stored
+    }
+}
+
+void RFRowLayoutPass::SetTreeNode(int32_t level, int32_t y, int32_t height)
+{
+    RFTreeNode* node = tree_->FindNode(row_, level);
+    if (!node)
+        node = tree_->AddNode(row_, level, y, 0);
+    if (!node)
+        return;
+    node->y = y;
+    node->height = height;
+}
+
+void RFRowLayoutPass::Finish()
+{
+    RFOutputState* output = report_->output;
+    if (!nested_) {
+        output->totalHeight = clamp32(runningY_);
+        if (report_->stateB & RF_B_HAS_NESTED)
+            report_->stateB |= RF_B_NESTED_LAID_OUT;
+    }
+    if (scrollBarsMarked_ && object_)
+        object_->LayoutScrollBars(0);
+    output->measureMarker = 0;
+}

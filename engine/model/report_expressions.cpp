@@ -1,0 +1,31 @@
+// Expressions against a report's own symbols.
+
+#include "engine/model/report_expressions.h"
+
+#include "engine/base/report_record.h"
+#include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_tree.h"
+#include "engine/model/value_cells.h"
+#include "platform/ui/message_box.h"
+
+RFValueCell* rfExprCompileOrWarn(
+    RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn)
+{
+    RFExprSymbols* symbols = record ? rfReportSymbols(record) : nullptr;
+    if (!symbols || !text)
+        return nullptr;
+    char16_t error[RF_EXPR_ERROR_CHARS] = {};
+    const char16_t* saved = symbols->sourceText;
+    symbols->sourceText = text;
+    const int16_t defaultForm = kind == RFK_CELL_ANY || kind == RFK_CELL_REAL ? 0 : 1;
+    RFValueCell* cell = rfExprCompile(symbols, kind, defaultForm, error);
+    symbols->sourceText = saved;
+    if (!cell && warn && error[0] && !(record->stateB & RF_B_NO_MESSAGE_BOXES))
+        MessageBoxW(record->window, error, record->messageTitle, MB_OK | MB_ICONEXCLAMATION);
+    return cell;
+}
+
+int32_t rfExprTextWidthOf(RFReportRecord* record, const RFExprNode* node)
+{
+    return rfExprTextWidth(record ? rfReportSymbols(record) : nullptr, node);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Expressions against a report's own symbols: compiling with a warning box
+// on failure, and the text width of a tree.
+
+#include <cstdint>
+
+#include "engine/base/value_cell.h"
+
+struct RFReportRecord;
+
+// Compiles `text` as a cell of `kind` against the report's symbols (kinds
+// 175 and 35 as whole expressions, the others in default form).  Null when
+// it does not compile; with `warn` set the first error is shown in a warning
+// box titled with the report's message title, unless the report shows no
+// message boxes.
+RFValueCell* rfExprCompileOrWarn(
+    RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn);
+
+// rfExprTextWidth with the report's symbols (built first when it has none).
+int32_t rfExprTextWidthOf(RFReportRecord* record, const RFExprNode* node);

@@ -1,0 +1,7 @@
+#include "engine/paint/hosted_drawing.h"
+
+RFHostedDrawing& rfHostedDrawing()
+{
+    static RFHostedDrawing slots;
+    return slots;
+}

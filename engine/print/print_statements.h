@@ -1,0 +1,11 @@
+#pragma once
+// The Modify statements that printing's dialogs and the host's print verb
+// make of texts a person typed (a page range, a file name, a printer): the
+// text goes between single quotes with "~" before every "~", "'" and "\"",
+// so that a quote in it can never end the text and start a statement of
+// its own.
+
+#include <string>
+
+// "reportflow.ATTRIBUTE='text'" with the text escaped.
+std::u16string rfPrintStatement(const char16_t* attribute, const std::u16string& text);

@@ -1,0 +1,662 @@
+// The verb call: runs calls of the control interface on a report, by the
+// functions' names, and prints each call's result.  The report is held by
+// a host window of the verb's own (its first window word names the report
+// record), as a report window would hold it.
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "engine/api/api_guard.h"
+#include "engine/api/control_results.h"
+#include "engine/api/current_cell.h"
+#include "engine/api/handle_functions.h"
+#include "engine/api/item_operations.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/item_access.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
+#include "host/command/call_parser.h"
+#include "host/command/host_report.h"
+#include "host/command/verbs.h"
+#include "platform/base/utf.h"
+#include "platform/window/window.h"
+#include "runtime/memory/mem_context.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+using Args = std::vector<CallArg>;
+
+// What a call gives: its result and the values it returns through
+// pointers.
+struct Answer {
+    std::string result;
+    std::vector<std::string> values;
+    bool failed = false;  // the result is an error code
+};
+
+// Parameter letters: i a whole number, n a number, s a text (or null), c a
+// column by number or name.
+struct Function {
+    const char* name;
+    const char* params;
+    Answer (*call)(HWND window, const Args& args);
+};
+
+int32_t whole(const CallArg& a) { return static_cast<int32_t>(a.number); }
+std::u16string text(const CallArg& a) { return utf8ToUtf16(a.text); }
+const WCHAR* textOrNull(const CallArg& a, std::u16string& keep)
+{
+    if (a.kind == CallArg::Kind::Null)
+        return nullptr;
+    keep = text(a);
+    return keep.c_str();
+}
+int32_t column(HWND window, const CallArg& a)
+{
+    if (a.kind == CallArg::Kind::Number)
+        return whole(a);
+    return rfColumnNumber(window, text(a).c_str());
+}
+Answer code(int32_t result) { return {std::to_string(result), {}, result < 0}; }
+std::string number(double v)
+{
+    std::ostringstream s;
+    s.precision(15);
+    s << v;
+    return s.str();
+}
+std::string utf8Of(const WCHAR* t) { return t ? utf16ToUtf8(std::u16string(t)) : std::string(); }
+
+// A text of at most 4096 characters that a function copies out.
+template <typename Call>
+Answer textOut(Call call)
+{
+    std::u16string buffer(4096, u'\0');
+    const int32_t result = call(buffer.data(), static_cast<int32_t>(buffer.size()));
+    return {std::to_string(result), {utf8Of(buffer.c_str())}, result < 0};
+}
+
+std::string dateText(const ShDateTime& d)
+{
+    char out[64];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", d.year + 1900, d.month + 1,
+        d.day, d.hour == DT_NO_TIME ? 0 : d.hour, d.minute, d.second);
+    return out;
+}
+
+RFReportRecord* recordOf(HWND window) { return rfReportRecordOf(window); }
+
+// An operation of the report object or the control interface that has no
+// handle-based function, under the frame's guard.
+template <typename Body>
+Answer onReport(HWND window, Body body)
+{
+    RFApiGuard guard(window, false);
+    return code(guard.Run(body));
+}
+
+Answer itemString(HWND w, const Args& a)
+{
+    RFReportRecord* r = recordOf(w);
+    WCHAR* value = nullptr;
+    int32_t length = 0;
+    const int32_t buffer = a.size() > 2 ? whole(a[2]) : 0;
+    const int32_t result = rfGetItemTextAlloc(
+        w, whole(a[0]), column(w, a[1]), &value, buffer, 0, 0, &length, r->context);
+    std::string shown = result == 0 ? utf8Of(value) : std::to_string(result);
+    if (value)
+        memFree(r->context, value);
+    return {shown, {}, result < 0 && result != RF_ITEM_NULL};
+}
+
+template <int32_t N>
+Answer connectionText(HWND w, const Args&)
+{
+    static int32_t (*const get[])(HWND, WCHAR*, int32_t) = {rfGetConnectionText1,
+        rfGetConnectionText2, rfGetConnectionText3, rfGetConnectionText4, rfGetConnectionText5,
+        rfGetConnectionText6, rfGetConnectionText7, rfGetConnectionText8};
+    return textOut([&](WCHAR* t, int32_t n) { return get[N - 1](w, t, n); });
+}
+
+template <int32_t N>
+Answer setConnectionText(HWND w, const Args& a)
+{
+    static int32_t (*const set[])(HWND, const WCHAR*) = {rfSetConnectionText1, rfSetConnectionText2,
+        rfSetConnectionText3, rfSetConnectionText4, rfSetConnectionText5, rfSetConnectionText6,
+        rfSetConnectionText7, rfSetConnectionText8};
+    std::u16string keep;
+    return code(set[N - 1](w, textOrNull(a[0], keep)));
+}
+
+template <int32_t N>
+Answer connectionLength(HWND w, const Args&)
+{
+    static int32_t (*const length[])(HWND) = {rfConnectionTextLength1, rfConnectionTextLength2,
+        rfConnectionTextLength3, rfConnectionTextLength4, rfConnectionTextLength5,
+        rfConnectionTextLength6, rfConnectionTextLength7, rfConnectionTextLength8};
+    return code(length[N - 1](w));
+}
+
+#define RF_CONNECTION_CALLS(n)                                                                     \
+    {"GetConnectionText" #n, "", connectionText<n>},                                               \
+        {"SetConnectionText" #n, "s", setConnectionText<n>},                                       \
+    {                                                                                              \
+        "ConnectionTextLength" #n, "", connectionLength<n>                                         \
+    }
+
+const Function kFunctions[] = {
+    // Items.
+    {"GetItemString", "ic", itemString},
+    {"GetItemStringInBuffer", "ici", itemString},
+    {"HwndGetItemText", "iciii",
+        [](HWND w, const Args& a) {
+            std::u16string buffer(static_cast<size_t>(std::max(whole(a[2]), 1)), u'\0');
+            const int32_t result = rfHwndGetItemText(w, whole(a[0]), column(w, a[1]), buffer.data(),
+                whole(a[2]), whole(a[3]), whole(a[4]));
+            return Answer{std::to_string(result), {utf8Of(buffer.c_str())}, result < 0};
+        }},
+    {"GetItemNumber", "icii",
+        [](HWND w, const Args& a) {
+            double v = 0;
+            const int32_t result =
+                rfGetItemNumber(w, whole(a[0]), column(w, a[1]), &v, whole(a[2]), whole(a[3]));
+            return Answer{std::to_string(result), {result == 0 ? number(v) : ""}, result < 0};
+        }},
+    {"GetItemDecimal", "icii",
+        [](HWND w, const Args& a) {
+            ShDecimal v{};
+            const int32_t result =
+                rfGetItemDecimal(w, whole(a[0]), column(w, a[1]), &v, whole(a[2]), whole(a[3]));
+            WCHAR digits[SHDEC_TEXT_SIZE + 1] = {};
+            if (result == 0)
+                shDecToAscii(digits, &v);
+            return Answer{std::to_string(result), {utf8Of(digits)}, result < 0};
+        }},
+    {"GetItemDateTime", "icii",
+        [](HWND w, const Args& a) {
+            ShDateTime v{};
+            const int32_t result =
+                rfGetItemDateTime(w, whole(a[0]), column(w, a[1]), &v, whole(a[2]), whole(a[3]));
+            return Answer{std::to_string(result), {result == 0 ? dateText(v) : ""}, result < 0};
+        }},
+    {"GetItemLength", "icii",
+        [](HWND w, const Args& a) {
+            return code(rfGetItemLength(w, whole(a[0]), column(w, a[1]), whole(a[2]), whole(a[3])));
+        }},
+    {"GetItemStatus", "ici",
+        [](HWND w, const Args& a) {
+            return code(rfGetItemStatus(w, whole(a[0]), column(w, a[1]), whole(a[2])));
+        }},
+    {"SetItemStatus", "icii",
+        [](HWND w, const Args& a) {
+            return code(rfSetItemStatus(w, whole(a[0]), column(w, a[1]), whole(a[2]), whole(a[3])));
+        }},
+    {"GetItemType", "c",
+        [](HWND w, const Args& a) { return code(rfGetItemType(w, column(w, a[0]))); }},
+    {"GetColumnType", "c",
+        [](HWND w, const Args& a) { return code(rfGetColumnType(w, column(w, a[0]))); }},
+    {"SetItemString", "ics",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            const WCHAR* value = textOrNull(a[2], keep);
+            return code(value ? rfSetItemString(w, whole(a[0]), column(w, a[1]), value)
+                              : rfSetItemNull(w, whole(a[0]), column(w, a[1])));
+        }},
+    {"SetItemNumber", "icn",
+        [](HWND w, const Args& a) {
+            const double v = a[2].number;
+            return code(rfSetItemNumber(w, whole(a[0]), column(w, a[1]), &v));
+        }},
+    {"SetItemLong", "ici",
+        [](HWND w, const Args& a) {
+            const int32_t v = whole(a[2]);
+            return code(rfSetItemLong(w, whole(a[0]), column(w, a[1]), &v));
+        }},
+    {"SetItemULong", "icn",
+        [](HWND w, const Args& a) {
+            if (a[2].number < 0 || a[2].number > 4294967295.0)
+                return code(RF_CTL_UNUSABLE);
+            const uint32_t v = static_cast<uint32_t>(a[2].number);
+            return code(rfSetItemULong(w, whole(a[0]), column(w, a[1]), &v));
+        }},
+    {"SetItemReal", "icn",
+        [](HWND w, const Args& a) {
+            const float v = static_cast<float>(a[2].number);
+            return code(rfSetItemReal(w, whole(a[0]), column(w, a[1]), &v));
+        }},
+    {"SetItemDecimal", "ics",
+        [](HWND w, const Args& a) {
+            ShDecimal v{};
+            if (!shAsciiToDec(&v, text(a[2]).c_str()))
+                return code(RF_CTL_UNUSABLE);
+            return code(rfSetItemDecimal(w, whole(a[0]), column(w, a[1]), &v));
+        }},
+    {"SetItemDateTime", "ics",
+        [](HWND w, const Args& a) {
+            ShDateTime v{};
+            if (dtParse(&v, text(a[2]).c_str(), DT_KIND_DATETIME) != DT_OK)
+                return code(RF_CTL_UNUSABLE);
+            return code(rfSetItemDateTime(w, whole(a[0]), column(w, a[1]), &v));
+        }},
+    {"SetItemNull", "ic",
+        [](HWND w, const Args& a) { return code(rfSetItemNull(w, whole(a[0]), column(w, a[1]))); }},
+    {"SetItemFromText", "ics",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            const WCHAR* value = textOrNull(a[2], keep);
+            return code(rfCtlSetItemFromText(recordOf(w), whole(a[0]), column(w, a[1]), value));
+        }},
+    // Columns.
+    {"ColumnNumber", "s",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfColumnNumber(w, textOrNull(a[0], keep)));
+        }},
+    {"GetColumnFormat", "c",
+        [](HWND w, const Args& a) {
+            return textOut(
+                [&](WCHAR* t, int32_t n) { return rfGetColumnFormat(w, column(w, a[0]), t, n); });
+        }},
+    {"ColumnFormatLength", "c",
+        [](HWND w, const Args& a) { return code(rfColumnFormatLength(w, column(w, a[0]))); }},
+    {"GetColumnValidation", "c",
+        [](HWND w, const Args& a) {
+            return textOut([&](WCHAR* t, int32_t n) {
+                return rfGetColumnValidation(w, column(w, a[0]), t, n);
+            });
+        }},
+    {"ColumnValidationLength", "c",
+        [](HWND w, const Args& a) { return code(rfColumnValidationLength(w, column(w, a[0]))); }},
+    {"SetColumnValidation", "cs",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfSetColumnValidation(w, column(w, a[0]), textOrNull(a[1], keep)));
+        }},
+    {"GetValueListEntry", "ci",
+        [](HWND w, const Args& a) {
+            return textOut([&](WCHAR* t, int32_t n) {
+                return rfGetValueListEntry(w, column(w, a[0]), whole(a[1]), t, n);
+            });
+        }},
+    {"ValueListEntryLength", "ci",
+        [](HWND w, const Args& a) {
+            return code(rfValueListEntryLength(w, column(w, a[0]), whole(a[1])));
+        }},
+    {"SetValueListEntry", "csi",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(
+                rfSetValueListEntry(w, column(w, a[0]), textOrNull(a[1], keep), whole(a[2])));
+        }},
+    {"ClearColumnValues", "c",
+        [](HWND w, const Args& a) { return code(rfClearColumnValues(w, column(w, a[0]))); }},
+    {"CheckExpression", "s",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfCheckExpression(w, textOrNull(a[0], keep)));
+        }},
+    // Rows and the current cell.
+    {"RowCount", "",
+        [](HWND w, const Args&) {
+            return onReport(w, [](RFReportRecord* r) {
+                return r->table && r->table->primary ? r->table->primary->Count() : 0;
+            });
+        }},
+    {"ModifiedCount", "", [](HWND w, const Args&) { return onReport(w, rfCtlModifiedCount); }},
+    {"DeletedCount", "", [](HWND w, const Args&) { return onReport(w, rfCtlDeletedCount); }},
+    {"FilteredCount", "",
+        [](HWND w, const Args&) {
+            return onReport(w, [](RFReportRecord* r) { return tblFilteredCount(r->table); });
+        }},
+    {"GetRowColumn", "",
+        [](HWND w, const Args&) {
+            int32_t row = 0;
+            int32_t col = 0;
+            const int32_t result = rfGetRowColumn(w, &row, &col);
+            return Answer{
+                std::to_string(result), {std::to_string(row), std::to_string(col)}, result < 0};
+        }},
+    {"SetRowColumn", "ic",
+        [](HWND w, const Args& a) {
+            return code(rfSetRowColumn(w, whole(a[0]), column(w, a[1])));
+        }},
+    {"GetCurrentColumn", "",
+        [](HWND w, const Args&) { return code(static_cast<int32_t>(rfGetCurrentColumn(w, 0))); }},
+    {"SelectRow", "ii",
+        [](HWND w, const Args& a) {
+            return onReport(w, [&](RFReportRecord* r) {
+                return rfCtlSelectRow(r, whole(a[0]), whole(a[1]) != 0);
+            });
+        }},
+    {"IsRowSelected", "i",
+        [](HWND w, const Args& a) {
+            return onReport(
+                w, [&](RFReportRecord* r) { return rfCtlIsRowSelected(r, whole(a[0])); });
+        }},
+    {"FindGroupChange", "ii",
+        [](HWND w, const Args& a) { return code(rfFindGroupChange(w, whole(a[0]), whole(a[1]))); }},
+    {"RecalcGroups", "", [](HWND w, const Args&) { return code(rfRecalcGroups(w)); }},
+    {"HwndGetCurrentItemText", "",
+        [](HWND w, const Args&) {
+            return textOut([&](WCHAR* t, int32_t n) { return rfHwndGetCurrentItemText(w, t, n); });
+        }},
+    {"CurrentItemTextLength", "",
+        [](HWND w, const Args&) { return code(rfCurrentItemTextLength(w)); }},
+    {"SetRowIndicator", "iis",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            const WCHAR* picture = textOrNull(a[2], keep);
+            return onReport(w, [&](RFReportRecord* r) {
+                return rfCtlSetRowIndicator(rfInterfaceState(r), whole(a[0]), whole(a[1]), picture);
+            });
+        }},
+    {"GetColumnBorder", "c",
+        [](HWND w, const Args& a) {
+            const int32_t n = column(w, a[0]);
+            return onReport(w, [&](RFReportRecord* r) { return rfCtlGetColumnBorder(r, n); });
+        }},
+    {"NextSelectedRowInBuffer", "ii",
+        [](HWND w, const Args& a) {
+            return code(rfNextSelectedRowInBuffer(w, whole(a[0]), whole(a[1])));
+        }},
+    {"FindRow", "sii",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfFindRow(w, textOrNull(a[0], keep), whole(a[1]), whole(a[2])));
+        }},
+    {"RowIdOf", "ii",
+        [](HWND w, const Args& a) { return code(rfRowIdOf(w, whole(a[0]), whole(a[1]))); }},
+    {"RowOfRowId", "ii",
+        [](HWND w, const Args& a) { return code(rfRowOfRowId(w, whole(a[0]), whole(a[1]))); }},
+    {"SetNoRedraw", "i", [](HWND w, const Args& a) { return code(rfSetNoRedraw(w, whole(a[0]))); }},
+    {"SetEventMasks", "nn",
+        [](HWND w, const Args& a) {
+            return code(rfSetEventMasks(w, static_cast<uint32_t>(a[0].number),
+                static_cast<uint32_t>(a[1].number), nullptr));
+        }},
+    {"Retrieve", "", [](HWND w, const Args&) { return code(rfRetrieve(w)); }},
+    // The data source.
+    {"GetDbError", "",
+        [](HWND w, const Args&) {
+            return textOut([&](WCHAR* t, int32_t n) { return rfGetDbError(w, t, n); });
+        }},
+    {"DbErrorTextLength", "", [](HWND w, const Args&) { return code(rfDbErrorTextLength(w)); }},
+    {"ClearTransaction", "", [](HWND w, const Args&) { return code(rfClearTransaction(w)); }},
+    RF_CONNECTION_CALLS(1),
+    RF_CONNECTION_CALLS(2),
+    RF_CONNECTION_CALLS(3),
+    RF_CONNECTION_CALLS(4),
+    RF_CONNECTION_CALLS(5),
+    RF_CONNECTION_CALLS(6),
+    RF_CONNECTION_CALLS(7),
+    RF_CONNECTION_CALLS(8),
+};
+
+// Operations that wait for a subsystem not yet in the engine.
+const std::map<std::string, const char*> kWaiting = {
+    {"InsertRow", "the row operations"},
+    {"DeleteRow", "the row operations"},
+    {"Reset", "the row operations"},
+    {"ResetUpdate", "the row operations"},
+    {"RowsDiscard", "the row operations"},
+    {"RowsCopyMove", "the row operations"},
+    {"Sort", "the row operations"},
+    {"SetSort", "the row operations"},
+    {"Filter", "the row operations"},
+    {"SetFilter", "the row operations"},
+    {"ShareData", "the row operations"},
+    {"ShareDataOff", "the row operations"},
+    {"GetChanges", "the row operations"},
+    {"SetChanges", "the row operations"},
+    {"FindRequired", "the row operations"},
+    {"SaveToMemory", "the report files"},
+    {"LoadFromMemory", "the report files"},
+    {"AutoSizeColumn", "the report window"},
+    {"ObjectPosition", "the report window"},
+    {"BandAtPointer", "the report window"},
+    {"ObjectAtPointer", "the report window"},
+    {"HwndRowAtPoint", "the report window"},
+    {"HwndColumnAtPoint", "the report window"},
+    {"SetWindowFlags", "the report window"},
+    {"SetDetailHeight", "the report window"},
+    {"MoveObject", "the report window"},
+    {"ExprDialog", "the report window"},
+    {"ExprDialogBoolean", "the report window"},
+    {"PlaceBlobCell", "the OLE hosting"},
+};
+
+const Function* findFunction(std::string name)
+{
+    if (name.rfind("rf", 0) == 0)
+        name = name.substr(2);
+    for (const Function& f : kFunctions)
+        if (name == f.name)
+            return &f;
+    return nullptr;
+}
+
+// Whether the arguments fit the parameters.
+bool fits(const Function& f, const Args& args)
+{
+    const std::string params = f.params;
+    if (args.size() != params.size())
+        return false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const CallArg::Kind k = args[i].kind;
+        switch (params[i]) {
+        case 'i':
+        case 'n':
+            if (k != CallArg::Kind::Number)
+                return false;
+            break;
+        case 'c':
+            if (k == CallArg::Kind::Null)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// What the events print: per event, which argument words are texts (t)
+// and which numbers (n).
+const std::map<int32_t, const char*> kEventWords = {
+    {256, "nttn"},
+    {512, "ntt"},
+    {769, "n"},
+    {1025, "nnn"},
+    {1536, "nttnn"},
+    {1792, "ntn"},
+    {2048, "n"},
+    {2050, "nn"},
+    {2319, "nntnn"},
+    {3073, "nn"},
+    {3074, "nn"},
+    {3075, "nn"},
+    {3076, "nn"},
+    {3077, "nn"},
+    {3078, "nn"},
+};
+
+struct EventHost {
+    RFReportRecord* record = nullptr;
+    std::ostream* err = nullptr;
+    std::map<int32_t, int32_t> answers;
+};
+thread_local EventHost* g_eventHost = nullptr;
+
+intptr_t printEvent(HWND window, uint32_t, uintptr_t command, HWND, void*)
+{
+    EventHost* host = g_eventHost;
+    const int32_t event = static_cast<int32_t>((command >> 16) & 0xFFFF);
+    intptr_t* words = host ? rfGetEventArgs(window, host->record) : nullptr;
+    if (host && host->err && words) {
+        std::ostream& err = *host->err;
+        err << "event " << event;
+        auto found = kEventWords.find(event);
+        const std::string kinds = found == kEventWords.end() ? "" : found->second;
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] == 't')
+                err << "\t" << utf8Of(reinterpret_cast<const WCHAR*>(words[i]));
+            else
+                err << "\t" << words[i];
+        }
+        err << "\n";
+    }
+    if (host) {
+        auto answer = host->answers.find(event);
+        if (answer != host->answers.end())
+            rfSetActionCode(window, answer->second, host->record);
+    }
+    return 0;
+}
+
+// The window that holds the report for the calls.
+class CallWindow {
+public:
+    explicit CallWindow(RFReportRecord* record)
+    {
+        static const bool registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.cbWndExtra = sizeof(LONG_PTR);
+            wc.lpszClassName = u"ReportflowCallHost";
+            return RegisterClassW(&wc) != 0;
+        }();
+        if (registered)
+            window_ = CreateWindowExW(
+                0, u"ReportflowCallHost", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        if (window_)
+            SetWindowLongPtrW(window_, 0, reinterpret_cast<LONG_PTR>(record));
+    }
+    ~CallWindow()
+    {
+        if (window_)
+            DestroyWindow(window_);
+    }
+    CallWindow(const CallWindow&) = delete;
+    CallWindow& operator=(const CallWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+}  // namespace
+
+int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
+{
+    const std::vector<std::string>& w = args.words;
+    std::string file;
+    std::string output;
+    std::vector<std::string> statements;
+    std::vector<std::string> calls;
+    bool events = false;
+    bool stopOnError = false;
+    EventHost host;
+    for (size_t i = 1; i < w.size(); ++i) {
+        const std::string& a = w[i];
+        if (a == "-m" && i + 1 < w.size()) {
+            statements.push_back(w[++i]);
+        } else if (a == "-o" && i + 1 < w.size() && output.empty()) {
+            output = w[++i];
+        } else if (a == "--events") {
+            events = true;
+        } else if (a == "--stop-on-error") {
+            stopOnError = true;
+        } else if (a == "--answer" && i + 1 < w.size()) {
+            const std::string& pair = w[++i];
+            const size_t eq = pair.find('=');
+            if (eq == std::string::npos)
+                return verbUsage(w[0], err);
+            host.answers[std::atoi(pair.c_str())] = std::atoi(pair.c_str() + eq + 1);
+        } else if (file.empty() && !a.empty() && a[0] != '-') {
+            file = a;
+        } else if (!a.empty() && a[0] != '-') {
+            calls.push_back(a);
+        } else {
+            return verbUsage(w[0], err);
+        }
+    }
+    if (file.empty())
+        return verbUsage(w[0], err);
+    // Every call is read before any runs.
+    std::vector<std::pair<const Function*, ParsedCall>> parsed;
+    for (const std::string& c : calls) {
+        std::string error;
+        std::optional<ParsedCall> call = parseCall(c, &error);
+        if (!call) {
+            err << "reportflow: " << c << ": " << error << "\n";
+            return 2;
+        }
+        const std::string bare = call->name.rfind("rf", 0) == 0 ? call->name.substr(2) : call->name;
+        const Function* f = findFunction(call->name);
+        if (!f) {
+            auto waiting = kWaiting.find(bare);
+            if (waiting != kWaiting.end())
+                err << "reportflow: " << call->name << " is not available yet: it waits for "
+                    << waiting->second << "\n";
+            else
+                err << "reportflow: unknown call " << call->name << "\n";
+            return 2;
+        }
+        if (!fits(*f, call->args)) {
+            err << "reportflow: " << call->name << " takes (" << f->params << "): " << c << "\n";
+            return 2;
+        }
+        parsed.emplace_back(f, *call);
+    }
+    HostReport report;
+    if (int status = openHostReport(report, file, args.trusted, err))
+        return status;
+    for (const std::string& statement : statements) {
+        bool failed = false;
+        std::string error = report.modify(statement, &failed);
+        if (failed) {
+            err << error << "\n";
+            return 1;
+        }
+    }
+    RFReportRecord* record = report.record();
+    CallWindow window(record);
+    if (!window.get() || !rfReportRecordOf(window.get())) {
+        err << "reportflow: the report cannot be served\n";
+        return 1;
+    }
+    host.record = record;
+    host.err = events ? &err : nullptr;
+    g_eventHost = &host;
+    rfSetEventCallback(record, printEvent);
+    int status = 0;
+    for (const auto& [f, call] : parsed) {
+        const Answer answer = f->call(window.get(), call.args);
+        out << answer.result;
+        for (const std::string& v : answer.values)
+            out << "\t" << v;
+        out << "\n";
+        if (answer.failed) {
+            status = 1;
+            if (stopOnError)
+                break;
+        }
+    }
+    g_eventHost = nullptr;
+    rfSetEventCallback(record, nullptr);
+    if (!output.empty()) {
+        std::ofstream file(output, std::ios::binary);
+        file << report.describe("reportflow.syntax");
+        if (!file) {
+            err << "reportflow: cannot write " << output << "\n";
+            return 2;
+        }
+    }
+    return status;
+}

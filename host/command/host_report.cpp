@@ -1,0 +1,217 @@
+#include "host/command/host_report.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "engine/api/report_libraries.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/image_format.h"
+#include "engine/base/report_record.h"
+#include "engine/files/report_file.h"
+#include "engine/files/report_file_loaders.h"
+#include "engine/image/report_image.h"
+#include "platform/base/utf.h"
+
+namespace {
+
+std::string utf8(const WCHAR* text)
+{
+    return text ? utf16ToUtf8(std::u16string_view(text)) : std::string();
+}
+
+}  // namespace
+
+HostReport::~HostReport() { rfDestroyReport(record_); }
+
+int HostReport::load(const std::string& path, bool trusted, std::string* error)
+{
+    int status = 0;
+    record_ = loadReportRecord(path, trusted, error, &status);
+    if (!record_)
+        return status;
+    prepare();
+    return 0;
+}
+
+std::string HostReport::compile(const std::u16string& source, bool trusted)
+{
+    WCHAR error[256] = {};
+    record_ = rfCompile(source.c_str(), error, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
+    if (!record_)
+        return error[0] ? utf8(error) : std::string("the source is empty");
+    prepare();
+    return {};
+}
+
+std::string HostReport::describe(const std::string& request)
+{
+    WCHAR* text = Get_Describe(record_, utf8ToUtf16(request).c_str());
+    std::string answer = utf8(text);
+    memFree(record_->context, text);
+    return answer;
+}
+
+std::string HostReport::modify(const std::string& statement, bool* failed)
+{
+    WCHAR* error = rfModify(record_->object, utf8ToUtf16(statement).c_str());
+    *failed = error != nullptr;
+    std::string text = utf8(error);
+    if (error)
+        memFree(record_->context, error);
+    return text;
+}
+
+bool HostReport::modifyAll(const std::vector<std::string>& statements, std::ostream& err)
+{
+    for (const std::string& statement : statements) {
+        bool failed = false;
+        std::string error = modify(statement, &failed);
+        if (failed) {
+            err << error << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+void HostReport::prepare()
+{
+    RFWindowlessSetup setup{record_, nullptr};
+    rfPrepareWindowless(&setup);
+}
+
+int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err)
+{
+    std::string error;
+    const int status = report.load(path, trusted, &error);
+    if (status == 2)
+        err << "reportflow: " << error << "\n";
+    else if (status != 0)
+        err << path << ": " << error << "\n";
+    return status;
+}
+
+RFReportRecord* loadReportRecord(
+    const std::string& path, bool trusted, std::string* error, int* status)
+{
+    RFReportRecord* record = nullptr;
+    *status = 1;
+    // LIBRARY(ENTRY), when no file has that name.
+    const size_t open = path.find('(');
+    if (open != std::string::npos && path.back() == ')' && !std::filesystem::exists(path)) {
+        const std::u16string library = utf8ToUtf16(path.substr(0, open));
+        const std::u16string entry = utf8ToUtf16(path.substr(open + 1, path.size() - open - 2));
+        if (!std::filesystem::exists(path.substr(0, open))) {
+            *error = "cannot read " + path.substr(0, open);
+            *status = 2;
+            return nullptr;
+        }
+        const WCHAR* list[] = {library.c_str()};
+        record = rfLoadLibrary(list, 1, entry.c_str(), nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
+        if (!record)
+            *error = "no report " + utf16ToUtf8(entry) + " can be read from the library";
+        return record;
+    }
+    for (auto load : {loadReportFile, loadReportImage}) {
+        switch (load(path, trusted, &record, error)) {
+        case ImageFile::Loaded:
+            return record;
+        case ImageFile::Failed:
+            return nullptr;
+        case ImageFile::None:
+            break;
+        }
+    }
+    std::u16string source;
+    if (!readReportSource(path, source)) {
+        *error = "cannot read " + path;
+        *status = 2;
+        return nullptr;
+    }
+    WCHAR text[256] = {};
+    record = rfCompile(source.c_str(), text, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
+    if (!record)
+        *error = text[0] ? utf8(text) : "the source is empty";
+    return record;
+}
+
+bool readReportSource(const std::string& path, std::u16string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return false;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 &&
+        ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        if (bytes.size() % 2 != 0)
+            return false;
+        bool little = byte(0) == 0xFF;
+        text.clear();
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            char16_t unit = little ? static_cast<char16_t>(byte(i) | (byte(i + 1) << 8))
+                                   : static_cast<char16_t>((byte(i) << 8) | byte(i + 1));
+            text.push_back(unit);
+        }
+    } else {
+        size_t start =
+            bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF ? 3 : 0;
+        if (!utf8ToUtf16(std::string_view(bytes).substr(start), text, true))
+            return false;
+    }
+    // A zero character would end the text early: such a file is no source.
+    return text.find(u'\0') == std::u16string::npos;
+}
+
+ImageFile loadReportFile(
+    const std::string& path, bool trusted, RFReportRecord** record, std::string* error)
+{
+    *record = nullptr;
+    const std::u16string name = utf8ToUtf16(path);
+    RFRFRFile* coder = nullptr;
+    if (FAILED(rfrOpenFile(name.c_str(), &coder)))
+        return ImageFile::None;
+    coder->Release();
+    std::u16string why;
+    RFReportRecord* report = rfLoadReportFile(name.c_str(), nullptr, trusted, &why);
+    if (!report) {
+        *error = utf16ToUtf8(why);
+        return ImageFile::Failed;
+    }
+    // The rows come after the set-up, which would otherwise reset them.
+    RFWindowlessSetup setup{report, nullptr};
+    rfPrepareWindowless(&setup);
+    if (rfLoadRowsFromFile(report, name.c_str()) != RF_FILE_OK) {
+        rfDestroyReport(report);
+        *error = "the rows of the file do not fit its definition or are damaged";
+        return ImageFile::Failed;
+    }
+    *record = report;
+    return ImageFile::Loaded;
+}
+
+ImageFile loadReportImage(
+    const std::string& path, bool trusted, RFReportRecord** record, std::string* error)
+{
+    *record = nullptr;
+    std::ifstream file(path, std::ios::binary);
+    char signature[sizeof RF_IMAGE_SIGNATURE] = {};
+    if (!file.read(signature, sizeof signature) ||
+        std::memcmp(signature, RF_IMAGE_SIGNATURE, sizeof signature) != 0)
+        return ImageFile::None;
+    file.seekg(0);
+    const std::string bytes(
+        (std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        *error = "cannot read the image";
+        return ImageFile::Failed;
+    }
+    *record = rfReadReportImage(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr, trusted, error);
+    return *record ? ImageFile::Loaded : ImageFile::Failed;
+}

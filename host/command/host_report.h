@@ -1,0 +1,70 @@
+#pragma once
+// A report the `reportflow` command works on: read from a file (a report
+// file with its rows, a compiled image, or a source compiled), made ready
+// without a window, and destroyed with its holder.  Every verb that takes a
+// report FILE opens it here.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct RFReportRecord;
+
+class HostReport {
+public:
+    HostReport() = default;
+    ~HostReport();
+    HostReport(const HostReport&) = delete;
+    HostReport& operator=(const HostReport&) = delete;
+
+    // Reads FILE and makes the report ready: 0, 1 with the engine's error,
+    // 2 when the file cannot be read.
+    int load(const std::string& path, bool trusted, std::string* error);
+    // Compiles a source and makes the report ready: empty on success, else
+    // the engine's error text.
+    std::string compile(const std::u16string& source, bool trusted);
+
+    std::string describe(const std::string& request);
+    // Empty on success, else the error text.
+    std::string modify(const std::string& statement, bool* failed);
+    // Applies Modify statements in order; false after printing the first
+    // error on `err`.
+    bool modifyAll(const std::vector<std::string>& statements, std::ostream& err);
+
+    RFReportRecord* record() const { return record_; }
+
+private:
+    void prepare();
+
+    RFReportRecord* record_ = nullptr;
+};
+
+// Reads FILE, reporting a failure on `err` as the verbs do ("reportflow: "
+// for a file that cannot be read, "FILE: " before the engine's error):
+// answers 0, or the exit status.
+int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err);
+
+// The report in FILE: a report file (made ready, with its rows), else an
+// image or a source compiled, without the set-up.  Null with the reason
+// when it cannot be had; status 2 for a file that cannot be read.
+RFReportRecord* loadReportRecord(
+    const std::string& path, bool trusted, std::string* error, int* status);
+
+// A report source file as text: UTF-16 with a byte-order mark, else UTF-8
+// (with or without its mark).  False when the file cannot be read or its
+// bytes are not text of that encoding.
+bool readReportSource(const std::string& path, std::u16string& text);
+
+enum class ImageFile { None, Loaded, Failed };
+
+// Reads FILE when it is a report file (a compound file or the portable
+// storage format): Loaded and the report made ready with its rows, Failed
+// and the reason, or None when the file is no report file.
+ImageFile loadReportFile(
+    const std::string& path, bool trusted, RFReportRecord** record, std::string* error);
+
+// Reads FILE when it holds a compiled image: Loaded and the report (to be
+// destroyed with rfDestroyReport), Failed and the reason, or None when the
+// file is no image (or cannot be read).
+ImageFile loadReportImage(
+    const std::string& path, bool trusted, RFReportRecord** record, std::string* error);

@@ -1,0 +1,49 @@
+// The save verb: the report with its rows, after the Modify statements, as
+// a report file (the portable storage format, or a compound file).
+
+#include "engine/files/report_file_loaders.h"
+#include "host/command/host_report.h"
+#include "host/command/verbs.h"
+#include "platform/base/utf.h"
+
+int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err)
+{
+    const std::vector<std::string>& words = args.words;
+    std::vector<std::string> statements;
+    std::string output;
+    RFFileContainer container = RFFileContainer::Portable;
+    RFTextForm form = RFTextForm::Unicode;
+    for (size_t i = 2; i < words.size(); ++i) {
+        if (words[i] == "-o" && i + 1 < words.size() && output.empty())
+            output = words[++i];
+        else if (words[i] == "-m" && i + 1 < words.size())
+            statements.push_back(words[++i]);
+        else if (words[i] == "--compound")
+            container = RFFileContainer::Compound;
+        else if (words[i] == "--ansi")
+            form = RFTextForm::Ansi;
+        else
+            return verbUsage(words[0], err);
+    }
+    if (words.size() < 2 || output.empty())
+        return verbUsage(words[0], err);
+    if (form == RFTextForm::Ansi) {
+        err << "reportflow: report files are written in the Unicode form only; " << output
+            << " was not written\n";
+        return 1;
+    }
+    HostReport report;
+    if (int status = openHostReport(report, words[1], args.trusted, err))
+        return status;
+    if (!report.modifyAll(statements, err))
+        return 1;
+    const int32_t rows =
+        rfSaveReportFile(report.record(), utf8ToUtf16(output).c_str(), container, form);
+    if (rows < 0) {
+        err << "reportflow: cannot write " << output
+            << (rows == RF_FILE_NO_DEFINITION ? " (the definition cannot be written)" : "") << "\n";
+        return rows == RF_FILE_NO_DEFINITION ? 1 : 2;
+    }
+    out << output << ": " << rows << (rows == 1 ? " row\n" : " rows\n");
+    return 0;
+}

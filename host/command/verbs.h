@@ -1,0 +1,30 @@
+#pragma once
+// The verbs of the `reportflow` command, one file each; the command's table
+// in reportflow_command.cpp names them with their usage lines.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct VerbArgs {
+    // The verb and its words, options of the whole command taken out.
+    std::vector<std::string> words;
+    // False under `--untrusted`: reports are compiled as reports from a page.
+    bool trusted = true;
+};
+
+// Prints the verb's usage line on `err` and answers 2.
+int verbUsage(const std::string& verb, std::ostream& err);
+
+int verbCheck(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbSyntax(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbDescribe(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbModify(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbImage(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbPrint(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbLibrary(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,269 @@
+// The print job on the platform's printers: the documents it writes, read
+// back with pdfinfo and pdftotext, and what the host hears of it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/api/engine_registration.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/host_events.h"
+#include "engine/model/report_object.h"
+#include "engine/print/print_job.h"
+#include "platform/gdi/gdi.h"
+#include "platform/print/printer_dc.h"
+#include "tests/engine/layout/layout_fixture.h"
+#include "tests/support/pdf_oracle.h"
+#include "tests/support/print_settings.h"
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// A report of `rows` rows (20 pixels each under a 24-pixel header) whose
+// footer says "Page N of M"; `settings` go into the report's clause.
+std::u16string pagedReport(int rows, const std::u16string& settings = u"")
+{
+    std::string data;
+    for (int i = 1; i <= rows; ++i)
+        data += std::to_string(i) + ", \"Name " + std::to_string(i) + "\", ";
+    return u"release 11;\r\nreportflow(units=1 processing=0 " + settings +
+        u")\r\nheader(height=24)\r\nsummary(height=0)\r\nfooter(height=24)\r\ndetail(height=20)"
+        u"\r\ntable(column=(type=long name=id dbname=\"id\") column=(type=char(40) name=name "
+        u"dbname=\"name\"))\r\n"
+        u"text(band=header text=\"Title\" x=\"40\" y=\"4\" height=\"16\" width=\"200\" "
+        u"name=t font.face=\"Arial\" font.height=\"-10\")\r\n"
+        u"column(band=detail id=2 x=\"50\" y=\"2\" height=\"16\" width=\"200\" "
+        u"format=\"[general]\" name=name font.face=\"Arial\" font.height=\"-10\")\r\n"
+        u"compute(band=footer expression=\"'Page ' + page() + ' of ' + pagecount()\" x=\"40\" "
+        u"y=\"4\" height=\"16\" width=\"200\" format=\"[general]\" name=pg font.face=\"Arial\" "
+        u"font.height=\"-10\")\r\ndata(" +
+        wide(data) + u")\r\n";
+}
+
+// What the host heard: every event with its two arguments; a page event
+// answers `skip`, and `cancelAt` cancels the job at that page.
+class Recorder : public RFHostEvents {
+public:
+    struct Event {
+        int32_t code, first, second;
+    };
+    int32_t Send(int32_t event, int32_t first, int32_t second) override
+    {
+        events.push_back({event, first, second});
+        if (event == RF_EVENT_PRINT_PAGE && first == cancelAt && report)
+            rfCancelPrint(report);
+        return event == RF_EVENT_PRINT_PAGE ? skip : 0;
+    }
+    std::vector<int32_t> pages() const
+    {
+        std::vector<int32_t> p;
+        for (const Event& e : events)
+            if (e.code == RF_EVENT_PRINT_PAGE)
+                p.push_back(e.first);
+        return p;
+    }
+    std::vector<Event> events;
+    int32_t skip = 0;
+    int32_t cancelAt = -1;
+    RFReportRecord* report = nullptr;
+};
+
+class PrintJobTest : public layout_fixture::LayoutTest {
+protected:
+    // The report printing to `name` in the scratch directory.
+    RFReportRecord* report(int rows, const std::string& name, const std::u16string& settings = u"")
+    {
+        return compile(
+            pagedReport(rows, u"print.filename=\"" + wide(file(name)) + u"\" " + settings));
+    }
+    int32_t print(RFReportRecord* r, Recorder* recorder, HDC target = nullptr)
+    {
+        recorder->report = r;
+        r->object->SetHostEvents(recorder);
+        const int32_t result = rfPrintReport(r, 0, target, 0);
+        r->object->SetHostEvents(nullptr);
+        return result;
+    }
+    std::string file(const std::string& name) const { return dir_.native(name); }
+
+    PrintSettings dir_{"vx-print-job"};
+};
+
+TEST_F(PrintJobTest, PagesInOrderWithTheirFooters)
+{
+    RFReportRecord* r = report(200, "long.pdf");
+    ASSERT_NE(r, nullptr);
+    Recorder host;
+    ASSERT_EQ(print(r, &host), 0);
+    const std::string pdf = file("long.pdf");
+    ASSERT_EQ(pdf_oracle::pageCount(pdf), 4);
+    EXPECT_EQ(pdf_oracle::pageSize(pdf, 1), "612 x 792");
+    for (int page = 1; page <= 4; ++page) {
+        const std::string text = pdf_oracle::pageText(pdf, page);
+        const std::string first = "Name " + std::to_string((page - 1) * 50 + 1) + "\n";
+        const std::string last = "Name " + std::to_string(page * 50) + "\n";
+        EXPECT_NE(text.find("Title"), std::string::npos) << page;
+        EXPECT_NE(text.find(first), std::string::npos) << page;
+        EXPECT_LT(text.find(first), text.find(last)) << page;
+        EXPECT_NE(text.find("Page " + std::to_string(page) + " of 4"), std::string::npos) << text;
+    }
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.front().code, RF_EVENT_PRINT_START);
+    EXPECT_EQ(host.events.front().first, 4);
+    EXPECT_EQ(host.events.back().code, RF_EVENT_PRINT_END);
+    EXPECT_EQ(host.events.back().first, 4);
+    EXPECT_EQ(host.pages(), (std::vector<int32_t>{1, 2, 3, 4}));
+    // The report is as it was: not printing, laid out for its own size.
+    EXPECT_FALSE(r->stateA & RF_A_PRINTING);
+}
+
+TEST_F(PrintJobTest, AReportWithoutRowsPrintsOnePage)
+{
+    RFReportRecord* r = report(0, "empty.pdf");
+    ASSERT_NE(r, nullptr);
+    Recorder host;
+    ASSERT_EQ(print(r, &host), 0);
+    EXPECT_EQ(pdf_oracle::pageCount(file("empty.pdf")), 1);
+    EXPECT_NE(pdf_oracle::pageText(file("empty.pdf"), 1).find("Page 1 of 1"), std::string::npos);
+}
+
+TEST_F(PrintJobTest, PageRangeAndEvenOrOddPages)
+{
+    // 500 rows: ten pages.
+    struct Case {
+        const char16_t* range;
+        int include;
+        std::vector<int32_t> pages;
+    };
+    const Case cases[] = {
+        {u"2,5,8-10", 0, {2, 5, 8, 9, 10}},
+        {u"2,5,8-10", 2, {5, 9}},
+        {u"", 1, {2, 4, 6, 8, 10}},
+        {u"10-8,3", 0, {3}},
+        {u"0,99999999999", 0, {}},
+    };
+    for (const Case& c : cases) {
+        RFReportRecord* r = report(500, "range.pdf",
+            u"print.page.range=\"" + std::u16string(c.range) + u"\" print.page.rangeinclude=" +
+                wide(std::to_string(c.include)));
+        ASSERT_NE(r, nullptr);
+        Recorder host;
+        ASSERT_EQ(print(r, &host), 0);
+        EXPECT_EQ(host.events.front().first, 10);  // the full count all the same
+        EXPECT_EQ(host.pages(), c.pages);
+        EXPECT_EQ(host.events.back().first, static_cast<int32_t>(c.pages.size()));
+        const std::string pdf = file("range.pdf");
+        if (c.pages.empty())
+            continue;
+        ASSERT_EQ(pdf_oracle::pageCount(pdf), static_cast<int>(c.pages.size()));
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            EXPECT_NE(pdf_oracle::pageText(pdf, static_cast<int>(i) + 1)
+                          .find("Page " + std::to_string(c.pages[i]) + " of 10"),
+                std::string::npos);
+    }
+}
+
+TEST_F(PrintJobTest, CopiesWithAndWithoutCollation)
+{
+    // Uncollated: one pass; the printer makes three of each page.
+    RFReportRecord* single = report(100, "copies.pdf", u"print.copies=3 print.collate=no");
+    ASSERT_NE(single, nullptr);
+    Recorder one;
+    ASSERT_EQ(print(single, &one), 0);
+    EXPECT_EQ(one.pages(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(one.events[1].second, 3);
+    EXPECT_EQ(pdf_oracle::pageCount(file("copies.pdf")), 6);
+    EXPECT_NE(pdf_oracle::pageText(file("copies.pdf"), 3).find("Page 1 of 2"), std::string::npos);
+
+    // Collated: a pass per copy, numbered.
+    RFReportRecord* collated = report(100, "collated.pdf", u"print.copies=3 print.collate=yes");
+    ASSERT_NE(collated, nullptr);
+    Recorder three;
+    ASSERT_EQ(print(collated, &three), 0);
+    EXPECT_EQ(three.pages(), (std::vector<int32_t>{1, 2, 1, 2, 1, 2}));
+    std::vector<int32_t> copies;
+    for (const Recorder::Event& e : three.events)
+        if (e.code == RF_EVENT_PRINT_PAGE)
+            copies.push_back(e.second);
+    EXPECT_EQ(copies, (std::vector<int32_t>{1, 1, 2, 2, 3, 3}));
+    ASSERT_EQ(pdf_oracle::pageCount(file("collated.pdf")), 6);
+    EXPECT_NE(pdf_oracle::pageText(file("collated.pdf"), 3).find("Page 1 of 2"), std::string::npos);
+}
+
+TEST_F(PrintJobTest, HostSkipsEveryPageOrCancels)
+{
+    RFReportRecord* r = report(100, "skipped.pdf");
+    ASSERT_NE(r, nullptr);
+    Recorder skipper;
+    skipper.skip = 1;
+    ASSERT_EQ(print(r, &skipper), 0);
+    EXPECT_EQ(skipper.events.back().code, RF_EVENT_PRINT_END);
+    EXPECT_EQ(skipper.events.back().first, 0);
+
+    // A cancel on the second page: the job answers -1 and leaves no document
+    // (an earlier file of the name stays whole).
+    RFReportRecord* c = report(200, "cancelled.pdf");
+    ASSERT_NE(c, nullptr);
+    Recorder canceller;
+    canceller.cancelAt = 2;
+    EXPECT_EQ(print(c, &canceller), -1);
+    EXPECT_FALSE(std::filesystem::exists(file("cancelled.pdf")));
+    EXPECT_EQ(canceller.pages(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(canceller.events.back().code, RF_EVENT_PRINT_END);
+    EXPECT_EQ(rfCancelPrint(c), -1);  // nothing runs any more
+
+    // The next job runs again.
+    Recorder again;
+    EXPECT_EQ(print(c, &again), 0);
+    EXPECT_EQ(pdf_oracle::pageCount(file("cancelled.pdf")), 4);
+}
+
+TEST_F(PrintJobTest, IntoACallersDc)
+{
+    // The caller's DC gets the pages but no document of its own: the
+    // caller's document holds a page of its own before and after them.
+    HDC dc = CreateDCW(nullptr, u"PDF Writer", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    const std::u16string out = wide(file("caller.pdf"));
+    DOCINFOW info{sizeof(DOCINFOW), u"Caller", out.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &info), 0);
+    RFReportRecord* r = report(100, "unused.pdf");
+    ASSERT_NE(r, nullptr);
+    Recorder host;
+    EXPECT_EQ(print(r, &host, dc), 0);
+    EXPECT_EQ(host.events.back().first, 2);
+    EXPECT_FALSE(std::filesystem::exists(file("unused.pdf")));
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(pdf_oracle::pageCount(file("caller.pdf")), 2);
+    EXPECT_NE(pdf_oracle::pageText(file("caller.pdf"), 2).find("Page 2 of 2"), std::string::npos);
+}
+
+TEST_F(PrintJobTest, NoPrinterNoJob)
+{
+    RFReportRecord* r = compile(pagedReport(10, u"print.printername=\"Nowhere\""));
+    ASSERT_NE(r, nullptr);
+    Recorder host;
+    EXPECT_EQ(print(r, &host), -1);
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(PrintJobTest, DescribeNamesThePrinterInUse)
+{
+    RFReportRecord* r = compile(pagedReport(1));
+    ASSERT_NE(r, nullptr);
+    auto describe = [&](const char16_t* request) {
+        WCHAR* text = Get_Describe(r, request);
+        std::u16string answer = text ? text : u"";
+        memFree(r->context, text);
+        return answer;
+    };
+    EXPECT_EQ(describe(u"reportflow.printer"), u"PDF Writer");
+    EXPECT_EQ(rfModify(r->object, u"reportflow.print.printername='PostScript Writer'"), nullptr);
+    EXPECT_EQ(describe(u"reportflow.print.printername"), u"PostScript Writer");
+    EXPECT_EQ(rfModify(r->object, u"reportflow.print.printername='Nowhere'"), nullptr);
+    EXPECT_EQ(describe(u"reportflow.printer"), u"?");
+}
+
+}  // namespace

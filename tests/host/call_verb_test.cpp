@@ -1,0 +1,143 @@
+// The call verb: calls of the control interface by name on a report, their
+// results, the events on stderr, and the refusals of bad calls.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/command/call_parser.h"
+#include "host/command/reportflow_command.h"
+#include "tests/engine/model/model_fixture.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+const char kReport[] = "release 11;\n"
+                       "table(column=(type=long name=id dbname=\"id\")\n"
+                       " column=(type=char(40) name=customer dbname=\"customer\")\n"
+                       " column=(type=number name=amount dbname=\"amount\"))\n"
+                       "data(1, \"Ada\", 10.5, 2, \"Bob\", 620.25, 3, \"Cy\", 80,)\n";
+
+class CallVerb : public model_fixture::ReportTest {
+protected:
+    ScratchDirectory scratch;
+    std::ostringstream out;
+    std::ostringstream err;
+
+    std::string report()
+    {
+        const std::string path = scratch.native("orders.rfs");
+        std::ofstream(path) << kReport;
+        return path;
+    }
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"call", report()});
+        return reportflowCommand(args, out, err);
+    }
+};
+
+TEST_F(CallVerb, RunsCallsInOrderAndPrintsTheirResults)
+{
+    EXPECT_EQ(run({"RowCount()", "SetItemString(1, 'customer', \"O'Hara ~\"~t\")",
+                  "rfGetItemString(1, 2)", "SetItemNumber(2, \"amount\", 99.5)",
+                  "GetItemNumber(2, 3, 0, 0)", "GetItemNumber(2, 3, 0, 1)", "ModifiedCount()",
+                  "FindRow('amount > 50', 3, 1)", "SetItemString(3, 2, null)",
+                  "GetItemString(3, 2)", "ColumnNumber('amount')"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "3\n0\nO'Hara \"\t\n0\n0\t99.5\n0\t620.25\n2\n3\n0\n-6\n3\n");
+}
+
+TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
+{
+    EXPECT_EQ(run({"--events", "SetRowColumn(2, 3)", "SetItemFromText(2, 'amount', '12abc')",
+                  "GetItemString(2, 3)"}),
+        1);
+    EXPECT_EQ(out.str(), "0\n-1\n620.25\n");
+    EXPECT_EQ(err.str(), "event 2050\t0\t2\nevent 2048\t2\nevent 512\t2\tamount\t12abc\n");
+    // The host takes the text anyway: no number to keep, the item is null.
+    EXPECT_EQ(
+        run({"--answer", "512=2", "SetItemFromText(2, 'amount', '12abc')", "GetItemString(2, 3)"}),
+        0);
+    EXPECT_EQ(out.str(), "0\n-6\n");
+    // A refused row change.
+    EXPECT_EQ(run({"--answer", "2050=1", "SetRowColumn(2, 0)", "GetRowColumn()"}), 1);
+    EXPECT_EQ(out.str(), "0\n-3\t0\t0\n");
+}
+
+TEST_F(CallVerb, AnErrorCodeGoesOnUnlessAskedToStop)
+{
+    EXPECT_EQ(run({"SetItemNumber(9, 3, 1)", "RowCount()"}), 1);
+    EXPECT_EQ(out.str(), "-1\n3\n");
+    EXPECT_EQ(run({"--stop-on-error", "SetItemNumber(9, 3, 1)", "RowCount()"}), 1);
+    EXPECT_EQ(out.str(), "-1\n");
+    // 5e9 does not fit a long column: refused, not wrapped.
+    EXPECT_EQ(run({"SetItemNumber(1, 'id', 5e9)", "GetItemNumber(1, 1, 0, 0)"}), 1);
+    EXPECT_EQ(out.str(), "-5\n0\t1\n");
+}
+
+TEST_F(CallVerb, RefusesUnknownAndMalformedCalls)
+{
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Nothing()", "reportflow: unknown call Nothing\n"},
+        {"InsertRow(0)",
+            "reportflow: InsertRow is not available yet: it waits for the row operations\n"},
+        {"RowCount(1)", "reportflow: RowCount takes (): RowCount(1)\n"},
+        {"SetItemNumber(1, 3, 'x')",
+            "reportflow: SetItemNumber takes (icn): SetItemNumber(1, 3, 'x')\n"},
+        {"GetItemString(1", "reportflow: GetItemString(1: expected \",\" or \")\"\n"},
+        {"RowCount", "reportflow: RowCount: expected Name(arguments)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run({"RowCount()", c.call}), 2) << c.call;
+        EXPECT_EQ(out.str(), "") << c.call;  // nothing runs
+        EXPECT_EQ(err.str(), c.message) << c.call;
+    }
+    out.str("");
+    err.str("");
+    EXPECT_EQ(reportflowCommand({"call"}, out, err), 2);
+}
+
+TEST_F(CallVerb, WritesTheReportAfterTheCalls)
+{
+    // The source after the Modify statements and the calls (its rows wait
+    // for the report files).
+    const std::string written = scratch.native("out.rfs");
+    EXPECT_EQ(run({"-m", "reportflow.color=255", "-o", written, "SetItemString(1, 2, 'Zoe')"}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "0\n");
+    std::ifstream in(written);
+    std::stringstream source;
+    source << in.rdbuf();
+    EXPECT_NE(source.str().find("color=255"), std::string::npos) << source.str();
+    EXPECT_EQ(run({"-m", "reportflow.nosuch=1", "RowCount()"}), 1);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(CallParser, ReadsNumbersStringsAndNull)
+{
+    std::string error;
+    auto call = parseCall("F(1, -2.5e1, 'a~'b', \"c~nd\", NULL, \"~~\")", &error);
+    ASSERT_TRUE(call) << error;
+    EXPECT_EQ(call->name, "F");
+    ASSERT_EQ(call->args.size(), 6u);
+    EXPECT_EQ(call->args[1].number, -25);
+    EXPECT_EQ(call->args[2].text, "a'b");
+    EXPECT_EQ(call->args[3].text, "c\nd");
+    EXPECT_EQ(call->args[4].kind, CallArg::Kind::Null);
+    EXPECT_EQ(call->args[5].text, "~");
+    for (const char* bad : {"F(", "F(1,)", "F('x)", "F(1) x", "(1)", "F(yes)", "F(-)"})
+        EXPECT_FALSE(parseCall(bad, &error)) << bad;
+}
+
+}  // namespace

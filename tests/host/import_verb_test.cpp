@@ -1,0 +1,91 @@
+// The import verb: rows of files of each format into a report, the result
+// and row count printed, the report with its rows written back and read
+// again, and the usage errors.
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "host/command/reportflow_command.h"
+#include "platform/base/utf.h"
+#include "runtime/loaders/loader_directory.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+class ImportVerbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The test program does not stand beside the XML service library.
+        shSetLoaderDirectory(utf8ToUtf16(VX_XML_LIBRARY_DIR).c_str());
+        dir.write("r.rfs",
+            "release 11;\n"
+            "table(column=(type=char(10) name=a dbname=\"a\") "
+            "column=(type=number name=b dbname=\"b\"))\n"
+            "data(\"old\", 1)\n");
+    }
+    void TearDown() override { shSetLoaderDirectory(nullptr); }
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return reportflowCommand(args, out, err);
+    }
+
+    ScratchDirectory dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ImportVerbTest, EachFormatAppendsRows)
+{
+    dir.write("rows.csv", "x,2\r\n\"y, z\",3\r\n");
+    dir.write("rows.txt", "t\t4\r\n");
+    dir.write("rows.xml", "<d><r><a>m</a><b>5</b></r></d>");
+    dir.write("rows.dat", "q,6\r\n");
+    struct Case {
+        std::vector<std::string> options;
+        const char* data;
+        int status;
+        std::string printed;
+    } cases[] = {
+        {{}, "rows.csv", 0, "result: 2\nrows: 3\n"},
+        {{}, "rows.txt", 0, "result: 1\nrows: 2\n"},
+        {{}, "rows.xml", 0, "result: 1\nrows: 2\n"},
+        {{"--type", "csv"}, "rows.dat", 0, "result: 1\nrows: 2\n"},
+        {{}, "rows.dat", 1, "result: -8\nrows: 1\n"},
+        {{}, "missing.csv", 1, "result: -2\nrows: 1\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"import", dir.native("r.rfs"), dir.native(c.data)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(args), c.status) << c.data << err.str();
+        EXPECT_EQ(out.str(), c.printed) << c.data;
+    }
+}
+
+TEST_F(ImportVerbTest, TheRowsAreWrittenWithTheReport)
+{
+    dir.write("rows.csv", "x,2\r\n\"y, z\",3\r\n");
+    ASSERT_EQ(
+        run({"import", dir.native("r.rfs"), dir.native("rows.csv"), "-o", dir.native("out.rfs")}),
+        0)
+        << err.str();
+    ASSERT_EQ(run({"describe", dir.native("out.rfs"), "evaluate('a', 3) evaluate('b', 2)"}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "y, z\n2\n");
+}
+
+TEST_F(ImportVerbTest, UsageErrors)
+{
+    for (std::vector<std::string> args :
+        {std::vector<std::string>{"import", "r.rfs"}, {"import", "r.rfs", "a.csv", "--type", "xls"},
+            {"import", "r.rfs", "a.csv", "-o"}, {"import", "r.rfs", "a.csv", "b.csv"}}) {
+        EXPECT_EQ(run(args), 2);
+        EXPECT_EQ(
+            err.str(), "usage: reportflow import FILE DATA [-o OUT] [--type txt|csv|dbf|xml]\n");
+    }
+}
+
+}  // namespace

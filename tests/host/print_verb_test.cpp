@@ -1,0 +1,171 @@
+// The print verb: examples printed to PDF and PostScript files, read back
+// with pdfinfo, pdftotext and ghostscript; its options and bad arguments.
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "host/command/reportflow_command.h"
+#include "tests/engine/model/model_fixture.h"
+#include "tests/support/pdf_oracle.h"
+#include "tests/support/print_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGrouped = VX_SOURCE_DIR "/examples/sales_by_region.rfs";
+
+// A PNG's pixels.
+struct Png {
+    cairo_surface_t* surface;
+    explicit Png(const std::string& path)
+        : surface(cairo_image_surface_create_from_png(path.c_str()))
+    {
+        cairo_surface_flush(surface);
+    }
+    ~Png() { cairo_surface_destroy(surface); }
+    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface); }
+    int height() const { return cairo_image_surface_get_height(surface); }
+    int grey(int x, int y) const
+    {
+        const unsigned char* row = cairo_image_surface_get_data(surface) +
+            static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
+        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+    }
+};
+
+// The share of pixels of `a` with no pixel of `b` within one pixel around
+// it whose grey differs by at most 64: glyphs drawn at the screen's and at
+// the printer's resolution may round a pixel apart.
+double unmatched(const Png& a, const Png& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return 1;
+    int64_t odd = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    near = u >= 0 && v >= 0 && u < b.width() && v < b.height() &&
+                        std::abs(a.grey(x, y) - b.grey(u, v)) <= 64;
+                }
+            odd += !near;
+        }
+    return static_cast<double>(odd) / (static_cast<double>(a.width()) * a.height());
+}
+
+class PrintVerbTest : public model_fixture::ReportTest {
+protected:
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return reportflowCommand(args, out, err);
+    }
+
+    PrintSettings dir{"vx-print-verb"};
+    std::ostringstream out, err;
+};
+
+TEST_F(PrintVerbTest, GroupedExampleToPdf)
+{
+    const std::string pdf = dir.native("grouped.pdf");
+    ASSERT_EQ(run({"print", kGrouped, "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 1 page\n");
+    EXPECT_EQ(pdf_oracle::pageCount(pdf), 1);
+    // The printer's own paper: Letter, portrait as the report asks.
+    EXPECT_EQ(pdf_oracle::pageSize(pdf, 1), "612 x 792");
+    // The header first, then the groups with their totals, then the grand
+    // total.
+    const std::string text = pdf_oracle::pageText(pdf, 1);
+    size_t at = 0;
+    for (const char* part : {"Product", "North", "430.50", "South", "535.25", "West", "1,065.65"}) {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " in\n" << text;
+        at = found;
+    }
+}
+
+TEST_F(PrintVerbTest, PreviewShowsThePrintedPage)
+{
+    // Page 1 of the printed document at the screen's resolution beside the
+    // preview of page 1 (a Letter sheet of 816 x 1056 pixels, no outline).
+    const std::string pdf = dir.native("grouped.pdf"), preview = dir.native("preview.png");
+    ASSERT_EQ(run({"print", kGrouped, "-o", pdf}), 0) << err.str();
+    ASSERT_TRUE(pdf_oracle::pagePicture(pdf, 1, 96, dir.native("printed")));
+    ASSERT_EQ(run({"render", kGrouped, "-o", preview, "--preview", "--page", "1", "--width", "816",
+                  "--height", "1056", "-m", "reportflow.print.preview.outline=no"}),
+        0)
+        << err.str();
+    Png printed(dir.native("printed.png")), shown(preview);
+    ASSERT_TRUE(printed.ok() && shown.ok());
+    EXPECT_LE(unmatched(shown, printed), 0.002);
+    EXPECT_LE(unmatched(printed, shown), 0.002);
+}
+
+TEST_F(PrintVerbTest, PagesCopiesAndPrinter)
+{
+    const std::string pdf = dir.native("copies.pdf");
+    ASSERT_EQ(
+        run({"print", kGrouped, "-o", pdf, "--copies", "2", "-m", "reportflow.print.collate=yes"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 2 pages\n");  // a pass per copy
+    EXPECT_EQ(pdf_oracle::pageCount(pdf), 2);
+
+    // A range without the report's one page prints nothing.
+    ASSERT_EQ(run({"print", kGrouped, "-o", dir.native("none.pdf"), "--pages", "2-3"}), 0);
+    EXPECT_EQ(out.str(), dir.native("none.pdf") + ": 0 pages\n");
+
+    const std::string ps = dir.native("grouped.ps");
+    ASSERT_EQ(run({"print", kGrouped, "-o", ps, "--printer", "PostScript Writer"}), 0) << err.str();
+    EXPECT_NE(pdf_oracle::postScriptText(ps).find("North"), std::string::npos);
+
+    EXPECT_EQ(run({"print", kGrouped, "-o", pdf, "--printer", "Nowhere"}), 1);
+    EXPECT_NE(err.str().find("could not be printed"), std::string::npos);
+}
+
+TEST_F(PrintVerbTest, QuotesInThePageRangeStayInIt)
+{
+    // The range text cannot end its statement and start one of its own.
+    const std::string pdf = dir.native("quoted.pdf");
+    EXPECT_EQ(run({"print", kGrouped, "-o", pdf, "--pages", "1' reportflow.print.copies='5"}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 1 page\n");
+    EXPECT_EQ(pdf_oracle::pageCount(pdf), 1);
+}
+
+TEST_F(PrintVerbTest, AnUntrustedReportPrintsIntoTheOutputFolder)
+{
+    const std::string named = dir.native("elsewhere/../named.pdf");
+    ASSERT_EQ(run({"--untrusted", "print", kGrouped, "-o", named}), 0) << err.str();
+    const std::string confined = dir.native("printed") + "/named.pdf";
+    EXPECT_EQ(out.str(), confined + ": 1 page\n");
+    EXPECT_TRUE(fs::exists(confined));
+    EXPECT_FALSE(fs::exists(dir.native("named.pdf")));
+}
+
+TEST_F(PrintVerbTest, BadArguments)
+{
+    const std::string pdf = dir.native("x.pdf");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"print", kGrouped},
+             {"print", "-o", pdf},
+             {"print", kGrouped, "-o", pdf, "--copies", "0"},
+             {"print", kGrouped, "-o", pdf, "--copies", "x"},
+             {"print", kGrouped, "-o", pdf, "--pages"},
+         })
+        EXPECT_EQ(run(args), 2) << args.back();
+    EXPECT_EQ(run({"print", dir.native("missing.rfs"), "-o", pdf}), 2);
+    EXPECT_EQ(run({"print", kGrouped, "-o", pdf, "-m", "reportflow.nosuch=1"}), 1);
+}
+
+}  // namespace

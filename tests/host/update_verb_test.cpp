@@ -1,0 +1,111 @@
+// The update verb: items of a report changed and written into SQLite and
+// PostgreSQL through the drivers, read back with each database's own client
+// program (sqlite3, psql).
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/command/reportflow_command.h"
+#include "tests/engine/model/model_fixture.h"
+#include "tests/support/postgres_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+// What a program printed on its standard output.
+std::string output(std::vector<std::string> arguments)
+{
+    std::string out;
+    runProgram(std::move(arguments), &out);
+    return out;
+}
+
+const char kReport[] =
+    "release 11;\n"
+    "table(column=(type=long key=yes update=yes name=id dbname=\"orders.id\")\n"
+    " column=(type=char(40) update=yes name=customer dbname=\"orders.customer\")\n"
+    " column=(type=number update=yes name=amount dbname=\"orders.amount\")\n"
+    " retrieve=\"SELECT id, customer, amount FROM orders\" update=\"orders\" updatewhere=1)\n"
+    "data(1, \"Ada\", 10.5, 2, \"Bob\", 20.25,)\n";
+const char kTable[] = "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer VARCHAR(40), "
+                      "amount DOUBLE PRECISION); INSERT INTO orders VALUES (1, 'Ada', 10.5); "
+                      "INSERT INTO orders VALUES (2, 'Bob', 20.25);";
+
+class UpdateVerb : public model_fixture::ReportTest {
+protected:
+    ScratchDirectory scratch;
+    std::ostringstream out;
+    std::ostringstream err;
+
+    std::string report()
+    {
+        const std::string path = scratch.native("orders.rfs");
+        std::ofstream(path) << kReport;
+        return path;
+    }
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return reportflowCommand(args, out, err);
+    }
+};
+
+TEST_F(UpdateVerb, WritesChangedItemsIntoAnSqliteFile)
+{
+    const std::string db = scratch.native("orders.db");
+    output({"sqlite3", db, kTable});
+    EXPECT_EQ(run({"update", report(), "--dbms", "LITE", "--database", db, "--set", "2", "amount",
+                  "99.5", "--set", "1", "customer", "O'Hara ~ \xc3\xa9", "--events"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "0\n");
+    EXPECT_EQ(output({"sqlite3", db, "SELECT id, customer, amount FROM orders ORDER BY id"}),
+        "1|O'Hara ~ \xc3\xa9|10.5\n2|Bob|99.5\n");
+    EXPECT_NE(err.str().find("event 2319 update buffer 0 row 2: UPDATE orders SET amount = ? "
+                             "WHERE id = ? AND customer = ? AND amount = ? "),
+        std::string::npos);
+
+    // The report's rows no longer match the database: nothing changes.
+    EXPECT_EQ(run({"update", report(), "--dbms", "LITE", "--database", db, "--set", "2", "amount",
+                  "1", "--events"}),
+        1);
+    EXPECT_NE(err.str().find("Row changed between retrieve and update."), std::string::npos);
+    EXPECT_EQ(output({"sqlite3", db, "SELECT amount FROM orders WHERE id = 2"}), "99.5\n");
+}
+
+TEST_F(UpdateVerb, WritesChangedItemsIntoAPostgresTable)
+{
+    PostgresServer& server = PostgresServer::instance();
+    ASSERT_TRUE(server.started()) << server.failure();
+    ASSERT_EQ(server.run(std::string("DROP TABLE IF EXISTS orders; ") + kTable), "");
+    EXPECT_EQ(run({"update", report(), "--dbms", "PGSQL", "--database", "postgres", "--connect",
+                  "host=" + server.socketDirectory(), "--connect", "user=reportflow", "--set", "2",
+                  "amount", "99.5", "--set", "1", "customer", "O'Hara ~ \xc3\xa9"}),
+        0)
+        << err.str();
+    EXPECT_EQ(output({"psql", "-h", server.socketDirectory(), "-U", "reportflow", "-d", "postgres",
+                  "-At", "-c", "SELECT id, customer, amount FROM orders ORDER BY id"}),
+        "1|O'Hara ~ \xc3\xa9|10.5\n2|Bob|99.5\n");
+}
+
+TEST_F(UpdateVerb, RefusesBadArgumentsAndPasswords)
+{
+    EXPECT_EQ(run({"update", report()}), 2);
+    EXPECT_EQ(run({"update", report(), "--dbms", "LITE", "--database", "x.db", "--connect",
+                  "password=secret"}),
+        1);
+    EXPECT_NE(err.str().find("a password is not taken on the command line"), std::string::npos);
+    EXPECT_EQ(run({"update", report(), "--dbms", "NOPE", "--database", "x.db"}), 1);
+    EXPECT_EQ(err.str(), "reportflow: The database driver vxnop110 could not be loaded.\n");
+    EXPECT_EQ(
+        run({"update", report(), "--dbms", "LITE", "--database", scratch.native("none.db")}), 1);
+    EXPECT_NE(err.str().find("unable to open database file"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// What the independent readers of poppler-utils and ghostscript say about
+// a printed document: pdfinfo's page count and page sizes, pdftotext's text
+// of a page, pdftoppm's picture of a page, and ghostscript's text of a
+// PostScript file.
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace pdf_oracle {
+
+// What a program printed on its standard output.
+inline std::string programOutput(std::vector<std::string> arguments)
+{
+    std::string out;
+    runProgram(std::move(arguments), &out);
+    return out;
+}
+
+// pdfinfo's "Pages:" line; -1 when it gives none.
+inline int pageCount(const std::string& pdf)
+{
+    std::smatch m;
+    const std::string info = programOutput({"pdfinfo", pdf});
+    if (std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")))
+        return std::stoi(m[1]);
+    return -1;
+}
+
+// pdfinfo's size of a page in points, as "W x H" rounded to whole points.
+inline std::string pageSize(const std::string& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    std::smatch m;
+    const std::string info = programOutput({"pdfinfo", "-f", p, "-l", p, pdf});
+    if (!std::regex_search(info, m, std::regex(R"(size:\s+([\d.]+) x ([\d.]+) pts)")))
+        return "";
+    auto whole = [](const std::string& v) { return std::to_string(std::lround(std::stod(v))); };
+    return whole(m[1]) + " x " + whole(m[2]);
+}
+
+// The text of one page, as pdftotext lays it out.
+inline std::string pageText(const std::string& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    return programOutput({"pdftotext", "-layout", "-f", p, "-l", p, pdf, "-"});
+}
+
+// pdftoppm's picture of one page as a PNG at `dpi`, written to `png`
+// (given without its extension, which pdftoppm adds).
+inline bool pagePicture(const std::string& pdf, int page, int dpi, const std::string& png)
+{
+    const std::string p = std::to_string(page);
+    programOutput(
+        {"pdftoppm", "-png", "-singlefile", "-r", std::to_string(dpi), "-f", p, "-l", p, pdf, png});
+    FILE* f = std::fopen((png + ".png").c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+// Ghostscript's text of a PostScript (or PDF) file, every page.
+inline std::string postScriptText(const std::string& file)
+{
+    return programOutput({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+        "-sOutputFile=-", file});
+}
+
+}  // namespace pdf_oracle
