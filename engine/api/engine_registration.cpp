@@ -4,6 +4,7 @@
 
 #include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
+#include "engine/api/window_interface.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
 #include "engine/files/report_file_compile.h"
@@ -26,6 +27,7 @@
 #include "engine/print/print_facet.h"
 #include "engine/sql/sql_services.h"
 #include "engine/window/cell_selection.h"
+#include "engine/window/report_window_registration.h"
 
 void rfRegisterDefinitionClasses()
 {
@@ -56,6 +58,8 @@ void rfRegisterDefinitionClasses()
         rfRegisterPrinting();
         rfRegisterPainting();
         rfRegisterInterfaceState();
+        rfRegisterReportWindow();
+        rfRegisterWindowInterface();
     });
 }
 

@@ -29,7 +29,6 @@ struct LastAnswer {
     uint64_t forgotten = 0;
 };
 thread_local LastAnswer g_last;
-thread_local RFReportWatch* g_innermostWatch = nullptr;
 
 void forget(RFReportRecord* record)
 {
@@ -86,29 +85,6 @@ RFInterfaceState* rfControlAttach(RFReportRecord* record)
     std::lock_guard<std::mutex> lock(g_statesLock);
     g_states.emplace(record, state);
     return state;
-}
-
-RFReportWatch::RFReportWatch(const RFReportRecord* record, bool trapped)
-    : record_(record), trapped_(trapped), outer_(g_innermostWatch)
-{
-    g_innermostWatch = this;
-}
-
-RFReportWatch::~RFReportWatch() { g_innermostWatch = outer_; }
-
-bool RFReportWatch::Trapped(const RFReportRecord* record)
-{
-    for (const RFReportWatch* w = g_innermostWatch; w; w = w->outer_)
-        if (w->record_ == record && w->trapped_)
-            return true;
-    return false;
-}
-
-void RFReportWatch::ReportDestroyed(const RFReportRecord* record)
-{
-    for (RFReportWatch* w = g_innermostWatch; w; w = w->outer_)
-        if (w->record_ == record)
-            w->alive_ = false;
 }
 
 void rfRegisterInterfaceState() { rfRegisterReportRelease(forget); }
