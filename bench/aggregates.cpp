@@ -7,6 +7,9 @@
 //   MEDIAN of x for all rows, against std::nth_element over the values;
 //   the groups of two levels (g, then h) built over the sorted rows
 //     (SQLite: GROUP BY g, h).
+// SQLite runs each grouped query twice: over the table as it is, which it
+// sorts for every run, and with a covering index on (g, h, x), which hands
+// it the rows in group order as the engine has them.
 
 #include <algorithm>
 #include <cstring>
@@ -147,10 +150,16 @@ sqlite3* openTable(const Report& r)
     return db;
 }
 
-void runQuery(benchmark::State& state, const char* sql)
+void runQuery(benchmark::State& state, const char* sql, bool indexed = false)
 {
     static Report* r = new Report;
-    static sqlite3* db = openTable(*r);
+    static sqlite3* plain = openTable(*r);
+    static sqlite3* withIndex = [] {
+        sqlite3* db = openTable(*r);
+        sqlite3_exec(db, "CREATE INDEX t_g_h_x ON t(g, h, x)", nullptr, nullptr, nullptr);
+        return db;
+    }();
+    sqlite3* db = indexed ? withIndex : plain;
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     for (auto _ : state) {
@@ -213,6 +222,12 @@ void PerGroupSqlite(benchmark::State& state)
 }
 BENCHMARK(PerGroupSqlite)->Unit(benchmark::kMillisecond);
 
+void PerGroupSqliteIndexed(benchmark::State& state)
+{
+    runQuery(state, "SELECT g, sum(x), avg(x), count(x), min(x), max(x) FROM t GROUP BY g", true);
+}
+BENCHMARK(PerGroupSqliteIndexed)->Unit(benchmark::kMillisecond);
+
 void Median(benchmark::State& state)
 {
     Report r;
@@ -259,6 +274,12 @@ void TwoLevelGroupsSqlite(benchmark::State& state)
     runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h");
 }
 BENCHMARK(TwoLevelGroupsSqlite)->Unit(benchmark::kMillisecond);
+
+void TwoLevelGroupsSqliteIndexed(benchmark::State& state)
+{
+    runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h", true);
+}
+BENCHMARK(TwoLevelGroupsSqliteIndexed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
