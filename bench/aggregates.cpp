@@ -18,16 +18,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
+#include "bench/row_report.h"
 #include "engine/data/group_breaks.h"
-#include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/expr_compile.h"
-#include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/group.h"
-#include "runtime/memory/mem_context.h"
 
 namespace {
 
@@ -35,57 +30,30 @@ constexpr int kRows = 1000000;
 constexpr int kGroups = 1000;
 
 // The report: columns x, g, h; rows sorted by g then h.
-class Report {
+class Report : public BenchReport {
 public:
     Report()
+        : BenchReport({{u"x", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER},
+              {u"g", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER}, {u"h", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER}})
     {
-        memory = memContextCreate(0);
-        const RFExprColumn names[] = {{u"x", RF_COLTYPE_NUMBER, 0}, {u"g", RF_COLTYPE_NUMBER, 0},
-            {u"h", RF_COLTYPE_NUMBER, 0}};
-        symbols = rfExprSymbolsCreate(memory, nullptr, names, 3);
         symbols->groupCount = 2;
-        for (int i = 1; i < 4; ++i) {
-            columns[i].type = RF_TYPE_NUMBER;
-            columns[i].number = i;
-        }
-        report.context = memory;
-        table.columns = columns;
-        table.columnSlots = 4;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
         for (int r = 0; r < kRows; ++r) {
             x.push_back((next() >> 8) % 100000 / 100.0);
             const double g = r / (kRows / kGroups);
             const double h = (r % (kRows / kGroups)) / 100;  // 10 inner groups
-            set(r, 1, x.back());
-            set(r, 2, g);
-            set(r, 3, h);
+            set(r, 1, &x.back(), sizeof(double));
+            set(r, 2, &g, sizeof g);
+            set(r, 3, &h, sizeof h);
             gs.push_back(static_cast<int>(g));
             hs.push_back(static_cast<int>(h));
         }
     }
-    ~Report()
-    {
-        rfAggrStateFree(&report);
-        delete primary;
-        rfExprSymbolsFree(symbols);
-        memContextDestroy(memory);
-    }
+    ~Report() { rfAggrStateFree(&report); }
 
     // An expression compiled over the columns, such as a group's key.
-    RFValueCell* key(const char16_t* text)
-    {
-        char16_t error[RF_EXPR_ERROR_CHARS];
-        symbols->sourceText = text;
-        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
-        symbols->sourceText = nullptr;
-        return cell;
-    }
+    RFValueCell* key(const char16_t* text) { return compile(text); }
     // An expression compiled with its aggregates bound to the report.
     RFValueCell* bound(const char16_t* text)
     {
@@ -94,22 +62,8 @@ public:
         return cell;
     }
 
-    MemContext* memory;
-    RFExprSymbols* symbols;
-    RFReportRecord report{};
-    RFTableRecord table{};
-    RFColumnDef columns[4] = {};
-    RFDataBuffer* primary;
     std::vector<double> x;
     std::vector<int> gs, hs;
-
-private:
-    void set(int row, int column, double value)
-    {
-        void* p = memAlloc(memory, sizeof(double), nullptr);
-        std::memcpy(p, &value, sizeof value);
-        primary->SetItemAt(row, column, p);
-    }
 };
 
 // The report grouped by g, with sum, avg, count, min and max of x per group.

@@ -20,12 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
-#include "engine/expr/expr_compile.h"
-#include "engine/expr/expr_symbols.h"
-#include "runtime/memory/mem_context.h"
+#include "bench/row_report.h"
 
 namespace {
 
@@ -77,67 +72,31 @@ const Values& values()
 
 // A report of the columns x (number), s (string) and d (date) whose primary
 // buffer holds the rows, and the two expressions compiled over it.
-class Report {
+class Report : public BenchReport {
 public:
     Report()
+        : BenchReport({{u"x", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER},
+              {u"s", RF_COLTYPE_STRING, RF_TYPE_CHAR, 10}, {u"d", RF_COLTYPE_DATE, RF_TYPE_DATE}})
     {
-        memory = memContextCreate(0);
-        const RFExprColumn names[] = {{u"x", RF_COLTYPE_NUMBER, 0}, {u"s", RF_COLTYPE_STRING, 10},
-            {u"d", RF_COLTYPE_DATE, 0}};
-        symbols = rfExprSymbolsCreate(memory, nullptr, names, 3);
-        const uint8_t types[] = {0, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_DATE};
-        for (int i = 1; i < 4; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
-        report.context = memory;
-        table.columns = columns;
-        table.columnSlots = 4;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
         const Values& v = values();
         for (int r = 0; r < kRows; ++r) {
             set(r, 1, &v.x[r], sizeof(double));
             set(r, 2, v.s[r].c_str(), (v.s[r].size() + 1) * sizeof(char16_t));
             set(r, 3, &v.d[r], sizeof(ShDateTime));
         }
-        arithmetic = compile(kArithmetic);
-        text = compile(kText);
+        arithmetic = expression(kArithmetic);
+        text = expression(kText);
         context = RFEvalContext{&report, &table, 0, memory, nullptr, nullptr};
     }
-    ~Report()
-    {
-        delete primary;
-        rfExprSymbolsFree(symbols);
-        memContextDestroy(memory);
-    }
 
-    MemContext* memory;
-    RFExprSymbols* symbols;
-    RFReportRecord report{};
-    RFTableRecord table{};
-    RFColumnDef columns[4] = {};
-    RFDataBuffer* primary;
     RFExprNode* arithmetic;
     RFExprNode* text;
     RFEvalContext context{};
 
 private:
-    void set(int row, int column, const void* value, size_t size)
+    RFExprNode* expression(const char16_t* source)
     {
-        void* p = memAlloc(memory, size, nullptr);
-        std::memcpy(p, value, size);
-        primary->SetItemAt(row, column, p);
-    }
-    RFExprNode* compile(const char16_t* source)
-    {
-        char16_t error[RF_EXPR_ERROR_CHARS];
-        symbols->sourceText = source;
-        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
-        symbols->sourceText = nullptr;
+        RFValueCell* cell = compile(source);
         return cell ? cell->expression : nullptr;
     }
 };
