@@ -14,8 +14,12 @@ struct RFReportRecord;
 // stands for an operation that catches RFReportGone.
 class RFReportWatch {
 public:
-    RFReportWatch(const RFReportRecord* record, bool trapped);
-    ~RFReportWatch();
+    RFReportWatch(const RFReportRecord* record, bool trapped)
+        : record_(record), trapped_(trapped), outer_(innermost_)
+    {
+        innermost_ = this;
+    }
+    ~RFReportWatch() { innermost_ = outer_; }
     RFReportWatch(const RFReportWatch&) = delete;
     RFReportWatch& operator=(const RFReportWatch&) = delete;
 
@@ -30,6 +34,8 @@ private:
     bool trapped_;
     bool alive_ = true;
     RFReportWatch* outer_;
+    // The thread's watches, the innermost first.
+    static inline thread_local RFReportWatch* innermost_ = nullptr;
 };
 
 // Thrown when a report died during an event that a caller with a trap had
