@@ -12,6 +12,7 @@
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/layout/nested_link.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -297,6 +298,26 @@ void prepareBuffers(RFTableRecord* table, RFReportRecord* record)
         table->filterBuffer = tblNewFilterBuffer(table, record);
 }
 
+// The label style copies its detail controls into the label positions; a
+// report that holds report controls is shown in print preview, and gets the
+// link through which its children are laid out; in print preview the page
+// is measured.
+void prepareStyle(RFReportflow* report)
+{
+    RFReportRecord* record = report->Record();
+    if (record->processing == RF_PROCESSING_LABEL)
+        report->SetUpLabels();
+    if ((record->stateB & RF_B_HAS_NESTED) && !record->nestedLink) {
+        record->stateA |= RF_A_PRINT_PREVIEW;
+        if (void* link = memAlloc(record->context, sizeof(RFNestedLink), nullptr)) {
+            std::memset(link, 0, sizeof(RFNestedLink));
+            record->nestedLink = link;
+        }
+    }
+    if (record->stateA & RF_A_PRINT_PREVIEW)
+        report->MeasurePrintPage();
+}
+
 RFReportRecord* recordOfWindow(HWND window)
 {
     if (!window || !IsWindow(window))
@@ -349,6 +370,11 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
     record->logPixelsX = record->logPixelsX2 = 96;
     record->logPixelsY = record->logPixelsY2 = 96;
     if (setup->report) {
+        try {
+            prepareStyle(setup->report);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         setup->report->ResetRuntime();
         if (record->table)
             tblClearItemHook(record->table);

@@ -9,6 +9,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/token_readers.h"
 #include "engine/model/definition_classes.h"
+#include "engine/model/destroy_column.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
 #include "platform/base/wide_string.h"
@@ -179,8 +180,7 @@ int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx)
     rfPathOfToken(name, path);
     rfTokenRelease(lx->context, name);
     if (crt::wcscmp(path, u"column") == 0) {
-        RFDestroyColumn destroy = rfDestroyColumnHandler();
-        return destroy ? destroy(report, ctx) : 1;
+        return rfDestroyColumn(report, ctx);
     }
     RFNamedObject* named = report->FindNamed(path);
     RFDestroyObject destroy = rfDestroyObjectHandler();
@@ -214,15 +214,10 @@ int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* s
     // The lexer's buffer still held the dot when the rest was read.
     if (*text == u'.')
         ++text;
-    if (!*text) {
-        rfTokenRelease(lx->context, rest);
-        rfTokenRelease(lx->context, star);
-        *status = 1;
-        return 1;
-    }
     *status = 0;
     const RFModifyEntry modify = rfModifyEntry();
-    if (!modify || g_allObjectsDepth >= kAllObjectsDepth) {
+    // "*." with nothing after it is a statement without an attribute.
+    if (!*text || !modify || g_allObjectsDepth >= kAllObjectsDepth) {
         *status = 1;
     } else {
         ++g_allObjectsDepth;

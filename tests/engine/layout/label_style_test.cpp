@@ -253,7 +253,8 @@ TEST_F(LabelStyleTest, ModifyLaysTheLabelsOutOnceAndWritesOnlyTheOriginals)
 {
     RFReportRecord* r = labels(true);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(copyCount(r), 0u);
+    // Made ready without a window, the report has its labels laid out.
+    EXPECT_EQ(copyCount(r), 30u);
     const std::u16string before = describe(r, u"reportflow.syntax");
 
     ASSERT_EQ(modify(r, u"t.x=60"), u"");
