@@ -86,14 +86,15 @@ RFValueCell* constantCell(RFReportRecord* report, int32_t units, int16_t unit)
     return cell;
 }
 
-// A deep copy of `cell` that reads rows `offset` rows further on; when the
-// tree holds nodes that cannot be copied (bound aggregates, whose values do
-// not depend on the row) the cell gets one more owner instead.
+// A copy of `cell` (sharing its texts) that reads rows `offset` rows further
+// on; when the tree holds nodes that cannot be copied (bound aggregates,
+// whose values do not depend on the row) the cell gets one more owner
+// instead.
 RFValueCell* rowCopy(RFReportRecord* report, RFValueCell* cell, int16_t offset)
 {
     if (!cell)
         return nullptr;
-    auto* copy = static_cast<RFValueCell*>(rfExprCopy(report->context, nullptr, cell));
+    auto* copy = static_cast<RFValueCell*>(rfExprCopyPlain(report->context, nullptr, cell));
     if (!copy) {
         ++cell->shared;
         return cell;
