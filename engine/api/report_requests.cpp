@@ -298,15 +298,12 @@ void prepareBuffers(RFTableRecord* table, RFReportRecord* record)
         table->filterBuffer = tblNewFilterBuffer(table, record);
 }
 
-// The label style copies its detail controls into the label positions; a
-// report that holds report controls is shown in print preview, and gets the
-// link through which its children are laid out; in print preview the page
-// is measured.
+// A report that holds report controls is shown in print preview and gets
+// the link through which its children are laid out; in print preview the
+// page is measured.
 void prepareStyle(RFReportflow* report)
 {
     RFReportRecord* record = report->Record();
-    if (record->processing == RF_PROCESSING_LABEL)
-        report->SetUpLabels();
     if ((record->stateB & RF_B_HAS_NESTED) && !record->nestedLink) {
         record->stateA |= RF_A_PRINT_PREVIEW;
         if (void* link = memAlloc(record->context, sizeof(RFNestedLink), nullptr)) {
@@ -370,11 +367,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
     record->logPixelsX = record->logPixelsX2 = 96;
     record->logPixelsY = record->logPixelsY2 = 96;
     if (setup->report) {
-        try {
-            prepareStyle(setup->report);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        prepareStyle(setup->report);
         setup->report->ResetRuntime();
         if (record->table)
             tblClearItemHook(record->table);

@@ -276,12 +276,6 @@ void RFLabelRF::SetUpLabels()
             if (!end)
                 end = copy;
         }
-        // Only the copies are shown.
-        RFValueCell* hidden = rfCompileText(r, u"0", RF_KIND_NUMBER);
-        if (!hidden)
-            throw std::bad_alloc();
-        rfExprFree(r->context, original->visible);
-        original->visible = hidden;
     }
     detail->height = atLeastOne(r->labelRows) * (r->labelHeight + r->labelRowsSpacing);
 }

@@ -163,9 +163,15 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
         return 1;
     if (int status = parse(ctx, 1); status != 0)
         return static_cast<int16_t>(status);
+    // A report that holds report controls is shown in print preview.
+    RFReportRecord* record = report->Record();
+    if (id == RF_CLAUSE_REPORT && !(record->stateA & RF_A_PRINT_PREVIEW)) {
+        record->stateA |= RF_A_PRINT_PREVIEW;
+        report->MeasurePrintPage();
+    }
     if (!rfLexSkipToken(lx, TK_RPAREN))
         return 1;
-    if (report->Record()->processing == RF_PROCESSING_LABEL)
+    if (record->processing == RF_PROCESSING_LABEL)
         ctx->labelStyle = 1;
     return 0;
 }

@@ -253,8 +253,7 @@ TEST_F(LabelStyleTest, ModifyLaysTheLabelsOutOnceAndWritesOnlyTheOriginals)
 {
     RFReportRecord* r = labels(true);
     ASSERT_NE(r, nullptr);
-    // Made ready without a window, the report has its labels laid out.
-    EXPECT_EQ(copyCount(r), 30u);
+    EXPECT_EQ(copyCount(r), 0u);
     const std::u16string before = describe(r, u"reportflow.syntax");
 
     ASSERT_EQ(modify(r, u"t.x=60"), u"");
