@@ -12,6 +12,7 @@
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/layout/nested_link.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -285,6 +286,23 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
 
 namespace {
 
+// A report that holds report controls is shown in print preview and gets
+// the link through which its children are laid out; in print preview the
+// page is measured.
+void prepareStyle(RFReportflow* report)
+{
+    RFReportRecord* record = report->Record();
+    if ((record->stateB & RF_B_HAS_NESTED) && !record->nestedLink) {
+        record->stateA |= RF_A_PRINT_PREVIEW;
+        if (void* link = memAlloc(record->context, sizeof(RFNestedLink), nullptr)) {
+            std::memset(link, 0, sizeof(RFNestedLink));
+            record->nestedLink = link;
+        }
+    }
+    if (record->stateA & RF_A_PRINT_PREVIEW)
+        report->MeasurePrintPage();
+}
+
 RFReportRecord* recordOfWindow(HWND window)
 {
     if (!window || !IsWindow(window))
@@ -347,6 +365,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         }
     }
     if (setup->report) {
+        prepareStyle(setup->report);
         setup->report->ResetRuntime();
         if (record->table)
             tblClearItemHook(record->table);

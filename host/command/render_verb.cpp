@@ -1,8 +1,9 @@
 // The render verb: the picture of a report as its window shows it at a
 // size, written as PNG.  The report is shown in a report window of that
 // size under a host window, scrolled to the row asked for, and the
-// window's picture is written.  A label report keeps the window-less
-// picture: its label sheet in a window shows only the first label's row.
+// window's picture is written.  A label report and a report in print
+// preview keep the window-less picture: the window does not paint preview
+// pages yet, and its label sheet shows only the first label's row.
 
 #include <algorithm>
 #include <string>
@@ -104,7 +105,8 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
     // Print preview shows a printed page with its sheet (--page alone asks
     // for it too).
     const bool painted = page > 0 ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
-        : report.record()->processing == RF_PROCESSING_LABEL
+        : report.record()->processing == RF_PROCESSING_LABEL ||
+            (report.record()->stateA & RF_A_PRINT_PREVIEW)
         ? rfPaintWindowless(report.record(), dc, width, height, row - 1)
         : paintThroughWindow(report.release(), dc, width, height, row - 1);
     SelectObject(dc, old);
