@@ -4,8 +4,10 @@
 
 #include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
+#include "engine/api/row_view_service.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
+#include "engine/data/data_sharing.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_memory.h"
@@ -56,6 +58,9 @@ void rfRegisterDefinitionClasses()
         rfRegisterPrinting();
         rfRegisterPainting();
         rfRegisterInterfaceState();
+        rfRegisterRowView();
+        // A report that goes ends the sharing of its rows first.
+        rfRegisterReportRelease(tblShareDataOff);
     });
 }
 
