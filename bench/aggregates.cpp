@@ -7,6 +7,9 @@
 //   MEDIAN of x for all rows, against std::nth_element over the values;
 //   the groups of two levels (g, then h) built over the sorted rows
 //     (SQLite: GROUP BY g, h).
+// SQLite runs each grouped query twice: over the table as it is, which it
+// sorts for every run, and with a covering index on (g, h, x), which hands
+// it the rows in group order as the engine has them.
 
 #include <algorithm>
 #include <cstring>
@@ -15,16 +18,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
+#include "bench/row_report.h"
 #include "engine/data/group_breaks.h"
-#include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/expr_compile.h"
-#include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/group.h"
-#include "runtime/memory/mem_context.h"
 
 namespace {
 
@@ -32,57 +30,30 @@ constexpr int kRows = 1000000;
 constexpr int kGroups = 1000;
 
 // The report: columns x, g, h; rows sorted by g then h.
-class Report {
+class Report : public BenchReport {
 public:
     Report()
+        : BenchReport({{u"x", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER},
+              {u"g", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER}, {u"h", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER}})
     {
-        memory = memContextCreate(0);
-        const RFExprColumn names[] = {{u"x", RF_COLTYPE_NUMBER, 0}, {u"g", RF_COLTYPE_NUMBER, 0},
-            {u"h", RF_COLTYPE_NUMBER, 0}};
-        symbols = rfExprSymbolsCreate(memory, nullptr, names, 3);
         symbols->groupCount = 2;
-        for (int i = 1; i < 4; ++i) {
-            columns[i].type = RF_TYPE_NUMBER;
-            columns[i].number = i;
-        }
-        report.context = memory;
-        table.columns = columns;
-        table.columnSlots = 4;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
         for (int r = 0; r < kRows; ++r) {
             x.push_back((next() >> 8) % 100000 / 100.0);
             const double g = r / (kRows / kGroups);
             const double h = (r % (kRows / kGroups)) / 100;  // 10 inner groups
-            set(r, 1, x.back());
-            set(r, 2, g);
-            set(r, 3, h);
+            set(r, 1, &x.back(), sizeof(double));
+            set(r, 2, &g, sizeof g);
+            set(r, 3, &h, sizeof h);
             gs.push_back(static_cast<int>(g));
             hs.push_back(static_cast<int>(h));
         }
     }
-    ~Report()
-    {
-        rfAggrStateFree(&report);
-        delete primary;
-        rfExprSymbolsFree(symbols);
-        memContextDestroy(memory);
-    }
+    ~Report() { rfAggrStateFree(&report); }
 
     // An expression compiled over the columns, such as a group's key.
-    RFValueCell* key(const char16_t* text)
-    {
-        char16_t error[RF_EXPR_ERROR_CHARS];
-        symbols->sourceText = text;
-        RFValueCell* cell = rfExprCompile(symbols, RFK_CELL_ANY, 0, error);
-        symbols->sourceText = nullptr;
-        return cell;
-    }
+    RFValueCell* key(const char16_t* text) { return compile(text); }
     // An expression compiled with its aggregates bound to the report.
     RFValueCell* bound(const char16_t* text)
     {
@@ -91,22 +62,8 @@ public:
         return cell;
     }
 
-    MemContext* memory;
-    RFExprSymbols* symbols;
-    RFReportRecord report{};
-    RFTableRecord table{};
-    RFColumnDef columns[4] = {};
-    RFDataBuffer* primary;
     std::vector<double> x;
     std::vector<int> gs, hs;
-
-private:
-    void set(int row, int column, double value)
-    {
-        void* p = memAlloc(memory, sizeof(double), nullptr);
-        std::memcpy(p, &value, sizeof value);
-        primary->SetItemAt(row, column, p);
-    }
 };
 
 // The report grouped by g, with sum, avg, count, min and max of x per group.
@@ -147,10 +104,16 @@ sqlite3* openTable(const Report& r)
     return db;
 }
 
-void runQuery(benchmark::State& state, const char* sql)
+void runQuery(benchmark::State& state, const char* sql, bool indexed = false)
 {
     static Report* r = new Report;
-    static sqlite3* db = openTable(*r);
+    static sqlite3* plain = openTable(*r);
+    static sqlite3* withIndex = [] {
+        sqlite3* db = openTable(*r);
+        sqlite3_exec(db, "CREATE INDEX t_g_h_x ON t(g, h, x)", nullptr, nullptr, nullptr);
+        return db;
+    }();
+    sqlite3* db = indexed ? withIndex : plain;
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     for (auto _ : state) {
@@ -213,6 +176,12 @@ void PerGroupSqlite(benchmark::State& state)
 }
 BENCHMARK(PerGroupSqlite)->Unit(benchmark::kMillisecond);
 
+void PerGroupSqliteIndexed(benchmark::State& state)
+{
+    runQuery(state, "SELECT g, sum(x), avg(x), count(x), min(x), max(x) FROM t GROUP BY g", true);
+}
+BENCHMARK(PerGroupSqliteIndexed)->Unit(benchmark::kMillisecond);
+
 void Median(benchmark::State& state)
 {
     Report r;
@@ -259,6 +228,12 @@ void TwoLevelGroupsSqlite(benchmark::State& state)
     runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h");
 }
 BENCHMARK(TwoLevelGroupsSqlite)->Unit(benchmark::kMillisecond);
+
+void TwoLevelGroupsSqliteIndexed(benchmark::State& state)
+{
+    runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h", true);
+}
+BENCHMARK(TwoLevelGroupsSqliteIndexed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

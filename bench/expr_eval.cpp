@@ -1,36 +1,46 @@
-// Expression evaluation over one million in-memory rows, against SQLite
-// evaluating the same expressions over the same rows of an in-memory table,
-// and a hand-written loop over the same values as the floor:
+// Expression evaluation over one million rows, against SQLite evaluating the
+// same expressions over the same rows of an in-memory table, and a
+// hand-written loop over the same values as the floor:
 //   if(x > 10, x * 1.5, x / 2) + len(s)
 //   string(d, 'yyyy-mm-dd') + ' ' + upper(s)
-// The evaluators read each row's values from the leaves of the tree, which
-// the loop sets before every evaluation.
+// The engine's expressions are compiled from their text and evaluated for
+// each row of the report's own row buffer, reading the items as any report
+// does.  SQLite runs one prepared statement over an in-memory table in
+// single-threaded mode.  Before anything is timed, every row's result of
+// the three is compared; a difference fails the benchmark.
 
 #include "engine/expr/expr_eval.h"
 
-#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "engine/base/expr_node.h"
-#include "engine/base/report_record.h"
-#include "runtime/memory/mem_context.h"
+#include "bench/row_report.h"
 
 namespace {
 
 constexpr int kRows = 1000000;
 
-struct Rows {
+const char16_t* const kArithmetic = u"if(x > 10, x * 1.5, x / 2) + len(s)";
+const char16_t* const kText = u"string(d, 'yyyy-mm-dd') + ' ' + upper(s)";
+const char* const kArithmeticSql =
+    "SELECT (CASE WHEN x > 10 THEN x * 1.5 ELSE x / 2 END) + length(s) FROM t ORDER BY rowid";
+const char* const kTextSql =
+    "SELECT strftime('%Y-%m-%d', d) || ' ' || upper(s) FROM t ORDER BY rowid";
+
+// The values of the rows, for SQLite's table and the hand-written loops.
+struct Values {
     std::vector<double> x;
     std::vector<std::u16string> s;
     std::vector<ShDateTime> d;
-    std::vector<std::string> s8, d8;  // the same values for SQLite
+    std::vector<std::string> s8, d8;
 
-    Rows()
+    Values()
     {
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -54,146 +64,64 @@ struct Rows {
     }
 };
 
-const Rows& rows()
+const Values& values()
 {
-    static const Rows instance;
+    static const Values instance;
     return instance;
 }
 
-// Trees built as the compiler builds them, with constant leaves for x, s and d.
-class Trees {
+// A report of the columns x (number), s (string) and d (date) whose primary
+// buffer holds the rows, and the two expressions compiled over it.
+class Report : public BenchReport {
 public:
-    Trees()
+    Report()
+        : BenchReport({{u"x", RF_COLTYPE_NUMBER, RF_TYPE_NUMBER},
+              {u"s", RF_COLTYPE_STRING, RF_TYPE_CHAR, 10}, {u"d", RF_COLTYPE_DATE, RF_TYPE_DATE}})
     {
-        memory = memContextCreate(0);
-        report.context = memory;
-        context.report = &report;
-        x = node<RFExprNumber>(RFK_CONST_NUMBER);
-        d = node<RFExprDateTimeConst>(RFK_CONST_DATE);
-        s = node<RFExprStringConst>(RFK_CONST_STRING);
-        s2 = node<RFExprStringConst>(RFK_CONST_STRING);
-        first = bin(RFK_ADD,
-            ter(143, bin(RFK_GT, x, number(10)), bin(RFK_MULTIPLY, x, number(1.5)),
-                bin(RFK_DIVIDE, x, number(2))),
-            un(97, s));
-        second = bin(
-            RFK_CONCAT, bin(RFK_CONCAT, bin(140, d, text(u"yyyy-mm-dd")), text(u" ")), un(107, s2));
-    }
-    ~Trees() { memContextDestroy(memory); }
-
-    void setRow(int i)
-    {
-        const Rows& r = data;
-        x->value = r.x[i];
-        d->value = r.d[i];
-        if (!strings.empty()) {
-            s->text = strings[i];
-            s2->text = strings[i];
+        const Values& v = values();
+        for (int r = 0; r < kRows; ++r) {
+            set(r, 1, &v.x[r], sizeof(double));
+            set(r, 2, v.s[r].c_str(), (v.s[r].size() + 1) * sizeof(char16_t));
+            set(r, 3, &v.d[r], sizeof(ShDateTime));
         }
-    }
-    void makeStrings()
-    {
-        for (const auto& value : data.s)
-            strings.push_back(rfExprNewString(memory, nullptr, value.data(), value.size()));
+        arithmetic = expression(kArithmetic);
+        text = expression(kText);
+        context = RFEvalContext{&report, &table, 0, memory, nullptr, nullptr};
     }
 
-    const Rows& data = rows();  // read once: the loop times the evaluators, not this lookup
-    MemContext* memory;
-    RFReportRecord report{};
+    RFExprNode* arithmetic;
+    RFExprNode* text;
     RFEvalContext context{};
-    RFExprNumber* x;
-    RFExprDateTimeConst* d;
-    RFExprStringConst *s, *s2;
-    RFExprNode *first, *second;
-    std::vector<RFExprString*> strings;
 
 private:
-    template <typename T>
-    T* node(int16_t kind)
+    RFExprNode* expression(const char16_t* source)
     {
-        return rfExprNewNode<T>(memory, nullptr, kind);
-    }
-    RFExprNode* number(double value)
-    {
-        auto* n = node<RFExprNumber>(RFK_CONST_NUMBER);
-        n->value = value;
-        return n;
-    }
-    RFExprNode* text(const std::u16string& value)
-    {
-        auto* n = node<RFExprStringConst>(RFK_CONST_STRING);
-        n->text = rfExprNewString(memory, nullptr, value.data(), value.size());
-        return n;
-    }
-    RFExprNode* un(int16_t kind, RFExprNode* a)
-    {
-        auto* n = node<RFExprUnary>(kind);
-        n->operand = a;
-        return n;
-    }
-    RFExprNode* bin(int16_t kind, RFExprNode* a, RFExprNode* b)
-    {
-        auto* n = node<RFExprBinary>(kind);
-        n->left = a;
-        n->right = b;
-        return n;
-    }
-    RFExprNode* ter(int16_t kind, RFExprNode* a, RFExprNode* b, RFExprNode* c)
-    {
-        auto* n = node<RFExprTernary>(kind);
-        n->first = a;
-        n->second = b;
-        n->third = c;
-        return n;
+        RFValueCell* cell = compile(source);
+        return cell ? cell->expression : nullptr;
     }
 };
 
-void BM_EngineArithmetic(benchmark::State& state)
+Report& report()
 {
-    Trees trees;
-    trees.makeStrings();
-    for (auto _ : state) {
-        long double sum = 0;
-        for (int i = 0; i < kRows; ++i) {
-            trees.setRow(i);
-            sum += rfExprEvalNumber(trees.first, &trees.context);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    static Report* instance = new Report;
+    return *instance;
 }
-BENCHMARK(BM_EngineArithmetic)->Unit(benchmark::kMillisecond);
-
-void BM_EngineText(benchmark::State& state)
-{
-    Trees trees;
-    trees.makeStrings();
-    for (auto _ : state) {
-        size_t total = 0;
-        for (int i = 0; i < kRows; ++i) {
-            trees.setRow(i);
-            RFExprString* text = rfExprEvalString(trees.second, &trees.context);
-            total += text ? text->text[0] : 0;
-            rfExprReleaseString(trees.memory, text);
-        }
-        benchmark::DoNotOptimize(total);
-    }
-}
-BENCHMARK(BM_EngineText)->Unit(benchmark::kMillisecond);
 
 sqlite3* database()
 {
     static sqlite3* db = [] {
+        sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
         sqlite3* handle = nullptr;
         sqlite3_open(":memory:", &handle);
         sqlite3_exec(handle, "CREATE TABLE t(x REAL, s TEXT, d TEXT)", nullptr, nullptr, nullptr);
         sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(handle, "INSERT INTO t VALUES(?, ?, ?)", -1, &insert, nullptr);
-        const Rows& r = rows();
+        const Values& v = values();
         for (int i = 0; i < kRows; ++i) {
-            sqlite3_bind_double(insert, 1, r.x[i]);
-            sqlite3_bind_text(insert, 2, r.s8[i].c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, r.d8[i].c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 1, v.x[i]);
+            sqlite3_bind_text(insert, 2, v.s8[i].c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, v.d8[i].c_str(), -1, SQLITE_STATIC);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
@@ -204,8 +132,108 @@ sqlite3* database()
     return db;
 }
 
+// The hand-written forms of the two expressions.
+double handArithmetic(double x, const std::u16string& s)
+{
+    return (x > 10 ? x * 1.5 : x / 2) + static_cast<double>(s.size());
+}
+
+std::u16string handText(const ShDateTime& d, const std::u16string& s)
+{
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year + 1900, d.month + 1, d.day);
+    std::u16string out(date, date + 10);
+    out += u' ';
+    for (char16_t c : s)
+        out += static_cast<char16_t>(c >= u'a' && c <= u'z' ? c - 32 : c);
+    return out;
+}
+
+// Every row's result of the engine, SQLite and the hand-written loop agree;
+// else the text of the first difference.
+std::string compareResults()
+{
+    Report& r = report();
+    if (!r.arithmetic || !r.text)
+        return "the expressions do not compile";
+    const Values& v = values();
+    sqlite3* db = database();
+    sqlite3_stmt* numbers = nullptr;
+    sqlite3_stmt* texts = nullptr;
+    sqlite3_prepare_v2(db, kArithmeticSql, -1, &numbers, nullptr);
+    sqlite3_prepare_v2(db, kTextSql, -1, &texts, nullptr);
+    std::string difference;
+    for (int i = 0; i < kRows && difference.empty(); ++i) {
+        if (sqlite3_step(numbers) != SQLITE_ROW || sqlite3_step(texts) != SQLITE_ROW) {
+            difference = "SQLite has fewer rows";
+            break;
+        }
+        r.context.row = i;
+        const double engine = static_cast<double>(rfExprEvalNumber(r.arithmetic, &r.context));
+        const double hand = handArithmetic(v.x[i], v.s[i]);
+        const double sql = sqlite3_column_double(numbers, 0);
+        if (std::fabs(engine - hand) > 1e-9 || std::fabs(sql - hand) > 1e-9)
+            difference = "row " + std::to_string(i + 1) + ": " + std::to_string(engine) + ", " +
+                std::to_string(sql) + ", " + std::to_string(hand);
+        RFExprString* text = rfExprEvalString(r.text, &r.context);
+        const std::u16string expected = handText(v.d[i], v.s[i]);
+        const auto* sqlText = reinterpret_cast<const char*>(sqlite3_column_text(texts, 0));
+        if (!text || expected != text->text || !sqlText ||
+            std::u16string(sqlText, sqlText + std::strlen(sqlText)) != expected)
+            difference = "row " + std::to_string(i + 1) + ": the texts differ";
+        rfExprReleaseString(r.memory, text);
+    }
+    sqlite3_finalize(numbers);
+    sqlite3_finalize(texts);
+    return difference;
+}
+
+bool checked(benchmark::State& state)
+{
+    static const std::string difference = compareResults();
+    if (!difference.empty())
+        state.SkipWithError(difference.c_str());
+    return difference.empty();
+}
+
+void BM_EngineArithmetic(benchmark::State& state)
+{
+    if (!checked(state))
+        return;
+    Report& r = report();
+    for (auto _ : state) {
+        long double sum = 0;
+        for (int i = 0; i < kRows; ++i) {
+            r.context.row = i;
+            sum += rfExprEvalNumber(r.arithmetic, &r.context);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_EngineArithmetic)->Unit(benchmark::kMillisecond);
+
+void BM_EngineText(benchmark::State& state)
+{
+    if (!checked(state))
+        return;
+    Report& r = report();
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int i = 0; i < kRows; ++i) {
+            r.context.row = i;
+            RFExprString* text = rfExprEvalString(r.text, &r.context);
+            total += text ? text->text[0] : 0;
+            rfExprReleaseString(r.memory, text);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_EngineText)->Unit(benchmark::kMillisecond);
+
 void runQuery(benchmark::State& state, const char* sql, bool text)
 {
+    if (!checked(state))
+        return;
     sqlite3* db = database();
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
@@ -225,28 +253,19 @@ void runQuery(benchmark::State& state, const char* sql, bool text)
     sqlite3_finalize(query);
 }
 
-void BM_SqliteArithmetic(benchmark::State& state)
-{
-    runQuery(
-        state, "SELECT (CASE WHEN x > 10 THEN x * 1.5 ELSE x / 2 END) + length(s) FROM t", false);
-}
+void BM_SqliteArithmetic(benchmark::State& state) { runQuery(state, kArithmeticSql, false); }
 BENCHMARK(BM_SqliteArithmetic)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteText(benchmark::State& state)
-{
-    runQuery(state, "SELECT strftime('%Y-%m-%d', d) || ' ' || upper(s) FROM t", true);
-}
+void BM_SqliteText(benchmark::State& state) { runQuery(state, kTextSql, true); }
 BENCHMARK(BM_SqliteText)->Unit(benchmark::kMillisecond);
 
 void BM_HandArithmetic(benchmark::State& state)
 {
-    const Rows& r = rows();
+    const Values& v = values();
     for (auto _ : state) {
         double sum = 0;
-        for (int i = 0; i < kRows; ++i) {
-            double x = r.x[i];
-            sum += (x > 10 ? x * 1.5 : x / 2) + static_cast<double>(r.s[i].size());
-        }
+        for (int i = 0; i < kRows; ++i)
+            sum += handArithmetic(v.x[i], v.s[i]);
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -254,19 +273,11 @@ BENCHMARK(BM_HandArithmetic)->Unit(benchmark::kMillisecond);
 
 void BM_HandText(benchmark::State& state)
 {
-    const Rows& r = rows();
+    const Values& v = values();
     for (auto _ : state) {
         size_t total = 0;
-        for (int i = 0; i < kRows; ++i) {
-            const ShDateTime& d = r.d[i];
-            char date[16];
-            std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year + 1900, d.month + 1, d.day);
-            std::u16string out(date, date + 10);
-            out += u' ';
-            for (char16_t c : r.s[i])
-                out += static_cast<char16_t>(c >= u'a' && c <= u'z' ? c - 32 : c);
-            total += out[0];
-        }
+        for (int i = 0; i < kRows; ++i)
+            total += handText(v.d[i], v.s[i])[0];
         benchmark::DoNotOptimize(total);
     }
 }

@@ -3,7 +3,8 @@
 // of 1,000 pixels, beside a plain loop that gives the same rows the same
 // heights, group headers and trailers and page breaks in a vector of
 // structs.  Both answers are compared row by row; the counter "entry_bytes"
-// is the size of a row's layout entry.
+// is the size of a row's layout entry.  A third loop only walks the rows'
+// entries through their row blocks: the memory floor of the row format.
 
 #include <cstring>
 #include <vector>
@@ -183,6 +184,39 @@ void BM_PlainLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+
+// The floor the row format sets: every row's layout entry read through its
+// row block and written, with nothing computed.
+void BM_EntryWalk(benchmark::State& state)
+{
+    RFReportRecord* r = report();
+    if (!r) {
+        state.SkipWithError("the report does not compile");
+        return;
+    }
+    RFRowRecord** rows = r->table->primary->Rows();
+    for (auto _ : state) {
+        int64_t y = 0;
+        for (int32_t row = 0; row < kRows; ++row) {
+            if (row + 32 < kRows) {
+                const auto* block = reinterpret_cast<const char*>(rows[row + 32]);
+                __builtin_prefetch(block, 1);
+                __builtin_prefetch(block + 64, 1);
+            }
+            RFLayoutEntry* e = entryOf(r, row);
+            y += e->groupBreak ? kHeaders[1] + kDetail : kDetail;
+            e->y = static_cast<int32_t>(y);
+            e->height = kDetail;
+            e->page = static_cast<int32_t>(y / kPage) + 1;
+            e->pageInGroup = e->page;
+        }
+        benchmark::DoNotOptimize(y);
+    }
+    // The pass writes the rows again for the next benchmark.
+    printLayout(r);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_EntryWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -359,6 +359,16 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
     record->charHeight = 10;
     record->logPixelsX = record->logPixelsX2 = 96;
     record->logPixelsY = record->logPixelsY2 = 96;
+    // The label style lays its detail out as labels before the reset; a
+    // report whose labels cannot be made is not made ready.
+    if (setup->report && record->processing == RF_PROCESSING_LABEL) {
+        try {
+            setup->report->SetUpLabels();
+        } catch (const std::bad_alloc&) {
+            setup->report->RemoveLabelCopies();
+            return false;
+        }
+    }
     if (setup->report) {
         setup->report->ResetRuntime();
         if (record->table)

@@ -10,6 +10,8 @@ RFReportCalls g_calls = {
     .callHostFunction = [](RFReportRecord*, const WCHAR*, int16_t, const int16_t*, void* const*,
                             intptr_t, intptr_t) -> int32_t { return 0; },
     .groupsRebuilt = [](RFReportRecord*) {},
+    .describe = [](RFReportRecord*, const WCHAR*) -> WCHAR* { return nullptr; },
+    .treeExpanded = [](RFReportRecord*, int32_t, int32_t) { return false; },
 };
 
 }  // namespace

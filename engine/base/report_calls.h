@@ -1,8 +1,9 @@
 #pragma once
 // What the folders below the definition model ask of a report's object
 // (RFReportflow): the receiver of its item events, what a crosstab says of
-// its columns, the host's function calls, and the reset of a tree that
-// presents the groups.  The definition model installs the answers
+// its columns, the host's function calls, the reset of a tree that presents
+// the groups, and what the expression functions describe() and isExpanded()
+// read.  The definition model installs the answers
 // (rfRegisterReportObject); the callers ask only for a report that has an
 // object.  Until the answers are installed each one answers as a report
 // without the service.
@@ -31,6 +32,12 @@ struct RFReportCalls {
     // The group breaks were built again: a tree that presents the groups
     // frees its nodes, to make them again from the new breaks.
     void (*groupsRebuilt)(RFReportRecord* report);
+    // The answer of a Describe request on the report, in the report's memory
+    // context; null without one.
+    WCHAR* (*describe)(RFReportRecord* report, const WCHAR* request);
+    // Whether the tree node of row `row` at level `level` (both from 1) is
+    // expanded; false without a tree or without such a node.
+    bool (*treeExpanded)(RFReportRecord* report, int32_t row, int32_t level);
 };
 
 void rfSetReportCalls(const RFReportCalls& calls);

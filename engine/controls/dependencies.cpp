@@ -19,6 +19,7 @@
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/field_refs.h"
 #include "engine/expr/object_walk.h"
+#include "engine/expr/operator_chain.h"
 #include "platform/base/wide_string.h"
 #include "platform/window/paint.h"
 #include "runtime/layout/stored_layout.h"
@@ -83,12 +84,18 @@ void walkChildren(Walk& w, RFExprNode* node)
 {
     using S = RFExprShape;
     switch (rfExprKindInfo(node->kind).shape) {
-    case S::Binary:
-        // The right operand is fetched while the left one is walked.
-        __builtin_prefetch(static_cast<RFExprBinary*>(node)->right);
-        walkNode(w, static_cast<RFExprBinary*>(node)->left);
-        walkNode(w, static_cast<RFExprBinary*>(node)->right);
+    case S::Binary: {
+        // A chain of operators is walked in a loop down its left operands
+        // (a two-operand node's walk is its children's); the right operand
+        // is fetched while the left one is walked.
+        RFOperatorChain<RFExprBinary> chain(
+            node, [](const RFExprNode* n) { return rfExprKindInfo(n->kind).shape == S::Binary; });
+        __builtin_prefetch(chain[chain.size() - 1]->right);
+        walkNode(w, chain.bottom());
+        for (size_t i = chain.size(); i-- > 0;)
+            walkNode(w, chain[i]->right);
         break;
+    }
     case S::Unary:
         walkNode(w, static_cast<RFExprUnary*>(node)->operand);
         break;

@@ -15,6 +15,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_functions.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/operator_chain.h"
 #include "engine/expr/relayout_hook.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
@@ -229,9 +230,13 @@ RFExprNode* bind(RFReportRecord* report, RFExprNode* node)
     using S = RFExprShape;
     switch (rfExprKindInfo(node->kind).shape) {
     case S::Binary: {
-        auto* n = static_cast<RFExprBinary*>(node);
-        n->left = bind(report, n->left);
-        n->right = bind(report, n->right);
+        // A chain of operators is bound in a loop down its left operands,
+        // left operands first as everywhere.
+        RFOperatorChain<RFExprBinary> chain(
+            node, [](const RFExprNode* n) { return rfExprKindInfo(n->kind).shape == S::Binary; });
+        chain[chain.size() - 1]->left = bind(report, chain.bottom());
+        for (size_t i = chain.size(); i-- > 0;)
+            chain[i]->right = bind(report, chain[i]->right);
         break;
     }
     case S::Unary: {

@@ -8,11 +8,16 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/output_state.h"
+#include "engine/base/report_calls.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/like_pattern.h"
+#include "engine/expr/operator_chain.h"
 #include "platform/base/wide_string.h"
 #include "runtime/format/pattern.h"
 #include "runtime/locale/intl_settings.h"
@@ -214,7 +219,7 @@ int16_t match(const RFExprNode* node, Ctx context)
             std::u16string compiled(room, u'\0');
             int status = shPatternCompile(compiled.data(), pattern->text, static_cast<int>(room));
             if (status == PAT_OK)
-                result = shPatternCountMatches(text->text, compiled.c_str()) > 0;
+                result = shPatternFind(text->text, compiled.c_str());
             if (status != PAT_ERR_TOO_LONG)
                 break;
         }
@@ -275,24 +280,75 @@ int16_t columnEqualsConstant(const RFExprNode* node, Ctx context)
     return *rest == 0;
 }
 
-// isRowNew and isRowModified: the row given (from 1), else the context's.
-int16_t rowStatus(const RFExprNode* node, uint16_t bit, Ctx context)
+// The row (from 0) of a row test: the row number the operand gives (from 1),
+// else, without one or for null, the context's.
+int32_t testedRow(const RFExprNode* operand, Ctx context)
 {
-    int32_t index = context->row;
-    if (const RFExprNode* operand = static_cast<const RFExprUnary*>(node)->operand) {
+    if (operand) {
         long double number = rfExprEvalNumber(operand, context);
         if (!rfIsNullNumber(number))
-            index = rfEvalTruncate32(number) - 1;
+            return rfEvalTruncate32(number) - 1;
     }
-    RFRowRecord* row = rfEvalRow(context, index);
+    return context->row;
+}
+
+// isRowNew and isRowModified: a bit of the row's status.
+int16_t rowStatus(const RFExprNode* node, uint16_t bit, Ctx context)
+{
+    RFRowRecord* row =
+        rfEvalRow(context, testedRow(static_cast<const RFExprUnary*>(node)->operand, context));
     return row && (row->trailer->status & bit) ? 1 : 0;
+}
+
+// isSelected: the selected mark of the row's entry for the report's layout.
+int16_t rowSelected(const RFExprNode* node, Ctx context)
+{
+    RFRowRecord* row =
+        rfEvalRow(context, testedRow(static_cast<const RFExprUnary*>(node)->operand, context));
+    const RFTableRecord* table = rfEvalTable(context);
+    const RFRowTrailer* trailer = row ? row->trailer : nullptr;
+    const int16_t slot = table ? table->layoutSlot : -1;
+    if (!trailer || !trailer->layouts || slot < 0 || slot >= trailer->slots)
+        return 0;
+    const RFLayoutEntry* entry = trailer->layouts[slot];
+    return entry && (entry->flag & RF_LAYOUT_SELECTED) ? 1 : 0;
+}
+
+// isExpanded( row, level ): whether the tree node of the row (from 1; null
+// the context's) at the level (from 1; null level 1) is expanded.
+int16_t treeExpanded(const RFExprNode* node, Ctx context)
+{
+    auto* binary = static_cast<const RFExprBinary*>(node);
+    const int32_t index = testedRow(binary->left, context);
+    const long double number = rfExprEvalNumber(binary->right, context);
+    const int32_t level = rfIsNullNumber(number) ? 1 : rfEvalTruncate32(number);
+    if (!rfEvalRow(context, index) || !context->report || !context->report->object)
+        return 0;
+    return rfReportCalls().treeExpanded(context->report, index + 1, level) ? 1 : 0;
+}
+
+// A chain of AND and OR (they share one precedence and group left) worked
+// through from its leftmost operand.  AND gives a false or null left result
+// without evaluating its right operand, OR a true one.
+int16_t logical(const RFExprNode* node, Ctx context)
+{
+    RFOperatorChain<const RFExprBinary> chain(
+        node, [](const RFExprNode* n) { return rfExprChainFamily(n->kind) == 4; });
+    int16_t value = rfExprEvalBool(chain.bottom(), context);
+    for (size_t i = chain.size(); i-- > 0;) {
+        const bool decided =
+            chain[i]->kind == RFK_AND ? value == 0 || value == RF_BOOL_NULL : value == 1;
+        if (!decided)
+            value = rfExprEvalBool(chain[i]->right, context);
+    }
+    return value;
 }
 
 }  // namespace
 
 int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
 {
-    if (!node)
+    if (!node || rfEvalStackLow())
         return 0;
     const int16_t kind = node->kind;
     if (kind >= RFK_LT && kind <= RFK_GE) {
@@ -316,16 +372,9 @@ int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
         auto* cell = static_cast<const RFValueCell*>(node);
         return cell->expression ? rfExprEvalBool(cell->expression, context) : 0;
     }
-    case RFK_AND: {
-        auto* binary = static_cast<const RFExprBinary*>(node);
-        int16_t left = rfExprEvalBool(binary->left, context);
-        return left == 0 || left == RF_BOOL_NULL ? left : rfExprEvalBool(binary->right, context);
-    }
-    case RFK_OR: {
-        auto* binary = static_cast<const RFExprBinary*>(node);
-        int16_t left = rfExprEvalBool(binary->left, context);
-        return left == 1 ? left : rfExprEvalBool(binary->right, context);
-    }
+    case RFK_AND:
+    case RFK_OR:
+        return logical(node, context);
     case RFK_NOT: {
         int16_t value = rfExprEvalBool(operand(), context);
         return value == RF_BOOL_NULL ? value : static_cast<int16_t>(value == 0);
@@ -338,6 +387,10 @@ int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
         return rowStatus(node, RF_ROW_MODIFIED, context);
     case RFK_IS_ROW_NEW:
         return rowStatus(node, RF_ROW_NEW, context);
+    case RFK_IS_SELECTED:
+        return rowSelected(node, context);
+    case RFK_IS_EXPANDED:
+        return treeExpanded(node, context);
     case RFK_IS_NUMBER:
         return isNumberText(operand(), context);
     case RFK_IS_TIME:

@@ -253,7 +253,7 @@ ShDateTime* rfExprEvalDateTime(
 {
     if (node && rfAggrIsResult(node))
         return rfAggrReadDateTime(result, node, context);
-    *result = node ? value(node, context) : rfNullDateTime();
+    *result = node && !rfEvalStackLow() ? value(node, context) : rfNullDateTime();
     return result;
 }
 

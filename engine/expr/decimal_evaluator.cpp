@@ -12,6 +12,7 @@
 #include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/operator_chain.h"
 
 namespace {
 
@@ -45,17 +46,10 @@ ShDecimal fromText(const RFExprNode* node, Ctx context)
     return value;
 }
 
-ShDecimal arithmetic(const RFExprNode* node, Ctx context)
+ShDecimal operate(int16_t kind, const ShDecimal& a, const ShDecimal& b)
 {
-    auto* binary = static_cast<const RFExprBinary*>(node);
-    ShDecimal a = evaluate(binary->left, context);
-    if (rfEvalIsNullDecimal(a))
-        return a;
-    ShDecimal b = evaluate(binary->right, context);
-    if (rfEvalIsNullDecimal(b))
-        return b;
     ShDecimal out = rfNullDecimal();
-    switch (node->kind) {
+    switch (kind) {
     case RFK_MULTIPLY_DECIMAL:
         shMultDec(&out, &a, &b);
         break;
@@ -76,6 +70,21 @@ ShDecimal arithmetic(const RFExprNode* node, Ctx context)
     if (out.flags & (SHDEC_DIVBYZERO | SHDEC_INDETERMINATE))
         return rfNullDecimal();
     return out;
+}
+
+// The operator and the chain of *, +, - and / below its left operand, worked
+// through from the leftmost operand; a null value ends it before the
+// operands to its right are evaluated.
+ShDecimal arithmetic(const RFExprNode* node, Ctx context)
+{
+    RFOperatorChain<const RFExprBinary> chain(
+        node, [node](const RFExprNode* n) { return n == node || rfExprChainFamily(n->kind) == 2; });
+    ShDecimal value = evaluate(chain.bottom(), context);
+    for (size_t i = chain.size(); i-- > 0 && !rfEvalIsNullDecimal(value);) {
+        ShDecimal b = evaluate(chain[i]->right, context);
+        value = rfEvalIsNullDecimal(b) ? b : operate(chain[i]->kind, value, b);
+    }
+    return value;
 }
 
 ShDecimal value(const RFExprNode* node, Ctx context)
@@ -160,6 +169,6 @@ ShDecimal* rfExprEvalDecimal(
 {
     if (node && rfAggrIsResult(node))
         return rfAggrReadDecimal(result, node, context);
-    *result = node ? value(node, context) : rfNullDecimal();
+    *result = node && !rfEvalStackLow() ? value(node, context) : rfNullDecimal();
     return result;
 }

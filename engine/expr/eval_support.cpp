@@ -2,12 +2,44 @@
 
 #include "engine/expr/eval_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include <pthread.h>
 
 #include "engine/base/report_record.h"
 #include "runtime/strings/text_numbers.h"
+
+namespace {
+
+// Room the evaluators leave on a stack: what a level of the deepest
+// evaluation needs, and what the caller's own work below it may need.
+constexpr uintptr_t kStackReserve = 256 * 1024;
+
+// The lowest address an evaluation of this thread may reach.
+uintptr_t stackLimit()
+{
+    pthread_attr_t attributes;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    const uintptr_t reserve = std::max<uintptr_t>(kStackReserve, size / 8);
+    return reinterpret_cast<uintptr_t>(low) + std::min<uintptr_t>(reserve, size / 2);
+}
+
+}  // namespace
+
+bool rfEvalStackLow()
+{
+    thread_local const uintptr_t limit = stackLimit();
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < limit;
+}
 
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length)
 {

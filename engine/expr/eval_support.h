@@ -7,6 +7,12 @@
 
 #include "engine/expr/expr_eval.h"
 
+// Whether the thread's stack has too little room left for an evaluator to go
+// one level deeper.  The evaluators call one another for the operands of a
+// node; a tree deeper than the stack allows (a stored one, or nesting inside
+// a thread with a small stack) then gives null instead of overflowing it.
+bool rfEvalStackLow();
+
 // A new string result with one reference (null for a null text).
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length);
 // A new string result of `length` characters, all 0 (the caller fills them);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/base/value_cell.h"
+#include "engine/expr/expr_tree.h"
 
 // The node records derive from RFExprNode, so they are not standard-layout
 // types; the compilers this project builds with place their members as for
@@ -414,6 +415,10 @@ bool cellAfterRead(void* native, void* reader)
     const uint32_t refs = static_cast<const RFImageReading*>(reader)->refs;
     if (refs > INT16_MAX)
         return false;  // more holders than a cell can count
+    // A tree deeper than the compiler makes would take the recursion of the
+    // evaluators and the tree utilities past what they are made for.
+    if (rfExprDepth(cell->expression, RF_EXPR_MAX_DEPTH) > RF_EXPR_MAX_DEPTH)
+        return false;
     cell->shared = static_cast<int16_t>(refs > 1 ? refs - 1 : 0);
     return true;
 }

@@ -16,7 +16,7 @@
 
 // The deepest nesting of parentheses, arguments and operands the compiler
 // follows; deeper text fails with "Expression is not valid.".
-inline constexpr int32_t RF_EXPR_MAX_NESTING = 200;
+inline constexpr int32_t RF_EXPR_MAX_NESTING = 1024;
 
 struct RFExprCompiler {
     MemContext* context = nullptr;

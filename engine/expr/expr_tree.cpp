@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/base/value_cell.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/expr/operator_chain.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
 
@@ -269,6 +273,9 @@ namespace {
 struct Copier {
     MemContext* context;
     MemSubPool* subPool;
+    // A plain copy shares the source's string constants (one more reference
+    // each) and refuses pointer cells and the any-type placeholder too.
+    bool plain = false;
     bool failed = false;
 
     char16_t* dup(const char16_t* text) { return rfExprDupText(context, subPool, text); }
@@ -298,8 +305,28 @@ struct Copier {
         const int16_t k = node->kind;
         if (shapeOf(node) == S::None || shapeOf(node) == S::AggregateResult)
             return false;
-        return !(k >= RFK_KEY_NUMBER && k <= RFK_KEY_ULONG) && k != RFK_CELL_ANY && k != 200 &&
-            k != 201;
+        if ((k >= RFK_KEY_NUMBER && k <= RFK_KEY_ULONG) || k == RFK_CELL_ANY)
+            return false;
+        if (plain)
+            return k != RFK_CELL_POINTER && k != RFK_CELL_PLACEHOLDER;
+        return k != 200 && k != 201;
+    }
+
+    // A chain of two-operand nodes, copied in a loop down its left operands.
+    RFExprNode* copyChain(const RFExprNode* top)
+    {
+        RFOperatorChain<const RFExprBinary> chain(
+            top, [](const RFExprNode* n) { return shapeOf(n) == S::Binary; });
+        RFExprNode* below = copy(chain.bottom());
+        for (size_t i = chain.size(); i-- > 0;) {
+            const RFExprBinary* source = chain[i];
+            auto* n = clone<RFExprBinary>(source);
+            n->left = below;
+            n->right = copy(source->right);
+            sharePercentExpression(source, n);
+            below = n;
+        }
+        return below;
     }
 
     RFExprNode* copy(const RFExprNode* node)
@@ -311,14 +338,8 @@ struct Copier {
             return nullptr;
         }
         switch (shapeOf(node)) {
-        case S::Binary: {
-            auto* n = clone<RFExprBinary>(node);
-            auto* source = static_cast<const RFExprBinary*>(node);
-            n->left = copy(source->left);
-            n->right = copy(source->right);
-            sharePercentExpression(source, n);
-            return n;
-        }
+        case S::Binary:
+            return copyChain(node);
         case S::Unary: {
             auto* n = clone<RFExprUnary>(node);
             n->operand = copy(n->operand);
@@ -343,10 +364,12 @@ struct Copier {
             return clone<RFExprNumber>(node);
         case S::String: {
             auto* n = clone<RFExprStringConst>(node);
-            const RFExprString* text = n->text;
-            n->text = text ? rfExprNewString(context, subPool, text->text,
-                                 std::char_traits<char16_t>::length(text->text))
-                           : nullptr;
+            RFExprString* text = n->text;
+            if (plain && text)
+                ++text->refs;
+            else if (text)
+                n->text = rfExprNewString(
+                    context, subPool, text->text, std::char_traits<char16_t>::length(text->text));
             return n;
         }
         case S::DateTime:
@@ -496,6 +519,17 @@ RFExprNode* rfExprCopyTree(MemContext* context, MemSubPool* subPool, const RFExp
     return rfExprCopy(context, subPool, node);
 }
 
+RFExprNode* rfExprCopyPlain(MemContext* context, MemSubPool* subPool, const RFExprNode* node)
+{
+    Copier copier{context, subPool, true};
+    RFExprNode* result = copier.copy(node);
+    if (copier.failed) {
+        rfExprFree(context, result);
+        return nullptr;
+    }
+    return result;
+}
+
 // ---------------------------------------------------------------------------
 // Equality
 
@@ -624,6 +658,17 @@ int32_t rfExprEqual(const RFExprNode* a, const RFExprNode* b)
         return static_cast<const RFExprCase*>(a)->pairCount ==
             static_cast<const RFExprCase*>(b)->pairCount &&
             equalChildren(a, b);
+    case S::Binary: {
+        // A chain is compared in a loop down its left operands.
+        while (a && b && a->kind == b->kind && shapeOf(a) == S::Binary) {
+            if (!rfExprEqual(static_cast<const RFExprBinary*>(a)->right,
+                    static_cast<const RFExprBinary*>(b)->right))
+                return 0;
+            a = static_cast<const RFExprBinary*>(a)->left;
+            b = static_cast<const RFExprBinary*>(b)->left;
+        }
+        return rfExprEqual(a, b);
+    }
     case S::Cell: {
         auto* x = static_cast<const RFValueCell*>(a);
         auto* y = static_cast<const RFValueCell*>(b);
@@ -643,20 +688,27 @@ int32_t rfExprEqual(const RFExprNode* a, const RFExprNode* b)
 
 namespace {
 
+// Visits the nodes in walk order (a node, then its children left to right),
+// keeping the nodes still to visit in a list of its own, so that a tree of
+// any depth is walked without recursion.
 template <typename F>
 void walk(RFExprNode* node, F&& visit)
 {
-    while (node) {
-        visit(node);
-        if (node->kind == RFK_CELL_POINTER)
-            return;
-        RFExprNode* last = nullptr;
-        forEachChild(node, false, [&](RFExprNode*& child) {
-            if (last)
-                walk(last, visit);
-            last = child;
+    std::vector<RFExprNode*> pending;
+    if (node)
+        pending.push_back(node);
+    while (!pending.empty()) {
+        RFExprNode* current = pending.back();
+        pending.pop_back();
+        visit(current);
+        if (current->kind == RFK_CELL_POINTER)
+            continue;
+        const size_t first = pending.size();
+        forEachChild(current, false, [&](RFExprNode*& child) {
+            if (child)
+                pending.push_back(child);
         });
-        node = last;
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     }
 }
 
@@ -686,6 +738,24 @@ void rfExprCollectValueRefs(ShList* list, RFExprNode* node)
     walk(node, [&](RFExprNode* n) {
         if (shapeOf(n) == S::ValueRef)
             shListAppend(list, n);
+    });
+}
+
+void rfExprCollectHostNames(MemContext* context, ShList* list, RFExprNode* node)
+{
+    walk(node, [&](RFExprNode* n) {
+        if (shapeOf(n) != S::HostCall)
+            return;
+        static constexpr char16_t kSuffix[] = u".fun";
+        const char16_t* name = static_cast<RFExprHostCall*>(n)->name;
+        const size_t length = name ? std::char_traits<char16_t>::length(name) : 0;
+        auto* text = static_cast<char16_t*>(
+            memAlloc(context, (length + std::size(kSuffix)) * sizeof(char16_t), nullptr));
+        if (!text)
+            throw std::bad_alloc();
+        std::copy(name, name + length, text);
+        std::copy(std::begin(kSuffix), std::end(kSuffix), text + length);
+        shListAppend(list, text);
     });
 }
 
@@ -731,9 +801,17 @@ int32_t rfExprDepth(const RFExprNode* node, int32_t limit)
         deepest = std::max(deepest, depth);
         if (deepest > limit)
             return limit + 1;
+        // The left operand of an operator chain's node lies no deeper than
+        // the node: the chain is worked through in a loop.
+        const RFExprNode* sameLevel = nullptr;
+        if (const int family = rfExprChainFamily(current->kind)) {
+            const RFExprNode* left = static_cast<const RFExprBinary*>(current)->left;
+            if (left && rfExprChainFamily(left->kind) == family)
+                sameLevel = left;
+        }
         forEachChild(current, [&, depth = depth](const RFExprNode* child) {
             if (child)
-                pending.push_back({child, depth + 1});
+                pending.push_back({child, child == sameLevel ? depth : depth + 1});
         });
     }
     return deepest;
@@ -858,8 +936,15 @@ int32_t width(const RFExprSymbols* symbols, const RFExprNode* node)
     case RFK_WORDCAP:
     case RFK_CHARA:
         return width(symbols, operand(0));
-    case RFK_CONCAT:
-        return width(symbols, operand(0)) + width(symbols, operand(1));
+    case RFK_CONCAT: {
+        // The widths of a chain of concatenations are added up in a loop.
+        RFOperatorChain<const RFExprBinary> chain(
+            node, [](const RFExprNode* n) { return n->kind == RFK_CONCAT; });
+        int64_t sum = width(symbols, chain.bottom());
+        for (size_t i = 0; i < chain.size(); ++i)
+            sum = std::min<int64_t>(sum + width(symbols, chain[i]->right), kMaxWidth);
+        return static_cast<int32_t>(sum);
+    }
     case RFK_REPLACE:
     case RFK_REPLACEA:
         return width(symbols, operand(0)) + width(symbols, operand(3));

@@ -12,7 +12,9 @@ struct RFValueCell;
 struct RFExprSymbols;
 
 // The deepest tree the compiler makes; the recursive utilities rely on it.
-inline constexpr int32_t RF_EXPR_MAX_DEPTH = 1000;
+// Depth is counted as rfExprDepth counts it: the nodes of an operator chain,
+// which every utility works through in a loop, lie at one depth.
+inline constexpr int32_t RF_EXPR_MAX_DEPTH = 4000;
 
 // Frees the tree and what it owns.  A shared cell (shared > 0) only loses
 // one owner.  Works without recursion, so any tree can be freed.
@@ -30,6 +32,10 @@ void rfExprMoveCell(MemContext* context, RFValueCell* into, RFValueCell* from);
 // never built, typed column keys, the any-type cell, crosstab kinds 200 and
 // 201), or for an invalid kind.
 RFExprNode* rfExprCopy(MemContext* context, MemSubPool* subPool, const RFExprNode* node);
+// The same walk as rfExprCopy, with the copy sharing the source's string
+// constants (each gains one reference); null also for a tree that holds a
+// pointer cell or the any-type placeholder.
+RFExprNode* rfExprCopyPlain(MemContext* context, MemSubPool* subPool, const RFExprNode* node);
 // The same copy under the name the definition model uses for trees.
 RFExprNode* rfExprCopyTree(MemContext* context, MemSubPool* subPool, const RFExprNode* node);
 
@@ -46,11 +52,15 @@ int32_t rfExprTextWidth(const RFExprSymbols* symbols, const RFExprNode* node);
 void rfExprCollectColumnRefs(ShList* list, RFExprNode* node);
 void rfExprCollectValueRefs(ShList* list, RFExprNode* node);
 void rfExprCollectCrosstabRefs(ShList* list, RFExprNode* node);
+// Appends, for every host function call, a new text in the context: the
+// function's name followed by ".fun".
+void rfExprCollectHostNames(MemContext* context, ShList* list, RFExprNode* node);
 
 // Sets the row offset of column references, getrow and the crosstab nodes
 // anywhere in the tree.
 void rfExprSetRowOffset(RFExprNode* node, int16_t offset);
 
 // The depth of the tree (1 for a leaf, 0 for null), counted without
-// recursion; stops counting above `limit` and answers limit + 1.
+// recursion, a left operand of the same operator chain as its parent at the
+// parent's depth; stops counting above `limit` and answers limit + 1.
 int32_t rfExprDepth(const RFExprNode* node, int32_t limit);

@@ -17,6 +17,8 @@
 #include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/operator_chain.h"
+#include "engine/expr/profile_functions.h"
 #include "runtime/locale/intl_settings.h"
 
 namespace {
@@ -206,8 +208,6 @@ UnaryFunction unaryFunctionOf(int16_t kind)
 long double binaryOperation(int16_t kind, long double a, long double b)
 {
     switch (kind) {
-    case RFK_POWER:
-        return power(a, b);
     case RFK_MOD:
         return finite(std::fmod(a, b));
     case RFK_ROUND:
@@ -232,6 +232,42 @@ long double binary(const RFExprNode* node, Ctx context, Operation operation)
     return operation(a, b);
 }
 
+long double arithmeticOperation(int16_t kind, long double a, long double b)
+{
+    switch (kind) {
+    case RFK_MULTIPLY:
+        return finite(a * b);
+    case RFK_ADD:
+        return finite(a + b);
+    case RFK_SUBTRACT:
+        return finite(a - b);
+    case RFK_DIVIDE:
+        return b == 0 ? RF_NULL_NUMBER : finite(a / b);
+    default:
+        return power(a, b);
+    }
+}
+
+// A chain of *, +, -, / and ^ worked through from its leftmost operand: a
+// null value ends it, as it ends each operator, before the operands to its
+// right are evaluated.
+long double arithmetic(const RFExprNode* node, Ctx context)
+{
+    auto* top = static_cast<const RFExprBinary*>(node);
+    if (rfExprChainFamily(top->left ? top->left->kind : -1) != 1)
+        return binary(node, context, [kind = node->kind](long double a, long double b) {
+            return arithmeticOperation(kind, a, b);
+        });
+    RFOperatorChain<const RFExprBinary> chain(
+        node, [](const RFExprNode* n) { return rfExprChainFamily(n->kind) == 1; });
+    long double value = rfExprEvalNumber(chain.bottom(), context);
+    for (size_t i = chain.size(); i-- > 0 && !rfIsNullNumber(value);) {
+        long double b = rfExprEvalNumber(chain[i]->right, context);
+        value = rfIsNullNumber(b) ? b : arithmeticOperation(chain[i]->kind, value, b);
+    }
+    return value;
+}
+
 long double columnNumber(const RFExprNode* node, Ctx context)
 {
     RFColumnItem item(node, context);
@@ -251,6 +287,8 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         double value = static_cast<const RFExprNumber*>(node)->value;
         return std::isfinite(value) ? value : RF_NULL_NUMBER;
     }
+    if (rfEvalStackLow())
+        return RF_NULL_NUMBER;
     switch (kind) {
     case RFK_AGGR_RESULT:
     case RFK_AGGR_RESULT_CUMULATIVE:
@@ -276,15 +314,11 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         return rfIsNullNumber(value) ? value : -value;
     }
     case RFK_MULTIPLY:
-        return binary(node, context, [](long double a, long double b) { return finite(a * b); });
     case RFK_ADD:
-        return binary(node, context, [](long double a, long double b) { return finite(a + b); });
     case RFK_SUBTRACT:
-        return binary(node, context, [](long double a, long double b) { return finite(a - b); });
     case RFK_DIVIDE:
-        return binary(node, context,
-            [](long double a, long double b) { return b == 0 ? RF_NULL_NUMBER : finite(a / b); });
     case RFK_POWER:
+        return arithmetic(node, context);
     case RFK_MOD:
     case RFK_ROUND:
     case RFK_TRUNCATE:
@@ -360,6 +394,8 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
         return rfEvalCrosstabNumber(node, context);
     case RFK_ARG_REF_NUMBER:
         return rfEvalArgNumber(node, context);
+    case RFK_PROFILE_INT:
+        return rfEvalProfileInt(node, context);
     case RFK_VALUE_REF_NUMBER: {
         RFNamedField field(node, context);
         return rfExprEvalNumber(field.expression(), context);

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/base/report_calls.h"
+#include "engine/base/report_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
@@ -17,10 +20,13 @@
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
 #include "engine/expr/lookup_display.h"
+#include "engine/expr/operator_chain.h"
+#include "engine/expr/profile_functions.h"
 #include "platform/base/wide_string.h"
 #include "platform/nls/code_pages.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/value_formatter.h"
+#include "runtime/memory/mem_context.h"
 #include "runtime/strings/wide_text.h"
 
 namespace {
@@ -79,6 +85,8 @@ bool count(const RFExprNode* node, Ctx context, int64_t* out)
 
 // --- The ANSI code page ---------------------------------------------------
 
+// The bytes of the text in the ANSI code page; false when a character has
+// no byte form there (the conversion substitutes nothing).
 bool toBytes(const std::u16string& text, std::string* out)
 {
     out->assign(2 * text.size() + 1, '\0');
@@ -86,9 +94,10 @@ bool toBytes(const std::u16string& text, std::string* out)
         out->clear();
         return true;
     }
+    BOOL substituted = FALSE;
     int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out->data(),
-        static_cast<int>(out->size()), nullptr, nullptr);
-    if (n <= 0)
+        static_cast<int>(out->size()), nullptr, &substituted);
+    if (n <= 0 || substituted)
         return false;
     out->resize(static_cast<size_t>(n));
     return true;
@@ -432,43 +441,42 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
 
 // A chain of concatenations (a + b + c ...) is built in one allocation: the
 // operands are taken left first, and any null operand, or a total beyond
-// RF_MAX_STRING, gives null.  Not inlined, like toText: their buffers stay
-// out of the frame of the evaluator, which every nested operand enters.
+// RF_MAX_STRING, gives null (the operands after it are not evaluated).  Not
+// inlined, like toText: their buffers stay out of the frame of the
+// evaluator, which every nested operand enters.
 [[gnu::noinline]] RFExprString* concatenate(const RFExprNode* node, Ctx context)
 {
-    constexpr int kParts = 16;
-    const RFExprNode* operands[kParts];
-    int count = 0;
-    const RFExprNode* left = node;
-    // Operands of the leftmost chain, collected right to left.
-    while (left->kind == RFK_CONCAT && count < kParts - 1) {
-        operands[count++] = static_cast<const RFExprBinary*>(left)->right;
-        left = static_cast<const RFExprBinary*>(left)->left;
-    }
-    operands[count++] = left;
+    RFOperatorChain<const RFExprBinary> chain(
+        node, [](const RFExprNode* n) { return n->kind == RFK_CONCAT; });
+    const size_t count = chain.size() + 1;
+    constexpr size_t kParts = 16;
+    TextPart localParts[kParts];
+    std::vector<TextPart> moreParts(count > kParts ? count : 0);
+    TextPart* parts = count > kParts ? moreParts.data() : localParts;
     LocalText local;
-    TextPart parts[kParts];
     size_t total = 0;
-    int taken = 0;
+    size_t taken = 0;
     bool null = false;
-    for (int i = count - 1; i >= 0; --i) {
-        if (!textPart(operands[i], context, local, &parts[taken])) {
+    for (size_t i = 0; i < count && !null; ++i) {
+        const RFExprNode* operand = i == 0 ? chain.bottom() : chain[count - 1 - i]->right;
+        if (textPart(operand, context, local, &parts[taken])) {
+            total += parts[taken++].length;
+            null = static_cast<int64_t>(total) > RF_MAX_STRING;
+        } else {
             null = true;
-            break;
         }
-        total += parts[taken++].length;
     }
     RFExprString* result = nullptr;
-    if (!null && static_cast<int64_t>(total) <= RF_MAX_STRING) {
+    if (!null) {
         result = rfEvalAllocString(context, total);
-        for (int i = 0, at = 0; result && i < taken; ++i) {
+        for (size_t i = 0, at = 0; result && i < taken; ++i) {
             const TextPart& part = parts[i];
             const char16_t* text = part.text ? part.text->text : local.text + part.at;
             std::memcpy(result->text + at, text, part.length * sizeof(char16_t));
-            at += static_cast<int>(part.length);
+            at += part.length;
         }
     }
-    for (int i = 0; i < taken; ++i)
+    for (size_t i = 0; i < taken; ++i)
         rfEvalRelease(context, parts[i].text);
     return result;
 }
@@ -688,11 +696,38 @@ RFExprString* lookupDisplay(const RFExprNode* operand, Ctx context)
     return make(context, text);
 }
 
+// describe() calls that may be under way at once.  A computed field whose
+// expression describes an evaluation of itself would otherwise call Describe
+// without end; the call past the limit gives null.
+constexpr int kMostNestedDescribes = 16;
+
+// describe( s ): the report's answer to the Describe request s.
+RFExprString* describe(const RFExprNode* operand, Ctx context)
+{
+    thread_local int nested = 0;
+    RFReportRecord* report = context->report;
+    if (!report || !report->object || nested >= kMostNestedDescribes)
+        return nullptr;
+    RFExprString* request = rfExprEvalString(operand, context);
+    if (!request)
+        return nullptr;
+    ++nested;
+    WCHAR* answer = rfReportCalls().describe(report, request->text);
+    --nested;
+    rfEvalRelease(context, request);
+    if (!answer)
+        return nullptr;
+    RFExprString* result =
+        rfEvalNewString(context, answer, std::char_traits<char16_t>::length(answer));
+    memFree(report->context, answer);
+    return result;
+}
+
 }  // namespace
 
 RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* context)
 {
-    if (!node)
+    if (!node || rfEvalStackLow())
         return nullptr;
     switch (node->kind) {
     case RFK_AGGR_RESULT:
@@ -808,6 +843,10 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     }
     case RFK_LOOKUP_DISPLAY:
         return lookupDisplay(static_cast<const RFExprUnary*>(node)->operand, context);
+    case RFK_DESCRIBE:
+        return describe(static_cast<const RFExprUnary*>(node)->operand, context);
+    case RFK_PROFILE_STRING:
+        return rfEvalProfileString(node, context);
     default:
         return nullptr;
     }

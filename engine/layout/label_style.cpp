@@ -63,13 +63,12 @@ int32_t unitsOf(RFReportRecord* report, RFValueCell* cell)
     return rfEvalTruncate32(value);
 }
 
-// Gives a constant position cell of a copy the value `units` and its pixels.
-void setUnits(RFReportRecord* report, RFValueCell* cell, int32_t units)
+// Gives a constant position cell of a copy the value `units`, held as a
+// compiled constant holds it: in report units, which its readers convert.
+void setUnits(RFValueCell* cell, int32_t units)
 {
-    const RFUnitScale scale = rfReportUnitScale(report);
     cell->longDefault = units;
-    cell->longValue =
-        cell->unit == RF_UNIT_Y ? rfUnitsToPixelsY(scale, units) : rfUnitsToPixelsX(scale, units);
+    cell->longValue = units;
     cell->evaluateAgain = 0;
 }
 
@@ -82,18 +81,19 @@ RFValueCell* constantCell(RFReportRecord* report, int32_t units, int16_t unit)
     if (!cell)
         throw std::bad_alloc();
     cell->unit = unit;
-    setUnits(report, cell, units);
+    setUnits(cell, units);
     return cell;
 }
 
-// A deep copy of `cell` that reads rows `offset` rows further on; when the
-// tree holds nodes that cannot be copied (bound aggregates, whose values do
-// not depend on the row) the cell gets one more owner instead.
+// A copy of `cell` (sharing its texts) that reads rows `offset` rows further
+// on; when the tree holds nodes that cannot be copied (bound aggregates,
+// whose values do not depend on the row) the cell gets one more owner
+// instead.
 RFValueCell* rowCopy(RFReportRecord* report, RFValueCell* cell, int16_t offset)
 {
     if (!cell)
         return nullptr;
-    auto* copy = static_cast<RFValueCell*>(rfExprCopy(report->context, nullptr, cell));
+    auto* copy = static_cast<RFValueCell*>(rfExprCopyPlain(report->context, nullptr, cell));
     if (!copy) {
         ++cell->shared;
         return cell;
@@ -119,9 +119,9 @@ void clip(RFReportRecord* report, RFObjectRecord* copy, const RFGobKind& kind, c
     if (copy->type == RF_GOB_LINE) {
         auto* line = rfGobRecordAs<RFLineRecord>(copy);
         for (RFValueCell* x : {line->x1, line->x2})
-            setUnits(report, x, std::clamp<int32_t>(x->longDefault, cell.left, cell.right));
+            setUnits(x, std::clamp<int32_t>(x->longDefault, cell.left, cell.right));
         for (RFValueCell* y : {line->y1, line->y2})
-            setUnits(report, y, std::clamp<int32_t>(y->longDefault, cell.top, cell.bottom));
+            setUnits(y, std::clamp<int32_t>(y->longDefault, cell.top, cell.bottom));
         return;
     }
     const RFUnitScale scale = rfReportUnitScale(report);
@@ -133,12 +133,12 @@ void clip(RFReportRecord* report, RFObjectRecord* copy, const RFGobKind& kind, c
         if (!start)
             return;
         if (start->longDefault < low)
-            setUnits(report, start, low);
+            setUnits(start, low);
         RFValueCell* extent = extentAt ? cellAt(copy, extentAt) : nullptr;
         if (!extent || start->longDefault + extent->longDefault <= high)
             return;
         const int32_t left = high - start->longDefault;
-        setUnits(report, extent, left);
+        setUnits(extent, left);
         if ((across ? rfUnitsToPixelsX(scale, left) : rfUnitsToPixelsY(scale, left)) <= 0)
             hidden = true;
     };

@@ -46,18 +46,9 @@ bool hasControls(const RFBandRecord* band) { return band && band->firstObject; }
 
 // Rows are blocks of their own: the blocks of the rows a few steps ahead
 // are fetched while this row is laid out, since the pass reads and writes
-// every row's layout entry once.
-constexpr int32_t kFetchAhead = 16;
-
-void fetchAhead(RFTableRecord* table, int32_t row, int32_t rows)
-{
-    if (row + kFetchAhead >= rows)
-        return;
-    const auto* block = reinterpret_cast<const char*>(table->primary->Row(row + kFetchAhead));
-    __builtin_prefetch(block, 1);
-    __builtin_prefetch(block + 64, 1);
-    __builtin_prefetch(block + 128, 1);
-}
+// every row's layout entry once.  (Written out in the loop: the compiler
+// drops a call of a function that does nothing but fetch.)
+constexpr int32_t kFetchAhead = 32;
 
 }  // namespace
 
@@ -81,14 +72,10 @@ int32_t RFRowLayoutPass::Pixels(int32_t units) const
     return rfUnitsToPixelsY(rfReportUnitScale(report_), units);
 }
 
-int32_t RFRowLayoutPass::Scaled(int64_t value) const
+int32_t RFRowLayoutPass::ScaledByZoom(int64_t value) const
 {
-    return preview_ ? clamp32(static_cast<int64_t>(static_cast<double>(value) * factor_))
-                    : clamp32(value);
+    return clamp32(static_cast<int64_t>(static_cast<double>(value) * factor_));
 }
-
-bool RFRowLayoutPass::TreeLevels() const { return tree_ && tree_->LevelCount() > 0; }
-bool RFRowLayoutPass::GroupTree() const { return TreeLevels() && tree_->IsGroupTree(); }
 
 int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
 {
@@ -126,7 +113,12 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
         if (lastRow_)
             report_->stateA |= RF_A_LAST_ROW;
         moved_ = broken_ = pageOpened_ = false;
-        fetchAhead(table_, row_, rows_);
+        if (row_ + kFetchAhead < rows_) {
+            const auto* block =
+                reinterpret_cast<const char*>(table_->primary->Rows()[row_ + kFetchAhead]);
+            __builtin_prefetch(block, 1);
+            __builtin_prefetch(block + 64, 1);
+        }
         entry_ = entryOf(table_, row_);
         break_ = entry_ ? static_cast<RFGroupBreakRecord*>(entry_->groupBreak) : nullptr;
         if (entry_)
@@ -147,7 +139,9 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
             MeasureGroupBreak();
         if (GroupTree() && break_)
             SetTreeHeaderHeights(factor_);
-        MeasureDetailRow();
+        rowOverflow_ = 1;
+        if (measureRows_)
+            MeasureDetailRow();
         if (break_)
             BreakWithGroups();
         else
@@ -260,6 +254,9 @@ void RFRowLayoutPass::Init()
         top_ = link_->top ? link_->top : parent_;
     }
     noNestedBreak_ = rfNoPageBreakForNestedReport();
+    treeLevels_ = tree_ && tree_->LevelCount() > 0;
+    groupTree_ = treeLevels_ && tree_->IsGroupTree();
+    measureRows_ = report_->detail->autosize || (report_->stateB & RF_B_OWN_ROW_HEIGHTS);
     FindAutosizeGroups();
     if (!dc_ && (report_->detail->autosize || headerAutosize_ || trailerAutosize_)) {
         if (preview_)
@@ -370,7 +367,6 @@ void RFRowLayoutPass::SetPageHeight()
 
 void RFRowLayoutPass::MeasureDetailRow()
 {
-    rowOverflow_ = 1;
     RFBandRecord* detail = report_->detail;
     if (detail->autosize) {
         report_->output->bottomMargin = -1;

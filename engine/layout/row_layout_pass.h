@@ -9,6 +9,7 @@
 // pass runs and stored within 32 bits, so that no row count or height makes
 // them wrap.
 
+#include <climits>
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
@@ -81,9 +82,18 @@ private:
 
     int32_t Pixels(int32_t units) const;
     // A position as stored: scaled in print preview, within 32 bits.
-    int32_t Scaled(int64_t value) const;
-    bool TreeLevels() const;
-    bool GroupTree() const;
+    int32_t Scaled(int64_t value) const { return preview_ ? ScaledByZoom(value) : Clamped(value); }
+    int32_t ScaledByZoom(int64_t value) const;
+    static int32_t Clamped(int64_t value)
+    {
+        return value < INT32_MIN ? INT32_MIN
+            : value > INT32_MAX  ? INT32_MAX
+                                 : static_cast<int32_t>(value);
+    }
+    // Whether the tree shows levels, and whether they are the groups' (read
+    // once: every row asks).
+    bool TreeLevels() const { return treeLevels_; }
+    bool GroupTree() const { return groupTree_; }
     bool ColumnMode() const;
 
     RFReportRecord* report_;
@@ -110,6 +120,11 @@ private:
     RFReportRecord* top_ = nullptr;
     bool noNestedBreak_ = false;
     bool paginate_ = false;
+    bool treeLevels_ = false;
+    bool groupTree_ = false;
+    // Rows measured one by one: an autosizing detail band or rows of their
+    // own heights.
+    bool measureRows_ = false;
     bool headerAutosize_ = false;
     bool trailerAutosize_ = false;
 

@@ -513,5 +513,12 @@ void rfRegisterReportObject()
                 if (tree && tree->IsGroupTree())
                     tree->FreeNodes();
             },
+        .describe = [](RFReportRecord* r,
+                        const WCHAR* request) { return r->object->DescribeText(request); },
+        .treeExpanded =
+            [](RFReportRecord* r, int32_t row, int32_t level) {
+                int expanded = 0;
+                return r->object->TreeIsExpanded(row, level, &expanded) == 0 && expanded != 0;
+            },
     });
 }

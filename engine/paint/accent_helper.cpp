@@ -154,7 +154,11 @@ void RFPaintAccentHelper::RectangleAround(
 void RFPaintAccentHelper::FillRing(
     HDC dc, const RECT& outer, const RECT& inner, const RECT* exclude, COLORREF color)
 {
-    HBRUSH brush = CreateSolidBrush(color);
+    // The boxes of a screenful of items are black: the stock brush serves
+    // them without making one per box.
+    const bool black = color == RGB(0, 0, 0);
+    HBRUSH brush =
+        black ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : CreateSolidBrush(color);
     RectangleAround(
         dc, RECT{outer.left, outer.top, inner.left + 1, outer.bottom + 1}, exclude, brush);
     RectangleAround(
@@ -163,7 +167,8 @@ void RFPaintAccentHelper::FillRing(
         dc, RECT{inner.right, outer.top, outer.right + 1, outer.bottom + 1}, exclude, brush);
     RectangleAround(
         dc, RECT{outer.left, inner.bottom, outer.right + 1, outer.bottom + 1}, exclude, brush);
-    DeleteObject(brush);
+    if (!black)
+        DeleteObject(brush);
 }
 
 void RFPaintAccentHelper::DrawGradientEdge(HDC dc, int32_t step, const RECT& outer,

@@ -177,8 +177,8 @@ int32_t RFPainter::PaintText(RFGob* control, const RECT& rect, const WCHAR* text
             const uint32_t screen = (flags & ~kJustify) | DT_EXPANDTABS | DT_TABSTOP |
                 (rightToLeft ? DT_RTLREADING : 0);
             DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 1, 0, 0, 0};
-            std::u16string copy = text;
-            DrawTextExW(context_->dc, copy.data(), -1, &box, screen, &params);
+            // Without DT_MODIFYSTRING the text is only read: no copy is made.
+            DrawTextExW(context_->dc, const_cast<WCHAR*>(text), -1, &box, screen, &params);
         }
     };
     const bool escapement = hasEscapement(record_, font, context_);

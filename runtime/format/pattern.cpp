@@ -2,9 +2,11 @@
 
 #include "runtime/format/pattern.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -222,7 +224,101 @@ private:
     std::unordered_set<uint64_t> failed_;  // (text position, sequence) pairs that do not match
 };
 
+bool isAtom(WCHAR unit)
+{
+    return unit == PAT_LITERAL || unit == PAT_ANY || unit == PAT_CLASS || unit == PAT_NOTCLASS;
+}
+
+bool atomMatches(const WCHAR* atom, WCHAR c)
+{
+    if (c == 0)
+        return false;
+    switch (*atom) {
+    case PAT_LITERAL:
+        return c == atom[1];
+    case PAT_CLASS:
+    case PAT_NOTCLASS:
+        return classHas(atom, c) == (*atom == PAT_CLASS);
+    default:
+        return true;  // PAT_ANY
+    }
+}
+
+// One step of a pattern as an automaton: an anchor, or an atom matched once,
+// any number of times (PAT_STAR) or at most once (PAT_QUESTION).  A PAT_PLUS
+// item is two steps, the atom once and then repeated.
+struct Step {
+    WCHAR anchor;  // PAT_START, PAT_END, or 0 for an atom
+    const WCHAR* atom;
+    WCHAR repeat;  // 0, PAT_STAR or PAT_QUESTION
+};
+
+// The steps of a compiled pattern; false for units the compiler never makes.
+bool stepsOf(const WCHAR* compiled, std::vector<Step>& steps)
+{
+    for (const WCHAR* p = compiled; *p != 0 && *p != PAT_CLOSE;) {
+        const WCHAR unit = *p;
+        if (unit == PAT_START || unit == PAT_END) {
+            steps.push_back({unit, nullptr, 0});
+            ++p;
+        } else if (isAtom(unit)) {
+            steps.push_back({0, p, 0});
+            p = itemEnd(p);
+        } else if (unit == PAT_STAR || unit == PAT_PLUS || unit == PAT_QUESTION) {
+            const WCHAR* atom = p + 1;
+            if (!isAtom(*atom) || *itemEnd(atom) != PAT_CLOSE)
+                return false;
+            if (unit == PAT_PLUS)
+                steps.push_back({0, atom, 0});
+            steps.push_back({0, atom, unit == PAT_QUESTION ? PAT_QUESTION : PAT_STAR});
+            p = itemEnd(atom) + 1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool shPatternFind(const WCHAR* text, const WCHAR* compiled)
+{
+    if (text == nullptr || compiled == nullptr)
+        return false;
+    std::vector<Step> steps;
+    if (!stepsOf(compiled, steps))
+        return false;
+    // The set of steps reached by some match begun at an earlier position;
+    // step n is the whole pattern matched.  Moves without a character go
+    // from a step to the next only, so one pass in step order closes a set.
+    const size_t n = steps.size();
+    std::vector<char> current(n + 1, 0), next(n + 1, 0);
+    for (const WCHAR* pos = text;; ++pos) {
+        // A match may begin at every position before the end.
+        if (*pos != 0)
+            current[0] = 1;
+        for (size_t i = 0; i < n; ++i) {
+            if (!current[i])
+                continue;
+            const Step& s = steps[i];
+            if ((s.anchor == PAT_START && pos == text) || (s.anchor == PAT_END && *pos == 0) ||
+                s.repeat != 0)
+                current[i + 1] = 1;
+        }
+        if (current[n])
+            return true;
+        if (*pos == 0)
+            return false;
+        std::fill(next.begin(), next.end(), 0);
+        for (size_t i = 0; i < n; ++i) {
+            const Step& s = steps[i];
+            if (!current[i] || !s.atom || !atomMatches(s.atom, *pos))
+                continue;
+            next[s.repeat == PAT_STAR ? i : i + 1] = 1;
+        }
+        current.swap(next);
+    }
+}
 
 int shPatternCompile(WCHAR* out, const WCHAR* pattern, int capacity)
 {

@@ -39,6 +39,10 @@ int shPatternCompile(WCHAR* out, const WCHAR* pattern, int capacity);
 // the position just after the match, or null when it does not match there.
 const WCHAR* shPatternMatch(const WCHAR* textStart, const WCHAR* position, const WCHAR* compiled);
 
+// Whether `compiled` matches somewhere in the text, starting before its end.
+// One pass over the text: time linear in the text for a given pattern.
+bool shPatternFind(const WCHAR* text, const WCHAR* compiled);
+
 // The number of non-overlapping matches of `compiled` over `text`; counting
 // stops at the first empty match.
 int shPatternCountMatches(const WCHAR* text, const WCHAR* compiled);

@@ -1,7 +1,8 @@
 // The pattern compiler and matcher: the input is a pattern, a NUL byte and
 // a text.  A compiled pattern matches within the text and in polynomial
 // time (the fuzzer's time-out catches a match that backtracks without end),
-// and a class of one character matches exactly that character.
+// the one-pass search agrees with the count, and a class of one character matches exactly that
+// character.
 
 #include "runtime/format/pattern.h"
 
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const int count = shPatternCountMatches(start, compiled.c_str());
         if (count < 0 || static_cast<size_t>(count) > text.size() + 1)
+            __builtin_trap();
+        // The one-pass search finds a match exactly where the count finds one.
+        if (shPatternFind(start, compiled.c_str()) != (count > 0))
             __builtin_trap();
     }
     // A class of one escaped character matches that character, and its

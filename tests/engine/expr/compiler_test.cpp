@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
@@ -336,6 +337,19 @@ TEST_F(CompilerTest, HostFunctionsCompileThroughTheResolver)
     EXPECT_EQ(call->count, 1);
     release(cell);
 
+    // The collector names every host call, in walk order.
+    cell = compile(u"label() + string(twice(twice(x)))", RFK_CELL_ANY);
+    ASSERT_NE(cell, nullptr);
+    ShList* names = shListCreate(context, nullptr);
+    rfExprCollectHostNames(context, names, cell);
+    ASSERT_EQ(shListCount(names), 3u);
+    std::vector<std::u16string> collected;
+    for (void* text = shListFirst(names); text; text = shListNext(names))
+        collected.emplace_back(static_cast<char16_t*>(text));
+    EXPECT_EQ(collected, (std::vector<std::u16string>{u"label.fun", u"twice.fun", u"twice.fun"}));
+    shListFreeAll(names);
+    release(cell);
+
     EXPECT_EQ(rootKind(u"label()"), RFK_HOST_STRING);
     EXPECT_EQ(tree(u"odd(1)"), "error: Invalid argument to function.");
     EXPECT_EQ(tree(u"twice(1"), "error: ')' expected to close expression after function.");
@@ -632,6 +646,35 @@ TEST_F(CompilerTest, EqualityCopyAndFreeOfCompiledTrees)
     release(cell);
 }
 
+// The plain copy shares the string constants of its source, so it outlives
+// them only by the references it holds; pointer cells are not copied.
+TEST_F(CompilerTest, PlainCopiesShareTheirTexts)
+{
+    RFValueCell* cell = compile(u"name + 'abc' + string(x, '#,##0')", RFK_CELL_STRING);
+    ASSERT_NE(cell, nullptr);
+    RFExprNode* copy = rfExprCopyPlain(context, nullptr, cell);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(rfExprEqual(copy, cell));
+    auto* sourceSum =
+        static_cast<RFExprBinary*>(static_cast<RFExprBinary*>(cell->expression)->left);
+    auto* copySum = static_cast<RFExprBinary*>(
+        static_cast<RFExprBinary*>(static_cast<RFValueCell*>(copy)->expression)->left);
+    auto* sourceText = static_cast<RFExprStringConst*>(sourceSum->right)->text;
+    EXPECT_EQ(static_cast<RFExprStringConst*>(copySum->right)->text, sourceText);
+    EXPECT_EQ(sourceText->refs, 2);
+    release(cell);
+    EXPECT_EQ(sourceText->refs, 1);
+    release(copy);
+
+    RFValueCell* pointer = compile(u"if(x > 1, 'HAND!', 'ARROW!')", RFK_CELL_POINTER, false);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(rfExprCopyPlain(context, nullptr, pointer), nullptr);
+    RFExprNode* deepCopy = rfExprCopy(context, nullptr, pointer);
+    EXPECT_NE(deepCopy, nullptr);
+    release(deepCopy);
+    release(pointer);
+}
+
 TEST_F(CompilerTest, RowOffsetReachesEveryRowReadingNode)
 {
     RFValueCell* cell = compile(u"x + y[1] + getrow() + crosstabsum(1)", RFK_CELL_ANY);
@@ -675,7 +718,8 @@ TEST_F(CompilerTest, ExpressionListsGiveOneCellPerElement)
     symbols->sourceText = nullptr;
 }
 
-// Deep nesting and very long texts end with the compiler's error.
+// Deep nesting ends with the compiler's error; nesting of a thousand levels,
+// and operator chains of any length, compile and evaluate.
 TEST_F(CompilerTest, DeepNestingAndLongTextsFailCleanly)
 {
     const std::u16string parens =
@@ -684,18 +728,66 @@ TEST_F(CompilerTest, DeepNestingAndLongTextsFailCleanly)
     for (int i = 0; i < 100000; ++i)
         nots += u"not ";
     nots += u"x > 1";
-    std::u16string sum = u"1";
-    while (sum.size() < 1000000)
-        sum += u" + 1";
     std::u16string calls;
     for (int i = 0; i < 50000; ++i)
         calls += u"abs(";
     calls += u"x" + std::u16string(50000, u')');
+    std::u16string ifs;
+    for (int i = 0; i < 1100; ++i)
+        ifs += u"if(x > " + std::u16string(1, u'0' + i % 10) + u", ";
+    ifs += u"1" + std::u16string(1100, u')');
     for (const std::u16string* text :
-        std::initializer_list<const std::u16string*>{&parens, &nots, &sum, &calls}) {
+        std::initializer_list<const std::u16string*>{&parens, &nots, &calls, &ifs}) {
         EXPECT_EQ(compile(*text, RFK_CELL_ANY), nullptr);
         EXPECT_EQ(errorText(), u"Expression is not valid.");
     }
+
+    const RFEvalContext eval{nullptr, nullptr, 0, context, nullptr, nullptr};
+    // A thousand nested if() calls and parentheses.
+    std::u16string nested;
+    for (int i = 0; i < 1000; ++i)
+        nested += u"if(1 < 5, ";
+    nested += u"7";
+    for (int i = 0; i < 1000; ++i)
+        nested += u", 0)";
+    const std::u16string inParens =
+        std::u16string(1000, u'(') + u"7" + std::u16string(1000, u')') + u" * 1";
+    for (const std::u16string* text :
+        std::initializer_list<const std::u16string*>{&nested, &inParens}) {
+        RFValueCell* deep = compile(*text, RFK_CELL_ANY);
+        ASSERT_NE(deep, nullptr) << narrow(errorText());
+        EXPECT_EQ(rfExprEvalNumber(deep->expression, &eval), 7);
+        release(deep);
+    }
+
+    // A chain of 250000 terms, numbers and booleans.
+    std::u16string sum = u"1";
+    while (sum.size() < 1000000)
+        sum += u" + 1";
+    RFValueCell* chain = compile(sum, RFK_CELL_ANY);
+    ASSERT_NE(chain, nullptr) << narrow(errorText());
+    EXPECT_EQ(rfExprEvalNumber(chain->expression, &eval), (sum.size() + 3) / 4);
+    RFExprNode* copy = rfExprCopy(context, nullptr, chain);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(rfExprEqual(copy, chain));
+    EXPECT_FALSE(rfExprHasAggregate(copy));
+    release(copy);
+    release(chain);
+    std::u16string tests = u"1 > 0";
+    for (int i = 0; i < 5000; ++i)
+        tests += i % 2 ? u" and 2 > 1" : u" or 1 > 2";
+    RFValueCell* logical = compile(tests, RFK_CELL_ANY);
+    ASSERT_NE(logical, nullptr) << narrow(errorText());
+    EXPECT_EQ(rfExprEvalBool(logical->expression, &eval), 1);
+    release(logical);
+    // Subtraction groups left however long the chain.
+    std::u16string difference = u"10000";
+    for (int i = 0; i < 9999; ++i)
+        difference += u" - 1";
+    RFValueCell* left = compile(difference, RFK_CELL_ANY);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(rfExprEvalNumber(left->expression, &eval), 1);
+    release(left);
     // A megabyte of string constant is an ordinary value.
     const std::u16string big = u"'" + std::u16string(1000000, u'a') + u"'";
     RFValueCell* cell = compile(big, RFK_CELL_ANY);

@@ -108,9 +108,10 @@ TEST_F(EvalBool, Like)
     EXPECT_EQ(boolean(ter(RFK_LIKE, str(u"a"), str(u"%"), nullStr())), 0);
 }
 
-TEST_F(EvalBool, LikeTakesLinearTime)
+// The answers over a long text with a pattern that makes a backtracking
+// matcher try every split (its time is measured in bench/pattern_match).
+TEST_F(EvalBool, LikeOverALongTextOfManySplits)
 {
-    // A pattern that makes a backtracking matcher try every split.
     std::u16string text(200000, u'a');
     std::u16string pattern;
     for (int i = 0; i < 12; ++i)

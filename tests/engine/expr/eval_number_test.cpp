@@ -1,6 +1,8 @@
 // The number evaluator: arithmetic, the numeric functions, their nulls and
 // the conversions of text.
 
+#include <pthread.h>
+
 #include "tests/engine/expr/eval_fixture.h"
 
 namespace {
@@ -148,6 +150,49 @@ TEST_F(EvalNumber, ConditionalsCellsAndCase)
     auto* row = node<RFExprRowOffset>(RFK_GETROW);
     EXPECT_EQ(number(row), 5);
     EXPECT_TRUE(rfIsNullNumber(number(nullptr)));
+}
+
+}  // namespace
+
+namespace {
+
+// A tree deeper than the thread's stack allows gives null instead of
+// overflowing it, on the main thread and on a thread with a small stack; a
+// chain of operators of the same length is worked through in a loop.
+TEST_F(EvalNumber, TreesDeeperThanTheStackGiveNull)
+{
+    N nested = num(1);
+    N chain = num(0);
+    for (int i = 0; i < 1000000; ++i) {
+        nested = un(RFK_NEGATE, nested);
+        chain = bin(RFK_ADD, chain, num(1));
+    }
+    EXPECT_EQ(number(nested), kNull);
+    EXPECT_EQ(number(chain), 1000000);
+
+    struct Job {
+        const RFEvalContext* context;
+        N nested, shallow;
+        long double deepValue = 0, shallowValue = 0;
+    } job{&context, nested, un(RFK_NEGATE, num(2))};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      auto* j = static_cast<Job*>(argument);
+                      j->deepValue = rfExprEvalNumber(j->nested, j->context);
+                      j->shallowValue = rfExprEvalNumber(j->shallow, j->context);
+                      return nullptr;
+                  },
+                  &job),
+        0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(job.deepValue, kNull);
+    EXPECT_EQ(job.shallowValue, -2);
 }
 
 }  // namespace

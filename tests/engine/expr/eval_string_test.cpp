@@ -52,6 +52,18 @@ TEST_F(EvalString, Functions)
         {"rightA", bin(280, str(u"abc"), num(2)), u"bc"},
         {"midA", ter(281, str(u"abcdef"), num(2), num(3)), u"bcd"},
         {"replaceA", quad(283, str(u"abcdef"), num(2), num(3), str(u"X")), u"aXef"},
+        // The byte forms count the bytes of code page 1252: the euro sign
+        // is one byte (0x80); a character without a byte form there fails
+        // the conversion and the string-valued functions give "".
+        {"leftA euro", bin(279, str(u"\u20ac\u00e9x"), num(2)), u"\u20ac\u00e9"},
+        {"rightA euro", bin(280, str(u"a\u20acb"), num(2)), u"\u20acb"},
+        {"midA euro", ter(281, str(u"a\u20acbc"), num(2), num(2)), u"\u20acb"},
+        {"charA 128", un(297, num(128)), u"\u20ac"},
+        {"leftA no byte form", bin(279, str(u"\u4e2da"), num(1)), u""},
+        {"rightA no byte form", bin(280, str(u"a\u4e2d"), num(1)), u""},
+        {"midA no byte form", ter(281, str(u"ab\U0001F600"), num(1), num(1)), u""},
+        {"fillA no byte form", bin(278, str(u"\u4e2d"), num(3)), u""},
+        {"replaceA no byte form", quad(283, str(u"abc"), num(1), num(1), str(u"\u4e2d")), u""},
         {"bitmap", un(166, str(u"pic.bmp")), u"pic.bmp"},
         {"if", ter(144, bin(RFK_GT, num(1), num(0)), str(u"yes"), str(u"no")), u"yes"},
         {"string of text", bin(180, str(u"abc"), nullptr), u"abc"},
@@ -86,6 +98,13 @@ TEST_F(EvalString, NumberFunctions)
         {"asc empty", un(92, str(u"")), 0},
         {"ascA", un(298, str(u"a")), 97},
         {"posA", ter(282, str(u"abcabc"), str(u"c"), num(4)), 6},
+        {"lenA euro", un(277, str(u"\u20ac\u00e9")), 2},
+        {"ascA euro", un(298, str(u"\u20ac")), 128},
+        {"posA euro", ter(282, str(u"\u20acab"), str(u"b"), nullptr), 3},
+        {"lenA no byte form", un(277, str(u"\u4e2d")), -1},
+        {"ascA no byte form", un(298, str(u"\U0001F600")), -1},
+        {"posA no byte form", ter(282, str(u"a\u4e2d"), str(u"a"), nullptr), -1},
+        {"posA no byte form sought", ter(282, str(u"ab"), str(u"\u4e2d"), nullptr), -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(number(c.tree), c.expected) << c.name;

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/expr/expr_blocks.h"
+#include "engine/expr/expr_tree.h"
 #include "engine/image/swizzle_in.h"
 #include "engine/image/swizzle_out.h"
 #include "tests/engine/expr/expr_fixture.h"
@@ -73,6 +74,44 @@ TEST_F(ExprImageTest, CompiledTreesRoundTrip)
             release(cell);
         }
     }
+}
+
+// A chain of operators of any length comes back; a tree deeper than the
+// compiler makes is refused, so that no evaluation recurses past its limit.
+TEST_F(ExprImageTest, LongChainsComeBackTreesTooDeepAreRefused)
+{
+    std::u16string sum = u"x";
+    for (int i = 0; i < 20000; ++i)
+        sum += u" + 1";
+    RFValueCell* chain = compile(sum, RFK_CELL_ANY);
+    ASSERT_NE(chain, nullptr);
+    MemSubPool* pool = nullptr;
+    RFExprNode* back = roundTrip(chain, StoredOrder::Little, &pool);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(rfExprEqual(back, chain));
+    rfExprFree(context, back);
+    memSubPoolDestroy(context, pool);
+    release(chain);
+
+    RFValueCell* deep = compile(u"x > 1", RFK_CELL_BOOLEAN);
+    ASSERT_NE(deep, nullptr);
+    for (int i = 0; i < RF_EXPR_MAX_DEPTH; ++i) {
+        auto* negation = rfExprNewNode<RFExprUnary>(context, nullptr, RFK_NOT);
+        negation->operand = deep->expression;
+        deep->expression = negation;
+    }
+    Holder holder{deep};
+    RFSwizzleOut out(&rfImageExprNodes(), StoredOrder::Little);
+    out.recordBlock(kHolder, &holder);
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(out.finish(&image, &error)) << error;
+    RFSwizzleIn in(&rfImageExprNodes());
+    void* root = nullptr;
+    ASSERT_TRUE(in.open(image.data(), image.size(), &error)) << error;
+    EXPECT_FALSE(in.read(kHolder, 1, context, &root, &pool, &error));
+    EXPECT_NE(error.find("cannot be set up"), std::string::npos) << error;
+    release(deep);
 }
 
 TEST_F(ExprImageTest, ListsAndStringsKeepTheirValues)

@@ -12,6 +12,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/controls/bitmap_gob.h"
+#include "engine/controls/cell_values.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
@@ -19,6 +20,7 @@
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/value_text.h"
 #include "engine/image/report_image.h"
 #include "engine/layout/label_style.h"
@@ -253,7 +255,8 @@ TEST_F(LabelStyleTest, ModifyLaysTheLabelsOutOnceAndWritesOnlyTheOriginals)
 {
     RFReportRecord* r = labels(true);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(copyCount(r), 0u);
+    // Made ready, the report has its labels laid out already.
+    EXPECT_EQ(copyCount(r), 30u);
     const std::u16string before = describe(r, u"reportflow.syntax");
 
     ASSERT_EQ(modify(r, u"t.x=60"), u"");
@@ -360,6 +363,26 @@ TEST_F(LabelStyleTest, BlobInkAndNestedReportCopiesReadTheirLabelsRows)
     EXPECT_EQ(rfGobRecordAs<RFTableBlobRecord>(copyOf(r, u"tb", 1))->rowOffset, 1);
     EXPECT_EQ(rfGobRecordAs<RFNestedReportRecord>(copyOf(r, u"nr", 1))->x->longDefault, 1 + 100);
     EXPECT_EQ(r->object->RemoveLabelCopies(), 6);
+}
+
+TEST_F(LabelStyleTest, CopiesKeepReportUnitsThatTheirReadersConvert)
+{
+    // Thousandths of an inch: label 1 starts 1000 across, its copy of the
+    // column at 1100, which is 106 pixels at 96 dots per inch.
+    RFReportRecord* r = compileReady(
+        u"release 11;\nreportflow(units=2 processing=2 label.width=1000 label.height=500 "
+        u"label.columns=2 label.rows=1)\n"
+        u"table(column=(type=char(10) name=a dbname=\"a\"))\n"
+        u"column(band=detail id=1 x=\"100\" y=\"50\" height=\"200\" width=\"1200\" name=a)\n");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(copyCount(r), 2u);
+    RFObjectRecord* copy = copyOf(r, u"a", 1);
+    auto* column = rfColumnRecord(copy);
+    const RFUnitScale scale = rfReportUnitScale(r);
+    EXPECT_EQ(rfCellPixels(r, column->x, 0), rfUnitsToPixelsX(scale, 1100));
+    EXPECT_EQ(rfCellPixels(r, column->y, 0), rfUnitsToPixelsY(scale, 50));
+    // Cut at the label's right edge (1000 + 1000 + 1).
+    EXPECT_EQ(rfCellPixels(r, column->width, 0), rfUnitsToPixelsX(scale, 901));
 }
 
 TEST_F(LabelStyleTest, OutlinesAreDrawnAtTheLabelCells)

@@ -95,6 +95,36 @@ TEST(Pattern, Counting)
             << std::string(c.text.begin(), c.text.end());
 }
 
+// The one-pass search answers whether the count finds a match: a match must
+// begin before the text's end, so an empty text and "$" find none.
+TEST(Pattern, FindingAgreesWithCounting)
+{
+    struct Case {
+        std::u16string pattern, text;
+        bool found;
+    } cases[] = {
+        {u"a*", u"bbb", true},
+        {u"a*", u"", false},
+        {u"$", u"abc", false},
+        {u"c$", u"abc", true},
+        {u"^b", u"ab", false},
+        {u"^a?b", u"b", true},
+        {u"a+b", u"aaab", true},
+        {u"a+b", u"aaa", false},
+        {u"[^0-9]x?[0-9]+$", u"12a3", true},
+        {u".*.*.*b", u"aaaa", false},
+        {u"a?a?a?aaa", u"aaa", true},
+        {u"A", u"a", false},
+    };
+    for (const Case& c : cases) {
+        const std::u16string compiled = compile(c.pattern);
+        EXPECT_EQ(shPatternFind(c.text.c_str(), compiled.c_str()), c.found)
+            << std::string(c.pattern.begin(), c.pattern.end()) << " over "
+            << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(count(c.pattern, c.text) > 0, c.found);
+    }
+}
+
 TEST(Pattern, MatchingAtAPosition)
 {
     struct Case {
@@ -150,6 +180,11 @@ TEST(Pattern, ManyRepeatsOverALongRun)
     const std::u16string text(300, u'a');
     EXPECT_EQ(matchLength(many + u"c", text), -1);
     EXPECT_EQ(count(u".*.*.*c", text), 0);
+    int rc = -1;
+    const std::u16string compiled = compile(many + u"c", &rc, 1024);
+    ASSERT_EQ(rc, 0);
+    EXPECT_FALSE(shPatternFind(text.c_str(), compiled.c_str()));
+    EXPECT_TRUE(shPatternFind((text + u"c").c_str(), compiled.c_str()));
 }
 
 TEST(Pattern, StartAnchorOnlyAtTheTextStart)
