@@ -5,8 +5,11 @@
 // (rfHwndGetItemText) beside the engine's typed getter (tblGetItemValue
 // into the same buffer), on the same report of 1,000 rows, in one run.
 // Each figure is one pass of 1 million calls; the medians of the
-// repetitions are the ones to compare.
+// repetitions are the ones to compare.  The paired figures run one pass of
+// each side after the other in every repetition and give their ratio, so a
+// machine whose load changes during the run still compares like with like.
 
+#include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -119,8 +122,72 @@ void BM_HandleGetItemString(benchmark::State& state)
     }
 }
 
+// One pass of `engine` and one of `handle` per iteration: their times and
+// the ratio handle / engine.
+template <typename Engine, typename Handle>
+void paired(benchmark::State& state, Engine engine, Handle handle)
+{
+    using Clock = std::chrono::steady_clock;
+    double engineSeconds = 0;
+    double handleSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine();
+        const auto t1 = Clock::now();
+        handle();
+        const auto t2 = Clock::now();
+        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        handleSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["engine_ms"] = engineSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["handle_ms"] = handleSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = handleSeconds / engineSeconds;
+}
+
+void BM_PairedSetItemDouble(benchmark::State& state)
+{
+    RFReportRecord* r = report().record();
+    HWND w = report().window();
+    paired(
+        state,
+        [&] {
+            for (int32_t i = 0; i < kCalls; ++i) {
+                const double v = i;
+                benchmark::DoNotOptimize(tblSetItemDouble(r, 0, i % kRows + 1, 3, &v));
+            }
+        },
+        [&] {
+            for (int32_t i = 0; i < kCalls; ++i) {
+                const double v = i;
+                benchmark::DoNotOptimize(rfSetItemNumber(w, i % kRows + 1, 3, &v));
+            }
+        });
+}
+
+void BM_PairedGetItemString(benchmark::State& state)
+{
+    RFReportRecord* r = report().record();
+    HWND w = report().window();
+    WCHAR buffer[64];
+    paired(
+        state,
+        [&] {
+            for (int32_t i = 0; i < kCalls; ++i) {
+                WCHAR* out = buffer;
+                benchmark::DoNotOptimize(
+                    tblGetItemValue(r, 0, i % kRows + 1, 2, &out, false, 63, nullptr, nullptr));
+            }
+        },
+        [&] {
+            for (int32_t i = 0; i < kCalls; ++i)
+                benchmark::DoNotOptimize(rfHwndGetItemText(w, i % kRows + 1, 2, buffer, 64, 0, 0));
+        });
+}
+
 }  // namespace
 
+BENCHMARK(BM_PairedSetItemDouble)->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedGetItemString)->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSetItemDouble)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandleSetItemDouble)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineGetItemString)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);

@@ -13,9 +13,8 @@
 
 #include "engine/api/control_results.h"
 #include "engine/api/interface_state.h"
+#include "engine/base/report_record.h"
 #include "platform/base/handles.h"
-
-struct RFReportRecord;
 
 class RFApiGuard {
 public:
@@ -23,8 +22,15 @@ public:
     // holds the record).  The target is null when the handle is no window,
     // the word is 0, or the record is no report the control interface
     // serves (also one destroyed since).
-    RFApiGuard(RFReportRecord* record, bool useSharedOwner);
-    RFApiGuard(HWND window, bool useSharedOwner);
+    RFApiGuard(RFReportRecord* record, bool useSharedOwner)
+        : RFApiGuard(Resolve(rfInterfaceState(record), useSharedOwner))
+    {
+    }
+    // A host's loop of calls on one window comes here: inline.
+    RFApiGuard(HWND window, bool useSharedOwner)
+        : RFApiGuard(Resolve(rfInterfaceStateOfWindow(window), useSharedOwner))
+    {
+    }
     RFApiGuard(const RFApiGuard&) = delete;
     RFApiGuard& operator=(const RFApiGuard&) = delete;
 
@@ -40,7 +46,7 @@ public:
     {
         if (!target_)
             return RF_CTL_UNUSABLE;
-        const bool queryMode = LeaveQueryMode();
+        const bool queryMode = (target_->stateA & RF_A_QUERYMODE) && LeaveQueryMode();
         int32_t result = RunInPlace(body);
         if (queryMode)
             EnterQueryMode();
@@ -62,8 +68,18 @@ public:
     }
 
 private:
-    RFApiGuard(RFInterfaceState* state);
-    // Whether the report was in query mode and left it.
+    explicit RFApiGuard(RFInterfaceState* state)
+        : state_(state), target_(state ? state->record : nullptr), watch_(target_, true)
+    {
+    }
+    // The state of the report the operation works on: the owner of the
+    // rows a sharing report shows, when asked.
+    static RFInterfaceState* Resolve(RFInterfaceState* state, bool useSharedOwner)
+    {
+        return useSharedOwner && state ? SharedOwner(state) : state;
+    }
+    static RFInterfaceState* SharedOwner(RFInterfaceState* state);
+    // Whether the report, in query mode, left it.
     bool LeaveQueryMode();
     // Enters query mode again, unless the report died meanwhile.
     void EnterQueryMode();

@@ -8,6 +8,7 @@
 #include "engine/api/current_cell.h"
 #include "engine/api/data_source.h"
 #include "engine/api/item_operations.h"
+#include "engine/api/report_requests.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
@@ -17,6 +18,8 @@
 #include "engine/data/row_buffer.h"
 #include "engine/database/retrieve.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/files/report_file_loaders.h"
+#include "engine/files/report_file_memory.h"
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "runtime/memory/mem_context.h"
@@ -439,6 +442,51 @@ RFReportRecord* rfReportRecordOf(HWND window)
     return record && !(record->stateB & RF_B_NESTED) ? record : nullptr;
 }
 
+int32_t rfSaveToMemory(HWND window, uint8_t** image, int32_t* size)
+{
+    if (!image)
+        return RF_CTL_UNUSABLE;
+    *image = nullptr;
+    if (size)
+        *size = 0;
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        int32_t saved = 0;
+        const int32_t length = r->object ? r->object->SaveRfrToMemory(image, &saved) : -1;
+        if (size && length > 0)
+            *size = length;
+        return length;
+    });
+}
+
+int32_t rfLoadFromMemory(HWND window, const uint8_t* image, int32_t length, void* host,
+    RFReportRecord** report, HWND* reportWindow)
+{
+    if (reportWindow)
+        *reportWindow = nullptr;
+    if (!report)
+        return RF_CTL_UNUSABLE;
+    *report = nullptr;
+    RFReportRecord* old = window ? rfReportRecordOfWindow(window) : nullptr;
+    if (window && !old)
+        return RF_CTL_UNUSABLE;
+    // A report read from bytes is as trusted as the report it replaces.
+    IStorage* storage = nullptr;
+    RFReportRecord* fresh = nullptr;
+    const int32_t result =
+        rfLoadRfrFromMemory(old, image, length, host, old && old->trusted, &storage, &fresh);
+    if (result < 0)
+        return result;
+    // The rows come after the set-up, which would otherwise reset them.
+    RFWindowlessSetup setup{fresh, nullptr};
+    rfPrepareWindowless(&setup);
+    if (rfLoadDataFromStorage(storage, fresh, true) != RF_FILE_OK) {
+        rfDestroyReport(fresh);
+        return -1;
+    }
+    *report = fresh;
+    return result;
+}
+
 WCHAR* rfGetMessageText(HWND window)
 {
     RFReportRecord* record = rfReportRecordOfWindow(window);
@@ -481,11 +529,28 @@ int32_t rfSetTransaction(HWND window, DBITransaction* block)
         window, kSelf, [&](RFReportRecord* r) { return rfCtlSetTransaction(r, block); });
 }
 
-int32_t rfClearTransaction(HWND window)
+int32_t rfClearTransaction(HWND window) { return onWindow(window, kSelf, rfCtlClearTransaction); }
+
+int32_t rfReleaseTransaction(HWND window)
 {
-    return onWindow(
-        window, kSelf, [](RFReportRecord* r) { return rfCtlSetTransaction(r, nullptr); });
+    return onWindow(window, kSelf, rfCtlReleaseTransaction);
 }
+
+WCHAR* rfSQLGetSyntax(HWND window)
+{
+    RFApiGuard guard(window, kSelf);
+    RFInterfaceState* state = guard.State();
+    return state ? const_cast<WCHAR*>(rfCtlGetSqlSyntax(state)) : nullptr;
+}
+
+int32_t rfSetSqlSyntax(HWND window, const WCHAR* text)
+{
+    return onState(window, kSelf, [&](RFInterfaceState* s) { return rfCtlSetSqlSyntax(s, text); });
+}
+
+int32_t rfSqlBufferCode(HWND window) { return onWindow(window, kSelf, rfCtlSqlBufferCode); }
+
+int32_t rfSqlRow(HWND window) { return onWindow(window, kSelf, rfCtlSqlRow); }
 
 #define RF_CONNECTION_TEXT_ADAPTERS(n)                                                             \
     int32_t rfGetConnectionText##n(HWND window, WCHAR* text, int32_t length)                       \

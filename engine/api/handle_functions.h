@@ -92,6 +92,19 @@ VX_EXPORT int32_t rfRetrieve(HWND window);
 
 // The report and its settings.
 VX_EXPORT RFReportRecord* rfReportRecordOf(HWND window);
+// The report with its rows as a report-file image: its length (also in
+// *size), the bytes in a block of the report's memory context that the
+// caller frees (rfFreeReportText or memFree of that context); -1 when the
+// image cannot be made.
+VX_EXPORT int32_t rfSaveToMemory(HWND window, uint8_t** image, int32_t* size);
+// A new report, ready and with its rows, from an image of `length` bytes;
+// the window's report (when it has one) is the report it replaces, whose
+// flags (and, with the same columns, view) it takes over.  The new report
+// has no window of its own (*reportWindow is null) and is destroyed with
+// rfDestroyReport.  1 the same columns, 2 other columns, 3 no old report;
+// -1 when the bytes hold no report, RF_CTL_UNUSABLE without *report.
+VX_EXPORT int32_t rfLoadFromMemory(HWND window, const uint8_t* image, int32_t length, void* host,
+    RFReportRecord** report, HWND* reportWindow);
 VX_EXPORT WCHAR* rfGetMessageText(HWND window);
 VX_EXPORT int32_t rfSetContextOption(HWND window, int32_t value);
 VX_EXPORT int32_t rfSetPictureOption(HWND window, int32_t value);
@@ -101,6 +114,13 @@ VX_EXPORT int32_t rfGetDbError(HWND window, WCHAR* text, int32_t length);
 VX_EXPORT int32_t rfDbErrorTextLength(HWND window);
 VX_EXPORT int32_t rfSetTransaction(HWND window, DBITransaction* block);
 VX_EXPORT int32_t rfClearTransaction(HWND window);
+VX_EXPORT int32_t rfReleaseTransaction(HWND window);
+// The report's SQL syntax (a text of the report, not a copy); null for a
+// bad window or a report without one.
+VX_EXPORT WCHAR* rfSQLGetSyntax(HWND window);
+VX_EXPORT int32_t rfSetSqlSyntax(HWND window, const WCHAR* text);
+VX_EXPORT int32_t rfSqlBufferCode(HWND window);
+VX_EXPORT int32_t rfSqlRow(HWND window);
 #define RF_CONNECTION_TEXT_FUNCTIONS(n)                                                            \
     VX_EXPORT int32_t rfGetConnectionText##n(HWND window, WCHAR* text, int32_t length);            \
     VX_EXPORT int32_t rfConnectionTextLength##n(HWND window);                                      \

@@ -13,23 +13,20 @@
 #include "engine/base/report_record.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
+#include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
 
 std::mutex g_statesLock;
 std::unordered_map<const RFReportRecord*, RFInterfaceState*> g_states;
-// Raised whenever a report is forgotten: a thread's last answer stays good
-// while the count has not moved, so a host's loop of calls on one report
-// looks its state up once.
-std::atomic<uint64_t> g_forgotten{0};
+using rf_interface_detail::stateChanges;
 struct LastAnswer {
     const RFReportRecord* record = nullptr;
     RFInterfaceState* state = nullptr;
-    uint64_t forgotten = 0;
+    uint64_t changes = 0;
 };
 thread_local LastAnswer g_last;
-thread_local RFReportWatch* g_innermostWatch = nullptr;
 
 void forget(RFReportRecord* record)
 {
@@ -42,23 +39,45 @@ void forget(RFReportRecord* record)
     if (record->object && record->object->HostEvents() == found->second->port)
         record->object->SetHostEvents(nullptr);
     g_states.erase(found);
-    g_forgotten.fetch_add(1, std::memory_order_release);
+    stateChanges.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace
 
 RFInterfaceState* rfInterfaceState(const RFReportRecord* record)
 {
-    const uint64_t forgotten = g_forgotten.load(std::memory_order_acquire);
-    if (record && g_last.record == record && g_last.forgotten == forgotten)
+    if (!record)
+        return nullptr;
+    const uint64_t changes = stateChanges.load(std::memory_order_acquire);
+    if (g_last.record == record && g_last.changes == changes)
         return g_last.state;
     std::lock_guard<std::mutex> lock(g_statesLock);
     auto found = g_states.find(record);
     if (found == g_states.end())
         return nullptr;
-    g_last = {record, found->second, forgotten};
+    g_last = {record, found->second, changes};
     return found->second;
 }
+
+namespace rf_interface_detail {
+
+// Raised whenever a report is forgotten or made known: a thread's last
+// answers stay good while the count has not moved, so a host's loop of
+// calls on one report looks its state up once.
+std::atomic<uint64_t> stateChanges{0};
+
+RFInterfaceState* lookUpWindow(HWND window)
+{
+    const uint64_t words = vx::window::wordsGeneration();
+    const uint64_t changes = stateChanges.load(std::memory_order_acquire);
+    // GetWindowLongPtrW answers 0 for a handle that is no window.
+    RFInterfaceState* state =
+        rfInterfaceState(reinterpret_cast<RFReportRecord*>(GetWindowLongPtrW(window, 0)));
+    lastWindow = {window, words, changes, state};
+    return state;
+}
+
+}  // namespace rf_interface_detail
 
 RFInterfaceState* rfControlAttach(RFReportRecord* record)
 {
@@ -85,20 +104,13 @@ RFInterfaceState* rfControlAttach(RFReportRecord* record)
         record->object->SetHostEvents(state->port);
     std::lock_guard<std::mutex> lock(g_statesLock);
     g_states.emplace(record, state);
+    stateChanges.fetch_add(1, std::memory_order_release);
     return state;
 }
 
-RFReportWatch::RFReportWatch(const RFReportRecord* record, bool trapped)
-    : record_(record), trapped_(trapped), outer_(g_innermostWatch)
-{
-    g_innermostWatch = this;
-}
-
-RFReportWatch::~RFReportWatch() { g_innermostWatch = outer_; }
-
 bool RFReportWatch::Trapped(const RFReportRecord* record)
 {
-    for (const RFReportWatch* w = g_innermostWatch; w; w = w->outer_)
+    for (const RFReportWatch* w = innermost_; w; w = w->outer_)
         if (w->record_ == record && w->trapped_)
             return true;
     return false;
@@ -106,7 +118,7 @@ bool RFReportWatch::Trapped(const RFReportRecord* record)
 
 void RFReportWatch::ReportDestroyed(const RFReportRecord* record)
 {
-    for (RFReportWatch* w = g_innermostWatch; w; w = w->outer_)
+    for (RFReportWatch* w = innermost_; w; w = w->outer_)
         if (w->record_ == record)
             w->alive_ = false;
 }

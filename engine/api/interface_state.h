@@ -7,10 +7,12 @@
 // control interface knows a report exactly while it has a state, so a
 // handle or record of a destroyed report is refused instead of read.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
+#include "platform/window/window_words.h"
 
 class RFHostEvents;
 struct RFReportRecord;
@@ -55,11 +57,41 @@ struct RFInterfaceState {
     WCHAR* indicatorPicture;
     // The word the picture loaders receive.
     int32_t pictureOption;
+    // The SQL syntax with its room in characters (terminator included).
+    WCHAR* sqlSyntax;
+    int32_t sqlSyntaxRoom;
 };
 
 // The state of a report the control interface serves; null for any other
 // pointer, a destroyed report's included.
 RFInterfaceState* rfInterfaceState(const RFReportRecord* record);
+// What rfInterfaceStateOfWindow keeps: a thread's last answer for a window,
+// good while no report was made known or forgotten (the count of such
+// changes) and no window word changed or window left since.
+namespace rf_interface_detail {
+struct LastWindow {
+    HWND window = nullptr;
+    uint64_t words = 0;
+    uint64_t changes = 0;
+    RFInterfaceState* state = nullptr;
+};
+inline thread_local LastWindow lastWindow;
+extern std::atomic<uint64_t> stateChanges;
+RFInterfaceState* lookUpWindow(HWND window);
+}  // namespace rf_interface_detail
+
+// The state of the report in a window's first word; null when the handle
+// is no window or the word names no report the control interface serves.
+// A host's loop of calls on one window looks the window up once.
+inline RFInterfaceState* rfInterfaceStateOfWindow(HWND window)
+{
+    using namespace rf_interface_detail;
+    if (window && lastWindow.window == window &&
+        lastWindow.words == vx::window::wordsGeneration() &&
+        lastWindow.changes == stateChanges.load(std::memory_order_acquire))
+        return lastWindow.state;
+    return lookUpWindow(window);
+}
 // Makes a ready report known to the control interface: its state is made
 // once (both event masks all ones, no current cell) and its event port
 // installed as the report object's event receiver.  Null when the record
@@ -71,8 +103,12 @@ RFInterfaceState* rfControlAttach(RFReportRecord* record);
 // stands for an operation that catches RFReportGone.
 class RFReportWatch {
 public:
-    RFReportWatch(const RFReportRecord* record, bool trapped);
-    ~RFReportWatch();
+    RFReportWatch(const RFReportRecord* record, bool trapped)
+        : record_(record), trapped_(trapped), outer_(innermost_)
+    {
+        innermost_ = this;
+    }
+    ~RFReportWatch() { innermost_ = outer_; }
     RFReportWatch(const RFReportWatch&) = delete;
     RFReportWatch& operator=(const RFReportWatch&) = delete;
 
@@ -87,6 +123,8 @@ private:
     bool trapped_;
     bool alive_ = true;
     RFReportWatch* outer_;
+    // The thread's watches, the innermost first.
+    static inline thread_local RFReportWatch* innermost_ = nullptr;
 };
 
 // Thrown when a report died during an event that an operation with a trap

@@ -195,28 +195,22 @@ RFComputeRecord* rfCtlComputedField(RFReportRecord* report, int32_t column)
     return nullptr;
 }
 
-int32_t rfCtlGetItemText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
-    WCHAR* text, int32_t length, bool original)
+int32_t rfCtlComputedText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
+    WCHAR* text, int32_t length)
 {
-    if (!text || length < 1)
-        return RF_CTL_UNUSABLE;
-    if (RFComputeRecord* field = rfCtlComputedField(report, column)) {
-        if (int32_t status = checkComputedRow(report, row, buffer))
-            return status;
-        const int32_t saved = report->evaluationRow;
-        report->evaluationRow = row - 1;
-        WCHAR* value = rfExprEvalText(report, field->expression);
-        report->evaluationRow = saved;
-        copyOut(value ? value : u"", text, length);
-        if (value)
-            memFree(report->context, value);
-        return 0;
-    }
-    if (isComputed(column))
+    RFComputeRecord* field = rfCtlComputedField(report, column);
+    if (!field)
         return RF_CTL_BAD_COLUMN;
-    text[0] = 0;
-    return tblGetItemValue(
-        report, buffer, row, column, &text, original, length - 1, nullptr, nullptr);
+    if (int32_t status = checkComputedRow(report, row, buffer))
+        return status;
+    const int32_t saved = report->evaluationRow;
+    report->evaluationRow = row - 1;
+    WCHAR* value = rfExprEvalText(report, field->expression);
+    report->evaluationRow = saved;
+    copyOut(value ? value : u"", text, length);
+    if (value)
+        memFree(report->context, value);
+    return 0;
 }
 
 int32_t rfCtlGetItemTextAlloc(RFReportRecord* report, int32_t row, int32_t column, WCHAR** text,

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/api/control_results.h"
+#include "engine/data/item_access.h"
 #include "platform/base/types.h"
 
 struct MemContext;
@@ -16,10 +18,23 @@ struct RFReportRecord;
 // The computed field numbered `column` (above 1000), or null.
 RFComputeRecord* rfCtlComputedField(RFReportRecord* report, int32_t column);
 
+// The text of computed field `column` for a row (see rfCtlGetItemText).
+int32_t rfCtlComputedText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
+    WCHAR* text, int32_t length);
 // The item as text into `text` (at most length - 1 characters and a
 // terminator); computed fields give their formatted value for the row.
-int32_t rfCtlGetItemText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
-    WCHAR* text, int32_t length, bool original);
+// Inline: a host's loops of item reads come here.
+inline int32_t rfCtlGetItemText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
+    WCHAR* text, int32_t length, bool original)
+{
+    if (!text || length < 1)
+        return RF_CTL_UNUSABLE;
+    if (column > RF_CTL_COMPUTED_BASE)
+        return rfCtlComputedText(report, row, column, buffer, text, length);
+    text[0] = 0;
+    return tblGetItemValue(
+        report, buffer, row, column, &text, original, length - 1, nullptr, nullptr);
+}
 // As rfCtlGetItemText; with length 0 the text is a new block of `context`
 // (its length in *lengthOut).
 int32_t rfCtlGetItemTextAlloc(RFReportRecord* report, int32_t row, int32_t column, WCHAR** text,

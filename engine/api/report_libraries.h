@@ -29,4 +29,4 @@ int32_t rfSaveLibrary(RFReportRecord* record, const WCHAR* library, const WCHAR*
 // also becomes the picture-library search list when a name in it contains
 // ".exe", ".dll" or ".vxy" (in any case), else that list is null.  -5 for
 // a record that is no report or is a nested placeholder, else 0.
-int32_t rfSetLibraryList(RFReportRecord* record, const WCHAR* const* list, int16_t count);
+VX_EXPORT int32_t rfSetLibraryList(RFReportRecord* record, const WCHAR* const* list, int16_t count);

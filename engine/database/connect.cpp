@@ -5,12 +5,14 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/database/column_types.h"
+#include "engine/database/connect_parameters.h"
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
 #include "engine/database/statement_cache.h"
 #include "engine/database/transaction_blocks.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/strings/context_strings.h"
 
 namespace {
 
@@ -32,6 +34,25 @@ void reportConnectFailure(RFReportRecord* report, const std::u16string& message,
     if (answer == RF_EVENT_NOT_WANTED || answer == 0)
         rfDbShowMessage(report, message, RF_MSG_ERROR_TITLE);
     rfDbReleaseError(report->table);
+}
+
+// Once connected, the report keeps no password: the two password texts
+// become empty and the parameters lose their password items.  The drivers
+// take passwords from their own sources, so a later connect still works.
+void forgetPasswords(RFReportRecord* report, RFConnectionTexts& texts)
+{
+    const std::u16string parameters = dbiWithoutSecrets(texts.dbParm);
+    for (WCHAR** slot : {&texts.dbPass, &texts.logPass, &texts.dbParm}) {
+        const std::u16string kept = slot == &texts.dbParm ? parameters : std::u16string();
+        if (*slot && kept == *slot)
+            continue;
+        WCHAR* copy = osStrDup(report->context, kept.c_str(), nullptr);
+        if (!copy)
+            continue;
+        if (*slot)
+            memFree(report->context, *slot);
+        *slot = copy;
+    }
 }
 
 // The description of a column as the engine writes it for a driver that
@@ -61,7 +82,7 @@ DBIConnection* rfDbConnect(RFReportRecord* report, DBIConnection* connection)
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table || !reachesDatabase(table))
         return nullptr;
-    const RFConnectionTexts& texts = table->connection;
+    RFConnectionTexts& texts = table->connection;
     const bool complete = texts.dbms && texts.userId && texts.dbPass && texts.serverName &&
         texts.database && texts.logId && texts.logPass;
     if (!complete) {
@@ -97,6 +118,7 @@ DBIConnection* rfDbConnect(RFReportRecord* report, DBIConnection* connection)
         block = nullptr;
     }
     if (block) {
+        forgetPasswords(report, texts);
         connection->report = report;
         connection->block = block;
         return connection;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -54,4 +55,41 @@ std::optional<std::u16string> dbiParameterValue(const char16_t* parameters, cons
             return value;
     }
     return std::nullopt;
+}
+
+bool dbiSecretParameter(std::u16string_view item)
+{
+    std::u16string name(item.substr(0, item.find(u'=')));
+    for (char16_t& c : name)
+        c = vx::asciiLower(c);
+    while (!name.empty() && isBlank(name.back()))
+        name.pop_back();
+    while (!name.empty() && isBlank(name.front()))
+        name.erase(0, 1);
+    return name == u"pwd" || name.find(u"pass") != std::u16string::npos;
+}
+
+std::u16string dbiWithoutSecrets(const char16_t* parameters)
+{
+    std::u16string out;
+    std::u16string item;
+    bool quoted = false;
+    auto keep = [&] {
+        if (!item.empty() && !dbiSecretParameter(item)) {
+            if (!out.empty())
+                out.push_back(u',');
+            out += item;
+        }
+        item.clear();
+    };
+    for (const char16_t* p = parameters; p && *p; ++p) {
+        if (*p == u'\'')
+            quoted = !quoted;
+        if (*p == u',' && !quoted)
+            keep();
+        else
+            item.push_back(*p);
+    }
+    keep();
+    return out;
 }

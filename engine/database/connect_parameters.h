@@ -6,6 +6,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The value of parameter `name` in `parameters`, or nothing.
 std::optional<std::u16string> dbiParameterValue(const char16_t* parameters, const char16_t* name);
+
+// Whether an item "name=value" carries a password (its name is "pwd" or
+// holds "pass", in any case).
+bool dbiSecretParameter(std::u16string_view item);
+// The parameters without the items that carry a password.
+std::u16string dbiWithoutSecrets(const char16_t* parameters);

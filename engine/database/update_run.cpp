@@ -428,6 +428,8 @@ int32_t RFUpdate::Run(bool keepStatus)
     int32_t inserted = 0;
     int32_t updated = 0;
     int32_t deleted = 0;
+    report_->updateRow = 0;
+    report_->updateBuffer = 0;
     bool ok = DeleteRows(table_->deleteBuffer, RF_BUFFER_DELETE, false, &deleted);
     if (ok && !keyInPlace_) {
         ok = DeleteRows(table_->primary, RF_BUFFER_PRIMARY, true, nullptr) &&
@@ -453,8 +455,11 @@ int32_t RFUpdate::Run(bool keepStatus)
         // that the rows match the database again.
         SettleStoredItems(false);
     }
-    report_->updateRow = 0;
-    report_->updateBuffer = 0;
+    // The row of a failed statement stays for the host to ask.
+    if (ok) {
+        report_->updateRow = 0;
+        report_->updateBuffer = 0;
+    }
     Close();
     if (ok)
         NotifyUpdateEnd(inserted, updated, deleted);

@@ -14,6 +14,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
+#include "engine/database/connect_parameters.h"
 #include "engine/database/retrieve.h"
 #include "engine/database/transaction.h"
 #include "engine/expr/field_refs.h"
@@ -21,7 +22,6 @@
 #include "engine/expr/value_text.h"
 #include "engine/import/drop_child_parts.h"
 #include "engine/model/report_object.h"
-#include "platform/base/ascii_case.h"
 #include "platform/base/wide_string.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
@@ -135,45 +135,6 @@ WCHAR* copyText(RFReportRecord* report, std::u16string_view text)
         std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
         out[text.size()] = 0;
     }
-    return out;
-}
-
-// Whether a connection parameter carries a password.
-bool secretParameter(std::u16string_view item)
-{
-    std::u16string name(item.substr(0, item.find(u'=')));
-    for (char16_t& c : name)
-        c = vx::asciiLower(c);
-    while (!name.empty() && name.back() == u' ')
-        name.pop_back();
-    while (!name.empty() && name.front() == u' ')
-        name.erase(0, 1);
-    return name == u"pwd" || name.find(u"pass") != std::u16string::npos;
-}
-
-// The connection parameters without the items that carry a password.
-std::u16string withoutSecrets(const char16_t* parameters)
-{
-    std::u16string out;
-    std::u16string item;
-    bool quoted = false;
-    auto keep = [&] {
-        if (!item.empty() && !secretParameter(item)) {
-            if (!out.empty())
-                out.push_back(u',');
-            out += item;
-        }
-        item.clear();
-    };
-    for (const char16_t* p = parameters; p && *p; ++p) {
-        if (*p == u'\'')
-            quoted = !quoted;
-        if (*p == u',' && !quoted)
-            keep();
-        else
-            item.push_back(*p);
-    }
-    keep();
     return out;
 }
 
@@ -345,7 +306,7 @@ void RFDropChildServiceImpl::ShareWith(RFColumnRecord* column)
         replaceText(memory, texts.logId, block->logId);
         replaceText(memory, texts.dbPass, nullptr);
         replaceText(memory, texts.logPass, nullptr);
-        std::u16string parameters = withoutSecrets(block->dbParm);
+        std::u16string parameters = dbiWithoutSecrets(block->dbParm);
         if (parameters.empty() && block->dataSource && *block->dataSource)
             parameters = u"DSN=" + std::u16string(block->dataSource);
         replaceText(memory, texts.dbParm, parameters.c_str());

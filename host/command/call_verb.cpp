@@ -14,6 +14,8 @@
 #include "engine/api/current_cell.h"
 #include "engine/api/handle_functions.h"
 #include "engine/api/item_operations.h"
+#include "engine/api/print_proxy.h"
+#include "engine/api/report_libraries.h"
 #include "engine/api/report_requests.h"
 #include "engine/api/row_functions.h"
 #include "engine/base/report_record.h"
@@ -21,7 +23,12 @@
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
+#include "engine/database/update.h"
+#include "engine/import/import_args.h"
+#include "engine/model/report_object.h"
+#include "engine/print/print_job.h"
 #include "host/command/call_parser.h"
+#include "host/command/host_database.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
 #include "platform/base/utf.h"
@@ -43,7 +50,7 @@ struct Answer {
 };
 
 // Parameter letters: i a whole number, n a number, s a text (or null), c a
-// column by number or name.
+// column by number or name; a last letter * takes any number of texts.
 struct Function {
     const char* name;
     const char* params;
@@ -94,6 +101,14 @@ std::string dateText(const ShDateTime& d)
 
 RFReportRecord* recordOf(HWND window) { return rfReportRecordOf(window); }
 
+// What the calls share: the last image SaveToMemory made, and the database
+// the host connected the report to (null without --dbms).
+struct CallSession {
+    std::vector<uint8_t> image;
+    HostDatabase* database = nullptr;
+};
+thread_local CallSession* g_session = nullptr;
+
 // An operation of the report object or the control interface that has no
 // handle-based function, under the frame's guard.
 template <typename Body>
@@ -143,6 +158,74 @@ Answer connectionLength(HWND w, const Args&)
         rfConnectionTextLength3, rfConnectionTextLength4, rfConnectionTextLength5,
         rfConnectionTextLength6, rfConnectionTextLength7, rfConnectionTextLength8};
     return code(length[N - 1](w));
+}
+
+Answer saveToMemory(HWND w, const Args&)
+{
+    uint8_t* image = nullptr;
+    int32_t size = 0;
+    const int32_t result = rfSaveToMemory(w, &image, &size);
+    if (image) {
+        g_session->image.assign(image, image + size);
+        memFree(recordOf(w)->context, image);
+    }
+    return code(result);
+}
+
+// A new report from the image of the last SaveToMemory, in place of the
+// calls' report: the relation, then the new report's row count.  The new
+// report goes again after the call.
+Answer loadFromMemory(HWND w, const Args&)
+{
+    const std::vector<uint8_t>& image = g_session->image;
+    RFReportRecord* fresh = nullptr;
+    const int32_t result = rfLoadFromMemory(w, image.empty() ? nullptr : image.data(),
+        static_cast<int32_t>(image.size()), nullptr, &fresh, nullptr);
+    Answer answer = code(result);
+    if (fresh) {
+        const RFDataBuffer* rows = fresh->table ? fresh->table->primary : nullptr;
+        answer.values.push_back(std::to_string(rows ? rows->Count() : 0));
+        rfDestroyReport(fresh);
+    }
+    return answer;
+}
+
+Answer setLibraryList(HWND w, const Args& a)
+{
+    std::vector<std::u16string> names;
+    for (const CallArg& arg : a)
+        names.push_back(text(arg));
+    std::vector<const WCHAR*> list;
+    for (const std::u16string& name : names)
+        list.push_back(name.c_str());
+    if (list.size() > INT16_MAX)
+        return code(RF_CTL_UNUSABLE);
+    return code(rfSetLibraryList(recordOf(w), list.data(), static_cast<int16_t>(list.size())));
+}
+
+// The update, then the host's commit (or rollback) of the transaction it
+// handed over.
+Answer update(HWND w, const Args&)
+{
+    RFApiGuard guard(w, true);
+    const int32_t result = guard.Run([](RFReportRecord* r) { return tblUpdate(r, false, false); });
+    HostDatabase* database = g_session->database;
+    if (database && result == 0) {
+        if (!database->commit().empty())
+            return code(RF_CTL_BAD_ROW);
+    } else if (database) {
+        database->rollback();
+    }
+    return code(result);
+}
+
+Answer importFile(HWND w, const Args& a)
+{
+    const std::u16string source = text(a[1]);
+    RFImportArgs request{source.c_str(), static_cast<uint16_t>(whole(a[0])), 1, 0, 1, 0, 1};
+    return onReport(w, [&](RFReportRecord* r) {
+        return r->object ? r->object->ImportFile(&request) : RF_CTL_UNUSABLE;
+    });
 }
 
 #define RF_CONNECTION_CALLS(n)                                                                     \
@@ -452,6 +535,34 @@ const Function kFunctions[] = {
         }},
     {"DbErrorTextLength", "", [](HWND w, const Args&) { return code(rfDbErrorTextLength(w)); }},
     {"ClearTransaction", "", [](HWND w, const Args&) { return code(rfClearTransaction(w)); }},
+    {"ReleaseTransaction", "", [](HWND w, const Args&) { return code(rfReleaseTransaction(w)); }},
+    {"SQLGetSyntax", "",
+        [](HWND w, const Args&) {
+            const WCHAR* syntax = rfSQLGetSyntax(w);
+            return syntax ? Answer{utf8Of(syntax), {}, false} : code(0);
+        }},
+    {"SetSqlSyntax", "s",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfSetSqlSyntax(w, textOrNull(a[0], keep)));
+        }},
+    {"SqlBufferCode", "", [](HWND w, const Args&) { return code(rfSqlBufferCode(w)); }},
+    {"SqlRow", "", [](HWND w, const Args&) { return code(rfSqlRow(w)); }},
+    {"Update", "", update},
+    {"ImportFile", "is", importFile},
+    // The report.
+    {"SaveToMemory", "", saveToMemory},
+    {"LoadFromMemory", "", loadFromMemory},
+    {"SetLibraryList", "*", setLibraryList},
+    {"Print", "",
+        [](HWND w, const Args&) {
+            return onReport(w, [](RFReportRecord* r) { return rfPrintReport(r, 0, nullptr, 0); });
+        }},
+    {"PrintThroughProxy", "i",
+        [](HWND w, const Args& a) {
+            RFWindowlessSetup setup{recordOf(w), recordOf(w)->object};
+            return code(rfPrintThroughProxy(&setup, whole(a[0]), nullptr));
+        }},
     RF_CONNECTION_CALLS(1),
     RF_CONNECTION_CALLS(2),
     RF_CONNECTION_CALLS(3),
@@ -465,8 +576,6 @@ const Function kFunctions[] = {
 // Operations that wait for a subsystem not yet in the engine.
 const std::map<std::string, const char*> kWaiting = {
     {"ShareData", "a second report"},
-    {"SaveToMemory", "the report files"},
-    {"LoadFromMemory", "the report files"},
     {"AutoSizeColumn", "the report window"},
     {"ObjectPosition", "the report window"},
     {"BandAtPointer", "the report window"},
@@ -495,6 +604,12 @@ const Function* findFunction(std::string name)
 bool fits(const Function& f, const Args& args)
 {
     const std::string params = f.params;
+    if (!params.empty() && params.back() == '*') {
+        for (const CallArg& a : args)
+            if (a.kind == CallArg::Kind::Null)
+                return false;
+        return true;
+    }
     if (args.size() != params.size())
         return false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -528,6 +643,9 @@ const std::map<int32_t, const char*> kEventWords = {
     {2048, "n"},
     {2050, "nn"},
     {2319, "nntnn"},
+    {2323, "n"},
+    {2324, "nn"},
+    {2325, "n"},
     {3073, "nn"},
     {3074, "nn"},
     {3075, "nn"},
@@ -611,6 +729,9 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     std::vector<std::string> calls;
     bool events = false;
     bool stopOnError = false;
+    std::string dbms;
+    std::string database;
+    std::vector<std::string> connect;
     EventHost host;
     for (size_t i = 1; i < w.size(); ++i) {
         const std::string& a = w[i];
@@ -620,6 +741,12 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
             output = w[++i];
         } else if (a == "--events") {
             events = true;
+        } else if (a == "--dbms" && i + 1 < w.size()) {
+            dbms = w[++i];
+        } else if (a == "--database" && i + 1 < w.size()) {
+            database = w[++i];
+        } else if (a == "--connect" && i + 1 < w.size()) {
+            connect.push_back(w[++i]);
         } else if (a == "--stop-on-error") {
             stopOnError = true;
         } else if (a == "--answer" && i + 1 < w.size()) {
@@ -676,6 +803,16 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
         }
     }
     RFReportRecord* record = report.record();
+    CallSession session;
+    HostDatabase db;
+    if (!dbms.empty()) {
+        if (std::string error = db.open(dbms, database, connect); !error.empty()) {
+            err << "reportflow: " << error << "\n";
+            return 1;
+        }
+        db.attach(record);
+        session.database = &db;
+    }
     CallWindow window(record);
     if (!window.get() || !rfReportRecordOf(window.get())) {
         err << "reportflow: the report cannot be served\n";
@@ -684,6 +821,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     host.record = record;
     host.err = events ? &err : nullptr;
     g_eventHost = &host;
+    g_session = &session;
     rfSetEventCallback(record, printEvent);
     int status = 0;
     for (const auto& [f, call] : parsed) {
@@ -699,6 +837,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
         }
     }
     g_eventHost = nullptr;
+    g_session = nullptr;
     rfSetEventCallback(record, nullptr);
     if (!output.empty()) {
         std::ofstream file(output, std::ios::binary);

@@ -220,14 +220,18 @@ BOOL DestroyWindow(HWND hwnd)
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
 {
+    if (index >= 0) {
+        // The window words of one window are read in loops: no reference
+        // is taken.
+        const Window* w = findOrFailHeld(hwnd);
+        LONG_PTR v = 0;
+        if (w)
+            readBytes(w->extra, index, &v, sizeof v);
+        return v;
+    }
     WindowPtr w = findOrFail(hwnd);
     if (!w)
         return 0;
-    if (index >= 0) {
-        LONG_PTR v = 0;
-        readBytes(w->extra, index, &v, sizeof v);
-        return v;
-    }
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->proc);

@@ -1,11 +1,13 @@
 #include "platform/window/window_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/base/ascii_case.h"
 #include "platform/display/system_metrics.h"
 #include "platform/window/paint.h"
+#include "platform/window/window_words.h"
 
 namespace vx::window {
 namespace {
@@ -22,6 +24,18 @@ Table& table()
     return t;
 }
 
+// Raised whenever a window leaves the table.  Each thread keeps the last
+// window it found: while the count has not moved that window is still in
+// the table, so a caller's loop of calls on one window (its window words,
+// above all) takes neither the lock nor the lookup.
+std::atomic<uint64_t> g_removals{0};
+struct LastFound {
+    uintptr_t handle = 0;
+    uint64_t removals = 0;
+    WindowPtr window;
+};
+thread_local LastFound t_last;
+
 }  // namespace
 
 std::recursive_mutex& tableLock()
@@ -32,9 +46,19 @@ std::recursive_mutex& tableLock()
 
 WindowPtr find(HWND hwnd)
 {
+    const auto key = reinterpret_cast<uintptr_t>(hwnd);
+    const uint64_t removals = g_removals.load(std::memory_order_acquire);
+    if (key && t_last.handle == key && t_last.removals == removals)
+        return t_last.window;
+    // A window removed since is let go here at the latest.
+    if (t_last.removals != removals)
+        t_last = {};
     std::lock_guard guard(tableLock());
-    auto it = table().windows.find(reinterpret_cast<uintptr_t>(hwnd));
-    return it == table().windows.end() ? nullptr : it->second;
+    auto it = table().windows.find(key);
+    if (it == table().windows.end())
+        return nullptr;
+    t_last = {key, removals, it->second};
+    return it->second;
 }
 
 WindowPtr parentOf(const Window& w) { return (w.style & WS_CHILD) ? find(w.parent) : nullptr; }
@@ -45,6 +69,18 @@ WindowPtr findOrFail(HWND hwnd)
     if (!w)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return w;
+}
+
+std::atomic<uint64_t> g_wordsGeneration{0};
+
+Window* findOrFailHeld(HWND hwnd)
+{
+    const auto key = reinterpret_cast<uintptr_t>(hwnd);
+    if (key && t_last.handle == key &&
+        t_last.removals == g_removals.load(std::memory_order_acquire))
+        return t_last.window.get();
+    // A window found is the thread's last one.
+    return findOrFail(hwnd) ? t_last.window.get() : nullptr;
 }
 
 HWND enter(const WindowPtr& window)
@@ -61,6 +97,10 @@ void remove(HWND hwnd)
 {
     std::lock_guard guard(tableLock());
     table().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+    g_removals.fetch_add(1, std::memory_order_release);
+    g_wordsGeneration.fetch_add(1, std::memory_order_release);
+    if (t_last.handle == reinterpret_cast<uintptr_t>(hwnd))
+        t_last = {};
     auto& top = table().topLevel;
     top.erase(std::remove(top.begin(), top.end(), hwnd), top.end());
 }
@@ -172,6 +212,7 @@ bool writeBytes(std::vector<BYTE>& bytes, int index, const void* in, size_t size
     if (!within(bytes, index, size))
         return false;
     std::copy_n(static_cast<const BYTE*>(in), size, bytes.data() + index);
+    g_wordsGeneration.fetch_add(1, std::memory_order_release);
     return true;
 }
 

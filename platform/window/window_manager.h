@@ -96,6 +96,10 @@ WindowPtr find(HWND hwnd);
 WindowPtr parentOf(const Window& w);
 // As find, but sets ERROR_INVALID_WINDOW_HANDLE when there is none.
 WindowPtr findOrFail(HWND hwnd);
+// As findOrFail, without a reference of the caller's own: the record stays
+// valid until this thread looks up another window, so the caller reads
+// what it needs at once (the window words).
+Window* findOrFailHeld(HWND hwnd);
 // A new handle for the record, entered in the table.
 HWND enter(const WindowPtr& window);
 // Takes the window out of the table; its handle is never used again.

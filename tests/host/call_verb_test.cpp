@@ -11,6 +11,8 @@
 #include "host/command/call_parser.h"
 #include "host/command/reportflow_command.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/print_settings.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -116,6 +118,69 @@ TEST_F(CallVerb, RefusesUnknownAndMalformedCalls)
     out.str("");
     err.str("");
     EXPECT_EQ(reportflowCommand({"call"}, out, err), 2);
+}
+
+TEST_F(CallVerb, TheReportGoesIntoAnImageAndIsPrinted)
+{
+    const std::string pdf = scratch.native("calls.pdf");
+    PrintSettings settings("call-print");
+    // The image's report has the same columns and the changed row.
+    EXPECT_EQ(
+        run({"-m", "reportflow.print.filename='" + pdf + "'", "--events",
+            "SetItemString(1, 2, 'Zoe')", "SaveToMemory()", "LoadFromMemory()", "SQLGetSyntax()",
+            "SetLibraryList('pictures.vxy', 'more.pbl')", "Print()", "PrintThroughProxy(0)"}),
+        0)
+        << err.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "0");
+    std::getline(lines, line);
+    EXPECT_GT(std::stoi(line), 0);  // the image's length
+    std::getline(lines, line);
+    EXPECT_EQ(line, "1\t3");  // the same columns, three rows
+    std::string rest((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rest, "0\n0\n0\n0\n");  // no select; the list; both prints
+    // Each print reports its start, its page and its end.
+    EXPECT_EQ(err.str(),
+        "event 2323\t1\nevent 2324\t1\t1\nevent 2325\t1\n"
+        "event 2323\t1\nevent 2324\t1\t1\nevent 2325\t1\n");
+    // Nothing was saved to load.
+    EXPECT_EQ(run({"LoadFromMemory()"}), 1);
+    EXPECT_EQ(out.str(), "-1\n");
+}
+
+TEST_F(CallVerb, UpdatesAnSqliteFileAndAnswersTheFailingRow)
+{
+    const std::string path = scratch.native("sold.rfs");
+    std::ofstream(path)
+        << "release 11;\n"
+           "table(column=(type=long key=yes update=yes name=id dbname=\"orders.id\")\n"
+           " column=(type=number update=yes name=amount dbname=\"orders.amount\")\n"
+           " retrieve=\"SELECT id, amount FROM orders\" update=\"orders\" updatewhere=1)\n"
+           "data(1, 10.5, 2, 20.25,)\n";
+    const std::string db = scratch.native("sold.db");
+    std::string ignored;
+    runProgram({"sqlite3", db,
+                   "CREATE TABLE orders (id INTEGER PRIMARY KEY, amount DOUBLE PRECISION); "
+                   "INSERT INTO orders VALUES (1, 10.5); INSERT INTO orders VALUES (2, 20.25);"},
+        &ignored);
+    std::vector<std::string> args = {"call", path, "--dbms", "LITE", "--database", db,
+        "SetItemNumber(2, 'amount', 99.5)", "Update()", "SqlRow()", "SQLGetSyntax()"};
+    out.str("");
+    err.str("");
+    EXPECT_EQ(reportflowCommand(args, out, err), 1) << err.str();
+    EXPECT_EQ(out.str(), "0\n0\n-5\nSELECT id, amount FROM orders\n");
+    std::string stored;
+    runProgram({"sqlite3", db, "SELECT amount FROM orders WHERE id = 2"}, &stored);
+    EXPECT_EQ(stored, "99.5\n");
+    // The same change again: the row no longer matches the database.
+    out.str("");
+    err.str("");
+    args.pop_back();
+    args.push_back("SqlBufferCode()");
+    EXPECT_EQ(reportflowCommand(args, out, err), 1);
+    EXPECT_EQ(out.str(), "0\n-1\n2\n0\n");
 }
 
 TEST_F(CallVerb, WritesTheReportAfterTheCalls)

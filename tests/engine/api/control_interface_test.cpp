@@ -8,18 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include "../database/recording_driver.h"
 #include "../model/model_fixture.h"
 #include "engine/api/control_results.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/handle_functions.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/item_operations.h"
+#include "engine/api/print_proxy.h"
+#include "engine/api/report_requests.h"
 #include "engine/base/host_events.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
+#include "engine/files/report_file_memory.h"
+#include "engine/print/print_statements.h"
 #include "engine/sql/query_mode.h"
+#include "platform/base/utf.h"
+#include "tests/support/print_settings.h"
 #include "tests/support/test_window_class.h"
 
 namespace {
@@ -310,6 +317,19 @@ TEST_F(ControlInterface, EveryFunctionRefusesBadHandlesAndArguments)
         EXPECT_EQ(rfGetEventArgs(w, nullptr), nullptr);
         EXPECT_EQ(rfSetActionCode(w, 1, nullptr), RF_CTL_UNUSABLE);
         EXPECT_EQ(rfSetEventMasks(w, 0, 0, nullptr), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfReleaseTransaction(w), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfSQLGetSyntax(w), nullptr);
+        EXPECT_EQ(rfSetSqlSyntax(w, u"x"), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfSqlBufferCode(w), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfSqlRow(w), RF_CTL_UNUSABLE);
+        uint8_t* image = nullptr;
+        EXPECT_EQ(rfSaveToMemory(w, &image, &a), RF_CTL_UNUSABLE);
+        EXPECT_EQ(image, nullptr);
+        RFReportRecord* loaded = nullptr;
+        if (w) {
+            const uint8_t bytes[4] = {};
+            EXPECT_EQ(rfLoadFromMemory(w, bytes, 4, nullptr, &loaded, nullptr), RF_CTL_UNUSABLE);
+        }
     }
     EXPECT_EQ(rfSetEventCallback(reinterpret_cast<RFReportRecord*>(notAReport), nullptr),
         RF_CTL_UNUSABLE);
@@ -348,6 +368,16 @@ TEST_F(ControlInterface, EveryFunctionRefusesBadHandlesAndArguments)
     EXPECT_EQ(rfRowIdOf(window, 1, 5), RF_CTL_UNUSABLE);
     EXPECT_EQ(rfGetConnectionText1(window, nullptr, 16), RF_CTL_UNUSABLE);
     EXPECT_EQ(rfGetConnectionText1(window, t, 0), RF_CTL_UNUSABLE);
+    EXPECT_EQ(rfSaveToMemory(window, nullptr, &a), RF_CTL_UNUSABLE);
+    EXPECT_EQ(rfSetSqlSyntax(window, nullptr), RF_CTL_UNUSABLE);
+    // Bytes that hold no report, or none at all, make none.
+    const uint8_t junk[16] = {130, 0, 1, 2};
+    RFReportRecord* loaded = reinterpret_cast<RFReportRecord*>(notAReport);
+    for (int32_t length : {16, 0, -4})
+        EXPECT_EQ(rfLoadFromMemory(window, junk, length, nullptr, &loaded, nullptr), -1) << length;
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_EQ(rfLoadFromMemory(window, nullptr, 16, nullptr, &loaded, nullptr), -1);
+    EXPECT_EQ(rfLoadFromMemory(window, junk, 16, nullptr, nullptr, nullptr), RF_CTL_UNUSABLE);
     // Short buffers are cut, never overrun.
     WCHAR two[2] = {u'#', u'#'};
     EXPECT_EQ(rfHwndGetItemText(window, 2, 2, two, 2, 0, 0), 0);
@@ -551,6 +581,100 @@ TEST_F(ControlInterface, RowsAreFoundSelectedAndCounted)
     EXPECT_EQ(rfCtlDeletedCount(record), 0);
 }
 
+TEST_F(ControlInterface, TheReportGoesIntoAnImageAndComesBackWithItsRows)
+{
+    const double amount = 77;
+    ASSERT_EQ(rfSetItemNumber(window, 2, 3, &amount), 0);
+    uint8_t* image = nullptr;
+    int32_t size = 0;
+    const int32_t length = rfSaveToMemory(window, &image, &size);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(size, length);
+    ASSERT_NE(image, nullptr);
+    // In place of the window's report: the same columns.
+    RFReportRecord* fresh = nullptr;
+    HWND freshWindow = window;
+    EXPECT_EQ(rfLoadFromMemory(window, image, length, nullptr, &fresh, &freshWindow),
+        RF_MEMORY_SAME_LAYOUT);
+    EXPECT_EQ(freshWindow, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->trusted, record->trusted);
+    HWND other = CreateWindowExW(0, testWindowClass(u"ReportHolder", DefWindowProcW, 8), u"", 0, 0,
+        0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(other, 0, reinterpret_cast<LONG_PTR>(fresh));
+    WCHAR t[32];
+    EXPECT_EQ(rfHwndGetItemText(other, 1, 2, t, 32, 0, 0), 0);
+    EXPECT_EQ(std::u16string(t), u"Ada");
+    double back = 0;
+    EXPECT_EQ(rfGetItemNumber(other, 2, 3, &back, 0, 0), 0);
+    EXPECT_EQ(back, 77);
+    // The changed item is still modified, its original kept.
+    EXPECT_EQ(rfGetItemStatus(other, 2, 3, 0), 1);
+    EXPECT_EQ(rfGetItemNumber(other, 2, 3, &back, 0, 1), 0);
+    EXPECT_EQ(back, 250);
+    DestroyWindow(other);
+    rfDestroyReport(fresh);
+    // Without a window: a new report, untrusted.
+    EXPECT_EQ(rfLoadFromMemory(nullptr, image, length, nullptr, &fresh, nullptr), RF_MEMORY_NEW);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->trusted, 0);
+    rfDestroyReport(fresh);
+    memFree(record->context, image);
+}
+
+TEST_F(ControlInterface, TheSqlSyntaxIsTheSelectUntilTheHostReplacesIt)
+{
+    const WCHAR* syntax = rfSQLGetSyntax(window);
+    ASSERT_NE(syntax, nullptr);
+    EXPECT_EQ(std::u16string(syntax), u"SELECT id, name, amount FROM t");
+    EXPECT_EQ(rfSQLGetSyntax(window), syntax);  // the report's own text
+    // A shorter text goes in place, a longer one into a new text.
+    EXPECT_EQ(rfSetSqlSyntax(window, u"SELECT id FROM t"), 0);
+    EXPECT_EQ(rfSQLGetSyntax(window), syntax);
+    EXPECT_EQ(std::u16string(syntax), u"SELECT id FROM t");
+    const std::u16string longer = u"SELECT id, name, amount, count, due, price FROM t WHERE id > 1";
+    EXPECT_EQ(rfSetSqlSyntax(window, longer.c_str()), 0);
+    EXPECT_EQ(std::u16string(rfSQLGetSyntax(window)), longer);
+    // No update failed yet.
+    EXPECT_EQ(rfSqlRow(window), RF_CTL_UNUSABLE);
+    EXPECT_EQ(rfSqlBufferCode(window), RF_CTL_UNUSABLE);
+    record->updateRow = 2;
+    record->updateBuffer = 1;
+    EXPECT_EQ(rfSqlRow(window), 2);
+    EXPECT_EQ(rfSqlBufferCode(window), 1);
+
+    // A report whose rows come from no select has no SQL syntax.
+    RFReportRecord* inline_ = compileReady(u"release 11;\r\ntable(column=(type=long name=id "
+                                           u"dbname=\"id\"))\r\ndata(1, 2,)\r\n");
+    ASSERT_NE(inline_, nullptr);
+    HWND w = CreateWindowExW(0, testWindowClass(u"ReportHolder", DefWindowProcW, 8), u"", 0, 0, 0,
+        10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(w, 0, reinterpret_cast<LONG_PTR>(inline_));
+    EXPECT_EQ(rfSQLGetSyntax(w), nullptr);
+    EXPECT_EQ(rfSetSqlSyntax(w, u"SELECT 1"), RF_CTL_UNUSABLE);
+    DestroyWindow(w);
+}
+
+TEST_F(ControlInterface, ReleasingTheTransactionClosesItsStatement)
+{
+    EXPECT_EQ(rfReleaseTransaction(window), RF_CTL_WRONG_STATE);
+    RecordingDriver driver;
+    ASSERT_EQ(rfSetTransaction(window, driver.block()), 0);
+    EXPECT_EQ(rfReleaseTransaction(window), 1);
+    EXPECT_EQ(driver.codes(), std::vector<int32_t>{71});
+    EXPECT_TRUE(record->table->flags & 0x10000000u);
+    // A driver error: -7.
+    driver.answer(71, {.error = -1, .errorText = u"gone"});
+    EXPECT_EQ(rfReleaseTransaction(window), RF_CTL_BAD_EXPRESSION);
+    // Clearing a single-instance table's transaction releases it first.
+    record->table->flags |= RF_TABLE_SINGLE_INSTANCE;
+    driver.answer(71, {});
+    EXPECT_EQ(rfClearTransaction(window), 0);
+    EXPECT_EQ(driver.codes().size(), 3u);
+    EXPECT_EQ(record->table->transaction, nullptr);
+    EXPECT_EQ(rfReleaseTransaction(window), RF_CTL_WRONG_STATE);
+}
+
 TEST_F(ControlInterface, PasswordsAreNeverHandedBack)
 {
     EXPECT_EQ(rfSetConnectionText1(window, u"LITE"), 0);
@@ -656,6 +780,41 @@ TEST_F(ControlInterface, APrintProxysEventsReachItsOwnersHost)
 }  // namespace
 
 namespace {
+
+TEST_F(ControlInterface, APrintThroughAProxyReportsToTheHostAndLeavesTheReport)
+{
+    PrintSettings settings("proxy-print");
+    const std::u16string file = utf8ToUtf16(settings.native("copy.pdf"));
+    ASSERT_EQ(rfModify(record->object, rfPrintStatement(u"print.filename", file).c_str()), nullptr);
+    const double amount = 5;
+    ASSERT_EQ(rfSetItemNumber(window, 1, 3, &amount), 0);
+    RFWindowlessSetup setup{record, record->object};
+    EXPECT_EQ(rfPrintThroughProxy(&setup, 0, nullptr), 0);
+    std::vector<int32_t> codes;
+    for (const Seen& seen : host.events)
+        codes.push_back(seen.code);
+    EXPECT_EQ(codes, (std::vector<int32_t>{2323, 2324, 2325}));
+    ASSERT_EQ(host.events.size(), 3u);
+    EXPECT_EQ(host.events[1].words[0], 1);  // page 1
+    EXPECT_EQ(host.events[2].words[0], 1);  // one page printed
+    // The host's answer reaches the copy's job: the page is skipped.
+    host.events.clear();
+    host.answerCode = 2324;
+    host.answer = 1;
+    EXPECT_EQ(rfPrintThroughProxy(&setup, 0, nullptr), 0);
+    ASSERT_EQ(host.events.size(), 3u);
+    EXPECT_EQ(host.events[2].words[0], 0);
+    // Without the print bits of the report's mask the copy sends nothing.
+    host.events.clear();
+    ASSERT_EQ(rfSetEventMasks(window, 0, ~0u, nullptr), 0);
+    EXPECT_EQ(rfPrintThroughProxy(&setup, 0, nullptr), 0);
+    EXPECT_TRUE(host.events.empty());
+    // The report itself is as it was.
+    EXPECT_EQ(number(1, 3), 5);
+    EXPECT_EQ(rfGetItemStatus(window, 1, 3, 0), 1);
+    EXPECT_FALSE(record->stateA & RF_A_PRINTING);
+    EXPECT_EQ(rfPrintThroughProxy(nullptr, 0, nullptr), 0);
+}
 
 TEST_F(ControlInterface, ItemsChangeTheDataRowsAlsoInQueryMode)
 {

@@ -62,4 +62,26 @@ TEST_F(Connect, TextsNamingNoDriverAreARefusedConnection)
         u"Cannot connect!\r\n\r\nNo database driver has the DBMS name \"SQL Server\".");
 }
 
+TEST_F(Connect, OnceConnectedTheReportKeepsNoPassword)
+{
+    ASSERT_NE(open(ordersSource()), nullptr);
+    RFConnectionTexts& texts = table()->connection;
+    texts.dbms = osStrDup(report->context, u"LITE", nullptr);
+    texts.database = osStrDup(report->context, u":memory:", nullptr);
+    texts.dbPass = osStrDup(report->context, u"secret", nullptr);
+    texts.logPass = osStrDup(report->context, u"secret too", nullptr);
+    texts.dbParm = osStrDup(report->context, u"PWD=x,DisableBind=1,DbPassword='a,b'", nullptr);
+    for (WCHAR** text : {&texts.userId, &texts.serverName, &texts.logId})
+        *text = osStrDup(report->context, u"", nullptr);
+    DBIConnection connection{};
+    ASSERT_EQ(rfDbConnect(report, &connection), &connection);
+    EXPECT_EQ(std::u16string(texts.dbPass), u"");
+    EXPECT_EQ(std::u16string(texts.logPass), u"");
+    EXPECT_EQ(std::u16string(texts.dbParm), u"DisableBind=1");
+    rfDbDisconnect(&connection);
+    // The report connects again without them.
+    ASSERT_EQ(rfDbConnect(report, &connection), &connection);
+    rfDbDisconnect(&connection);
+}
+
 }  // namespace

@@ -173,7 +173,9 @@ TEST_F(UpdateRun, ADeleteThatFindsNoRowFailsAndLeavesTheRowsAsTheyWere)
     EXPECT_EQ(table()->deleteBuffer->Count(), 2);
     EXPECT_EQ(status(table()->deleteBuffer, 1) & RF_ROW_WRITTEN, 0);
     EXPECT_EQ(status(primary(), 1) & RF_ROW_MODIFIED, RF_ROW_MODIFIED);
-    EXPECT_EQ(report->updateRow, 0);
+    // The failing statement's row and buffer stay for the host to ask.
+    EXPECT_EQ(report->updateRow, 2);
+    EXPECT_EQ(report->updateBuffer, 1);
     EXPECT_EQ(table()->transactionInUse, nullptr);
     // With the handed-over block the statement is closed, not rolled back.
     EXPECT_EQ(driver.codes().back(), DBI_REQ_CLOSE_STATEMENT);
