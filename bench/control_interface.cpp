@@ -6,10 +6,11 @@
 // into the same buffer), on the same report of 1,000 rows, in one run.
 // Each figure is one pass of 1 million calls; the medians of the
 // repetitions are the ones to compare.  The paired figures run one pass of
-// each side after the other in every repetition and give their ratio, so a
-// machine whose load changes during the run still compares like with like.
+// each side in every repetition (in turn first) and give the ratio of their
+// processor times, so a machine whose load changes during the run still
+// compares like with like.
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -122,22 +123,34 @@ void BM_HandleGetItemString(benchmark::State& state)
     }
 }
 
-// One pass of `engine` and one of `handle` per iteration: their times and
-// the ratio handle / engine.
+// The thread's processor time in seconds: a loaded machine that takes the
+// processor away between the calls does not count.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One pass of `engine` and one of `handle` per iteration, in turn first:
+// their processor times and the ratio handle / engine.
 template <typename Engine, typename Handle>
 void paired(benchmark::State& state, Engine engine, Handle handle)
 {
-    using Clock = std::chrono::steady_clock;
     double engineSeconds = 0;
     double handleSeconds = 0;
+    bool engineFirst = true;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        engine();
-        const auto t1 = Clock::now();
-        handle();
-        const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        handleSeconds += std::chrono::duration<double>(t2 - t1).count();
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool runEngine = (pass == 0) == engineFirst;
+            const double start = threadSeconds();
+            if (runEngine)
+                engine();
+            else
+                handle();
+            (runEngine ? engineSeconds : handleSeconds) += threadSeconds() - start;
+        }
+        engineFirst = !engineFirst;
     }
     state.counters["engine_ms"] = engineSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["handle_ms"] = handleSeconds * 1e3 / static_cast<double>(state.iterations());

@@ -195,8 +195,12 @@ RFComputeRecord* rfCtlComputedField(RFReportRecord* report, int32_t column)
     return nullptr;
 }
 
-int32_t rfCtlComputedText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
-    WCHAR* text, int32_t length)
+namespace {
+
+// The text of computed field `column` for a row into `out`; 0, or the code
+// of a missing field or a bad row.
+int32_t computedText(
+    RFReportRecord* report, int32_t row, int32_t column, int32_t buffer, std::u16string& out)
 {
     RFComputeRecord* field = rfCtlComputedField(report, column);
     if (!field)
@@ -207,10 +211,22 @@ int32_t rfCtlComputedText(RFReportRecord* report, int32_t row, int32_t column, i
     report->evaluationRow = row - 1;
     WCHAR* value = rfExprEvalText(report, field->expression);
     report->evaluationRow = saved;
-    copyOut(value ? value : u"", text, length);
+    out = value ? value : u"";
     if (value)
         memFree(report->context, value);
     return 0;
+}
+
+}  // namespace
+
+int32_t rfCtlComputedText(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
+    WCHAR* text, int32_t length)
+{
+    std::u16string value;
+    const int32_t status = computedText(report, row, column, buffer, value);
+    if (status == 0)
+        copyOut(value, text, length);
+    return status;
 }
 
 int32_t rfCtlGetItemTextAlloc(RFReportRecord* report, int32_t row, int32_t column, WCHAR** text,
@@ -222,29 +238,20 @@ int32_t rfCtlGetItemTextAlloc(RFReportRecord* report, int32_t row, int32_t colum
         return rfCtlGetItemText(report, row, column, buffer, *text, length, original);
     if (!context)
         return RF_CTL_UNUSABLE;
-    if (RFComputeRecord* field = rfCtlComputedField(report, column)) {
-        if (int32_t status = checkComputedRow(report, row, buffer))
-            return status;
-        const int32_t saved = report->evaluationRow;
-        report->evaluationRow = row - 1;
-        WCHAR* value = rfExprEvalText(report, field->expression);
-        report->evaluationRow = saved;
-        const std::u16string s = value ? value : u"";
-        if (value)
-            memFree(report->context, value);
-        auto* block =
-            static_cast<WCHAR*>(memAlloc(context, (s.size() + 1) * sizeof(WCHAR), nullptr));
-        if (!block)
-            return RF_CTL_BAD_ROW;
-        copyOut(s, block, static_cast<int32_t>(s.size()) + 1);
-        *text = block;
-        if (lengthOut)
-            *lengthOut = static_cast<int32_t>(s.size());
-        return 0;
-    }
-    if (isComputed(column))
-        return RF_CTL_BAD_COLUMN;
-    return tblGetItemValue(report, buffer, row, column, text, original, 0, lengthOut, context);
+    if (!isComputed(column))
+        return tblGetItemValue(report, buffer, row, column, text, original, 0, lengthOut, context);
+    std::u16string value;
+    if (int32_t status = computedText(report, row, column, buffer, value))
+        return status;
+    auto* block =
+        static_cast<WCHAR*>(memAlloc(context, (value.size() + 1) * sizeof(WCHAR), nullptr));
+    if (!block)
+        return RF_CTL_BAD_ROW;
+    copyOut(value, block, static_cast<int32_t>(value.size()) + 1);
+    *text = block;
+    if (lengthOut)
+        *lengthOut = static_cast<int32_t>(value.size());
+    return 0;
 }
 
 int32_t rfCtlGetItemTyped(RFReportRecord* report, int32_t row, int32_t column, void* value,
