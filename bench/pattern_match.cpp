@@ -5,8 +5,9 @@
 // text to the largest; beside it a plain loop over the same characters is the
 // floor, and std::regex_search on the same input the reference (where it
 // finishes: its backtracking takes time quadratic in the text and more).
-// LIKE with a pattern of many "%" runs over texts of 1,000 and 30,000
-// characters shows the same: its time per character should not grow.
+// LIKE with a pattern of many "%" runs (which a backtracking matcher would
+// try every split of) over texts of 1,000 and 30,000 characters shows the
+// same: its time per character should not grow.
 
 #include <regex>
 #include <string>
@@ -78,7 +79,7 @@ void BM_Like(benchmark::State& state)
     std::u16string pattern;
     for (int i = 0; i < 12; ++i)
         pattern += u"%a";
-    pattern += u"%b";
+    pattern += u"%b%";  // the search for the run "b" reads the whole text
     RFLikePattern compiled;
     rfLikeCompile(&compiled, pattern.c_str(), RF_LIKE_NO_ESCAPE);
     for (auto _ : state)

@@ -6,30 +6,42 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 
-RFTableRecord* rfEvalTable(const RFEvalContext* context)
+namespace {
+
+// The two lookups every item read makes, inlined into it.
+inline RFTableRecord* tableOf(const RFEvalContext* context)
 {
     if (context->table)
         return context->table;
     return context->report ? context->report->table : nullptr;
 }
 
+inline RFRowRecord* rowOf(RFTableRecord* table, int32_t index)
+{
+    return table && table->primary ? table->primary->Row(index) : nullptr;
+}
+
+}  // namespace
+
+RFTableRecord* rfEvalTable(const RFEvalContext* context) { return tableOf(context); }
+
 RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index)
 {
-    RFTableRecord* table = rfEvalTable(context);
-    return table && table->primary ? table->primary->Row(index) : nullptr;
+    return rowOf(tableOf(context), index);
 }
 
 RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
 {
     auto* reference = static_cast<const RFExprColumnRef*>(node);
-    table_ = rfEvalTable(context);
+    table_ = tableOf(context);
     RFColumnDef* column = rfTableColumn(table_, reference->column);
-    RFRowRecord* row = rfEvalRow(context, context->row + reference->rowOffset);
+    RFRowRecord* row = rowOf(table_, context->row + reference->rowOffset);
     if (!column || !row)
         return;
     type_ = column->type;
-    void** originals = row->trailer->originals;
-    if (reference->original && originals && originals[reference->column] != RF_NO_ORIGINAL) {
+    // The row's trailer (another cache line) is read only for a kept original.
+    void** originals = reference->original ? row->trailer->originals : nullptr;
+    if (originals && originals[reference->column] != RF_NO_ORIGINAL) {
         value_ = originals[reference->column];
     } else if (table_->hookSelector != 0) {
         value_ = tblItemFetchHook(row, reference->column);
@@ -39,8 +51,4 @@ RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
     }
 }
 
-RFColumnItem::~RFColumnItem()
-{
-    if (hooked_)
-        tblItemReleaseHook(table_, const_cast<void*>(value_));
-}
+void RFColumnItem::release() { tblItemReleaseHook(table_, const_cast<void*>(value_)); }

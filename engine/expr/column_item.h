@@ -18,7 +18,11 @@ RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index);
 class RFColumnItem {
 public:
     RFColumnItem(const RFExprNode* node, const RFEvalContext* context);
-    ~RFColumnItem();
+    ~RFColumnItem()
+    {
+        if (hooked_)
+            release();
+    }
     RFColumnItem(const RFColumnItem&) = delete;
     RFColumnItem& operator=(const RFColumnItem&) = delete;
 
@@ -26,6 +30,8 @@ public:
     uint8_t type() const { return type_; }
 
 private:
+    void release();
+
     RFTableRecord* table_ = nullptr;
     const void* value_ = nullptr;
     uint8_t type_ = 0;

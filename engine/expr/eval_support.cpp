@@ -35,10 +35,14 @@ uintptr_t stackLimit()
 
 }  // namespace
 
-bool rfEvalStackLow()
+constinit thread_local uintptr_t t_rfEvalStackLimit = 0;
+
+bool rfEvalStackFirstCheck(uintptr_t frame)
 {
-    thread_local const uintptr_t limit = stackLimit();
-    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < limit;
+    // A thread whose stack cannot be found is not checked (1 lies below it).
+    const uintptr_t limit = stackLimit();
+    t_rfEvalStackLimit = limit ? limit : 1;
+    return frame < limit;
 }
 
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length)

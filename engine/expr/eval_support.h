@@ -7,11 +7,21 @@
 
 #include "engine/expr/expr_eval.h"
 
+// The lowest stack address the evaluations of this thread may reach; 0 until
+// the thread's first check finds it.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local uintptr_t t_rfEvalStackLimit;
+bool rfEvalStackFirstCheck(uintptr_t frame);
+
 // Whether the thread's stack has too little room left for an evaluator to go
 // one level deeper.  The evaluators call one another for the operands of a
 // node; a tree deeper than the stack allows (a stored one, or nesting inside
 // a thread with a small stack) then gives null instead of overflowing it.
-bool rfEvalStackLow();
+inline bool rfEvalStackLow()
+{
+    const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t limit = t_rfEvalStackLimit;
+    return frame < limit || (limit == 0 && rfEvalStackFirstCheck(frame));
+}
 
 // A new string result with one reference (null for a null text).
 RFExprString* rfEvalNewString(const RFEvalContext* context, const char16_t* text, size_t length);

@@ -232,7 +232,8 @@ long double binary(const RFExprNode* node, Ctx context, Operation operation)
     return operation(a, b);
 }
 
-long double arithmeticOperation(int16_t kind, long double a, long double b)
+[[gnu::always_inline]] inline long double arithmeticOperation(
+    int16_t kind, long double a, long double b)
 {
     switch (kind) {
     case RFK_MULTIPLY:
@@ -250,14 +251,10 @@ long double arithmeticOperation(int16_t kind, long double a, long double b)
 
 // A chain of *, +, -, / and ^ worked through from its leftmost operand: a
 // null value ends it, as it ends each operator, before the operands to its
-// right are evaluated.
-long double arithmetic(const RFExprNode* node, Ctx context)
+// right are evaluated.  Not inlined: the chain's room stays out of the
+// frame of the evaluator, which every nested operand enters.
+[[gnu::noinline]] long double arithmeticChain(const RFExprNode* node, Ctx context)
 {
-    auto* top = static_cast<const RFExprBinary*>(node);
-    if (rfExprChainFamily(top->left ? top->left->kind : -1) != 1)
-        return binary(node, context, [kind = node->kind](long double a, long double b) {
-            return arithmeticOperation(kind, a, b);
-        });
     RFOperatorChain<const RFExprBinary> chain(
         node, [](const RFExprNode* n) { return rfExprChainFamily(n->kind) == 1; });
     long double value = rfExprEvalNumber(chain.bottom(), context);
@@ -266,6 +263,17 @@ long double arithmetic(const RFExprNode* node, Ctx context)
         value = rfIsNullNumber(b) ? b : arithmeticOperation(chain[i]->kind, value, b);
     }
     return value;
+}
+
+// One operator of *, +, -, / and ^; a chain of them in a loop.
+long double arithmetic(const RFExprNode* node, Ctx context)
+{
+    auto* top = static_cast<const RFExprBinary*>(node);
+    if (top->left && rfExprChainFamily(top->left->kind) == 1)
+        return arithmeticChain(node, context);
+    return binary(node, context, [kind = node->kind](long double a, long double b) {
+        return arithmeticOperation(kind, a, b);
+    });
 }
 
 long double columnNumber(const RFExprNode* node, Ctx context)

@@ -176,8 +176,11 @@ private:
     {
         if (!context || !error || error->level < XML_ERR_ERROR)
             return;
+        // An input that cannot be converted from its encoding is reported
+        // before the parser context carries this parser: the parse's own
+        // failure tells it.
         SaxParser* self = of(context);
-        if (self->errorKind_ != XML_ERROR_NONE)
+        if (!self || self->errorKind_ != XML_ERROR_NONE)
             return;
         self->errorKind_ = XML_ERROR_PARSE;
         self->reason_ = error->message ? wide(reinterpret_cast<const xmlChar*>(error->message))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -279,6 +280,106 @@ bool stepsOf(const WCHAR* compiled, std::vector<Step>& steps)
     return true;
 }
 
+// The search as an automaton whose states are sets of steps (one bit a step,
+// bit n the whole pattern matched), built as the text needs them: a state is
+// the set that matches begun at earlier positions have reached, and its move
+// on a character below 128 is kept once found, so the search reads each
+// character with one table look-up.
+class StepAutomaton {
+public:
+    explicit StepAutomaton(const std::vector<Step>& steps) : steps_(steps), n_(steps.size()) { }
+
+    bool find(const WCHAR* text)
+    {
+        if (*text == 0)
+            return false;
+        // The first position is the only one where "^" holds.
+        uint64_t reached = closed(1, true, false);
+        if (reached & bit(n_))
+            return true;
+        int32_t index = indexOf(moved(reached, text[0]));
+        for (const WCHAR* pos = text + 1; *pos != 0; ++pos) {
+            if (accepts_[static_cast<size_t>(index)])
+                return true;
+            const WCHAR c = *pos;
+            const size_t slot = static_cast<size_t>(index) * kCached + c;
+            int32_t to = c < kCached ? moves_[slot] : -1;
+            if (to < 0) {
+                const size_t generation = generation_;
+                to = indexOf(
+                    moved(closed(states_[static_cast<size_t>(index)] | 1, false, false), c));
+                if (c < kCached && generation == generation_)
+                    moves_[slot] = to;
+            }
+            index = to;
+        }
+        // At the end no match begins, and "$" holds.
+        return (closed(states_[static_cast<size_t>(index)], false, true) & bit(n_)) != 0;
+    }
+
+private:
+    static constexpr WCHAR kCached = 128;
+    static constexpr size_t kMostStates = 4096;
+
+    static uint64_t bit(size_t i) { return uint64_t{1} << i; }
+
+    // The steps reached without a character: past repeats that may match
+    // nothing and past anchors that hold here.
+    uint64_t closed(uint64_t set, bool atStart, bool atEnd) const
+    {
+        for (size_t i = 0; i < n_; ++i) {
+            const Step& s = steps_[i];
+            if ((set & bit(i)) &&
+                (s.repeat != 0 || (s.anchor == PAT_START && atStart) ||
+                    (s.anchor == PAT_END && atEnd)))
+                set |= bit(i + 1);
+        }
+        return set;
+    }
+
+    // The steps reached by reading the character from a closed set.
+    uint64_t moved(uint64_t set, WCHAR c) const
+    {
+        uint64_t next = 0;
+        for (size_t i = 0; i < n_; ++i) {
+            const Step& s = steps_[i];
+            if ((set & bit(i)) && s.atom && atomMatches(s.atom, c))
+                next |= bit(s.repeat == PAT_STAR ? i : i + 1);
+        }
+        return next;
+    }
+
+    // The index of the state (the set before the next position's own start
+    // is added), made with its answer when it is new.  When the tables are
+    // full they start again empty (a new generation).
+    int32_t indexOf(uint64_t set)
+    {
+        if (auto found = index_.find(set); found != index_.end())
+            return found->second;
+        if (states_.size() >= kMostStates) {
+            states_.clear();
+            accepts_.clear();
+            moves_.clear();
+            index_.clear();
+            ++generation_;
+        }
+        const auto index = static_cast<int32_t>(states_.size());
+        index_.emplace(set, index);
+        states_.push_back(set);
+        accepts_.push_back((closed(set | 1, false, false) & bit(n_)) != 0);
+        moves_.resize(moves_.size() + kCached, -1);
+        return index;
+    }
+
+    const std::vector<Step>& steps_;
+    const size_t n_;
+    std::vector<uint64_t> states_;
+    std::vector<char> accepts_;
+    std::vector<int32_t> moves_;
+    std::unordered_map<uint64_t, int32_t> index_;
+    size_t generation_ = 0;
+};
+
 }  // namespace
 
 bool shPatternFind(const WCHAR* text, const WCHAR* compiled)
@@ -288,36 +389,11 @@ bool shPatternFind(const WCHAR* text, const WCHAR* compiled)
     std::vector<Step> steps;
     if (!stepsOf(compiled, steps))
         return false;
-    // The set of steps reached by some match begun at an earlier position;
-    // step n is the whole pattern matched.  Moves without a character go
-    // from a step to the next only, so one pass in step order closes a set.
-    const size_t n = steps.size();
-    std::vector<char> current(n + 1, 0), next(n + 1, 0);
-    for (const WCHAR* pos = text;; ++pos) {
-        // A match may begin at every position before the end.
-        if (*pos != 0)
-            current[0] = 1;
-        for (size_t i = 0; i < n; ++i) {
-            if (!current[i])
-                continue;
-            const Step& s = steps[i];
-            if ((s.anchor == PAT_START && pos == text) || (s.anchor == PAT_END && *pos == 0) ||
-                s.repeat != 0)
-                current[i + 1] = 1;
-        }
-        if (current[n])
-            return true;
-        if (*pos == 0)
-            return false;
-        std::fill(next.begin(), next.end(), 0);
-        for (size_t i = 0; i < n; ++i) {
-            const Step& s = steps[i];
-            if (!current[i] || !s.atom || !atomMatches(s.atom, *pos))
-                continue;
-            next[s.repeat == PAT_STAR ? i : i + 1] = 1;
-        }
-        current.swap(next);
-    }
+    // A pattern of more steps than a state has bits (longer than any a
+    // report writes by hand) is matched by the counting search.
+    if (steps.size() >= 63)
+        return shPatternCountMatches(text, compiled) > 0;
+    return StepAutomaton(steps).find(text);
 }
 
 int shPatternCompile(WCHAR* out, const WCHAR* pattern, int capacity)
