@@ -25,6 +25,7 @@
 #include "engine/model/table_section.h"
 #include "engine/model/tree.h"
 #include "engine/paint/paint_registration.h"
+#include "engine/pictures/picture_drawing_service.h"
 #include "engine/print/print_facet.h"
 #include "engine/sql/sql_services.h"
 #include "engine/window/cell_selection.h"
@@ -57,6 +58,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterLayout();
         rfRegisterPrinting();
         rfRegisterPainting();
+        rfRegisterPictureDrawing();
         rfRegisterInterfaceState();
         rfRegisterRowView();
         // A report that goes ends the sharing of its rows first.

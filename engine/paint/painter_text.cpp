@@ -27,6 +27,7 @@
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/expr/expr_functions.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tree.h"
@@ -44,7 +45,6 @@
 namespace {
 
 constexpr uint32_t kJustify = RF_JUSTIFY_JUSTIFY;
-constexpr int16_t kPictureFunction = 42;  // the top node kind of bitmap(...)
 
 RFFontBlock* fontOf(RFGob* gob)
 {
@@ -264,7 +264,7 @@ int32_t RFPainter::VisitCompute(RFComputeGob* control)
         memFree(record_->context, computed);
     }
     const RFExprNode* top = c->expression->expression;
-    if (!definition && top && top->kind == kPictureFunction) {
+    if (!definition && top && top->kind == RFK_BITMAP) {
         DrawValuePicture(gob->Record(), row, text.c_str(), rect);
         RFPaintAccentHelper(record_).DrawBorder(context_, gob->Record(), rect, border, nullptr);
         return 1;

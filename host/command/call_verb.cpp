@@ -3,6 +3,7 @@
 // a host window of the verb's own (its first window word names the report
 // record), as a report window would hold it.
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -40,6 +41,18 @@
 namespace {
 
 using Args = std::vector<CallArg>;
+
+// An OUT ending in ".rfr" (any case) is written as a report file with the
+// rows; any other OUT gets the report's source.
+bool reportFileName(const std::string& output)
+{
+    if (output.size() < 4)
+        return false;
+    std::string tail = output.substr(output.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".rfr";
+}
 
 // What a call gives: its result and the values it returns through
 // pointers.
@@ -839,7 +852,12 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     g_eventHost = nullptr;
     g_session = nullptr;
     rfSetEventCallback(record, nullptr);
-    if (!output.empty()) {
+    if (reportFileName(output)) {
+        int32_t rows = 0;
+        if (int written = writeReportFile(
+                record, output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err))
+            return written;
+    } else if (!output.empty()) {
         std::ofstream file(output, std::ios::binary);
         file << report.describe("reportflow.syntax");
         if (!file) {

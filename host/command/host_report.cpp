@@ -13,6 +13,7 @@
 #include "engine/files/report_file.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/image/report_image.h"
+#include "host/command/picture_folder.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -32,6 +33,7 @@ int HostReport::load(const std::string& path, bool trusted, std::string* error)
     record_ = loadReportRecord(path, trusted, error, &status);
     if (!record_)
         return status;
+    hostResolvePicturesBeside(path);
     prepare();
     return 0;
 }

@@ -33,7 +33,8 @@ const Verb kVerbs[] = {
         verbUpdate},
     {"import", "import FILE DATA [-o OUT] [--type txt|csv|dbf|xml]", verbImport},
     {"call",
-        "call FILE [-m STMT]... [-o OUT] [--events] [--answer EVENT=CODE]... [--stop-on-error] "
+        "call FILE [-m STMT]... [-o OUT|OUT.rfr] [--events] [--answer EVENT=CODE]... "
+        "[--stop-on-error] "
         "CALL...",
         verbCall},
 };

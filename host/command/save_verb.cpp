@@ -27,23 +27,33 @@ int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     if (words.size() < 2 || output.empty())
         return verbUsage(words[0], err);
-    if (form == RFTextForm::Ansi) {
-        err << "reportflow: report files are written in the Unicode form only; " << output
-            << " was not written\n";
-        return 1;
-    }
     HostReport report;
     if (int status = openHostReport(report, words[1], args.trusted, err))
         return status;
     if (!report.modifyAll(statements, err))
         return 1;
-    const int32_t rows =
-        rfSaveReportFile(report.record(), utf8ToUtf16(output).c_str(), container, form);
-    if (rows < 0) {
-        err << "reportflow: cannot write " << output
-            << (rows == RF_FILE_NO_DEFINITION ? " (the definition cannot be written)" : "") << "\n";
-        return rows == RF_FILE_NO_DEFINITION ? 1 : 2;
-    }
+    int32_t rows = 0;
+    if (int status = writeReportFile(report.record(), output, container, form, &rows, err))
+        return status;
     out << output << ": " << rows << (rows == 1 ? " row\n" : " rows\n");
+    return 0;
+}
+
+int writeReportFile(RFReportRecord* report, const std::string& output, RFFileContainer container,
+    RFTextForm form, int32_t* rows, std::ostream& err)
+{
+    if (form == RFTextForm::Ansi) {
+        err << "reportflow: report files are written in the Unicode form only; " << output
+            << " was not written\n";
+        return 1;
+    }
+    const int32_t saved = rfSaveReportFile(report, utf8ToUtf16(output).c_str(), container, form);
+    if (saved < 0) {
+        err << "reportflow: cannot write " << output
+            << (saved == RF_FILE_NO_DEFINITION ? " (the definition cannot be written)" : "")
+            << "\n";
+        return saved == RF_FILE_NO_DEFINITION ? 1 : 2;
+    }
+    *rows = saved;
     return 0;
 }

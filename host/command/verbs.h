@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/report_file_loaders.h"
+
+struct RFReportRecord;
+
 struct VerbArgs {
     // The verb and its words, options of the whole command taken out.
     std::vector<std::string> words;
@@ -28,3 +32,9 @@ int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);
+
+// Writes the report with its rows as a report file at `output` (the save
+// verb, and the call verb for an OUT ending in ".rfr"): 0 with the number
+// of rows, else the exit status after the reason on `err`.
+int writeReportFile(RFReportRecord* report, const std::string& output, RFFileContainer container,
+    RFTextForm form, int32_t* rows, std::ostream& err);

@@ -197,6 +197,19 @@ TEST_F(CallVerb, WritesTheReportAfterTheCalls)
     EXPECT_NE(source.str().find("color=255"), std::string::npos) << source.str();
     EXPECT_EQ(run({"-m", "reportflow.nosuch=1", "RowCount()"}), 1);
     EXPECT_EQ(out.str(), "");
+    // An OUT ending in .rfr is a report file with the rows as the calls left
+    // them, the changed item's status included.
+    const std::string file = scratch.native("out.RFR");
+    EXPECT_EQ(run({"-o", file, "SetItemString(1, 2, 'Zoe')"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "0\n");
+    out.str("");
+    ASSERT_EQ(reportflowCommand(
+                  {"call", file, "RowCount()", "GetItemString(1, 2)", "GetItemStatus(1, 2, 0)"},
+                  out, err),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "3\nZoe\n1\n");
+    EXPECT_EQ(run({"-o", scratch.native("nowhere/out.rfr"), "RowCount()"}), 2);
 }
 
 TEST(CallParser, ReadsNumbersStringsAndNull)
