@@ -15,6 +15,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/layout/nested_link.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -308,6 +309,23 @@ void prepareBuffers(RFTableRecord* table, RFReportRecord* record)
         table->filterBuffer = tblNewFilterBuffer(table, record);
 }
 
+// A report that holds report controls is shown in print preview and gets
+// the link through which its children are laid out; in print preview the
+// page is measured.
+void prepareStyle(RFReportflow* report)
+{
+    RFReportRecord* record = report->Record();
+    if ((record->stateB & RF_B_HAS_NESTED) && !record->nestedLink) {
+        record->stateA |= RF_A_PRINT_PREVIEW;
+        if (void* link = memAlloc(record->context, sizeof(RFNestedLink), nullptr)) {
+            std::memset(link, 0, sizeof(RFNestedLink));
+            record->nestedLink = link;
+        }
+    }
+    if (record->stateA & RF_A_PRINT_PREVIEW)
+        report->MeasurePrintPage();
+}
+
 RFReportRecord* recordOfWindow(HWND window)
 {
     if (!window || !IsWindow(window))
@@ -370,6 +388,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         }
     }
     if (setup->report) {
+        prepareStyle(setup->report);
         setup->report->ResetRuntime();
         if (record->table)
             tblClearItemHook(record->table);

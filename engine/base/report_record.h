@@ -101,6 +101,9 @@ inline constexpr uint32_t RF_C_HIDEGRAYLINE = 0x00200000;
 inline constexpr uint32_t RF_C_REPLACETAB = 0x00040000;
 inline constexpr uint32_t RF_C_SCROLLBYPAGE = 0x00004000;
 inline constexpr uint32_t RF_C_PREVIEW_OUTLINE = 0x00000800;
+// The definition's own "nouserprompt" (the run-time switch is state word B's,
+// which a report made ready without a window always sets).
+inline constexpr uint32_t RF_C_NOUSERPROMPT = 0x00000002;
 inline constexpr uint32_t RF_C_MEASURING = 0x00008000;      // a control measures itself
 inline constexpr uint32_t RF_C_NESTED_PADDED = 0x00020000;  // a nested child padded the page
 
@@ -117,6 +120,15 @@ inline constexpr int32_t RF_COLOR_UNSET = 0x40000000;
 // The report window's style: its creation style, whose low word holds the
 // report's window options.
 inline constexpr uint32_t RF_STYLE_NO_PAGE_DECORATION = 0x100;  // no rulers, outline or guides
+
+// What the engine reads of the host record a compile is given (the `host`
+// word): its first byte holds the host's capabilities.
+struct RFHostRecord {
+    uint8_t capabilities;
+};
+// The host lets a Modify choose the kind (SQL or stored procedure) of an
+// update method.
+inline constexpr uint8_t RF_HOST_METHOD_TYPES = 0x01;
 
 // The host's two callbacks (their meaning is the host's): A fills a text
 // buffer of `length` characters, B answers a value.

@@ -9,6 +9,7 @@
 #include "engine/controls/button_gob.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/compute_gob.h"
+#include "engine/controls/computed_columns.h"
 #include "engine/controls/control_rebind.h"
 #include "engine/controls/crosstab_gob.h"
 #include "engine/controls/gob.h"
@@ -177,6 +178,7 @@ void rfRegisterControlClasses()
     rfRegisterDestroyObject(destroyControl);
     rfRegisterSyntaxWriter(RF_WRITE_CONTROLS, writeControls);
     rfRegisterObjectBuilder(RF_BUILD_NAMES, enterNames);
+    rfRegisterCompileStep(RF_STEP_COMPUTED_COLUMNS, rfComputedColumnsToControls);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, rfSettleComputedTypes);
     rfRegisterCompileStep(RF_STEP_BINDING, bindControls);
 }

@@ -316,7 +316,9 @@ const ControlPlans& controlPlans()
     return plans;
 }
 
-void walkPlan(Walk& w, const uint8_t* record, const CellPlan& plan)
+// Visits every expression member of a record by its plan.
+template <typename Visit>
+void walkCells(const uint8_t* record, const CellPlan& plan, Visit&& visit)
 {
     // The record's cells and blocks are fetched together before the walk
     // needs them one by one.
@@ -334,9 +336,9 @@ void walkPlan(Walk& w, const uint8_t* record, const CellPlan& plan)
             std::memcpy(
                 &member, record + m.nativeOffset + size_t{i} * sizeof(void*), sizeof member);
             if (!m.target)
-                walkNode(w, static_cast<RFExprNode*>(member));
+                visit(static_cast<RFExprNode*>(member));
             else if (member)
-                walkPlan(w, static_cast<const uint8_t*>(member), *m.target);
+                walkCells(static_cast<const uint8_t*>(member), *m.target, visit);
         }
     }
     if (!plan.element)
@@ -350,7 +352,23 @@ void walkPlan(Walk& w, const uint8_t* record, const CellPlan& plan)
     }
     const uint32_t count = elements ? storedNativeCount(layout, record) : 0;
     for (uint32_t i = 0; i < count; ++i)
-        walkPlan(w, elements + size_t{i} * layout.element->nativeSize, *plan.element);
+        walkCells(elements + size_t{i} * layout.element->nativeSize, *plan.element, visit);
+}
+
+// Visits every expression of a control: by its kind's plan, or the common
+// cells of a kind without a layout.
+template <typename Visit>
+void controlCells(RFObjectRecord* control, Visit&& visit)
+{
+    const ControlPlans& plans = controlPlans();
+    const int16_t type = control->type;
+    if (type >= 0 && type < RF_GOB_KINDS && plans.laidOut[type]) {
+        if (const CellPlan* plan = plans.of[type])
+            walkCells(reinterpret_cast<const uint8_t*>(control), *plan, visit);
+    } else {
+        visit(control->visible);
+        visit(control->tag);
+    }
 }
 
 // A column's own expression; the column is marked when it uses aggregates.
@@ -470,18 +488,20 @@ void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control)
                 add(w, &lists->currentRow);
         }
     }
-    const ControlPlans& plans = controlPlans();
-    const int16_t type = control->type;
-    if (type >= 0 && type < RF_GOB_KINDS && plans.laidOut[type]) {
-        if (const CellPlan* plan = plans.of[type])
-            walkPlan(w, reinterpret_cast<const uint8_t*>(control), *plan);
-    } else {
-        walkNode(w, control->visible);
-        walkNode(w, control->tag);
-    }
+    controlCells(control, [&w](RFExprNode* node) { walkNode(w, node); });
     RFDepLists* lists = rfDepLists(report);
     if (lists && control->band && control->band == report->background)
         add(w, &lists->currentRow);
+}
+
+void rfControlExpressions(
+    RFObjectRecord* control, void (*visit)(void* data, RFExprNode* node), void* data)
+{
+    if (control)
+        controlCells(control, [visit, data](RFExprNode* node) {
+            if (node)
+                visit(data, node);
+        });
 }
 
 void rfRegisterComputedColumnDeps(RFReportRecord* report)

@@ -49,6 +49,9 @@ void rfDepListUnlink(RFDepEntry* entry, RFDepEntry** head, RFReportRecord* repor
 void rfExprRegisterDeps(RFReportRecord* report, RFObjectRecord* control, RFExprNode* expression);
 // Registers every attribute cell of the control.
 void rfExprRegisterObject(RFReportRecord* report, RFObjectRecord* control);
+// Calls `visit` with every attribute expression of the control.
+void rfControlExpressions(
+    RFObjectRecord* control, void (*visit)(void* data, RFExprNode* node), void* data);
 // Binds and walks the expressions of computed columns that no column
 // control shows, marking the columns that use aggregates.
 void rfRegisterComputedColumnDeps(RFReportRecord* report);

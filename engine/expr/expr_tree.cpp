@@ -181,6 +181,19 @@ void freeOwnParts(MemContext* context, RFExprNode* node, std::vector<RFExprNode*
 
 }  // namespace
 
+namespace {
+
+thread_local RFExprFreeWatch g_freeWatch = {};
+
+}  // namespace
+
+RFExprFreeWatch rfExprWatchFrees(RFExprFreeWatch watch)
+{
+    RFExprFreeWatch previous = g_freeWatch;
+    g_freeWatch = watch;
+    return previous;
+}
+
 void rfExprFree(MemContext* context, RFExprNode* node)
 {
     // Nodes are freed once each even when a damaged tree reaches one twice:
@@ -207,7 +220,8 @@ void rfExprFree(MemContext* context, RFExprNode* node)
         pending.pop_back();
         if (!current)
             continue;
-        if (isCellKind(current->kind) || current->kind == RFK_EXPR_LIST) {
+        const bool cellKind = isCellKind(current->kind) || current->kind == RFK_EXPR_LIST;
+        if (cellKind) {
             auto* cell = static_cast<RFValueCell*>(current);
             if (cell->shared > 0) {
                 --cell->shared;
@@ -216,6 +230,8 @@ void rfExprFree(MemContext* context, RFExprNode* node)
         }
         if (!firstVisit(current))
             continue;
+        if (cellKind && g_freeWatch.freed)
+            g_freeWatch.freed(g_freeWatch.data, static_cast<RFValueCell*>(current));
         forEachChild(current, false, [&](RFExprNode*& child) { pending.push_back(child); });
         freeOwnParts(context, current, pending, blocks);
     }

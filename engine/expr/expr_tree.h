@@ -20,6 +20,16 @@ inline constexpr int32_t RF_EXPR_MAX_DEPTH = 4000;
 // one owner.  Works without recursion, so any tree can be freed.
 void rfExprFree(MemContext* context, RFExprNode* node);
 
+// A watcher told of every value cell that rfExprFree frees (not of one that
+// only loses an owner), before its memory goes, so that tables and lists
+// that hold cells can let go of it.  Installing answers the watcher it
+// replaces, which the caller installs again afterwards.
+struct RFExprFreeWatch {
+    void (*freed)(void* data, RFValueCell* cell);
+    void* data;
+};
+RFExprFreeWatch rfExprWatchFrees(RFExprFreeWatch watch);
+
 // Moves the contents of a newly compiled cell `from` (a value cell or an
 // expression list) into the loose cell `into` (one made by rfExprNewCell,
 // not among a compile's nodes), which keeps its address and its count of

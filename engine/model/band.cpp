@@ -85,7 +85,8 @@ int readBandClause(RFParseContext* ctx, RFBandKind kind, BandValues* v)
             ctx->record->stateA |= RF_A_BAND_POINTER;
             break;
         case BK_HEIGHT:
-            error = rfParseLong(ctx, &v->heightValue);
+            // A negative height is refused, as a Modify refuses it.
+            error = rfParseLong(ctx, &v->heightValue) != 0 || v->heightValue < 0;
             v->height = true;
             break;
         case BK_AUTOSIZE:
@@ -151,8 +152,21 @@ void buildBands(RFReportflow* report)
 
 void writeBands(RFReportflow* report, RFParseContext* ctx)
 {
-    for (int32_t n = 1; n <= report->HeaderBandCount(); ++n)
-        report->HeaderBandByNumber(n)->WriteSyntax(ctx);
+    // A header clause joins the chain before the bands of its own index, so
+    // bands that share an index are written last first to read back in the
+    // same order.
+    const int32_t count = report->HeaderBandCount();
+    auto indexOf = [report](int32_t n) {
+        return static_cast<RFBand*>(report->HeaderBandByNumber(n))->Record()->index;
+    };
+    for (int32_t first = 1; first <= count;) {
+        int32_t last = first;
+        while (last < count && indexOf(last + 1) == indexOf(first))
+            ++last;
+        for (int32_t n = last; n >= first; --n)
+            report->HeaderBandByNumber(n)->WriteSyntax(ctx);
+        first = last + 1;
+    }
     for (int16_t id : {RF_CLAUSE_SUMMARY, RF_CLAUSE_FOOTER, RF_CLAUSE_DETAIL})
         if (RFObject* band = report->Part(id))
             band->WriteSyntax(ctx);

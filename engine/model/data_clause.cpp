@@ -32,8 +32,9 @@ bool isDataColumn(const RFColumnDef& def)
         !(def.flags & RF_COL_DROPPED);
 }
 
-// ASCII digits, sign, "." and exponent of a number token; false for
-// anything else (so the C library reads exactly what was written).
+// ASCII digits, sign, "." and exponent of a number token (a decimal
+// literal's closing "d" left out); false for anything else (so the C
+// library reads exactly what was written).
 bool narrowNumber(const WCHAR* text, bool negative, std::string* out)
 {
     out->clear();
@@ -41,6 +42,8 @@ bool narrowNumber(const WCHAR* text, bool negative, std::string* out)
         out->push_back('-');
     for (const WCHAR* p = text; *p; ++p) {
         WCHAR c = *p;
+        if ((c == u'd' || c == u'D') && !p[1] && p != text)
+            break;
         if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'+' ||
                 c == u'-'))
             return false;
@@ -335,9 +338,18 @@ int16_t rfWriteData(RFParseContext* ctx)
                 break;
             }
             case RF_TYPE_DATETIME:
-                rfContextAppendFormat(ctx, "%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6u",
-                    dt->year + 1900, dt->month + 1, dt->day, dt->hour, dt->minute, dt->second,
-                    dt->microseconds);
+                // A date or a time alone is written as the token that reads
+                // it back alone.
+                if (dt->hour == DT_NO_TIME)
+                    rfContextAppendFormat(
+                        ctx, "%4.4d-%2.2d-%2.2d", dt->year + 1900, dt->month + 1, dt->day);
+                else if (dt->year == DT_NO_DATE)
+                    rfContextAppendFormat(ctx, "%2.2d:%2.2d:%2.2d:%6.6u", dt->hour, dt->minute,
+                        dt->second, dt->microseconds);
+                else
+                    rfContextAppendFormat(ctx, "%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6u",
+                        dt->year + 1900, dt->month + 1, dt->day, dt->hour, dt->minute, dt->second,
+                        dt->microseconds);
                 break;
             case RF_TYPE_DATE:
                 rfContextAppendFormat(

@@ -18,7 +18,6 @@ struct Registry {
     RFStyleFactory styles[10];
     RFTableVerb tableVerb;
     RFDestroyObject destroyObject;
-    RFDestroyColumn destroyColumn;
     RFControlFactory controlFactory;
     RFRebindControls rebindControls;
     RFModifyEntry modifyEntry;
@@ -92,13 +91,9 @@ void rfRegisterTableVerb(RFTableVerb verb) { registry().tableVerb = verb; }
 
 void rfRegisterDestroyObject(RFDestroyObject destroy) { registry().destroyObject = destroy; }
 
-void rfRegisterDestroyColumn(RFDestroyColumn destroy) { registry().destroyColumn = destroy; }
-
 RFTableVerb rfTableVerb() { return registry().tableVerb; }
 
 RFDestroyObject rfDestroyObjectHandler() { return registry().destroyObject; }
-
-RFDestroyColumn rfDestroyColumnHandler() { return registry().destroyColumn; }
 
 void rfRegisterRebindControls(RFRebindControls rebind) { registry().rebindControls = rebind; }
 

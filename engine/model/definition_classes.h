@@ -89,21 +89,18 @@ void rfRegisterColumnRequest(RFColumnRequest handler);
 RFColumnRequest rfColumnRequest();
 
 // Modify verbs served by other classes: "table" (the table section's TABLE
-// verb), "destroy" of a named control (the control destroys its record and
-// leaves its band) and "destroy column" (the lexer stands after "column").
+// verb) and "destroy" of a named control (the control destroys its record
+// and leaves its band).
 // A control's clause parser also serves "create": in a Modify context it
 // links the new record into its band, makes its object and enters its name
 // (RFReportflow::AddObjectName).  Each answers 0 or a non-zero status.
 using RFTableVerb = int16_t (*)(RFReportflow* report, RFParseContext* ctx);
 using RFDestroyObject = int16_t (*)(
     RFReportflow* report, RFParseContext* ctx, struct RFNamedObject* named);
-using RFDestroyColumn = int16_t (*)(RFReportflow* report, RFParseContext* ctx);
 void rfRegisterTableVerb(RFTableVerb verb);
 void rfRegisterDestroyObject(RFDestroyObject destroy);
-void rfRegisterDestroyColumn(RFDestroyColumn destroy);
 RFTableVerb rfTableVerb();
 RFDestroyObject rfDestroyObjectHandler();
-RFDestroyColumn rfDestroyColumnHandler();
 
 // After the TABLE verb replaced the table section: every control compiles
 // its attribute expressions again for the new columns and a column control

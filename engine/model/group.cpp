@@ -178,7 +178,7 @@ int rfParseGroup(RFParseContext* ctx)
             break;
         case GK_HEADER_HEIGHT:
         case GK_TRAILER_HEIGHT:
-            error = rfParseLong(ctx, &height[side]);
+            error = rfParseLong(ctx, &height[side]) != 0 || height[side] < 0;
             break;
         case GK_HEADER_AUTOSIZE:
         case GK_TRAILER_AUTOSIZE:

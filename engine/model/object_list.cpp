@@ -2,7 +2,6 @@
 // "reportflow.visualobjects") and the names it gives to columns and
 // controls that have none.
 
-#include <cstdio>
 #include <string>
 
 #include "engine/base/control_record.h"
@@ -10,6 +9,7 @@
 #include "engine/expr/expr_symbols.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
+#include "engine/model/object_names.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/value_cells.h"
@@ -17,17 +17,6 @@
 #include "platform/kernel/time.h"
 
 namespace {
-
-bool columnNamed(const RFReportRecord* r, const WCHAR* name)
-{
-    const RFTableRecord* t = r->table;
-    for (int32_t c = 1; t && c < t->columnSlots; ++c) {
-        const WCHAR* own = t->columns[c].name;
-        if (own && crt::_wcsicmp(own, name) == 0)
-            return true;
-    }
-    return false;
-}
 
 WCHAR* copyText(MemContext* context, const std::u16string& text)
 {
@@ -128,20 +117,9 @@ private:
 
 WCHAR* rfObjectNameFor(RFParseContext* ctx, RFObjectRecord*)
 {
-    RFReportRecord* r = ctx->record;
     if (ctx->nameSeed == 0)
         ctx->nameSeed = static_cast<uint32_t>(GetTickCount());
-    // A seed that wraps round ends the search rather than looping.
-    for (uint32_t tries = 0; tries < 100000; ++tries) {
-        char narrow[32];
-        std::snprintf(narrow, sizeof narrow, "obj_%u", ctx->nameSeed++);
-        std::u16string name(narrow, narrow + std::char_traits<char>::length(narrow));
-        RFReportflow* report = r->object;
-        if ((report && report->FindNamed(name.c_str())) || columnNamed(r, name.c_str()))
-            continue;
-        return copyText(r->context, name);
-    }
-    return nullptr;
+    return rfUniqueObjectName(ctx->record, nullptr, &ctx->nameSeed);
 }
 
 int16_t rfDescribeObjects(RFParseContext* ctx, bool objectsOnly)

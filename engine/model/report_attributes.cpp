@@ -581,6 +581,16 @@ int16_t modifyPointer(const Call& c)
     return 0;
 }
 
+// The switch is the definition's as well as the run time's.
+int16_t modifyNoUserPrompt(const Call& c)
+{
+    if (readBit(c, &c.r->stateB, RF_B_NO_MESSAGE_BOXES) != 0)
+        return 1;
+    c.r->stateC = (c.r->stateB & RF_B_NO_MESSAGE_BOXES) ? (c.r->stateC | RF_C_NOUSERPROMPT)
+                                                        : (c.r->stateC & ~RF_C_NOUSERPROMPT);
+    return 0;
+}
+
 int16_t modifyOleClient(const Call& c)
 {
     RFTableRecord* table = c.r->table;
@@ -803,7 +813,8 @@ constexpr AttrRow kRows[] = {
     own(RF_ATTR_NAME, describeKind, nullptr),
     own(RF_ATTR_TYPE, describeKind, nullptr),
     flag(RF_ATTR_NESTED, &R::stateB, 0x02000000, kNoModify),
-    flag(RF_ATTR_NOUSERPROMPT, &R::stateB, RF_B_NO_MESSAGE_BOXES, kCopied),
+    {.id = RF_ATTR_NOUSERPROMPT, .flags = kCopied, .word = &R::stateB,
+        .mask = RF_B_NO_MESSAGE_BOXES, .modify = modifyNoUserPrompt},
     own(RF_ATTR_POINTER, describePointer, modifyPointer),
     flag(RF_ATTR_PRINT_BUTTONS, &R::stateC, RF_C_PRINT_BUTTONS, kCopied),
     flag(RF_ATTR_PRINT_CANUSEDEFAULTPRINTER, &R::printFlags, RF_PRINT_CANUSEDEFAULT, kCopied),
@@ -865,7 +876,7 @@ constexpr AttrRow kRows[] = {
     own(RF_ATTR_SYNTAX_DATA, describeData, nullptr, kFromCrosstab),
     {.id = RF_ATTR_TIMER_INTERVAL, .number = &R::timerInterval, .modify = modifyTimer},
     number(RF_ATTR_UNITS, &R::units, 0, 0, kNoModify),
-    {.id = RF_ATTR_ZOOM, .flags = kRelayout, .shortNumber = &R::zoom, .low = 1,
+    {.id = RF_ATTR_ZOOM, .flags = kRelayout, .shortNumber = &R::zoom, .low = 0,
         .high = kShortMax, .describe = describeZoom},
 };
 // clang-format on

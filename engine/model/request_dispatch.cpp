@@ -9,6 +9,7 @@
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/sparse_list.h"
+#include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -78,6 +79,7 @@ int16_t rfDescribeDispatch(RFReportflow* report, RFParseContext* ctx)
 
 int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
 {
+    RFCellWatch watch(ctx);
     RFLexer* lx = ctx->lexer;
     while (rfLexPeekKind(lx) != TK_END) {
         int16_t status = 1;

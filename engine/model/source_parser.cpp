@@ -379,6 +379,7 @@ void applyTruth(ReportSettings& st, int16_t id, bool on)
         break;
     case RF_ATTR_NOUSERPROMPT:
         setBit(&st.stateB, RF_B_NO_MESSAGE_BOXES, on);
+        setBit(&st.stateC, RF_C_NOUSERPROMPT, on);
         break;
     case RF_ATTR_HIDEGRAYLINE:
         setBit(&st.stateC, RF_C_HIDEGRAYLINE, on);
@@ -486,7 +487,7 @@ void store(RFParseContext* ctx, const ReportSettings& st)
     uint32_t keepB = r->stateB & RF_B_NO_MESSAGE_BOXES;
     r->stateB = (r->stateB & ~bitsB) | st.stateB | keepB;
     constexpr uint32_t bitsC = RF_C_PRINT_BUTTONS | RF_C_PREVIEW_BUTTONS | RF_C_PREVIEW_OUTLINE |
-        RF_C_HTMLRF | RF_C_HIDEGRAYLINE;
+        RF_C_HTMLRF | RF_C_HIDEGRAYLINE | RF_C_NOUSERPROMPT;
     r->stateC = (r->stateC & ~bitsC) | st.stateC;
     // The crosstab clause that follows keeps the switch as its dynamic flag.
     ctx->crosstabMark = st.crosstabDynamic ? 1 : 0;
@@ -600,6 +601,7 @@ int rfFinishDefinition(RFParseContext* ctx)
 int rfParseSyntax(RFParseContext* ctx)
 {
     rfEnsureRegistered();
+    RFCellWatch watch(ctx);
     RFLexer* lx = ctx->lexer;
     for (;;) {
         if (rfLexPeekKind(lx) == TK_END) {

@@ -9,6 +9,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/token_readers.h"
 #include "engine/model/definition_classes.h"
+#include "engine/model/destroy_column.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
 #include "platform/base/wide_string.h"
@@ -162,9 +163,15 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
         return 1;
     if (int status = parse(ctx, 1); status != 0)
         return static_cast<int16_t>(status);
+    // A report that holds report controls is shown in print preview.
+    RFReportRecord* record = report->Record();
+    if (id == RF_CLAUSE_REPORT && !(record->stateA & RF_A_PRINT_PREVIEW)) {
+        record->stateA |= RF_A_PRINT_PREVIEW;
+        report->MeasurePrintPage();
+    }
     if (!rfLexSkipToken(lx, TK_RPAREN))
         return 1;
-    if (report->Record()->processing == RF_PROCESSING_LABEL)
+    if (record->processing == RF_PROCESSING_LABEL)
         ctx->labelStyle = 1;
     return 0;
 }
@@ -179,8 +186,7 @@ int16_t rfModifyDestroy(RFReportflow* report, RFParseContext* ctx)
     rfPathOfToken(name, path);
     rfTokenRelease(lx->context, name);
     if (crt::wcscmp(path, u"column") == 0) {
-        RFDestroyColumn destroy = rfDestroyColumnHandler();
-        return destroy ? destroy(report, ctx) : 1;
+        return rfDestroyColumn(report, ctx);
     }
     RFNamedObject* named = report->FindNamed(path);
     RFDestroyObject destroy = rfDestroyObjectHandler();
@@ -214,15 +220,10 @@ int16_t rfModifyAllObjects(RFReportflow* report, RFParseContext* ctx, int16_t* s
     // The lexer's buffer still held the dot when the rest was read.
     if (*text == u'.')
         ++text;
-    if (!*text) {
-        rfTokenRelease(lx->context, rest);
-        rfTokenRelease(lx->context, star);
-        *status = 1;
-        return 1;
-    }
     *status = 0;
     const RFModifyEntry modify = rfModifyEntry();
-    if (!modify || g_allObjectsDepth >= kAllObjectsDepth) {
+    // "*." with nothing after it is a statement without an attribute.
+    if (!*text || !modify || g_allObjectsDepth >= kAllObjectsDepth) {
         *status = 1;
     } else {
         ++g_allObjectsDepth;

@@ -73,7 +73,7 @@ void writeOtherSettings(RFParseContext* ctx, const RFReportRecord* r)
     }
     if (r->fontBias)
         rfContextAppendFormat(ctx, " font.bias=%d", r->fontBias);
-    if (r->stateB & RF_B_NO_MESSAGE_BOXES)
+    if (r->stateC & RF_C_NOUSERPROMPT)
         rfContextAppend(ctx, u" nouserprompt=yes");
     if (r->stateC & RF_C_HIDEGRAYLINE)
         rfContextAppend(ctx, u" hidegrayline=yes");

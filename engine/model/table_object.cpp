@@ -13,6 +13,7 @@
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
+#include "engine/model/request_dispatch.h"
 #include "engine/model/table_section.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
@@ -248,22 +249,6 @@ int16_t describeArguments(const TableCall& c)
     return 1;
 }
 
-// A name that no column of the table has yet: "obj_" and a number.
-WCHAR* freshColumnName(RFParseContext* ctx, const RFTableRecord* table)
-{
-    for (uint32_t seed = 1;; ++seed) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof(buffer), "obj_%u", seed);
-        std::u16string candidate(buffer, buffer + std::strlen(buffer));
-        bool taken = false;
-        for (int32_t k = 1; k < table->columnSlots && !taken; ++k)
-            taken = table->columns[k].name &&
-                crt::_wcsicmp(table->columns[k].name, candidate.c_str()) == 0;
-        if (!taken)
-            return rfRecordStrDup(ctx, candidate.c_str());
-    }
-}
-
 int16_t describeColumnNames(const TableCall& c)
 {
     RFTableRecord* table = c.table;
@@ -274,9 +259,9 @@ int16_t describeColumnNames(const TableCall& c)
         if (def.flags & RF_COL_DROPPED)
             continue;
         if (!def.name) {
-            // A column without a name gets one that no column has yet; the
-            // symbols learn it when they are built again.
-            def.name = freshColumnName(c.ctx, table);
+            // A column without a name gets one that no object or column
+            // has yet; the symbols learn it when they are built again.
+            def.name = rfObjectNameFor(c.ctx, nullptr);
             if (c.ctx->record->symbols) {
                 rfExprSymbolsFree(c.ctx->record->symbols);
                 c.ctx->record->symbols = nullptr;
@@ -546,6 +531,10 @@ int16_t modifyMethodType(const TableCall& c)
     RFTableRecord* table = c.table;
     int16_t type = rfParseMethodType(c.ctx);
     if (type < 0)
+        return 0;
+    // Only a host that allows it may change how rows are written back.
+    const auto* host = static_cast<const RFHostRecord*>(c.ctx->record->host);
+    if (!host || !(host->capabilities & RF_HOST_METHOD_TYPES))
         return 0;
     if (!table->updateMethods && !(table->updateMethods = zeroed<RFUpdateMethods>(mc)))
         return 0;

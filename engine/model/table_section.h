@@ -91,7 +91,11 @@ WCHAR* rfTableStatementText(MemContext* context, const RFTableRecord* table);
 WCHAR* rfSelectTextWithArgs(RFReportRecord* record, int convert);
 // Gives each column parameter the number of its column (0 when none).
 void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list);
-// The text of an argument list as the clause writes it.
+// The text of a stored-procedure argument list as the clause writes it
+// ("()" for an empty list), new in the record's memory context; null
+// without memory.
+WCHAR* rfProcUpdateArgsText(RFParseContext* ctx, const RFProcUpdateArgList* list);
+// The same text appended to the context's output text.
 void rfAppendProcUpdateArgs(RFParseContext* ctx, const RFProcUpdateArgList* list);
 
 // Frees the texts and cells of a column entry (not the entry).

@@ -4,6 +4,7 @@
 
 #include "engine/base/column_record.h"
 #include "engine/base/report_record.h"
+#include "engine/base/token_readers.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/model/code_table_text.h"
@@ -134,8 +135,11 @@ void writeMethod(RFParseContext* ctx, const WCHAR* prefix, const RFUpdateMethod*
 
 }  // namespace
 
-void rfAppendProcUpdateArgs(RFParseContext* ctx, const RFProcUpdateArgList* list)
+WCHAR* rfProcUpdateArgsText(RFParseContext* ctx, const RFProcUpdateArgList* list)
 {
+    // An empty list is "()", the form the argument parser reads back.
+    if (!list || list->count == 0)
+        return rfRecordStrDup(ctx, u"()");
     std::u16string text = u"( ";
     auto escaped = [ctx](const WCHAR* t) {
         WCHAR* e = RFObject::EscapeText(ctx, t);
@@ -173,7 +177,15 @@ void rfAppendProcUpdateArgs(RFParseContext* ctx, const RFProcUpdateArgList* list
     }
     text.resize(text.size() - 2);
     text += u" )";
-    rfContextAppend(ctx, text.c_str());
+    return rfRecordStrDup(ctx, text.c_str());
+}
+
+void rfAppendProcUpdateArgs(RFParseContext* ctx, const RFProcUpdateArgList* list)
+{
+    if (WCHAR* text = rfProcUpdateArgsText(ctx, list)) {
+        rfContextAppend(ctx, text);
+        memFree(ctx->record->context, text);
+    }
 }
 
 void RFTable::WriteArguments(RFParseContext* ctx, const RFTableRecord* table)

@@ -40,7 +40,44 @@ RFValueCell* compileAs(RFReportRecord* record, const WCHAR* text, int16_t kind, 
 
 void* sourceKey(void* data, void*) { return static_cast<RFValueCell*>(data)->source; }
 
+void forgetCell(void* data, RFValueCell* cell)
+{
+    auto* ctx = static_cast<RFParseContext*>(data);
+    if (ShHashTable* interned = ctx->internTable; interned && cell->source) {
+        for (void* e = shHashFind(interned, cell->source); e;
+             e = shHashFindNext(interned, cell->source)) {
+            if (e == cell) {
+                shHashRemoveCurrent(interned);
+                break;
+            }
+        }
+    }
+    // The list's position is left where it was: the retry may be walking it.
+    ShList* empty = ctx->emptyCells;
+    if (!empty || !(cell->marks & RF_CELL_MADE_EMPTY))
+        return;
+    ShListNode* node = empty->head;
+    for (uint32_t i = 0; node && i < empty->count; ++i, node = node->next) {
+        if (static_cast<EmptyCell*>(node->data)->cell != cell)
+            continue;
+        ShListNode* walking = shListGetPosition(empty);
+        shListSetPosition(empty, node);
+        void* entry = shListRemoveCurrent(empty);
+        if (walking != node)
+            shListSetPosition(empty, walking);
+        memFree(ctx->context, entry);
+        return;
+    }
+}
+
 }  // namespace
+
+RFCellWatch::RFCellWatch(RFParseContext* ctx)
+    : previous_(rfExprWatchFrees(RFExprFreeWatch{forgetCell, ctx}))
+{
+}
+
+RFCellWatch::~RFCellWatch() { rfExprWatchFrees(previous_); }
 
 void rfRegisterSymbolsBuilder(RFSymbolsBuilder builder) { g_symbolsBuilder = builder; }
 
@@ -189,17 +226,6 @@ void RFObject::FreeValue(RFParseContext* ctx, RFValueCell* cell)
 {
     if (!cell)
         return;
-    // A cell waiting to be compiled again leaves the retry list with its
-    // last owner, so that the retry never reaches freed memory.
-    if ((cell->marks & RF_CELL_MADE_EMPTY) && cell->shared == 0 && ctx->emptyCells) {
-        for (void* e = shListFirst(ctx->emptyCells); e; e = shListNext(ctx->emptyCells)) {
-            if (static_cast<EmptyCell*>(e)->cell == cell) {
-                shListRemoveCurrent(ctx->emptyCells);
-                memFree(ctx->context, e);
-                break;
-            }
-        }
-    }
     rfExprFree(ctx->record->context, cell);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/parse_context.h"
 #include "engine/base/value_cell.h"
+#include "engine/expr/expr_tree.h"
 
 struct RFReportRecord;
 
@@ -32,3 +33,16 @@ RFValueCell* rfNewEmptyCell(RFParseContext* ctx, int16_t kind, const WCHAR* text
 RFValueCell* rfInternValue(RFParseContext* ctx, RFValueCell* cell);
 // Compiles the listed empty cells again until a pass changes nothing.
 void rfRetryEmptyCells(RFParseContext* ctx);
+
+// While it lives, a cell freed anywhere leaves the context's intern table
+// and its list of empty cells, so that neither reaches freed memory.
+class RFCellWatch {
+public:
+    explicit RFCellWatch(RFParseContext* ctx);
+    ~RFCellWatch();
+    RFCellWatch(const RFCellWatch&) = delete;
+    RFCellWatch& operator=(const RFCellWatch&) = delete;
+
+private:
+    RFExprFreeWatch previous_;
+};

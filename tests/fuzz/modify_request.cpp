@@ -19,6 +19,9 @@ namespace {
 
 // Debug heap blocks with guard words (see report_source.cpp).
 const int g_debugHeap = setenv("VX_HEAP_DEBUG", "true", 0);
+// Freed blocks are filled, so that a read of a freed cell finds rubbish
+// rather than the values it held.
+const int g_freeFill = setenv("VX_HEAP_FREE_FILL", "238", 0);
 
 const char16_t* const kReport =
     u"release 11;\n"

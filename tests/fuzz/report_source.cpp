@@ -18,6 +18,9 @@ namespace {
 // sanitizer does not see into: debug blocks with guard words let the heap
 // catch a write past a block itself.  Set before the heap starts.
 const int g_debugHeap = setenv("VX_HEAP_DEBUG", "true", 0);
+// Freed blocks are filled, so that a read of a freed cell finds rubbish
+// rather than the values it held.
+const int g_freeFill = setenv("VX_HEAP_FREE_FILL", "238", 0);
 
 // The written-back source of `source`, or false when it does not compile.
 bool writeBack(const std::u16string& source, std::u16string& written)

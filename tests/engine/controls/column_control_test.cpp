@@ -113,12 +113,13 @@ TEST_F(ColumnControlTest, RecordDefaultsAndTheColumnDefinition)
         const char16_t* answer;
     } cases[] = {
         {u"s.tabsequence s.id s.type", u"0\n1\ncolumn"},
-        {u"c4.tabsequence", u"0"},                         // a computed column is no tab stop
-        {u"c2.coltype c4.coltype", u"char(20)\nchar(0)"},  // a computed column has no length
+        // A control of a computed column becomes a computed field.
+        {u"c4.type c5.type", u"compute\ncompute"},
+        {u"c2.coltype", u"char(20)"},
         {u"s.initial s.protect s.visible", u"null\n0\n1"},
         {u"s.edit.style s.edit.autoselect s.edit.focusrectangle", u"edit\nyes\nyes"},
         {u"s.format", u"[general]"},
-        {u"s.bitmapname c5.bitmapname", u"no\nyes"},  // a picture column shows its picture
+        {u"s.bitmapname", u"no"},
         {u"s.row_in_detail", u"!"},
         {u"s.crosstab.repeat", u"!"},
         {u"s.lineremove", u"!"},

@@ -167,9 +167,8 @@ TEST_F(TableTest, ModifyChangesWhatItAccepts)
         {u"reportflow.table.select=\"select \x01 from t\"", false, u"reportflow.table.select",
             u"select b from t where b = :X"},
         {u"reportflow.table.insert.method=\"p\"", false, u"reportflow.table.insert.method", u"!"},
-        {u"reportflow.table.insert.type=SP", true, u"reportflow.table.insert.type", u"SP"},
-        {u"reportflow.table.insert.method=\"p\"", true, u"reportflow.table.insert.method",
-            u"\"p\""},
+        // Without a host that allows it, the method's type cannot be chosen.
+        {u"reportflow.table.insert.type=SP", false, u"reportflow.table.insert.type", u"SQL"},
         {u"reportflow.table.crosstabdata(-1)=\"x\"", false, u"reportflow.table.crosstabdata(0)",
             u"?"},
         {u"reportflow.table.crosstabdata(5000)=\"x\"", false, u"reportflow.table.crosstabdata(0)",

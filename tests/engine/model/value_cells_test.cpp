@@ -21,6 +21,7 @@ TEST_F(ValueCellsTest, AFreedEmptyCellLeavesTheRetryList)
     RFParseContext ctx;
     RFLexer* lx = rfLexCreate(r->context, nullptr, u"\"nosuch + 1\" \"a\" \"nosuch + 2\"");
     rfContextInit(&ctx, RFContextKind::Compile, r->context, nullptr, lx, r);
+    RFCellWatch watch(&ctx);
     int failed = 0;
     RFValueCell* first = rfParseExpression(&ctx, &failed, RF_KIND_ANY);
     RFValueCell* compiled = rfParseExpression(&ctx, &failed, RF_KIND_ANY);
