@@ -4,9 +4,11 @@
 
 #include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
+#include "engine/api/row_view_service.h"
 #include "engine/api/window_interface.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
+#include "engine/data/data_sharing.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_memory.h"
@@ -62,6 +64,9 @@ void rfRegisterDefinitionClasses()
         rfRegisterInterfaceState();
         rfRegisterReportWindow();
         rfRegisterWindowInterface();
+        rfRegisterRowView();
+        // A report that goes ends the sharing of its rows first.
+        rfRegisterReportRelease(tblShareDataOff);
     });
 }
 

@@ -21,6 +21,7 @@
 #include "engine/files/report_file_loaders.h"
 #include "engine/files/report_file_memory.h"
 #include "engine/model/report_expressions.h"
+#include "engine/model/report_object.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -407,26 +408,14 @@ int32_t rfFindRow(HWND window, const WCHAR* expression, int32_t start, int32_t e
 int32_t rfRowIdOf(HWND window, int32_t row, int32_t buffer)
 {
     return onWindow(window, kSelf, [&](RFReportRecord* r) {
-        RFDataBuffer* rows = tblBufferByNumber(r->table, buffer);
-        if (!rows)
-            return RF_CTL_UNUSABLE;
-        RFRowRecord* record = rows->HasRow(row) ? rows->Row(row - 1) : nullptr;
-        return record && record->trailer ? record->trailer->rowId : RF_CTL_BAD_ROW;
+        return r->object ? r->object->RowIdOf(row, buffer) : RF_CTL_UNUSABLE;
     });
 }
 
 int32_t rfRowOfRowId(HWND window, int32_t rowId, int32_t buffer)
 {
     return onWindow(window, kSelf, [&](RFReportRecord* r) {
-        RFDataBuffer* rows = tblBufferByNumber(r->table, buffer);
-        if (!rows)
-            return RF_CTL_UNUSABLE;
-        for (int32_t n = 0; n < rows->Count(); ++n) {
-            RFRowRecord* record = rows->Row(n);
-            if (record && record->trailer && record->trailer->rowId == rowId)
-                return n + 1;
-        }
-        return 0;
+        return r->object ? r->object->RowOfRowId(rowId, buffer) : RF_CTL_UNUSABLE;
     });
 }
 

@@ -11,6 +11,9 @@
 #include "engine/base/token_readers.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_filter.h"
+#include "engine/data/row_sort.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/report_layout.h"
@@ -273,7 +276,15 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
     // pending while the report does not redraw) and lay the report out
     // again; other statements that change heights, bands or the style only
     // lay it out again.
-    if (ctx.aggregates || ctx.groups)
+    if (ctx.dataReload && target->object && target->table) {
+        // A new table section: the rows its data clause holds, sorted and
+        // filtered, then the aggregates and groups over them.
+        target->object->RestoreHeldRows();
+        tblResort(target, false);
+        if (tblHasFilter(target->table))
+            tblFilter(target, false, false);
+        rfAggrRefreshAndRelayout(record);
+    } else if (ctx.aggregates || ctx.groups)
         rfAggrRefreshAndRelayout(record);
     else if (ctx.relayout || ctx.labelStyle)
         rfRelayoutReport(record);
@@ -370,8 +381,12 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         if (record->table)
             tblClearItemHook(record->table);
         setup->report->RestoreHeldRows();
-        // The rows are in: the "for all" aggregates and the group breaks
-        // (with their aggregates and the group sort) follow them.
+        // The rows are in: sorted, filtered, then the "for all" aggregates
+        // and the group breaks (with their aggregates and the group sort)
+        // follow them.
+        tblResort(record, false);
+        if (tblHasFilter(record->table))
+            tblFilter(record, false, false);
         rfAggrRefreshAll(record);
         if (record->groups)
             rfGroupsRebuild(record);

@@ -315,4 +315,7 @@ struct RFReportRecord {
     // report's memory context; null until a column has a drop-down child.
     RFDropDownEntry* dropDowns;
     int16_t dropDownCount;
+    // Raised by every insert at a row, interactive delete, filter, sort and
+    // reset; caches of the rows compare it.
+    int32_t dataChanges;
 };

@@ -49,6 +49,8 @@ inline constexpr uint16_t RF_COL_KEY = 0x8000;
 inline constexpr uint32_t RF_TABLE_UPDATEKEYINPLACE = 0x40000000;
 inline constexpr uint32_t RF_TABLE_RETRIEVE_ASNEEDED = 0x08000000;
 inline constexpr uint32_t RF_TABLE_SINGLE_INSTANCE = 0x01000000;
+inline constexpr uint32_t RF_TABLE_ROWS_CHANGED =
+    0x00400000;  // since the last reset of the update status
 
 // Retrieve kinds.
 inline constexpr uint8_t RF_RETRIEVE_NONE = 1;

@@ -11,6 +11,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/item_access.h"
+#include "engine/data/row_append.h"
 #include "engine/data/row_buffer.h"
 #include "runtime/memory/mem_context.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr uint32_t kRowsChanged = 0x400000;
 constexpr int32_t kDeleteGrowth = 101;
-
-RFDotAppendRow g_appendRow = nullptr;
 
 // The buffer of the number, made when a delete or filter buffer is missing.
 RFDataBuffer* bufferFor(RFReportRecord* report, int32_t number)
@@ -59,8 +58,6 @@ void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
 
 }  // namespace
 
-void rfSetDotAppendRow(RFDotAppendRow append) { g_appendRow = append; }
-
 int32_t rfDotGrowForRow(RFReportRecord* report, int32_t row, int32_t buffer, int32_t columns)
 {
     RFTableRecord* table = report ? report->table : nullptr;
@@ -73,10 +70,8 @@ int32_t rfDotGrowForRow(RFReportRecord* report, int32_t row, int32_t buffer, int
     if (missing <= 0)
         return 0;
     if (buffer == RF_BUFFER_PRIMARY && columns != table->columnSlots - 1) {
-        if (!g_appendRow)
-            return RF_DOT_NEEDS_INITIAL_VALUES;
         for (int32_t i = 0; i < missing; ++i) {
-            if (g_appendRow(report, RF_BUFFER_PRIMARY) < 0)
+            if (tblAppendImportRow(report, RF_BUFFER_PRIMARY) < 0)
                 break;
         }
         return 0;

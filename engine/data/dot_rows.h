@@ -10,14 +10,8 @@ struct RFReportRecord;
 struct RFObjectRecord;
 struct RFRowRecord;
 
-// Results of rfDotGrowForRow besides 0 (done).
-inline constexpr int32_t RF_DOT_NEEDS_INITIAL_VALUES = -1;
+// The result of rfDotGrowForRow besides 0 (done).
 inline constexpr int32_t RF_DOT_BAD_BUFFER = -5;
-
-// The append of a row holding the columns' initial values to a buffer (its
-// index, or -1), which the row layer above installs.
-using RFDotAppendRow = int32_t (*)(RFReportRecord* report, int32_t buffer);
-void rfSetDotAppendRow(RFDotAppendRow append);
 
 // Before an assignment to row `row` (from 1) of buffer `buffer` (0 primary,
 // 1 delete, 2 filter) makes the rows missing up to it.  Delete buffer: it
@@ -25,9 +19,8 @@ void rfSetDotAppendRow(RFDotAppendRow append);
 // marked new and deleted.  Filter buffer: each new row is marked new and the
 // table's rows-changed mark is set.  Primary buffer: new empty rows marked
 // new when the assignment gives every column (`columns` equals the table's
-// column count), else rows with the columns' initial values through the
-// installed append (RF_DOT_NEEDS_INITIAL_VALUES, nothing changed, without
-// one).  A missing delete or filter buffer is made.
+// column count), else rows with the columns' initial values.  A missing
+// delete or filter buffer is made.
 int32_t rfDotGrowForRow(RFReportRecord* report, int32_t row, int32_t buffer, int32_t columns);
 
 // Frees one detached row of the report's table as below.

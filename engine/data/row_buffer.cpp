@@ -7,6 +7,9 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
+#include "engine/data/row_positions.h"
+#include "engine/data/row_set_lists.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -119,6 +122,14 @@ int32_t RFDataBuffer::Push(RFRowRecord* row)
     return index;
 }
 
+void RFDataBuffer::Truncate(int32_t count)
+{
+    if (count < 0 || count >= count_)
+        return;
+    std::memset(rows_ + count, 0, sizeof(RFRowRecord*) * static_cast<size_t>(count_ - count));
+    count_ = count;
+}
+
 void RFDataBuffer::RemoveAt(int32_t index)
 {
     if (index < 0 || index >= count_)
@@ -211,6 +222,7 @@ RFRowRecord* RFDataBuffer::NewRowRecord(int32_t index)
     RFRowRecord* row = rfRowBlockInit(block, words, slots);
     RFRowTrailer* trailer = row->trailer;
     RFLayoutEntry* entry = trailer->layouts[0];
+    entry->height = rfDetailHeightPixels(report);
     if (primary_ && index > 0 && index - 1 < capacity_ && rows_ && rows_[index - 1]) {
         int16_t slot = table_ ? table_->layoutSlot : 0;
         RFRowTrailer* previous = rows_[index - 1]->trailer;
@@ -243,6 +255,9 @@ void RFDataBuffer::SetItemAt(int32_t row, int32_t column, void* value)
         if (!NewRowRecord(count_))
             return;
         ++count_;
+        // The reports that share the rows place the new row too.
+        if (primary_ && table_ && table_->sharePeers && report_)
+            tblShareNewRow(report_, count_ - 1, RF_BUFFER_PRIMARY);
     }
     RFRowRecord* r = rows_[row];
     if (!r)
@@ -316,6 +331,10 @@ void RFDataBuffer::SetItem(int32_t row, int32_t column, void* value)
     else
         r->setItem(column, value);
     ++t->changes;
+    // The row's set counts the change too.
+    if (RFRowSetList* sets = report_ ? report_->rowSets : nullptr)
+        if (t->rowSet >= 0 && t->rowSet < sets->count)
+            ++sets->entries[t->rowSet].changes;
 }
 
 void RFDataBuffer::DropOriginal(int32_t row, int32_t column)
@@ -552,12 +571,18 @@ void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row)
     RFRowTrailer* t = row->trailer;
     RFReportRecord* report = table->report;
     // Layout entries made with the row live in its block; the entries of
-    // sharing reports were allocated on their own.
-    for (int16_t s = 1; t->layouts && s < t->slots; ++s) {
+    // sharing reports, and the table that grew for them with the entry of
+    // slot 0, were allocated on their own.
+    for (int16_t s = t->ownLayouts ? 1 : 0; t->layouts && s < t->slots; ++s) {
         if (RFLayoutEntry* entry = t->layouts[s]) {
             memFree(report->context, entry);
             t->layouts[s] = nullptr;
         }
+    }
+    if (t->layouts && !t->ownLayouts) {
+        memFree(report->context, t->layouts);
+        t->layouts = nullptr;
+        t->slots = 0;
     }
     if (t->originals) {
         for (int32_t c = 1; c < table->columnSlots; ++c) {

@@ -103,6 +103,9 @@ public:
     bool IsPrimary() const { return primary_ != 0; }
     bool HasRow(int32_t row1) const { return row1 >= 1 && row1 <= count_; }
     void LowerCount() { --count_; }
+    // Forgets the rows from `count` on (their slots become null); the array
+    // stays for the rows to come.
+    void Truncate(int32_t count);
     void ClearSlot(int32_t index) { rows_[index] = nullptr; }
     int16_t HookSelector() const { return hookSelector_; }
     void ClearHook() { hookSelector_ = 0; }

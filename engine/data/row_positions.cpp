@@ -36,11 +36,6 @@ int32_t heightOf(RFReportRecord* report, int32_t row)
     return e ? e->height : 0;
 }
 
-int32_t detailPixels(const RFReportRecord* report)
-{
-    return report->detail ? rfUnitsToPixelsY(rfReportUnitScale(report), report->detail->height) : 0;
-}
-
 // Rows whose heights are their own: an autosizing detail band, rows of
 // their own heights, or a tree (whose collapsed rows have none).
 bool varyingHeights(const RFReportRecord* report)
@@ -52,6 +47,13 @@ bool varyingHeights(const RFReportRecord* report)
 int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 }  // namespace
+
+int32_t rfDetailHeightPixels(const RFReportRecord* report)
+{
+    return report && report->detail
+        ? rfUnitsToPixelsY(rfReportUnitScale(report), report->detail->height)
+        : 0;
+}
 
 int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position)
 {
@@ -89,6 +91,20 @@ int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* pos
     if (position)
         *position = p;
     return report->groups || position ? p.answeredY : y;
+}
+
+int32_t rfGetPrevRowPosition(RFReportRecord* report, RFRowPosition* position)
+{
+    if (!position || position->firstInLine < 1)
+        return -1;
+    return rfGetRowPosition(report, position->firstInLine - 1, position);
+}
+
+int32_t rfGetNextRowPosition(RFReportRecord* report, RFRowPosition* position)
+{
+    if (!position || position->lastInLine + 1 >= countOf(report))
+        return -1;
+    return rfGetRowPosition(report, position->lastInLine + 1, position);
 }
 
 int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
@@ -152,7 +168,7 @@ void rfComputeVisibleRows(RFReportRecord* report)
     const int32_t scroll = report->vScrollPosition;
     const int32_t view = output->detailAreaHeight;
     const int32_t perLine = std::max(report->rowsPerDetail, 1);
-    const int32_t detail = detailPixels(report);
+    const int32_t detail = rfDetailHeightPixels(report);
     // Offsets and heights can each be near the int limit; sums of them are taken wide.
     const int64_t viewBottom = int64_t{scroll} + view;
     int32_t first = rfFindRowAtY(report, scroll);
@@ -192,7 +208,7 @@ int32_t rfGetRowRect(RFReportRecord* report, RECT* rect, int32_t row)
     if (lineRow < output->firstVisibleRow || lineRow > output->lastVisibleRow + 1)
         return 0;
     const RFLayoutEntry* e = entryOf(report, row);
-    int32_t height = detailPixels(report);
+    int32_t height = rfDetailHeightPixels(report);
     if (varyingHeights(report) && e) {
         height = e->height;
         if (p.lastInLine + 1 < count) {

@@ -25,9 +25,16 @@ struct RFRowPosition {
     int32_t answeredY;
 };
 
+// The detail band's height in pixels (0 without a detail band).
+int32_t rfDetailHeightPixels(const RFReportRecord* report);
+
 // The y at which the row's block starts (its group headers, or the band
 // repeated above a page top); -1 for an empty buffer or a row out of range.
 int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position);
+// The position of the row before the record's line, or after it (-1 when
+// there is none); the record then describes that row.
+int32_t rfGetPrevRowPosition(RFReportRecord* report, RFRowPosition* position);
+int32_t rfGetNextRowPosition(RFReportRecord* report, RFRowPosition* position);
 // The first row of the line of the last row whose y is not below `y` (its
 // first row of positive height when that comes later).
 int32_t rfFindRowAtY(RFReportRecord* report, int32_t y);

@@ -1,11 +1,13 @@
 #include "engine/data/row_set_lists.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "engine/base/report_record.h"
 #include "platform/com/stream.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/values/data_iter.h"
 
 namespace {
 
@@ -31,8 +33,13 @@ bool grow(RFReportRecord* report, RFRowSetList* list, int32_t count)
     return true;
 }
 
-bool write32(IStream* stream, int32_t value)
+bool write32(void* target, int32_t mode, int32_t value)
 {
+    if (mode == RF_ROWSETS_TO_BLOB) {
+        static_cast<shmi_DataBlob*>(target)->addLong(static_cast<uint32_t>(value));
+        return true;
+    }
+    auto* stream = static_cast<IStream*>(target);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
@@ -40,8 +47,11 @@ bool write32(IStream* stream, int32_t value)
     return SUCCEEDED(stream->Write(bytes, 4, &written)) && written == 4;
 }
 
-bool read32(IStream* stream, int32_t& value)
+bool read32(void* source, int32_t mode, int32_t& value)
 {
+    if (mode == RF_ROWSETS_FROM_BLOB)
+        return SUCCEEDED(static_cast<shmi_DataIter*>(source)->GetLong(&value));
+    auto* stream = static_cast<IStream*>(source);
     uint8_t bytes[4] = {};
     ULONG read = 0;
     if (FAILED(stream->Read(bytes, 4, &read)) || read != 4)
@@ -73,45 +83,59 @@ RFRowSetList* rfRowSetList(RFReportRecord* report)
     return report->rowSets;
 }
 
-int32_t saveRowSetLists(RFReportRecord* report, IStream* stream, int32_t mode)
+void rfRowSetListFree(RFReportRecord* report)
 {
-    if (mode != RF_ROWSETS_TO_STREAM || !stream)
+    if (!report || !report->rowSets)
+        return;
+    memFree(report->context, report->rowSets->entries);
+    memFree(report->context, report->rowSets);
+    report->rowSets = nullptr;
+}
+
+int32_t saveRowSetLists(RFReportRecord* report, void* target, int32_t mode)
+{
+    if ((mode != RF_ROWSETS_TO_STREAM && mode != RF_ROWSETS_TO_BLOB) || !target)
         return 0;
     RFRowSetList* list = rfRowSetList(report);
     if (!list)
         return 0;
     list->entries[0].saved = list->entries[0].changes;
-    if (!write32(stream, list->count))
+    if (!write32(target, mode, list->count))
         return 0;
     for (int32_t i = 0; i < list->count; ++i) {
         RFRowSetEntry& e = list->entries[i];
-        if (!write32(stream, e.id) || !write32(stream, e.changes) || !write32(stream, e.saved))
+        if (!write32(target, mode, e.id) || !write32(target, mode, e.changes) ||
+            !write32(target, mode, e.saved))
             return 0;
         e.saved = e.changes;
     }
     return 1;
 }
 
-int32_t loadRowSetLists(RFReportRecord* report, IStream* stream, int32_t** map, int32_t mode,
-    int32_t, int32_t keepOwnId)
+int32_t loadRowSetLists(
+    RFReportRecord* report, void* source, int32_t** map, int32_t mode, int32_t, int32_t keepOwnId)
 {
-    if (mode != RF_ROWSETS_FROM_STREAM || !stream || !report || !map)
+    if ((mode != RF_ROWSETS_FROM_STREAM && mode != RF_ROWSETS_FROM_BLOB) || !source || !report ||
+        !map)
         return -1;
     *map = nullptr;
     int32_t count = 0;
-    if (!read32(stream, count) || count < 0)
+    if (!read32(source, mode, count) || count < 0)
         return -1;
-    if (count > RF_ROWSETS_MOST)
-        return -2;
+    // The map has room for every set the list can hold; a longer list is
+    // refused before anything is merged.
+    const int32_t entries = std::min(count, RF_ROWSETS_MOST) + 1;
     *map = static_cast<int32_t*>(
-        memAlloc(report->context, sizeof(int32_t) * static_cast<size_t>(count + 1), nullptr));
+        memAlloc(report->context, sizeof(int32_t) * static_cast<size_t>(entries), nullptr));
     if (!*map)
         return -1;
-    std::memset(*map, 0, sizeof(int32_t) * static_cast<size_t>(count + 1));
+    std::memset(*map, 0, sizeof(int32_t) * static_cast<size_t>(entries));
+    if (count > RF_ROWSETS_MOST)
+        return -2;
     RFRowSetEntry read[RF_ROWSETS_MOST] = {};
     for (int32_t i = 0; i < count; ++i)
-        if (!read32(stream, read[i].id) || !read32(stream, read[i].changes) ||
-            !read32(stream, read[i].saved))
+        if (!read32(source, mode, read[i].id) || !read32(source, mode, read[i].changes) ||
+            !read32(source, mode, read[i].saved))
             return -1;
     const bool fresh = report->rowSets == nullptr;
     RFRowSetList* list = rfRowSetList(report);

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-struct IStream;
 struct RFReportRecord;
 
 struct RFRowSetEntry {
@@ -23,8 +22,11 @@ struct RFRowSetList {
     RFRowSetEntry* entries;
 };
 
-// Modes: written to and read from a stream.
+// Modes: written to and read from a typed data blob (shmi_DataBlob and its
+// shmi_DataIter, big-endian) or a stream (IStream, 4 bytes at a time).
+inline constexpr int32_t RF_ROWSETS_TO_BLOB = 4;
 inline constexpr int32_t RF_ROWSETS_TO_STREAM = 5;
+inline constexpr int32_t RF_ROWSETS_FROM_BLOB = 14;
 inline constexpr int32_t RF_ROWSETS_FROM_STREAM = 15;
 // The most row sets a list read may hold.
 inline constexpr int32_t RF_ROWSETS_MOST = 2;
@@ -32,17 +34,20 @@ inline constexpr int32_t RF_ROWSETS_MOST = 2;
 // The report's list, made on first use (count 1, entry 0 its own id);
 // null when memory runs out.
 RFRowSetList* rfRowSetList(RFReportRecord* report);
+// Frees the report's list (a reset of its rows forgets where they came
+// from).
+void rfRowSetListFree(RFReportRecord* report);
 
 // Writes the count, then id, change count and saved change count of every
 // entry (entry 0 first brought up to date); afterwards every entry counts
 // as saved.  Non-zero when written; 0 for another mode or a short write.
-int32_t saveRowSetLists(RFReportRecord* report, IStream* stream, int32_t mode);
+int32_t saveRowSetLists(RFReportRecord* report, void* target, int32_t mode);
 
 // Reads a list and merges it into the report's: 1, and in *map (report's
 // memory, count + 1 entries) the report's entry of each set read; -2 when
 // the list cannot be merged (more than two sets, unsaved changes in the
-// report's list, a set without a place); -1 when the stream falls short or
+// report's list, a set without a place); -1 when the source falls short or
 // the mode is another one.  With `keepOwnId` a new list's entry 0 takes the
 // first set read instead of the report's own id.
-int32_t loadRowSetLists(RFReportRecord* report, IStream* stream, int32_t** map, int32_t mode,
+int32_t loadRowSetLists(RFReportRecord* report, void* source, int32_t** map, int32_t mode,
     int32_t countRead, int32_t keepOwnId);

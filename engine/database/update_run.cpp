@@ -9,6 +9,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/update_status.h"
 #include "engine/database/connect.h"
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
@@ -420,34 +421,7 @@ void RFUpdate::ClearWrittenFlags()
     }
 }
 
-void RFUpdate::ResetUpdateStatus()
-{
-    // The deleted rows are gone from the database: their blocks go too.
-    if (RFDataBuffer* deleted = table_->deleteBuffer) {
-        for (int32_t i = deleted->Count() - 1; i >= 0; --i) {
-            for (int32_t c = 1; c < table_->columnSlots; ++c) {
-                deleted->DropOriginal(i, c);
-                deleted->FreeItem(i, c);
-            }
-            deleted->FreeOriginals(i);
-            tblFreeRowBlocks(table_, deleted->Row(i));
-            deleted->FreeRowBlock(i);
-            deleted->ClearSlot(i);
-            deleted->LowerCount();
-        }
-    }
-    for (RFDataBuffer* rows : {table_->primary, static_cast<RFDataBuffer*>(table_->filterBuffer)}) {
-        for (int32_t i = 0; rows && i < rows->Count(); ++i) {
-            uint16_t& status = statusOf(rows, i);
-            if (!(status & (RF_ROW_NEW | RF_ROW_MODIFIED | RF_ROW_KEY_CHANGED)))
-                continue;
-            status &= static_cast<uint16_t>(~(RF_ROW_NEW | RF_ROW_MODIFIED | RF_ROW_KEY_CHANGED));
-            for (int32_t c = 1; c < table_->columnSlots; ++c)
-                rows->DropOriginal(i, c);
-            rows->FreeOriginals(i);
-        }
-    }
-}
+void RFUpdate::ResetUpdateStatus() { tblResetUpdateStatus(report_); }
 
 int32_t RFUpdate::Run(bool keepStatus)
 {

@@ -12,12 +12,12 @@
 #include "engine/base/table_record.h"
 #include "engine/data/accept_text.h"
 #include "engine/data/item_access.h"
+#include "engine/data/row_append.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
 #include "engine/data/value_list.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/import/import_refresh.h"
-#include "engine/import/import_rows.h"
 #include "engine/model/report_object.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -141,7 +141,7 @@ int32_t RFImportData::Run()
             if (!table->primary || row >= table->primary->Count())
                 break;
         } else {
-            row = rfAppendImportRow(report_, RF_BUFFER_PRIMARY);
+            row = tblAppendImportRow(report_, RF_BUFFER_PRIMARY);
             if (row < 0)
                 break;
         }

@@ -3,11 +3,9 @@
 #include "engine/base/column_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/dot_rows.h"
 #include "engine/expr/lookup_display.h"
 #include "engine/import/drop_child_service.h"
 #include "engine/import/import_file.h"
-#include "engine/import/import_rows.h"
 #include "engine/model/report_object.h"
 
 namespace {
@@ -35,6 +33,5 @@ void rfRegisterImport()
 {
     rfRegisterService<RFDropChildService>(rfNewDropChildService);
     rfSetImportEntry(rfImportFile);
-    rfSetDotAppendRow(rfAppendImportRow);
     rfSetLookupDisplay(lookupDisplay);
 }

@@ -21,7 +21,7 @@ struct Registry {
     RFControlFactory controlFactory;
     RFRebindControls rebindControls;
     RFModifyEntry modifyEntry;
-    RFReportRelease releases[4];
+    RFReportRelease releases[8];
     const RFKeywordEntry* names[RF_NAMES_COUNT];
     int32_t nameCounts[RF_NAMES_COUNT];
 };

@@ -54,6 +54,34 @@ public:
     int32_t SaveRfrToMemory(uint8_t** bytes, int32_t* saved);
     // Frees a block of the report's memory context (the image above).
     void FreeMemory(void* block);
+
+    // Row operations (rows from 1, buffers 0 primary, 1 delete, 2 filter;
+    // see report_rows.cpp).  The control interface runs them under its
+    // guard, on the report that owns shared rows where they change rows.
+    int32_t InsertRow(int32_t before);
+    int32_t DeleteRow(int32_t row);
+    int32_t Reset();
+    int32_t RowCount() const;
+    int32_t FilteredCount() const;
+    int32_t SetFilter(const WCHAR* text);
+    int32_t SetSort(const WCHAR* text);
+    int32_t Sort();
+    int32_t Filter();
+    int32_t RowIdOf(int32_t row, int32_t buffer) const;
+    int32_t RowOfRowId(int32_t id, int32_t buffer) const;
+    int32_t ShareDataWith(RFReportRecord* other);
+    int32_t EndDataSharing();
+    int32_t ResetUpdateStatus();
+    int32_t RowsDiscard(int32_t first, int32_t last, int32_t buffer);
+    int32_t RowsCopyMove(int32_t first, int32_t last, int32_t buffer, RFReportRecord* target,
+        int32_t before, int32_t targetBuffer, int32_t mode);
+    int32_t FindRequiredItem(
+        int32_t buffer, int32_t* row, int32_t* column, WCHAR** name, int32_t updatableOnly);
+    // The change blob (change_blob.cpp): the rows of the three buffers with
+    // their status, ids and originals, and their application to a report
+    // with the same columns.
+    int32_t GetChanges(uint8_t** bytes, int32_t* rows);
+    int32_t SetChanges(const uint8_t* bytes, int32_t length);
     // Imports rows (null asks the user for a file): the import's answer,
     // -13 for a crosstab report, -14 when the import cannot be reached.
     int32_t ImportFile(const RFImportArgs* request);

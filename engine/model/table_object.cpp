@@ -7,6 +7,8 @@
 #include "engine/base/report_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_filter.h"
+#include "engine/data/row_sort.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/definition_classes.h"
@@ -79,12 +81,6 @@ void replaceText(MemContext* mc, WCHAR** slot, WCHAR* text)
     if (*slot)
         memFree(mc, *slot);
     *slot = text;
-}
-
-void freeCell(MemContext* mc, RFValueCell* cell)
-{
-    if (cell)
-        rfExprFree(mc, cell);
 }
 
 void buildTable(RFReportflow* report)
@@ -442,24 +438,12 @@ int16_t modifyStorage(const TableCall& c)
 int16_t modifyFilter(const TableCall& c)
 {
     MemContext* mc = c.ctx->record->context;
-    RFTableRecord* table = c.table;
     WCHAR* text = readString(c.ctx);
     if (!text)
         return 0;
     RFValueCell* cell = rfCompileText(c.ctx->record, text, RF_KIND_ANY);
     memFree(mc, text);
-    if (!cell)
-        return 0;
-    if (!table->filterBuffer)
-        table->filterBuffer = tblNewFilterBuffer(table, c.ctx->record);
-    if (!table->filterBuffer) {
-        freeCell(mc, cell);
-        return 0;
-    }
-    freeCell(mc, table->filterBuffer->expression);
-    table->filterBuffer->expression = cell;
-    table->filterBuffer->pending = 1;
-    return 1;
+    return cell && tblSetFilterCell(c.ctx->record, cell) == 0 ? 1 : 0;
 }
 
 void freeRefs(MemContext* mc, RFArgRefList* refs)
@@ -573,17 +557,13 @@ int16_t modifyText(const TableCall& c)
 
 int16_t modifySort(const TableCall& c)
 {
-    MemContext* mc = c.ctx->record->context;
+    RFReportRecord* record = c.ctx->record;
     WCHAR* text = readString(c.ctx);
     if (!text)
         return 0;
-    RFSortSpec* sort = rfParseSortSpec(c.ctx, text);
-    memFree(mc, text);
-    if (!sort)
-        return 0;
-    rfTableFreeSort(mc, c.table->sort);
-    c.table->sort = sort;
-    return 1;
+    const int32_t parsed = tblParseSortSpec(record, rfReportSymbols(record), text, &c.table->sort);
+    memFree(record->context, text);
+    return parsed == 1 ? 1 : 0;
 }
 
 int16_t modifyUpdateWhere(const TableCall& c)

@@ -237,6 +237,8 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     }
     if (wasQueryMode)
         services->toggleQueryMode(record, 0);
+    // The new section's rows are put in order after the request.
+    ctx->dataReload = 1;
     if (record->window)
         InvalidateRect(record->window, nullptr, TRUE);
     return 0;

@@ -18,6 +18,7 @@
 #include "engine/api/print_proxy.h"
 #include "engine/api/report_libraries.h"
 #include "engine/api/report_requests.h"
+#include "engine/api/row_functions.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
@@ -478,6 +479,68 @@ const Function kFunctions[] = {
                 static_cast<uint32_t>(a[1].number), nullptr));
         }},
     {"Retrieve", "", [](HWND w, const Args&) { return code(rfRetrieve(w)); }},
+    // Row operations (RowsCopyMove within the one report).
+    {"InsertRow", "i", [](HWND w, const Args& a) { return code(rfInsertRow(w, whole(a[0]))); }},
+    {"DeleteRow", "i", [](HWND w, const Args& a) { return code(rfDeleteRow(w, whole(a[0]))); }},
+    {"Reset", "", [](HWND w, const Args&) { return code(rfReset(w)); }},
+    {"ResetUpdate", "", [](HWND w, const Args&) { return code(rfResetUpdate(w)); }},
+    {"RowsDiscard", "iii",
+        [](HWND w, const Args& a) {
+            return code(rfRowsDiscard(w, whole(a[0]), whole(a[1]), whole(a[2])));
+        }},
+    {"RowsCopyMove", "iiiiii",
+        [](HWND w, const Args& a) {
+            return code(rfRowsCopyMove(w, whole(a[0]), whole(a[1]), whole(a[2]), w, whole(a[3]),
+                whole(a[4]), whole(a[5])));
+        }},
+    {"Sort", "", [](HWND w, const Args&) { return code(rfSort(w)); }},
+    {"SetSort", "s",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfSetSort(w, textOrNull(a[0], keep)));
+        }},
+    {"Filter", "", [](HWND w, const Args&) { return code(rfFilter(w)); }},
+    {"SetFilter", "s",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfSetFilter(w, textOrNull(a[0], keep)));
+        }},
+    {"ShareDataOff", "", [](HWND w, const Args&) { return code(rfShareDataOff(w)); }},
+    {"GetChanges", "",
+        [](HWND w, const Args&) {
+            uint8_t* bytes = nullptr;
+            int32_t rows = 0;
+            const int32_t result = rfGetChanges(w, &bytes, 0, &rows);
+            std::string hex;
+            static const char kDigits[] = "0123456789abcdef";
+            for (int32_t i = 0; bytes && i < result; ++i) {
+                hex += kDigits[bytes[i] >> 4];
+                hex += kDigits[bytes[i] & 15];
+            }
+            if (bytes)
+                rfFreeReportText(w, reinterpret_cast<WCHAR*>(bytes));
+            return Answer{std::to_string(result), {std::to_string(rows), hex}, result < 0};
+        }},
+    {"SetChanges", "s",
+        [](HWND w, const Args& a) {
+            std::vector<uint8_t> bytes;
+            const std::string& hex = a[0].text;
+            auto digit = [](char c) {
+                return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0';
+            };
+            for (size_t i = 0; i + 1 < hex.size(); i += 2)
+                bytes.push_back(static_cast<uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+            return code(rfSetChanges(w, bytes.data(), static_cast<int32_t>(bytes.size())));
+        }},
+    {"FindRequired", "iiii",
+        [](HWND w, const Args& a) {
+            int32_t row = whole(a[1]);
+            int32_t col = whole(a[2]);
+            WCHAR* name = nullptr;
+            const int32_t result = rfFindRequired(w, whole(a[0]), &row, &col, &name, whole(a[3]));
+            return Answer{std::to_string(result),
+                {std::to_string(row), std::to_string(col), utf8Of(name)}, result < 0};
+        }},
     // The data source.
     {"GetDbError", "",
         [](HWND w, const Args&) {
@@ -525,21 +588,7 @@ const Function kFunctions[] = {
 
 // Operations that wait for a subsystem not yet in the engine.
 const std::map<std::string, const char*> kWaiting = {
-    {"InsertRow", "the row operations"},
-    {"DeleteRow", "the row operations"},
-    {"Reset", "the row operations"},
-    {"ResetUpdate", "the row operations"},
-    {"RowsDiscard", "the row operations"},
-    {"RowsCopyMove", "the row operations"},
-    {"Sort", "the row operations"},
-    {"SetSort", "the row operations"},
-    {"Filter", "the row operations"},
-    {"SetFilter", "the row operations"},
-    {"ShareData", "the row operations"},
-    {"ShareDataOff", "the row operations"},
-    {"GetChanges", "the change blob"},
-    {"SetChanges", "the change blob"},
-    {"FindRequired", "the row operations"},
+    {"ShareData", "a second report"},
     {"AutoSizeColumn", "the report window"},
     {"ObjectPosition", "the report window"},
     {"BandAtPointer", "the report window"},

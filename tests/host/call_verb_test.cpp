@@ -56,6 +56,16 @@ TEST_F(CallVerb, RunsCallsInOrderAndPrintsTheirResults)
     EXPECT_EQ(out.str(), "3\n0\nO'Hara \"\t\n0\n0\t99.5\n0\t620.25\n2\n3\n0\n-6\n3\n");
 }
 
+TEST_F(CallVerb, RunsTheRowOperations)
+{
+    EXPECT_EQ(run({"SetSort('amount D')", "Sort()", "GetItemString(1, 2)",
+                  "SetFilter('amount > 50')", "Filter()", "RowCount()", "InsertRow(1)",
+                  "RowCount()", "DeleteRow(1)", "Reset()", "RowCount()"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "1\n1\nBob\n0\n1\n2\n1\n3\n1\n1\n0\n");
+}
+
 TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
 {
     EXPECT_EQ(run({"--events", "SetRowColumn(2, 3)", "SetItemFromText(2, 'amount', '12abc')",
@@ -92,8 +102,8 @@ TEST_F(CallVerb, RefusesUnknownAndMalformedCalls)
     };
     const Case cases[] = {
         {"Nothing()", "reportflow: unknown call Nothing\n"},
-        {"InsertRow(0)",
-            "reportflow: InsertRow is not available yet: it waits for the row operations\n"},
+        {"ShareData(0)",
+            "reportflow: ShareData is not available yet: it waits for a second report\n"},
         {"RowCount(1)", "reportflow: RowCount takes (): RowCount(1)\n"},
         {"SetItemNumber(1, 3, 'x')",
             "reportflow: SetItemNumber takes (icn): SetItemNumber(1, 3, 'x')\n"},

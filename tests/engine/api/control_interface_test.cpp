@@ -573,7 +573,7 @@ TEST_F(ControlInterface, RowsAreFoundSelectedAndCounted)
     const int32_t id = rfRowIdOf(window, 3, 0);
     EXPECT_GT(id, 0);
     EXPECT_EQ(rfRowOfRowId(window, id, 0), 3);
-    EXPECT_EQ(rfRowOfRowId(window, -1, 0), 0);
+    EXPECT_EQ(rfRowOfRowId(window, -1, 0), RF_CTL_BAD_ROW);
     const double v = 1;
     EXPECT_EQ(rfCtlModifiedCount(record), 0);
     EXPECT_EQ(rfSetItemNumber(window, 2, 3, &v), 0);

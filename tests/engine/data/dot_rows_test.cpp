@@ -49,11 +49,11 @@ TEST_F(DotRows, AnAssignmentBeyondTheEndMakesTheMissingRows)
     EXPECT_EQ(status(primary, 3), RF_ROW_NEW);
     EXPECT_EQ(primary->GetItem(3, 2), nullptr);
 
-    // Rows that need initial values are made only through the row layer's
-    // append (tests/engine/import); rows that exist need none.
-    rfSetDotAppendRow(nullptr);
-    EXPECT_EQ(rfDotGrowForRow(&report, 6, RF_BUFFER_PRIMARY, 2), RF_DOT_NEEDS_INITIAL_VALUES);
-    EXPECT_EQ(primary->Count(), 4);
+    // Rows assigned only some columns take the others' initial values;
+    // rows that exist need none.
+    EXPECT_EQ(rfDotGrowForRow(&report, 6, RF_BUFFER_PRIMARY, 2), 0);
+    EXPECT_EQ(primary->Count(), 6);
+    EXPECT_EQ(status(primary, 5), RF_ROW_NEW);
     EXPECT_EQ(rfDotGrowForRow(&report, 2, RF_BUFFER_PRIMARY, 2), 0);
     EXPECT_EQ(rfDotGrowForRow(&report, 1, 3, all), RF_DOT_BAD_BUFFER);
 }

@@ -94,9 +94,10 @@ TEST_F(RowImage, KeptRowsFilterAndColumnControlsReadBackInBothOrders)
     ASSERT_EQ(r->table->heldRowCount, 3);
     const std::vector<uint8_t> images[] = {
         image(r, StoredOrder::Little), image(r, StoredOrder::Big)};
+    // Made ready, the report filters its rows: only the first has n > 1.
     const std::u16string written = sourceWithRows(r);
     ASSERT_NE(written.find(u"data(\"one\", 1.5,2024-03-01 10:20:30:000001,2024-03-02,"
-                           u"11:12:13:000000, -12.50, 2.5, -7, 4000000000,null null"),
+                           u"11:12:13:000000, -12.50, 2.5, -7, 4000000000,)"),
         std::u16string::npos)
         << narrow(written);
     for (const std::vector<uint8_t>& bytes : images) {

@@ -101,7 +101,8 @@ TEST_F(TextImport, InitialValuesFillTheColumnsNotImported)
                 u"column=(type=char(10) name=d dbname=\"d\" initial=\"empty\"))\r\n");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(importText(r, u"x", RF_IMPORT_TAB), 1);
-    EXPECT_EQ(rows(r), Rows{"x|      |12.5|"});
+    // "spaces" in a char(6) column: one blank fewer than the limit.
+    EXPECT_EQ(rows(r), Rows{"x|     |12.5|"});
     EXPECT_TRUE(r->table->primary->Row(0)->trailer->status & RF_ROW_NEW);
 }
 

@@ -1,6 +1,4 @@
-// Appending rows with the columns' initial values.
-
-#include "engine/import/import_rows.h"
+#include "engine/data/row_append.h"
 
 #include <cstring>
 #include <string>
@@ -126,7 +124,7 @@ void* fromText(MemContext* memory, const RFColumnDef& column, const WCHAR* initi
 
 }  // namespace
 
-void* rfInitialValue(RFReportRecord* report, const RFColumnDef& column)
+void* tblInitialValue(RFReportRecord* report, const RFColumnDef& column)
 {
     if (report->stateA & RF_A_QUERYMODE)
         return nullptr;
@@ -137,7 +135,9 @@ void* rfInitialValue(RFReportRecord* report, const RFColumnDef& column)
         return nullptr;
     case Initial::Spaces:
         return isString
-            ? text(memory, std::u16string(column.length > 1 ? column.length - 1 : 0, u' '))
+            // One blank fewer than the length limit (the item length less
+            // its terminator).
+            ? text(memory, std::u16string(column.length > 2 ? column.length - 2 : 0, u' '))
             : nullptr;
     case Initial::Empty:
         return isString ? text(memory, u"") : nullptr;
@@ -154,24 +154,22 @@ void* rfInitialValue(RFReportRecord* report, const RFColumnDef& column)
     return nullptr;
 }
 
-int32_t rfAppendImportRow(RFReportRecord* report, int32_t buffer)
+int32_t tblAppendRowWithInitialValues(RFReportRecord* report, int32_t buffer)
 {
     RFTableRecord* table = report ? report->table : nullptr;
-    if (!table)
+    if (!table || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
         return -1;
     RFReportRecord* owner = rowOwner(report);
     if (buffer == RF_BUFFER_DELETE && !table->deleteBuffer)
         table->deleteBuffer = tblNewDeleteBuffer(table, owner);
     if (buffer == RF_BUFFER_FILTER && !table->filterBuffer)
         table->filterBuffer = tblNewFilterBuffer(table, owner);
-    if (buffer != RF_BUFFER_DELETE && buffer != RF_BUFFER_FILTER)
-        buffer = RF_BUFFER_PRIMARY;
     RFDataBuffer* b = tblBufferByNumber(table, buffer);
     if (!b)
         return -1;
     const int32_t index = b->Count();
-    // The first store makes the row record; a column that is not stored
-    // keeps no value.
+    // The first store makes the row record (placed below the previous row
+    // in the primary buffer); a column that is not stored keeps no value.
     b->SetItemAt(index, 1, nullptr);
     RFRowRecord* row = b->Row(index);
     if (!row)
@@ -180,9 +178,16 @@ int32_t rfAppendImportRow(RFReportRecord* report, int32_t buffer)
         const RFColumnDef& column = table->columns[n];
         if (column.compute || column.computeText)
             continue;
-        if (void* value = rfInitialValue(report, column))
+        if (void* value = tblInitialValue(report, column))
             b->SetItemAt(index, n, value);
     }
     row->trailer->status |= RF_ROW_NEW;
     return index;
+}
+
+int32_t tblAppendImportRow(RFReportRecord* report, int32_t buffer)
+{
+    if (buffer != RF_BUFFER_DELETE && buffer != RF_BUFFER_FILTER)
+        buffer = RF_BUFFER_PRIMARY;
+    return tblAppendRowWithInitialValues(report, buffer);
 }

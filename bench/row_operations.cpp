@@ -1,0 +1,413 @@
+// The row operations over 1,000,000 rows of six columns (region char(20),
+// amount number, decimal(2), long, date, datetime): the sort on the number
+// column and on the char column then the date column, against SQLite's
+// "SELECT rowid FROM t ... ORDER BY" over the same rows in memory (prepared
+// once, every row stepped) with std::sort over the same keys in a vector of
+// structs as the floor; the filter "amount > 500 and region = 'West'"
+// against SQLite's WHERE; the insert of the rows at the end against
+// appending them to a vector of structs; the sharing of the rows with a
+// second report; and the change blob of 100,000 modified rows written and
+// read against the typed data blob's own write and read of the same values.
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
+#include "engine/data/item_access.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_filter.h"
+#include "engine/data/row_insert.h"
+#include "engine/data/row_sort.h"
+#include "engine/model/report_object.h"
+#include "runtime/memory/mem_context.h"
+#include "runtime/values/data_iter.h"
+#include "runtime/values/date_time.h"
+#include "runtime/values/decimal.h"
+
+namespace {
+
+constexpr int32_t kRows = 1'000'000;
+constexpr int32_t kChangedRows = 100'000;
+
+const char16_t* const kTable =
+    u"release 11;\ntable(column=(type=char(20) name=region dbname=\"region\") "
+    u"column=(type=number name=amount dbname=\"amount\") "
+    u"column=(type=decimal(2) name=d dbname=\"d\") column=(type=long name=l dbname=\"l\") "
+    u"column=(type=date name=da dbname=\"da\") column=(type=datetime name=dt dbname=\"dt\"))\n";
+
+const char16_t* const kRegions[] = {u"West", u"East", u"North", u"South", u"Central"};
+
+// The values of one row, the same for every side of a comparison.
+struct Values {
+    const char16_t* region;
+    double amount;
+    int32_t l;
+    ShDateTime date;
+};
+
+std::vector<Values> values(int32_t rows)
+{
+    std::mt19937 random(42);
+    std::vector<Values> out(static_cast<size_t>(rows));
+    for (Values& v : out) {
+        v.region = kRegions[random() % 5];
+        v.amount = static_cast<double>(random() % 100000) / 100.0;
+        v.l = static_cast<int32_t>(random() % 1000);
+        dtSet(&v.date, 1990 + static_cast<int>(random() % 30), 1 + static_cast<int>(random() % 12),
+            1 + static_cast<int>(random() % 28), 255, 0, 0, 0);
+    }
+    return out;
+}
+
+template <typename T>
+T* block(MemContext* mc, const T& v)
+{
+    auto* p = static_cast<T*>(memAlloc(mc, sizeof(T), nullptr));
+    std::memcpy(static_cast<void*>(p), &v, sizeof(T));
+    return p;
+}
+
+// A window-less report holding the rows.
+RFReportRecord* report(const std::vector<Values>& rows)
+{
+    WCHAR error[256] = {};
+    RFReportRecord* r = rfCompile(kTable, error, nullptr, RF_COMPILE_TRUSTED);
+    if (!r)
+        return nullptr;
+    RFWindowlessSetup setup{r, nullptr};
+    rfPrepareWindowless(&setup);
+    MemContext* mc = r->context;
+    RFDataBuffer* primary = r->table->primary;
+    ShDecimal decimal{};
+    shAsciiToDecRnd(&decimal, u"1234.56", 2);
+    for (int32_t row = 0; row < static_cast<int32_t>(rows.size()); ++row) {
+        const Values& v = rows[static_cast<size_t>(row)];
+        const size_t bytes = (std::char_traits<char16_t>::length(v.region) + 1) * sizeof(WCHAR);
+        auto* s = static_cast<WCHAR*>(memAlloc(mc, bytes, nullptr));
+        std::memcpy(s, v.region, bytes);
+        primary->SetItemAt(row, 1, s);
+        primary->SetItemAt(row, 2, block(mc, v.amount));
+        primary->SetItemAt(row, 3, block(mc, decimal));
+        primary->SetItemAt(row, 4, block(mc, v.l));
+        primary->SetItemAt(row, 5, block(mc, v.date));
+        primary->SetItemAt(row, 6, block(mc, v.date));
+    }
+    return r;
+}
+
+// The same rows in SQLite, in memory.
+sqlite3* database(const std::vector<Values>& rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db,
+        "CREATE TABLE t(region TEXT, amount REAL, d TEXT, l INTEGER, da TEXT, dt TEXT);"
+        "BEGIN;",
+        nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, '1234.56', ?, ?, ?)", -1, &insert, nullptr);
+    for (const Values& v : rows) {
+        char date[16];
+        std::snprintf(
+            date, sizeof date, "%04d-%02d-%02d", v.date.year + 1900, v.date.month + 1, v.date.day);
+        const std::u16string region = v.region;
+        sqlite3_bind_text16(insert, 1, region.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, v.amount);
+        sqlite3_bind_int(insert, 3, v.l);
+        sqlite3_bind_text(insert, 4, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, date, -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void sqliteQuery(benchmark::State& state, const char* sql)
+{
+    const std::vector<Values> rows = values(kRows);
+    sqlite3* db = database(rows);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+    int64_t stepped = 0;
+    for (auto _ : state) {
+        sqlite3_reset(query);
+        while (sqlite3_step(query) == SQLITE_ROW)
+            ++stepped;
+    }
+    benchmark::DoNotOptimize(stepped);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void sortRows(benchmark::State& state, const char16_t* keys)
+{
+    const std::vector<Values> rows = values(kRows);
+    RFReportRecord* r = report(rows);
+    if (!r || r->object->SetSort(keys) != 1) {
+        state.SkipWithError("the report does not sort");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The rows in their first order again.
+        std::shuffle(r->table->primary->Rows(), r->table->primary->Rows() + kRows, std::mt19937(7));
+        state.ResumeTiming();
+        tblResort(r, false);
+    }
+    rfDestroyReport(r);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SortNumberColumn(benchmark::State& state) { sortRows(state, u"amount A"); }
+BENCHMARK(BM_SortNumberColumn)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteOrderByNumber(benchmark::State& state)
+{
+    sqliteQuery(state, "SELECT rowid FROM t ORDER BY amount");
+}
+BENCHMARK(BM_SqliteOrderByNumber)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_StdSortNumber(benchmark::State& state)
+{
+    const std::vector<Values> rows = values(kRows);
+    for (auto _ : state) {
+        std::vector<Values> copy = rows;
+        std::sort(copy.begin(), copy.end(),
+            [](const Values& a, const Values& b) { return a.amount < b.amount; });
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_StdSortNumber)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SortCharThenDate(benchmark::State& state) { sortRows(state, u"region A, da A"); }
+BENCHMARK(BM_SortCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteOrderByCharThenDate(benchmark::State& state)
+{
+    sqliteQuery(state, "SELECT rowid FROM t ORDER BY region, da");
+}
+BENCHMARK(BM_SqliteOrderByCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_StdSortCharThenDate(benchmark::State& state)
+{
+    const std::vector<Values> rows = values(kRows);
+    for (auto _ : state) {
+        std::vector<Values> copy = rows;
+        std::sort(copy.begin(), copy.end(), [](const Values& a, const Values& b) {
+            const int c = std::char_traits<char16_t>::compare(a.region, b.region, 8);
+            if (c != 0)
+                return c < 0;
+            return std::tie(a.date.year, a.date.month, a.date.day) <
+                std::tie(b.date.year, b.date.month, b.date.day);
+        });
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_StdSortCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Filter(benchmark::State& state)
+{
+    const std::vector<Values> rows = values(kRows);
+    RFReportRecord* r = report(rows);
+    if (!r || r->object->SetFilter(u"amount > 500 and region = 'West'") != 0) {
+        state.SkipWithError("the filter does not compile");
+        return;
+    }
+    int32_t filtered = 0;
+    for (auto _ : state) {
+        // Each pass brings the rows of the last one back first, as every
+        // filter does.
+        filtered = tblFilter(r, false, false);
+    }
+    state.counters["filtered"] = filtered;
+    rfDestroyReport(r);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Filter)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteWhere(benchmark::State& state)
+{
+    sqliteQuery(state, "SELECT rowid FROM t WHERE amount > 500 AND region = 'West'");
+}
+BENCHMARK(BM_SqliteWhere)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_InsertAtEnd(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        RFReportRecord* r = report({});
+        state.ResumeTiming();
+        for (int32_t row = 0; row < kRows; ++row)
+            tblInsertRow(r, 0, RF_BUFFER_PRIMARY, 1);
+        state.PauseTiming();
+        rfDestroyReport(r);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_InsertAtEnd)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+struct PlainRow {
+    char16_t region[21];
+    double amount;
+    ShDecimal d;
+    int32_t l;
+    ShDateTime date;
+    ShDateTime stamp;
+};
+
+void BM_AppendToVector(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<PlainRow> rows;
+        for (int32_t row = 0; row < kRows; ++row)
+            rows.push_back(PlainRow{});
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_AppendToVector)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ShareRows(benchmark::State& state)
+{
+    const std::vector<Values> rows = values(kRows);
+    RFReportRecord* r = report(rows);
+    RFReportRecord* other = report({});
+    for (auto _ : state) {
+        if (tblShareData(r, other) != 0) {
+            state.SkipWithError("the rows are not shared");
+            break;
+        }
+        state.PauseTiming();
+        tblShareDataOff(other);
+        state.ResumeTiming();
+    }
+    rfDestroyReport(other);
+    rfDestroyReport(r);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ShareRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeBlob(benchmark::State& state)
+{
+    const std::vector<Values> rows = values(kChangedRows);
+    RFReportRecord* r = report(rows);
+    RFReportRecord* copy = report({});
+    // Every row modified: its amount changed, the first value kept.
+    for (int32_t row = 1; row <= kChangedRows; ++row) {
+        const double amount = row;
+        tblSetItemDouble(r, 0, row, 2, &amount);
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        uint8_t* blob = nullptr;
+        int32_t written = 0;
+        const int32_t length = r->object->GetChanges(&blob, &written);
+        if (length <= 0 || copy->object->SetChanges(blob, length) != 0) {
+            state.SkipWithError("the change blob does not round-trip");
+            break;
+        }
+        bytes = length;
+        state.PauseTiming();
+        r->object->FreeMemory(blob);
+        copy->object->Reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    rfDestroyReport(copy);
+    rfDestroyReport(r);
+    state.SetItemsProcessed(state.iterations() * kChangedRows);
+}
+BENCHMARK(BM_ChangeBlob)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same values (status and ids, every column's value and original) through
+// the typed data blob alone.
+void BM_DataBlobOfTheSameValues(benchmark::State& state)
+{
+    const std::vector<Values> rows = values(kChangedRows);
+    ShDecimal decimal{};
+    shAsciiToDecRnd(&decimal, u"1234.56", 2);
+    MemContext* mc = memContextCreate(0);
+    for (auto _ : state) {
+        shmi_DataBlob* blob = shmi_DataBlob::create();
+        int32_t id = 0;
+        for (const Values& v : rows) {
+            blob->addShort(0x4000);
+            for (int i = 0; i < 4; ++i)
+                blob->addLong(static_cast<uint32_t>(++id));
+            blob->addByte(0);
+            blob->addString(v.region);
+            blob->addByte(4);
+            blob->addByte(0);
+            blob->addDouble(id);
+            blob->addByte(2);
+            blob->addDouble(v.amount);
+            blob->addByte(0);
+            blob->addDecimal(decimal);
+            blob->addByte(4);
+            blob->addByte(0);
+            blob->addLong(static_cast<uint32_t>(v.l));
+            blob->addByte(4);
+            for (int i = 0; i < 2; ++i) {
+                blob->addByte(0);
+                blob->addDateTime(v.date);
+                blob->addByte(4);
+            }
+        }
+        shmi_DataIter* iter = blob->GetDataIterator();
+        for (size_t n = 0; n < rows.size(); ++n) {
+            int16_t status = 0;
+            int32_t word = 0;
+            uint8_t tag = 0;
+            double number = 0;
+            ShDecimal dec{};
+            ShDateTime dt{};
+            WCHAR* text = nullptr;
+            iter->GetShort(&status);
+            for (int i = 0; i < 4; ++i)
+                iter->GetLong(&word);
+            iter->GetByte(&tag);
+            iter->GetString(mc, nullptr, &text);
+            memFree(mc, text);
+            iter->GetByte(&tag);
+            iter->GetByte(&tag);
+            iter->GetDouble(&number);
+            iter->GetByte(&tag);
+            iter->GetDouble(&number);
+            iter->GetByte(&tag);
+            iter->GetDecimal(&dec);
+            iter->GetByte(&tag);
+            iter->GetByte(&tag);
+            iter->GetLong(&word);
+            iter->GetByte(&tag);
+            for (int i = 0; i < 2; ++i) {
+                iter->GetByte(&tag);
+                iter->GetDateTime(&dt);
+                iter->GetByte(&tag);
+            }
+        }
+        iter->Release();
+        blob->Release();
+    }
+    memContextDestroy(mc);
+    state.SetItemsProcessed(state.iterations() * kChangedRows);
+}
+BENCHMARK(BM_DataBlobOfTheSameValues)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,141 @@
+#include "engine/api/row_view_service.h"
+
+#include "engine/api/host_notify.h"
+#include "engine/api/interface_state.h"
+#include "engine/base/column_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/accept_text.h"
+#include "engine/data/row_positions.h"
+#include "engine/data/row_view.h"
+#include "engine/layout/report_layout.h"
+#include "engine/model/report_object.h"
+#include "engine/sql/query_mode.h"
+#include "platform/window/paint.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+int32_t currentRow(RFReportRecord* report)
+{
+    const RFInterfaceState* state = rfInterfaceState(report);
+    return state ? state->currentRow : -1;
+}
+
+int32_t currentColumn(RFReportRecord* report)
+{
+    const RFInterfaceState* state = rfInterfaceState(report);
+    return state ? state->currentColumn : 0;
+}
+
+void setCurrent(RFReportRecord* report, int32_t row, int32_t column)
+{
+    if (RFInterfaceState* state = rfInterfaceState(report)) {
+        state->currentRow = row;
+        state->currentColumn = row < 0 ? 0 : column;
+    }
+}
+
+bool focusChanging(RFReportRecord* report, int32_t oldRow, int32_t newRow)
+{
+    RFInterfaceState* state = rfInterfaceState(report);
+    return !state || rfNotifyRowChanging(state, oldRow, newRow);
+}
+
+void focusChanged(RFReportRecord* report)
+{
+    if (RFInterfaceState* state = rfInterfaceState(report))
+        rfNotifyRowFocus(state);
+}
+
+// The edit field's text goes into the current item; without an edit field
+// there is nothing pending.
+int32_t acceptText(RFReportRecord* report)
+{
+    RFInterfaceState* state = rfInterfaceState(report);
+    RFReportflow* object = report->object;
+    if (!state || !object || !object->EditService() || state->currentRow < 0 ||
+        state->currentColumn == 0)
+        return 1;
+    WCHAR* text = object->EditGetText();
+    RFItemEditState edit{
+        state->currentColumn, state->currentRow, text ? text : u"", true, {nullptr, 0, true}};
+    const int32_t taken = rfAcceptText(report, edit, nullptr);
+    if (text)
+        memFree(report->context, text);
+    return taken;
+}
+
+// The column of a focus-list entry (the column controls in tab order).
+int32_t columnOfEntry(RFReportRecord* report, int32_t entry)
+{
+    const RFTableRecord* table = report->table;
+    if (!table || !table->tabOrder || entry < 0 || entry >= table->tabEntries)
+        return 0;
+    RFObjectRecord* control = table->tabOrder[entry + 1];
+    return control && control->type == RF_GOB_COLUMN ? rfColumnRecord(control)->id : 0;
+}
+
+void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t oldRow)
+{
+    RFInterfaceState* state = rfInterfaceState(report);
+    if (state) {
+        int32_t column = state->currentColumn;
+        if (row < 0 || entry < 0)
+            column = 0;
+        else if (column == 0)
+            column = columnOfEntry(report, entry);
+        state->currentRow = row;
+        state->currentColumn = column;
+    }
+    if (report->object)
+        report->object->EditPlace(row, entry, 0, 0, oldRow);
+}
+
+void shareConnection(RFReportRecord* report)
+{
+    if (report->object)
+        report->object->DropChildShareTransaction(nullptr);
+}
+
+void visibleRows(RFReportRecord* report)
+{
+    rfComputeVisibleRows(report);
+    if (report->object)
+        report->object->LayoutScrollBars(0);
+}
+
+void scrollToTop(RFReportRecord* report)
+{
+    report->vScrollPosition = 0;
+    rfComputeVisibleRows(report);
+}
+
+bool leaveQueryMode(RFReportRecord* report)
+{
+    return (report->stateA & RF_A_QUERYMODE) && rfToggleQueryMode(report, 0) == 1;
+}
+
+void enterQueryMode(RFReportRecord* report)
+{
+    if (!(report->stateA & RF_A_QUERYMODE))
+        rfToggleQueryMode(report, 0);
+}
+
+void redraw(RFReportRecord* report, int32_t)
+{
+    if (report->window) {
+        InvalidateRect(report->window, nullptr, TRUE);
+        UpdateWindow(report->window);
+    }
+}
+
+}  // namespace
+
+void rfRegisterRowView()
+{
+    rfSetRowView({currentRow, currentColumn, setCurrent, focusChanging, focusChanged, acceptText,
+        placeEdit, shareConnection, rfRelayoutReport, visibleRows, scrollToTop, leaveQueryMode,
+        enterQueryMode, redraw});
+}

@@ -1,0 +1,396 @@
+#include "engine/data/change_rows.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
+#include "engine/data/row_buffer.h"
+#include "runtime/memory/mem_context.h"
+#include "runtime/values/data_iter.h"
+
+namespace {
+
+// Tags of a value pair.
+constexpr uint8_t kCurrent = 0;
+constexpr uint8_t kCurrentNull = 1;
+constexpr uint8_t kOriginal = 2;
+constexpr uint8_t kOriginalNull = 3;
+constexpr uint8_t kNoOriginal = 4;
+// What a row written by the current update carries instead of values.
+constexpr uint8_t kMarker = 5;
+
+RFReportRecord* rowOwner(RFReportRecord* report)
+{
+    return report->table->sharePrimary ? report->table->sharePrimary : report;
+}
+
+bool isBlob(uint8_t type) { return type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL; }
+
+void writeValue(shmi_DataBlob* blob, uint8_t type, const void* value)
+{
+    switch (type) {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP:
+        blob->addString(static_cast<const WCHAR*>(value));
+        break;
+    case RF_TYPE_NUMBER:
+        blob->addDouble(*static_cast<const double*>(value));
+        break;
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME:
+        blob->addDateTime(*static_cast<const ShDateTime*>(value));
+        break;
+    case RF_TYPE_NONE:
+        blob->addBool(*static_cast<const uint8_t*>(value) != 0);
+        break;
+    case RF_TYPE_DECIMAL:
+        blob->addDecimal(*static_cast<const ShDecimal*>(value));
+        break;
+    case RF_TYPE_REAL:
+        blob->addFloat(*static_cast<const float*>(value));
+        break;
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG:
+        blob->addLong(*static_cast<const uint32_t*>(value));
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename T>
+void* block(MemContext* memory, const T& value)
+{
+    void* p = memAlloc(memory, sizeof(T), nullptr);
+    if (p)
+        std::memcpy(p, &value, sizeof(T));
+    return p;
+}
+
+// A value of the column's type in the memory, or false when the bytes fall
+// short.
+bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out)
+{
+    *out = nullptr;
+    switch (type) {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP: {
+        WCHAR* text = nullptr;
+        if (FAILED(iter->GetString(memory, nullptr, &text)))
+            return false;
+        *out = text;
+        return true;
+    }
+    case RF_TYPE_NUMBER: {
+        double v = 0;
+        if (FAILED(iter->GetDouble(&v)))
+            return false;
+        *out = block(memory, v);
+        return true;
+    }
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME: {
+        ShDateTime v{};
+        if (FAILED(iter->GetDateTime(&v)))
+            return false;
+        *out = block(memory, v);
+        return true;
+    }
+    case RF_TYPE_NONE: {
+        uint8_t v = 0;
+        if (FAILED(iter->GetByte(&v)))
+            return false;
+        *out = block(memory, v);
+        return true;
+    }
+    case RF_TYPE_DECIMAL: {
+        ShDecimal v{};
+        if (FAILED(iter->GetDecimal(&v)))
+            return false;
+        *out = block(memory, v);
+        return true;
+    }
+    case RF_TYPE_REAL: {
+        float v = 0;
+        if (FAILED(iter->GetFloat(&v)))
+            return false;
+        *out = block(memory, v);
+        return true;
+    }
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG: {
+        uint32_t v = 0;
+        if (FAILED(iter->GetULong(&v)))
+            return false;
+        *out = block(memory, v);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+struct ChangeItem {
+    void* current = nullptr;
+    uint8_t originalTag = kNoOriginal;
+    void* original = nullptr;
+};
+
+struct ChangeRecord {
+    uint16_t status = 0;
+    int32_t rowId = 0;
+    int32_t originId = 0;
+    int32_t changes = 0;
+    int32_t rowSet = 0;
+    bool marker = false;
+    std::vector<ChangeItem> items;  // by column, entry 0 unused
+};
+
+int64_t keyOf(int32_t rowId, int32_t rowSet)
+{
+    return static_cast<int64_t>(static_cast<uint32_t>(rowId)) |
+        static_cast<int64_t>(static_cast<uint32_t>(rowSet)) << 32;
+}
+
+void** originalsOf(RFReportRecord* owner, RFTableRecord* table, RFRowRecord* row)
+{
+    RFRowTrailer* t = row->trailer;
+    if (!t->originals) {
+        auto** words = static_cast<void**>(memAlloc(
+            owner->context, sizeof(void*) * static_cast<size_t>(table->columnSlots), nullptr));
+        if (!words)
+            return nullptr;
+        for (int32_t c = 0; c < table->columnSlots; ++c)
+            words[c] = RF_NO_ORIGINAL;
+        t->originals = words;
+    }
+    return t->originals;
+}
+
+}  // namespace
+
+struct RFChangeSection {
+    RFReportRecord* report;
+    int32_t buffer;
+    std::vector<ChangeRecord> records;
+};
+
+void RFChangeSectionFree::operator()(RFChangeSection* section) const
+{
+    MemContext* memory = rowOwner(section->report)->context;
+    for (ChangeRecord& record : section->records) {
+        for (ChangeItem& item : record.items) {
+            if (item.current)
+                memFree(memory, item.current);
+            if (item.original)
+                memFree(memory, item.original);
+        }
+    }
+    delete section;
+}
+
+int32_t rfChangeRowCount(RFReportRecord* report, int32_t buffer)
+{
+    RFDataBuffer* rows =
+        report && report->table ? tblBufferByNumber(report->table, buffer) : nullptr;
+    int32_t count = 0;
+    for (int32_t r = 0; rows && r < rows->Count(); ++r)
+        if (rows->Row(r)->trailer->status != 0)
+            ++count;
+    return count;
+}
+
+int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob* blob)
+{
+    RFTableRecord* table = report && report->table ? report->table : nullptr;
+    RFDataBuffer* rows = table ? tblBufferByNumber(table, buffer) : nullptr;
+    int32_t written = 0;
+    for (int32_t r = 0; rows && r < rows->Count(); ++r) {
+        RFRowRecord* row = rows->Row(r);
+        RFRowTrailer* t = row->trailer;
+        if (t->status == 0)
+            continue;
+        ++written;
+        if (t->originId == 0)
+            t->originId = t->rowId;
+        blob->addShort(t->status);
+        blob->addLong(static_cast<uint32_t>(t->rowId));
+        blob->addLong(static_cast<uint32_t>(t->originId));
+        blob->addLong(static_cast<uint32_t>(t->changes));
+        blob->addLong(static_cast<uint32_t>(t->rowSet));
+        if (t->status & RF_ROW_WRITTEN) {
+            blob->addByte(kMarker);
+            if (buffer != RF_BUFFER_DELETE)
+                t->status &= static_cast<uint16_t>(~RF_ROW_WRITTEN);
+            continue;
+        }
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            const uint8_t type = table->columns[c].type;
+            const void* current = row->item(c);
+            if (isBlob(type)) {
+                // The cells of blob columns live in the OLE layer; a row
+                // carries none of their data here.
+                blob->addByte(kCurrentNull);
+                blob->addLong(static_cast<uint32_t>(-1));
+                continue;
+            }
+            blob->addByte(current ? kCurrent : kCurrentNull);
+            if (current)
+                writeValue(blob, type, current);
+            void* original = t->originals ? t->originals[c] : RF_NO_ORIGINAL;
+            if (original == RF_NO_ORIGINAL) {
+                blob->addByte(kNoOriginal);
+            } else {
+                blob->addByte(original ? kOriginal : kOriginalNull);
+                if (original)
+                    writeValue(blob, type, original);
+            }
+        }
+    }
+    return written;
+}
+
+RFChangeSectionPtr rfReadChangeRows(
+    RFReportRecord* report, int32_t buffer, int32_t count, shmi_DataIter* iter)
+{
+    RFTableRecord* table = report && report->table ? report->table : nullptr;
+    if (!table || count < 0 || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
+        return nullptr;
+    RFChangeSectionPtr section(new RFChangeSection{report, buffer, {}});
+    MemContext* memory = rowOwner(report)->context;
+    // A record takes at least 18 bytes: a count larger than the bytes left
+    // can hold is refused before anything is made for it.
+    if (static_cast<uint32_t>(count) > (iter->GetSize() - iter->GetCurrentPosition()) / 18)
+        return nullptr;
+    section->records.reserve(static_cast<size_t>(count));
+    for (int32_t n = 0; n < count; ++n) {
+        ChangeRecord& record = section->records.emplace_back();
+        int16_t status = 0;
+        if (FAILED(iter->GetShort(&status)) || FAILED(iter->GetLong(&record.rowId)) ||
+            FAILED(iter->GetLong(&record.originId)) || FAILED(iter->GetLong(&record.changes)) ||
+            FAILED(iter->GetLong(&record.rowSet)))
+            return nullptr;
+        record.status = static_cast<uint16_t>(status);
+        if (record.status & RF_ROW_WRITTEN) {
+            uint8_t marker = 0;
+            if (FAILED(iter->GetByte(&marker)) || marker != kMarker)
+                return nullptr;
+            record.marker = true;
+            continue;
+        }
+        record.items.resize(static_cast<size_t>(table->columnSlots));
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            const uint8_t type = table->columns[c].type;
+            ChangeItem& item = record.items[static_cast<size_t>(c)];
+            uint8_t tag = 0;
+            if (FAILED(iter->GetByte(&tag)))
+                return nullptr;
+            if (isBlob(type)) {
+                // The blob's data (count n, then n + 1 bytes) is passed over.
+                int32_t length = 0;
+                if (tag > kCurrentNull || FAILED(iter->GetLong(&length)))
+                    return nullptr;
+                if (tag == kCurrent &&
+                    (length < 0 || FAILED(iter->Advance(length)) || FAILED(iter->Advance(1))))
+                    return nullptr;
+                continue;
+            }
+            if (tag == kCurrent) {
+                if (!readValue(iter, type, memory, &item.current))
+                    return nullptr;
+            } else if (tag != kCurrentNull) {
+                return nullptr;
+            }
+            if (FAILED(iter->GetByte(&item.originalTag)))
+                return nullptr;
+            if (item.originalTag == kOriginal) {
+                if (!readValue(iter, type, memory, &item.original))
+                    return nullptr;
+            } else if (item.originalTag != kOriginalNull && item.originalTag != kNoOriginal) {
+                return nullptr;
+            }
+        }
+    }
+    return section;
+}
+
+bool rfChangeSectionHasMarkers(const RFChangeSection* section)
+{
+    for (const ChangeRecord& record : section->records)
+        if (record.marker)
+            return true;
+    return false;
+}
+
+void rfApplyChangeRows(RFReportRecord* report, RFChangeSection* section, const int32_t* map,
+    int32_t mapCount, bool appendAll)
+{
+    RFTableRecord* table = report->table;
+    RFReportRecord* owner = rowOwner(report);
+    if (section->buffer == RF_BUFFER_DELETE && !table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, owner);
+    if (section->buffer == RF_BUFFER_FILTER && !table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, owner);
+    RFDataBuffer* rows = tblBufferByNumber(table, section->buffer);
+    if (!rows)
+        return;
+    // The rows there are, by row id and row set.
+    std::unordered_map<int64_t, int32_t> existing;
+    if (!appendAll) {
+        for (int32_t r = 0; r < rows->Count(); ++r) {
+            const RFRowTrailer* t = rows->Row(r)->trailer;
+            existing.emplace(keyOf(t->rowId, t->rowSet), r);
+        }
+    }
+    if (!rows->Rows())
+        rows->Allocate();
+    const int32_t adding = static_cast<int32_t>(section->records.size());
+    if (rows->Count() + adding >= rows->Capacity())
+        rows->Grow(adding + 1);
+    for (ChangeRecord& record : section->records) {
+        if (record.marker)
+            continue;
+        const int32_t rowSet =
+            record.rowSet >= 0 && record.rowSet < mapCount ? map[record.rowSet] : 0;
+        auto found = existing.find(keyOf(record.rowId, rowSet));
+        RFRowRecord* row = found != existing.end() ? rows->Row(found->second) : nullptr;
+        if (!row) {
+            row = rows->NewRowRecord(rows->Count());
+            if (!row)
+                return;
+            const int32_t index = rows->Push(row);
+            if (section->buffer == RF_BUFFER_PRIMARY && table->sharePeers)
+                tblShareNewRow(report, index, RF_BUFFER_PRIMARY);
+        }
+        RFRowTrailer* t = row->trailer;
+        t->status = record.status;
+        t->rowId = record.rowId;
+        t->originId = record.originId;
+        t->changes = record.changes;
+        t->rowSet = rowSet;
+        if (record.rowId > table->rowCounter)
+            table->rowCounter = record.rowId;
+        for (int32_t c = 1; c < table->columnSlots && !record.items.empty(); ++c) {
+            ChangeItem& item = record.items[static_cast<size_t>(c)];
+            if (isBlob(table->columns[c].type))
+                continue;
+            if (void* old = row->item(c))
+                tblFreeItemValue(table, old);
+            row->setItem(c, item.current);
+            item.current = nullptr;
+            if (item.originalTag == kNoOriginal && !t->originals)
+                continue;
+            void** originals = originalsOf(owner, table, row);
+            if (!originals)
+                continue;
+            if (originals[c] != RF_NO_ORIGINAL && originals[c])
+                tblFreeItemValue(table, originals[c]);
+            originals[c] = item.originalTag == kNoOriginal ? RF_NO_ORIGINAL : item.original;
+            item.original = nullptr;
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Change rows: the rows of one buffer with their status, row id, row id of
+// origin, change count and row set, and each column's current and original
+// value, written into a typed data blob and read back.  Reading comes in
+// two steps: every record of a section is read and checked first, so that
+// bytes that end early or hold a wrong value change nothing; then the
+// records are applied to the report's rows.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class shmi_DataBlob;
+class shmi_DataIter;
+struct RFReportRecord;
+
+// The rows of a buffer that a change blob carries (status not 0).
+int32_t rfChangeRowCount(RFReportRecord* report, int32_t buffer);
+// Writes those rows of buffer 0, 1 or 2; answers how many were written.  A
+// row written by the current update goes as a marker only, and the primary
+// and filter buffers lose its mark.
+int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob* blob);
+
+// The records of one section as read, not yet applied.
+struct RFChangeSection;
+struct RFChangeSectionFree {
+    void operator()(RFChangeSection* section) const;
+};
+using RFChangeSectionPtr = std::unique_ptr<RFChangeSection, RFChangeSectionFree>;
+
+// Reads `count` records for buffer 0, 1 or 2 of the report's columns; null
+// when a read falls short or a tag is none the format has (the iterator is
+// then somewhere inside the section).
+RFChangeSectionPtr rfReadChangeRows(
+    RFReportRecord* report, int32_t buffer, int32_t count, shmi_DataIter* iter);
+// Whether a section holds rows written by the current update.
+bool rfChangeSectionHasMarkers(const RFChangeSection* section);
+// Applies a section: each record finds the row of its buffer with its row
+// id in its row set or, when none stands for it or `appendAll` is set,
+// becomes a new row at the end of its buffer; row sets are translated
+// through `map` (`mapCount` entries).  The values pass to the rows.
+void rfApplyChangeRows(RFReportRecord* report, RFChangeSection* section, const int32_t* map,
+    int32_t mapCount, bool appendAll);

@@ -1,0 +1,325 @@
+#include "engine/data/data_sharing.h"
+
+#include <cstring>
+
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/group_breaks.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/data/row_reset.h"
+#include "engine/data/row_view.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "runtime/containers/sh_list.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+ShList* peersOf(const RFTableRecord* table) { return static_cast<ShList*>(table->sharePeers); }
+
+bool sameType(uint8_t a, uint8_t b)
+{
+    auto dateLike = [](uint8_t t) { return t == RF_TYPE_DATETIME || t == RF_TYPE_DATE; };
+    return a == b || (dateLike(a) && dateLike(b));
+}
+
+RFLayoutEntry* newEntry(RFReportRecord* owner)
+{
+    auto* entry =
+        static_cast<RFLayoutEntry*>(memAlloc(owner->context, sizeof(RFLayoutEntry), nullptr));
+    if (entry)
+        std::memset(entry, 0, sizeof *entry);
+    return entry;
+}
+
+// Gives a row one more layout slot.  The first time, its layout table and
+// the entry of slot 0 move out of the row's block, so that the block keeps
+// only the item words and the trailer.  False when memory runs out.
+bool addSlot(RFReportRecord* owner, RFRowRecord* row)
+{
+    RFRowTrailer* t = row->trailer;
+    const size_t bytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots + 1);
+    auto** layouts = static_cast<RFLayoutEntry**>(memAlloc(owner->context, bytes, nullptr));
+    RFLayoutEntry* entry = layouts ? newEntry(owner) : nullptr;
+    RFLayoutEntry* own = entry && t->ownLayouts ? newEntry(owner) : nullptr;
+    if (!entry || (t->ownLayouts && !own)) {
+        for (void* p : {static_cast<void*>(layouts), static_cast<void*>(entry)})
+            if (p)
+                memFree(owner->context, p);
+        return false;
+    }
+    std::memcpy(layouts, t->layouts, sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots));
+    layouts[t->slots] = entry;
+    if (own) {
+        *own = *t->layouts[0];
+        layouts[0] = own;
+    } else {
+        memFree(owner->context, t->layouts);
+    }
+    t->layouts = layouts;
+    t->ownLayouts = 0;
+    ++t->slots;
+    return true;
+}
+
+// Takes slot `slot` out of a row's layout table; the slots after it move
+// down.
+void removeSlot(RFReportRecord* owner, RFRowRecord* row, int16_t slot, bool freeEntry)
+{
+    RFRowTrailer* t = row->trailer;
+    if (!t->layouts || slot < 1 || slot >= t->slots)
+        return;
+    RFLayoutEntry* entry = t->layouts[slot];
+    if (entry) {
+        rfGroupBreakRecordFree(owner->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        if (freeEntry)
+            memFree(owner->context, entry);
+    }
+    for (int16_t s = slot; s + 1 < t->slots; ++s)
+        t->layouts[s] = t->layouts[s + 1];
+    t->layouts[t->slots - 1] = nullptr;
+    --t->slots;
+}
+
+// Places a row in a secondary's slot: below the previous row of the
+// primary buffer, at 0 in the other buffers.
+void place(RFReportRecord* secondary, RFDataBuffer* buffer, int32_t index)
+{
+    const int16_t slot = secondary->table->layoutSlot;
+    RFRowRecord* row = buffer->Row(index);
+    if (!row || slot >= row->trailer->slots || !row->trailer->layouts[slot])
+        return;
+    RFLayoutEntry* entry = row->trailer->layouts[slot];
+    entry->height = rfDetailHeightPixels(secondary);
+    entry->y = 0;
+    RFRowRecord* previous = buffer->IsPrimary() ? buffer->Row(index - 1) : nullptr;
+    if (previous && slot < previous->trailer->slots && previous->trailer->layouts[slot]) {
+        const RFLayoutEntry* p = previous->trailer->layouts[slot];
+        entry->y = p->y + p->height;
+    }
+}
+
+void forEachRow(RFTableRecord* table, void (*visit)(RFDataBuffer*, int32_t, void*), void* arg)
+{
+    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->primary),
+             static_cast<RFDataBuffer*>(table->deleteBuffer),
+             static_cast<RFDataBuffer*>(table->filterBuffer)}) {
+        for (int32_t r = 0; b && r < b->Count(); ++r)
+            visit(b, r, arg);
+    }
+}
+
+// The secondary's buffers show the primary's arrays; its own filter keeps
+// its expression.
+void copyStates(RFReportRecord* secondary, RFTableRecord* from)
+{
+    RFTableRecord* table = secondary->table;
+    if (!table->primary)
+        table->primary = tblNewPrimaryBuffer(table, secondary);
+    if (!table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, secondary);
+    if (!table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, secondary);
+    RFDataBuffer* mine[] = {table->primary, table->deleteBuffer, table->filterBuffer};
+    RFDataBuffer* theirs[] = {from->primary, from->deleteBuffer, from->filterBuffer};
+    for (int i = 0; i < 3; ++i) {
+        if (!mine[i])
+            continue;
+        if (theirs[i])
+            mine[i]->RFDataBuffer::CopyState(theirs[i]);
+        else
+            mine[i]->Detach();
+    }
+}
+
+void takeSharedBuffers(RFReportRecord* secondary, RFTableRecord* from, bool focus, bool keepEdit)
+{
+    const RFRowViewCalls& view = rfRowView();
+    copyStates(secondary, from);
+    view.setCurrent(secondary, -1, 0);
+    rfAggrRecalcAll(secondary);
+    if (secondary->groups)
+        rfGroupsRebuild(secondary);
+    view.layout(secondary);
+    view.visibleRows(secondary);
+    if (!keepEdit && (!focus || from->primary->Count() > 0))
+        view.placeEdit(secondary, 0, 0, -1);
+    view.scrollToTop(secondary);
+    view.redraw(secondary, -1);
+}
+
+}  // namespace
+
+bool tblColumnsMatch(const RFTableRecord* a, const RFTableRecord* b)
+{
+    if (!a || !b || a->columnSlots != b->columnSlots)
+        return false;
+    for (int32_t c = 1; c < a->columnSlots; ++c)
+        if (!sameType(a->columns[c].type, b->columns[c].type))
+            return false;
+    return true;
+}
+
+std::vector<RFReportRecord*> tblShareList(RFReportRecord* primary)
+{
+    std::vector<RFReportRecord*> list;
+    ShList* peers = primary && primary->table ? peersOf(primary->table) : nullptr;
+    if (!peers)
+        return list;
+    ShListNode* position = shListGetPosition(peers);
+    for (void* p = shListFirst(peers); p; p = shListNext(peers))
+        list.push_back(static_cast<RFReportRecord*>(p));
+    shListSetPosition(peers, position);
+    return list;
+}
+
+int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
+{
+    RFTableRecord* table = primary ? primary->table : nullptr;
+    RFTableRecord* other = secondary ? secondary->table : nullptr;
+    if (!table || !other || primary == secondary || !tblColumnsMatch(table, other))
+        return -5;
+    if (other->sharePrimary == primary)
+        return 0;
+    if (other->sharePrimary || other->sharePeers)
+        tblShareDataOff(secondary);
+    if (tblBufferRowCount(secondary, RF_BUFFER_PRIMARY) ||
+        tblBufferRowCount(secondary, RF_BUFFER_DELETE) ||
+        tblBufferRowCount(secondary, RF_BUFFER_FILTER))
+        tblReset(secondary);
+    // The secondary's own (empty) arrays go before it shows the primary's.
+    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(other->primary),
+             static_cast<RFDataBuffer*>(other->deleteBuffer),
+             static_cast<RFDataBuffer*>(other->filterBuffer)})
+        if (b)
+            b->Release();
+    ShList* peers = peersOf(table);
+    if (!peers) {
+        peers = shListCreate(primary->context, nullptr);
+        if (!peers)
+            return -5;
+        table->sharePeers = peers;
+    }
+    if (!shListAppend(peers, secondary))
+        return -5;
+    if (table->layoutSlots < 1)
+        table->layoutSlots = 1;
+    other->hookSelector = table->hookSelector;
+    other->sharePrimary = primary;
+    other->layoutSlot = table->layoutSlots++;
+    struct Arg {
+        RFReportRecord* owner;
+        RFReportRecord* secondary;
+    } arg{primary, secondary};
+    forEachRow(
+        table,
+        [](RFDataBuffer* b, int32_t r, void* p) {
+            auto* a = static_cast<Arg*>(p);
+            if (addSlot(a->owner, b->Row(r)))
+                place(a->secondary, b, r);
+        },
+        &arg);
+    takeSharedBuffers(secondary, table, true, false);
+    rfRowView().shareConnection(secondary);
+    return 0;
+}
+
+void tblUnshare(RFReportRecord* primary, RFReportRecord* other, bool freeEntries)
+{
+    RFTableRecord* table = primary ? primary->table : nullptr;
+    ShList* peers = table ? peersOf(table) : nullptr;
+    if (!peers)
+        return;
+    if (other == primary) {
+        while (void* first = shListFirst(peers)) {
+            tblUnshare(primary, static_cast<RFReportRecord*>(first), freeEntries);
+            if (!table->sharePeers)
+                break;
+            peers = peersOf(table);
+        }
+        return;
+    }
+    bool found = false;
+    for (void* p = shListFirst(peers); p && !found; p = found ? p : shListNext(peers))
+        found = p == other;
+    if (!found)
+        return;
+    shListRemoveCurrent(peers);
+    RFTableRecord* mine = other->table;
+    for (RFDataBuffer* b :
+        {static_cast<RFDataBuffer*>(mine->primary), static_cast<RFDataBuffer*>(mine->deleteBuffer),
+            static_cast<RFDataBuffer*>(mine->filterBuffer)})
+        if (b)
+            b->Detach();
+    struct Arg {
+        RFReportRecord* owner;
+        int16_t slot;
+        bool freeEntry;
+    } arg{primary, mine->layoutSlot, freeEntries};
+    forEachRow(
+        table,
+        [](RFDataBuffer* b, int32_t r, void* p) {
+            auto* a = static_cast<Arg*>(p);
+            removeSlot(a->owner, b->Row(r), a->slot, a->freeEntry);
+        },
+        &arg);
+    mine->layoutSlot = 0;
+    mine->sharePrimary = nullptr;
+    int16_t slot = 1;
+    for (void* p = shListFirst(peers); p; p = shListNext(peers))
+        static_cast<RFReportRecord*>(p)->table->layoutSlot = slot++;
+    table->layoutSlots = slot;
+    if (shListCount(peers) == 0) {
+        shListFree(peers);
+        table->sharePeers = nullptr;
+    }
+    const RFRowViewCalls& view = rfRowView();
+    view.setCurrent(other, -1, 0);
+    rfAggrRecalcAll(other);
+    view.visibleRows(other);
+    view.redraw(other, -1);
+}
+
+void tblShareDataOff(RFReportRecord* report)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!table)
+        return;
+    if (table->sharePeers)
+        tblUnshare(report, report, true);
+    else if (table->sharePrimary)
+        tblUnshare(table->sharePrimary, report, true);
+}
+
+void tblShareNewRow(RFReportRecord* primary, int32_t index, int32_t buffer)
+{
+    RFTableRecord* table = primary->table;
+    RFDataBuffer* b = tblBufferByNumber(table, buffer);
+    if (!b || !peersOf(table))
+        return;
+    RFRowRecord* row = b->Row(index);
+    for (RFReportRecord* secondary : tblShareList(primary)) {
+        copyStates(secondary, table);
+        const int16_t slot = secondary->table->layoutSlot;
+        if (!row || slot >= row->trailer->slots)
+            continue;
+        if (!row->trailer->layouts[slot])
+            row->trailer->layouts[slot] = newEntry(primary);
+        place(secondary, b, index);
+    }
+}
+
+void tblShareBuffers(RFReportRecord* primary)
+{
+    for (RFReportRecord* secondary : tblShareList(primary))
+        copyStates(secondary, primary->table);
+}
+
+void tblNotifySharers(RFReportRecord* primary, bool focus)
+{
+    for (RFReportRecord* secondary : tblShareList(primary)) {
+        takeSharedBuffers(secondary, primary->table, focus, true);
+        if (secondary->table->primary->Count() > 0)
+            rfRowView().placeEdit(secondary, 0, 0, -1);
+    }
+}

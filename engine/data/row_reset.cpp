@@ -1,0 +1,80 @@
+#include "engine/data/row_reset.h"
+
+#include <vector>
+
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
+#include "engine/data/dot_rows.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_set_lists.h"
+#include "engine/data/row_view.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+void freeRows(RFReportRecord* report, RFDataBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    for (int32_t r = 0; r < buffer->Count(); ++r) {
+        rfDotFreeRow(report, buffer->Row(r));
+        buffer->ClearSlot(r);
+    }
+    buffer->Release();
+}
+
+}  // namespace
+
+void tblFreeAllRows(RFReportRecord* report, bool repaint)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    if (!table)
+        return;
+    // The reports that share these rows let go of them first and take the
+    // empty buffers afterwards.
+    std::vector<RFReportRecord*> sharers = tblShareList(report);
+    for (RFReportRecord* other : sharers)
+        tblUnshare(report, other, true);
+    freeRows(report, table->deleteBuffer);
+    freeRows(report, table->filterBuffer);
+    freeRows(report, table->primary);
+    table->rowCounter = 0;
+    rfRowSetListFree(report);
+    const RFRowViewCalls& view = rfRowView();
+    if (repaint && report->processing != RF_PROCESSING_RICH_TEXT) {
+        view.visibleRows(report);
+        view.placeEdit(report, -1, -1, view.currentRow(report));
+        view.redraw(report, -1);
+    }
+    for (RFReportRecord* other : sharers)
+        tblShareData(report, other);
+}
+
+int32_t tblReset(RFReportRecord* report)
+{
+    if (!report || !report->table)
+        return -1;
+    const RFRowViewCalls& view = rfRowView();
+    const bool queryMode = view.leaveQueryMode(report);
+    ++report->dataChanges;
+    tblFreeAllRows(report, !queryMode);
+    rfAggrRecalcAll(report);
+    if (report->processing == RF_PROCESSING_RICH_TEXT)
+        return 1;
+    if (queryMode) {
+        view.enterQueryMode(report);
+        return 1;
+    }
+    view.visibleRows(report);
+    view.scrollToTop(report);
+    view.redraw(report, -1);
+    return 1;
+}
+
+int32_t tblBufferRowCount(RFReportRecord* report, int32_t buffer)
+{
+    RFDataBuffer* rows = report ? tblBufferByNumber(report->table, buffer) : nullptr;
+    return rows ? rows->Count() : 0;
+}

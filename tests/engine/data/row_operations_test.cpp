@@ -1,0 +1,320 @@
+// The row operations on compiled reports: insert, delete, reset, sort,
+// filter and data sharing, as the report object offers them.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../model/model_fixture.h"
+#include "engine/api/interface_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/item_access.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_sort.h"
+#include "engine/model/value_cells.h"
+#include "runtime/values/date_time.h"
+
+namespace {
+
+using model_fixture::narrow;
+
+// Five rows of a name, an amount (one null) and a region; rows from the
+// data source that go to the delete buffer when deleted.
+const char16_t kRows[] = u"release 11;\r\n"
+                         u"table(column=(type=char(20) name=name dbname=\"name\") "
+                         u"column=(type=number name=amount dbname=\"amount\") "
+                         u"column=(type=char(10) name=region dbname=\"region\") "
+                         u"column=(type=char(6) name=pad dbname=\"pad\" initial=\"spaces\") "
+                         u"column=(type=date name=day dbname=\"day\" initial=\"today\") "
+                         u"retrieve=\"SELECT name, amount, region FROM t\" update=\"t\")\r\n"
+                         u"data(\"Cy\", 300, \"West\", \"\", 2024-01-01, "
+                         u"\"Ada\", 100, \"East\", \"\", 2024-01-01, "
+                         u"\"Bob\", null, \"West\", \"\", 2024-01-01, "
+                         u"\"Dee\", 300, \"East\", \"\", 2024-01-01, "
+                         u"\"Eve\", 700, \"West\", \"\", 2024-01-01,)\r\n"
+                         u"compute(band=summary x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
+                         u"expression=\"sum(amount for all)\" name=total)\r\n";
+
+class RowOperations : public model_fixture::ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        record = compileReady(kRows);
+        ASSERT_NE(record, nullptr);
+        report = record->object;
+    }
+    // The names of a buffer's rows, in order.
+    std::u16string names(RFReportRecord* r, int32_t buffer = 0)
+    {
+        std::u16string out;
+        RFDataBuffer* rows = tblBufferByNumber(r->table, buffer);
+        for (int32_t i = 0; rows && i < rows->Count(); ++i) {
+            const auto* name = static_cast<const WCHAR*>(rows->GetItem(i, 1));
+            out += (i ? u"," : u"") + std::u16string(name ? name : u"-");
+        }
+        return out;
+    }
+    std::u16string names() { return names(record); }
+    int32_t current(RFReportRecord* r) { return rfInterfaceState(r)->currentRow; }
+    int32_t rowId(int32_t row) { return report->RowIdOf(row, 0); }
+
+    RFReportRecord* record = nullptr;
+    RFReportflow* report = nullptr;
+};
+
+TEST_F(RowOperations, InsertPlacesTheRowAndKeepsTheCurrentRow)
+{
+    ASSERT_EQ(report->RowCount(), 5);
+    // Past the end and 0 both append; a row number inserts before it.
+    EXPECT_EQ(report->InsertRow(0), 6);
+    EXPECT_EQ(report->InsertRow(99), 7);
+    EXPECT_EQ(report->InsertRow(2), 2);
+    EXPECT_EQ(names(), u"Cy,-,Ada,Bob,Dee,Eve,-,-");
+    // The new rows are new and hold their columns' initial values.
+    RFDataBuffer* primary = record->table->primary;
+    EXPECT_EQ(primary->RowStatus(2), 2);
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(primary->GetItem(1, 4))), u"     ");
+    const auto* day = static_cast<const ShDateTime*>(primary->GetItem(1, 5));
+    ASSERT_NE(day, nullptr);
+    ShDateTime now{};
+    dtNow(&now);
+    EXPECT_EQ(day->hour, DT_NO_TIME);
+    EXPECT_EQ(day->year, now.year);
+    // Inserting before the current row keeps the same row current.
+    rfInterfaceState(record)->currentRow = 3;
+    EXPECT_EQ(report->InsertRow(1), 1);
+    EXPECT_EQ(current(record), 4);
+    EXPECT_EQ(describe(record, u"evaluate('rowcount()', 1)"), u"9");
+}
+
+TEST_F(RowOperations, InsertIntoAnEmptyReportMakesTheFirstRowCurrent)
+{
+    ASSERT_EQ(report->Reset(), 1);
+    EXPECT_EQ(report->RowCount(), 0);
+    EXPECT_EQ(current(record), -1);
+    EXPECT_EQ(report->InsertRow(0), 1);
+    EXPECT_EQ(current(record), 0);
+    // Row ids start again at 1 after a reset.
+    EXPECT_EQ(rowId(1), 1);
+}
+
+TEST_F(RowOperations, DeleteKeepsTheFocusOnARowThatRemains)
+{
+    rfInterfaceState(record)->currentRow = 4;
+    // The focused last row: the focus moves to the previous row.
+    EXPECT_EQ(report->DeleteRow(0), 1);
+    EXPECT_EQ(names(), u"Cy,Ada,Bob,Dee");
+    EXPECT_EQ(current(record), 3);
+    // A row before the focus: the focus follows its row up.
+    EXPECT_EQ(report->DeleteRow(1), 1);
+    EXPECT_EQ(current(record), 2);
+    EXPECT_EQ(names(), u"Ada,Bob,Dee");
+    // Out of range.
+    EXPECT_EQ(report->DeleteRow(4), -1);
+    EXPECT_EQ(report->DeleteRow(-1), -1);
+    // Rows from the data source wait in the delete buffer (the report
+    // updates a table); a new row is discarded at once.
+    EXPECT_EQ(names(record, 1), u"Eve,Cy");
+    report->InsertRow(0);
+    EXPECT_EQ(report->DeleteRow(4), 1);
+    EXPECT_EQ(record->table->deleteBuffer->Count(), 2);
+    // Deleting down to no row leaves no current row.
+    while (report->RowCount() > 0)
+        EXPECT_EQ(report->DeleteRow(0 + 1), 1);
+    EXPECT_EQ(current(record), -1);
+    EXPECT_EQ(report->DeleteRow(0), -1);
+    EXPECT_EQ(record->table->deleteBuffer->Count(), 5);
+    EXPECT_EQ(report->ResetUpdateStatus(), 0);
+    EXPECT_EQ(record->table->deleteBuffer->Count(), 0);
+}
+
+TEST_F(RowOperations, SortOrdersByTheKeysWithNullsFirst)
+{
+    struct Case {
+        const char16_t* spec;
+        int32_t parsed;
+        const char16_t* order;
+    };
+    const Case cases[] = {
+        {u"amount D, name A", 1, u"Bob,Eve,Cy,Dee,Ada"},
+        {u"2A,1D", 1, u"Bob,Ada,Dee,Cy,Eve"},
+        {u"region A name D", 1, u"Dee,Ada,Eve,Cy,Bob"},
+        {u"upper(name) desc", 1, u"Eve,Dee,Cy,Bob,Ada"},
+        {u"2 D", 1, u"Eve,Dee,Cy,Bob,Ada"},  // the expression "2": the order stays
+        {u"nosuchcolumn A", -1, u"Eve,Dee,Cy,Bob,Ada"},
+        {u"name)(", -1, u"Eve,Dee,Cy,Bob,Ada"},
+        {u"name A, nosuch D", -1, u"Eve,Dee,Cy,Bob,Ada"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(report->SetSort(c.spec), c.parsed) << narrow(c.spec);
+        report->Sort();
+        EXPECT_EQ(names(), c.order) << narrow(c.spec);
+    }
+    // Blanks and commas alone: no keys, and sorting answers 0.
+    EXPECT_EQ(report->SetSort(u" , "), 1);
+    EXPECT_EQ(record->table->sort, nullptr);
+    EXPECT_EQ(report->Sort(), 0);
+}
+
+TEST_F(RowOperations, SimpleSortNamesAndNumbersAreCappedNotTruncated)
+{
+    const std::u16string longName(50, u'n');
+    EXPECT_EQ(report->SetSort((std::u16string(49, u'n') + u"A").c_str()), -1);
+    EXPECT_EQ(report->SetSort((longName + u"A").c_str()), -1);
+    EXPECT_EQ(report->SetSort(u"00002D"), 1);
+    report->Sort();
+    EXPECT_EQ(names(), u"Bob,Eve,Cy,Dee,Ada");
+}
+
+TEST_F(RowOperations, FilterMovesRowsOutAndBack)
+{
+    EXPECT_EQ(report->SetSort(u"name A"), 1);
+    EXPECT_EQ(report->SetFilter(u"amount > 200 and region = 'West'"), 0);
+    EXPECT_EQ(report->Filter(), 3);
+    EXPECT_EQ(names(), u"Cy,Eve");
+    // Last row first: the filter buffer holds them in reverse order.
+    EXPECT_EQ(names(record, 2), u"Dee,Bob,Ada");
+    EXPECT_EQ(report->FilteredCount(), 3);
+    EXPECT_EQ(describe(record, u"evaluate('sum(amount for all)', 1)"), u"1000");
+    // Every row comes back, sorted again; the aggregates follow.
+    EXPECT_EQ(report->SetFilter(u""), 0);
+    EXPECT_EQ(report->Filter(), 0);
+    EXPECT_EQ(names(), u"Ada,Bob,Cy,Dee,Eve");
+    EXPECT_EQ(describe(record, u"evaluate('sum(amount for all)', 1)"), u"1400");
+    // A filter that does not compile keeps the filter there was.
+    EXPECT_EQ(report->SetFilter(u"nosuch > 1"), -1);
+    EXPECT_EQ(report->SetFilter(nullptr), -1);
+    EXPECT_EQ(report->SetFilter(u"amount + 1"), -1);
+    // A filter that rejects every row leaves none.
+    EXPECT_EQ(report->SetFilter(u"amount > 5000"), 0);
+    EXPECT_EQ(report->Filter(), 5);
+    EXPECT_EQ(report->RowCount(), 0);
+    EXPECT_EQ(current(record), -1);
+}
+
+TEST_F(RowOperations, SetUpSortsAndFiltersTheRowsOfTheSource)
+{
+    std::u16string source = kRows;
+    const size_t at = source.find(u" update=\"t\")");
+    source.insert(at, u" sort=\"amount D, name A\" filter=\"region = 'West'\"");
+    RFReportRecord* r = compileReady(source);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(names(r), u"Bob,Eve,Cy");
+    EXPECT_EQ(names(r, 2), u"Ada,Dee");
+    EXPECT_EQ(describe(r, u"evaluate('rowcount()', 1)"), u"3");
+}
+
+TEST_F(RowOperations, SharingShowsOneSetOfRowsInSeveralReports)
+{
+    RFReportRecord* other = compileReady(kRows);
+    RFReportRecord* third = compileReady(kRows);
+    RFReportRecord* mismatched = compileReady(model_fixture::kMinimal);
+    ASSERT_TRUE(other && third && mismatched);
+    EXPECT_EQ(report->ShareDataWith(mismatched), -5);
+    EXPECT_EQ(report->ShareDataWith(record), -5);
+    ASSERT_EQ(report->ShareDataWith(other), 0);
+    ASSERT_EQ(report->ShareDataWith(third), 0);
+    EXPECT_EQ(other->table->layoutSlot, 1);
+    EXPECT_EQ(third->table->layoutSlot, 2);
+    // The secondary's own rows went; it shows the primary's.
+    EXPECT_EQ(names(other), u"Cy,Ada,Bob,Dee,Eve");
+    EXPECT_EQ(report->InsertRow(1), 1);
+    EXPECT_EQ(other->table->primary->Count(), 6);
+    EXPECT_EQ(describe(other, u"evaluate('rowcount()', 1)"), u"6");
+    // A delete through a secondary deletes for every report.
+    EXPECT_EQ(other->object->DeleteRow(2), 1);
+    EXPECT_EQ(names(), u"-,Ada,Bob,Dee,Eve");
+    EXPECT_EQ(names(third), u"-,Ada,Bob,Dee,Eve");
+    EXPECT_EQ(names(third, 1), u"Cy");
+    // The second leaves: the third takes slot 1; the primary keeps its
+    // rows and the one that left has none.
+    EXPECT_EQ(other->object->EndDataSharing(), 0);
+    EXPECT_EQ(third->table->layoutSlot, 1);
+    EXPECT_EQ(record->table->layoutSlots, 2);
+    EXPECT_EQ(other->table->primary->Count(), 0);
+    EXPECT_EQ(report->RowCount(), 5);
+    // A reset of the primary shares the empty buffers again.
+    EXPECT_EQ(report->Reset(), 1);
+    EXPECT_EQ(third->table->sharePrimary, record);
+    report->InsertRow(0);
+    EXPECT_EQ(third->table->primary->Count(), 1);
+}
+
+TEST_F(RowOperations, ChangeBlobCarriesTheThreeBuffersToAnotherReport)
+{
+    RFReportRecord* copy = compileReady(kRows);
+    ASSERT_NE(copy, nullptr);
+    uint8_t* bytes = nullptr;
+    int32_t rows = -1;
+    // Rows as delivered carry nothing; no rows at all answer -1.
+    EXPECT_EQ(report->GetChanges(&bytes, &rows), 0);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(rows, 0);
+    ASSERT_EQ(copy->object->Reset(), 1);
+    EXPECT_EQ(copy->object->GetChanges(&bytes, &rows), -1);
+
+    // A modified row, a deleted one, a new one and a filtered one.
+    const double changed = 150;
+    ASSERT_EQ(tblSetItemDouble(record, 0, 2, 2, &changed), 0);
+    ASSERT_EQ(tblSetItemDouble(record, 0, 4, 2, &changed), 0);
+    ASSERT_EQ(report->DeleteRow(1), 1);
+    ASSERT_EQ(report->InsertRow(0), 5);
+    ASSERT_EQ(report->SetFilter(u"name <> 'Dee' or isnull(name)"), 0);
+    ASSERT_EQ(report->Filter(), 1);
+    const int32_t length = report->GetChanges(&bytes, &rows);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(rows, 4);
+    // The name comes first: a count of 24 and the text, big-endian.
+    const std::vector<uint8_t> blob(bytes, bytes + length);
+    report->FreeMemory(bytes);
+    EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.begin() + 6),
+        (std::vector<uint8_t>{0, 0, 0, 24, 0, 'V'}));
+
+    // Refusals leave the report as it was.
+    const std::vector<uint8_t> cut(blob.begin(), blob.end() - 3);
+    RFReportRecord* other = compileReady(model_fixture::kMinimal);
+    ASSERT_NE(other, nullptr);
+    std::vector<uint8_t> renamed = blob;
+    renamed[5] = 'X';
+    struct Case {
+        RFReportRecord* target;
+        const uint8_t* bytes;
+        int32_t length;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {copy, nullptr, 10, -5},
+        {copy, blob.data(), 0, -1},
+        {copy, renamed.data(), static_cast<int32_t>(renamed.size()), -1},
+        {copy, cut.data(), static_cast<int32_t>(cut.size()), -1},
+        {other, blob.data(), static_cast<int32_t>(blob.size()), -3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.target->object->SetChanges(c.bytes, c.length), c.result) << c.result;
+        EXPECT_EQ(c.target->object->RowCount(), 0);
+    }
+
+    // Into an empty report every record becomes a row of its buffer.
+    ASSERT_EQ(copy->object->SetChanges(blob.data(), static_cast<int32_t>(blob.size())), 0);
+    EXPECT_EQ(names(copy), u"Ada,-");
+    EXPECT_EQ(names(copy, 1), u"Cy");
+    EXPECT_EQ(names(copy, 2), u"Dee");
+    RFDataBuffer* primary = copy->table->primary;
+    EXPECT_EQ(primary->RowStatus(1), 1);
+    EXPECT_EQ(primary->RowStatus(2), 2);
+    EXPECT_EQ(primary->ItemStatus(1, 2), 1);
+    EXPECT_EQ(*static_cast<const double*>(primary->GetItemOrOriginal(0, 2, true)), 100);
+    EXPECT_EQ(*static_cast<const double*>(primary->GetItem(0, 2)), 150);
+    EXPECT_EQ(copy->object->RowIdOf(1, 0), report->RowIdOf(1, 0));
+    // Applied again, the rows are found by their ids, not added.
+    ASSERT_EQ(copy->object->SetChanges(blob.data(), static_cast<int32_t>(blob.size())), 0);
+    EXPECT_EQ(names(copy), u"Ada,-");
+    // A change made since the row sets were last saved refuses the merge.
+    ASSERT_EQ(tblSetItemDouble(copy, 0, 1, 2, &changed), 0);
+    EXPECT_EQ(copy->object->SetChanges(blob.data(), static_cast<int32_t>(blob.size())), -2);
+}
+
+}  // namespace
