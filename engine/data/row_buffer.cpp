@@ -228,7 +228,9 @@ RFRowRecord* RFDataBuffer::NewRowRecord(int32_t index)
         RFRowTrailer* previous = rows_[index - 1]->trailer;
         if (previous->layouts && slot < previous->slots && previous->layouts[slot]) {
             const RFLayoutEntry* p = previous->layouts[slot];
-            entry->y = p->y + (index % rowsPerLine(report) == 0 ? p->height : 0);
+            // Offsets and heights can each be near the int limit: the next offset saturates.
+            const int64_t y = int64_t{p->y} + (index % rowsPerLine(report) == 0 ? p->height : 0);
+            entry->y = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
         }
     }
     if (table_)

@@ -51,7 +51,7 @@ int32_t columnNamed(const RFTableRecord* table, const std::u16string& name)
     return 0;
 }
 
-// The keys of a simple specification, or false when the text is no simple
+// The keys of a simple sort text, or false when the text is no simple
 // syntax: a number of at most 5 digits or a name of at most 49 characters,
 // then directly (after a name, blanks may come first) A or D.
 bool parseSimple(const RFTableRecord* table, const WCHAR* text, std::vector<SimpleKey>& keys)
@@ -200,7 +200,7 @@ private:
             return numbers_[i] < numbers_[j] ? -1 : numbers_[i] > numbers_[j] ? 1 : 0;
         }
         if (column_)
-            return rfCompareColumnItems(context_->table, item(a), item(b), type_, nullSeen);
+            return rfCompareTypedItems(item(a), item(b), type_, exact_, nullSeen);
         switch (kind_) {
         case RFK_CELL_BOOLEAN:
             return rfCompareCode(codes_[i], codes_[j], nullSeen);
@@ -222,40 +222,6 @@ private:
     }
 
     const void* item(int32_t r) const { return items_[static_cast<size_t>(r)]; }
-    int rfCompareColumnItems(
-        RFTableRecord*, const void* x, const void* y, uint8_t type, int32_t* n) const
-    {
-        switch (type) {
-        case RF_TYPE_CHAR:
-        case RF_TYPE_TIMESTAMP: {
-            auto* s = static_cast<const char16_t*>(x);
-            auto* t = static_cast<const char16_t*>(y);
-            return exact_ ? rfCompareTextExact(s, t, n) : rfCompareText(s, t, n);
-        }
-        case RF_TYPE_DATETIME:
-            return rfCompareDateTimePtr(
-                static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
-        case RF_TYPE_DATE:
-            return rfCompareDatePtr(
-                static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
-        case RF_TYPE_TIME:
-            return rfCompareTimePtr(
-                static_cast<const ShDateTime*>(x), static_cast<const ShDateTime*>(y), n);
-        case RF_TYPE_DECIMAL:
-            return rfCompareDecimalPtr(
-                static_cast<const ShDecimal*>(x), static_cast<const ShDecimal*>(y), n);
-        case RF_TYPE_REAL:
-            return rfCompareRealPtr(static_cast<const float*>(x), static_cast<const float*>(y), n);
-        case RF_TYPE_LONG:
-            return rfCompareLongPtr(
-                static_cast<const int32_t*>(x), static_cast<const int32_t*>(y), n);
-        case RF_TYPE_ULONG:
-            return rfCompareUlongPtr(
-                static_cast<const uint32_t*>(x), static_cast<const uint32_t*>(y), n);
-        default:
-            return 0;
-        }
-    }
 
     RFEvalContext* context_;
     bool exact_;

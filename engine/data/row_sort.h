@@ -1,6 +1,6 @@
 #pragma once
 // Sorting the primary buffer by the table's sort keys, and the sort
-// specification that sets them: the simple syntax of column numbers or
+// text that sets them: the simple syntax of column numbers or
 // names each followed directly by A or D ("1A,3D", "name A, salary D"), or
 // else a list of expressions with direction words.  Rows move by pointer;
 // the delete and filter buffers are not sorted.  Nulls come first in both
@@ -14,7 +14,7 @@ struct RFExprSymbols;
 struct RFReportRecord;
 struct RFSortSpec;
 
-// Parses a sort specification into `*slot` (the old keys are freed; a text
+// Parses a sort text into `*slot` (the old keys are freed; a text
 // without keys leaves no keys): 1, or 0xFFFF when the text is null or is
 // neither simple syntax nor a valid list of expressions (the old keys
 // stay).  The keys live in the symbols' memory.

@@ -258,8 +258,12 @@ int16_t rfCompareColumnItems(RFTableRecord* table, RFRowRecord* rowA, RFRowRecor
     if (!table)
         return 0;
     KeyItem a(table, rowA, column), b(table, rowB, column);
-    const void* x = a.value();
-    const void* y = b.value();
+    return rfCompareTypedItems(a.value(), b.value(), type, exact, nullSeen);
+}
+
+int16_t rfCompareTypedItems(
+    const void* x, const void* y, uint8_t type, bool exact, int32_t* nullSeen)
+{
     int32_t* n = nullSeen;
     switch (type) {
     case RF_TYPE_NUMBER:

@@ -55,3 +55,8 @@ int16_t rfExprCompareRows(const RFRowCompareArgs* args);
 // Other type codes compare as equal.
 int16_t rfCompareColumnItems(RFTableRecord* table, RFRowRecord* rowA, RFRowRecord* rowB,
     int32_t column, uint8_t type, bool exact, int32_t* nullSeen = nullptr);
+
+// Compares two items of one type code as they are stored in a row, by the
+// rules of rfCompareColumnItems.
+int16_t rfCompareTypedItems(
+    const void* x, const void* y, uint8_t type, bool exact, int32_t* nullSeen = nullptr);
