@@ -8,12 +8,6 @@
 // them out.  glib is built without frame pointers: only the slow unwinder
 // sees past g_malloc to the reader that allocated, which the match needs.
 
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:gsf_infile_msole_new\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:gsf_infile_msole_new\n"; }
