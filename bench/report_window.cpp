@@ -5,16 +5,18 @@
 // times through the same handler.  Repainting: the whole 800 x 600 window
 // painted into a memory bitmap (rfPaintWindowTo) beside the painter's own
 // run over the same rows into a memory bitmap of the same size.  Each
-// repetition runs one pass of both sides (in turn first) and gives the
-// ratio of their processor times; the medians are the figures to compare.
+// repetition runs one pass of both sides (bench/paired_passes.h) and gives
+// the ratio window / painter of their processor times; the medians are the
+// figures to compare.
 
 #include "engine/window/report_window.h"
 
-#include <ctime>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/memory_surface.h"
+#include "bench/paired_passes.h"
 #include "engine/api/engine_registration.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/band_record.h"
@@ -34,13 +36,6 @@ constexpr int32_t kRows = 1'000'000;
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kScrolls = 1'000;
 constexpr int kRepaints = 20;
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Rows of 20 pixels under a 40-pixel header, each with its number as text
 // in a box, a filled marker and a computed text.
@@ -77,18 +72,6 @@ RFReportRecord* compiled()
     WCHAR error[256] = {};
     return rfCompile(source().c_str(), error, nullptr, RF_COMPILE_TRUSTED);
 }
-
-struct Surface {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    ~Surface()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
 
 // The report in a window of its own under a host window.
 class Window {
@@ -133,32 +116,6 @@ RFReportRecord* windowless()
     return made;
 }
 
-// Runs one pass of each side per repetition, in turn first, and reports
-// their processor times per pass and the ratio.
-template <typename Mine, typename Base>
-void paired(
-    benchmark::State& state, Mine mine, Base base, const char* mineName, const char* baseName)
-{
-    double mineSeconds = 0, baseSeconds = 0;
-    bool mineFirst = true;
-    for (auto _ : state) {
-        for (int side = 0; side < 2; ++side) {
-            const bool runMine = (side == 0) == mineFirst;
-            const double start = threadSeconds();
-            if (runMine)
-                mine();
-            else
-                base();
-            (runMine ? mineSeconds : baseSeconds) += threadSeconds() - start;
-        }
-        mineFirst = !mineFirst;
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters[mineName] = mineSeconds * 1e3 / n;
-    state.counters[baseName] = baseSeconds * 1e3 / n;
-    state.counters["ratio"] = mineSeconds / baseSeconds;
-}
-
 void BM_ScrollOneLineVsStrip(benchmark::State& state)
 {
     HWND w = window().window();
@@ -170,19 +127,19 @@ void BM_ScrollOneLineVsStrip(benchmark::State& state)
     // The strip a one-line scroll uncovers: the detail area's last row.
     const int32_t bottom = r->detail->area.bottom;
     const RECT strip{0, bottom - 20, kWidth, bottom};
-    paired(
+    benchPaired(
         state,
-        [&] {
-            for (int i = 0; i < kScrolls; ++i)
-                SendMessageW(w, WM_VSCROLL, SB_LINEDOWN, 0);
-        },
         [&] {
             HDC dc = GetDC(w);
             for (int i = 0; i < kScrolls; ++i)
                 rfPaintWindowTo(w, dc, &strip);
             ReleaseDC(w, dc);
         },
-        "scroll_ms", "strip_ms");
+        [&] {
+            for (int i = 0; i < kScrolls; ++i)
+                SendMessageW(w, WM_VSCROLL, SB_LINEDOWN, 0);
+        },
+        "strip_ms", "scroll_ms");
     state.counters["offset"] = r->vScrollPosition;
 }
 BENCHMARK(BM_ScrollOneLineVsStrip)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
@@ -191,7 +148,7 @@ void BM_WindowRepaintVsPainter(benchmark::State& state)
 {
     HWND w = window().window();
     RFReportRecord* alone = windowless();
-    Surface s;
+    MemorySurface s(kWidth, kHeight);
     if (!window().record() || !alone || !rfPaintWindowless(alone, s.dc, kWidth, kHeight, 0)) {
         state.SkipWithError("the report cannot be painted");
         return;
@@ -199,12 +156,8 @@ void BM_WindowRepaintVsPainter(benchmark::State& state)
     SendMessageW(w, WM_VSCROLL, SB_TOP, 0);
     const RECT all{0, 0, kWidth, kHeight};
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    paired(
+    benchPaired(
         state,
-        [&] {
-            for (int i = 0; i < kRepaints; ++i)
-                rfPaintWindowTo(w, s.dc, &all);
-        },
         [&] {
             for (int i = 0; i < kRepaints; ++i) {
                 FillRect(s.dc, &all, white);
@@ -212,7 +165,11 @@ void BM_WindowRepaintVsPainter(benchmark::State& state)
                 rfPaintReport(alone->object, &context);
             }
         },
-        "window_ms", "painter_ms");
+        [&] {
+            for (int i = 0; i < kRepaints; ++i)
+                rfPaintWindowTo(w, s.dc, &all);
+        },
+        "painter_ms", "window_ms");
 }
 BENCHMARK(BM_WindowRepaintVsPainter)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
