@@ -63,7 +63,8 @@ inline constexpr uint32_t VX_ARRAY_OF_STRINGS = 0x0006FFFF;
 // The run time's exports.  Its start and stop routines have the forms of
 // VXNPStartRoutine and VXNPStopRoutine (plugin/shell/np_module.h).
 using rt_create_obinst_t = int32_t (*)(void* session, const char* className, void** out);
-using ob_set_field_t = int32_t (*)(void* session, void* object, int32_t field, VXRuntimeValue value);
+using ob_set_field_t = int32_t (*)(
+    void* session, void* object, int32_t field, VXRuntimeValue value);
 using ot_array_create_unbounded_t = void* (*)(void* session, uint32_t kind, int32_t flags);
 using vxstg_strdup_t = void* (*)(void* session, const char* text, int32_t flags);
 using ot_array_index_t = VXRuntimeValue* (*)(void* session, void* array, int32_t index);

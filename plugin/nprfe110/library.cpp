@@ -2,12 +2,12 @@
 // Loading it starts the shared services and the report module; unloading
 // stops them again.
 
+#include "engine/window/report_window.h"
 #include "platform/npapi/npapi.h"
 #include "plugin/report/report_mode.h"
 #include "plugin/report/report_module.h"
 #include "plugin/shell/library_module.h"
 #include "plugin/shell/np_module.h"
-#include "engine/window/report_window.h"
 #include "runtime/startup/shared_services.h"
 
 namespace {

@@ -41,8 +41,8 @@ int32_t RF_PluginStart(HINSTANCE, const void*, const void* const* libraries, int
     }
     if (!report)
         return -2;
-    HWND window = rfCreateWindow(RF_REPORT_CLASS, nullptr, kReportWindowStyle, 0, 0, width,
-        height, browserWindow, nullptr, rfModuleSettings().instance, report);
+    HWND window = rfCreateWindow(RF_REPORT_CLASS, nullptr, kReportWindowStyle, 0, 0, width, height,
+        browserWindow, nullptr, rfModuleSettings().instance, report);
     *contentWindow = window;
     if (!window) {
         rfFreeReport(report);

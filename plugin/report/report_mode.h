@@ -8,10 +8,10 @@
 // report named by the object name from the listed object libraries, else
 // the first file as a report file with its rows; 0, or -2 on any failure.
 int32_t RF_PluginStart(HINSTANCE module, const void* application, const void* const* libraries,
-    int32_t libraryCount, int32_t windowGiven, int32_t width, int32_t height,
-    int32_t startArgument, int32_t zero, HWND browserWindow, const void* objectName,
-    const void* commandLine, int32_t* outputA, void** runtimeInstance, int32_t* outputB,
-    HWND* contentWindow, VXNP_CONTEXT* context);
+    int32_t libraryCount, int32_t windowGiven, int32_t width, int32_t height, int32_t startArgument,
+    int32_t zero, HWND browserWindow, const void* objectName, const void* commandLine,
+    int32_t* outputA, void** runtimeInstance, int32_t* outputB, HWND* contentWindow,
+    VXNP_CONTEXT* context);
 
 // Destroys the report window (which frees the report); 0.
 VX_EXPORT int32_t RF_PluginStop(

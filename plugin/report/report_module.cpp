@@ -36,7 +36,7 @@ void rfReadQuorvelBehavior()
     struct Key {
         const WCHAR* name;
         const WCHAR* fallback;
-        BOOL RFModuleSettings::* flag;
+        BOOL RFModuleSettings::*flag;
     };
     static constexpr Key keys[] = {
         {u"HTMLGenOnKeyPress", u"YES", &RFModuleSettings::htmlGenOnKeyPress},

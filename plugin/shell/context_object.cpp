@@ -19,7 +19,6 @@ bool sameNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-
 // The fields the run time's service classes take.
 constexpr int32_t kSecuredField = 2;
 constexpr int32_t kKeywordSecuredField = 3;
@@ -77,10 +76,10 @@ HRESULT VXNP_CONTEXT::GetService(void* session, const char* name, void*, void** 
     }
     if (!name)
         return E_FAIL;
-    const char* className = sameNoCase(name, "Keyword")       ? "PluginContextKeyword"
-        : sameNoCase(name, "ContextInformation")              ? "PluginContextInformation"
-        : sameNoCase(name, "Internet")                        ? "Inet"
-                                                              : nullptr;
+    const char* className = sameNoCase(name, "Keyword") ? "PluginContextKeyword"
+        : sameNoCase(name, "ContextInformation")        ? "PluginContextInformation"
+        : sameNoCase(name, "Internet")                  ? "Inet"
+                                                        : nullptr;
     if (!className || !createObject || !setField)
         return E_FAIL;
     void* object = nullptr;

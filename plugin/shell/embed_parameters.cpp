@@ -36,7 +36,10 @@ bool isKnown(const char* name)
     return isLibrary(name);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // A size: white space, an optional "+", digits, then anything (a unit or
 // "%").  Nothing for a text without digits, a sign "-" or a size above the
@@ -79,7 +82,8 @@ void replace(char*& field, const char* value)
 
 bool npIsReportType(const char* type)
 {
-    return type && (named(type, "application/reportflow11") || named(type, "application/reportflow"));
+    return type &&
+        (named(type, "application/reportflow11") || named(type, "application/reportflow"));
 }
 
 NPEmbedFault npCheckEmbedArgs(int16_t argc, char* const argn[], char* const argv[])

@@ -86,8 +86,8 @@ void npFreeInstance(VXNPInstance* record)
 
 }  // namespace
 
-NPError NPP_New(NPMIMEType, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-    char* argv[], NPSavedData*)
+NPError NPP_New(
+    NPMIMEType, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[], NPSavedData*)
 {
     if (!instance)
         return NPERR_INVALID_INSTANCE_ERROR;
@@ -260,9 +260,10 @@ void npStart(VXNPInstance* record)
     const int32_t result = npCallStart(record);
     if (result >= 0)
         return;
-    npShowMessage(record->browserWindow, result == -9010 ? NP_STRING_BAD_VERSION
-            : result == -9009                           ? NP_STRING_NO_WINDOW
-                                                        : NP_STRING_UNEXPECTED);
+    npShowMessage(record->browserWindow,
+        result == -9010       ? NP_STRING_BAD_VERSION
+            : result == -9009 ? NP_STRING_NO_WINDOW
+                              : NP_STRING_UNEXPECTED);
 }
 
 int32_t npStopInstance(VXNPInstance* record)

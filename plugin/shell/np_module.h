@@ -21,9 +21,9 @@ struct VXNP_CONTEXT;
 // (char16_t) while the instance converts them, narrow otherwise.
 using VXNPStartRoutine = int32_t (*)(HINSTANCE module, const void* application,
     const void* const* libraries, int32_t libraryCount, int32_t windowGiven, int32_t width,
-    int32_t height, int32_t startArgument, int32_t zero, HWND browserWindow,
-    const void* objectName, const void* commandLine, int32_t* outputA, void** runtimeInstance,
-    int32_t* outputB, HWND* contentWindow, VXNP_CONTEXT* context);
+    int32_t height, int32_t startArgument, int32_t zero, HWND browserWindow, const void* objectName,
+    const void* commandLine, int32_t* outputA, void** runtimeInstance, int32_t* outputB,
+    HWND* contentWindow, VXNP_CONTEXT* context);
 // The stop routine: run-time instance, start output A, start output B,
 // content window.
 using VXNPStopRoutine = int32_t (*)(

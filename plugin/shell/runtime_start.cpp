@@ -23,8 +23,8 @@ char16_t* wideCopy(const char* text)
     const int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     if (units <= 0)
         return nullptr;
-    auto* copy = static_cast<char16_t*>(
-        NPN_MemAlloc(static_cast<uint32_t>(units) * sizeof(char16_t)));
+    auto* copy =
+        static_cast<char16_t*>(NPN_MemAlloc(static_cast<uint32_t>(units) * sizeof(char16_t)));
     if (copy && MultiByteToWideChar(CP_UTF8, 0, text, -1, copy, units) != units) {
         NPN_MemFree(copy);
         return nullptr;
@@ -60,12 +60,18 @@ bool npLoadRuntime(VXNPInstance* record)
 int32_t npMapStartResult(int32_t result)
 {
     switch (result) {
-    case 0: return 0;
-    case -4: return -9010;
-    case -3: return -9009;
-    case -2: return -9004;
-    case -1: return -9001;
-    default: return -9011;
+    case 0:
+        return 0;
+    case -4:
+        return -9010;
+    case -3:
+        return -9009;
+    case -2:
+        return -9004;
+    case -1:
+        return -9001;
+    default:
+        return -9011;
     }
 }
 
@@ -85,8 +91,8 @@ int32_t npCallStart(VXNPInstance* record)
         objectName = wide[1];
         commandLine = wide[2];
         if (record->fileCount > 0) {
-            wideLibraries = static_cast<char16_t**>(NPN_MemAlloc(
-                sizeof(char16_t*) * static_cast<uint32_t>(record->fileCount)));
+            wideLibraries = static_cast<char16_t**>(
+                NPN_MemAlloc(sizeof(char16_t*) * static_cast<uint32_t>(record->fileCount)));
             if (wideLibraries)
                 for (int32_t i = 0; i < record->fileCount; ++i)
                     wideLibraries[i] = wideCopy(record->files[i]);
@@ -96,8 +102,7 @@ int32_t npCallStart(VXNPInstance* record)
     const int32_t result = record->start(npModule(), application, libraries, record->fileCount,
         record->windowGiven, record->width, record->height, record->startArgument, 0,
         record->browserWindow, objectName, commandLine, &record->startOutputA,
-        &record->runtimeInstance, &record->startOutputB, &record->contentWindow,
-        record->context);
+        &record->runtimeInstance, &record->startOutputB, &record->contentWindow, record->context);
     for (char16_t* copy : wide)
         NPN_MemFree(copy);
     if (wideLibraries) {

@@ -9,11 +9,11 @@
 
 // Specific strings, counted from the library's first string (string 1 of
 // the report plug-in, 1001 of the others).
-inline constexpr unsigned NP_STRING_NO_RUNTIME = 1;     // string 2
-inline constexpr unsigned NP_STRING_NO_ROUTINES = 2;    // string 3
-inline constexpr unsigned NP_STRING_NO_WINDOW = 5;      // string 6
-inline constexpr unsigned NP_STRING_BAD_VERSION = 6;    // string 7
-inline constexpr unsigned NP_STRING_UNEXPECTED = 7;     // string 8
+inline constexpr unsigned NP_STRING_NO_RUNTIME = 1;   // string 2
+inline constexpr unsigned NP_STRING_NO_ROUTINES = 2;  // string 3
+inline constexpr unsigned NP_STRING_NO_WINDOW = 5;    // string 6
+inline constexpr unsigned NP_STRING_BAD_VERSION = 6;  // string 7
+inline constexpr unsigned NP_STRING_UNEXPECTED = 7;   // string 8
 
 inline constexpr const char16_t* NP_MESSAGE_CAPTION = u"VeltraxSuite 11.0.0.3521  Netscape Plugin";
 
@@ -22,4 +22,5 @@ inline constexpr const char16_t* NP_MESSAGE_CAPTION = u"VeltraxSuite 11.0.0.3521
 std::u16string npMessageText(unsigned specific, std::initializer_list<std::string> arguments = {});
 
 // Shows it, task-modal, with the browser window as owner.
-void npShowMessage(HWND owner, unsigned specific, std::initializer_list<std::string> arguments = {});
+void npShowMessage(
+    HWND owner, unsigned specific, std::initializer_list<std::string> arguments = {});

@@ -1,9 +1,9 @@
 // The entry points of the three plug-in libraries: the checks of the
 // browser's table and of the plug-in's, and what each library declares.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "tests/plugin/plugin_under_test.h"
 
@@ -22,8 +22,7 @@ const Library kLibraries[] = {
     {"nprfe110", "application/reportflow11|application/reportflow", "rfr|rfr",
         "Reportflow (*.rfr)|Reportflow (*.rfr)"},
     {"npvxa110", "application/vnd.veltraxsuite11", "vxy", "VeltraxSuite Dynamic Library (*.vxy)"},
-    {"npvxs110", "application/vnd.veltraxsuite11-s", "vxy",
-        "VeltraxSuite Dynamic Library (*.vxy)"},
+    {"npvxs110", "application/vnd.veltraxsuite11-s", "vxy", "VeltraxSuite Dynamic Library (*.vxy)"},
 };
 
 TEST(PluginEntryPoints, BrowserTableChecksRunNullVersionSize)

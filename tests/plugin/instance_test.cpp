@@ -2,10 +2,10 @@
 // the downloads they ask for, the start condition, and the teardown that
 // gives back every block of the browser's memory.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/base/utf.h"
 #include "platform/ui/responder.h"
@@ -91,9 +91,9 @@ TEST(PluginInstance, ReportModeByParameterOrType)
 {
     PluginUnderTest plugin("npvxa110");
     RecordingBrowser browser;
-    for (auto pair : std::vector<std::pair<const char*, const char*>>{
-             {"TYPE", "Application/ReportFlow11"}, {"type", "application/reportflow"},
-             {"REPORTFLOW", "d_orders"}}) {
+    for (auto pair :
+        std::vector<std::pair<const char*, const char*>>{{"TYPE", "Application/ReportFlow11"},
+            {"type", "application/reportflow"}, {"REPORTFLOW", "d_orders"}}) {
         Embed embed(plugin, browser, {pair});
         ASSERT_EQ(embed.result, NPERR_NO_ERROR);
         EXPECT_EQ(embed.record().reportMode, 1) << pair.first << "=" << pair.second;
@@ -111,12 +111,15 @@ TEST(PluginInstance, BadParametersAreRefusedWithTheirReason)
         const char* value;
         std::string message;
     } cases[] = {
-        {"WIDTH", "-5%", "The page's EMBED parameter \"WIDTH\" is not a size in pixels or a "
-                         "percentage: \"-5%\"."},
-        {"HEIGHT", "wide", "The page's EMBED parameter \"HEIGHT\" is not a size in pixels or a "
-                           "percentage: \"wide\"."},
-        {"WIDTH", "99999999999", "The page's EMBED parameter \"WIDTH\" is not a size in pixels "
-                                 "or a percentage: \"99999999999\"."},
+        {"WIDTH", "-5%",
+            "The page's EMBED parameter \"WIDTH\" is not a size in pixels or a "
+            "percentage: \"-5%\"."},
+        {"HEIGHT", "wide",
+            "The page's EMBED parameter \"HEIGHT\" is not a size in pixels or a "
+            "percentage: \"wide\"."},
+        {"WIDTH", "99999999999",
+            "The page's EMBED parameter \"WIDTH\" is not a size in pixels "
+            "or a percentage: \"99999999999\"."},
         {"COMMANDPARM", huge.c_str(),
             "The page's EMBED parameter \"COMMANDPARM\" is longer than 4096 characters."},
         {"LIBRARY", nullptr, "The page's EMBED parameter \"LIBRARY\" has no value."},
@@ -152,7 +155,8 @@ TEST(PluginInstance, StartWaitsForFilesAndWindow)
     PluginUnderTest plugin("npvxa110");
     RecordingBrowser browser;
     // Report mode asked of a plug-in without it: no start routine.
-    Embed embed(plugin, browser, {{"LIBRARY", "a.rfr"}, {"LIBRARY", "b.rfr"}, {"TYPE", "application/reportflow"}});
+    Embed embed(plugin, browser,
+        {{"LIBRARY", "a.rfr"}, {"LIBRARY", "b.rfr"}, {"TYPE", "application/reportflow"}});
     ASSERT_EQ(embed.result, NPERR_NO_ERROR);
     NPStream stream{};
     uint16_t type = 0;

@@ -70,7 +70,8 @@ struct RecordingBrowser {
             std::free(p);
         };
         table.geturl = [](NPP, const char* url, const char* target) -> NPError {
-            current()->requests.push_back(std::string(url) + (target ? std::string(" ") + target : ""));
+            current()->requests.push_back(
+                std::string(url) + (target ? std::string(" ") + target : ""));
             return current()->fetchResult;
         };
         table.posturlnotify = [](NPP, const char* url, const char*, uint32_t len, const char* buf,
