@@ -5,6 +5,7 @@
 #include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
 #include "engine/api/row_view_service.h"
+#include "engine/api/window_interface.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
 #include "engine/data/data_sharing.h"
@@ -29,6 +30,7 @@
 #include "engine/print/print_facet.h"
 #include "engine/sql/sql_services.h"
 #include "engine/window/cell_selection.h"
+#include "engine/window/report_window_registration.h"
 
 void rfRegisterDefinitionClasses()
 {
@@ -60,6 +62,8 @@ void rfRegisterDefinitionClasses()
         rfRegisterPainting();
         rfRegisterPictureDrawing();
         rfRegisterInterfaceState();
+        rfRegisterReportWindow();
+        rfRegisterWindowInterface();
         rfRegisterRowView();
         // A report that goes ends the sharing of its rows first.
         rfRegisterReportRelease(tblShareDataOff);

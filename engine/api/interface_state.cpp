@@ -108,19 +108,4 @@ RFInterfaceState* rfControlAttach(RFReportRecord* record)
     return state;
 }
 
-bool RFReportWatch::Trapped(const RFReportRecord* record)
-{
-    for (const RFReportWatch* w = innermost_; w; w = w->outer_)
-        if (w->record_ == record && w->trapped_)
-            return true;
-    return false;
-}
-
-void RFReportWatch::ReportDestroyed(const RFReportRecord* record)
-{
-    for (RFReportWatch* w = innermost_; w; w = w->outer_)
-        if (w->record_ == record)
-            w->alive_ = false;
-}
-
 void rfRegisterInterfaceState() { rfRegisterReportRelease(forget); }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/base/report_watch.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 #include "platform/window/window_words.h"
@@ -97,42 +98,6 @@ inline RFInterfaceState* rfInterfaceStateOfWindow(HWND window)
 // installed as the report object's event receiver.  Null when the record
 // is no report or memory runs out.
 RFInterfaceState* rfControlAttach(RFReportRecord* record);
-
-// Watches a report for the time of an event or an operation: Alive()
-// turns false when the report is destroyed meanwhile.  A trapped watch
-// stands for an operation that catches RFReportGone.
-class RFReportWatch {
-public:
-    RFReportWatch(const RFReportRecord* record, bool trapped)
-        : record_(record), trapped_(trapped), outer_(innermost_)
-    {
-        innermost_ = this;
-    }
-    ~RFReportWatch() { innermost_ = outer_; }
-    RFReportWatch(const RFReportWatch&) = delete;
-    RFReportWatch& operator=(const RFReportWatch&) = delete;
-
-    bool Alive() const { return alive_; }
-    // Whether an operation under way on this thread traps for the report.
-    static bool Trapped(const RFReportRecord* record);
-    // Marks every watch of the report dead.
-    static void ReportDestroyed(const RFReportRecord* record);
-
-private:
-    const RFReportRecord* record_;
-    bool trapped_;
-    bool alive_ = true;
-    RFReportWatch* outer_;
-    // The thread's watches, the innermost first.
-    static inline thread_local RFReportWatch* innermost_ = nullptr;
-};
-
-// Thrown when a report died during an event that an operation with a trap
-// had sent; the operation answers RF_CTL_BAD_ROW and reads nothing of the
-// report.
-struct RFReportGone {
-    int32_t event;
-};
 
 // Installs the release step that forgets a destroyed report.
 void rfRegisterInterfaceState();

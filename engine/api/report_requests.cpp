@@ -297,18 +297,6 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
 
 namespace {
 
-// The row buffers of a report made ready, each made when missing (a filter
-// buffer in place keeps its rows and its compiled filter).
-void prepareBuffers(RFTableRecord* table, RFReportRecord* record)
-{
-    if (!table->primary)
-        table->primary = tblNewPrimaryBuffer(table, record);
-    if (!table->deleteBuffer)
-        table->deleteBuffer = tblNewDeleteBuffer(table, record);
-    if (!table->filterBuffer)
-        table->filterBuffer = tblNewFilterBuffer(table, record);
-}
-
 // A report that holds report controls is shown in print preview and gets
 // the link through which its children are laid out; in print preview the
 // page is measured.
@@ -370,7 +358,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
     record->reportFlags |= RF_REPORT_WINDOWLESS;
     if (RFTableRecord* table = record->table) {
         table->report = record;
-        prepareBuffers(table, record);
+        tblEnsureBuffers(table, record);
     }
     record->stateB |= RF_B_NO_MESSAGE_BOXES;
     record->charWidth = 16;

@@ -485,6 +485,16 @@ RFFilterBuffer* tblNewFilterBuffer(RFTableRecord* table, RFReportRecord* report)
     return newInContext<RFFilterBuffer>(report, table, report);
 }
 
+void tblEnsureBuffers(RFTableRecord* table, RFReportRecord* report)
+{
+    if (!table->primary)
+        table->primary = tblNewPrimaryBuffer(table, report);
+    if (!table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, report);
+    if (!table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, report);
+}
+
 void tblDeleteBuffer(RFDataBuffer* buffer)
 {
     if (!buffer)

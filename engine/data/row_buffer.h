@@ -149,6 +149,9 @@ public:
 RFDataBuffer* tblNewPrimaryBuffer(RFTableRecord* table, RFReportRecord* report);
 RFDeleteBuffer* tblNewDeleteBuffer(RFTableRecord* table, RFReportRecord* report);
 RFFilterBuffer* tblNewFilterBuffer(RFTableRecord* table, RFReportRecord* report);
+// Makes each of the three buffers that is missing (a buffer in place keeps
+// its rows and its state).
+void tblEnsureBuffers(RFTableRecord* table, RFReportRecord* report);
 // Frees a buffer made by one of the above (null is ignored).
 void tblDeleteBuffer(RFDataBuffer* buffer);
 

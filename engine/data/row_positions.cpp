@@ -21,12 +21,7 @@ int32_t countOf(const RFReportRecord* report)
 
 const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
 {
-    RFTableRecord* table = report->table;
-    RFRowRecord* record = table->primary->Row(row);
-    RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
+    return rfLayoutEntryOf(report, row);
 }
 
 int32_t yOf(RFReportRecord* report, int32_t row)
@@ -146,6 +141,16 @@ int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
             low = middle + 1;
     }
     return low;
+}
+
+RFLayoutEntry* rfLayoutEntryOf(RFReportRecord* report, int32_t row)
+{
+    RFTableRecord* table = report && report->table ? report->table : nullptr;
+    RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
+    RFRowTrailer* t = record ? record->trailer : nullptr;
+    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
+        return nullptr;
+    return t->layouts[table->layoutSlot];
 }
 
 void rfComputeVisibleRows(RFReportRecord* report)

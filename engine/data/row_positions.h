@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 
 struct RFReportRecord;
+struct RFLayoutEntry;
 
 // What rfGetRowPosition finds out about a row's line.
 struct RFRowPosition {
@@ -39,6 +40,9 @@ int32_t rfGetNextRowPosition(RFReportRecord* report, RFRowPosition* position);
 int32_t rfFindRowAtY(RFReportRecord* report, int32_t y);
 // The first row whose y is greater than `y`; the row count when none is.
 int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y);
+// The report's layout entry of a row (from 0) of the primary buffer; null
+// when the row or its entry does not exist.
+RFLayoutEntry* rfLayoutEntryOf(RFReportRecord* report, int32_t row);
 // Recomputes the first and last visible rows for the scroll position and
 // the visible height.
 void rfComputeVisibleRows(RFReportRecord* report);

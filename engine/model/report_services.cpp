@@ -68,12 +68,6 @@ void RFReportServices::DestroyServices()
     view_.reset();
 }
 
-RFReportflowCtrl* RFReportServices::WindowControl() const
-{
-    RFReportRecord* record = owner_ ? owner_->Record() : nullptr;
-    return record ? record->control : nullptr;
-}
-
 int32_t RFReportServices::CheckBoxToggle(int32_t x, int32_t y)
 {
     return ask(checkBox_.get(), &RFCheckBoxService::ToggleAt, 0, x, y);
@@ -256,11 +250,6 @@ int32_t RFReportServices::ScrollCommand(int32_t command, int32_t argument)
     return ask(view_.get(), &RFViewService::ScrollCommand, 0, command, argument);
 }
 
-RFSplitArea* RFReportServices::SplitAreaAt(int32_t index)
-{
-    return ask(view_.get(), &RFViewService::SplitArea, nullptr, index);
-}
-
 int32_t RFReportServices::LayoutScrollBars(int32_t value)
 {
     return ask(view_.get(), &RFViewService::LayoutScrollBars, value, value);
@@ -279,31 +268,6 @@ int32_t RFReportServices::SplitBarHitTest(int32_t x, int32_t y)
 int32_t RFReportServices::ScrollToRow(int32_t row)
 {
     return ask(view_.get(), &RFViewService::ScrollToRow, 0, row);
-}
-
-void RFReportServices::SelectionClear()
-{
-    tell(WindowControl(), &RFReportflowCtrl::SelectionClear);
-}
-
-void RFReportServices::SelectionDraw(RFPaintContext* paint, RFObjectRecord* object)
-{
-    tell(WindowControl(), &RFReportflowCtrl::SelectionDraw, paint, object);
-}
-
-int32_t RFReportServices::SelectionSet(const WCHAR* text)
-{
-    return ask(WindowControl(), &RFReportflowCtrl::SelectionSet, 0, text);
-}
-
-WCHAR* RFReportServices::SelectionText()
-{
-    return ask(WindowControl(), &RFReportflowCtrl::SelectionText, nullptr);
-}
-
-WCHAR* RFReportServices::SelectionDataText()
-{
-    return ask(WindowControl(), &RFReportflowCtrl::SelectionDataText, nullptr);
 }
 
 int32_t RFReportServices::DropChildFindRow(

@@ -8,8 +8,7 @@
 // reaches a service only through the report object's forwarders, which pass
 // their arguments unchanged and answer the service's result, or a neutral
 // answer and nothing else when the report has no such service (no factory
-// registered, or none made yet).  The report window's control object is
-// reached the same way for its selection.
+// registered, or none made yet).
 
 #include <cstdint>
 #include <string>
@@ -24,7 +23,6 @@ struct RFBandRecord;
 struct RFObjectRecord;
 struct RFPaintContext;
 struct RFReportRecord;
-struct RFSplitArea;
 struct RFValueList;
 
 // The base of the services: they come from the engine's heap, and the
@@ -131,7 +129,6 @@ public:
     virtual int32_t HScroll(HWND window, int32_t position, int32_t code) = 0;
     virtual int32_t VScroll(HWND window, int32_t position, int32_t code) = 0;
     virtual int32_t ScrollCommand(int32_t command, int32_t argument) = 0;
-    virtual RFSplitArea* SplitArea(int32_t index) = 0;
     virtual int32_t LayoutScrollBars(int32_t value) = 0;
     virtual void SetHorizontalSplit(int32_t position) = 0;
     virtual int32_t SplitBarHitTest(int32_t x, int32_t y) = 0;
@@ -166,19 +163,6 @@ public:
     virtual RFValueList* SetValueListEntry(
         RFValueList* list, int32_t index, const WCHAR* text, int32_t data) = 0;
     virtual int32_t Request(const WCHAR* request) = 0;
-};
-
-// The selection operations of the report window's control object, which
-// the report record points to while the report has a window.
-class RFReportflowCtrl {
-public:
-    virtual ~RFReportflowCtrl() = default;
-    virtual void SelectionClear() = 0;
-    virtual void SelectionDraw(RFPaintContext* paint, RFObjectRecord* object) = 0;
-    // Selects the objects named in the text; an empty text clears.
-    virtual int32_t SelectionSet(const WCHAR* text) = 0;
-    virtual WCHAR* SelectionText() = 0;
-    virtual WCHAR* SelectionDataText() = 0;
 };
 
 // The factory a subsystem registers for its service; null unregisters.
@@ -275,19 +259,10 @@ public:
     int32_t HorizontalScroll(HWND window, int32_t position, int32_t code);
     int32_t ThumbTrackVScroll(HWND window, int32_t position, int32_t code);
     int32_t ScrollCommand(int32_t command, int32_t argument);
-    RFSplitArea* SplitAreaAt(int32_t index);
     int32_t LayoutScrollBars(int32_t value);
     void SetHorizontalSplit(int32_t position);
     int32_t SplitBarHitTest(int32_t x, int32_t y);
     int32_t ScrollToRow(int32_t row);
-
-    // The window control's selection: 0, null or nothing without a window
-    // control.
-    void SelectionClear();
-    void SelectionDraw(RFPaintContext* paint, RFObjectRecord* object);
-    int32_t SelectionSet(const WCHAR* text);
-    WCHAR* SelectionText();
-    WCHAR* SelectionDataText();
 
     // Drop-down child data and code tables: 0, null or nothing without the
     // service.
@@ -321,8 +296,6 @@ public:
         const RECT* rect, std::vector<RECT>* rects, int32_t first, int32_t last);
 
 private:
-    RFReportflowCtrl* WindowControl() const;
-
     RFReportflow* owner_;
     RFOwner<RFDropChildService> dropChild_;
     RFOwner<RFCheckBoxService> checkBox_;

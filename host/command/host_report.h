@@ -32,6 +32,13 @@ public:
     bool modifyAll(const std::vector<std::string>& statements, std::ostream& err);
 
     RFReportRecord* record() const { return record_; }
+    // Hands the report over (to a window that frees it with itself).
+    RFReportRecord* release()
+    {
+        RFReportRecord* r = record_;
+        record_ = nullptr;
+        return r;
+    }
 
 private:
     void prepare();

@@ -1,16 +1,25 @@
 // The render verb: the picture of a report as its window shows it at a
-// size, written as PNG.
+// size, written as PNG.  The report is shown in a report window of that
+// size under a host window, scrolled to the row asked for, and the
+// window's picture is written.  A label report and a report in print
+// preview keep the window-less picture: the window does not paint preview
+// pages yet, and its label sheet shows only the first label's row.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/base/report_record.h"
+#include "engine/model/report_object.h"
 #include "engine/paint/windowless_paint.h"
 #include "engine/print/preview_paint.h"
+#include "engine/window/report_window.h"
+#include "engine/window/view_geometry.h"
+#include "engine/window/view_service.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/paint.h"
 
 namespace {
 
@@ -26,6 +35,30 @@ bool number(const std::string& text, int32_t low, int32_t high, int32_t* value)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Paints the report through a report window of the size with row `row`
+// (from 0) at the top; the window takes the report with it.
+bool paintThroughWindow(RFReportRecord* report, HDC dc, int32_t width, int32_t height, int32_t row)
+{
+    HWND host = CreateWindowExW(0, u"STATIC", u"reportflow", WS_POPUP | WS_VISIBLE, 0, 0, width,
+        height, nullptr, nullptr, nullptr, nullptr);
+    HWND window = host ? rfCreateWindow(nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width,
+                             height, host, nullptr, nullptr, report)
+                       : nullptr;
+    if (!window) {
+        if (host)
+            DestroyWindow(host);
+        rfDestroyReport(report);
+        return false;
+    }
+    if (row > 0 && row < rfRowCount(report))
+        report->object->ThumbTrackVScroll(window, rfRowTop(report, row), RF_SB_TO_OFFSET);
+    UpdateWindow(window);
+    RECT all{0, 0, width, height};
+    const bool painted = rfPaintWindowTo(window, dc, &all) != 0;
+    DestroyWindow(host);
+    return painted;
 }
 
 }  // namespace
@@ -72,7 +105,10 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
     // Print preview shows a printed page with its sheet (--page alone asks
     // for it too).
     const bool painted = page > 0 ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
-                                  : rfPaintWindowless(report.record(), dc, width, height, row - 1);
+        : report.record()->processing == RF_PROCESSING_LABEL ||
+            (report.record()->stateA & RF_A_PRINT_PREVIEW)
+        ? rfPaintWindowless(report.record(), dc, width, height, row - 1)
+        : paintThroughWindow(report.release(), dc, width, height, row - 1);
     SelectObject(dc, old);
     DeleteDC(dc);
     const bool written = painted && WriteBitmapPng(bitmap, output.c_str());

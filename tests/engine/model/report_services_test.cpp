@@ -48,7 +48,6 @@ void note(const char* name, Args... args)
 // Answers of the test services, told apart from the neutral answers.
 WCHAR kText[] = u"answer";
 auto* const kList = reinterpret_cast<RFValueList*>(&kText[1]);
-auto* const kArea = reinterpret_cast<RFSplitArea*>(&kText[2]);
 auto* const kObject = reinterpret_cast<RFObjectRecord*>(&kText[3]);
 auto* const kDC = reinterpret_cast<HDC>(&kText[4]);
 
@@ -205,7 +204,6 @@ struct View : Counted<RFViewService> {
     {
         return note("ScrollCommand", command, argument), 83;
     }
-    RFSplitArea* SplitArea(int32_t index) override { return note("SplitArea", index), kArea; }
     int32_t LayoutScrollBars(int32_t value) override { return note("LayoutScrollBars", value), 84; }
     void SetHorizontalSplit(int32_t position) override { note("SetHorizontalSplit", position); }
     int32_t SplitBarHitTest(int32_t x, int32_t y) override
@@ -259,17 +257,6 @@ struct DropChild : Counted<RFDropChildService> {
     int32_t Request(const WCHAR* request) override { return note("Request", request), 95; }
 };
 
-struct WindowControl : RFReportflowCtrl {
-    void SelectionClear() override { note("SelectionClear"); }
-    void SelectionDraw(RFPaintContext* paint, RFObjectRecord* object) override
-    {
-        note("SelectionDraw", paint, object);
-    }
-    int32_t SelectionSet(const WCHAR* text) override { return note("SelectionSet", text), 101; }
-    WCHAR* SelectionText() override { return note("SelectionText"), kText; }
-    WCHAR* SelectionDataText() override { return note("SelectionDataText"), kText; }
-};
-
 template <typename Service>
 void unregister()
 {
@@ -281,9 +268,12 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        // The engine's own print service is put aside while the test's run.
+        // The engine's own print and view services are put aside while the
+        // test's run.
         enginePrint_ = RFServiceRegistry<RFPrintService>::factory;
+        engineView_ = RFServiceRegistry<RFViewService>::factory;
         unregister<RFPrintService>();
+        unregister<RFViewService>();
         // The engine registers its own services (the drop-down child data):
         // these tests start without any.
         unregister<RFDropChildService>();
@@ -295,7 +285,6 @@ protected:
     }
     void TearDown() override
     {
-        report->control = nullptr;
         unregister<RFDropChildService>();
         unregister<RFCheckBoxService>();
         unregister<RFDropDownService>();
@@ -310,6 +299,7 @@ protected:
         ReportTest::TearDown();
         EXPECT_EQ(g_liveServices, 0);
         rfRegisterService<RFPrintService>(enginePrint_);
+        rfRegisterService<RFViewService>(engineView_);
     }
 
     static void registerAll()
@@ -334,6 +324,7 @@ protected:
     RFReportRecord* report = nullptr;
     RFReportflow* object = nullptr;
     RFServiceFactory<RFPrintService> enginePrint_ = nullptr;
+    RFServiceFactory<RFViewService> engineView_ = nullptr;
     // Stand-ins for the pointers the forwarders hand on; never read.
     RECT rect{};
     std::vector<RECT> rects;
@@ -391,17 +382,11 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     EXPECT_EQ(object->HorizontalScroll(window, 1, 2), 0);
     EXPECT_EQ(object->ThumbTrackVScroll(window, 1, 2), 0);
     EXPECT_EQ(object->ScrollCommand(1, 2), 0);
-    EXPECT_EQ(object->SplitAreaAt(1), nullptr);
     EXPECT_EQ(object->LayoutScrollBars(-7), -7);  // the argument itself
     EXPECT_EQ(object->LayoutScrollBars(40), 40);
     object->SetHorizontalSplit(10);
     EXPECT_EQ(object->SplitBarHitTest(1, 2), 0);
     EXPECT_EQ(object->ScrollToRow(3), 0);
-    object->SelectionClear();
-    object->SelectionDraw(paint, control);
-    EXPECT_EQ(object->SelectionSet(text), 0);
-    EXPECT_EQ(object->SelectionText(), nullptr);
-    EXPECT_EQ(object->SelectionDataText(), nullptr);
     EXPECT_EQ(object->DropChildFindRow(text, control, 0), 0);
     EXPECT_EQ(object->DropChildDisplayText(&shown, 1, control, 0), 0);
     EXPECT_EQ(object->DropChildDataValue(control, text), nullptr);
@@ -435,8 +420,6 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     EXPECT_EQ(object->CheckBoxToggle(1, 2), 0);
     object->CreateServices();
     ASSERT_EQ(g_liveServices, 9);
-    WindowControl windowControl;
-    report->control = &windowControl;
 
     EXPECT_EQ(object->CheckBoxToggle(3, -4), 11);
     EXPECT_EQ(object->CheckBoxItemRect(5, 6, &rect), 12);
@@ -475,16 +458,10 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     EXPECT_EQ(object->HorizontalScroll(window, 24, 25), 81);
     EXPECT_EQ(object->ThumbTrackVScroll(parent, 26, 27), 82);
     EXPECT_EQ(object->ScrollCommand(28, 29), 83);
-    EXPECT_EQ(object->SplitAreaAt(30), kArea);
     EXPECT_EQ(object->LayoutScrollBars(31), 84);
     object->SetHorizontalSplit(32);
     EXPECT_EQ(object->SplitBarHitTest(33, 34), 85);
     EXPECT_EQ(object->ScrollToRow(35), 86);
-    object->SelectionClear();
-    object->SelectionDraw(paint, control);
-    EXPECT_EQ(object->SelectionSet(text), 101);
-    EXPECT_EQ(object->SelectionText(), kText);
-    EXPECT_EQ(object->SelectionDataText(), kText);
     EXPECT_EQ(object->DropChildFindRow(text, control, 0), 92);
     EXPECT_EQ(object->DropChildDisplayText(&shown, 37, control, 1), 91);
     EXPECT_EQ(object->DropChildDataValue(control, text), kText);
@@ -547,16 +524,10 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("HScroll", window, 24, 25),
         call("VScroll", parent, 26, 27),
         call("ScrollCommand", 28, 29),
-        call("SplitArea", 30),
         call("LayoutScrollBars", 31),
         call("SetHorizontalSplit", 32),
         call("SplitBarHitTest", 33, 34),
         call("ScrollToRow", 35),
-        call("SelectionClear"),
-        call("SelectionDraw", paint, control),
-        call("SelectionSet", text),
-        call("SelectionText"),
-        call("SelectionDataText"),
         call("FindChildRow", text, control, 0),
         call("DisplayText", &shown, 37, control, 1),
         call("DataValueForDisplay", control, text),

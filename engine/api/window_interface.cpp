@@ -1,0 +1,136 @@
+#include "engine/api/window_interface.h"
+
+#include <algorithm>
+
+#include "engine/api/current_cell.h"
+#include "engine/api/host_notify.h"
+#include "engine/api/interface_state.h"
+#include "engine/api/item_operations.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/row_buffer.h"
+#include "engine/window/window_hooks.h"
+#include "runtime/memory/mem_context.h"
+
+namespace {
+
+void attach(RFReportRecord* report) { rfControlAttach(report); }
+
+void prepareWindowless(RFReportRecord* report)
+{
+    RFWindowlessSetup setup{report, nullptr};
+    rfPrepareWindowless(&setup);
+}
+
+bool enabled(RFReportRecord* report, int32_t code)
+{
+    const RFInterfaceState* state = rfInterfaceState(report);
+    return state && rfEventEnabled(state, code);
+}
+
+int32_t notify(RFReportRecord* report, int32_t code, const intptr_t* args, int32_t count)
+{
+    RFInterfaceState* state = rfInterfaceState(report);
+    if (!state)
+        return 0;
+    const int32_t n = std::clamp(count, 0, RF_EVENT_ARG_WORDS);
+    std::copy(args, args + n, state->eventArgs);
+    return rfNotifyEvent(state, code);
+}
+
+int32_t currentRow(RFReportRecord* report)
+{
+    const RFInterfaceState* state = rfInterfaceState(report);
+    return state ? state->currentRow : -1;
+}
+
+int32_t currentColumn(RFReportRecord* report)
+{
+    const RFInterfaceState* state = rfInterfaceState(report);
+    return state ? state->currentColumn : 0;
+}
+
+bool moveTo(RFReportRecord* report, int32_t row, int32_t column)
+{
+    RFInterfaceState* state = rfInterfaceState(report);
+    if (!state)
+        return false;
+    const int32_t oldRow = state->currentRow;
+    if (row != oldRow && !rfNotifyRowChanging(state, oldRow, row))
+        return false;
+    if (column != 0)
+        state->currentColumn = column;
+    if (report->output)
+        report->output->currentRow = row;
+    if (row != oldRow)
+        rfCtlSetCurrentRow(state, row, oldRow, true);
+    return true;
+}
+
+WCHAR* modify(RFReportRecord* report, const WCHAR* text) { return rfModify(report->object, text); }
+
+WCHAR* describe(RFReportRecord* report, const WCHAR* text) { return Get_Describe(report, text); }
+
+int32_t rows(const RFReportRecord* report)
+{
+    return report->table && report->table->primary ? report->table->primary->Count() : 0;
+}
+
+bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    RFInterfaceState* state = rfInterfaceState(report);
+    if (!state)
+        return false;
+    const auto row = static_cast<int32_t>(lParam);
+    switch (msg) {
+    case 1302: {
+        WCHAR text[1024];
+        if (rfCtlGetCurrentItemText(state, text, 1024) == 0)
+            report->object->EditSetText(text);
+        *result = 0;
+        return true;
+    }
+    case 1313:
+        *result = rows(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
+            ? state->currentRow + 1
+            : 0;
+        return true;
+    case 1314:
+        *result = rfCtlGetCurrentColumn(state);
+        return true;
+    case 1321:
+        *result = rfCtlDeletedCount(report);
+        return true;
+    case 1323:
+        *result = rfCtlModifiedCount(report);
+        return true;
+    case 1333:
+        *result = static_cast<int16_t>(rfCtlSelectRow(report, row, wParam != 0));
+        return true;
+    case 1334:
+        *result = rfCtlNextSelectedRowInBuffer(report, row, 0);
+        return true;
+    case 1337:
+        *result = rfCtlIsRowSelected(report, row);
+        return true;
+    case 1343:
+        *result = static_cast<int16_t>(rfCtlGetColumnBorder(report, static_cast<int32_t>(wParam)));
+        return true;
+    case 1345:
+        *result = static_cast<int16_t>(rfCtlSetRowIndicator(
+            state, static_cast<int32_t>(wParam), -1, reinterpret_cast<const WCHAR*>(lParam)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void rfRegisterWindowInterface()
+{
+    rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, enabled, notify, currentRow,
+        currentColumn, moveTo, modify, describe, message});
+}

@@ -1,0 +1,181 @@
+// The actions of button controls (1 to 20), with the host events before
+// and after them.
+
+#include <cstring>
+
+#include "engine/base/messages.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/controls/button_gob.h"
+#include "engine/expr/cell_eval.h"
+#include "engine/model/report_object.h"
+#include "engine/window/error_dialog.h"
+#include "engine/window/report_window.h"
+#include "engine/window/report_window_ctrl.h"
+#include "engine/window/view_geometry.h"
+#include "engine/window/view_service.h"
+#include "engine/window/window_hooks.h"
+#include "engine/window/window_utilities.h"
+#include "platform/window/paint.h"
+
+namespace {
+
+constexpr int32_t kEventClicking = 2355;
+constexpr int32_t kEventClicked = 2356;
+constexpr uint32_t kMsgNoUpdate = 14087;
+constexpr UINT kMsgDeleteRow = 1307;
+constexpr UINT kMsgSetSort = 1309;
+constexpr UINT kMsgSort = 1308;
+constexpr UINT kMsgSetFilter = 1311;
+constexpr UINT kMsgFilter = 1310;
+constexpr UINT kMsgUpdateCapability = 1357;
+constexpr int32_t kLastRow = 99999999;
+
+intptr_t text(const WCHAR* value) { return reinterpret_cast<intptr_t>(value); }
+
+}  // namespace
+
+int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
+{
+    RFReportRecord* r = record_;
+    auto* button = reinterpret_cast<RFButtonRecord*>(object);
+    if (!button || !button->action)
+        return 0;
+    const int32_t row = input_.pressedRow;
+    r->evaluationRow = row >= 0 ? row : 0;
+    const int32_t action = rfCellEvalLong(r, button->action);
+    const bool events = !(button->buttonFlags & RF_BUTTON_SUPPRESSEVENTS);
+    WCHAR* name = rfGetObjectName(r, object, 0);
+    HWND window = window_;
+    auto freeName = [&] {
+        if (name && IsWindow(window))
+            memFree(r->context, name);
+        name = nullptr;
+    };
+    if (events && rfWindowEvent(r, kEventClicking, {row + 1, text(name)})) {
+        freeName();
+        return 0;
+    }
+    const bool inDetail = object->band == r->detail;
+    const int32_t target = inDetail && row >= 0 ? row + 1 : rfWindowCurrentRow(r) + 1;
+    auto redraw = [&](bool off) { SendMessageW(window_, WM_SETREDRAW, off ? FALSE : TRUE, 0); };
+    auto canUpdate = [&] { return SendMessageW(window_, kMsgUpdateCapability, 0, 0) > 0; };
+    int32_t d = 0;
+    switch (action) {
+    case 1:
+    case 2:
+        // Rows never come from a retrieve here: it answers -1, and nothing
+        // is committed after a failed retrieve.
+        d = -1;
+        break;
+    case 4:
+        d = static_cast<int32_t>(SendMessageW(window_, RF_MSG_NEXT_PAGE, 0, 0));
+        break;
+    case 5:
+        d = static_cast<int32_t>(SendMessageW(window_, RF_MSG_PREVIOUS_PAGE, 0, 0));
+        break;
+    case 6:
+        d = viewService_ ? viewService_->ScrollToRow(1) : 0;
+        break;
+    case 7:
+        d = viewService_ ? viewService_->ScrollToRow(kLastRow) : 0;
+        break;
+    case 8:
+    case 9: {
+        const bool sort = action == 8;
+        if (SendMessageW(window_, sort ? kMsgSetSort : kMsgSetFilter, 0, 0) >= 0) {
+            redraw(true);
+            d = static_cast<int32_t>(SendMessageW(window_, sort ? kMsgSort : kMsgFilter, 0, 0));
+            redraw(false);
+            InvalidateRect(window_, nullptr, TRUE);
+        }
+        break;
+    }
+    case 10:
+        d = canUpdate() ? static_cast<int32_t>(SendMessageW(window_, kMsgDeleteRow, 0, target))
+                        : -2;
+        break;
+    case 11:
+    case 12:
+        if (!canUpdate()) {
+            d = -2;
+            break;
+        }
+        redraw(true);
+        d = static_cast<int32_t>(
+            SendMessageW(window_, RF_MSG_INSERT_ROW, 0, action == 11 ? 0 : target));
+        if (d > 0 && viewService_) {
+            viewService_->ScrollToRow(d);
+            SendMessageW(window_, RF_MSG_FIRST_COLUMN, 0, 0);
+        }
+        redraw(false);
+        InvalidateRect(window_, nullptr, TRUE);
+        break;
+    case 13: {
+        WCHAR* table = rfWindowHooks().describe
+            ? rfWindowHooks().describe(r, u"reportflow.table.updatetable")
+            : nullptr;
+        const bool none = !table || std::u16string_view(table) == u"?";
+        if (table)
+            memFree(r->context, table);
+        if (none) {
+            rfShowErrorDialog(r, rfMessage(kMsgNoUpdate).c_str());
+            d = 0;
+        }
+        break;
+    }
+    case 14:
+        if (SendMessageW(window_, RF_MSG_ACCEPT_TEXT, 0, 0) >= 0) {
+            d = static_cast<int32_t>(SendMessageW(window_, RF_MSG_SAVE_AS, 0, 0));
+            if (d == -1)
+                rfShowErrorDialog(r, u"Save Rows As failed.");
+        }
+        break;
+    case 15:
+        d = report_->PrintReport(0, nullptr, 0);
+        break;
+    case 16:
+        ModifyKeepingSyntaxModified((r->stateA & RF_A_PRINT_PREVIEW)
+                ? u"reportflow.print.preview=no"
+                : u"reportflow.print.preview=yes");
+        break;
+    case 17:
+        if (r->stateA & RF_A_PRINT_PREVIEW)
+            ModifyKeepingSyntaxModified((r->stateA & RF_A_PREVIEW_RULERS)
+                    ? u"reportflow.print.preview.rulers=no"
+                    : u"reportflow.print.preview.rulers=yes");
+        break;
+    case 18:
+        if (r->stateA & RF_A_QUERYMODE) {
+            ModifyKeepingSyntaxModified(u"reportflow.querymode=no");
+        } else {
+            redraw(true);
+            ModifyKeepingSyntaxModified(u"reportflow.querymode=yes");
+            redraw(false);
+        }
+        break;
+    case 19:
+        redraw(true);
+        if (!(r->stateA & RF_A_QUERYMODE)) {
+            ModifyKeepingSyntaxModified(u"reportflow.querymode=yes");
+            ModifyKeepingSyntaxModified(u"reportflow.querysort=yes");
+        } else {
+            ModifyKeepingSyntaxModified((r->stateB & RF_B_QUERYSORT) ? u"reportflow.querysort=no"
+                                                                     : u"reportflow.querysort=yes");
+        }
+        redraw(false);
+        break;
+    case 20:
+        redraw(true);
+        ModifyKeepingSyntaxModified(u"reportflow.querysort=no");
+        ModifyKeepingSyntaxModified(u"reportflow.queryclear=yes");
+        redraw(false);
+        break;
+    default:
+        break;
+    }
+    if (events && IsWindow(window))
+        rfWindowEvent(r, kEventClicked, {row + 1, d, text(name)});
+    freeName();
+    return d;
+}

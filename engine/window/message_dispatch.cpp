@@ -1,0 +1,340 @@
+// The report window's dispatcher: the standard window messages and the
+// private message interface.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/control_record.h"
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/row_buffer.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/model/report_object.h"
+#include "engine/paint/paint_context.h"
+#include "engine/window/report_window.h"
+#include "engine/window/report_window_ctrl.h"
+#include "engine/window/view_service.h"
+#include "engine/window/window_hooks.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
+#include "platform/window/timer.h"
+
+namespace {
+
+constexpr int32_t kEventNcLeftDown = 2339;
+constexpr int32_t kEventNcLeftDouble = 2340;
+constexpr int32_t kEventNcRightDown = 2337;
+constexpr int32_t kEventRightDouble = 1282;
+constexpr LRESULT kDialogCode = 7;
+
+int32_t lowX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
+int32_t highY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
+
+int32_t bufferCount(const RFDataBuffer* buffer) { return buffer ? buffer->Count() : 0; }
+
+}  // namespace
+
+LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hwnd = window_;
+    RFReportRecord* r = record_;
+    switch (msg) {
+    case WM_DESTROY: {
+        KillTimer(hwnd, RF_TIMER_CLOCK);
+        KillTimer(hwnd, RF_TIMER_AUTOSCROLL);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        // The window takes its report with it; nothing of this object or
+        // the record is touched afterwards.
+        SetWindowLongPtrW(hwnd, 0, 0);
+        r->window = nullptr;
+        rfFreeReport(r);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    case WM_MOVE:
+        return OnMove();
+    case WM_SIZE:
+        return OnSize(wParam, LOWORD(lParam), HIWORD(lParam));
+    case WM_ACTIVATE:
+        if (r->windowStyle & (RF_WS_DROPCHILD | RF_WS_NOACTIVATE))
+            return MA_NOACTIVATE;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_SETFOCUS:
+        return OnSetFocus(reinterpret_cast<HWND>(wParam));
+    case WM_KILLFOCUS:
+        return OnKillFocus(reinterpret_cast<HWND>(wParam));
+    case WM_ENABLE:
+        return OnEnable(static_cast<BOOL>(wParam));
+    case WM_SETREDRAW:
+        return OnSetRedraw(wParam, lParam);
+    case WM_PAINT:
+        if (r->processing == RF_PROCESSING_RICH_TEXT)
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        return OnPaint(nullptr, nullptr);
+    case WM_CLOSE:
+        return (r->stateA & RF_A_PRINTING) ? 1 : 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_QUERYENDSESSION:
+        return (r->stateA & RF_A_PRINTING) ? 0 : 1;
+    case WM_SHOWWINDOW:
+        if (wParam) {
+            r->stateB &= ~RF_B_REDRAW_OFF;
+        } else {
+            HideEditField();
+            rfPaintCacheFree(r);
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_WININICHANGE:
+        rfFreeScrollBarBrush();
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_CANCELMODE:
+        if (input_.captured)
+            ReleaseCaptureState();
+        return 0;
+    case WM_SETCURSOR:
+        if (input_.captured || LOWORD(lParam) == HTCLIENT) {
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(hwnd, &at);
+            SetPointerShape(at.x, at.y);
+            return 1;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        if (r->windowStyle & (RF_WS_DROPCHILD | RF_WS_NOACTIVATE))
+            return MA_NOACTIVATE;
+        if (HWND focus = GetFocus(); focus && focus != hwnd)
+            PostMessageW(focus, RF_MSG_LOSING_FOCUS, 0, 0);
+        SetFocus(hwnd);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_GETDLGCODE:
+        return kDialogCode;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: {
+        const int32_t code = msg == WM_NCLBUTTONDOWN ? kEventNcLeftDown
+            : msg == WM_NCLBUTTONDBLCLK              ? kEventNcLeftDouble
+                                                     : kEventNcRightDown;
+        if (const int32_t answer = rfWindowEvent(r, code, {}))
+            return answer;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    case WM_KEYDOWN:
+        return OnKeyDown(wParam, lParam);
+    case WM_CHAR:
+        return OnChar(wParam, lParam);
+    case WM_SYSCHAR:
+        return OnSysChar(wParam, lParam);
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (input_.systemKeyUsed) {
+            input_.systemKeyUsed = false;
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_TIMER:
+        return OnTimer(wParam);
+    case WM_HSCROLL:
+        if (viewService_)
+            viewService_->HScroll(reinterpret_cast<HWND>(lParam),
+                static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        if (viewService_)
+            viewService_->VScroll(reinterpret_cast<HWND>(lParam),
+                static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam));
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+        if (LRESULT brush =
+                OnCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+            return brush;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(lowX(lParam), highY(lParam), wParam);
+    case WM_LBUTTONDOWN: {
+        UpdateWindow(hwnd);
+        input_.buttonDown = true;
+        return OnLButtonDown(lowX(lParam), highY(lParam), wParam);
+    }
+    case WM_LBUTTONUP:
+        input_.buttonDown = false;
+        return OnLButtonUp(lowX(lParam), highY(lParam));
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDblClk(lowX(lParam), highY(lParam));
+    case WM_RBUTTONDOWN:
+        return OnRButtonDown(lowX(lParam), highY(lParam));
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSELEAVE:
+    case WM_MBUTTONDOWN:
+        return 0;
+    case WM_RBUTTONDBLCLK:
+        if (rfWindowEventOn(r, kEventRightDouble))
+            return rfWindowEvent(r, kEventRightDouble,
+                {lowX(lParam), highY(lParam), input_.pointerRow > 0 ? input_.pointerRow : 0});
+        input_.pointerRow = -1;
+        input_.pointerObject = nullptr;
+        return 0;
+    case WM_MOUSEWHEEL:
+        return 0;
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+        return OnPalette(msg, reinterpret_cast<HWND>(wParam));
+    default:
+        break;
+    }
+    if (msg == RF_MSG_RESET || (msg >= 1302 && msg <= 1366)) {
+        bool handled = false;
+        const LRESULT result = PrivateMessage(msg, wParam, lParam, &handled);
+        if (handled)
+            return result;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    RFReportRecord* r = record_;
+    RFTableRecord* table = r->table;
+    *handled = true;
+    switch (msg) {
+    case RF_MSG_RESET:
+        report_->ResetRuntime();
+        if (viewService_)
+            viewService_->LayoutScrollBars(0);
+        return 0;
+    case 1303:
+        if (r->stateB & RF_B_NESTED)
+            return -1;
+        return report_->PrintReport(
+            static_cast<int32_t>(wParam & 1), nullptr, (wParam & 0x10) ? 1 : 0);
+    case 1304:
+    case 1342:
+    case 1362:
+        return 0;
+    case 1306:
+        return -1;
+    case 1315:
+    case 1316:
+    case 1317:
+    case 1318:
+    case 1319:
+    case 1324:
+    case 1325:
+    case 1326:
+    case 1327:
+        return viewService_
+            ? viewService_->ScrollCommand(static_cast<int32_t>(msg), static_cast<int32_t>(lParam))
+            : 0;
+    case RF_MSG_GO_TO_COLUMN:
+        return viewService_
+            ? viewService_->ScrollCommand(static_cast<int32_t>(msg), static_cast<int32_t>(wParam))
+            : 0;
+    case 1320:
+        return table ? bufferCount(table->primary) : 0;
+    case 1322:
+        return table ? bufferCount(table->filterBuffer) : 0;
+    case 1331:
+    case 1332:
+        *handled = false;
+        return 0;
+    case RF_MSG_HIDE_EDIT:
+        return HideEditField();
+    case 1347:
+        return input_.systemKey;
+    case 1349: {
+        const int32_t found = Accelerator(static_cast<WCHAR>(wParam));
+        if (found) {
+            input_.systemKeyUsed = false;
+            SetFocus(window_);
+        }
+        return found;
+    }
+    case 1351:
+        return (r->stateA & RF_A_PRINTING) ? report_->CancelPrint() : -1;
+    case 1357:
+        return table && table->updateTable ? 1 : 0;
+    case 1358:
+        return table ? std::max<int32_t>(table->columnSlots - 1, 0) : 0;
+    case 1361:
+        if (HFONT font = reinterpret_cast<HFONT>(lParam)) {
+            HDC dc = GetDC(window_);
+            HGDIOBJ old = SelectObject(dc, font);
+            TEXTMETRICW tm{};
+            GetTextMetricsW(dc, &tm);
+            SelectObject(dc, old);
+            ReleaseDC(window_, dc);
+            r->charHeight = static_cast<int16_t>(tm.tmHeight + 1);
+            r->charWidth = static_cast<int16_t>(tm.tmAveCharWidth + 1);
+        }
+        return 0;
+    case 1363:
+        hostDrawingObject_ = reinterpret_cast<HANDLE>(lParam);
+        return 0;
+    case 1364: {
+        RFObjectRecord* button = input_.pressedButton ? input_.pressedButton : lastPressedButton_;
+        auto* buffer = reinterpret_cast<WCHAR*>(lParam);
+        if (wParam > 0 && buffer && button && button->name) {
+            const size_t n = std::min<size_t>(
+                std::char_traits<char16_t>::length(button->name), static_cast<size_t>(wParam) - 1);
+            std::memcpy(buffer, button->name, n * sizeof(WCHAR));
+            buffer[n] = 0;
+        }
+        return input_.pressedRow + 1;
+    }
+    case 1365:
+        return (r->windowStyle & RF_WS_DROPCHILD) ? 1 : 0;
+    default:
+        break;
+    }
+    LRESULT result = 0;
+    if (rfWindowHooks().message && rfWindowHooks().message(r, msg, wParam, lParam, &result))
+        return result;
+    *handled = false;
+    return 0;
+}
+
+LRESULT RFReportflowCtrl::SecondaryDispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case 1309:
+    case 1311:
+    case 1328:
+    case 1339:
+    case 1340:
+    case 1341:
+    case 1342:
+    case 1359:
+    case 1361:
+    case 1363: {
+        bool handled = false;
+        const LRESULT result = PrivateMessage(msg, wParam, lParam, &handled);
+        return handled ? result : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void RFReportflowCtrl::BroadcastToChildren(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    struct Message {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    } m{msg, wParam, lParam};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            const auto* m = reinterpret_cast<const Message*>(data);
+            SendMessageW(child, m->msg, m->wParam, m->lParam);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&m));
+}

@@ -1,0 +1,100 @@
+// The mouse pointer over the report window: the resize shapes while a drag
+// runs, the row-resize shape over a row border, sizing handles of controls
+// that can be moved or resized, else the pointer attributes.
+
+#include <algorithm>
+
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/expr/cell_eval.h"
+#include "engine/window/hit_test.h"
+#include "engine/window/report_window_ctrl.h"
+#include "engine/window/view_service.h"
+#include "platform/display/system_metrics.h"
+#include "platform/window/cursor.h"
+
+namespace {
+
+HCURSOR system(LPCWSTR name) { return LoadCursorW(nullptr, name); }
+
+HCURSOR ofKind(int16_t kind)
+{
+    switch (kind) {
+    case 1:
+    case 6:
+    case RF_DRAG_ROW_HEIGHT:
+        return system(IDC_SIZENS);
+    case 2:
+    case 8:
+        return system(IDC_SIZENWSE);
+    case 3:
+    case 7:
+        return system(IDC_SIZENESW);
+    case 4:
+    case 5:
+        return system(IDC_SIZEWE);
+    case 9:
+        return system(IDC_SIZEALL);
+    default:
+        return nullptr;
+    }
+}
+
+// The handle of a resizable control's rectangle that the point lies on:
+// corners within the frame-size boxes, else the edge; 0 inside.
+int16_t handleAt(const RECT& rect, int32_t x, int32_t y)
+{
+    const int32_t cx = GetSystemMetrics(SM_CXSIZE), cy = GetSystemMetrics(SM_CYSIZE);
+    const bool nearTop = y < rect.top + cy, nearBottom = y >= rect.bottom - cy;
+    const bool nearLeft = x < rect.left + cx, nearRight = x >= rect.right - cx;
+    if (x < rect.left)
+        return nearTop ? 2 : nearBottom ? 7 : 4;
+    if (x >= rect.right)
+        return nearTop ? 3 : nearBottom ? 8 : 5;
+    if (y < rect.top)
+        return nearLeft ? 2 : nearRight ? 3 : 1;
+    if (y >= rect.bottom)
+        return nearLeft ? 7 : nearRight ? 8 : 6;
+    return 0;
+}
+
+}  // namespace
+
+HCURSOR RFReportflowCtrl::SetPointerShape(int32_t x, int32_t y)
+{
+    RFReportRecord* r = record_;
+    HCURSOR cursor = nullptr;
+    if (input_.captured) {
+        cursor = input_.splitDrag ? view_.splitCursor : ofKind(input_.dragKind);
+    } else {
+        input_.dragKind = 0;
+        input_.sizedObject = nullptr;
+        if (viewService_ && viewService_->SplitBarHitTest(x, y))
+            cursor = view_.splitCursor;
+        RFObjectRecord* object = nullptr;
+        int32_t row = -1;
+        RFBandRecord* band = nullptr;
+        const int32_t hit = cursor ? 0 : rfHitTest(r, x, y, &object, &row, &band, nullptr);
+        if (hit < 0) {
+            input_.dragKind = RF_DRAG_ROW_HEIGHT;
+            cursor = ofKind(RF_DRAG_ROW_HEIGHT);
+        } else if (hit > 0 && (object->flags & (RF_GOB_RESIZEABLE | RF_GOB_MOVEABLE))) {
+            const int32_t top = band ? band->area.top : 0;
+            const RECT rect = rfObjectWindowRect(r, object, top, row, 0);
+            const int16_t handle = (object->flags & RF_GOB_RESIZEABLE) ? handleAt(rect, x, y) : 0;
+            input_.dragKind = handle ? handle : (object->flags & RF_GOB_MOVEABLE) ? 9 : 0;
+            if (input_.dragKind)
+                input_.sizedObject = object;
+            cursor = ofKind(input_.dragKind);
+        }
+        if (!cursor && hit > 0 && object->pointer)
+            cursor = rfCellEvalPointer(r, object->pointer);
+    }
+    if (!cursor && r->pointer)
+        cursor = rfCellEvalPointer(r, r->pointer);
+    if (!cursor)
+        cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window_, GCLP_HCURSOR));
+    SetCursor(cursor);
+    return cursor;
+}

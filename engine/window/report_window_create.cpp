@@ -1,0 +1,139 @@
+// The report window's control object: made on WM_CREATE, linked with the
+// record, the report object and its view service.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/controls/dependencies.h"
+#include "engine/data/group_breaks.h"
+#include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/expr/aggregate_scopes.h"
+#include "engine/layout/output_state_of.h"
+#include "engine/layout/report_layout.h"
+#include "engine/model/report_object.h"
+#include "engine/window/report_window.h"
+#include "engine/window/report_window_ctrl.h"
+#include "engine/window/view_service.h"
+#include "engine/window/window_hooks.h"
+#include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/timer.h"
+
+namespace {
+
+constexpr UINT kLongestClockInterval = 60000;
+constexpr WPARAM kRowFocusRectangle = 1;
+constexpr UINT kSetRowIndicator = 1345;
+
+}  // namespace
+
+RFReportflowCtrl::~RFReportflowCtrl()
+{
+    if (input_.sizing && record_)
+        memFree(record_->context, input_.sizing);
+}
+
+void RFReportflowCtrl::Attach(HWND window, RFReportRecord* record)
+{
+    window_ = window;
+    record_ = record;
+    record->control = this;
+    report_ = record->object;
+    viewService_ = report_ ? static_cast<RFReportView*>(report_->ViewService()) : nullptr;
+    record->window = window;
+    if (RFTableRecord* table = record->table) {
+        table->report = record;
+        tblEnsureBuffers(table, record);
+    }
+}
+
+LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
+{
+    auto* record = static_cast<RFReportRecord*>(create ? create->lpCreateParams : nullptr);
+    const auto style = static_cast<uint32_t>(create ? create->style : 0);
+    if (record && (style & RF_WS_INDIRECT)) {
+        record = *reinterpret_cast<RFReportRecord**>(record);
+        if (!record)
+            return DefWindowProcW(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(create));
+    }
+    // A report named by the window text in an object library is not loaded
+    // here: without a usable record the window has no report.
+    if (!record || (style & RF_WS_FROM_LIBRARY) || std::memcmp(record->signature, "vrf", 4) != 0 ||
+        !record->object)
+        return DefWindowProcW(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(create));
+    record->object->CreateServices();
+    Attach(window, record);
+    record->windowStyle = style;
+    if (style & RF_WS_DATA_ONLY)
+        record->reportFlags |= RF_REPORT_WINDOWLESS;
+    else
+        record->reportFlags &= ~RF_REPORT_WINDOWLESS;
+    // The screen's metrics.
+    if (HDC screen = GetDC(nullptr)) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(screen, &tm);
+        record->charHeight = static_cast<int16_t>(tm.tmHeight);
+        record->charWidth = static_cast<int16_t>(tm.tmAveCharWidth);
+        record->logPixelsX = record->logPixelsX2 =
+            static_cast<int16_t>(GetDeviceCaps(screen, LOGPIXELSX));
+        record->logPixelsY = record->logPixelsY2 =
+            static_cast<int16_t>(GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+    } else {
+        record->charHeight = 10;
+        record->charWidth = 16;
+        record->logPixelsX = record->logPixelsX2 = record->logPixelsY = record->logPixelsY2 = 96;
+    }
+    if (rfWindowHooks().attach)
+        rfWindowHooks().attach(record);
+    if (record->processing == RF_PROCESSING_LABEL) {
+        report_->RemoveLabelCopies();
+        report_->SetUpLabels();
+    }
+    if (record->stateA & RF_A_PRINT_PREVIEW)
+        report_->MeasurePrintPage();
+    rfOutputStateOf(record);
+    SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+    rfSetWindowReport(window, record);
+    if ((style & (RF_WS_DROPCHILD | RF_WS_HIGHLIGHT)) && rfWindowHooks().message) {
+        LRESULT ignored = 0;
+        rfWindowHooks().message(record, kSetRowIndicator, kRowFocusRectangle, 0, &ignored);
+    }
+    if (style & RF_WS_SPLIT)
+        viewService_->MakeSplitScrollBars();
+    report_->ResetRuntime();
+    if (record->table)
+        tblClearItemHook(record->table);
+    report_->RestoreHeldRows();
+    rfAggrRefreshAll(record);
+    if (record->groups)
+        rfGroupsRebuild(record);
+    const bool placeholder = (record->stateB & RF_B_NESTED) != 0;
+    if (!placeholder) {
+        RECT client{};
+        GetClientRect(window, &client);
+        OnSize(SIZE_RESTORED, client.right, client.bottom);
+        rfRelayoutReport(record);
+        viewService_->LayoutScrollBars(0);
+    }
+    const RFDepLists* lists = record->table ? rfDepLists(record) : nullptr;
+    if (lists && lists->clock) {
+        if (record->timerInterval <= 0)
+            record->timerInterval = static_cast<int32_t>(kLongestClockInterval);
+        SetTimer(window, RF_TIMER_CLOCK,
+            std::min<UINT>(static_cast<UINT>(record->timerInterval), kLongestClockInterval),
+            nullptr);
+    }
+    // The aggregates were computed with the rows above.
+    if (record->table && record->table->primary && record->table->primary->Count() > 0 &&
+        !(style & RF_WS_DATA_ONLY))
+        report_->EditPlace(
+            std::max(rfWindowCurrentRow(record), 0), rfWindowCurrentColumn(record), 0, 0, -1);
+    return 0;
+}

@@ -1,0 +1,179 @@
+#pragma once
+// RFReportflowCtrl: the control object of one report window.  Its
+// dispatcher answers the standard window messages and the private message
+// interface (1025 and 1302 to 1366) inside the trap that rfWinProc sets;
+// its handlers paint, size, take the focus, run timers and turn the mouse
+// and the keys into moves of the current cell, drags and host events.  It
+// also keeps what the view and the input need between messages.
+
+#include <cstdint>
+
+#include "engine/window/window_ctrl.h"
+#include "platform/gdi/gdi.h"
+
+class RFReportflow;
+class RFReportView;
+struct RFReportRecord;
+struct RFObjectRecord;
+
+// The private messages of the report window.
+inline constexpr UINT RF_MSG_RESET = 1025;
+inline constexpr UINT RF_MSG_RELOAD_EDIT = 1302;
+inline constexpr UINT RF_MSG_PRINT = 1303;
+inline constexpr UINT RF_MSG_SAVE_AS = 1305;
+inline constexpr UINT RF_MSG_RETRIEVE = 1306;
+inline constexpr UINT RF_MSG_INSERT_ROW = 1312;
+inline constexpr UINT RF_MSG_SCROLL_TO_ROW = 1315;
+inline constexpr UINT RF_MSG_NEXT_PAGE = 1318;
+inline constexpr UINT RF_MSG_PREVIOUS_PAGE = 1319;
+inline constexpr UINT RF_MSG_FIRST_ROW = 1324;
+inline constexpr UINT RF_MSG_FIRST_COLUMN = 1325;
+inline constexpr UINT RF_MSG_LAST_ROW = 1326;
+inline constexpr UINT RF_MSG_ACCEPT_TEXT = 1338;
+inline constexpr UINT RF_MSG_HIDE_EDIT = 1346;
+inline constexpr UINT RF_MSG_GO_TO_COLUMN = 1348;
+inline constexpr UINT RF_MSG_PRINT_DIALOG = 1366;
+inline constexpr UINT RF_MSG_LOSING_FOCUS = 1370;
+
+// Window timers: the clock list's, the auto-scroll's, and the first of the
+// controls' own.
+inline constexpr UINT_PTR RF_TIMER_CLOCK = 1;
+inline constexpr UINT_PTR RF_TIMER_AUTOSCROLL = 2;
+inline constexpr UINT_PTR RF_TIMER_CONTROLS = 100;
+
+// Drag kinds under the pointer: 1 to 9 object handles, 10 a row's height,
+// 11 to 14 the preview margins.
+inline constexpr int16_t RF_DRAG_ROW_HEIGHT = 10;
+
+// What the view keeps between messages.
+struct RFViewState {
+    int32_t hLineStep = 10;
+    int32_t vLineStep = 10;
+    int32_t pageWidth[2] = {0, 0};  // of the left (or only) and the right pane
+    bool vBarShown = false;
+    bool hRangeSet = false;
+    bool layingOutBars = false;
+    int32_t dragBar = -1;   // the split drag bar last drawn
+    HWND children[5] = {};  // split scrolling: bars 1, 2, 3, split box 4, size box 5
+    HCURSOR splitCursor = nullptr;
+};
+
+// The object being sized with the mouse and where the drag started.
+struct RFSizingBlock {
+    int32_t startX;
+    int32_t startY;
+    int32_t row;
+    RECT start;  // the object in window pixels at the start
+    RECT drawn;  // the frame last drawn
+    bool hasFrame;
+    int16_t deltas[4];  // left, top, right, bottom
+};
+
+// What the input keeps between messages.
+struct RFInputState {
+    LONG lastTime = 0;
+    int32_t pointerRow = -1;  // from 1, -1 none
+    RFObjectRecord* pointerObject = nullptr;
+    RFObjectRecord* pressedButton = nullptr;
+    int32_t pressedRow = -1;
+    bool pressedLook = false;
+    bool buttonDown = false;
+    bool captured = false;
+    bool splitDrag = false;
+    int16_t dragKind = 0;
+    // The row height drag.
+    int32_t resizeRow = -1;
+    int32_t resizeStartY = 0;
+    int32_t resizeLastY = 0;
+    bool noLineYet = false;
+    // The object sizing drag.
+    RFObjectRecord* sizedObject = nullptr;
+    RFSizingBlock* sizing = nullptr;
+    bool autoScroll = false;
+    bool systemKeyUsed = false;
+    WCHAR systemKey = 0;
+    DWORD clockTick = 0;  // the clock list's last run
+};
+
+class RFReportflowCtrl : public RFCtrl {
+public:
+    RFReportflowCtrl() = default;
+    ~RFReportflowCtrl() override;
+
+    LRESULT Create(HWND window, const CREATESTRUCTW* create) override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        return Dispatch(msg, wParam, lParam);
+    }
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Links control, record, report object and view service as the create
+    // operation does, and makes sure the row buffers exist.
+    void Attach(HWND window, RFReportRecord* record);
+
+    RFReportRecord* Record() const { return record_; }
+    RFReportflow* Report() const { return report_; }
+    RFViewState& View() { return view_; }
+    RFInputState& Input() { return input_; }
+
+    // Painting, sizing, focus and timers.
+    LRESULT OnPaint(HDC dc, const RECT* rect);
+    static int32_t EraseBackground(RFReportRecord* record, HDC dc, const RECT* rect);
+    void RedrawFocus();
+    LRESULT HideEditField();
+    LRESULT OnSize(WPARAM type, int32_t width, int32_t height);
+    LRESULT OnMove();
+    LRESULT OnSetFocus(HWND previous);
+    LRESULT OnKillFocus(HWND next);
+    LRESULT OnEnable(BOOL enable);
+    LRESULT OnSetRedraw(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimer(UINT_PTR id);
+    LRESULT OnCtlColor(UINT msg, HDC dc, HWND child);
+    LRESULT OnPalette(UINT msg, HWND from);
+    static void BroadcastToChildren(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // Input.
+    LRESULT OnLButtonDown(int32_t x, int32_t y, WPARAM keys);
+    LRESULT OnLButtonUp(int32_t x, int32_t y);
+    LRESULT OnLButtonDblClk(int32_t x, int32_t y);
+    LRESULT OnMouseMove(int32_t x, int32_t y, WPARAM keys);
+    LRESULT OnRButtonDown(int32_t x, int32_t y);
+    LRESULT OnKeyDown(WPARAM key, LPARAM lParam);
+    LRESULT KeyHandler(WPARAM key, LPARAM lParam);
+    LRESULT OnChar(WPARAM character, LPARAM lParam);
+    LRESULT OnSysChar(WPARAM character, LPARAM lParam);
+    // 1 when a column or a button took the character as its accelerator.
+    int32_t Accelerator(WCHAR character);
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    int32_t RunButtonAction(RFObjectRecord* button);
+    // Applies a Modify text and leaves "reportflow.syntax.modified" as it was.
+    void ModifyKeepingSyntaxModified(const WCHAR* text);
+
+    // Row height and object sizing with the mouse.
+    void RowResizeStart(int32_t x, int32_t y, int32_t row);
+    void RowResizeDrag(int32_t x, int32_t y);
+    void RowResizeEnd(int32_t x, int32_t y);
+    void ObjectSizeStart(int32_t x, int32_t y, int32_t row);
+    void ObjectSizeDrag(int32_t x, int32_t y);
+    void ObjectSizeEnd(int32_t x, int32_t y);
+    static void DrawSizingFrame(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    // 1309, 1311, 1328, 1339 to 1342, 1359, 1361 and 1363; 0 for others.
+    LRESULT SecondaryDispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Sets the pointer shape for a client point; the cursor set.
+    HCURSOR SetPointerShape(int32_t x, int32_t y);
+
+private:
+    LRESULT PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    void ReleaseCaptureState();
+
+    RFReportRecord* record_ = nullptr;
+    RFReportflow* report_ = nullptr;
+    RFReportView* viewService_ = nullptr;
+    RFViewState view_;
+    RFInputState input_;
+    HANDLE hostDrawingObject_ = nullptr;
+    RFObjectRecord* lastPressedButton_ = nullptr;
+};
+
+// The control object of a report window's record, or null.
+RFReportflowCtrl* rfControlOf(const RFReportRecord* record);
