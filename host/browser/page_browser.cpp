@@ -157,8 +157,9 @@ PageBrowser::PageBrowser(std::string pageFolder, const std::string& pluginFolder
     table_.memalloc = trampolineMemAlloc;
     table_.memfree = trampolineMemFree;
     table_.posturlnotify = trampolinePostURLNotify;
-    char folder[] = "/tmp/reportflow-page-XXXXXX";
-    if (mkdtemp(folder))  // readable by this user only
+    std::error_code error;
+    std::string folder = (fs::temp_directory_path(error) / "reportflow-page-XXXXXX").string();
+    if (!error && mkdtemp(folder.data()))  // readable by this user only
         tempFolder_ = folder;
     registerClasses();
     page_ = CreateWindowExW(0, kPageClass, u"page", WS_POPUP | WS_VISIBLE, 0, 0, options_.width,

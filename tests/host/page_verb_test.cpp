@@ -150,16 +150,19 @@ TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
 
 TEST_F(PageVerb, DownloadsLeaveNothingBehind)
 {
-    auto pageFolders = [] {
-        int n = 0;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-            n += e.path().filename().string().starts_with("reportflow-page-");
-        return n;
-    };
-    const int before = pageFolders();
+    // The browser's private folder goes into $TMPDIR.
+    const fs::path temp = dir_ / "temp";
+    fs::create_directories(temp);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", temp.c_str(), 1);
     const PageRun r = run("<embed src=orders.rfr width=300 height=100>");
+    if (saved)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(pageFolders(), before);
+    EXPECT_TRUE(fs::is_empty(temp));
 }
 
 }  // namespace
