@@ -39,19 +39,6 @@ int32_t rfWheelFromOldDriver(const MSG* message)
     return 1;
 }
 
-int32_t rfWheelScrollLines()
-{
-    if (GetSystemMetrics(SM_MOUSEWHEELPRESENT)) {
-        UINT lines = 0;
-        if (SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
-            return static_cast<int32_t>(lines);
-    }
-    HWND driver = nullptr;
-    if (const UINT msg = driverMessage(u"MSH_SCROLL_LINES_MSG", &driver))
-        return static_cast<int32_t>(SendMessageW(driver, msg, 0, 0));
-    return -1;
-}
-
 int32_t rfWheelPresent()
 {
     if (GetSystemMetrics(SM_MOUSEWHEELPRESENT))

@@ -1,8 +1,9 @@
 #pragma once
 // Mouse wheels of older drivers: their registered roll message turned into
-// WM_MOUSEWHEEL, the lines a notch scrolls and whether a wheel exists, asked
-// of the system first and of the driver's own window ("MouseZ", "Magellan
-// MSWHEEL") when the system knows no wheel.
+// WM_MOUSEWHEEL, and whether a wheel exists, asked of the system first and
+// of the driver's own window ("MouseZ", "Magellan MSWHEEL") when the system
+// knows no wheel.  The lines a notch scrolls are the wheel scroller's
+// (rfWheelScrollLines).
 
 #include <cstdint>
 
@@ -13,8 +14,5 @@
 // then to its ancestors until one answers non-zero; 1.  0 for any other
 // message or when the message cannot be registered.
 int32_t rfWheelFromOldDriver(const MSG* message);
-// The lines a wheel notch scrolls; -1 when neither the system nor a driver
-// window knows.
-int32_t rfWheelScrollLines();
 // 1 when a wheel is present, else 0.
 int32_t rfWheelPresent();

@@ -35,11 +35,7 @@ LRESULT CALLBACK wheelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-TEST(WheelSupport, TheSystemKnowsTheWheel)
-{
-    EXPECT_EQ(rfWheelPresent(), 1);
-    EXPECT_EQ(rfWheelScrollLines(), 3);
-}
+TEST(WheelSupport, TheSystemKnowsTheWheel) { EXPECT_EQ(rfWheelPresent(), 1); }
 
 TEST(WheelSupport, AnOldDriversRollReachesTheFocusAndItsAncestors)
 {
