@@ -37,7 +37,7 @@ ONLY = {"peers": {"platform", "runtime"}}
 # "window" holds platform/window/controls/*).
 SUBFOLDERS = {
     "platform": ["base", "com", "nls", "kernel", "settings", "resources", "display", "gdi",
-                 "window", "ui", "print"],
+                 "window", "ui", "print", "npapi"],
     "runtime": ["memory", "containers", "strings", "com", "layout", "swap", "values", "locale", "format",
                 "context", "registry", "module", "os/text", "os/files", "os/paths", "loaders",
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],

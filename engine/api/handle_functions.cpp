@@ -22,12 +22,15 @@
 #include "engine/files/report_file_memory.h"
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
+#include "engine/window/expression_dialog.h"
+#include "platform/ui/dialog.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
 
 constexpr bool kOwner = true;
 constexpr bool kSelf = false;
+constexpr int32_t kExprDialogNotTaken = -9;
 
 // Runs `body(record)` for the report of a window.
 template <typename Body>
@@ -327,6 +330,32 @@ int32_t rfCheckExpression(HWND window, const WCHAR* text)
             return RF_CTL_BAD_EXPRESSION;
         rfExprFree(r->context, cell);
         return 0;
+    });
+}
+
+int32_t rfExprDialog(HWND window, HWND parent, void* reserved, WCHAR** expression, int32_t flags)
+{
+    (void)reserved;
+    if (!expression)
+        return RF_CTL_UNUSABLE;
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        return rfRunExprDialog(r, parent, nullptr, expression, flags, RF_EXPR_DIALOG_ANY) == IDOK
+            ? 0
+            : kExprDialogNotTaken;
+    });
+}
+
+int32_t rfExprDialogBoolean(
+    HWND window, HWND parent, void* reserved, WCHAR** expression, int32_t flags)
+{
+    (void)reserved;
+    if (!expression)
+        return RF_CTL_UNUSABLE;
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        return rfRunExprDialog(r, parent, nullptr, expression, flags, RF_EXPR_DIALOG_BOOLEAN) ==
+                IDOK
+            ? 0
+            : kExprDialogNotTaken;
     });
 }
 

@@ -70,6 +70,15 @@ VX_EXPORT int32_t rfSetValueListEntry(
     HWND window, int32_t column, const WCHAR* text, int32_t entry);
 VX_EXPORT int32_t rfClearColumnValues(HWND window, int32_t column);
 VX_EXPORT int32_t rfCheckExpression(HWND window, const WCHAR* text);
+// The expression dialog, owned by `parent`, for any expression or for a
+// boolean one: *expression is the text it starts with (null for none); on
+// OK it becomes a new text in the report's memory context.  flags bit 0
+// accepts an empty expression.  0 when accepted, -9 when cancelled or not
+// shown (the report shows no message boxes), RF_CTL_UNUSABLE.
+VX_EXPORT int32_t rfExprDialog(
+    HWND window, HWND parent, void* reserved, WCHAR** expression, int32_t flags);
+VX_EXPORT int32_t rfExprDialogBoolean(
+    HWND window, HWND parent, void* reserved, WCHAR** expression, int32_t flags);
 
 // Rows and the current cell.
 VX_EXPORT int32_t rfGetRowColumn(HWND window, int32_t* row, int32_t* column);

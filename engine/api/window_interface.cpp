@@ -6,6 +6,7 @@
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
 #include "engine/api/item_operations.h"
+#include "engine/api/report_libraries.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
@@ -127,10 +128,16 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     }
 }
 
+RFReportRecord* loadLibrary(const WCHAR* library, const WCHAR* object, bool trusted)
+{
+    const WCHAR* list[] = {library};
+    return rfLoadLibrary(list, 1, object, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
+}
+
 }  // namespace
 
 void rfRegisterWindowInterface()
 {
     rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, enabled, notify, currentRow,
-        currentColumn, moveTo, modify, describe, message});
+        currentColumn, moveTo, modify, describe, message, loadLibrary});
 }

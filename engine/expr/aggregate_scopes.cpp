@@ -678,7 +678,11 @@ void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)
     rfAggrRecalcPage(report);
     if (!hasGroupList(state))
         return;
+    // The rebuilt breaks replace the records the rows' layout entries point
+    // at: the report is laid out again.
     rfGroupsRebuild(report);
+    if (g_relayout)
+        g_relayout(report);
     if (report->window)
         InvalidateRect(report->window, nullptr, TRUE);
 }

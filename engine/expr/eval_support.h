@@ -8,8 +8,10 @@
 #include "engine/expr/expr_eval.h"
 
 // The lowest stack address the evaluations of this thread may reach; 0 until
-// the thread's first check finds it.
-[[gnu::tls_model("initial-exec")]] extern constinit thread_local uintptr_t t_rfEvalStackLimit;
+// the thread's first check finds it.  (The default model: a program's linker
+// makes the access direct, and the plug-in that holds the engine can still
+// be loaded into a running browser.)
+extern constinit thread_local uintptr_t t_rfEvalStackLimit;
 bool rfEvalStackFirstCheck(uintptr_t frame);
 
 // Whether the thread's stack has too little room left for an evaluator to go

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
@@ -17,10 +18,13 @@
 #include "engine/model/report_object.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
+#include "engine/window/top_level_window.h"
 #include "engine/window/view_service.h"
 #include "engine/window/window_hooks.h"
+#include "platform/base/wide_string.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/module.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/timer.h"
 
@@ -30,7 +34,44 @@ constexpr UINT kLongestClockInterval = 60000;
 constexpr WPARAM kRowFocusRectangle = 1;
 constexpr UINT kSetRowIndicator = 1345;
 
+// The report that a window text "library(object)" names: the text before
+// "(" is the library ("rfo" and "typ" stand for the module's own), the text
+// up to ")" the object (empty without "(").  Null when it cannot be loaded.
+RFReportRecord* loadNamedReport(const WCHAR* name, bool trusted)
+{
+    const RFWindowHooks& hooks = rfWindowHooks();
+    if (!name || !hooks.loadLibrary)
+        return nullptr;
+    const std::u16string_view text(name);
+    const size_t open = text.find(u'(');
+    std::u16string library(text.substr(0, open));
+    std::u16string object;
+    if (open != std::u16string_view::npos) {
+        const std::u16string_view rest = text.substr(open + 1);
+        object = rest.substr(0, rest.find(u')'));
+    }
+    if (library == u"rfo")
+        library = u"vxrfo110.dll";
+    else if (library == u"typ")
+        library = u"vxvm110.dll";
+    return hooks.loadLibrary(library.c_str(), object.c_str(), trusted);
+}
+
 }  // namespace
+
+bool RFReportflowCtrl::IsHostDialogEditor() const
+{
+    HWND top = rfTopLevelWindow(window_, false);
+    auto module = top ? reinterpret_cast<HMODULE>(GetClassLongPtrW(top, GCLP_HMODULE)) : nullptr;
+    WCHAR path[256] = {};
+    if (!module || !GetModuleFileNameW(module, path, 256))
+        return false;
+    std::u16string_view file(path);
+    const size_t cut = file.find_last_of(u"\\:/");
+    if (cut != std::u16string_view::npos)
+        file.remove_prefix(cut + 1);
+    return crt::_wcsicmp(std::u16string(file).c_str(), u"dlgedit.exe") == 0;
+}
 
 RFReportflowCtrl::~RFReportflowCtrl()
 {
@@ -61,10 +102,16 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
         if (!record)
             return DefWindowProcW(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(create));
     }
-    // A report named by the window text in an object library is not loaded
-    // here: without a usable record the window has no report.
-    if (!record || (style & RF_WS_FROM_LIBRARY) || std::memcmp(record->signature, "vrf", 4) != 0 ||
-        !record->object)
+    // Without a report record, or when asked, the window text names a report
+    // in an object library.
+    bool fromLibrary = false;
+    if (!record || (style & RF_WS_FROM_LIBRARY) || std::memcmp(record->signature, "vrf", 4) != 0) {
+        const bool trusted =
+            record && std::memcmp(record->signature, "vrf", 4) == 0 && record->trusted;
+        record = loadNamedReport(create ? create->lpszName : nullptr, trusted);
+        fromLibrary = record != nullptr;
+    }
+    if (!record || !record->object)
         return DefWindowProcW(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(create));
     record->object->CreateServices();
     Attach(window, record);
@@ -130,9 +177,14 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
             std::min<UINT>(static_cast<UINT>(record->timerInterval), kLongestClockInterval),
             nullptr);
     }
-    // The aggregates were computed with the rows above.
-    if (record->table && record->table->primary && record->table->primary->Count() > 0 &&
-        !(style & RF_WS_DATA_ONLY))
+    // A report the dialog editor opens from a library starts with two rows
+    // to show its layout; the aggregates of rows were computed above.
+    const int32_t rows =
+        record->table && record->table->primary ? record->table->primary->Count() : 0;
+    if (fromLibrary && rows == 0 && IsHostDialogEditor()) {
+        PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
+        PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
+    } else if (rows > 0 && !(style & RF_WS_DATA_ONLY))
         report_->EditPlace(
             std::max(rfWindowCurrentRow(record), 0), rfWindowCurrentColumn(record), 0, 0, -1);
     return 0;

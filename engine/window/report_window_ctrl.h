@@ -157,6 +157,10 @@ public:
     void ObjectSizeEnd(int32_t x, int32_t y);
     static void DrawSizingFrame(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+    // Whether the host program is the dialog editor (the module of the
+    // top-level window's class is "dlgedit.exe").
+    bool IsHostDialogEditor() const;
+
     // 1309, 1311, 1328, 1339 to 1342, 1359, 1361 and 1363; 0 for others.
     LRESULT SecondaryDispatch(UINT msg, WPARAM wParam, LPARAM lParam);
     // Sets the pointer shape for a client point; the cursor set.

@@ -1,9 +1,10 @@
 #pragma once
 // What the report window asks of the control interface, which sits above
 // it: the events to the host with their argument words, the current cell,
-// and the private messages whose bodies are the control interface's
-// operations.  The composition root installs them; until then a window
-// sends no events and has no current cell.
+// the private messages whose bodies are the control interface's operations,
+// and the loading of a report from an object library.  The composition root
+// installs them; until then a window sends no events and has no current
+// cell.
 
 #include <cstdint>
 #include <initializer_list>
@@ -40,6 +41,10 @@ struct RFWindowHooks {
     // `msg` is one of them, with its answer in *result.
     bool (*message)(
         RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Loads the report `object` of the object library `library` into a
+    // record of its own (trusted as a local program's own report or not);
+    // null when it cannot be read.
+    RFReportRecord* (*loadLibrary)(const WCHAR* library, const WCHAR* object, bool trusted);
 };
 
 void rfSetWindowHooks(const RFWindowHooks& hooks);

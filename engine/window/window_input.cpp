@@ -250,11 +250,16 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
         ReleaseCaptureState();
         InvalidateRect(window_, nullptr, FALSE);
     }
+    // The host's answer to the move event is the result; the pressed look
+    // and the drags follow the pointer either way.
     const int32_t row = rfRowAtY(r, x, y);
-    if (rfWindowEventOn(r, kEventMouseMove))
-        return rfWindowEvent(r, kEventMouseMove, {x, y, row >= 0 ? row + 1 : 0});
-    input_.pointerRow = -1;
-    input_.pointerObject = nullptr;
+    LRESULT result = 0;
+    if (rfWindowEventOn(r, kEventMouseMove)) {
+        result = rfWindowEvent(r, kEventMouseMove, {x, y, row >= 0 ? row + 1 : 0});
+    } else {
+        input_.pointerRow = -1;
+        input_.pointerObject = nullptr;
+    }
     if (input_.pressedButton) {
         RFObjectRecord* object = nullptr;
         int32_t at = -1;
@@ -266,7 +271,7 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
         }
     }
     if (!input_.captured)
-        return 0;
+        return result;
     if (input_.splitDrag) {
         if (viewService_)
             viewService_->DrawSplitDragBar(x, false);
@@ -279,7 +284,7 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     } else if (input_.dragKind >= 1 && input_.dragKind <= 9) {
         ObjectSizeDrag(x, y);
     }
-    return 0;
+    return result;
 }
 
 LRESULT RFReportflowCtrl::OnRButtonDown(int32_t x, int32_t y)

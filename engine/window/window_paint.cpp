@@ -257,12 +257,14 @@ LRESULT RFReportflowCtrl::OnSetRedraw(WPARAM wParam, LPARAM lParam)
     for (HWND child : view_.children)
         if (child)
             InvalidateRect(child, nullptr, TRUE);
-    // Aggregates kept pending while the report did not redraw; the groups
-    // they rebuild take a new layout.
+    // Aggregates kept pending while the report did not redraw, and a layout
+    // that waited.
     rfAggrRefreshAndRedraw(r, -1, 0);
-    rfRelayoutReport(r);
-    if (viewService_)
-        viewService_->LayoutScrollBars(0);
+    if (r->stateA & RF_A_LAYOUT_PENDING) {
+        rfRelayoutReport(r);
+        if (viewService_)
+            viewService_->LayoutScrollBars(0);
+    }
     InvalidateRect(window_, nullptr, TRUE);
     return result;
 }

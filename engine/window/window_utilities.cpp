@@ -1,13 +1,20 @@
 #include "engine/window/window_utilities.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
 
+#include "engine/base/band_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
+#include "engine/expr/cell_eval.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/model/object_names.h"
+#include "engine/model/report_object.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/path_name.h"
 #include "runtime/memory/mem_context.h"
@@ -16,17 +23,6 @@ namespace {
 
 constexpr int32_t kPrimes[] = {7, 13, 23, 31, 47, 61, 89, 127, 191, 251, 383, 509, 761, 1021, 1531,
     2039, 3067, 4093, 6143, 8191, 12281, 16381};
-
-WCHAR* copyText(RFReportRecord* report, std::u16string_view text)
-{
-    auto* out =
-        static_cast<WCHAR*>(memAlloc(report->context, (text.size() + 1) * sizeof(WCHAR), nullptr));
-    if (out) {
-        std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
-        out[text.size()] = 0;
-    }
-    return out;
-}
 
 std::u16string numbered(uint32_t column)
 {
@@ -37,17 +33,28 @@ std::u16string numbered(uint32_t column)
 
 }  // namespace
 
+WCHAR* rfReportText(RFReportRecord* report, std::u16string_view text)
+{
+    auto* out =
+        static_cast<WCHAR*>(memAlloc(report->context, (text.size() + 1) * sizeof(WCHAR), nullptr));
+    if (out) {
+        std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
+        out[text.size()] = 0;
+    }
+    return out;
+}
+
 WCHAR* rfGetObjectName(RFReportRecord* report, RFObjectRecord* object, uint32_t column)
 {
     if (!report)
         return nullptr;
     if (object && object->name)
-        return copyText(report, object->name);
+        return rfReportText(report, object->name);
     if (object && column == 0)
         return rfUniqueObjectName(report, object, nullptr);
     if (column != 0)
-        return copyText(report, numbered(column));
-    return copyText(report, u"reportflow");
+        return rfReportText(report, numbered(column));
+    return rfReportText(report, u"reportflow");
 }
 
 WCHAR* rfTempFileName(RFReportRecord* report)
@@ -59,7 +66,7 @@ WCHAR* rfTempFileName(RFReportRecord* report)
     WCHAR name[MAX_PATH + 1] = {};
     if (GetTempFileNameW(directory, u"VXRF", 0, name) == 0)
         return nullptr;
-    return copyText(report, name);
+    return rfReportText(report, name);
 }
 
 bool rfDeleteFile(RFReportRecord* report, const WCHAR* name)
@@ -74,4 +81,90 @@ int32_t rfHashTableSize(int32_t n)
         if (prime > n)
             return prime;
     return kPrimes[std::size(kPrimes) - 1];
+}
+
+void rfComputeReportWidth(RFReportRecord* report)
+{
+    if (!report || !report->object)
+        return;
+    int32_t widest = 0;
+    auto walk = [&](RFBandRecord* band) {
+        for (RFObjectRecord* o = band ? band->firstObject : nullptr; o; o = o->next) {
+            if (o->type == RF_GOB_CROSSTAB || (o->flags & RF_GOB_SIZETODISPLAY))
+                continue;
+            report->evaluationRow = 0;
+            if (o->visible && rfCellEvalLong(report, o->visible) == 0)
+                continue;
+            RECT rect{};
+            report->object->GobRect(o, &rect, 0);
+            widest = std::max<int32_t>(widest, std::max(rect.left, rect.right));
+        }
+    };
+    for (RFBandRecord* h = report->header; h; h = h->next)
+        walk(h);
+    for (RFGroupRecord* g = report->groups; g; g = g->next) {
+        walk(g->header);
+        walk(g->trailer);
+    }
+    for (RFBandRecord* band :
+        {report->detail, report->summary, report->footer, report->background, report->foreground})
+        walk(band);
+    report->designWidth = rfPixelsToUnitsX(rfReportUnitScale(report), widest);
+}
+
+int32_t rfFormatEditForm(CompiledFormat* format)
+{
+    if (!format)
+        return 0;
+    int32_t replaced = 0;
+    for (CompiledFormat* p = format; *p; ++p) {
+        WCHAR to = 0;
+        switch (*p) {
+        case FMT_DT_COLOR:
+            // A colour run keeps its digits up to its end.
+            while (p[1] && p[1] != FMT_DT_COLOR_END)
+                ++p;
+            continue;
+        case FMT_DT_FRACTION:
+            if (p[1]) {
+                *++p = 6;
+            }
+            continue;
+        case FMT_DT_MONTH:
+        case FMT_DT_MONTH_ABBR:
+        case FMT_DT_MONTH_NAME:
+            to = FMT_DT_MONTH2;
+            break;
+        case FMT_DT_DAY:
+        case FMT_DT_DAY_ABBR:
+        case FMT_DT_DAY_NAME:
+            to = FMT_DT_DAY2;
+            break;
+        case FMT_DT_YEAR2:
+            to = FMT_DT_YEAR4;
+            break;
+        case FMT_DT_HOUR24:
+        case FMT_DT_HOUR12:
+        case FMT_DT_HOUR12_2:
+            to = FMT_DT_HOUR24_2;
+            break;
+        case FMT_DT_MINUTE:
+            to = FMT_DT_MINUTE2;
+            break;
+        case FMT_DT_SECOND:
+            to = FMT_DT_SECOND2;
+            break;
+        case FMT_DT_AMPM:
+        case FMT_DT_AMPM_LOWER:
+        case FMT_DT_AP:
+        case FMT_DT_AP_LOWER:
+            to = u' ';
+            break;
+        default:
+            continue;
+        }
+        *p = to;
+        replaced = 1;
+    }
+    return replaced;
 }

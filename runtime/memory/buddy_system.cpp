@@ -40,6 +40,14 @@ uintptr_t VxHeap::allocVM(size_t size)
 
 bool VxHeap::commitVM(uintptr_t address, size_t size)
 {
+    // A range is put into the table before its block goes back to the buddy
+    // system, and the count drops only after a range leaves it: a commit
+    // that reads no ranges here can overlap none.
+    if (retainedCount_.load(std::memory_order_acquire) > 0) {
+        retainLock_.lock();
+        claimRetained(address, size);
+        retainLock_.unlock();
+    }
     if (!VirtualAlloc(reinterpret_cast<void*>(address), size, MEM_COMMIT, PAGE_READWRITE)) {
         heapException("commitVM(%lu) failed", ul(size));
         return false;
@@ -52,17 +60,86 @@ bool VxHeap::commitVM(uintptr_t address, size_t size)
     return true;
 }
 
-void VxHeap::decommitVM(uintptr_t address, size_t size)
+bool VxHeap::dropPages(uintptr_t address, size_t size)
 {
     if (!VirtualFree(reinterpret_cast<void*>(address), size, MEM_DECOMMIT)) {
         heapError(nullptr, "VirtualFree(MEM_DECOMMIT) Failed");
+        return false;
+    }
+    if (tracing())
+        heapLogf("%016lX  decommitVM(%lu)", ul(address), ul(size));
+    return true;
+}
+
+void VxHeap::decommitVM(uintptr_t address, size_t size)
+{
+    if (!dropPages(address, size))
+        return;
+    vmLock_.lock();
+    committedBytes_ -= size;
+    vmLock_.unlock();
+}
+
+void VxHeap::releasePages(uintptr_t address, size_t size)
+{
+    // Debug blocks keep the fault on a use after free.
+    if (size < kRetainFrom || size > kRetainedLimit || (flags_ & kHeapDebug)) {
+        decommitVM(address, size);
         return;
     }
+    retainLock_.lock();
+    int n = retainedCount_.load(std::memory_order_relaxed);
+    int dropped = 0;
+    while (n - dropped == kRetainedRanges || retainedBytes_ + size > kRetainedLimit) {
+        const RetainedRange& oldest = retained_[dropped++];
+        dropPages(oldest.address, oldest.size);
+        retainedBytes_ -= oldest.size;
+    }
+    std::copy(retained_ + dropped, retained_ + n, retained_);
+    n -= dropped;
+    retained_[n++] = {address, size};
+    retainedBytes_ += size;
+    retainedCount_.store(n, std::memory_order_release);
+    retainLock_.unlock();
     vmLock_.lock();
     committedBytes_ -= size;
     vmLock_.unlock();
     if (tracing())
-        heapLogf("%016lX  decommitVM(%lu)", ul(address), ul(size));
+        heapLogf("%016lX  retainVM(%lu)", ul(address), ul(size));
+}
+
+void VxHeap::claimRetained(uintptr_t address, size_t size)
+{
+    const uintptr_t end = address + size;
+    // Cutting a range out of the middle of one leaves two pieces.
+    RetainedRange kept[kRetainedRanges + 1];
+    int n = 0;
+    const int count = retainedCount_.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) {
+        const RetainedRange r = retained_[i];
+        const uintptr_t rEnd = r.address + r.size;
+        if (rEnd <= address || r.address >= end) {
+            kept[n++] = r;
+            continue;
+        }
+        retainedBytes_ -= r.size;
+        if (r.address < address) {
+            kept[n++] = {r.address, address - r.address};
+            retainedBytes_ += address - r.address;
+        }
+        if (rEnd > end) {
+            kept[n++] = {end, rEnd - end};
+            retainedBytes_ += rEnd - end;
+        }
+    }
+    int first = 0;
+    if (n > kRetainedRanges) {
+        dropPages(kept[0].address, kept[0].size);
+        retainedBytes_ -= kept[0].size;
+        first = 1;
+    }
+    std::copy(kept + first, kept + n, retained_);
+    retainedCount_.store(n - first, std::memory_order_release);
 }
 
 void VxHeap::pushFree(BuddyBlock* block)
@@ -232,7 +309,7 @@ void VxHeap::freeBuddyBlock(BuddyBlock* block)
     --cs.inUse;
     cs.lock.unlock();
     if (block->committed)
-        decommitVM(block->address, block->committed);
+        releasePages(block->address, block->committed);
     block->committed = 0;
     releaseBuddyBlock(block);
 }
@@ -348,6 +425,14 @@ size_t VxHeap::committedBytes()
     vmLock_.lock();
     size_t n = committedBytes_;
     vmLock_.unlock();
+    return n;
+}
+
+size_t VxHeap::retainedBytes()
+{
+    retainLock_.lock();
+    size_t n = retainedBytes_;
+    retainLock_.unlock();
     return n;
 }
 

@@ -63,6 +63,12 @@ inline constexpr int kChildLocks = 16;
 inline constexpr size_t kMovePagesFrom = 16;
 // Committed bytes of freed pools' buffers kept for reuse.
 inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
+// Freed large blocks of at least this many committed bytes keep their pages
+// resident, up to the limit below in at most kRetainedRanges ranges: the
+// next block at those addresses is served without faulting them in again.
+inline constexpr size_t kRetainFrom = size_t{64} << 10;
+inline constexpr size_t kRetainedLimit = size_t{128} << 20;
+inline constexpr int kRetainedRanges = 32;
 
 }  // namespace vx::heap
 
@@ -148,6 +154,8 @@ public:
     size_t maximumSize() const { return classes_[classCount_ - 1]; }
     size_t reservedBytes();
     size_t committedBytes();
+    // Bytes of freed large blocks kept resident for the next blocks there.
+    size_t retainedBytes();
     size_t wasteBytes();
     // Sizes of the blocks in the buddy free list of a class, front first.
     std::vector<size_t> freeBuddyBlocks(int sizeClass);
@@ -183,6 +191,14 @@ private:
     uintptr_t allocVM(size_t size);
     bool commitVM(uintptr_t address, size_t size);
     void decommitVM(uintptr_t address, size_t size);
+    // Decommits pages the committed bytes no longer count.
+    bool dropPages(uintptr_t address, size_t size);
+    // Gives a freed block's pages back, or keeps them resident (uncounted)
+    // while the retained bytes stay within their limit.
+    void releasePages(uintptr_t address, size_t size);
+    // Takes [address, address + size) out of the retained ranges before it
+    // is committed again; the caller holds retainLock_.
+    void claimRetained(uintptr_t address, size_t size);
     void initBuddySystem(uintptr_t region, size_t size);
     BuddyBlock* newBuddyBlock(uintptr_t address, int sizeClass);
     BuddyBlock* allocBuddyBlock(int sizeClass, bool acceptWhole);
@@ -270,6 +286,19 @@ private:
     SpinLock vmLock_;
     size_t reservedBytes_ = 0;
     size_t committedBytes_ = 0;
+
+    // Pages of freed large blocks left resident, oldest first.  They count
+    // as decommitted; a commit over them takes them back.  The lock is held
+    // while a retained range is decommitted, so that no commit of the same
+    // pages can run in between.
+    struct RetainedRange {
+        uintptr_t address;
+        size_t size;
+    };
+    SpinLock retainLock_;
+    RetainedRange retained_[vx::heap::kRetainedRanges] = {};
+    std::atomic<int> retainedCount_{0};
+    size_t retainedBytes_ = 0;
 
     // Debug blocks.
     SpinLock debugLock_;

@@ -2,12 +2,17 @@
 // path, the trap around every message, the private messages, painting,
 // scroll bars and keyboard navigation with the events they raise.
 
+#include <filesystem>
+
+#include "engine/api/report_libraries.h"
 #include "engine/base/output_state.h"
+#include "engine/library/object_library.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_service.h"
 #include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
 #include "tests/engine/window/report_window_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -53,6 +58,47 @@ TEST_F(ReportWindowTest, AWindowWithoutReportAnswersMinMaxAndDefaults)
         rfCreateWindow(nullptr, nullptr, WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr),
         nullptr);
     DestroyWindow(w);
+}
+
+TEST_F(ReportWindowTest, AWindowTextNamesAReportInAnObjectLibrary)
+{
+    ScratchDirectory dir("vx-report-window");
+    const std::u16string library = dir.wide("reports.vxl");
+    ASSERT_EQ(libCreate(library.c_str(), nullptr), 0);
+    RFReportRecord* saved = compile(markedReport(4));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(rfSaveLibrary(saved, library.c_str(), u"marks.rfo"), 1);
+    auto window = [&](const std::u16string& name, DWORD style, RFReportRecord* record) {
+        return CreateWindowExW(0, RF_REPORT_CLASS, name.c_str(), WS_CHILD | WS_VISIBLE | style, 0,
+            0, 300, 200, parent, nullptr, nullptr, record);
+    };
+    // No record: the window text names the report.
+    HWND w = window(library + u"(marks)", 0, nullptr);
+    ASSERT_NE(w, nullptr);
+    pump();
+    ASSERT_NE(rfReportOfWindow(w), nullptr);
+    EXPECT_EQ(SendMessageW(w, 1358, 0, 0), 1) << "columns";
+    EXPECT_EQ(at(w, 10, 10), kBlue);
+    // Style 0x80: the name wins over the record given.
+    HWND named = window(library + u"(marks)", RF_WS_FROM_LIBRARY, saved);
+    ASSERT_NE(rfReportOfWindow(named), nullptr);
+    EXPECT_NE(rfReportOfWindow(named), saved);
+    // "rfo" stands for the module's own library.
+    std::filesystem::copy_file(dir.native("reports.vxl"), dir.native("vxrfo110.dll"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    HWND own = window(u"rfo(marks)", 0, nullptr);
+    std::filesystem::current_path(before);
+    EXPECT_NE(rfReportOfWindow(own), nullptr);
+    // A name that loads nothing leaves a window without report.
+    for (const std::u16string& name : {library + u"(missing)", library, std::u16string(u"")}) {
+        HWND none = window(name, 0, nullptr);
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(rfReportOfWindow(none), nullptr);
+        EXPECT_EQ(SendMessageW(none, 1320, 0, 0), 0);
+        DestroyWindow(none);
+    }
+    rfDestroyReport(saved);
 }
 
 TEST_F(ReportWindowTest, ADataOnlyReportIsMadeReadyWithoutAWindow)

@@ -140,6 +140,84 @@ TEST(HeapBuddySystem, TraceLogsSplitsAndMerges)
     EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << address;
 }
 
+size_t minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<size_t>(usage.ru_minflt);
+}
+
+size_t committedFor(size_t request) { return (request + kLargeOverhead + 4095) / 4096 * 4096; }
+
+TEST(HeapBuddySystem, FreedLargeBlocksKeepTheirPagesForTheNextBlock)
+{
+    TestHeap h(kHeapGuardCheck, 0);
+    const size_t n = 1000000;
+    auto* a = static_cast<unsigned char*>(h->alloc(n, nullptr, nullptr));
+    ASSERT_NE(a, nullptr);
+    std::memset(a, 0x5A, n);
+    h->free(a);
+    EXPECT_EQ(h->committedBytes(), 0u);
+    EXPECT_EQ(h->retainedBytes(), committedFor(n));
+    EXPECT_EQ(h->freeBuddyBlocks(h->classOf(n)).empty(), false);  // the block is free again
+
+    const size_t before = minorFaults();
+    auto* b = static_cast<unsigned char*>(h->alloc(n, nullptr, nullptr));
+    ASSERT_EQ(b, a);
+    std::memset(b, 0x11, n);
+    EXPECT_LT(minorFaults() - before, committedFor(n) / 4096 / 4);  // not faulted in again
+    EXPECT_EQ(h->committedBytes(), committedFor(n));
+    EXPECT_EQ(h->retainedBytes(), 0u);
+
+    // A smaller block split from the same buddy block takes back the part of
+    // the range that it commits.
+    h->free(b);
+    auto* c = static_cast<unsigned char*>(h->alloc(300000, nullptr, nullptr));
+    ASSERT_NE(c, nullptr);
+    std::memset(c, 0x22, 300000);
+    const uintptr_t from = std::max(reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(c));
+    const uintptr_t to = std::min(reinterpret_cast<uintptr_t>(a) + committedFor(n),
+        reinterpret_cast<uintptr_t>(c) + committedFor(300000));
+    ASSERT_LT(from, to);
+    EXPECT_EQ(h->retainedBytes(), committedFor(n) - (to - from));
+    EXPECT_EQ(h->committedBytes(), committedFor(300000));
+    h->free(c);
+    EXPECT_EQ(h->retainedBytes(), committedFor(n) - (to - from) + committedFor(300000));
+    EXPECT_EQ(h->committedBytes(), 0u);
+}
+
+TEST(HeapBuddySystem, RetainedPagesStayWithinTheirLimits)
+{
+    TestHeap h(kHeapGuardCheck | kHeapTrace, 0);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(h->alloc(100000, nullptr, nullptr));
+    for (void* b : blocks)
+        h->free(b);
+    EXPECT_EQ(h->retainedBytes(), vx::heap::kRetainedRanges * committedFor(100000));
+    EXPECT_NE(h.log().find("  decommitVM(102400)\n"), std::string::npos);
+    EXPECT_NE(h.log().find("  retainVM(102400)\n"), std::string::npos);
+
+    // Untouched, these cost address space only.
+    const size_t big = 60u << 20;
+    void* first = h->alloc(big, nullptr, nullptr);
+    void* second = h->alloc(big, nullptr, nullptr);
+    void* third = h->alloc(big, nullptr, nullptr);
+    h->free(first);
+    h->free(second);
+    h->free(third);
+    EXPECT_EQ(h->retainedBytes(), 2 * committedFor(big));
+    EXPECT_EQ(h->committedBytes(), 0u);
+
+    // Small blocks and debug blocks give their pages back at once.
+    h->free(h->alloc(20000, nullptr, nullptr));
+    EXPECT_EQ(h->retainedBytes(), 2 * committedFor(big));
+    TestHeap debug(kHeapGuardCheck | kHeapDebug, 0);
+    debug->free(debug->alloc(1000000, nullptr, nullptr));
+    EXPECT_EQ(debug->retainedBytes(), 0u);
+    EXPECT_EQ(debug->committedBytes(), 0u);
+}
+
 TEST(HeapBuddySystem, GrowsByNewRegionsWhenFull)
 {
     TestHeap h(kHeapGuardCheck, 0);
@@ -426,13 +504,16 @@ TEST(HeapMisuse, MisusedEntryPointsAreReportedAndRefused)
 
 TEST(HeapMisuse, SecondFreeOfALargeBlockIsRecognised)
 {
-    TestHeap h;
-    void* large = h->alloc(50000, nullptr, nullptr);
-    h->free(large);  // its pages are decommitted
-    h->free(large);  // must not read them
-    EXPECT_NE(h.log().find("free: block was previously freed"), std::string::npos);
-    EXPECT_EQ(h->parent(large), nullptr);
-    EXPECT_NE(h.log().find("parent: block was previously freed"), std::string::npos);
+    // Pages decommitted, and pages kept resident for the next block.
+    for (size_t n : {50000, 1000000}) {
+        TestHeap h;
+        void* large = h->alloc(n, nullptr, nullptr);
+        h->free(large);
+        h->free(large);  // must not read them
+        EXPECT_NE(h.log().find("free: block was previously freed"), std::string::npos) << n;
+        EXPECT_EQ(h->parent(large), nullptr);
+        EXPECT_NE(h.log().find("parent: block was previously freed"), std::string::npos) << n;
+    }
 }
 
 TEST(HeapMisuse, DoubleFreeEndsTheProcessWhenDebugging)

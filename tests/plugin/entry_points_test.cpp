@@ -1,0 +1,96 @@
+// The entry points of the three plug-in libraries: the checks of the
+// browser's table and of the plug-in's, and what each library declares.
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin/plugin_under_test.h"
+
+namespace {
+
+using vx::test::PluginUnderTest;
+
+struct Library {
+    const char* name;
+    const char* mime;
+    const char* extensions;
+    const char* openName;
+};
+
+const Library kLibraries[] = {
+    {"nprfe110", "application/reportflow11|application/reportflow", "rfr|rfr",
+        "Reportflow (*.rfr)|Reportflow (*.rfr)"},
+    {"npvxa110", "application/vnd.veltraxsuite11", "vxy", "VeltraxSuite Dynamic Library (*.vxy)"},
+    {"npvxs110", "application/vnd.veltraxsuite11-s", "vxy", "VeltraxSuite Dynamic Library (*.vxy)"},
+};
+
+TEST(PluginEntryPoints, BrowserTableChecksRunNullVersionSize)
+{
+    for (const Library& library : kLibraries) {
+        SCOPED_TRACE(library.name);
+        PluginUnderTest plugin(library.name);
+        ASSERT_NE(plugin.initialize, nullptr);
+        EXPECT_EQ(plugin.initialize(nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+
+        NPNetscapeFuncs table{};
+        table.size = sizeof table;
+        table.version = 0x0100;  // major 1
+        EXPECT_EQ(plugin.initialize(&table), NPERR_INCOMPATIBLE_VERSION_ERROR);
+        table.size = 1;  // the version is checked before the size
+        EXPECT_EQ(plugin.initialize(&table), NPERR_INCOMPATIBLE_VERSION_ERROR);
+
+        // The table must reach posturlnotify (68 bytes in the 32-bit layout).
+        table.version = 0x001B;
+        table.size = NP_MIN_BROWSER_TABLE_SIZE - 1;
+        EXPECT_EQ(plugin.initialize(&table), NPERR_INVALID_FUNCTABLE_ERROR);
+        table.size = NP_MIN_BROWSER_TABLE_SIZE;
+        EXPECT_EQ(plugin.initialize(&table), NPERR_NO_ERROR);
+        EXPECT_EQ(plugin.shutdown(), NPERR_NO_ERROR);
+    }
+}
+
+TEST(PluginEntryPoints, PluginTableIsFilledOnlyWhenLargeEnough)
+{
+    for (const Library& library : kLibraries) {
+        SCOPED_TRACE(library.name);
+        PluginUnderTest plugin(library.name);
+        ASSERT_NE(plugin.getEntryPoints, nullptr);
+        EXPECT_EQ(plugin.getEntryPoints(nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+
+        NPPluginFuncs funcs;
+        std::memset(&funcs, 0xAB, sizeof funcs);
+        funcs.size = NP_MIN_PLUGIN_TABLE_SIZE - 1;
+        NPPluginFuncs before = funcs;
+        EXPECT_EQ(plugin.getEntryPoints(&funcs), NPERR_INVALID_FUNCTABLE_ERROR);
+        EXPECT_EQ(std::memcmp(&funcs, &before, sizeof funcs), 0);
+
+        funcs.size = NP_MIN_PLUGIN_TABLE_SIZE;
+        before = funcs;
+        EXPECT_EQ(plugin.getEntryPoints(&funcs), NPERR_NO_ERROR);
+        EXPECT_EQ(funcs.size, NP_MIN_PLUGIN_TABLE_SIZE);
+        EXPECT_EQ(funcs.version, 9);
+        EXPECT_EQ(funcs.event, nullptr);
+        EXPECT_EQ(funcs.javaClass, before.javaClass);  // the entry after urlnotify stays
+        for (void* entry : {(void*)funcs.newp, (void*)funcs.destroy, (void*)funcs.setwindow,
+                 (void*)funcs.newstream, (void*)funcs.destroystream, (void*)funcs.asfile,
+                 (void*)funcs.writeready, (void*)funcs.write, (void*)funcs.print,
+                 (void*)funcs.urlnotify})
+            EXPECT_NE(entry, nullptr);
+    }
+}
+
+TEST(PluginEntryPoints, RegistrationNamesContentTypesAndVersion)
+{
+    for (const Library& library : kLibraries) {
+        SCOPED_TRACE(library.name);
+        PluginUnderTest plugin(library.name);
+        EXPECT_EQ(plugin.registration("MIMEType"), library.mime);
+        EXPECT_EQ(plugin.registration("FileExtents"), library.extensions);
+        EXPECT_EQ(plugin.registration("FileOpenName"), library.openName);
+        EXPECT_EQ(plugin.registration("FileVersion"), "11.0.0.3521");
+        EXPECT_NE(plugin.entry<void (*)(int32_t)>("WEP"), nullptr);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Plug-in instances: the EMBED parameters (read with bounds and checked),
+// the downloads they ask for, the start condition, and the teardown that
+// gives back every block of the browser's memory.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/utf.h"
+#include "platform/ui/responder.h"
+#include "plugin/shell/np_instance.h"
+#include "tests/plugin/plugin_under_test.h"
+
+namespace {
+
+using vx::test::PluginUnderTest;
+using vx::test::RecordingBrowser;
+
+// One instance of a plug-in made from name/value pairs (a null value
+// stands for an attribute written without one).
+struct Embed {
+    Embed(PluginUnderTest& plugin, RecordingBrowser& browser,
+        std::vector<std::pair<const char*, const char*>> pairs)
+    {
+        plugin.initialize(&browser.table);
+        funcs.size = sizeof funcs;
+        plugin.getEntryPoints(&funcs);
+        for (auto& [n, v] : pairs) {
+            names.push_back(const_cast<char*>(n));
+            values.push_back(const_cast<char*>(v));
+        }
+        vx::ui::clearShownLog();
+        result = funcs.newp(const_cast<char*>("application/vnd.veltraxsuite11"), &npp, NP_EMBED,
+            static_cast<int16_t>(names.size()), names.data(), values.data(), nullptr);
+    }
+    ~Embed()
+    {
+        if (npp.pdata)
+            funcs.destroy(&npp, nullptr);
+    }
+    VXNPInstance& record() { return *static_cast<VXNPInstance*>(npp.pdata); }
+
+    NPPluginFuncs funcs{};
+    NPP_t npp{};
+    std::vector<char*> names, values;
+    NPError result = -1;
+};
+
+std::string lastMessage()
+{
+    const auto& log = vx::ui::shownLog();
+    return log.empty() ? std::string() : utf16ToUtf8(log.back().box.text);
+}
+
+const std::string kFirstLine =
+    "Error loading VeltraxSuite Plug-in!\n\nMake sure the runtime has been installed properly.\n\n";
+
+TEST(PluginInstance, ParametersFillTheRecord)
+{
+    PluginUnderTest plugin("npvxa110");
+    RecordingBrowser browser;
+    {
+        Embed embed(plugin, browser,
+            {{"LIBRARY", "a.vxy"}, {"library2", "b.vxy"}, {"OBJECT", "a"}, {"WINDOW", "w_main"},
+                {"COMMANDPARM", "-x"}, {"APPLICATION", "app"}, {"WIDTH", "120px"},
+                {"HEIGHT", "50%"}, {"MACHINECODE", "yes"}, {"LIBRARY", ""}, {"color", "red"}});
+        ASSERT_EQ(embed.result, NPERR_NO_ERROR);
+        VXNPInstance& r = embed.record();
+        EXPECT_EQ(browser.requests, (std::vector<std::string>{"a.vxy", "b.vxy"}));
+        EXPECT_EQ(r.awaitedCount, 3);
+        EXPECT_STREQ(r.objectName, "w_main");
+        EXPECT_EQ(r.windowGiven, 1);
+        EXPECT_STREQ(r.commandLine, "-x");
+        EXPECT_STREQ(r.applicationName, "app");
+        EXPECT_EQ(r.width, 120);
+        EXPECT_EQ(r.height, 0);  // a percentage waits for the browser's size
+        EXPECT_EQ(r.reportMode, 0);
+        EXPECT_EQ(r.wideStrings, 1);
+        ASSERT_EQ(r.embedCount, 11);
+        EXPECT_STREQ(r.embedNames[10], "color");
+        EXPECT_STREQ(r.embedValues[10], "red");
+        EXPECT_EQ(r.embedNames[9], nullptr);  // the pair with an empty value is skipped
+        EXPECT_EQ(embed.funcs.writeready(&embed.npp, nullptr), NP_WRITE_READY);
+        EXPECT_EQ(embed.funcs.writeready(nullptr, nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    }
+    EXPECT_EQ(browser.blocks, 0);
+}
+
+TEST(PluginInstance, ReportModeByParameterOrType)
+{
+    PluginUnderTest plugin("npvxa110");
+    RecordingBrowser browser;
+    for (auto pair :
+        std::vector<std::pair<const char*, const char*>>{{"TYPE", "Application/ReportFlow11"},
+            {"type", "application/reportflow"}, {"REPORTFLOW", "d_orders"}}) {
+        Embed embed(plugin, browser, {pair});
+        ASSERT_EQ(embed.result, NPERR_NO_ERROR);
+        EXPECT_EQ(embed.record().reportMode, 1) << pair.first << "=" << pair.second;
+    }
+    EXPECT_EQ(browser.blocks, 0);
+}
+
+TEST(PluginInstance, BadParametersAreRefusedWithTheirReason)
+{
+    PluginUnderTest plugin("npvxa110");
+    RecordingBrowser browser;
+    const std::string huge(100000, 'x');
+    struct Case {
+        const char* name;
+        const char* value;
+        std::string message;
+    } cases[] = {
+        {"WIDTH", "-5%",
+            "The page's EMBED parameter \"WIDTH\" is not a size in pixels or a "
+            "percentage: \"-5%\"."},
+        {"HEIGHT", "wide",
+            "The page's EMBED parameter \"HEIGHT\" is not a size in pixels or a "
+            "percentage: \"wide\"."},
+        {"WIDTH", "99999999999",
+            "The page's EMBED parameter \"WIDTH\" is not a size in pixels "
+            "or a percentage: \"99999999999\"."},
+        {"COMMANDPARM", huge.c_str(),
+            "The page's EMBED parameter \"COMMANDPARM\" is longer than 4096 characters."},
+        {"LIBRARY", nullptr, "The page's EMBED parameter \"LIBRARY\" has no value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Embed embed(plugin, browser, {{"OBJECT", "w"}, {c.name, c.value}});
+        EXPECT_EQ(embed.result, NPERR_INVALID_PARAM);
+        EXPECT_EQ(embed.npp.pdata, nullptr);
+        EXPECT_EQ(lastMessage(), kFirstLine + c.message);
+        EXPECT_EQ(utf16ToUtf8(vx::ui::shownLog().back().box.caption),
+            "VeltraxSuite 11.0.0.3521  Netscape Plugin");
+    }
+    EXPECT_TRUE(browser.requests.empty());
+    EXPECT_EQ(browser.blocks, 0);
+}
+
+TEST(PluginInstance, LibraryTheBrowserWillNotFetchEndsTheInstance)
+{
+    PluginUnderTest plugin("npvxs110");
+    RecordingBrowser browser;
+    browser.fetchResult = NPERR_INVALID_URL;
+    Embed embed(plugin, browser, {{"LIBRARY", "../secret.vxy"}});
+    EXPECT_EQ(embed.result, NPERR_INVALID_URL);
+    EXPECT_EQ(embed.npp.pdata, nullptr);
+    EXPECT_EQ(lastMessage(),
+        kFirstLine + "The library \"../secret.vxy\" that the page names could not be fetched.");
+    EXPECT_EQ(browser.blocks, 0);
+}
+
+TEST(PluginInstance, StartWaitsForFilesAndWindow)
+{
+    PluginUnderTest plugin("npvxa110");
+    RecordingBrowser browser;
+    // Report mode asked of a plug-in without it: no start routine.
+    Embed embed(plugin, browser,
+        {{"LIBRARY", "a.rfr"}, {"LIBRARY", "b.rfr"}, {"TYPE", "application/reportflow"}});
+    ASSERT_EQ(embed.result, NPERR_NO_ERROR);
+    NPStream stream{};
+    uint16_t type = 0;
+    ASSERT_EQ(embed.funcs.newstream(&embed.npp, nullptr, &stream, 0, &type), NPERR_NO_ERROR);
+    EXPECT_EQ(type, NP_ASFILE);
+    embed.funcs.asfile(&embed.npp, &stream, "/tmp/a.rfr");
+    EXPECT_EQ(embed.record().awaitedCount, 2);
+    EXPECT_TRUE(vx::ui::shownLog().empty());  // the second file is awaited
+    embed.funcs.asfile(&embed.npp, &stream, "/tmp/b.rfr");
+    EXPECT_EQ(embed.record().fileCount, 2);
+    EXPECT_STREQ(embed.record().files[1], "/tmp/b.rfr");
+    EXPECT_EQ(lastMessage(), kFirstLine + "One or more required routines were not found.");
+    embed.funcs.destroy(&embed.npp, nullptr);
+    EXPECT_EQ(embed.npp.pdata, nullptr);
+    EXPECT_EQ(browser.blocks, 0);
+}
+
+TEST(PluginInstance, CallbacksRefuseMissingInstanceAndRecord)
+{
+    PluginUnderTest plugin("npvxs110");
+    RecordingBrowser browser;
+    NPPluginFuncs funcs{};
+    funcs.size = sizeof funcs;
+    plugin.initialize(&browser.table);
+    plugin.getEntryPoints(&funcs);
+    NPP_t empty{};
+    NPStream stream{};
+    EXPECT_EQ(funcs.newp(nullptr, nullptr, NP_EMBED, 0, nullptr, nullptr, nullptr),
+        NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(funcs.setwindow(nullptr, nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(funcs.setwindow(&empty, nullptr), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.writeready(&empty, &stream), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.write(&empty, &stream, 0, 4, nullptr), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.destroystream(&empty, &stream, NPRES_DONE), NPERR_GENERIC_ERROR);
+    EXPECT_EQ(funcs.destroy(&empty, nullptr), NPERR_NO_ERROR);
+    funcs.asfile(&empty, &stream, "/tmp/x");  // nothing happens
+}
+
+}  // namespace
