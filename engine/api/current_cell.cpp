@@ -9,6 +9,7 @@
 #include "engine/api/control_results.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
+#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// The selected mark of a row's entry for the report's layout slot.
-constexpr uint8_t kRowSelected = 0x80;
 // The row-indicator kind of a picture of its own.
 constexpr int32_t kIndicatorPicture = 3;
 
@@ -43,7 +42,7 @@ RFLayoutEntry* layoutOf(const RFTableRecord* table, RFRowRecord* row)
 bool selected(const RFTableRecord* table, RFRowRecord* row)
 {
     const RFLayoutEntry* entry = layoutOf(table, row);
-    return entry && (entry->flag & kRowSelected);
+    return entry && (entry->flag & RF_LAYOUT_SELECTED);
 }
 
 int32_t primaryCount(const RFReportRecord* report)
@@ -200,9 +199,9 @@ int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select)
     for (int32_t r = first; r <= last; ++r) {
         if (RFLayoutEntry* entry = layoutOf(table, table->primary->Row(r - 1))) {
             if (select)
-                entry->flag |= kRowSelected;
+                entry->flag |= RF_LAYOUT_SELECTED;
             else
-                entry->flag &= static_cast<uint8_t>(~kRowSelected);
+                entry->flag &= static_cast<uint8_t>(~RF_LAYOUT_SELECTED);
         }
     }
     if (report->window)

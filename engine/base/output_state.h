@@ -22,7 +22,8 @@ inline constexpr uint32_t RF_OUT_PRINTER_LAYOUT = 0x20;  // rows laid out at pri
 inline constexpr uint32_t RF_OUT_PAGE_TABLE = 0x40;      // the print facet has a page table
 
 // Bits of a layout entry's flag: the row has a fixed height, kept in the
-// entry's own height in report units; the row is selected.
+// entry's own height in report units; the row is selected (set by the control
+// interface's row selection, read by the painter and isSelected()).
 inline constexpr uint8_t RF_LAYOUT_FIXED_HEIGHT = 0x01;
 inline constexpr uint8_t RF_LAYOUT_SELECTED = 0x02;
 

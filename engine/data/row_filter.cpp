@@ -29,6 +29,12 @@ RFFilterBuffer* filterBufferOf(RFReportRecord* report)
     return table->filterBuffer;
 }
 
+// Rows are blocks of their own: the loops over every row fetch the blocks
+// (items and trailer) of the rows a few steps ahead.  (Written out in the
+// loops: the compiler drops a call of a function that does nothing but
+// fetch.)
+constexpr int32_t kFetchAhead = 16;
+
 // Moves every filtered row back to the end of the primary buffer, in the
 // filter buffer's order; true when any came back.
 bool bringBack(RFTableRecord* table)
@@ -41,6 +47,11 @@ bool bringBack(RFTableRecord* table)
     if (wanted > 0)
         primary->Grow(wanted);
     for (int32_t r = 0; r < filtered->Count(); ++r) {
+        if (r + kFetchAhead < filtered->Count()) {
+            const auto* block = reinterpret_cast<const char*>(filtered->Row(r + kFetchAhead));
+            __builtin_prefetch(block, 1);
+            __builtin_prefetch(block + 64, 1);
+        }
         RFRowRecord* row = filtered->Row(r);
         ++row->trailer->changes;
         primary->Push(row);
@@ -66,11 +77,19 @@ void apply(RFReportRecord* report, const RFValueCell* filter)
     const RFExprNode* node = filter->expression ? filter->expression : filter;
     std::vector<bool> passes(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
+        if (r + kFetchAhead < rows) {
+            const auto* block = reinterpret_cast<const char*>(primary->Row(r + kFetchAhead));
+            __builtin_prefetch(block);
+            __builtin_prefetch(block + 64);
+        }
         context.row = r;
         passes[static_cast<size_t>(r)] = rfExprEvalBool(node, &context) > 0;
     }
     RFFilterBuffer* filtered = nullptr;
     for (int32_t r = rows - 1; r >= 0; --r) {
+        if (r >= kFetchAhead)
+            __builtin_prefetch(
+                reinterpret_cast<const char*>(primary->Row(r - kFetchAhead)) + 64, 1);
         if (passes[static_cast<size_t>(r)])
             continue;
         if (!filtered && !(filtered = filterBufferOf(report)))

@@ -123,6 +123,22 @@ int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
             high = middle - 1;
         }
     }
+    if (rfDetailHeightPixels(report) == 0 && !varyingHeights(report)) {
+        // No row has a height: the answer is the first row of the line, and
+        // the line may hold every row (all at one y), so it is found by
+        // halving rather than by walking it.
+        const int32_t lineY = yOf(report, found);
+        low = 0;
+        high = found;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (yOf(report, middle) < lineY)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    }
     RFRowPosition p;
     rfGetRowPosition(report, found, &p);
     return p.firstShown > p.firstInLine ? p.firstShown : p.firstInLine;

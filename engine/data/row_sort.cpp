@@ -1,7 +1,12 @@
 #include "engine/data/row_sort.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/expr_node.h"
@@ -91,6 +96,9 @@ bool parseSimple(const RFTableRecord* table, const WCHAR* text, std::vector<Simp
     }
 }
 
+// How many rows ahead the key reads fetch the rows' blocks and items.
+constexpr size_t kFetchAhead = 16;
+
 // The sort values of one key for every row, read once before the rows are
 // ordered: stored items of a plain column reference as they are, anything
 // else evaluated at the row.
@@ -114,10 +122,15 @@ public:
             column_ = reference->column;
             type_ = table->columns[column_].type;
             items_.resize(static_cast<size_t>(rows));
-            for (int32_t r = 0; r < rows; ++r)
-                items_[static_cast<size_t>(r)] = table->primary->Row(r)->item(column_);
-            if (type_ == RF_TYPE_NUMBER)
-                numbersFromItems();
+            RFRowRecord** records = table->primary->Rows();
+            for (int32_t r = 0; r < rows; ++r) {
+                // Rows are blocks of their own: fetched a few rows ahead.
+                if (static_cast<size_t>(r) + kFetchAhead < static_cast<size_t>(rows))
+                    __builtin_prefetch(
+                        &records[static_cast<size_t>(r) + kFetchAhead]->words()[column_]);
+                items_[static_cast<size_t>(r)] = records[r]->item(column_);
+            }
+            numbersFromItems();
             return;
         }
         kind_ = cell ? cell->kind : 0;
@@ -141,16 +154,108 @@ public:
         return descending_ && !nullSeen ? -order : order;
     }
 
+    // Once read as numbers: the number that orders row r in the key's
+    // direction, and whether its value is null (first in both directions).
+    bool Numeric() const { return !numbers_.empty(); }
+    double Directed(size_t r) const { return descending_ ? -numbers_[r] : numbers_[r]; }
+    bool Null(size_t r) const { return nulls_[r]; }
+
 private:
+    // Every row's value of the key as a number whose order is the key's,
+    // so that comparing rows reads no item: the column's numbers as they
+    // are, a date's fields packed, a text's rank among the column's
+    // distinct texts.  Other types keep their items.
     void numbersFromItems()
+    {
+        switch (type_) {
+        case RF_TYPE_NUMBER:
+            numbersOf<double>([](const double* v) { return *v; });
+            break;
+        case RF_TYPE_LONG:
+            numbersOf<int32_t>([](const int32_t* v) { return *v; });
+            break;
+        case RF_TYPE_ULONG:
+            numbersOf<uint32_t>([](const uint32_t* v) { return *v; });
+            break;
+        case RF_TYPE_REAL:
+            numbersOf<float>([](const float* v) { return *v; });
+            break;
+        case RF_TYPE_DATE:
+            numbersOf<ShDateTime>([](const ShDateTime* v) {
+                return v->year == DT_NO_DATE
+                    ? std::nullopt
+                    : std::optional<double>(v->year * 65536.0 + v->month * 256 + v->day);
+            });
+            break;
+        case RF_TYPE_CHAR:
+        case RF_TYPE_TIMESTAMP:
+            ranksOfTexts();
+            break;
+        default:
+            return;
+        }
+        items_.clear();
+    }
+
+    template <typename T, typename Value>
+    void numbersOf(Value value)
     {
         numbers_.resize(items_.size());
         nulls_.resize(items_.size());
         for (size_t i = 0; i < items_.size(); ++i) {
-            nulls_[i] = items_[i] == nullptr;
-            numbers_[i] = items_[i] ? *static_cast<const double*>(items_[i]) : 0;
+            if (i + kFetchAhead < items_.size())
+                __builtin_prefetch(items_[i + kFetchAhead]);
+            const std::optional<double> v = items_[i]
+                ? std::optional<double>(value(static_cast<const T*>(items_[i])))
+                : std::nullopt;
+            nulls_[i] = !v;
+            numbers_[i] = v ? *v : 0;
         }
-        items_.clear();
+    }
+
+    // Each distinct text is read and ordered once; texts the comparison
+    // finds equal share a rank.
+    void ranksOfTexts()
+    {
+        std::unordered_map<std::u16string_view, int32_t> index;
+        std::vector<const char16_t*> distinct;
+        std::vector<int32_t> slot(items_.size(), -1);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (i + kFetchAhead < items_.size())
+                __builtin_prefetch(items_[i + kFetchAhead]);
+            const auto* text = static_cast<const char16_t*>(items_[i]);
+            if (!text)
+                continue;
+            const auto [at, added] =
+                index.try_emplace(std::u16string_view(text), static_cast<int32_t>(distinct.size()));
+            if (added)
+                distinct.push_back(text);
+            slot[i] = at->second;
+        }
+        auto compareTexts = [this](const char16_t* a, const char16_t* b) {
+            return exact_ ? rfCompareTextExact(a, b, nullptr) : rfCompareText(a, b, nullptr);
+        };
+        std::vector<int32_t> order(distinct.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            return compareTexts(
+                       distinct[static_cast<size_t>(a)], distinct[static_cast<size_t>(b)]) < 0;
+        });
+        std::vector<double> rank(distinct.size());
+        double next = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k > 0 &&
+                compareTexts(distinct[static_cast<size_t>(order[k - 1])],
+                    distinct[static_cast<size_t>(order[k])]) != 0)
+                ++next;
+            rank[static_cast<size_t>(order[k])] = next;
+        }
+        numbers_.resize(items_.size());
+        nulls_.resize(items_.size());
+        for (size_t i = 0; i < items_.size(); ++i) {
+            nulls_[i] = slot[i] < 0;
+            numbers_[i] = slot[i] < 0 ? 0 : rank[static_cast<size_t>(slot[i])];
+        }
     }
 
     void evaluate(const RFExprNode* node, int32_t row)
@@ -238,6 +343,50 @@ private:
     std::vector<ShDecimal> decimals_;
 };
 
+// One or two keys read as numbers: the rows are ordered by values kept
+// beside them, so that no comparison looks anything up.  Rows that are
+// equal on every key keep their order.
+struct NumberedRow {
+    double key[2];
+    RFRowRecord* record;
+    int32_t row;
+    bool null[2];
+};
+
+void sortByNumbers(RFDataBuffer* primary, const std::vector<KeyValues>& keys, int32_t rows)
+{
+    const size_t n = keys.size();
+    std::vector<NumberedRow> numbered(static_cast<size_t>(rows));
+    for (size_t r = 0; r < numbered.size(); ++r) {
+        NumberedRow& e = numbered[r];
+        e.row = static_cast<int32_t>(r);
+        e.record = primary->Row(e.row);
+        for (size_t k = 0; k < n; ++k) {
+            e.null[k] = keys[k].Null(r);
+            // A stored NaN orders after every number, so that the order is total.
+            const double v = e.null[k] ? 0 : keys[k].Directed(r);
+            e.key[k] = std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+        }
+    }
+    std::sort(numbered.begin(), numbered.end(), [n](const NumberedRow& a, const NumberedRow& b) {
+        for (size_t k = 0; k < n; ++k) {
+            if (a.null[k] || b.null[k]) {
+                if (a.null[k] != b.null[k])
+                    return a.null[k];
+                continue;
+            }
+            if (a.key[k] < b.key[k])
+                return true;
+            if (b.key[k] < a.key[k])
+                return false;
+        }
+        return a.row < b.row;
+    });
+    RFRowRecord** out = primary->Rows();
+    for (size_t i = 0; i < numbered.size(); ++i)
+        out[i] = numbered[i].record;
+}
+
 // Orders the primary buffer's row pointers by the keys.
 void sortRows(RFReportRecord* report)
 {
@@ -253,6 +402,11 @@ void sortRows(RFReportRecord* report)
     keys.reserve(static_cast<size_t>(table->sort->count));
     for (int16_t k = 0; k < table->sort->count; ++k)
         keys.emplace_back(&context, table->sort->keys[k], rows);
+    if (keys.size() <= 2 &&
+        std::all_of(keys.begin(), keys.end(), [](const KeyValues& k) { return k.Numeric(); })) {
+        sortByNumbers(primary, keys, rows);
+        return;
+    }
     std::vector<int32_t> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {

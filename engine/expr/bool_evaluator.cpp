@@ -69,8 +69,17 @@ int compareBinary(const RFExprString* a, const RFExprString* b)
 }
 
 // Locale comparison of the texts without white space at either end.
+bool padded(const char16_t* text)
+{
+    if (!*text)
+        return false;
+    return osIsSpace(text[0]) || osIsSpace(text[crt::wcslen(text) - 1]);
+}
+
 int compareTrimmed(const RFExprString* a, const RFExprString* b)
 {
+    if (!padded(a->text) && !padded(b->text))
+        return lstrcmpW(a->text, b->text);
     std::u16string left(a->text), right(b->text);
     osStrTrim(left.data());
     osStrTrim(right.data());

@@ -20,6 +20,10 @@ struct RFBandRecord;
 struct RFObjectRecord;
 struct RFTreeNode;
 struct OsPicture;
+struct RFLayoutEntry;
+struct RFGroupBreakRecord;
+struct RFDetailWalk;
+struct RFRowHeaders;
 
 class RFPainter : public RFVisitor {
 public:
@@ -81,6 +85,23 @@ private:
     // The horizontal extent of the detail area's rows and group bands.
     void RowSpan(int32_t* left, int32_t* right, bool forRows, const RECT* rowRect) const;
     void SelectArea(HRGN work, const RECT& area);
+    // The steps of the detail area's walk, in the order it takes them.
+    void ResetSlideMarks(RFBandRecord* detail);
+    // The last visible row, or the row after it when that row starts on
+    // the same page or, on the screen, within the client area.
+    int32_t LastRowShown(int32_t last, int32_t count, bool screen) const;
+    RFRowHeaders HeadersAbove(const RFDetailWalk& walk, int32_t row, const RFLayoutEntry* entry,
+        const RFGroupBreakRecord* br) const;
+    // False when the print job was cancelled while they were drawn.
+    bool PaintGroupHeaders(RFDetailWalk& walk, int32_t row, const RFLayoutEntry* entry,
+        const RFGroupBreakRecord* br, RFRowHeaders* headers, int32_t spanLeft, int32_t spanRight);
+    void PaintDetailRow(
+        const RFDetailWalk& walk, int32_t row, const RFLayoutEntry* entry, bool grayDue);
+    void PaintGroupTrailers(const RFDetailWalk& walk, int32_t row, const RFGroupBreakRecord* br,
+        int32_t spanLeft, int32_t spanRight);
+    void PaintSummaryBelow(const RFDetailWalk& walk);
+    // The edit field and the tree's lines and buttons over the rows.
+    void FinishDetail(const RFDetailWalk& walk);
     // The tree (painter_tree.cpp).
     void TreeLinesSpan(int32_t* top, int32_t* bottom) const;
     void DrawTreeLines(int32_t first, int32_t last, int32_t top, int32_t bottom);

@@ -115,18 +115,256 @@ void RFPainter::DrawGrayLine(int32_t left, int32_t right, int32_t y, COLORREF ba
     }
 }
 
+// What one walk over the detail rows keeps from row to row.
+struct RFDetailWalk {
+    RFBandRecord* detail;
+    HRGN work;
+    int32_t count;
+    int32_t first;
+    int32_t last;
+    int32_t perDetail;
+    int32_t detailBottom;  // the detail area's bottom on the screen, 0 in preview
+    COLORREF bandColor;
+    std::vector<GroupAt> groups;
+    bool screen;
+    bool treeGroups;
+    bool hideGray;
+    bool holdsNested;
+    int32_t previousPage;
+    int32_t painted = -1;  // the last row painted, -1 before the first
+};
+
+// Where the group headers above one row start and which of them are drawn.
+struct RFRowHeaders {
+    bool draw = false;       // some header is drawn above the row
+    bool allGroups = false;  // every group's header, not only the opening ones
+    bool grayDue = false;    // the page line is still to be drawn above the row
+    int32_t offset = 0;      // the y of the first header, report pixels
+};
+
+void RFPainter::ResetSlideMarks(RFBandRecord* detail)
+{
+    detail->slideMarks = 0;
+    if (record_->summary)
+        record_->summary->slideMarks = 0;
+    for (RFGroupRecord* g = record_->groups; g; g = g->next) {
+        if (g->header)
+            g->header->slideMarks = 0;
+        if (g->trailer)
+            g->trailer->slideMarks = 0;
+    }
+}
+
+int32_t RFPainter::LastRowShown(int32_t last, int32_t count, bool screen) const
+{
+    if (last >= count - 1)
+        return last;
+    const RFOutputState* output = record_->output;
+    const RFLayoutEntry* shown = entryOf(record_, last);
+    const RFLayoutEntry* next = entryOf(record_, last + 1);
+    if ((shown && next && next->page == shown->page) ||
+        (screen && !(record_->stateA & RF_A_GROW_PAGE) &&
+            rfGetRowPosition(record_, last + 1, nullptr) <
+                output->clientHeight + record_->vScrollPosition))
+        return last + 1;
+    return last;
+}
+
+RFRowHeaders RFPainter::HeadersAbove(const RFDetailWalk& walk, int32_t row,
+    const RFLayoutEntry* entry, const RFGroupBreakRecord* br) const
+{
+    RFRowHeaders h;
+    const bool opens = br && br->beginning;
+    const bool newPage = walk.screen && entry->page != walk.previousPage;
+    if (walk.treeGroups) {
+        const bool shown = tree_->IsNodeShown(row, tree_->LevelCount());
+        if (opens && shown) {
+            h.draw = true;
+            h.offset = br->headerY;
+        } else if (newPage && shown && !walk.hideGray) {
+            h.grayDue = true;
+        }
+    } else if (walk.painted < 0 || newPage) {
+        h.draw = h.allGroups = !walk.groups.empty();
+        int32_t stack = 0;
+        bool inward = false;
+        for (const GroupAt& g : walk.groups) {
+            inward = inward || (opens && g.group == br->beginning);
+            if (!g.group->headerSuppress || inward || row == 0)
+                stack += groupBandPixels(
+                    record_, g.group->header, br ? br->beginLevels : nullptr, g.level);
+        }
+        h.offset = (opens ? br->headerY : entry->y) - (opens ? 0 : stack);
+        if (newPage && !walk.groups.empty() && !walk.hideGray && !opens && row != 0)
+            h.grayDue = true;
+    } else if (opens) {
+        h.draw = true;
+        h.offset = br->headerY;
+    }
+    return h;
+}
+
+bool RFPainter::PaintGroupHeaders(RFDetailWalk& walk, int32_t row, const RFLayoutEntry* entry,
+    const RFGroupBreakRecord* br, RFRowHeaders* headers, int32_t spanLeft, int32_t spanRight)
+{
+    const bool opens = br && br->beginning;
+    const bool newPage = walk.screen && entry->page != walk.previousPage;
+    bool firstHeader = true, inward = false;
+    context_->rowOffset = headers->offset;
+    for (const GroupAt& g : walk.groups) {
+        inward = inward || (opens && g.group == br->beginning);
+        if (!headers->allGroups && !inward)
+            continue;
+        const bool drawn = !g.group->headerSuppress || inward || row == 0;
+        if (!drawn || (walk.treeGroups && !tree_->RowShownToLevel(row, g.level)))
+            continue;
+        const int32_t height =
+            groupBandPixels(record_, g.group->header, br ? br->beginLevels : nullptr, g.level);
+        RECT area{spanLeft, rfToWindowY(record_, walk.detail, context_->rowOffset, true), spanRight,
+            rfToWindowY(record_, walk.detail, context_->rowOffset + height, true) -
+                (walk.treeGroups ? 0 : 1)};
+        RECT grown{area.left, area.top - 2, area.right, area.bottom + 1};
+        const int32_t headerTop = area.top;
+        if (InUpdate(grown)) {
+            if (firstHeader && newPage && area.top < walk.detailBottom)
+                area.top -= 2;
+            SelectArea(walk.work, area);
+            if (g.group->header && g.group->header->color)
+                FillBandBackground(
+                    g.group->header, tree_ && tree_->IsSelectedNode(row, g.level) ? 1 : 0);
+            PaintBandRow(g.group->header, row);
+            if (firstHeader && newPage && !walk.hideGray) {
+                DrawGrayLine(0, spanRight, headerTop - 2, walk.bandColor);
+                headers->grayDue = false;
+            }
+        }
+        firstHeader = false;
+        context_->rowOffset += height;
+        if (record_->printFlags & kPrintCancelled)
+            return false;
+    }
+    return true;
+}
+
+void RFPainter::PaintDetailRow(
+    const RFDetailWalk& walk, int32_t row, const RFLayoutEntry* entry, bool grayDue)
+{
+    RECT rowRect;
+    if (!rfGetRowRect(record_, &rowRect, row) || !InUpdate(rowRect) ||
+        rowRect.bottom <= rowRect.top ||
+        (tree_ && tree_->LevelCount() > 0 && !tree_->IsNodeShown(row, tree_->LevelCount())))
+        return;
+    int32_t rowLeft = 0, rowRight = 0;
+    RowSpan(&rowLeft, &rowRight, true, &rowRect);
+    SelectArea(
+        walk.work, RECT{rowLeft, std::max<LONG>(rowRect.top - 1, 0), rowRight, rowRect.bottom});
+    context_->rowOffset = entry->y;
+    if (!walk.holdsNested && !Printing() && walk.perDetail == 1) {
+        const bool selected = (entry->flag & RF_LAYOUT_SELECTED) ||
+            (tree_ && tree_->IsSelectedNode(row, tree_->LevelCount()));
+        if (selected || walk.detail->color)
+            FillBandBackground(walk.detail, selected ? 1 : 0);
+    }
+    PaintBandRow(walk.detail, row);
+    if (grayDue)
+        DrawGrayLine(0, rowRight, rowRect.top, walk.bandColor);
+    context_->clip = nullptr;
+    const RFPaintCache* cache = record_->output->paint;
+    if (!walk.holdsNested && cache && cache->focusKind != 0 && row == record_->output->currentRow &&
+        (cache->focusKind != 1 || !report_->GridHasColumns()))
+        DrawRowFocusIndicator();
+    if (record_->processing == 2 && (Preview() || Metafile()))
+        report_->DrawLabelOutlines(context_->dc, context_->update, rowRect.left, rowRect.top);
+}
+
+void RFPainter::PaintGroupTrailers(const RFDetailWalk& walk, int32_t row,
+    const RFGroupBreakRecord* br, int32_t spanLeft, int32_t spanRight)
+{
+    context_->rowOffset = br->trailerY;
+    bool reached = false;
+    for (auto g = walk.groups.rbegin(); g != walk.groups.rend() && !reached; ++g) {
+        reached = g->group == br->ending;
+        if (walk.treeGroups && !tree_->RowShownToLevel(row, g->level))
+            continue;
+        const int32_t height = groupBandPixels(record_, g->group->trailer, br->endLevels, g->level);
+        RECT area{spanLeft,
+            std::max(rfToWindowY(record_, walk.detail, context_->rowOffset, true) - 1, 0),
+            spanRight, rfToWindowY(record_, walk.detail, context_->rowOffset + height, true)};
+        if (InUpdate(area) && !(walk.treeGroups && area.bottom <= area.top)) {
+            SelectArea(walk.work, area);
+            if (g->group->trailer && g->group->trailer->color)
+                FillBandBackground(g->group->trailer, 0);
+            PaintBandRow(g->group->trailer, row);
+        }
+        context_->rowOffset += height;
+        if (record_->printFlags & kPrintCancelled)
+            break;
+    }
+}
+
+void RFPainter::PaintSummaryBelow(const RFDetailWalk& walk)
+{
+    RFBandRecord* summary = record_->summary;
+    if (walk.painted < 0 || walk.painted + 2 * walk.perDetail - 1 < walk.count || !summary ||
+        !summary->firstObject || (record_->printFlags & kPrintCancelled))
+        return;
+    const RFLayoutEntry* lastEntry = entryOf(record_, walk.count - 1);
+    int32_t y = context_->rowOffset;
+    if (!record_->groups)
+        y = lastEntry ? lastEntry->y + lastEntry->height : y;
+    else if (lastEntry && y <= lastEntry->y)
+        y += lastEntry->height;
+    int32_t spanLeft = 0, spanRight = 0;
+    RowSpan(&spanLeft, &spanRight, false, nullptr);
+    const int32_t top = rfToWindowY(record_, walk.detail, y, true);
+    const int32_t height =
+        pixels(record_, summary->autosize ? summary->currentHeight : summary->height);
+    summary->area = RECT{spanLeft, top, spanRight, top + height};
+    if (InUpdate(summary->area)) {
+        SelectArea(walk.work, RECT{spanLeft, top - 1, spanRight, top + height});
+        context_->rowOffset = y;
+        if (!Printing())
+            FillSummaryBackground();
+        PaintBandRow(summary, walk.count - 1);
+    }
+}
+
+void RFPainter::FinishDetail(const RFDetailWalk& walk)
+{
+    RFBandRecord* detail = walk.detail;
+    HRGN detailClip =
+        context_->rightPane && detail->rightRegion ? detail->rightRegion : detail->region;
+    if (!Printing()) {
+        report_->EditPaint(context_);
+        if (!Metafile())
+            SelectClipRgn(context_->dc, detailClip);
+    }
+    if (tree_ && tree_->LevelCount() > 0 && walk.painted >= 0) {
+        int32_t top = 0, bottom = 0;
+        TreeLinesSpan(&top, &bottom);
+        HRGN lines = CreateRectRgn(0, top - 1, record_->output->clientWidth, bottom + 1);
+        if (detailClip)
+            CombineRgn(lines, lines, detailClip, RGN_AND);
+        if (!Metafile())
+            SelectClipRgn(context_->dc, lines);
+        DrawTreeLines(walk.first, walk.painted, top, bottom);
+        if (!Metafile())
+            SelectClipRgn(context_->dc, detailClip);
+        DeleteObject(lines);
+    }
+}
+
 int32_t RFPainter::VisitDetail(RFBand* band)
 {
     RFOutputState* output = record_->output;
-    const int32_t count =
-        record_->table && record_->table->primary ? record_->table->primary->Count() : 0;
-    if (count == 0 || output->firstVisibleRow < 0 || output->lastVisibleRow < 0)
+    RFDetailWalk walk{};
+    walk.count = record_->table && record_->table->primary ? record_->table->primary->Count() : 0;
+    if (walk.count == 0 || output->firstVisibleRow < 0 || output->lastVisibleRow < 0)
         return 1;
-    const int32_t first = std::min(output->firstVisibleRow, count - 1);
-    int32_t last = std::clamp(output->lastVisibleRow, 0, count - 1);
-    RFBandRecord* detail = band->Record();
+    walk.first = std::min(output->firstVisibleRow, walk.count - 1);
+    walk.detail = band->Record();
+    RFBandRecord* detail = walk.detail;
     context_->band = detail;
-    int32_t detailBottom = 0;
     if (Preview() && !Nested()) {
         report_->PrintBandOffsets(3, detail);
     } else {
@@ -134,43 +372,27 @@ int32_t RFPainter::VisitDetail(RFBand* band)
         OffsetRect(&area, 0, output->originY);
         if (!InUpdate(area))
             return 1;
-        detailBottom = area.bottom;
+        walk.detailBottom = area.bottom;
     }
-    HRGN work = CreateRectRgn(0, 0, 0, 0);
+    walk.work = CreateRectRgn(0, 0, 0, 0);
     uint32_t color = detail->color
-        ? static_cast<uint32_t>(rfCellLong(record_, detail->color, first))
+        ? static_cast<uint32_t>(rfCellLong(record_, detail->color, walk.first))
         : kTransparent;
     if (color & kTransparent)
         color = static_cast<uint32_t>(record_->color);
-    const COLORREF bandColor = rfColorToRGB(color) & 0xFFFFFF;
-    detail->slideMarks = 0;
-    if (record_->summary)
-        record_->summary->slideMarks = 0;
-    const std::vector<GroupAt> groups = groupsOf(record_);
-    for (const GroupAt& g : groups) {
-        if (g.group->header)
-            g.group->header->slideMarks = 0;
-        if (g.group->trailer)
-            g.group->trailer->slideMarks = 0;
-    }
-    const bool screen = !Printing() && !Preview();
-    if (last < count - 1) {
-        const RFLayoutEntry* shown = entryOf(record_, last);
-        const RFLayoutEntry* next = entryOf(record_, last + 1);
-        if ((shown && next && next->page == shown->page) ||
-            (screen && !(record_->stateA & RF_A_GROW_PAGE) &&
-                rfGetRowPosition(record_, last + 1, nullptr) <
-                    output->clientHeight + record_->vScrollPosition))
-            ++last;
-    }
-    const int32_t perDetail = std::max(record_->rowsPerDetail, 1);
-    const bool treeGroups = tree_ && tree_->LevelCount() > 0 && tree_->IsGroupTree();
-    const bool hideGray = record_->stateC & RF_C_HIDEGRAYLINE;
-    const bool holdsNested = record_->stateB & (RF_B_NESTED | RF_B_HAS_NESTED);
-    int32_t previousPage = entryOf(record_, first) ? entryOf(record_, first)->page : 0;
-    int32_t painted = -1;
-    bool aborted = false;
-    for (int32_t row = first; row <= last && !aborted; row += perDetail) {
+    walk.bandColor = rfColorToRGB(color) & 0xFFFFFF;
+    ResetSlideMarks(detail);
+    walk.groups = groupsOf(record_);
+    walk.screen = !Printing() && !Preview();
+    walk.last = LastRowShown(
+        std::clamp(output->lastVisibleRow, 0, walk.count - 1), walk.count, walk.screen);
+    walk.perDetail = std::max(record_->rowsPerDetail, 1);
+    walk.treeGroups = tree_ && tree_->LevelCount() > 0 && tree_->IsGroupTree();
+    walk.hideGray = record_->stateC & RF_C_HIDEGRAYLINE;
+    walk.holdsNested = record_->stateB & (RF_B_NESTED | RF_B_HAS_NESTED);
+    const RFLayoutEntry* firstEntry = entryOf(record_, walk.first);
+    walk.previousPage = firstEntry ? firstEntry->page : 0;
+    for (int32_t row = walk.first; row <= walk.last; row += walk.perDetail) {
         if (Printing() && CheckAbort())
             break;
         record_->evaluationRow = row;
@@ -180,180 +402,23 @@ int32_t RFPainter::VisitDetail(RFBand* band)
         if (!entry)
             continue;
         auto* br = static_cast<RFGroupBreakRecord*>(entry->groupBreak);
-        const bool opens = br && br->beginning;
-        const bool newPage = screen && entry->page != previousPage;
-        bool grayDue = false;
-        // Which group headers lie above the row, and where they start.
-        bool headers = false, allGroups = false;
-        int32_t offset = 0;
-        if (treeGroups) {
-            const bool shown = tree_->IsNodeShown(row, tree_->LevelCount());
-            if (opens && shown) {
-                headers = true;
-                offset = br->headerY;
-            } else if (newPage && shown && !hideGray) {
-                grayDue = true;
-            }
-        } else if (painted < 0 || newPage) {
-            headers = allGroups = !groups.empty();
-            int32_t stack = 0;
-            bool inward = false;
-            for (const GroupAt& g : groups) {
-                inward = inward || (opens && g.group == br->beginning);
-                if (!g.group->headerSuppress || inward || row == 0)
-                    stack += groupBandPixels(
-                        record_, g.group->header, br ? br->beginLevels : nullptr, g.level);
-            }
-            offset = (opens ? br->headerY : entry->y) - (opens ? 0 : stack);
-            if (newPage && !groups.empty() && !hideGray && !opens && row != 0)
-                grayDue = true;
-        } else if (opens) {
-            headers = true;
-            offset = br->headerY;
-        }
+        RFRowHeaders headers = HeadersAbove(walk, row, entry, br);
         int32_t spanLeft = 0, spanRight = 0;
         RowSpan(&spanLeft, &spanRight, false, nullptr);
-        if (headers) {
-            bool firstHeader = true, inward = false;
-            context_->rowOffset = offset;
-            for (const GroupAt& g : groups) {
-                inward = inward || (opens && g.group == br->beginning);
-                if (!allGroups && !inward)
-                    continue;
-                const bool drawn = !g.group->headerSuppress || inward || row == 0;
-                if (!drawn || (treeGroups && !tree_->RowShownToLevel(row, g.level)))
-                    continue;
-                const int32_t height = groupBandPixels(
-                    record_, g.group->header, br ? br->beginLevels : nullptr, g.level);
-                RECT area{spanLeft, rfToWindowY(record_, detail, context_->rowOffset, true),
-                    spanRight,
-                    rfToWindowY(record_, detail, context_->rowOffset + height, true) -
-                        (treeGroups ? 0 : 1)};
-                RECT grown{area.left, area.top - 2, area.right, area.bottom + 1};
-                const int32_t headerTop = area.top;
-                if (InUpdate(grown)) {
-                    if (firstHeader && newPage && area.top < detailBottom)
-                        area.top -= 2;
-                    SelectArea(work, area);
-                    if (g.group->header && g.group->header->color)
-                        FillBandBackground(
-                            g.group->header, tree_ && tree_->IsSelectedNode(row, g.level) ? 1 : 0);
-                    PaintBandRow(g.group->header, row);
-                    if (firstHeader && newPage && !hideGray) {
-                        DrawGrayLine(0, spanRight, headerTop - 2, bandColor);
-                        grayDue = false;
-                    }
-                }
-                firstHeader = false;
-                context_->rowOffset += height;
-                if (record_->printFlags & kPrintCancelled) {
-                    aborted = true;
-                    break;
-                }
-            }
-        }
-        if (aborted)
+        if (headers.draw && !PaintGroupHeaders(walk, row, entry, br, &headers, spanLeft, spanRight))
             break;
-        RECT rowRect;
-        if (rfGetRowRect(record_, &rowRect, row) && InUpdate(rowRect) &&
-            rowRect.bottom > rowRect.top &&
-            !(tree_ && tree_->LevelCount() > 0 && !tree_->IsNodeShown(row, tree_->LevelCount()))) {
-            int32_t rowLeft = 0, rowRight = 0;
-            RowSpan(&rowLeft, &rowRight, true, &rowRect);
-            SelectArea(
-                work, RECT{rowLeft, std::max<LONG>(rowRect.top - 1, 0), rowRight, rowRect.bottom});
-            context_->rowOffset = entry->y;
-            if (!holdsNested && !Printing() && perDetail == 1) {
-                const bool selected = (entry->flag & RF_LAYOUT_SELECTED) ||
-                    (tree_ && tree_->IsSelectedNode(row, tree_->LevelCount()));
-                if (selected || detail->color)
-                    FillBandBackground(detail, selected ? 1 : 0);
-            }
-            PaintBandRow(detail, row);
-            if (grayDue)
-                DrawGrayLine(0, rowRight, rowRect.top, bandColor);
-            context_->clip = nullptr;
-            const RFPaintCache* cache = record_->output->paint;
-            if (!holdsNested && cache && cache->focusKind != 0 && row == output->currentRow &&
-                (cache->focusKind != 1 || !report_->GridHasColumns()))
-                DrawRowFocusIndicator();
-            if (record_->processing == 2 && (Preview() || Metafile()))
-                report_->DrawLabelOutlines(
-                    context_->dc, context_->update, rowRect.left, rowRect.top);
-        }
+        PaintDetailRow(walk, row, entry, headers.grayDue);
         if (record_->printFlags & kPrintCancelled)
             break;
         context_->rowOffset = entry->y;
-        if (br && br->ending) {
-            context_->rowOffset = br->trailerY;
-            bool reached = false;
-            for (auto g = groups.rbegin(); g != groups.rend() && !reached; ++g) {
-                reached = g->group == br->ending;
-                if (treeGroups && !tree_->RowShownToLevel(row, g->level))
-                    continue;
-                const int32_t height =
-                    groupBandPixels(record_, g->group->trailer, br->endLevels, g->level);
-                RECT area{spanLeft,
-                    std::max(rfToWindowY(record_, detail, context_->rowOffset, true) - 1, 0),
-                    spanRight, rfToWindowY(record_, detail, context_->rowOffset + height, true)};
-                if (InUpdate(area) && !(treeGroups && area.bottom <= area.top)) {
-                    SelectArea(work, area);
-                    if (g->group->trailer && g->group->trailer->color)
-                        FillBandBackground(g->group->trailer, 0);
-                    PaintBandRow(g->group->trailer, row);
-                }
-                context_->rowOffset += height;
-                if (record_->printFlags & kPrintCancelled)
-                    break;
-            }
-        }
-        previousPage = entry->page;
-        painted = row;
+        if (br && br->ending)
+            PaintGroupTrailers(walk, row, br, spanLeft, spanRight);
+        walk.previousPage = entry->page;
+        walk.painted = row;
     }
-    RFBandRecord* summary = record_->summary;
-    if (painted >= 0 && painted + 2 * perDetail - 1 >= count && summary && summary->firstObject &&
-        !(record_->printFlags & kPrintCancelled)) {
-        const RFLayoutEntry* lastEntry = entryOf(record_, count - 1);
-        int32_t y = context_->rowOffset;
-        if (!record_->groups)
-            y = lastEntry ? lastEntry->y + lastEntry->height : y;
-        else if (lastEntry && y <= lastEntry->y)
-            y += lastEntry->height;
-        int32_t spanLeft = 0, spanRight = 0;
-        RowSpan(&spanLeft, &spanRight, false, nullptr);
-        const int32_t top = rfToWindowY(record_, detail, y, true);
-        const int32_t height =
-            pixels(record_, summary->autosize ? summary->currentHeight : summary->height);
-        summary->area = RECT{spanLeft, top, spanRight, top + height};
-        if (InUpdate(summary->area)) {
-            SelectArea(work, RECT{spanLeft, top - 1, spanRight, top + height});
-            context_->rowOffset = y;
-            if (!Printing())
-                FillSummaryBackground();
-            PaintBandRow(summary, count - 1);
-        }
-    }
-    DeleteObject(work);
+    PaintSummaryBelow(walk);
+    DeleteObject(walk.work);
     context_->clip = nullptr;
-    HRGN detailClip =
-        context_->rightPane && detail->rightRegion ? detail->rightRegion : detail->region;
-    if (!Printing()) {
-        report_->EditPaint(context_);
-        if (!Metafile())
-            SelectClipRgn(context_->dc, detailClip);
-    }
-    if (tree_ && tree_->LevelCount() > 0 && painted >= 0) {
-        int32_t top = 0, bottom = 0;
-        TreeLinesSpan(&top, &bottom);
-        HRGN lines = CreateRectRgn(0, top - 1, record_->output->clientWidth, bottom + 1);
-        if (detailClip)
-            CombineRgn(lines, lines, detailClip, RGN_AND);
-        if (!Metafile())
-            SelectClipRgn(context_->dc, lines);
-        DrawTreeLines(first, painted, top, bottom);
-        if (!Metafile())
-            SelectClipRgn(context_->dc, detailClip);
-        DeleteObject(lines);
-    }
+    FinishDetail(walk);
     return 1;
 }

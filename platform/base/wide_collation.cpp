@@ -10,9 +10,8 @@
 //   4. the UTF-16 units themselves, so only identical texts compare equal
 //      on the case-sensitive comparison.
 
-#include <algorithm>
+#include <array>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
@@ -45,7 +44,7 @@ bool ignoredUntilLastLevel(char16_t ch)
     return ch == u'-' || ch == u'\'' || (ch < 0x20 && !(ch >= 9 && ch <= 13)) || ch == 0x7F;
 }
 
-Weight weigh(char16_t ch)
+Weight weighAny(char16_t ch)
 {
     if (ch >= u'0' && ch <= u'9')
         return {(Digit << 24) | ch, 0, 0};
@@ -66,36 +65,67 @@ Weight weigh(char16_t ch)
     return {(Letter << 24) | base, accent, caseWeight};
 }
 
-std::vector<Weight> weights(LPCWSTR text)
+// The weights of the ASCII characters, worked out once: sorts compare the
+// same short texts millions of times.
+Weight weigh(char16_t ch)
 {
-    std::vector<Weight> out;
-    for (; *text; ++text)
-        if (!ignoredUntilLastLevel(*text))
-            out.push_back(weigh(*text));
-    return out;
+    static const std::array<Weight, 128> ascii = [] {
+        std::array<Weight, 128> table{};
+        for (char16_t c = 0; c < 128; ++c)
+            table[c] = weighAny(c);
+        return table;
+    }();
+    return ch < 128 ? ascii[ch] : weighAny(ch);
 }
+
+// The characters of a text that weigh on the first three levels, in order.
+class Weighed {
+public:
+    explicit Weighed(LPCWSTR text) : at_(text) { skip(); }
+    bool done() const { return *at_ == 0; }
+    Weight next()
+    {
+        const Weight w = weigh(*at_++);
+        skip();
+        return w;
+    }
+
+private:
+    void skip()
+    {
+        while (*at_ && ignoredUntilLastLevel(*at_))
+            ++at_;
+    }
+    LPCWSTR at_;
+};
 
 int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// One level: the first weight that differs decides, else the text with
+// fewer weighed characters comes first.
 template <typename Field>
-int compareLevel(const std::vector<Weight>& a, const std::vector<Weight>& b, Field field)
+int compareLevel(LPCWSTR a, LPCWSTR b, Field field)
 {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (field(a[i]) != field(b[i]))
-            return sign(static_cast<long long>(field(a[i])) - static_cast<long long>(field(b[i])));
-    return sign(static_cast<long long>(a.size()) - static_cast<long long>(b.size()));
+    Weighed wa(a), wb(b);
+    while (!wa.done() && !wb.done()) {
+        const uint32_t x = field(wa.next());
+        const uint32_t y = field(wb.next());
+        if (x != y)
+            return sign(static_cast<long long>(x) - static_cast<long long>(y));
+    }
+    return wa.done() ? (wb.done() ? 0 : -1) : 1;
 }
 
 int compare(LPCWSTR a, LPCWSTR b, bool ignoreCase)
 {
     if (!a || !b)
         return a ? 1 : (b ? -1 : 0);
-    const std::vector<Weight> wa = weights(a);
-    const std::vector<Weight> wb = weights(b);
-    if (int r = compareLevel(wa, wb, [](const Weight& w) { return w.primary; }))
+    // Identical texts are equal on every level.
+    if (crt::wcscmp(a, b) == 0)
+        return 0;
+    if (int r = compareLevel(a, b, [](const Weight& w) { return w.primary; }))
         return r;
-    if (int r = compareLevel(wa, wb, [](const Weight& w) { return w.secondary; }))
+    if (int r = compareLevel(a, b, [](const Weight& w) { return w.secondary; }))
         return r;
     if (ignoreCase) {
         // Only hyphens, apostrophes and control characters may differ now;
@@ -105,7 +135,7 @@ int compare(LPCWSTR a, LPCWSTR b, bool ignoreCase)
         return sign(
             static_cast<long long>(CharLowerW(*a)) - static_cast<long long>(CharLowerW(*b)));
     }
-    if (int r = compareLevel(wa, wb, [](const Weight& w) { return w.tertiary; }))
+    if (int r = compareLevel(a, b, [](const Weight& w) { return w.tertiary; }))
         return r;
     return sign(crt::wcscmp(a, b));
 }

@@ -4,18 +4,13 @@
 
 #include "platform/base/wide_string.h"
 
-namespace {
-
-// The Unicode white-space characters of the UTF-16 range.
-bool isSpace(WCHAR c)
+bool osIsSpace(WCHAR c)
 {
     if (c < 0x80)
         return c == u' ' || (c >= u'\t' && c <= u'\r');
     return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
-
-}  // namespace
 
 WCHAR* osWcsCopy(WCHAR* target, const WCHAR* source) { return crt::wcscpy(target, source); }
 
@@ -59,7 +54,7 @@ WCHAR* osWcsRemoveChar(WCHAR* text, WCHAR c)
 WCHAR* osStrTrimRight(WCHAR* text)
 {
     size_t n = crt::wcslen(text);
-    while (n > 0 && isSpace(text[n - 1]))
+    while (n > 0 && osIsSpace(text[n - 1]))
         --n;
     text[n] = 0;
     return text;
@@ -68,7 +63,7 @@ WCHAR* osStrTrimRight(WCHAR* text)
 WCHAR* osStrTrimLeft(WCHAR* text)
 {
     size_t skip = 0;
-    while (text[skip] != 0 && isSpace(text[skip]))
+    while (text[skip] != 0 && osIsSpace(text[skip]))
         ++skip;
     if (skip != 0)
         std::memmove(text, text + skip, (crt::wcslen(text + skip) + 1) * sizeof(WCHAR));

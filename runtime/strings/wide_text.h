@@ -24,6 +24,8 @@ WCHAR* osWcsRemoveChar(WCHAR* text, WCHAR c);
 WCHAR* osStrTrimRight(WCHAR* text);
 WCHAR* osStrTrimLeft(WCHAR* text);
 WCHAR* osStrTrim(WCHAR* text);
+// Whether a character is Unicode white space (what the trims remove).
+bool osIsSpace(WCHAR c);
 // In place: hyphens and underscores become blanks; the first character and
 // every character after a blank, tab, CR, LF, hyphen or underscore is upper
 // case, every other character lower case.  Returns the text.

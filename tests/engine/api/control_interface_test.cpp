@@ -576,6 +576,10 @@ TEST_F(ControlInterface, RowsAreFoundSelectedAndCounted)
     EXPECT_EQ(rfCtlSelectRow(record, 2, true), 0);
     EXPECT_EQ(rfCtlIsRowSelected(record, 2), 1);
     EXPECT_EQ(rfCtlIsRowSelected(record, 1), 0);
+    // Expressions see the same mark the control interface sets.
+    EXPECT_EQ(narrow(describe(record, u"evaluate('isSelected()', 2)")), "true");
+    EXPECT_EQ(narrow(describe(record, u"evaluate('isSelected()', 1)")), "false");
+    EXPECT_EQ(narrow(describe(record, u"evaluate('isSelected(2)', 1)")), "true");
     EXPECT_EQ(rfNextSelectedRowInBuffer(window, 0, 0), 2);
     EXPECT_EQ(rfNextSelectedRowInBuffer(window, 2, 0), 0);
     EXPECT_EQ(rfCtlSelectRow(record, 0, true), 0);  // every row

@@ -142,6 +142,7 @@ TEST_F(RowOperations, SortOrdersByTheKeysWithNullsFirst)
         {u"amount D, name A", 1, u"Bob,Eve,Cy,Dee,Ada"},
         {u"2A,1D", 1, u"Bob,Ada,Dee,Cy,Eve"},
         {u"region A name D", 1, u"Dee,Ada,Eve,Cy,Bob"},
+        {u"region D, day A, amount A, name D", 1, u"Bob,Cy,Eve,Ada,Dee"},  // over two keys
         {u"upper(name) desc", 1, u"Eve,Dee,Cy,Bob,Ada"},
         {u"2 D", 1, u"Eve,Dee,Cy,Bob,Ada"},  // the expression "2": the order stays
         {u"nosuchcolumn A", -1, u"Eve,Dee,Cy,Bob,Ada"},
