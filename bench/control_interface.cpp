@@ -10,11 +10,11 @@
 // processor times, so a machine whose load changes during the run still
 // compares like with like.
 
-#include <ctime>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/paired_passes.h"
 #include "engine/api/handle_functions.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
@@ -123,38 +123,12 @@ void BM_HandleGetItemString(benchmark::State& state)
     }
 }
 
-// The thread's processor time in seconds: a loaded machine that takes the
-// processor away between the calls does not count.
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// One pass of `engine` and one of `handle` per iteration, in turn first:
-// their processor times and the ratio handle / engine.
+// One pass of the engine's calls and one through the handles per
+// iteration: their processor times and the ratio handle / engine.
 template <typename Engine, typename Handle>
 void paired(benchmark::State& state, Engine engine, Handle handle)
 {
-    double engineSeconds = 0;
-    double handleSeconds = 0;
-    bool engineFirst = true;
-    for (auto _ : state) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool runEngine = (pass == 0) == engineFirst;
-            const double start = threadSeconds();
-            if (runEngine)
-                engine();
-            else
-                handle();
-            (runEngine ? engineSeconds : handleSeconds) += threadSeconds() - start;
-        }
-        engineFirst = !engineFirst;
-    }
-    state.counters["engine_ms"] = engineSeconds * 1e3 / static_cast<double>(state.iterations());
-    state.counters["handle_ms"] = handleSeconds * 1e3 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = handleSeconds / engineSeconds;
+    benchPaired(state, engine, handle, "engine_ms", "handle_ms");
 }
 
 void BM_PairedSetItemDouble(benchmark::State& state)

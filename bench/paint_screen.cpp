@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include "bench/memory_surface.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
@@ -99,22 +100,10 @@ RFReportRecord* report()
     return made;
 }
 
-struct Surface {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    ~Surface()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
-
 void BM_PaintReport(benchmark::State& state)
 {
     RFReportRecord* r = report();
-    Surface s;
+    MemorySurface s(kWidth, kHeight);
     if (!r || !rfPaintWindowless(r, s.dc, kWidth, kHeight, 0)) {
         state.SkipWithError("the report cannot be painted");
         return;
@@ -176,7 +165,7 @@ std::vector<Cell> cellsOf(RFReportRecord* r)
 void BM_PaintDirect(benchmark::State& state)
 {
     RFReportRecord* r = report();
-    Surface s;
+    MemorySurface s(kWidth, kHeight);
     if (!r || !rfPaintWindowless(r, s.dc, kWidth, kHeight, 0)) {
         state.SkipWithError("the report cannot be painted");
         return;

@@ -127,8 +127,9 @@ void GifEngine(benchmark::State& state)
     request.context = context;
     for (auto _ : state) {
         OsPicture* picture = osNewPicture(&request);
-        benchmark::DoNotOptimize(
-            osDecodeGif(context, nullptr, nullptr, bytes.data(), bytes.size(), picture));
+        if (!osDecodeGif(context, nullptr, nullptr, bytes.data(), bytes.size(), picture) ||
+            picture->width != 1000 || picture->height != 1000)
+            state.SkipWithError("the GIF does not decode");
         osFreePicture(picture);
     }
     memContextDestroy(context);
@@ -156,8 +157,9 @@ void JpegEngine(benchmark::State& state)
     request.context = context;
     for (auto _ : state) {
         OsPicture* picture = osNewPicture(&request);
-        benchmark::DoNotOptimize(
-            osDecodeJpeg(context, nullptr, nullptr, bytes.data(), bytes.size(), picture));
+        if (!osDecodeJpeg(context, nullptr, nullptr, bytes.data(), bytes.size(), picture) ||
+            picture->width != 4000 || picture->height != 3000)
+            state.SkipWithError("the JPEG does not decode");
         osFreePicture(picture);
     }
     memContextDestroy(context);

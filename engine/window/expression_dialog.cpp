@@ -32,6 +32,7 @@ constexpr int kColumns = 112;
 constexpr int kFunctions = 113;
 constexpr int kFirstOperator = 114;
 constexpr int kLastOperator = 119;
+constexpr int kHelp = 122;
 constexpr uint32_t kMsgExpressionOk = 14165;
 constexpr uint32_t kMsgEmptyExpression = 14166;
 constexpr const WCHAR* kParamProperty = u"CMPDILOG";
@@ -196,6 +197,9 @@ void onCommand(HWND dialog, ExprDialogParam* p, int id, WORD code)
         EndDialog(dialog, IDOK);
         return;
     }
+    case kHelp:
+        rfShowHelp(p->report, nullptr);
+        return;
     case IDCANCEL:
         RemovePropW(dialog, kParamProperty);
         EndDialog(dialog, 0);

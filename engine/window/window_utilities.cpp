@@ -15,8 +15,10 @@
 #include "engine/expr/units.h"
 #include "engine/model/object_names.h"
 #include "engine/model/report_object.h"
+#include "engine/window/top_level_window.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/path_name.h"
+#include "platform/ui/help.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -81,6 +83,32 @@ int32_t rfHashTableSize(int32_t n)
         if (prime > n)
             return prime;
     return kPrimes[std::size(kPrimes) - 1];
+}
+
+void rfShowHelp(RFReportRecord* report, const WCHAR* topic)
+{
+    if (!report || !report->helpFile || !*report->helpFile)
+        return;
+    if (!topic)
+        topic = report->helpTypeIds[0];
+    HWND owner = rfTopLevelWindow(report->window, false);
+    switch (report->helpCommand) {
+    case 1: {
+        // The topic's leading digits are the context number.
+        ULONG_PTR context = 0;
+        for (const WCHAR* p = topic; p && *p >= u'0' && *p <= u'9' && context < 100000000; ++p)
+            context = context * 10 + static_cast<ULONG_PTR>(*p - u'0');
+        WinHelpW(owner, report->helpFile, HELP_CONTEXT, context);
+        break;
+    }
+    case 2:
+        WinHelpW(
+            owner, report->helpFile, HELP_KEY, reinterpret_cast<ULONG_PTR>(topic ? topic : u""));
+        break;
+    default:
+        WinHelpW(owner, report->helpFile, HELP_CONTENTS, 0);
+        break;
+    }
 }
 
 void rfComputeReportWidth(RFReportRecord* report)

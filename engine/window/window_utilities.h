@@ -1,6 +1,6 @@
 #pragma once
 // Small services of the report window that many parts share: names for
-// controls, temporary files, the sizes of hash tables, the report's width
+// controls, temporary files and help, the sizes of hash tables, the report's width
 // and the edit form of a date-time format.
 
 #include <cstdint>
@@ -22,6 +22,10 @@ WCHAR* rfGetObjectName(RFReportRecord* report, RFObjectRecord* object, uint32_t 
 // A new temporary file name ("VXRF" prefix) in the report's memory; null
 // when the temporary directory cannot be had or no name made.
 WCHAR* rfTempFileName(RFReportRecord* report);
+// Opens the report's help file at `topic` (null: the report's help topic),
+// owned by its top-level window: help command 1 by context number, 2 by
+// keyword, any other its contents.  Nothing without a help file.
+void rfShowHelp(RFReportRecord* report, const WCHAR* topic);
 // Deletes a file; whether it went.
 bool rfDeleteFile(RFReportRecord* report, const WCHAR* name);
 // The first of the table of primes greater than n; 16381 when none is.

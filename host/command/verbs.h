@@ -32,6 +32,7 @@ int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbPage(const VerbArgs& args, std::ostream& out, std::ostream& err);
 
 // Writes the report with its rows as a report file at `output` (the save
 // verb, and the call verb for an OUT ending in ".rfr"): 0 with the number

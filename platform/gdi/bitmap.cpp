@@ -5,8 +5,12 @@
 #include "platform/gdi/bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include <sys/mman.h>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/blit.h"
@@ -434,17 +438,104 @@ namespace {
 
 const cairo_user_data_key_t kOwnPixels{};
 
-// A surface over pixels of its own that are not cleared first (the caller
-// writes every one).
-cairo_surface_t* uncleared(int width, int height)
+// Pixels start on a cache line: rows of a width that is a multiple of eight
+// pixels are then aligned too, and the decoders that write whole rows
+// (libjpeg-turbo's colour conversion) store them past the cache.
+constexpr size_t kPixelAlignment = 64;
+// From this size cleared pixels are pages of their own, which come zeroed
+// from the system.  Freed ones are kept (a few, up to a limit) for the next
+// bitmap of the same size: clearing resident pages costs far less than
+// faulting fresh ones in.
+constexpr size_t kMappedFrom = size_t{1} << 20;
+constexpr size_t kKeptMappingBytes = size_t{128} << 20;
+constexpr size_t kKeptMappings = 4;
+
+struct KeptMappings {
+    std::mutex lock;
+    std::array<unsigned char*, kKeptMappings> starts{};
+    size_t bytes = 0;
+};
+
+KeptMappings& keptMappings()
+{
+    static auto* kept = new KeptMappings;  // lives as long as the process
+    return *kept;
+}
+
+// A mapping starts with its length; the pixels follow on the next cache line.
+size_t& mappingLength(unsigned char* start) { return *reinterpret_cast<size_t*>(start); }
+
+void unmapPixels(void* pixels)
+{
+    unsigned char* start = static_cast<unsigned char*>(pixels) - kPixelAlignment;
+    const size_t length = mappingLength(start);
+    KeptMappings& kept = keptMappings();
+    {
+        std::lock_guard guard(kept.lock);
+        auto free = std::find(kept.starts.begin(), kept.starts.end(), nullptr);
+        if (free != kept.starts.end() && kept.bytes + length <= kKeptMappingBytes) {
+            *free = start;
+            kept.bytes += length;
+            return;
+        }
+    }
+    munmap(start, length);
+}
+
+unsigned char* mappedPixels(size_t size)
+{
+    const size_t length = size + kPixelAlignment;
+    KeptMappings& kept = keptMappings();
+    unsigned char* start = nullptr;
+    {
+        std::lock_guard guard(kept.lock);
+        for (unsigned char*& s : kept.starts)
+            if (s && mappingLength(s) == length) {
+                start = s;
+                s = nullptr;
+                kept.bytes -= length;
+                break;
+            }
+    }
+    if (start) {
+        std::memset(start + kPixelAlignment, 0, size);
+        return start + kPixelAlignment;
+    }
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    start = static_cast<unsigned char*>(p);
+    mappingLength(start) = length;
+    return start + kPixelAlignment;
+}
+
+// A surface over pixels of its own, cleared, or not when the caller writes
+// every one.
+cairo_surface_t* ownPixels(int width, int height, bool cleared)
 {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    void* pixels = std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(height));
+    const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    unsigned char* pixels = nullptr;
+    cairo_destroy_func_t release = std::free;
+    if (cleared && size >= kMappedFrom) {
+        pixels = mappedPixels(size);
+        release = unmapPixels;
+    } else {
+        const size_t rounded = (size + kPixelAlignment - 1) / kPixelAlignment * kPixelAlignment;
+        pixels = static_cast<unsigned char*>(std::aligned_alloc(kPixelAlignment, rounded));
+        if (pixels && cleared)
+            std::memset(pixels, 0, size);
+    }
     if (!pixels)
         return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, width, height, stride);
-    cairo_surface_set_user_data(s, &kOwnPixels, pixels, std::free);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kOwnPixels, pixels, release) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        release(pixels);
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
     return s;
 }
 
@@ -456,8 +547,7 @@ HBITMAP newBitmap(int width, int height, int bitsPixel, bool cleared)
         SetLastError(width <= 0 || height <= 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    CairoSurface s(cleared ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)
-                           : uncleared(width, height));
+    CairoSurface s(ownPixels(width, height, cleared));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -461,7 +461,9 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
 #if defined(VX_ADDRESS_SANITIZER)
 // Fontconfig keeps its patterns through offsets that a leak checker cannot
 // follow, so what pango's font map holds for the whole process looks lost.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+// Weak: a program with suppressions of its own (the fuzz programs) names
+// this one among them.
+extern "C" __attribute__((visibility("default"), weak)) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }

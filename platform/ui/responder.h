@@ -2,9 +2,10 @@
 // The responder: what stands in for the person in front of the screen.  The
 // host or a test installs one; message boxes, modal dialogs and popup menus
 // show themselves to it and take its answer.  Everything shown is also
-// recorded, so a test can assert the texts.  Without a responder a message
-// box answers its default button, a dialog (an open or save dialog too) is
-// cancelled and a menu closes without a command.
+// recorded, so a test can assert the texts (a help file opened is only
+// recorded).  Without a responder a message box answers its default button,
+// a dialog (an open or save dialog too) is cancelled and a menu closes
+// without a command.
 
 #include <string>
 #include <utility>
@@ -97,13 +98,22 @@ public:
 void setResponder(Responder* responder);
 Responder* responder();
 
+// A help file opened at a topic (WinHelpW): the command (HELP_*) and the
+// topic as text (a context number in digits, a keyword, or empty).
+struct HelpShown {
+    std::u16string file;
+    UINT command = 0;
+    std::u16string topic;
+};
+
 struct Shown {
-    enum class Kind { MessageBox, Dialog, Menu, FileDialog };
+    enum class Kind { MessageBox, Dialog, Menu, FileDialog, Help };
     Kind kind;
     MessageBoxShown box;
     DialogShown dialog;
     MenuShown menu;
     FileDialogShown fileDialog;
+    HelpShown help;
 };
 
 // What was shown, oldest first (the last 256 showings).

@@ -66,7 +66,7 @@ inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 // Freed large blocks of at least this many committed bytes keep their pages
 // resident, up to the limit below in at most kRetainedRanges ranges: the
 // next block at those addresses is served without faulting them in again.
-inline constexpr size_t kRetainFrom = size_t{64} << 10;
+inline constexpr size_t kRetainFrom = size_t{32} << 10;
 inline constexpr size_t kRetainedLimit = size_t{128} << 20;
 inline constexpr int kRetainedRanges = 32;
 

@@ -10,4 +10,9 @@
 
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:gsf_infile_msole_new\n"; }
+// The drawing layer's own suppression (fontconfig's patterns, see
+// platform/gdi/font.cpp) gives way to this one, so it is repeated here.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:gsf_infile_msole_new\nleak:libfontconfig.so\n";
+}

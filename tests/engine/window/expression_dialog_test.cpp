@@ -155,4 +155,18 @@ TEST_F(ExpressionDialogTest, NoDialogWithoutMessageBoxesOrReport)
     EXPECT_EQ(text, start);
 }
 
+TEST_F(ExpressionDialogTest, HelpOpensTheReportsHelp)
+{
+    WCHAR* error = rfModifyWindow(w, u"reportflow.help.file='calc.hlp' reportflow.help.command=0");
+    EXPECT_EQ(error, nullptr);
+    vx::ui::clearShownLog();
+    person.rounds = {pressed(122), pressed(IDCANCEL)};
+    WCHAR* text = start;
+    EXPECT_EQ(rfExprDialog(w, parent, nullptr, &text, 0), -9);
+    bool opened = false;
+    for (const vx::ui::Shown& s : vx::ui::shownLog())
+        opened = opened || (s.kind == vx::ui::Shown::Kind::Help && s.help.file == u"calc.hlp");
+    EXPECT_TRUE(opened);
+}
+
 }  // namespace

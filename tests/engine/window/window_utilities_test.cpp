@@ -6,6 +6,8 @@
 #include "engine/base/control_record.h"
 #include "engine/window/hit_test.h"
 #include "engine/window/window_utilities.h"
+#include "platform/ui/help.h"
+#include "platform/ui/responder.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/memory/mem_context.h"
 #include "tests/engine/window/report_window_fixture.h"
@@ -119,6 +121,44 @@ TEST_F(ReportWindowTest, TheReportsWidthIsItsWidestVisibleControl)
     r->designWidth = 9999;
     rfComputeReportWidth(r);
     EXPECT_EQ(r->designWidth, 300) << "the line's larger x; the hidden rectangle does not count";
+}
+
+TEST_F(ReportWindowTest, HelpOpensTheReportsHelpFileAtItsTopic)
+{
+    HWND w = open(markedReport(2));
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    auto modify = [&](const char16_t* request) {
+        WCHAR* error = rfModifyWindow(w, request);
+        EXPECT_EQ(error, nullptr);
+        if (error)
+            memFree(r->context, error);
+    };
+    vx::ui::clearShownLog();
+    rfShowHelp(r, u"7");
+    EXPECT_TRUE(vx::ui::shownLog().empty()) << "no help file";
+    modify(u"reportflow.help.file='calc.hlp' reportflow.help.typeid='42'");
+    struct Case {
+        const char16_t* command;
+        const WCHAR* topic;
+        UINT shownCommand;
+        std::u16string shownTopic;
+    } const cases[] = {
+        {u"1", nullptr, HELP_CONTEXT, u"42"},
+        {u"1", u"7", HELP_CONTEXT, u"7"},
+        {u"2", u"totals", HELP_KEY, u"totals"},
+        {u"0", u"7", HELP_CONTENTS, u""},
+    };
+    for (const Case& c : cases) {
+        modify((u"reportflow.help.command=" + std::u16string(c.command)).c_str());
+        vx::ui::clearShownLog();
+        rfShowHelp(r, c.topic);
+        ASSERT_EQ(vx::ui::shownLog().size(), 1u);
+        const vx::ui::HelpShown& help = vx::ui::shownLog()[0].help;
+        EXPECT_EQ(help.file, u"calc.hlp");
+        EXPECT_EQ(help.command, c.shownCommand);
+        EXPECT_EQ(help.topic, c.shownTopic);
+    }
 }
 
 }  // namespace

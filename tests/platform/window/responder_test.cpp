@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/help.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/responder.h"
@@ -318,6 +319,27 @@ TEST(Clipboard, MustBeOpenAndKeepsFormats)
     EXPECT_EQ(CountClipboardFormats(), 0);
     DestroyWindow(a);
     DestroyWindow(b);
+}
+
+TEST(Help, OpeningAHelpFileIsRecorded)
+{
+    vx::ui::clearShownLog();
+    const WCHAR* key = u"totals";
+    EXPECT_TRUE(WinHelpW(nullptr, u"calc.hlp", HELP_CONTEXT, 42));
+    EXPECT_TRUE(WinHelpW(nullptr, u"calc.hlp", HELP_KEY, reinterpret_cast<ULONG_PTR>(key)));
+    EXPECT_TRUE(WinHelpW(nullptr, u"calc.hlp", HELP_CONTENTS, 0));
+    EXPECT_FALSE(WinHelpW(nullptr, nullptr, HELP_CONTENTS, 0));
+    EXPECT_FALSE(WinHelpW(nullptr, u"calc.hlp", 0x77, 0));
+    const auto& log = vx::ui::shownLog();
+    ASSERT_EQ(log.size(), 3u);
+    for (const Shown& s : log) {
+        EXPECT_EQ(s.kind, Shown::Kind::Help);
+        EXPECT_EQ(s.help.file, u"calc.hlp");
+    }
+    EXPECT_EQ(log[0].help.topic, u"42");
+    EXPECT_EQ(log[1].help.command, HELP_KEY);
+    EXPECT_EQ(log[1].help.topic, u"totals");
+    EXPECT_EQ(log[2].help.topic, u"");
 }
 
 }  // namespace
