@@ -12,7 +12,9 @@
 # SQLite driver, and its table is shown with the sqlite3 client.
 # Then the host plays the browser for examples/page/orders.html: the report
 # plug-in shows the page's two report files, the calls between browser and
-# plug-in are printed, and the page's picture is written to build/page.png.
+# plug-in are printed, and the page's picture is written to build/page.png;
+# then examples/page/application.html shows an application window of the
+# small test run time (build/libvxvm110.so) through the application plug-in.
 # The benchmarks run with scripts/bench.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -70,4 +72,6 @@ sqlite3 -header -column "$dir/orders.db" "SELECT * FROM orders ORDER BY id" || s
 echo
 echo "== examples/page/orders.html: shown by the report plug-in, picture in $dir/page.png"
 "$rf" page examples/page/orders.html -o "$dir/page.png" --width 600 --height 440 --log || status=1
+echo "== examples/page/application.html: an application window of the test run time, picture in $dir/application.png"
+"$rf" page examples/page/application.html -o "$dir/application.png" --width 600 --height 160 || status=1
 exit $status

@@ -9,6 +9,7 @@
 #include "engine/api/control_results.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
+#include "engine/base/column_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -21,6 +22,7 @@
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/value_text.h"
 #include "engine/model/report_expressions.h"
+#include "engine/model/tab_order.h"
 #include "platform/window/paint.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
@@ -186,6 +188,48 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
     if (row - 1 != oldRow && rfNotifyRowChanging(state, oldRow, row - 1))
         rfCtlSetCurrentRow(state, row - 1, oldRow, true);
     return 0;
+}
+
+int32_t rfCtlSetTabOrder(
+    RFInterfaceState* state, int32_t column, int32_t order, RFObjectRecord* control)
+{
+    RFReportRecord* report = state->record;
+    if (order < 0 || (report->stateB & RF_B_NESTED))
+        return RF_CTL_UNUSABLE;
+    RFTableRecord* table = report->table;
+    RFColumnDef* def = table ? rfTableColumn(table, column) : nullptr;
+    if (report->processing == RF_PROCESSING_CROSSTAB || !def)
+        return RF_CTL_BAD_COLUMN;
+    if (!def->controls)
+        return RF_CTL_BAD_ROW;
+    RFObjectRecord* entry = nullptr;
+    for (int32_t i = 1; table->tabOrder && i <= table->tabEntries && !entry; ++i) {
+        RFObjectRecord* o = table->tabOrder[i];
+        if (rfColumnRecord(o)->id == column && (!control || o == control))
+            entry = o;
+    }
+    if (!entry || entry->band != report->detail)
+        return RF_CTL_BAD_COLUMN;
+    RFColumnRecord* c = rfColumnRecord(entry);
+    const int16_t previous = c->tabOrder;
+    const auto next =
+        static_cast<int16_t>(order == 0 || order >= RF_NO_TAB_STOP ? RF_NO_TAB_STOP : order);
+    if (next != previous) {
+        const bool wasStop = previous != RF_NO_TAB_STOP;
+        const bool isStop = next != RF_NO_TAB_STOP;
+        c->tabOrder = next;
+        rfBuildTabOrder(report);
+        // Stops sort first: the first entry is the first remaining stop.
+        const int32_t first = table->tabCount > 0 ? rfColumnRecord(table->tabOrder[1])->id : 0;
+        if (first == 0)
+            state->currentColumn = 0;
+        else if ((state->currentColumn == column && wasStop && !isStop) ||
+            (state->currentColumn == 0 && primaryCount(report) > 0))
+            state->currentColumn = first;
+        if (wasStop != isStop && report->window)
+            InvalidateRect(report->window, nullptr, FALSE);
+    }
+    return previous == RF_NO_TAB_STOP ? 0 : previous;
 }
 
 int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select)

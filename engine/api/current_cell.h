@@ -9,6 +9,7 @@
 
 struct RFInterfaceState;
 struct RFReportRecord;
+struct RFObjectRecord;
 
 // The first row from `start` towards `end` (either direction, both clamped
 // to the rows) for which the boolean expression is true; 0 when none;
@@ -33,6 +34,17 @@ int32_t rfCtlGetCurrentColumn(RFInterfaceState* state);
 int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column);
 // Makes a row (from 0) current, with event 2048 when `notify` is set.
 void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow, bool notify);
+// Gives column `column`'s control in the detail band (the given one, when
+// not null) the tab order `order` (0: no tab stop) and sorts the tab list
+// again; the focus leaves a column that stopped being a tab stop for the
+// first remaining one (and finds one when there was none and rows are),
+// and without tab stops there is no current column.  The previous order
+// (0 for none), or RF_CTL_UNUSABLE for a negative order or a nested
+// placeholder, RF_CTL_BAD_COLUMN for the crosstab style, a bad column, one
+// without a tab entry or outside the detail band, RF_CTL_BAD_ROW for a
+// column without a control.
+int32_t rfCtlSetTabOrder(
+    RFInterfaceState* state, int32_t column, int32_t order, RFObjectRecord* control);
 // Selects or deselects row n, 0 meaning every row.
 int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select);
 int32_t rfCtlIsRowSelected(RFReportRecord* report, int32_t row);

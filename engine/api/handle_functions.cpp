@@ -4,18 +4,24 @@
 
 #include "engine/api/handle_functions.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/api/api_guard.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/data_source.h"
 #include "engine/api/item_operations.h"
 #include "engine/api/report_requests.h"
+#include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
 #include "engine/database/retrieve.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/files/report_file_loaders.h"
@@ -23,7 +29,13 @@
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "engine/window/expression_dialog.h"
+#include "engine/window/hit_test.h"
+#include "engine/window/row_hit_tests.h"
+#include "engine/window/view_geometry.h"
+#include "platform/base/ascii_case.h"
 #include "platform/ui/dialog.h"
+#include "platform/window/input.h"
+#include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -278,6 +290,12 @@ int32_t rfColumnFormatLength(HWND window, int32_t column)
         window, kSelf, [&](RFReportRecord* r) { return rfCtlColumnFormatLength(r, column); });
 }
 
+int32_t rfSetColumnFormat(HWND window, int32_t column, const WCHAR* format)
+{
+    return onWindow(
+        window, kSelf, [&](RFReportRecord* r) { return rfCtlSetColumnFormat(r, column, format); });
+}
+
 int32_t rfGetColumnValidation(HWND window, int32_t column, WCHAR* text, int32_t length)
 {
     return onWindow(window, kSelf,
@@ -456,6 +474,131 @@ int32_t rfSetNoRedraw(HWND window, int32_t flag)
             s->record->stateB |= RF_B_REDRAW_OFF;
         else
             s->record->stateB &= ~RF_B_REDRAW_OFF;
+        return 0;
+    });
+}
+
+int32_t rfHwndRowAtPoint(HWND window, int32_t x, int32_t y, int32_t* row, int32_t* column)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        RFObjectRecord* control = nullptr;
+        const int32_t at = rfRowAtPoint(r, x, y, &control);
+        if (row)
+            *row = at >= 0 ? at + 1 : 0;
+        if (column)
+            *column = control && control->type == RF_GOB_COLUMN ? rfColumnRecord(control)->id : 0;
+        return at >= 0 ? 1 : 0;
+    });
+}
+
+int32_t rfHwndColumnAtPoint(HWND window, int32_t x, int32_t y)
+{
+    return onWindow(window, kSelf,
+        [&](RFReportRecord* r) { return rfColumnAtPoint(r, x, y, nullptr, nullptr); });
+}
+
+namespace {
+
+// The hit test at the mouse pointer's place in the report window.
+void hitAtPointer(
+    RFReportRecord* report, RFObjectRecord** object, int32_t* row, RFBandRecord** band)
+{
+    POINT p{};
+    if (report->window && GetCursorPos(&p) && ScreenToClient(report->window, &p))
+        rfHitTest(report, p.x, p.y, object, row, band, nullptr);
+}
+
+// The text into the caller's buffer, cut to its length.
+int32_t answerText(const std::u16string& answer, WCHAR* text, int32_t length)
+{
+    if (!text || length < 1)
+        return RF_CTL_UNUSABLE;
+    const size_t n = std::min(answer.size(), static_cast<size_t>(length - 1));
+    std::copy_n(answer.data(), n, text);
+    text[n] = 0;
+    return 1;
+}
+
+std::u16string withNumber(std::u16string text, int32_t n)
+{
+    const std::string digits = std::to_string(n);
+    return text + std::u16string(digits.begin(), digits.end());
+}
+
+// The name of a band as band texts say it.
+std::u16string bandName(const RFReportRecord* report, const RFBandRecord* band)
+{
+    if (band == report->detail)
+        return u"detail";
+    if (band == report->footer)
+        return u"footer";
+    if (band == report->summary)
+        return u"summary";
+    if (band == report->foreground)
+        return u"foreground";
+    for (const RFBandRecord* h = report->header; h; h = h->next)
+        if (h == band)
+            return h->index > 0 ? withNumber(u"header[", h->index + 1) + u"]" : u"header";
+    int32_t number = 1;
+    for (const RFGroupRecord* g = report->groups; g; g = g->next, ++number) {
+        if (g->header == band)
+            return withNumber(report->tree ? u"tree.level." : u"header.", number);
+        if (g->trailer == band)
+            return withNumber(u"trailer.", number);
+    }
+    return u"background";
+}
+
+}  // namespace
+
+int32_t rfBandAtPointer(HWND window, WCHAR* text, int32_t length)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        RFBandRecord* band = nullptr;
+        int32_t row = -1;
+        hitAtPointer(r, nullptr, &row, &band);
+        if (!band)
+            return answerText(u"", text, length);
+        return answerText(withNumber(bandName(r, band) + u"\t", row + 1), text, length);
+    });
+}
+
+int32_t rfObjectAtPointer(HWND window, WCHAR* text, int32_t length)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        RFObjectRecord* object = nullptr;
+        int32_t row = -1;
+        hitAtPointer(r, &object, &row, nullptr);
+        if (!object || !object->name || !*object->name)
+            return answerText(u"", text, length);
+        return answerText(withNumber(std::u16string(object->name) + u"\t", row + 1), text, length);
+    });
+}
+
+int32_t rfObjectPosition(HWND window, const WCHAR* name, POINT* point, int32_t row)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        if (!name || !point)
+            return RF_CTL_UNUSABLE;
+        std::u16string key;
+        for (const WCHAR* c = name; *c && key.size() < 49; ++c)
+            key += vx::asciiLower(*c);
+        RFNamedObject* named = r->object ? r->object->FindNamed(key.c_str()) : nullptr;
+        if (!named || !named->record)
+            return RF_CTL_NO_VALUE;
+        const int32_t rows = rfRowCount(r);
+        const int32_t at = std::clamp(row, 1, std::max(rows, 1)) - 1;
+        RFBandRecord* band = named->record->band;
+        int32_t top = band ? band->area.top : 0;
+        if (band && band == r->detail && rows > 0) {
+            RFRowPosition position{};
+            rfGetRowPosition(r, at, &position);
+            top = band->area.top + position.y - r->vScrollPosition;
+        }
+        const int32_t pane = r->hSplit > 0 && point->x > r->hSplit ? 1 : 0;
+        const RECT rect = rfObjectWindowRect(r, named->record, top, at, pane);
+        point->x -= rect.left;
+        point->y -= rect.top;
         return 0;
     });
 }

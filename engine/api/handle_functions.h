@@ -60,6 +60,7 @@ VX_EXPORT int32_t rfSetItemStatus(
 VX_EXPORT int32_t rfColumnNumber(HWND window, const WCHAR* name);
 VX_EXPORT int32_t rfGetColumnFormat(HWND window, int32_t column, WCHAR* text, int32_t length);
 VX_EXPORT int32_t rfColumnFormatLength(HWND window, int32_t column);
+VX_EXPORT int32_t rfSetColumnFormat(HWND window, int32_t column, const WCHAR* format);
 VX_EXPORT int32_t rfGetColumnValidation(HWND window, int32_t column, WCHAR* text, int32_t length);
 VX_EXPORT int32_t rfColumnValidationLength(HWND window, int32_t column);
 VX_EXPORT int32_t rfSetColumnValidation(HWND window, int32_t column, const WCHAR* expression);
@@ -98,6 +99,22 @@ VX_EXPORT int32_t rfRowIdOf(HWND window, int32_t row, int32_t buffer);
 VX_EXPORT int32_t rfRowOfRowId(HWND window, int32_t rowId, int32_t buffer);
 VX_EXPORT int32_t rfSetNoRedraw(HWND window, int32_t flag);
 VX_EXPORT int32_t rfRetrieve(HWND window);
+
+// Points of the report window (client coordinates).  The row (from 1, 0
+// none) and the column (0 none) under a point: 1 when a row is there.
+VX_EXPORT int32_t rfHwndRowAtPoint(
+    HWND window, int32_t x, int32_t y, int32_t* row, int32_t* column);
+// 1 when the point lies on a column that can take the focus.
+VX_EXPORT int32_t rfHwndColumnAtPoint(HWND window, int32_t x, int32_t y);
+// The band and row (from 1) under the mouse pointer ("detail\t3",
+// "header[2]\t1", "header.1\t4", "trailer.2\t5", "tree.level.1\t4" ...),
+// and the named object and row under it ("name\t3", empty for none), cut
+// to the text's `length` characters with its terminator: 1.
+VX_EXPORT int32_t rfBandAtPointer(HWND window, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfObjectAtPointer(HWND window, WCHAR* text, int32_t length);
+// Moves a client point into the named control's frame in a row (clamped to
+// 1 ... row count): RF_CTL_NO_VALUE for an unknown name.
+VX_EXPORT int32_t rfObjectPosition(HWND window, const WCHAR* name, POINT* point, int32_t row);
 
 // The report and its settings.
 VX_EXPORT RFReportRecord* rfReportRecordOf(HWND window);

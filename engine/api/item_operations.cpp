@@ -10,6 +10,7 @@
 
 #include "engine/api/api_guard.h"
 #include "engine/api/control_results.h"
+#include "engine/api/report_requests.h"
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/compute_record.h"
@@ -22,6 +23,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/value_text.h"
+#include "engine/model/modify_statement.h"
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "platform/base/ascii_case.h"
@@ -138,13 +140,12 @@ int32_t checkComputedRow(RFReportRecord* report, int32_t row, int32_t buffer)
     return rows && rows->HasRow(row) ? 0 : RF_CTL_BAD_ROW;
 }
 
-// After a value was stored: the item hook of the table.
+// After a value was stored in rows the report owns: its window and the
+// windows of the reports sharing them are drawn again.
 void itemChanged(RFReportRecord* report, int32_t row, int32_t column)
 {
-    (void)row;
-    (void)column;
-    if (report->window && !(report->stateB & RF_B_REDRAW_OFF))
-        InvalidateRect(report->window, nullptr, TRUE);
+    if (report->object)
+        report->object->RefreshChangedItem(nullptr, row, column);
 }
 
 // A text's value for a column of `type`: false when it is none.
@@ -542,6 +543,48 @@ int32_t rfCtlGetColumnBorder(RFReportRecord* report, int32_t column)
     if (int32_t status = findColumnControl(report, column, &control))
         return status;
     return control->border ? control->border->longValue : 0;
+}
+
+namespace {
+
+// Applies one Modify statement: 0, or RF_CTL_BAD_EXPRESSION when refused.
+int32_t modifyColumnControl(RFReportRecord* report, const std::u16string& statement)
+{
+    WCHAR* error = rfModify(report->object, statement.c_str());
+    if (!error)
+        return 0;
+    memFree(report->context, error);
+    return RF_CTL_BAD_EXPRESSION;
+}
+
+std::u16string columnPath(int32_t column, const char16_t* attribute)
+{
+    const std::string number = std::to_string(column);
+    return u"#" + std::u16string(number.begin(), number.end()) + u"." + attribute;
+}
+
+}  // namespace
+
+int32_t rfCtlSetColumnFormat(RFReportRecord* report, int32_t column, const WCHAR* format)
+{
+    RFColumnRecord* control = nullptr;
+    if (int32_t status = findColumnControl(report, column, &control))
+        return status;
+    if (!format)
+        return RF_CTL_UNUSABLE;
+    return modifyColumnControl(report, rfModifyStatement(columnPath(column, u"format"), format));
+}
+
+int32_t rfCtlSetColumnBorder(RFReportRecord* report, int32_t column, int32_t style)
+{
+    RFColumnRecord* control = nullptr;
+    if (int32_t status = findColumnControl(report, column, &control))
+        return status;
+    if (style < 0 || style > 6)
+        return RF_CTL_UNUSABLE;
+    const std::string value = "=" + std::to_string(style);
+    return modifyColumnControl(
+        report, columnPath(column, u"border") + std::u16string(value.begin(), value.end()));
 }
 
 int32_t rfCtlGetColumnValidation(

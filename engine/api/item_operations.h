@@ -77,6 +77,12 @@ int32_t rfCtlColumnNumberByName(RFReportRecord* report, const WCHAR* name);
 int32_t rfCtlGetColumnFormat(RFReportRecord* report, int32_t column, WCHAR* text, int32_t length);
 int32_t rfCtlColumnFormatLength(RFReportRecord* report, int32_t column);
 int32_t rfCtlGetColumnBorder(RFReportRecord* report, int32_t column);
+// The column control's FORMAT becomes the text, compiled for the column's
+// type; its BORDER the style 0 to 6 (RF_CTL_UNUSABLE for another).  Both go
+// through Modify, which redraws the control; RF_CTL_BAD_EXPRESSION when
+// Modify refuses the value.
+int32_t rfCtlSetColumnFormat(RFReportRecord* report, int32_t column, const WCHAR* format);
+int32_t rfCtlSetColumnBorder(RFReportRecord* report, int32_t column, int32_t style);
 // The source text of the column's validation rule, or its length.
 int32_t rfCtlGetColumnValidation(
     RFReportRecord* report, int32_t column, WCHAR* text, int32_t length);

@@ -22,6 +22,7 @@
 #include "engine/model/request_dispatch.h"
 #include "engine/model/source_parser.h"
 #include "engine/model/value_cells.h"
+#include "engine/window/report_window.h"
 #include "platform/base/wide_string.h"
 #include "platform/ui/message_box.h"
 #include "platform/window/window.h"
@@ -365,6 +366,9 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
     record->charHeight = 10;
     record->logPixelsX = record->logPixelsX2 = 96;
     record->logPixelsY = record->logPixelsY2 = 96;
+    // A drop-down child report picks its rows whole.
+    if (record->windowStyle & RF_WS_DROPCHILD)
+        record->windowStyle |= RF_WS_HIGHLIGHT;
     // The label style lays its detail out as labels before the reset; a
     // report whose labels cannot be made is not made ready.
     if (setup->report && record->processing == RF_PROCESSING_LABEL) {

@@ -8,10 +8,13 @@
 #include "engine/api/item_operations.h"
 #include "engine/api/report_libraries.h"
 #include "engine/api/report_requests.h"
+#include "engine/base/column_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/print/print_dialog.h"
+#include "engine/window/report_window_ctrl.h"
 #include "engine/window/window_hooks.h"
 #include "runtime/memory/mem_context.h"
 
@@ -107,6 +110,18 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case 1323:
         *result = rfCtlModifiedCount(report);
         return true;
+    case 1330:
+        *result = rfCtlSetTabOrder(state, static_cast<int32_t>(wParam), row, nullptr);
+        return true;
+    case 1335: {
+        // The column of the object under the pointer at the last click.
+        RFObjectRecord* o = report->control ? report->control->Input().pointerObject : nullptr;
+        *result = o && o->type == RF_GOB_COLUMN ? rfColumnRecord(o)->id : 0;
+        return true;
+    }
+    case 1336:
+        *result = report->control ? std::max(report->control->Input().pointerRow, 0) : 0;
+        return true;
     case 1333:
         *result = static_cast<int16_t>(rfCtlSelectRow(report, row, wParam != 0));
         return true;
@@ -118,6 +133,15 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return true;
     case 1343:
         *result = static_cast<int16_t>(rfCtlGetColumnBorder(report, static_cast<int32_t>(wParam)));
+        return true;
+    case 1366:
+        // The Print dialog, then the print on OK.
+        *result =
+            rfPrintAfterDialog(report, report->window, static_cast<int32_t>(wParam & 1), nullptr);
+        return true;
+    case 1344:
+        *result =
+            static_cast<int16_t>(rfCtlSetColumnBorder(report, static_cast<int32_t>(wParam), row));
         return true;
     case 1345:
         *result = static_cast<int16_t>(rfCtlSetRowIndicator(

@@ -15,6 +15,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
 #include "engine/model/report_object.h"
+#include "engine/model/tab_order.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -650,6 +651,7 @@ int16_t RFColumnGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         if (ctx->record->processing == RF_PROCESSING_CROSSTAB || !ParseSignedLong(ctx, &value))
             return 1;
         c->tabOrder = static_cast<int16_t>(value == 0 ? RF_NO_TAB_STOP : value);
+        rfBuildTabOrder(ctx->record);
         return 0;
     }
     case kColAccelerator: {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/band_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/base/value_cell.h"
+#include "engine/data/group_breaks.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -428,4 +430,32 @@ void rfRegisterGroups()
     rfRegisterObjectBuilder(RF_BUILD_GROUPS, buildGroups);
     rfRegisterSyntaxWriter(RF_WRITE_GROUPS, writeGroups);
     rfRegisterCompileStep(RF_STEP_GROUPS, numberGroups);
+}
+
+namespace {
+
+int32_t groupBandHeight(RFReportRecord* report, const RFGroupRecord* group,
+    const RFBandRecord* band, int32_t row, int32_t* RFGroupBreakRecord::*levels)
+{
+    if (!band)
+        return 0;
+    if (band->autosize && row >= 0) {
+        const int16_t level = rfGroupLevelOf(report, group);
+        const RFGroupBreakRecord* br = level >= 0 ? rfGroupBreakOfRow(report, row) : nullptr;
+        if (br && br->*levels)
+            return (br->*levels)[level];
+    }
+    return band->height;
+}
+
+}  // namespace
+
+int32_t RFGroup::HeaderHeight(RFReportRecord* report, int32_t row) const
+{
+    return groupBandHeight(report, record_, record_->header, row, &RFGroupBreakRecord::beginLevels);
+}
+
+int32_t RFGroup::TrailerHeight(RFReportRecord* report, int32_t row) const
+{
+    return groupBandHeight(report, record_, record_->trailer, row, &RFGroupBreakRecord::endLevels);
 }

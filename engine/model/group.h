@@ -31,6 +31,13 @@ public:
     RFBand* HeaderBand() const { return header_.get(); }
     RFBand* TrailerBand() const { return trailer_.get(); }
 
+    // The header (trailer) band's height in report units that applies for
+    // a row of the primary buffer: for an autosized band the height the
+    // layout kept for this group's level in the row's group break, else
+    // (no break at the row, a negative row, a fixed band) the band's own.
+    int32_t HeaderHeight(RFReportRecord* report, int32_t row) const;
+    int32_t TrailerHeight(RFReportRecord* report, int32_t row) const;
+
 private:
     RFReportRecord* report_;
     RFGroupRecord* record_;

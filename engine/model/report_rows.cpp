@@ -26,6 +26,7 @@
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "engine/model/value_cells.h"
+#include "platform/window/paint.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -214,6 +215,21 @@ int32_t RFReportflow::EndDataSharing()
 {
     tblShareDataOff(Record());
     return 0;
+}
+
+void RFReportflow::RefreshChangedItem(RFReportRecord* changing, int32_t row, int32_t column)
+{
+    (void)row;
+    (void)column;
+    RFReportRecord* record = Record();
+    std::vector<RFReportRecord*> reports{record};
+    if (record->table && record->table->sharePeers) {
+        const std::vector<RFReportRecord*> secondaries = tblShareList(record);
+        reports.insert(reports.end(), secondaries.begin(), secondaries.end());
+    }
+    for (RFReportRecord* r : reports)
+        if (r != changing && r->window && !(r->stateB & RF_B_REDRAW_OFF))
+            InvalidateRect(r->window, nullptr, TRUE);
 }
 
 int32_t RFReportflow::ResetUpdateStatus()

@@ -2,7 +2,11 @@
 
 #include <type_traits>
 
+#include "engine/base/report_record.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/model/report_object.h"
+#include "platform/window/paint.h"
 #include "runtime/memory/heap.h"
 
 void* RFService::operator new(size_t size) noexcept
@@ -120,6 +124,13 @@ void RFReportServices::DropDownPlace(HWND window, HWND parent, int32_t code)
 void RFReportServices::DropDownUpdate(int32_t code)
 {
     tell(dropDown_.get(), &RFDropDownService::Update, code);
+}
+
+void RFReportServices::DropDownInvalidate()
+{
+    const RFReportRecord* record = owner_->Record();
+    if (dropDown_ && record && record->window)
+        InvalidateRect(record->window, nullptr, FALSE);
 }
 
 int32_t RFReportServices::RadioSelectAt(int32_t x, int32_t y)
@@ -268,6 +279,31 @@ int32_t RFReportServices::SplitBarHitTest(int32_t x, int32_t y)
 int32_t RFReportServices::ScrollToRow(int32_t row)
 {
     return ask(view_.get(), &RFViewService::ScrollToRow, 0, row);
+}
+
+int32_t RFReportServices::VerticalScrollPosition()
+{
+    const RFReportRecord* record = owner_->Record();
+    if (!view_ || !record)
+        return 0;
+    if ((record->stateA & RF_A_PRINT_PREVIEW) && !record->print)
+        return 0;
+    return rfPixelsToUnitsY(rfReportUnitScale(record), record->vScrollPosition);
+}
+
+int32_t RFReportServices::ScrollByMessage(uint32_t message)
+{
+    switch (message) {
+    case 1316:
+    case 1317:
+    case 1318:
+    case 1319:
+    case 1324:
+    case 1326:
+        return ask(view_.get(), &RFViewService::ScrollCommand, 0, static_cast<int32_t>(message), 0);
+    default:
+        return 0;
+    }
 }
 
 int32_t RFReportServices::DropChildFindRow(

@@ -219,6 +219,8 @@ public:
     void DropDownPlaceList(int32_t column, const RECT* rect);
     void DropDownPlace(HWND window, HWND parent, int32_t code);
     void DropDownUpdate(int32_t code);
+    // Invalidates the whole report window when the drop-down service exists.
+    void DropDownInvalidate();
 
     // Radio buttons: 0 or nothing without the service.
     int32_t RadioSelectAt(int32_t x, int32_t y);
@@ -263,6 +265,14 @@ public:
     void SetHorizontalSplit(int32_t position);
     int32_t SplitBarHitTest(int32_t x, int32_t y);
     int32_t ScrollToRow(int32_t row);
+    // The vertical scroll position in report units; 0 without a view, and
+    // in print preview before the preview was measured.
+    int32_t VerticalScrollPosition();
+    // The report window's scroll messages 1316 (down), 1317 (up), 1318 (page
+    // down), 1319 (page up), 1324 (first) and 1326 (last) run on the view;
+    // the first visible row (from 1) afterwards.  0 for another message, or
+    // without a view.
+    int32_t ScrollByMessage(uint32_t message);
 
     // Drop-down child data and code tables: 0, null or nothing without the
     // service.

@@ -12,6 +12,7 @@
 #include "engine/model/destroy_column.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
+#include "engine/model/tab_order.h"
 #include "platform/base/wide_string.h"
 
 namespace {
@@ -173,6 +174,8 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
         return 1;
     if (record->processing == RF_PROCESSING_LABEL)
         ctx->labelStyle = 1;
+    if (id == RF_CLAUSE_COLUMN)
+        rfBuildTabOrder(record);
     return 0;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 // The Modify statements that printing's dialogs and the host's print verb
-// make of texts a person typed (a page range, a file name, a printer): the
-// text goes between single quotes with "~" before every "~", "'" and "\"",
-// so that a quote in it can never end the text and start a statement of
-// its own.
+// make of texts a person typed (a page range, a file name, a printer),
+// escaped as every Modify statement made of an outside text.
 
 #include <string>
 

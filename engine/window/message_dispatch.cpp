@@ -9,12 +9,14 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_service.h"
+#include "engine/window/wheel_scroller.h"
 #include "engine/window/window_hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/input.h"
@@ -34,18 +36,45 @@ int32_t highY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
 
 int32_t bufferCount(const RFDataBuffer* buffer) { return buffer ? buffer->Count() : 0; }
 
+// Keys and clicks end what is left of a wheel notch.
+bool endsWheelNotch(UINT msg)
+{
+    return msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR || msg == WM_LBUTTONDOWN ||
+        msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN;
+}
+
+// The rows that fit in the view (in print preview, in a page), rows side by
+// side counted; 0 when rows have no height.
+int32_t rowsPerView(const RFReportRecord* r)
+{
+    const int32_t rowHeight = rfDetailHeightPixels(r);
+    const RFOutputState* output = r->output;
+    if (rowHeight <= 0 || !output)
+        return 0;
+    const int32_t height = (r->stateA & RF_A_PRINT_PREVIEW) && output->pageHeight > 0
+        ? output->pageHeight
+        : output->detailAreaHeight;
+    return height / rowHeight * std::max(output->rowsAcross, 1) + 1;
+}
+
 }  // namespace
 
 LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = window_;
     RFReportRecord* r = record_;
+    if (endsWheelNotch(msg))
+        RFWheelScroller(this).Reset();
     switch (msg) {
     case WM_DESTROY: {
         KillTimer(hwnd, RF_TIMER_CLOCK);
         KillTimer(hwnd, RF_TIMER_AUTOSCROLL);
         if (GetCapture() == hwnd)
             ReleaseCapture();
+        // Query mode's choice list is owned by the top-level window, not by
+        // this one: it goes now, before the report it serves.
+        if (r->queryList && IsWindow(r->queryList))
+            DestroyWindow(r->queryList);
         // The window takes its report with it; nothing of this object or
         // the record is touched afterwards.
         SetWindowLongPtrW(hwnd, 0, 0);
@@ -182,7 +211,10 @@ LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
         input_.pointerObject = nullptr;
         return 0;
     case WM_MOUSEWHEEL:
-        return 0;
+        // Processing styles 3 and 6 have no wheel.
+        if (r->processing == 3 || r->processing == 6)
+            return 0;
+        return RFWheelScroller(this).OnMouseWheel(hwnd, lParam, wParam, rowsPerView(r), false);
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
         return OnPalette(msg, reinterpret_cast<HWND>(wParam));

@@ -92,7 +92,8 @@ struct RFInputState {
     bool autoScroll = false;
     bool systemKeyUsed = false;
     WCHAR systemKey = 0;
-    DWORD clockTick = 0;  // the clock list's last run
+    DWORD clockTick = 0;         // the clock list's last run
+    int32_t wheelRemainder = 0;  // the part of a wheel notch not yet used
 };
 
 class RFReportflowCtrl : public RFCtrl {

@@ -227,6 +227,7 @@ std::optional<std::string> PageBrowser::resolve(const std::string& url, NPError&
         why = NPERR_FILE_NOT_FOUND;
         return std::nullopt;
     }
+    why = NPERR_NO_ERROR;
     return path;
 }
 

@@ -165,4 +165,62 @@ TEST_F(PageVerb, DownloadsLeaveNothingBehind)
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
+TEST_F(PageVerb, ApplicationWindowsOfTheRunTimeWithTheirServices)
+{
+    std::ofstream(dir_ / "app.vxy") << "VXL";
+    std::ofstream(dir_ / "answer.txt") << "hello";
+    const std::string first = "Error loading VeltraxSuite Plug-in!\n\nMake sure the runtime has "
+                              "been installed properly.\n\n";
+    const PageRun r =
+        run("<embed src=app.vxy type=application/vnd.veltraxsuite11 width=300 height=60 "
+            "APPLICATION=demo WINDOW=w_main COMMANDPARM=\"fetch=answer.txt post=log.txt "
+            "echo=log.txt\">\n"
+            "<embed src=app.vxy type=application/vnd.veltraxsuite11-s width=300 height=60 "
+            "COMMANDPARM=\"post=log.txt\" skipped=\"\">\n"
+            "<embed src=app.vxy type=application/vnd.veltraxsuite11 width=300 height=30 "
+            "COMMANDPARM=\"result=-4\">\n"
+            "<embed src=app.vxy type=application/vnd.veltraxsuite11 width=300 height=30 "
+            "COMMANDPARM=\"result=-3\">\n"
+            "<embed src=app.vxy type=application/vnd.veltraxsuite11 width=300 height=30 "
+            "COMMANDPARM=\"result=5\">\n",
+            {"--log", "--width", "320", "--height", "320"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The run time saw the arguments, the EMBED pairs (a skipped pair as
+    // empty texts) and the secured flag, and posted them to a file that the
+    // page's folder does not hold (the browser refuses the post: 11).
+    EXPECT_NE(r.out.find("NPN_PostURLNotify(1, \"log.txt\", 289 bytes \"application=demo "
+                         "object=w_main window=1 command=fetch=answer.txt post=log.txt "
+                         "echo=log.txt libraries=1:1-app.vxy names=src,type,width,height,"
+                         "APPLICATION,WINDOW,COMMANDPARM values=app.vxy,application/"
+                         "vnd.veltraxsuite11,300,60,demo,w_main,fetch=answer.txt post=log.txt "
+                         "echo=log.txt secured=0\") -> 11"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("application=(null) object=(null) window=0 command=post=log.txt "
+                         "libraries=1:2-app.vxy names=src,type,width,height,COMMANDPARM, "
+                         "values=app.vxy,application/vnd.veltraxsuite11-s,300,60,"
+                         "post=log.txt, secured=1"),
+        std::string::npos)
+        << r.out;
+    // The fetched file reached the application's "InternetData", which sent
+    // it back with a header in front.
+    EXPECT_NE(r.out.find("NPN_GetURL(1, \"answer.txt\", null) -> 0"), std::string::npos);
+    EXPECT_NE(r.out.find("NPP_NewStream(1, \"answer.txt\", \"text/plain\") -> 0, type 1"),
+        std::string::npos);
+    EXPECT_NE(r.out.find("bytes \"X-Echo: 1\r\nInternetData: hello\") -> 11"), std::string::npos)
+        << r.out;
+    // The start results: -4 and -3 have their own messages, 5 is a failure.
+    EXPECT_NE(r.err.find("EMBED 3 (line 3): " + first +
+                  "The version of a requested VeltraxSuite library does not match the version "
+                  "of the runtime currently installed.\nor\nSecure Mode Violation."),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("EMBED 4 (line 4): " + first +
+                  "Could not find the requested window object definition in the libraries "
+                  "provided.\nPossibly not a 'child' window."),
+        std::string::npos);
+    EXPECT_NE(r.err.find("EMBED 5 (line 5): " + first + "Unexpected error."), std::string::npos);
+    EXPECT_NE(r.out.find("browser memory held by the plug-ins: 0 blocks"), std::string::npos);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/data/group_breaks.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/page_table.h"
+#include "engine/model/group.h"
+#include "engine/model/report_object.h"
 #include "layout_fixture.h"
 
 namespace {
@@ -56,6 +58,31 @@ TEST_F(LayoutTest, GroupHeadersOpenAndTrailersCloseAroundTheirRows)
     ASSERT_NE(closing, nullptr);
     EXPECT_EQ(closing->trailerY, 70);
     EXPECT_EQ(total, 146 + 6 + 24);
+}
+
+TEST_F(LayoutTest, AGroupBandsHeightForARowIsWhatTheLayoutKeptWhenItAutosizes)
+{
+    RFReportRecord* r = compile(pixelReport(6, group()));
+    ASSERT_NE(r, nullptr);
+    layOut(r, 800, 600);
+    auto* group = static_cast<RFGroup*>(r->object->FindGroup(r->groups));
+    ASSERT_NE(group, nullptr);
+    auto* opening = static_cast<RFGroupBreakRecord*>(entry(r, 3)->groupBreak);
+    auto* closing = static_cast<RFGroupBreakRecord*>(entry(r, 2)->groupBreak);
+    ASSERT_TRUE(opening && closing);
+    opening->beginLevels[0] = 33;
+    closing->endLevels[0] = 44;
+    // Fixed bands: their own heights whatever the layout kept.
+    EXPECT_EQ(group->HeaderHeight(r, 3), 10);
+    EXPECT_EQ(group->TrailerHeight(r, 2), 6);
+    r->groups->header->autosize = 1;
+    r->groups->trailer->autosize = 1;
+    EXPECT_EQ(group->HeaderHeight(r, 3), 33);
+    EXPECT_EQ(group->TrailerHeight(r, 2), 44);
+    // No break at the row, a negative row, a row past the end: the band's own.
+    EXPECT_EQ(group->HeaderHeight(r, 1), 10);
+    EXPECT_EQ(group->HeaderHeight(r, -1), 10);
+    EXPECT_EQ(group->TrailerHeight(r, 60), 6);
 }
 
 TEST_F(LayoutTest, RowsSideBySideShareALine)

@@ -387,6 +387,9 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     object->SetHorizontalSplit(10);
     EXPECT_EQ(object->SplitBarHitTest(1, 2), 0);
     EXPECT_EQ(object->ScrollToRow(3), 0);
+    EXPECT_EQ(object->VerticalScrollPosition(), 0);
+    EXPECT_EQ(object->ScrollByMessage(1316), 0);
+    object->DropDownInvalidate();
     EXPECT_EQ(object->DropChildFindRow(text, control, 0), 0);
     EXPECT_EQ(object->DropChildDisplayText(&shown, 1, control, 0), 0);
     EXPECT_EQ(object->DropChildDataValue(control, text), nullptr);
@@ -552,6 +555,32 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("SelectionRects", r, &rects, 49, 50),
     };
     EXPECT_EQ(g_calls, expected);
+}
+
+TEST_F(ReportServicesTest, ScrollMessagesAndTheScrollPositionGoThroughTheView)
+{
+    registerAll();
+    object->CreateServices();
+    // The six scroll messages run as scroll commands; every other message
+    // answers 0 without reaching the view.
+    for (uint32_t message : {1316u, 1317u, 1318u, 1319u, 1324u, 1326u})
+        EXPECT_EQ(object->ScrollByMessage(message), 83) << message;
+    for (uint32_t message : {1315u, 1320u, 1325u, 1327u, 0u})
+        EXPECT_EQ(object->ScrollByMessage(message), 0) << message;
+    const std::vector<std::string> expected = {call("ScrollCommand", 1316, 0),
+        call("ScrollCommand", 1317, 0), call("ScrollCommand", 1318, 0),
+        call("ScrollCommand", 1319, 0), call("ScrollCommand", 1324, 0),
+        call("ScrollCommand", 1326, 0)};
+    EXPECT_EQ(g_calls, expected);
+
+    // The position in report units (this report counts in pixels); in print
+    // preview nothing before the preview was measured.
+    report->vScrollPosition = 40;
+    EXPECT_EQ(object->VerticalScrollPosition(), 40);
+    report->stateA |= RF_A_PRINT_PREVIEW;
+    ASSERT_EQ(report->print, nullptr);
+    EXPECT_EQ(object->VerticalScrollPosition(), 0);
+    report->stateA &= ~RF_A_PRINT_PREVIEW;
 }
 
 TEST_F(ReportServicesTest, ServicesAreMadeOnceWithTheirReportAndDieWithIt)

@@ -1,6 +1,7 @@
-// The column controls registered when a report is reset: the tab-order
-// list sorted by tab order, and what is never tabbed to.
+// The table's tab-order list: sorted by tab order, what is never tabbed to,
+// and rebuilt when a column control is created or its tab order changes.
 
+#include "engine/api/report_requests.h"
 #include "engine/base/column_record.h"
 #include "engine/model/report_object.h"
 #include "tests/engine/layout/layout_fixture.h"
@@ -51,6 +52,34 @@ TEST_F(LayoutTest, TheTabOrderListIsSortedAndCountsItsStops)
     RFReportRecord* labels = compile(report(u'2', column(u"detail", 1, 30)));
     ASSERT_NE(labels, nullptr);
     EXPECT_EQ(labels->table->tabCount, 0);
+}
+
+TEST_F(LayoutTest, CreatingAColumnOrChangingATabOrderRebuildsTheList)
+{
+    RFReportRecord* r = compile(report(u'0', column(u"detail", 1, 30) + column(u"detail", 2, 10)));
+    ASSERT_NE(r, nullptr);
+    RFTableRecord* t = r->table;
+    auto names = [&] {
+        std::u16string all;
+        for (int i = 1; i <= t->tabEntries; ++i)
+            all += std::u16string(t->tabOrder[i]->name) + u" ";
+        return all;
+    };
+    ASSERT_EQ(names(), u"c2_10 c1_30 ");
+    auto modify = [&](const char16_t* request) {
+        WCHAR* error = rfModify(r->object, request);
+        EXPECT_EQ(error, nullptr) << std::string(request, request + 10);
+        memFree(r->context, error);
+    };
+    modify(u"create column(band=detail id=3 tabsequence=20 x=\"0\" y=\"0\" width=\"10\" "
+           u"height=\"10\" name=c3_20)");
+    EXPECT_EQ(names(), u"c2_10 c3_20 c1_30 ");
+    EXPECT_EQ(t->tabCount, 3);
+    modify(u"c2_10.tabsequence=40");
+    EXPECT_EQ(names(), u"c3_20 c1_30 c2_10 ");
+    modify(u"c1_30.tabsequence=0");
+    EXPECT_EQ(names(), u"c3_20 c2_10 c1_30 ");
+    EXPECT_EQ(t->tabCount, 2);
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+#include "engine/window/row_hit_tests.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/base/band_record.h"
+#include "engine/base/column_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/data/row_positions.h"
+#include "engine/expr/cell_eval.h"
+#include "engine/expr/window_coords.h"
+#include "engine/model/report_object.h"
+#include "engine/window/hit_test.h"
+#include "engine/window/report_window_ctrl.h"
+#include "engine/window/view_geometry.h"
+#include "engine/window/window_hooks.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+bool rowControl(const RFObjectRecord* control)
+{
+    return control->type == RF_GOB_COLUMN || control->type == RF_GOB_TABLEBLOB ||
+        control->type == RF_GOB_INKPIC;
+}
+
+bool inside(const RECT& rect, int32_t x, int32_t y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+bool shown(RFReportRecord* report, RFObjectRecord* control, int32_t row)
+{
+    report->evaluationRow = std::max(row, 0);
+    return !control->visible || rfCellEvalLong(report, control->visible) != 0;
+}
+
+// The pane a client x lies in.
+int32_t paneAt(const RFReportRecord* report, int32_t x)
+{
+    return report->hSplit > 0 && x > report->hSplit ? 1 : 0;
+}
+
+// Rows may differ in height: the row after the last visible one can show.
+bool rowsVary(const RFReportRecord* report)
+{
+    return report->groups || (report->detail && report->detail->autosize) ||
+        (report->stateB & RF_B_OWN_ROW_HEIGHTS);
+}
+
+// The visible row whose rectangle's y range holds y, or -1.
+int32_t visibleRowAtY(RFReportRecord* report, int32_t y)
+{
+    const RFOutputState* output = report->output;
+    const int32_t rows = rfRowCount(report);
+    if (!output || rows == 0 || output->firstVisibleRow < 0)
+        return -1;
+    int32_t last = std::min(output->lastVisibleRow, rows - 1);
+    if (rowsVary(report))
+        last = std::min(last + 1, rows - 1);
+    for (int32_t row = output->firstVisibleRow; row <= last; ++row) {
+        RECT rect{};
+        if (rfGetRowRect(report, &rect, row) && rect.bottom > rect.top && y >= rect.top &&
+            y < rect.bottom)
+            return row;
+    }
+    return -1;
+}
+
+// The first shown column, blob or ink control of the detail band under the
+// point in a row.
+RFObjectRecord* rowControlAt(RFReportRecord* report, int32_t row, int32_t x, int32_t y)
+{
+    const int32_t pane = paneAt(report, x);
+    for (RFObjectRecord* c = report->detail ? report->detail->firstObject : nullptr; c;
+         c = c->next) {
+        RECT rect{};
+        if (rowControl(c) && shown(report, c, row) &&
+            rfGetObjectRect(report, &rect, row, c, pane) && inside(rect, x, y))
+            return c;
+    }
+    return nullptr;
+}
+
+// The focused column's control: the focus-list entry of the current column.
+RFColumnRecord* focusedColumn(RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    const int32_t column = rfWindowCurrentColumn(report);
+    if (!table || !table->tabOrder || column <= 0)
+        return nullptr;
+    for (int32_t i = 1; i <= table->tabEntries; ++i) {
+        RFColumnRecord* c = rfColumnRecord(table->tabOrder[i]);
+        if (c && c->id == column)
+            return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t rfGetObjectRect(
+    RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane)
+{
+    if (!report || !rect)
+        return 0;
+    RECT rowRect{};
+    if (!rfGetRowRect(report, &rowRect, row))
+        return 0;
+    if (!control) {
+        *rect = rowRect;
+        return 1;
+    }
+    if (!rowControl(control) || !report->object)
+        return 0;
+    RFReportflow* object = report->object;
+    report->evaluationRow = row;
+    // Sliding and autosizing measure texts on the window's DC.
+    HDC dc = GetDC(report->window);
+    const int32_t x = object->GobSlideLeftX(control, dc, row);
+    const int32_t y = object->GobSlideUpY(control, dc, row);
+    const int32_t width = object->GobWidth(control);
+    int32_t height = object->GobHeight(control, dc, row, 1, 0);
+    if (height == 0)
+        height = object->GobHeight(control, dc, row, 0, 0);
+    if (dc)
+        ReleaseDC(report->window, dc);
+    const int64_t top = control->band == report->detail
+        ? int64_t{rowRect.top} + y
+        : int64_t{control->band ? control->band->area.top : 0} + y;
+    const int32_t left = rfToWindowX(report, pane, x, true);
+    auto clamp16 = [](int64_t v) {
+        return static_cast<LONG>(std::clamp<int64_t>(v, -32767, 32767));
+    };
+    *rect = RECT{left, clamp16(top), clamp16(int64_t{left} + width), clamp16(top + height)};
+    return 1;
+}
+
+int32_t rfRowAtPoint(RFReportRecord* report, int32_t x, int32_t y, RFObjectRecord** hit)
+{
+    if (hit)
+        *hit = nullptr;
+    if (!report)
+        return -1;
+    const int32_t row = visibleRowAtY(report, y);
+    RFObjectRecord* control = row >= 0 ? rowControlAt(report, row, x, y) : nullptr;
+    if (hit)
+        *hit = control;
+    int32_t kept = row;
+    if (control && control->type == RF_GOB_COLUMN)
+        kept += rfColumnRecord(control)->rowInDetail;
+    if (RFReportflowCtrl* window = report->control) {
+        window->Input().pointerRow = kept >= 0 ? kept + 1 : -1;
+        window->Input().pointerObject = control;
+    }
+    return kept;
+}
+
+int32_t rfColumnAtPoint(
+    RFReportRecord* report, int32_t x, int32_t y, int32_t* row, int32_t* focusIndex)
+{
+    if (!report || !report->detail || !report->table || !report->table->tabOrder)
+        return 0;
+    const int32_t line = visibleRowAtY(report, y);
+    RFObjectRecord* control = line >= 0 ? rowControlAt(report, line, x, y) : nullptr;
+    if (!control || control->type != RF_GOB_COLUMN)
+        return 0;
+    RFColumnRecord* c = rfColumnRecord(control);
+    if (c->tabOrder == RF_NO_TAB_STOP)
+        return 0;
+    const int32_t at = line + c->rowInDetail;
+    if (at < 0 || at >= rfRowCount(report))
+        return 0;
+    const RFTableRecord* table = report->table;
+    int32_t index = 0;
+    for (int32_t i = 1; i <= table->tabEntries && !index; ++i)
+        if (table->tabOrder[i] == control)
+            index = i;
+    if (!index)
+        return 0;
+    if (c->protect) {
+        report->evaluationRow = at;
+        const bool focused =
+            at == rfWindowCurrentRow(report) && c->id == rfWindowCurrentColumn(report);
+        if (rfCellEvalLong(report, c->protect) != 0 && !focused)
+            return 0;
+    }
+    if (row)
+        *row = at;
+    if (focusIndex)
+        *focusIndex = index;
+    return 1;
+}
+
+RFObjectRecord* rfBackgroundObjectAtPoint(RFReportRecord* report, int32_t x, int32_t y)
+{
+    if (!report)
+        return nullptr;
+    const int32_t row = report->output ? std::max(report->output->firstVisibleRow, 0) : 0;
+    const int32_t pane = paneAt(report, x);
+    RFObjectRecord* hit = nullptr;
+    for (RFBandRecord* band : {report->foreground, report->background})
+        if (!hit && band)
+            hit = rfHitTestObjects(band->firstObject, report, band, x, y, pane, 0, row);
+    if (RFReportflowCtrl* window = report->control)
+        window->Input().pointerObject = hit;
+    return hit;
+}
+
+RFFontBlock* rfCurrentColumnFont(RFReportRecord* report)
+{
+    RFColumnRecord* c = report ? focusedColumn(report) : nullptr;
+    return c ? c->font : nullptr;
+}
+
+uint32_t rfCurrentColumnEditWord(RFReportRecord* report)
+{
+    RFColumnRecord* c = report ? focusedColumn(report) : nullptr;
+    return c ? c->style : 0;
+}
+
+uint32_t rfCurrentColumnEditStyle(RFReportRecord* report)
+{
+    RFColumnRecord* c = report ? focusedColumn(report) : nullptr;
+    return c ? rfColumnStyleBit(c->style) : 0;
+}
+
+RFValueList* rfCurrentColumnCodeTable(RFReportRecord* report)
+{
+    RFColumnRecord* c = report ? focusedColumn(report) : nullptr;
+    RFColumnDef* def = c ? rfTableColumn(report->table, c->id) : nullptr;
+    return def ? static_cast<RFValueList*>(def->codeTable) : nullptr;
+}

@@ -1,0 +1,202 @@
+// Rows and controls at points of a report window: a column's rectangle in a
+// row, the row and column under a point, what the host asks about the
+// pointer, and the column settings that change through the window.
+
+#include "engine/api/control_results.h"
+#include "engine/api/row_functions.h"
+#include "engine/base/band_record.h"
+#include "engine/base/column_record.h"
+#include "engine/base/output_state.h"
+#include "engine/base/table_record.h"
+#include "engine/window/report_window_ctrl.h"
+#include "engine/window/row_hit_tests.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
+#include "tests/engine/window/report_window_fixture.h"
+
+namespace {
+
+using window_fixture::markedReport;
+using window_fixture::ReportWindowTest;
+
+// A column control of 40 × 16 at x 60, 2 pixels down its 20-pixel row
+// (rows start at y 41, below the 40-pixel header and its pixel).
+std::u16string columnReport(const std::u16string& attributes = u"tabsequence=10")
+{
+    return markedReport(10,
+        u"column(band=detail id=1 x=\"60\" y=\"2\" width=\"40\" height=\"16\" name=n_col " +
+            attributes +
+            u")\r\ntext(band=header x=\"60\" y=\"0\" width=\"40\" height=\"20\" "
+            u"text=\"N\" name=n_t)\r\n");
+}
+
+constexpr int32_t kRowTop = 41;
+
+std::u16string textOf(const WCHAR* text) { return std::u16string(text); }
+
+TEST_F(ReportWindowTest, AColumnsRectangleInAVisibleRow)
+{
+    HWND w = open(columnReport());
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    RFObjectRecord* column = static_cast<RFObjectRecord*>(rfTableColumn(r->table, 1)->controls);
+    ASSERT_NE(column, nullptr);
+    RECT rect{};
+    ASSERT_EQ(rfGetObjectRect(r, &rect, 2, column, 0), 1);
+    EXPECT_EQ(rect.left, 60);
+    EXPECT_EQ(rect.top, kRowTop + 40 + 2);
+    EXPECT_EQ(rect.right, 100);
+    EXPECT_EQ(rect.bottom, kRowTop + 40 + 18);
+    // Without a control: the row's rectangle.
+    ASSERT_EQ(rfGetObjectRect(r, &rect, 2, nullptr, 0), 1);
+    EXPECT_EQ(rect.top, kRowTop + 40);
+    EXPECT_EQ(rect.bottom, kRowTop + 60);
+    // A row below the view, a row past the end, a control of another kind.
+    EXPECT_EQ(rfGetObjectRect(r, &rect, 9, column, 0), 0);
+    EXPECT_EQ(rfGetObjectRect(r, &rect, 10, column, 0), 0);
+    EXPECT_EQ(rfGetObjectRect(r, &rect, 2, r->detail->firstObject, 0), 0);
+}
+
+TEST_F(ReportWindowTest, TheRowAndColumnUnderAPoint)
+{
+    HWND w = open(columnReport());
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    const int32_t y = kRowTop + 2 * 20 + 8;
+    RFObjectRecord* hit = nullptr;
+    EXPECT_EQ(rfRowAtPoint(r, 70, y, &hit), 2);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(rfColumnRecord(hit)->id, 1);
+    // The row and the column are kept as the ones under the pointer.
+    EXPECT_EQ(SendMessageW(w, 1336, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(w, 1335, 0, 0), 1);
+    EXPECT_EQ(rfRowAtPoint(r, 10, y, &hit), 2);
+    EXPECT_EQ(hit, nullptr);
+    EXPECT_EQ(SendMessageW(w, 1335, 0, 0), 0);
+    EXPECT_EQ(rfRowAtPoint(r, 70, 10, &hit), -1) << "the header holds no row";
+
+    int32_t row = -1, index = -1;
+    EXPECT_EQ(rfColumnAtPoint(r, 70, y, &row, &index), 1);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(rfColumnAtPoint(r, 10, y, &row, &index), 0) << "no column there";
+
+    int32_t column = -1;
+    EXPECT_EQ(rfHwndRowAtPoint(w, 70, y, &row, &column), 1);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(rfHwndRowAtPoint(w, 70, 10, &row, &column), 0);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(rfHwndColumnAtPoint(w, 70, y), 1);
+    EXPECT_EQ(rfHwndColumnAtPoint(nullptr, 70, y), RF_CTL_UNUSABLE);
+}
+
+TEST_F(ReportWindowTest, AColumnThatCannotTakeTheFocusIsNoClickTarget)
+{
+    const int32_t y = kRowTop + 20 + 8;
+    int32_t row = -1, index = -1;
+    HWND w = open(columnReport(u"tabsequence=0"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rfColumnAtPoint(rfReportOfWindow(w), 70, y, &row, &index), 0) << "no tab stop";
+    // Protected: only the current cell answers.
+    w = open(columnReport(u"tabsequence=10 protect=\"1\""));
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    EXPECT_EQ(rfColumnAtPoint(r, 70, y, &row, &index), 0);
+    ASSERT_EQ(rfSetRowColumn(w, 2, 1), 0);
+    EXPECT_EQ(rfColumnAtPoint(r, 70, y, &row, &index), 1);
+    EXPECT_EQ(row, 1);
+}
+
+TEST_F(ReportWindowTest, TheBandAndObjectUnderTheMousePointer)
+{
+    HWND w = open(columnReport());
+    ASSERT_NE(w, nullptr);
+    auto pointAt = [&](int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(w, &p);
+        SetCursorPos(p.x, p.y);
+    };
+    WCHAR text[32];
+    pointAt(70, kRowTop + 3 * 20 + 8);
+    EXPECT_EQ(rfBandAtPointer(w, text, 32), 1);
+    EXPECT_EQ(textOf(text), u"detail\t4");
+    EXPECT_EQ(rfObjectAtPointer(w, text, 32), 1);
+    EXPECT_EQ(textOf(text), u"n_col\t4");
+    EXPECT_EQ(rfObjectAtPointer(w, text, 4), 1) << "cut to the buffer";
+    EXPECT_EQ(textOf(text), u"n_c");
+    pointAt(70, 10);
+    EXPECT_EQ(rfBandAtPointer(w, text, 32), 1);
+    EXPECT_EQ(textOf(text).substr(0, 7), u"header\t");
+    EXPECT_EQ(rfObjectAtPointer(w, text, 32), 1);
+    EXPECT_EQ(textOf(text).substr(0, 4), u"n_t\t");
+    pointAt(200, 10);
+    EXPECT_EQ(rfObjectAtPointer(w, text, 32), 1);
+    EXPECT_EQ(textOf(text), u"") << "nothing named there";
+    EXPECT_EQ(rfBandAtPointer(w, nullptr, 32), RF_CTL_UNUSABLE);
+
+    // A point moved into the column's frame in row 3.
+    POINT p{75, kRowTop + 2 * 20 + 7};
+    EXPECT_EQ(rfObjectPosition(w, u"N_COL", &p, 3), 0);
+    EXPECT_EQ(p.x, 15);
+    EXPECT_EQ(p.y, 5);
+    EXPECT_EQ(rfObjectPosition(w, u"nothing", &p, 3), RF_CTL_NO_VALUE);
+}
+
+TEST_F(ReportWindowTest, ColumnFormatBorderAndTabOrderThroughTheWindow)
+{
+    HWND w = open(columnReport());
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    WCHAR text[64];
+    // A quote in the format stays in the format.
+    EXPECT_EQ(rfSetColumnFormat(w, 1, u"#,##0.00' x=\"1"), 0);
+    ASSERT_EQ(rfGetColumnFormat(w, 1, text, 64), 0);
+    EXPECT_EQ(textOf(text), u"#,##0.00' x=\"1");
+    EXPECT_EQ(rfSetColumnFormat(w, 2, u"0"), RF_CTL_BAD_COLUMN);
+
+    EXPECT_EQ(SendMessageW(w, 1344, 1, 5), 0);
+    EXPECT_EQ(SendMessageW(w, 1343, 1, 0), 5);
+    EXPECT_EQ(static_cast<int16_t>(SendMessageW(w, 1344, 1, 7)), RF_CTL_UNUSABLE);
+    EXPECT_EQ(static_cast<int16_t>(SendMessageW(w, 1344, 2, 1)), RF_CTL_BAD_COLUMN);
+    EXPECT_EQ(SendMessageW(w, 1343, 1, 0), 5);
+
+    // Tab order: the previous order comes back; 0 takes the column out.
+    ASSERT_EQ(rfSetRowColumn(w, 1, 1), 0);
+    EXPECT_EQ(SendMessageW(w, 1330, 1, 25), 10);
+    EXPECT_EQ(rfColumnRecord(r->table->tabOrder[1])->tabOrder, 25);
+    EXPECT_EQ(SendMessageW(w, 1330, 1, 0), 25);
+    EXPECT_EQ(r->table->tabCount, 0);
+    EXPECT_EQ(SendMessageW(w, 1314, 0, 0), 0) << "no tab stop left: no current column";
+    EXPECT_EQ(SendMessageW(w, 1330, 1, 5), 0);
+    EXPECT_EQ(SendMessageW(w, 1314, 0, 0), 1) << "the focus comes back to the only stop";
+    EXPECT_EQ(static_cast<int32_t>(SendMessageW(w, 1330, 1, -1)), RF_CTL_UNUSABLE);
+    EXPECT_EQ(static_cast<int32_t>(SendMessageW(w, 1330, 3, 1)), RF_CTL_BAD_COLUMN);
+}
+
+TEST_F(ReportWindowTest, AChangedItemIsDrawnAgainInEveryReportSharingTheRows)
+{
+    HWND primary = open(markedReport(5));
+    HWND secondary = open(markedReport(0));
+    HWND other = open(markedReport(5));
+    ASSERT_TRUE(primary && secondary && other);
+    ASSERT_EQ(rfShareData(primary, secondary), 0);
+    pump();
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(secondary, &dirty, FALSE));
+    // Through the secondary's handle, the item changes in the primary's rows.
+    const double value = 42.0;
+    ASSERT_EQ(rfSetItemNumber(secondary, 2, 1, &value), 0);
+    EXPECT_TRUE(GetUpdateRect(primary, &dirty, FALSE));
+    EXPECT_TRUE(GetUpdateRect(secondary, &dirty, FALSE));
+    EXPECT_FALSE(GetUpdateRect(other, &dirty, FALSE)) << "a report that shares nothing";
+    pump();
+    // Redraw off in the secondary: only the primary is drawn again.
+    ASSERT_EQ(rfSetNoRedraw(secondary, 1), 0);
+    ASSERT_EQ(rfSetItemNumber(primary, 3, 1, &value), 0);
+    EXPECT_TRUE(GetUpdateRect(primary, &dirty, FALSE));
+    EXPECT_FALSE(GetUpdateRect(secondary, &dirty, FALSE));
+}
+
+}  // namespace
