@@ -318,4 +318,11 @@ struct RFReportRecord {
     // Raised by every insert at a row, interactive delete, filter, sort and
     // reset; caches of the rows compare it.
     int32_t dataChanges;
+    // Query mode's windows (engine/window/query_windows.h): the criteria
+    // edit field and the sort choice's static, children of the report
+    // window, and the popup choice list; made on the first switch into query
+    // mode and gone with the report window.
+    HWND queryEdit;
+    HWND queryChoice;
+    HWND queryList;
 };

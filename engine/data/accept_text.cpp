@@ -65,11 +65,15 @@ int32_t sendChanged(
     const DataMark before = markOf(table, state.row);
     int32_t answer = 0;
     if (!g_sendingChange) {
-        g_sendingChange = true;
+        // Cleared however the event ends: a host that destroys the report
+        // during it unwinds through here.
+        struct Sending {
+            Sending() { g_sendingChange = true; }
+            ~Sending() { g_sendingChange = false; }
+        } sending;
         RFItemEventArgs args{
             state.row + 1, rfTableColumn(table, state.column)->name, text, state.column};
         answer = rfSendItemEvent(report, RF_EVENT_ITEM_CHANGED, args);
-        g_sendingChange = false;
         if (answer == RF_EVENT_NOT_WANTED)
             answer = 0;
     }

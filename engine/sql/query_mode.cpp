@@ -11,9 +11,9 @@
 #include "engine/database/transaction.h"
 #include "engine/model/report_object.h"
 #include "engine/sql/query_state.h"
+#include "engine/sql/query_window_hooks.h"
 #include "engine/sql/sql_scanner.h"
 #include "platform/base/wide_string.h"
-#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/strings/context_strings.h"
 
@@ -129,16 +129,6 @@ void removeSortRow(RFReportRecord* report, RFQueryState* state)
     }
 }
 
-// The view after a switch: back to the top left, drawn again.
-void redisplay(RFReportRecord* report)
-{
-    report->hScrollPosition[0] = 0;
-    report->hScrollPosition[1] = 0;
-    report->vScrollPosition = 0;
-    if (report->window)
-        InvalidateRect(report->window, nullptr, TRUE);
-}
-
 bool nestedPlaceholder(const RFReportRecord* report) { return (report->stateB & RF_B_NESTED) != 0; }
 
 // The criteria rows of a state made from its cells: each row shows the
@@ -207,6 +197,7 @@ int32_t rfToggleQueryMode(RFReportRecord* report, int32_t redisplayFlag)
         report->object->DropChildShareTransaction(nullptr);
     report->stateA ^= RF_A_QUERYMODE;
     RFQueryState* state = rfQueryStateOf(table);
+    const bool hadState = state != nullptr;
     if (state) {
         const RFQueryRows& aside = state->setAside;
         primary->Attach(aside.rows, aside.count, aside.capacity);
@@ -227,11 +218,15 @@ int32_t rfToggleQueryMode(RFReportRecord* report, int32_t redisplayFlag)
         if (querySort(report))
             addSortRow(report, state);
     }
+    // The windows are made on the first switch into query mode and stay
+    // until the report window goes.
+    if (entering && (!hadState || !report->queryEdit) && !nestedPlaceholder(report))
+        rfQueryMakeWindows(report);
     if (state)
         state->setAside = shown;
     report->stateA &= ~RF_A_QUERY_SWITCHING;
     if (redisplayFlag && !nestedPlaceholder(report))
-        redisplay(report);
+        rfQueryRedisplay(report, !entering && querySort(report));
     return 1;
 }
 
@@ -256,7 +251,7 @@ void rfQuerySortToggle(RFReportRecord* report)
         addSortRow(report, state);
     else
         removeSortRow(report, state);
-    redisplay(report);
+    rfQueryRedisplay(report, false);
 }
 
 void rfQueryClear(RFReportRecord* report)

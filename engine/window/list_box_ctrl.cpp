@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/report_record.h"
+#include "engine/window/query_windows.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/window_ctrl_proc.h"
@@ -22,7 +23,6 @@ constexpr UINT_PTR kAutoScrollTimer = 2;
 constexpr UINT kAutoScrollMilliseconds = 100;
 constexpr WORD kChoice = 1;
 constexpr int32_t kControlIdBase = 10;
-constexpr int32_t kQueryCriteriaId = 7;
 
 bool startsWith(std::u16string_view text, std::u16string_view prefix)
 {
@@ -243,7 +243,7 @@ void RFListBoxCtrl::EndChoice()
                      window_, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(rfPropAtom()))))) +
         kControlIdBase;
     if (report_ && (report_->stateA & RF_A_QUERYMODE) && rfWindowCurrentRow(report_) == 0)
-        id = kQueryCriteriaId;
+        id = RF_QUERY_CHOICE_ID;
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), kChoice),
         reinterpret_cast<LPARAM>(window_));
 }

@@ -71,6 +71,10 @@ LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
         KillTimer(hwnd, RF_TIMER_AUTOSCROLL);
         if (GetCapture() == hwnd)
             ReleaseCapture();
+        // Query mode's choice list is owned by the top-level window, not by
+        // this one: it goes now, before the report it serves.
+        if (r->queryList && IsWindow(r->queryList))
+            DestroyWindow(r->queryList);
         // The window takes its report with it; nothing of this object or
         // the record is touched afterwards.
         SetWindowLongPtrW(hwnd, 0, 0);

@@ -6,6 +6,7 @@
 #include "engine/base/report_record.h"
 #include "engine/model/report_object.h"
 #include "engine/window/list_box_ctrl.h"
+#include "engine/window/query_windows.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/window_ctrl_proc.h"
@@ -22,7 +23,6 @@ constexpr size_t kSearchLength = 19;
 constexpr WORD kListChoice = 1;
 constexpr WORD kChildChoice = 2049;
 constexpr int32_t kControlIdBase = 10;
-constexpr int32_t kQueryCriteriaId = 7;
 constexpr int32_t kOpenDropDown = 64;
 constexpr int32_t kCloseDropDown = 128;
 constexpr LRESULT kDialogCode = 7;
@@ -126,7 +126,7 @@ void RFStaticCtrl::TypeAhead(WCHAR character)
     }
     int32_t id = PartnerId();
     if (report_ && (report_->stateA & RF_A_QUERYMODE) && rfWindowCurrentRow(report_) == 0)
-        id = kQueryCriteriaId;
+        id = RF_QUERY_CHOICE_ID;
     if (HWND parent = GetParent(window_))
         SendMessageW(parent, WM_COMMAND,
             MAKEWPARAM(static_cast<WORD>(id), partnerIsReport_ ? kChildChoice : kListChoice),
@@ -137,12 +137,13 @@ LRESULT RFStaticCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_DESTROY: {
+        // A static of a report window goes after its parent's report (the
+        // parent's WM_DESTROY frees the report first): it still frees itself.
         HWND parent = GetParent(window_);
-        if (!parent || !rfReportOfWindow(parent))
-            return -5;
+        const bool reportParent = parent && rfReportOfWindow(parent);
         SetWindowLongPtrW(window_, 0, 0);
         delete this;
-        return 0;
+        return reportParent ? 0 : -5;
     }
     case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const WCHAR*>(lParam);

@@ -549,6 +549,19 @@ TEST_F(ControlInterface, DestroyedDuringAnItemEventTheStoreUnwinds)
     // takes the unwinding.
     EXPECT_EQ(rfCtlSetItemFromText(gone, 1, 3, u"5"), RF_CTL_BAD_ROW);
     EXPECT_EQ(rfGetItemStatus(window, 1, 3, 0), RF_CTL_UNUSABLE);
+
+    // The unwound event is over: the next report's item changes are sent.
+    record = compileReady(kSource);
+    ASSERT_NE(record, nullptr);
+    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(record));
+    host.record = record;
+    host.destroyOn = 0;
+    ASSERT_EQ(rfSetEventCallback(record, recordEvent), 0);
+    EXPECT_EQ(rfSetRowColumn(window, 1, 3), 0);
+    host.events.clear();
+    EXPECT_EQ(rfCtlSetItemFromText(record, 1, 3, u"5"), 0);
+    EXPECT_TRUE(std::any_of(host.events.begin(), host.events.end(),
+        [](const Seen& e) { return e.code == RF_EVENT_ITEM_CHANGED; }));
 }
 
 TEST_F(ControlInterface, RowsAreFoundSelectedAndCounted)

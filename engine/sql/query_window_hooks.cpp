@@ -1,0 +1,30 @@
+#include "engine/sql/query_window_hooks.h"
+
+#include "engine/base/report_record.h"
+#include "platform/window/paint.h"
+
+namespace {
+
+RFQueryWindowHooks g_hooks{};
+
+}  // namespace
+
+void rfSetQueryWindowHooks(const RFQueryWindowHooks& hooks) { g_hooks = hooks; }
+
+bool rfQueryMakeWindows(RFReportRecord* report)
+{
+    return g_hooks.makeWindows && g_hooks.makeWindows(report);
+}
+
+void rfQueryRedisplay(RFReportRecord* report, bool leftQuerySort)
+{
+    if (g_hooks.redisplay) {
+        g_hooks.redisplay(report, leftQuerySort);
+        return;
+    }
+    report->hScrollPosition[0] = 0;
+    report->hScrollPosition[1] = 0;
+    report->vScrollPosition = 0;
+    if (report->window)
+        InvalidateRect(report->window, nullptr, TRUE);
+}
