@@ -19,20 +19,6 @@ namespace {
 // The largest page read.
 constexpr std::uintmax_t kMostPageBytes = 16u << 20;
 
-bool number(const std::string& text, int low, int high, int* value)
-{
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(text, &used);
-        if (used != text.size() || v < low || v > high)
-            return false;
-        *value = static_cast<int>(v);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 // The folder of the running program, where the plug-ins are.
 std::string programFolder()
 {
@@ -53,9 +39,9 @@ int verbPage(const VerbArgs& args, std::ostream& out, std::ostream& err)
         const bool more = i + 1 < words.size();
         if (w == "-o" && more && output.empty()) {
             output = words[++i];
-        } else if (w == "--width" && more && number(words[i + 1], 16, 8192, &options.width)) {
+        } else if (w == "--width" && more && verbNumber(words[i + 1], 16, 8192, &options.width)) {
             ++i;
-        } else if (w == "--height" && more && number(words[i + 1], 16, 8192, &options.height)) {
+        } else if (w == "--height" && more && verbNumber(words[i + 1], 16, 8192, &options.height)) {
             ++i;
         } else if (w == "--log") {
             options.log = true;

@@ -23,20 +23,6 @@
 
 namespace {
 
-bool number(const std::string& text, int32_t low, int32_t high, int32_t* value)
-{
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(text, &used);
-        if (used != text.size() || v < low || v > high)
-            return false;
-        *value = static_cast<int32_t>(v);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 // Paints the report through a report window of the size with row `row`
 // (from 0) at the top; the window takes the report with it.
 bool paintThroughWindow(RFReportRecord* report, HDC dc, int32_t width, int32_t height, int32_t row)
@@ -74,15 +60,15 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
         const bool more = i + 1 < words.size();
         if (w == "-o" && more && output.empty()) {
             output = words[++i];
-        } else if (w == "--width" && more && number(words[i + 1], 1, 16384, &width)) {
+        } else if (w == "--width" && more && verbNumber(words[i + 1], 1, 16384, &width)) {
             ++i;
-        } else if (w == "--height" && more && number(words[i + 1], 1, 16384, &height)) {
+        } else if (w == "--height" && more && verbNumber(words[i + 1], 1, 16384, &height)) {
             ++i;
-        } else if (w == "--row" && more && number(words[i + 1], 1, INT32_MAX, &row)) {
+        } else if (w == "--row" && more && verbNumber(words[i + 1], 1, INT32_MAX, &row)) {
             ++i;
         } else if (w == "--preview") {
             page = std::max(page, 1);
-        } else if (w == "--page" && more && number(words[i + 1], 1, INT32_MAX, &page)) {
+        } else if (w == "--page" && more && verbNumber(words[i + 1], 1, INT32_MAX, &page)) {
             ++i;
         } else if (w == "-m" && more) {
             statements.push_back(words[++i]);

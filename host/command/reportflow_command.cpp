@@ -54,6 +54,20 @@ int usage(std::ostream& err)
 
 }  // namespace
 
+bool verbNumber(const std::string& text, int32_t low, int32_t high, int32_t* value)
+{
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        if (used != text.size() || v < low || v > high)
+            return false;
+        *value = static_cast<int32_t>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int verbUsage(const std::string& verb, std::ostream& err)
 {
     for (const Verb& v : kVerbs)

@@ -2,6 +2,7 @@
 // The verbs of the `reportflow` command, one file each; the command's table
 // in reportflow_command.cpp names them with their usage lines.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct VerbArgs {
 
 // Prints the verb's usage line on `err` and answers 2.
 int verbUsage(const std::string& verb, std::ostream& err);
+// Reads a whole decimal number within [low, high] into `value`.
+bool verbNumber(const std::string& text, int32_t low, int32_t high, int32_t* value);
 
 int verbCheck(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbSyntax(const VerbArgs& args, std::ostream& out, std::ostream& err);

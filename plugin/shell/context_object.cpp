@@ -1,23 +1,12 @@
 #include "plugin/shell/context_object.h"
 
-#include <string_view>
+#include <strings.h>
 
-#include "platform/base/ascii_case.h"
 #include "plugin/shell/inet_service.h"
 #include "plugin/shell/np_instance.h"
 #include "plugin/shell/runtime_routine.h"
 
 namespace {
-
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (vx::asciiUpper(a[i]) != vx::asciiUpper(b[i]))
-            return false;
-    return true;
-}
 
 // The fields the run time's service classes take.
 constexpr int32_t kSecuredField = 2;
@@ -76,17 +65,17 @@ HRESULT VXNP_CONTEXT::GetService(void* session, const char* name, void*, void** 
     }
     if (!name)
         return E_FAIL;
-    const char* className = sameNoCase(name, "Keyword") ? "PluginContextKeyword"
-        : sameNoCase(name, "ContextInformation")        ? "PluginContextInformation"
-        : sameNoCase(name, "Internet")                  ? "Inet"
-                                                        : nullptr;
+    const char* className = strcasecmp(name, "Keyword") == 0 ? "PluginContextKeyword"
+        : strcasecmp(name, "ContextInformation") == 0        ? "PluginContextInformation"
+        : strcasecmp(name, "Internet") == 0                  ? "Inet"
+                                                             : nullptr;
     if (!className || !createObject || !setField)
         return E_FAIL;
     void* object = nullptr;
     if (createObject(session, className, &object) != 1 || !object)
         return E_FAIL;
     const VXRuntimeValue secured{npLibrary().secured ? 1u : 0u, VX_VALUE_BOOLEAN, 1};
-    if (sameNoCase(name, "Keyword")) {
+    if (strcasecmp(name, "Keyword") == 0) {
         setField(session, object, kKeywordSecuredField, secured);
         if (createArray && duplicateString && arrayElement) {
             void* names = stringArray(session, instance->embedNames, instance->embedCount);
@@ -96,7 +85,7 @@ HRESULT VXNP_CONTEXT::GetService(void* session, const char* name, void*, void** 
             setField(session, object, kKeywordValuesField,
                 {reinterpret_cast<uintptr_t>(values), VX_VALUE_ARRAY, 6});
         }
-    } else if (sameNoCase(name, "ContextInformation")) {
+    } else if (strcasecmp(name, "ContextInformation") == 0) {
         setField(session, object, kSecuredField, secured);
     } else {
         setField(session, object, kSecuredField, secured);

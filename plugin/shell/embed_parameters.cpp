@@ -1,30 +1,18 @@
 #include "plugin/shell/embed_parameters.h"
 
 #include <cstring>
-#include <string_view>
 
-#include "platform/base/ascii_case.h"
+#include <strings.h>
+
 #include "plugin/shell/np_instance.h"
 
 namespace {
 
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (vx::asciiUpper(a[i]) != vx::asciiUpper(b[i]))
-            return false;
-    return true;
-}
-
-bool named(const char* name, std::string_view wanted) { return sameNoCase(name, wanted); }
+// Names compare without regard to case (ASCII letters only).
+bool named(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
 
 // "LIBRARY" and anything after it ("LIBRARY1", "LIBRARY_2").
-bool isLibrary(const char* name)
-{
-    return strnlen(name, 7) == 7 && sameNoCase(std::string_view(name, 7), "LIBRARY");
-}
+bool isLibrary(const char* name) { return strncasecmp(name, "LIBRARY", 7) == 0; }
 
 // The parameters that the instance reads (the others are only kept).
 bool isKnown(const char* name)
