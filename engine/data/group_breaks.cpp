@@ -199,11 +199,7 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
     if (rows == 0)
         return;
     const int32_t levels = rfGroupCount(report);
-    RFEvalContext context{};
-    context.report = report;
-    context.table = report->table;
-    context.memory = report->context;
-    context.subPool = report->subPool;
+    RFEvalContext context = rfReportEvalContext(report);
 
     // Row 0 begins the outermost group; its record is made again so that no
     // ending group of an earlier build stays on it.
@@ -270,11 +266,7 @@ void tblGroupSort(RFReportRecord* report)
     for (const RFGroupRecord* g = report->groups; g; g = g->next)
         groups.push_back(g);
 
-    RFEvalContext context{};
-    context.report = report;
-    context.table = report->table;
-    context.memory = report->context;
-    context.subPool = report->subPool;
+    RFEvalContext context = rfReportEvalContext(report);
     // Groups compare by their keys evaluated at the rows where they begin;
     // the buffer stays as it is while the order is found, so relative row
     // references read the real neighbouring rows.

@@ -67,11 +67,7 @@ void apply(RFReportRecord* report, const RFValueCell* filter)
     RFTableRecord* table = report->table;
     RFDataBuffer* primary = table->primary;
     const int32_t rows = primary->Count();
-    RFEvalContext context{};
-    context.report = report;
-    context.table = table;
-    context.memory = report->context;
-    context.subPool = report->subPool;
+    RFEvalContext context = rfReportEvalContext(report);
     // The expression itself, so that a null result counts as not true
     // rather than as the cell's default.
     const RFExprNode* node = filter->expression ? filter->expression : filter;

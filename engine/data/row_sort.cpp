@@ -393,11 +393,7 @@ void sortRows(RFReportRecord* report)
     RFTableRecord* table = report->table;
     RFDataBuffer* primary = table->primary;
     const int32_t rows = primary->Count();
-    RFEvalContext context{};
-    context.report = report;
-    context.table = table;
-    context.memory = report->context;
-    context.subPool = report->subPool;
+    RFEvalContext context = rfReportEvalContext(report);
     std::vector<KeyValues> keys;
     keys.reserve(static_cast<size_t>(table->sort->count));
     for (int16_t k = 0; k < table->sort->count; ++k)

@@ -136,7 +136,7 @@ bool passesValidation(
     const RFValueCell* cell = column.validation;
     if (!cell || !cell->expression)
         return true;
-    RFEvalContext context{report, report->table, row, report->context, report->subPool, nullptr};
+    RFEvalContext context = rfReportEvalContext(report, row);
     RFEditTextScope scope(report, text);
     return rfExprEvalBool(cell->expression, &context) == 1;
 }
@@ -148,7 +148,7 @@ std::u16string validationMessage(RFReportRecord* report, const RFColumnDef& colu
         return {};
     if (!cell->expression)
         return cell->source ? cell->source : u"";
-    RFEvalContext context{report, report->table, row, report->context, report->subPool, nullptr};
+    RFEvalContext context = rfReportEvalContext(report, row);
     RFExprString* text = rfExprEvalString(cell->expression, &context);
     std::u16string out = text ? text->text : u"";
     rfEvalRelease(&context, text);

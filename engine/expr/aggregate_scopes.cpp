@@ -25,16 +25,6 @@ namespace {
 
 MemContext* memoryOf(RFReportRecord* report) { return report->context; }
 
-RFEvalContext contextOf(RFReportRecord* report)
-{
-    RFEvalContext context{};
-    context.report = report;
-    context.table = report->table;
-    context.memory = report->context;
-    context.subPool = report->subPool;
-    return context;
-}
-
 int32_t primaryCount(const RFReportRecord* report)
 {
     const RFTableRecord* table = report->table;
@@ -463,7 +453,7 @@ void rfAggrRecalcAll(RFReportRecord* report)
     RFAggrState* state = rfAggrState(report);
     if (!state || !state->all)
         return;
-    RFEvalContext context = contextOf(report);
+    RFEvalContext context = rfReportEvalContext(report);
     state->allResults =
         rfAggrRecalcList(&context, state->all, state->allResults, 0, primaryCount(report));
 }
@@ -488,7 +478,7 @@ void rfAggrRecalcPage(RFReportRecord* report)
         return;
     }
     state->pending = 0;
-    RFEvalContext context = contextOf(report);
+    RFEvalContext context = rfReportEvalContext(report);
     const int32_t first = state->pageLast < 0 ? 0 : state->pageFirst;
     const int32_t end = state->pageLast < 0 ? 0 : state->pageLast + 1;
     state->pageResults = rfAggrRecalcList(&context, state->page, state->pageResults, first, end);
@@ -523,7 +513,7 @@ void rfAggrRecalcObject(RFReportRecord* report, int16_t controlType, int32_t fir
         if (!state->objectResults)
             return;
     }
-    RFEvalContext context = contextOf(report);
+    RFEvalContext context = rfReportEvalContext(report);
     for (int32_t i = firstSlot < 0 ? 0 : firstSlot; i < endSlot && i < state->object->count; ++i)
         computeEntry(&context, state->objectResults, i, state->object->entries[i].node, first, end);
 }
@@ -534,7 +524,7 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
     if (!state || level < 0)
         return;
     MemContext* memory = memoryOf(report);
-    RFEvalContext context = contextOf(report);
+    RFEvalContext context = rfReportEvalContext(report);
     for (int16_t lv = level; lv < state->groupLevels; ++lv) {
         RFAggrScopeList* list = state->groups[lv];
         if (!list)
@@ -632,7 +622,7 @@ void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)
     RFAggrResults* results = state->allResults;
     if (!results || results->count != state->all->count)
         return;
-    RFEvalContext context = contextOf(report);
+    RFEvalContext context = rfReportEvalContext(report);
     computeEntry(&context, results, slot, entry.node, 0, primaryCount(report));
 }
 

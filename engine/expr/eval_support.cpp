@@ -184,3 +184,8 @@ const char16_t* rfEvalEditText(const RFReportRecord* report)
 {
     return report && g_editText.report == report ? g_editText.text : nullptr;
 }
+
+RFEvalContext rfReportEvalContext(RFReportRecord* report, int32_t row)
+{
+    return RFEvalContext{report, report->table, row, report->context, report->subPool, nullptr};
+}

@@ -27,6 +27,10 @@ struct RFEvalContext {
     const ShDateTime* printStart;  // the moment printing started, while printing
 };
 
+// The context of an evaluation over the report's own table at a row, with
+// string results in the report's memory.
+RFEvalContext rfReportEvalContext(RFReportRecord* report, int32_t row = 0);
+
 // Whether a number the evaluators return is the null number.
 inline bool rfIsNullNumber(long double value) { return value == RF_NULL_NUMBER; }
 
