@@ -6,6 +6,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
+#include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/data_iter.h"
@@ -61,15 +62,6 @@ void writeValue(shmi_DataBlob* blob, uint8_t type, const void* value)
     }
 }
 
-template <typename T>
-void* block(MemContext* memory, const T& value)
-{
-    void* p = memAlloc(memory, sizeof(T), nullptr);
-    if (p)
-        std::memcpy(p, &value, sizeof(T));
-    return p;
-}
-
 // A value of the column's type in the memory, or false when the bytes fall
 // short.
 bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out)
@@ -88,7 +80,7 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         double v = 0;
         if (FAILED(iter->GetDouble(&v)))
             return false;
-        *out = block(memory, v);
+        *out = rfItemBlock(memory, v);
         return true;
     }
     case RF_TYPE_DATETIME:
@@ -97,28 +89,28 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         ShDateTime v{};
         if (FAILED(iter->GetDateTime(&v)))
             return false;
-        *out = block(memory, v);
+        *out = rfItemBlock(memory, v);
         return true;
     }
     case RF_TYPE_NONE: {
         uint8_t v = 0;
         if (FAILED(iter->GetByte(&v)))
             return false;
-        *out = block(memory, v);
+        *out = rfItemBlock(memory, v);
         return true;
     }
     case RF_TYPE_DECIMAL: {
         ShDecimal v{};
         if (FAILED(iter->GetDecimal(&v)))
             return false;
-        *out = block(memory, v);
+        *out = rfItemBlock(memory, v);
         return true;
     }
     case RF_TYPE_REAL: {
         float v = 0;
         if (FAILED(iter->GetFloat(&v)))
             return false;
-        *out = block(memory, v);
+        *out = rfItemBlock(memory, v);
         return true;
     }
     case RF_TYPE_LONG:
@@ -126,7 +118,7 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         uint32_t v = 0;
         if (FAILED(iter->GetULong(&v)))
             return false;
-        *out = block(memory, v);
+        *out = rfItemBlock(memory, v);
         return true;
     }
     default:

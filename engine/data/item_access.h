@@ -6,13 +6,25 @@
 // context, and a null value pointer stores a null item.
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/types.h"
+#include "runtime/memory/mem_context.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
-struct MemContext;
 struct RFReportRecord;
+
+// A copy of a value as a new item block in `memory`; null when it cannot be
+// had.
+template <typename T>
+void* rfItemBlock(MemContext* memory, const T& value)
+{
+    void* p = memAlloc(memory, sizeof(T), nullptr);
+    if (p)
+        std::memcpy(p, &value, sizeof(T));
+    return p;
+}
 
 // Result codes besides 0 (success).
 inline constexpr int32_t RF_ITEM_BAD_ROW = -1;

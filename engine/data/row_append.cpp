@@ -5,6 +5,7 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "platform/base/wide_string.h"
 #include "runtime/locale/intl_settings.h"
@@ -49,15 +50,6 @@ RFReportRecord* rowOwner(RFReportRecord* report)
     return report->table->sharePrimary ? report->table->sharePrimary : report;
 }
 
-template <typename T>
-void* block(MemContext* memory, const T& value)
-{
-    void* p = memAlloc(memory, sizeof(T), nullptr);
-    if (p)
-        std::memcpy(p, &value, sizeof(T));
-    return p;
-}
-
 void* text(MemContext* memory, std::u16string_view value)
 {
     auto* p = static_cast<WCHAR*>(memAlloc(memory, (value.size() + 1) * sizeof(WCHAR), nullptr));
@@ -99,23 +91,23 @@ void* fromText(MemContext* memory, const RFColumnDef& column, const WCHAR* initi
             if (dtParseWithLocale(&value, initial, kind, 1) != 0)
                 return nullptr;
         }
-        return block(memory, ofKind(value, type));
+        return rfItemBlock(memory, ofKind(value, type));
     }
     std::u16string plain(std::char_traits<char16_t>::length(initial) + 1, u'\0');
     intlNormalizeNumber(plain.data(), initial);
     const double number = osWcstodNoEnd(plain.c_str());
     switch (type) {
     case RF_TYPE_NUMBER:
-        return block(memory, number);
+        return rfItemBlock(memory, number);
     case RF_TYPE_REAL:
-        return block(memory, static_cast<float>(number));
+        return rfItemBlock(memory, static_cast<float>(number));
     case RF_TYPE_LONG:
     case RF_TYPE_ULONG:
-        return block(memory, static_cast<uint32_t>(static_cast<int64_t>(number)));
+        return rfItemBlock(memory, static_cast<uint32_t>(static_cast<int64_t>(number)));
     case RF_TYPE_DECIMAL: {
         ShDecimal value{};
         shAsciiToDecRnd(&value, plain.c_str(), column.scale);
-        return block(memory, value);
+        return rfItemBlock(memory, value);
     }
     default:
         return nullptr;
@@ -146,7 +138,7 @@ void* tblInitialValue(RFReportRecord* report, const RFColumnDef& column)
             return nullptr;
         ShDateTime now{};
         dtNow(&now);
-        return block(memory, ofKind(now, column.type));
+        return rfItemBlock(memory, ofKind(now, column.type));
     }
     case Initial::Text:
         return fromText(memory, column, column.initial);
