@@ -22,6 +22,7 @@
 #include "engine/model/request_dispatch.h"
 #include "engine/model/source_parser.h"
 #include "engine/model/value_cells.h"
+#include "engine/window/default_formats.h"
 #include "engine/window/report_window.h"
 #include "platform/base/wide_string.h"
 #include "platform/ui/message_box.h"
@@ -362,6 +363,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         tblEnsureBuffers(table, record);
     }
     record->stateB |= RF_B_NO_MESSAGE_BOXES;
+    rfReadLocaleState(record);
     record->charWidth = 16;
     record->charHeight = 10;
     record->logPixelsX = record->logPixelsX2 = 96;
@@ -379,8 +381,10 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
             return false;
         }
     }
-    if (setup->report) {
+    if (setup->report)
         prepareStyle(setup->report);
+    rfCompileDefaultFormats(record);
+    if (setup->report) {
         setup->report->ResetRuntime();
         if (record->table)
             tblClearItemHook(record->table);

@@ -12,6 +12,7 @@
 #include "platform/base/types.h"
 #include "runtime/containers/sh_hash_table.h"
 #include "runtime/containers/sh_list.h"
+#include "runtime/format/compiled_format.h"
 #include "runtime/memory/mem_context.h"
 
 struct RFTableRecord;
@@ -79,6 +80,7 @@ inline constexpr uint32_t RF_A_PRINTING = 0x4000000;
 inline constexpr uint32_t RF_A_GROW_PAGE = 0x80000000;  // the page grows to the detail height
 
 // State word B.
+inline constexpr uint32_t RF_B_NEW_SHELL = 0x20;        // the platform's major version is 4 or more
 inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
 inline constexpr uint32_t RF_B_NESTED_LAID_OUT = 0x2000;  // laid out holding report controls
@@ -152,6 +154,20 @@ struct RFCursorEntry {
 struct RFDropDownEntry {
     struct RFReportRecord* child;
     HWND listWindow;
+};
+
+// The display formats of values without a format of their own, compiled
+// when the report is set up (null before) in its memory context: number,
+// datetime, date and time, and the edit forms of the last three (numeric
+// two-digit fields, no am/pm).
+struct RFDefaultFormats {
+    CompiledFormat* number;
+    CompiledFormat* dateTime;
+    CompiledFormat* date;
+    CompiledFormat* time;
+    CompiledFormat* dateTimeEdit;
+    CompiledFormat* dateEdit;
+    CompiledFormat* timeEdit;
 };
 
 // An entry of the object-name table: the lower-cased name of a control with
@@ -325,4 +341,8 @@ struct RFReportRecord {
     HWND queryEdit;
     HWND queryChoice;
     HWND queryList;
+    RFDefaultFormats defaultFormats;
+    // The first character of the profile's [intl] "sDecimal" when the report
+    // was set up.
+    WCHAR decimalSeparator;
 };

@@ -40,7 +40,40 @@ WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* tex
     return nullptr;
 }
 
+WCHAR* copyOf(RFReportRecord* report, const CompiledFormat* format)
+{
+    const size_t length = std::char_traits<char16_t>::length(format);
+    auto* out =
+        static_cast<WCHAR*>(memAlloc(report->context, (length + 1) * sizeof(WCHAR), nullptr));
+    if (out)
+        std::char_traits<char16_t>::copy(out, format, length + 1);
+    return out;
+}
+
 }  // namespace
+
+const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type)
+{
+    if (!report)
+        return nullptr;
+    const RFDefaultFormats& f = report->defaultFormats;
+    switch (type) {
+    case RF_TYPE_NUMBER:
+    case RF_TYPE_DECIMAL:
+    case RF_TYPE_REAL:
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG:
+        return f.number;
+    case RF_TYPE_DATETIME:
+        return f.dateTime;
+    case RF_TYPE_DATE:
+        return f.date;
+    case RF_TYPE_TIME:
+        return f.time;
+    default:
+        return nullptr;
+    }
+}
 
 CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type)
 {
@@ -53,19 +86,23 @@ CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* form
         fallback = nullptr;
     } else if (type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG)) {
         compile = fmtCompileNumber;
-        fallback = u"[General]";
+        fallback = u"[GENERAL]";
     } else if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME) {
         compile = fmtCompileDateTime;
-        fallback = type == RF_TYPE_DATE ? u"[shortdate]"
-            : type == RF_TYPE_TIME      ? u"[time]"
-                                        : u"[shortdate] [time]";
+        fallback = type == RF_TYPE_DATE ? u"[SHORTDATE]"
+            : type == RF_TYPE_TIME      ? u"[TIME]"
+                                        : u"[SHORTDATE] [TIME]";
     } else {
         return nullptr;
     }
     const size_t first = std::char_traits<char16_t>::length(format) + 20;
     if (CompiledFormat* out = compileGrowing(report, compile, format, first))
         return out;
-    return fallback ? compileGrowing(report, compile, fallback, 40) : nullptr;
+    if (!fallback)
+        return nullptr;
+    if (const CompiledFormat* compiled = rfDefaultFormat(report, type))
+        return copyOf(report, compiled);
+    return compileGrowing(report, compile, fallback, 40);
 }
 
 WCHAR* rfCompilePattern(RFReportRecord* report, const WCHAR* pattern)

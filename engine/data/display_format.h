@@ -13,5 +13,8 @@ struct RFReportRecord;
 // the report's default format of the type (none for strings); other types
 // give null.
 CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type);
+// The report's default format of `type` (numbers, dates and times), compiled
+// when it was set up; null for other types and before set-up.
+const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type);
 // The match pattern compiled; null when it does not compile.
 WCHAR* rfCompilePattern(RFReportRecord* report, const WCHAR* pattern);

@@ -8,6 +8,7 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/display_format.h"
 #include "engine/data/row_buffer.h"
 #include "platform/settings/profile.h"
 #include "runtime/format/format_compiler.h"
@@ -37,18 +38,19 @@ WCHAR* newText(RFReportRecord* report, const std::u16string& text)
 
 std::u16string widen(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 
-// The report's default formats by column type.
-const char16_t* defaultFormat(uint8_t type, bool dateOnly)
+// The texts of the default formats by column type, compiled here for a
+// report that was not set up.
+const char16_t* defaultFormat(uint8_t type)
 {
     switch (type) {
     case RF_TYPE_DATETIME:
-        return dateOnly ? u"[shortdate]" : u"[shortdate] [time]";
+        return u"[SHORTDATE] [TIME]";
     case RF_TYPE_DATE:
-        return u"[shortdate]";
+        return u"[SHORTDATE]";
     case RF_TYPE_TIME:
-        return u"[time]";
+        return u"[TIME]";
     default:
-        return u"[General]";
+        return u"[GENERAL]";
     }
 }
 
@@ -125,11 +127,16 @@ std::u16string formatted(const CompiledFormat* format, const void* value, uint8_
     return out;
 }
 
-// A value through the report's default format of its type.
-std::u16string withDefault(const void* value, uint8_t type, bool dateOnly)
+// A value through the report's default format of its type (a datetime
+// that holds only a date, through the date format).
+std::u16string withDefault(
+    const RFReportRecord* report, const void* value, uint8_t type, bool dateOnly)
 {
+    const uint8_t formatType = dateOnly ? RF_TYPE_DATE : type;
+    if (const CompiledFormat* compiled = rfDefaultFormat(report, formatType))
+        return formatted(compiled, value, type);
     WCHAR program[kRoom];
-    const char16_t* text = defaultFormat(type, dateOnly);
+    const char16_t* text = defaultFormat(formatType);
     int status = type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME
         ? fmtCompileDateTime(program, text, kRoom)
         : fmtCompileNumber(program, text, kRoom);
@@ -150,7 +157,8 @@ std::u16string stringText(const WCHAR* value, const CompiledFormat* format)
     return out;
 }
 
-std::u16string dateText(const ShDateTime& v, uint8_t type, const RFItemTextStyle* style)
+std::u16string dateText(
+    const RFReportRecord* report, const ShDateTime& v, uint8_t type, const RFItemTextStyle* style)
 {
     if (style && (style->editFlags & RF_EDIT_ISO_DATES))
         return isoText(v, type);
@@ -159,19 +167,19 @@ std::u16string dateText(const ShDateTime& v, uint8_t type, const RFItemTextStyle
     switch (type) {
     case RF_TYPE_DATETIME: {
         bool midnight = v.hour == 0 && v.minute == 0 && v.second == 0 && v.microseconds == 0;
-        std::u16string out = withDefault(&v, type, midnight);
+        std::u16string out = withDefault(report, &v, type, midnight);
         if (!midnight && v.microseconds != 0)
             out += microsecondsText(v.microseconds);
         return out;
     }
     case RF_TYPE_TIME: {
-        std::u16string out = withDefault(&v, type, false);
+        std::u16string out = withDefault(report, &v, type, false);
         if (v.microseconds != 0)
             out += microsecondsText(v.microseconds);
         return out;
     }
     default:
-        return withDefault(&v, type, true);
+        return withDefault(report, &v, type, true);
     }
 }
 
@@ -212,12 +220,13 @@ WCHAR* rfItemToText(
     case RF_TYPE_ULONG:
     case RF_TYPE_DECIMAL:
     case RF_TYPE_REAL:
-        return newText(
-            report, format ? formatted(format, value, type) : withDefault(value, type, false));
+        return newText(report,
+            format ? formatted(format, value, type) : withDefault(report, value, type, false));
     case RF_TYPE_DATETIME:
     case RF_TYPE_DATE:
     case RF_TYPE_TIME:
-        return newText(report, dateText(*static_cast<const ShDateTime*>(value), type, style));
+        return newText(
+            report, dateText(report, *static_cast<const ShDateTime*>(value), type, style));
     default:
         return newText(report, u"", 0);
     }
@@ -239,7 +248,7 @@ WCHAR* rfItemToIsoText(RFReportRecord* report, const void* value, uint8_t type)
     case RF_TYPE_ULONG:
     case RF_TYPE_DECIMAL:
     case RF_TYPE_REAL:
-        return newText(report, withDefault(value, type, false));
+        return newText(report, withDefault(report, value, type, false));
     case RF_TYPE_DATETIME:
     case RF_TYPE_DATE:
     case RF_TYPE_TIME:

@@ -270,11 +270,15 @@ void RFLabelRF::SetUpLabels()
         if (!gob || !copied(original->type) || (original->flags & RF_GOB_LABEL_COPY))
             continue;
         const RFGobKind& kind = gob->Kind();
+        rfExprFree(r->context, original->visible);
+        original->visible = nullptr;
         for (int32_t i = 0; i < n; ++i) {
             RFObjectRecord* copy = MakeCopy(original, kind, i, rowFilter.get());
             if (!end)
                 end = copy;
         }
+        // Only the copies are shown.
+        original->visible = hiddenCell(r);
     }
     detail->height = atLeastOne(r->labelRows) * (r->labelHeight + r->labelRowsSpacing);
 }

@@ -7,7 +7,7 @@
 // row offset).  The copies are run-time objects: they carry the label-copy
 // flag, are appended after the band's own controls and are skipped by the
 // syntax writer, the compiled image and the object-name tables.  The
-// originals keep their definitions untouched.
+// originals stay in the definition, hidden (visible "0").
 
 #include <cstdint>
 

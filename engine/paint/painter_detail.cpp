@@ -48,28 +48,31 @@ int32_t pixels(const RFReportRecord* report, int32_t units)
     return rfUnitsToPixelsY(rfReportUnitScale(report), units);
 }
 
-// A group band's height at the row: what the layout kept in the row's break
-// record, else the band's own height.
-int32_t groupBandPixels(
-    const RFReportRecord* report, const RFBandRecord* band, const int32_t* levels, int32_t level)
-{
-    if (levels && band && band->autosize)
-        return pixels(report, levels[level]);
-    return band ? pixels(report, band->autosize ? band->currentHeight : band->height) : 0;
-}
-
 struct GroupAt {
     RFGroupRecord* group;
+    const RFGroup* object;
     int32_t level;
 };
 
-std::vector<GroupAt> groupsOf(RFReportRecord* report)
+std::vector<GroupAt> groupsOf(RFReportflow* report)
 {
     std::vector<GroupAt> groups;
     int32_t level = 0;
-    for (RFGroupRecord* g = report->groups; g; g = g->next)
-        groups.push_back({g, level++});
+    for (RFGroupRecord* g = report->Record()->groups; g; g = g->next, ++level)
+        groups.push_back({g, static_cast<const RFGroup*>(report->FindGroup(g)), level});
     return groups;
+}
+
+// A group band's height at the row in pixels: the group's height for the
+// row (what the layout kept for an autosized band).
+int32_t headerPixels(RFReportRecord* report, const GroupAt& g, int32_t row)
+{
+    return g.object ? pixels(report, g.object->HeaderHeight(report, row)) : 0;
+}
+
+int32_t trailerPixels(RFReportRecord* report, const GroupAt& g, int32_t row)
+{
+    return g.object ? pixels(report, g.object->TrailerHeight(report, row)) : 0;
 }
 
 }  // namespace
@@ -191,8 +194,7 @@ RFRowHeaders RFPainter::HeadersAbove(const RFDetailWalk& walk, int32_t row,
         for (const GroupAt& g : walk.groups) {
             inward = inward || (opens && g.group == br->beginning);
             if (!g.group->headerSuppress || inward || row == 0)
-                stack += groupBandPixels(
-                    record_, g.group->header, br ? br->beginLevels : nullptr, g.level);
+                stack += headerPixels(record_, g, row);
         }
         h.offset = (opens ? br->headerY : entry->y) - (opens ? 0 : stack);
         if (newPage && !walk.groups.empty() && !walk.hideGray && !opens && row != 0)
@@ -218,8 +220,7 @@ bool RFPainter::PaintGroupHeaders(RFDetailWalk& walk, int32_t row, const RFLayou
         const bool drawn = !g.group->headerSuppress || inward || row == 0;
         if (!drawn || (walk.treeGroups && !tree_->RowShownToLevel(row, g.level)))
             continue;
-        const int32_t height =
-            groupBandPixels(record_, g.group->header, br ? br->beginLevels : nullptr, g.level);
+        const int32_t height = headerPixels(record_, g, row);
         RECT area{spanLeft, rfToWindowY(record_, walk.detail, context_->rowOffset, true), spanRight,
             rfToWindowY(record_, walk.detail, context_->rowOffset + height, true) -
                 (walk.treeGroups ? 0 : 1)};
@@ -286,7 +287,7 @@ void RFPainter::PaintGroupTrailers(const RFDetailWalk& walk, int32_t row,
         reached = g->group == br->ending;
         if (walk.treeGroups && !tree_->RowShownToLevel(row, g->level))
             continue;
-        const int32_t height = groupBandPixels(record_, g->group->trailer, br->endLevels, g->level);
+        const int32_t height = trailerPixels(record_, *g, row);
         RECT area{spanLeft,
             std::max(rfToWindowY(record_, walk.detail, context_->rowOffset, true) - 1, 0),
             spanRight, rfToWindowY(record_, walk.detail, context_->rowOffset + height, true)};
@@ -382,7 +383,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
         color = static_cast<uint32_t>(record_->color);
     walk.bandColor = rfColorToRGB(color) & 0xFFFFFF;
     ResetSlideMarks(detail);
-    walk.groups = groupsOf(record_);
+    walk.groups = groupsOf(report_);
     walk.screen = !Printing() && !Preview();
     walk.last = LastRowShown(
         std::clamp(output->lastVisibleRow, 0, walk.count - 1), walk.count, walk.screen);

@@ -16,6 +16,7 @@
 #include "engine/layout/output_state_of.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
+#include "engine/window/default_formats.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/top_level_window.h"
@@ -138,12 +139,14 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     }
     if (rfWindowHooks().attach)
         rfWindowHooks().attach(record);
+    rfReadLocaleState(record);
     if (record->processing == RF_PROCESSING_LABEL) {
         report_->RemoveLabelCopies();
         report_->SetUpLabels();
     }
     if (record->stateA & RF_A_PRINT_PREVIEW)
         report_->MeasurePrintPage();
+    rfCompileDefaultFormats(record);
     rfOutputStateOf(record);
     SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
     SetScrollRange(window, SB_VERT, 0, 0, FALSE);

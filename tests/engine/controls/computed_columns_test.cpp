@@ -64,6 +64,9 @@ TEST_F(ComputedColumnsTest, ComputedColumnWithoutAControlStaysAColumn)
     EXPECT_EQ(narrow(describe(r, u"reportflow.column.count reportflow.table.columns b.id")),
         "3\ntwice\ta\tb\n3");
     EXPECT_EQ(narrow(describe(r, u"evaluate('next + b', 2)")), "9");
+    // Expressions do not name computed columns: the one kept has no value
+    // of its own in the rows.
+    EXPECT_EQ(narrow(describe(r, u"evaluate('twice', 1)")), "!");
 }
 
 }  // namespace

@@ -209,11 +209,12 @@ TEST_F(LabelStyleTest, SetUpCopiesEveryDetailControlIntoEachLabelCell)
     // Cut at the label's right edge (110 + 100 + 1).
     EXPECT_EQ(text->width->longDefault, 211 - 190);
     EXPECT_EQ(text->height->longDefault, 10);
-    // The original keeps its own cells and definition.
+    // The original keeps its own cells and is hidden; only the copies show.
     auto* original = rfGobRecordAs<RFTextRecord>(r->detail->firstObject->next);
     EXPECT_EQ(original->x->longDefault, 80);
     EXPECT_EQ(original->width->longDefault, 40);
     EXPECT_EQ(text->text, original->text);
+    EXPECT_EQ(rfCellEvalLong(r, original->head.visible), 0);
 
     auto* line = rfGobRecordAs<RFLineRecord>(copyOf(r, u"l", 1));
     EXPECT_EQ(line->x1->longDefault, 110);
@@ -227,6 +228,40 @@ TEST_F(LabelStyleTest, SetUpCopiesEveryDetailControlIntoEachLabelCell)
     EXPECT_EQ(copyCount(r), 0u);
     EXPECT_EQ(originals(r), 5);
     EXPECT_EQ(r->detail->lastObject->type, RF_GOB_LINE);
+}
+
+TEST_F(LabelStyleTest, SetUpLaysTheLabelsOutAndHidesTheOriginals)
+{
+    // Three across, five down, 400 high and 50 apart: one detail holds 15
+    // labels.
+    RFReportRecord* r = compileReady(
+        u"release 11;\n"
+        u"reportflow(units=0 processing=2 label.width=1000 label.height=400 label.columns=3 "
+        u"label.rows=5 label.rows.spacing=50)\n"
+        u"header(height=120) summary(height=30) footer(height=60) detail(height=400)\n"
+        u"table(column=(type=char(10) name=a dbname=\"a\"))\n"
+        u"column(band=detail id=1 x=\"2\" y=\"2\" height=\"60\" width=\"500\" name=a)\n"
+        u"text(band=detail text=\"To\" x=\"2\" y=\"80\" height=\"60\" width=\"500\" "
+        u"visible=\"1\" name=t)\n"
+        u"data(\"r1\",\"r2\")\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    EXPECT_EQ(narrow(describe(r,
+                  u"reportflow.rows_per_detail detail.height header.height footer.height "
+                  u"summary.height reportflow.print.preview a.visible t.visible")),
+        "15\n2250\n0\n0\n0\nyes\n0\n0");
+    EXPECT_EQ(copyCount(r), 2u * 15u);
+    const std::string written = narrow(describe(r, u"reportflow.syntax"));
+    for (const char* control : {"column(name=a ", "text(name=t "}) {
+        const size_t at = written.find(control);
+        ASSERT_NE(at, std::string::npos) << control;
+        EXPECT_NE(written.substr(at, written.find('\n', at) - at).find("visible=\"0\""),
+            std::string::npos)
+            << control;
+    }
+    // Compiled and set up again, the written source is the same.
+    RFReportRecord* again = compileReady(wide(written));
+    ASSERT_NE(again, nullptr) << narrow(error);
+    EXPECT_EQ(narrow(describe(again, u"reportflow.syntax")), written);
 }
 
 TEST_F(LabelStyleTest, CopiesReadTheirOwnRowsAndHidePositionsPastTheLastRow)
