@@ -10,6 +10,7 @@
 #include "engine/base/table_record.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/pattern.h"
+#include "runtime/strings/context_strings.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* tex
             return nullptr;
     }
     return nullptr;
-}
-
-WCHAR* copyOf(RFReportRecord* report, const CompiledFormat* format)
-{
-    const size_t length = std::char_traits<char16_t>::length(format);
-    auto* out =
-        static_cast<WCHAR*>(memAlloc(report->context, (length + 1) * sizeof(WCHAR), nullptr));
-    if (out)
-        std::char_traits<char16_t>::copy(out, format, length + 1);
-    return out;
 }
 
 }  // namespace
@@ -101,7 +92,7 @@ CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* form
     if (!fallback)
         return nullptr;
     if (const CompiledFormat* compiled = rfDefaultFormat(report, type))
-        return copyOf(report, compiled);
+        return osStrDup(report->context, compiled, nullptr);
     return compileGrowing(report, compile, fallback, 40);
 }
 

@@ -246,8 +246,9 @@ TEST_F(LabelStyleTest, SetUpLaysTheLabelsOutAndHidesTheOriginals)
         u"data(\"r1\",\"r2\")\n");
     ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_EQ(narrow(describe(r,
-                  u"reportflow.rows_per_detail detail.height header.height footer.height "
-                  u"summary.height reportflow.print.preview a.visible t.visible")),
+                  u"reportflow.rows_per_detail reportflow.detail.height reportflow.header.height "
+                  u"reportflow.footer.height reportflow.summary.height reportflow.print.preview "
+                  u"a.visible t.visible")),
         "15\n2250\n0\n0\n0\nyes\n0\n0");
     EXPECT_EQ(copyCount(r), 2u * 15u);
     const std::string written = narrow(describe(r, u"reportflow.syntax"));

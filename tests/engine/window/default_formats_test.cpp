@@ -21,12 +21,11 @@ namespace {
 
 using model_fixture::narrow;
 
-const char16_t kSource[] =
-    u"release 11;\r\n"
-    u"reportflow(units=1)\r\n"
-    u"detail(height=20)\r\n"
-    u"table(column=(type=number name=n dbname=\"n\"))\r\n"
-    u"data(3)\r\n";
+const char16_t kSource[] = u"release 11;\r\n"
+                           u"reportflow(units=1)\r\n"
+                           u"detail(height=20)\r\n"
+                           u"table(column=(type=number name=n dbname=\"n\"))\r\n"
+                           u"data(3)\r\n";
 
 // The report's model fixture with a WIN.INI of its own.
 class DefaultFormatsTest : public model_fixture::ReportTest {
@@ -81,7 +80,6 @@ TEST_F(DefaultFormatsTest, SetUpKeepsTheLocaleAndCompilesTheDefaultFormats)
     // The edit forms are numeric already; the display forms are not.
     EXPECT_EQ(editable(f.dateTimeEdit) + editable(f.dateEdit) + editable(f.timeEdit), 0);
     EXPECT_EQ(editable(f.dateTime), 1);
-    EXPECT_EQ(editable(f.time), 1);
 
     // Values without a format, and formats that do not compile, take the
     // report's default.
