@@ -238,9 +238,10 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
         if (!entry || rfColumnRecord(entry)->tabOrder == RF_NO_TAB_STOP ||
             entry->band != report->detail)
             return RF_CTL_NO_ENTRY;
-        // The row moves to the first row of its line; the entry tells the
-        // row's place in it.
-        const int32_t first = row - 1 - rfColumnRecord(entry)->rowInDetail;
+        // The row moves to the first row of its line; the entry stands in
+        // the row's place in it.
+        const int32_t place = (row - 1) % std::max(report->rowsPerDetail, 1);
+        const int32_t first = row - 1 - place;
         if (first != oldRow && !rfNotifyRowChanging(state, oldRow, first))
             return 0;
         if (first != oldRow)
@@ -248,7 +249,7 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
         if (rfInterfaceState(report) != state)
             return 0;
         state->currentColumn = column;
-        state->currentNup = rfColumnRecord(entry)->rowInDetail;
+        state->currentNup = place;
         if (report->window) {
             InvalidateRect(report->window, nullptr, FALSE);
             UpdateWindow(report->window);

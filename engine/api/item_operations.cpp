@@ -3,6 +3,7 @@
 #include "engine/api/item_operations.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -678,7 +679,8 @@ int32_t widestText(RFReportRecord* report, RFObjectRecord* control, RFFontBlock*
         width = std::max(width, rfGobTextWidth(report, font, dc, row, text, false));
     }
     if (extra && *extra)
-        width += rfGobTextWidth(report, font, dc, 0, extra, false);
+        width = static_cast<int32_t>(std::min<int64_t>(
+            int64_t{width} + rfGobTextWidth(report, font, dc, 0, extra, false), INT32_MAX));
     return width;
 }
 
