@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/api/current_cell.h"
+#include "engine/api/data_source.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
 #include "engine/api/item_operations.h"
@@ -163,5 +164,5 @@ RFReportRecord* loadLibrary(const WCHAR* library, const WCHAR* object, bool trus
 void rfRegisterWindowInterface()
 {
     rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, enabled, notify, currentRow,
-        currentColumn, moveTo, modify, describe, message, loadLibrary});
+        currentColumn, moveTo, modify, describe, message, loadLibrary, rfCtlReleaseTransaction});
 }
