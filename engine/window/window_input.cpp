@@ -151,7 +151,11 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     }
     if (input_.captured)
         return 0;
-    if (r->windowStyle & RF_WS_HIGHLIGHT) {
+    if (rfIsGuideDrag(input_.dragKind) && (r->stateA & RF_A_PRINT_PREVIEW)) {
+        SetCapture(window_);
+        input_.captured = true;
+        input_.guideLineDrawn = false;
+    } else if (r->windowStyle & RF_WS_HIGHLIGHT) {
         SetCapture(window_);
         input_.captured = true;
         SetTimer(window_, RF_TIMER_AUTOSCROLL, kAutoScrollMilliseconds, nullptr);
@@ -211,6 +215,9 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
             viewService_->DrawSplitDragBar(0, true);
             viewService_->SetHorizontalSplit(x);
         }
+    } else if (rfIsGuideDrag(kind)) {
+        MarginDragEnd(x, y);
+        return 0;
     } else if (kind == RF_DRAG_ROW_HEIGHT) {
         RowResizeEnd(x, y);
     } else if (kind >= 1 && kind <= 9) {
@@ -275,6 +282,8 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     if (input_.splitDrag) {
         if (viewService_)
             viewService_->DrawSplitDragBar(x, false);
+    } else if (rfIsGuideDrag(input_.dragKind)) {
+        MarginDragTo(x, y);
     } else if (r->windowStyle & RF_WS_HIGHLIGHT) {
         const RFOutputState* output = r->output;
         if (output && y >= 0 && y <= output->clientHeight && row >= 0 && viewService_)

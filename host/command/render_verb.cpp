@@ -1,9 +1,8 @@
 // The render verb: the picture of a report as its window shows it at a
 // size, written as PNG.  The report is shown in a report window of that
 // size under a host window, scrolled to the row asked for, and the
-// window's picture is written.  A label report and a report in print
-// preview keep the window-less picture: the window does not paint preview
-// pages yet, and its label sheet shows only the first label's row.
+// window's picture is written.  A label report, and a report in print
+// preview, shows its first page on the preview sheet.
 
 #include <algorithm>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "engine/base/report_record.h"
 #include "engine/model/report_object.h"
-#include "engine/paint/windowless_paint.h"
 #include "engine/print/preview_paint.h"
 #include "engine/window/report_window.h"
 #include "engine/window/view_geometry.h"
@@ -90,10 +88,8 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
     HGDIOBJ old = SelectObject(dc, bitmap);
     // Print preview shows a printed page with its sheet (--page alone asks
     // for it too).
-    const bool painted = page > 0 ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
-        : report.record()->processing == RF_PROCESSING_LABEL ||
-            (report.record()->stateA & RF_A_PRINT_PREVIEW)
-        ? rfPaintWindowless(report.record(), dc, width, height, row - 1)
+    const bool painted = page > 0
+        ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
         : paintThroughWindow(report.release(), dc, width, height, row - 1);
     SelectObject(dc, old);
     DeleteDC(dc);
