@@ -261,3 +261,18 @@ void sqlCacheClose(DBITransaction* block)
     sqlCacheFree(block, block->statementCache);
     block->statementCache = nullptr;
 }
+
+void sqlFreeCursorList(DBITransaction* block, ShList* list)
+{
+    if (!list)
+        return;
+    for (void* p = shListFirst(list); p; p = shListNext(list)) {
+        auto* record = static_cast<DBIStatementRecord*>(p);
+        if (record->uses > 1 && record->text)
+            record->text[0] = 0;
+        freeBlock(block, record->text);
+        freeBlock(block, record->secondText);
+        freeBlock(block, record);
+    }
+    shListFree(list);
+}

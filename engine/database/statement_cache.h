@@ -43,6 +43,15 @@ struct DBICompactDesc {
     int32_t hexLength;
 };
 
+// A statement a driver keeps in a list of its own, with its text, a second
+// text and a use count; the texts and the record live in the block's memory
+// context.
+struct DBIStatementRecord {
+    char16_t* text;
+    char16_t* secondText;
+    int32_t uses;
+};
+
 // A zeroed cache of `capacity` with an empty entry list (null when memory
 // runs out).
 DBIStatementCache* sqlCacheCreate(DBITransaction* block, int32_t capacity);
@@ -80,3 +89,7 @@ void sqlCacheReleaseAll(DBITransaction* block, ShList* entries);
 void sqlCacheFree(DBITransaction* block, DBIStatementCache* cache);
 // Frees the block's cache and clears the field.
 void sqlCacheClose(DBITransaction* block);
+// Frees a list of DBIStatementRecord: each record's two texts (the first
+// character of the text cleared first when the record was used more than
+// once), the record, then the list.
+void sqlFreeCursorList(DBITransaction* block, ShList* list);

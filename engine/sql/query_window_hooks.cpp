@@ -18,13 +18,13 @@ bool rfQueryMakeWindows(RFReportRecord* report)
 
 void rfQueryRedisplay(RFReportRecord* report, bool leftQuerySort)
 {
+    report->hScrollPosition[0] = 0;
+    report->hScrollPosition[1] = 0;
+    report->vScrollPosition = 0;
     if (g_hooks.redisplay) {
         g_hooks.redisplay(report, leftQuerySort);
         return;
     }
-    report->hScrollPosition[0] = 0;
-    report->hScrollPosition[1] = 0;
-    report->vScrollPosition = 0;
     if (report->window)
         InvalidateRect(report->window, nullptr, TRUE);
 }

@@ -10,15 +10,16 @@ struct RFQueryWindowHooks {
     // Makes the query-mode windows of a report that has a report window;
     // false when one cannot be made.
     bool (*makeWindows)(RFReportRecord* report);
-    // The view after a switch with redisplay: scroll positions back to 0,
-    // layout, visible rows, scroll bars, top left, the choice list closed
+    // The view after a switch with redisplay, once the scroll positions are
+    // back to 0: layout, visible rows, scroll bars, top left, the choice list closed
     // when query sort was left, the focus on row 1, column 1.
     void (*redisplay)(RFReportRecord* report, bool leftQuerySort);
 };
 
 void rfSetQueryWindowHooks(const RFQueryWindowHooks& hooks);
 
-// Without the report window's hooks: no windows (false), and the redisplay
-// only resets the scroll positions and invalidates the report window.
+// The redisplay always puts the scroll positions back to 0. Without the report
+// window's hooks: no windows (false), and the redisplay only invalidates the
+// report window.
 bool rfQueryMakeWindows(RFReportRecord* report);
 void rfQueryRedisplay(RFReportRecord* report, bool leftQuerySort);

@@ -62,9 +62,6 @@ bool makeWindows(RFReportRecord* report)
 
 void redisplay(RFReportRecord* report, bool leftQuerySort)
 {
-    report->hScrollPosition[0] = 0;
-    report->hScrollPosition[1] = 0;
-    report->vScrollPosition = 0;
     HWND window = report->window;
     if (!window || !IsWindow(window))
         return;

@@ -20,18 +20,33 @@ int32_t ContextService2::operation7() { return 0; }
 int32_t ContextService2::operation8() { return 57; }
 int32_t ContextService2::operation9() { return -1; }
 
-int32_t ContextService3::operation3() { return 0; }
+int32_t ContextService3::operation3(const char16_t*) { return 0; }
 
 int32_t ContextService4::operation3() { return 0; }
 int32_t ContextService4::operation4() { return 0; }
 int32_t ContextService4::operation5() { return 0; }
 int32_t ContextService4::operation6(int32_t, int32_t) { return 0; }
 
-int32_t ContextService5::operation3() { return 1001; }
-int32_t ContextService5::operation4() { return 1001; }
-int32_t ContextService5::operation5() { return 1001; }
-int32_t ContextService5::operation6() { return 1001; }
-int32_t ContextService5::operation7() { return 1001; }
+int32_t ContextService5::operation3(const char*, int32_t) { return 1001; }
+int32_t ContextService5::operation4(const char*, const char*, const char*, const char*, int32_t)
+{
+    return 1001;
+}
+int32_t ContextService5::operation5(
+    int32_t, const char*, const char*, const char*, const char*, int32_t, int32_t, int32_t)
+{
+    return 1001;
+}
+int32_t ContextService5::operation6(
+    int32_t, const char*, const char*, const char*, const char*, const char*, int32_t, int32_t)
+{
+    return 1001;
+}
+int32_t ContextService5::operation7(
+    int32_t, const char*, const char*, const char*, const char*, int32_t, int32_t)
+{
+    return 1001;
+}
 int32_t ContextService5::operation8(int32_t, int32_t) { return 0; }
 
 namespace {

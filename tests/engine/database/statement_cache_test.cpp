@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -111,3 +112,26 @@ TEST(StatementCache, DescriptionsRoundTrip)
 }
 
 }  // namespace
+
+// Records with and without a second text and used once or more: the sanitizer
+// build sees every text freed once.
+TEST(StatementRecords, ListFreedWithEveryText)
+{
+    RecordingDriver driver;
+    DBITransaction* block = driver.block();
+    auto copy = [&](const char16_t* text) {
+        const size_t bytes = (std::char_traits<char16_t>::length(text) + 1) * sizeof(char16_t);
+        auto* p = static_cast<char16_t*>(memAlloc(block->context, bytes, nullptr));
+        std::memcpy(p, text, bytes);
+        return p;
+    };
+    ShList* list = shListCreate(block->context, nullptr);
+    for (int32_t uses : {0, 1, 3}) {
+        auto* record = static_cast<DBIStatementRecord*>(
+            memAlloc(block->context, sizeof(DBIStatementRecord), nullptr));
+        *record = {copy(u"SELECT 1"), uses == 1 ? nullptr : copy(u"c1"), uses};
+        shListAppend(list, record);
+    }
+    sqlFreeCursorList(block, list);
+    sqlFreeCursorList(block, nullptr);
+}

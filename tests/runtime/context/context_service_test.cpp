@@ -43,10 +43,11 @@ TEST_F(ContextServiceTest, DefaultsAnswerConstants)
     EXPECT_EQ(s2->operation8(), 57);
     auto* s3 = dynamic_cast<ContextService3*>(VX_GetContextService(3));
     ASSERT_NE(s3, nullptr);
-    EXPECT_EQ(s3->operation3(), 0);
+    EXPECT_EQ(s3->operation3(u"x"), 0);
     auto* s5 = dynamic_cast<ContextService5*>(VX_GetContextService(5));
     ASSERT_NE(s5, nullptr);
-    EXPECT_EQ(s5->operation3(), 1001);
+    EXPECT_EQ(s5->operation3("x", 1), 1001);
+    EXPECT_EQ(s5->operation7(1, "a", "b", "c", "d", 2, 3), 1001);
     EXPECT_EQ(s5->operation8(2, 3), 0);
 }
 
