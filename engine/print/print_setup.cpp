@@ -11,8 +11,8 @@
 #include "engine/print/printer_context.h"
 #include "platform/gdi/device_mode.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/print/print_dialog.h"
 #include "platform/settings/profile.h"
-#include "platform/ui/print_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/print_dialog.h"
+#include "platform/print/print_dialog.h"
 
 #include <cstring>
 #include <optional>
