@@ -15,22 +15,28 @@
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
+#include "engine/controls/dependencies.h"
 #include "engine/data/accept_text.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/value_text.h"
+#include "engine/layout/report_layout.h"
 #include "engine/model/report_expressions.h"
+#include "engine/model/report_object.h"
 #include "engine/model/tab_order.h"
+#include "engine/paint/picture_drawing.h"
+#include "engine/pictures/picture.h"
+#include "engine/window/report_window.h"
+#include "engine/window/row_indicator.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
 
 namespace {
-
-// The row-indicator kind of a picture of its own.
-constexpr int32_t kIndicatorPicture = 3;
 
 RFLayoutEntry* layoutOf(const RFTableRecord* table, RFRowRecord* row)
 {
@@ -119,8 +125,15 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report)
         return 0;
     rfAggrRefreshAll(report);
     rfGroupsRebuild(report);
-    if (report->window)
+    rfLayoutReport(report, nullptr, 0);
+    if (report->object)
+        report->object->LayoutScrollBars(0);
+    if (report->window) {
+        // Back to the top: the groups' rows may have moved anywhere.
+        SendMessageW(report->window, WM_VSCROLL, SB_TOP, 0);
         InvalidateRect(report->window, nullptr, TRUE);
+        UpdateWindow(report->window);
+    }
     return 0;
 }
 
@@ -152,7 +165,7 @@ int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column
     const int32_t rows = primaryCount(state->record);
     if (rows == 0 || state->currentRow < 0)
         return RF_CTL_WRONG_STATE;
-    *row = std::min(state->currentRow, rows - 1) + 1;
+    *row = std::min(state->currentRow + state->currentNup, rows - 1) + 1;
     *column = state->currentColumn;
     return 0;
 }
@@ -164,27 +177,92 @@ int32_t rfCtlGetCurrentColumn(RFInterfaceState* state)
 
 void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow, bool notify)
 {
-    (void)oldRow;
+    RFReportRecord* report = state->record;
+    if ((report->stateB & RF_B_NESTED) && !(report->stateA & RF_A_QUERY_SWITCHING))
+        return;
+    const bool highlight = (report->windowStyle & RF_WS_HIGHLIGHT) != 0;
+    if (highlight) {
+        if (oldRow >= 0 && oldRow < primaryCount(report))
+            rfCtlSelectRow(report, oldRow + 1, false);
+        if (newRow >= 0 && newRow < primaryCount(report))
+            rfCtlSelectRow(report, newRow + 1, true);
+    }
+    rfRedrawRowIndicator(report, oldRow);
     state->currentRow = newRow;
-    if (HWND window = state->record->window)
-        InvalidateRect(window, nullptr, TRUE);
+    state->currentNup = 0;
+    if (report->output)
+        report->output->currentRow = newRow;
+    rfRedrawRowIndicator(report, newRow);
+    // Controls that show currentRow() change in every row.
+    const RFDepLists* deps = report->window ? rfDepLists(report) : nullptr;
+    if (deps && deps->rowNumber)
+        InvalidateRect(report->window, nullptr, TRUE);
     if (notify)
         rfNotifyRowFocus(state);
+    if (highlight && report->window && rfInterfaceState(report) == state)
+        UpdateWindow(report->window);
 }
+
+namespace {
+
+// The tab entry of a column for a row (from 0): with several rows per
+// detail line, the entry in the row's place of its line.
+RFObjectRecord* tabEntryOf(RFReportRecord* report, int32_t column, int32_t row)
+{
+    const RFTableRecord* table = report->table;
+    const int32_t perLine = std::max(report->rowsPerDetail, 1);
+    for (int32_t i = 1; table->tabOrder && i <= table->tabEntries; ++i) {
+        RFObjectRecord* o = table->tabOrder[i];
+        const RFColumnRecord* c = rfColumnRecord(o);
+        if (c->id == column && (perLine == 1 || c->rowInDetail == row % perLine))
+            return o;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
 {
     RFReportRecord* report = state->record;
-    if (report->processing == RF_PROCESSING_CROSSTAB)
+    if (report->processing == RF_PROCESSING_CROSSTAB || (report->stateB & RF_B_NESTED))
         return RF_CTL_WRONG_STATE;
     if (row < 1 || row > primaryCount(report))
         return RF_CTL_BAD_ROW;
+    RFTableRecord* table = report->table;
+    const int32_t oldRow = state->currentRow;
+    if (table->tabCount > 0 && column != 0) {
+        if (!rfTableColumn(table, column))
+            return RF_CTL_BAD_COLUMN;
+        RFObjectRecord* entry = tabEntryOf(report, column, row - 1);
+        if (!entry || rfColumnRecord(entry)->tabOrder == RF_NO_TAB_STOP ||
+            entry->band != report->detail)
+            return RF_CTL_NO_ENTRY;
+        // The row moves to the first row of its line; the entry stands in
+        // the row's place in it.
+        const int32_t place = (row - 1) % std::max(report->rowsPerDetail, 1);
+        const int32_t first = row - 1 - place;
+        if (first != oldRow && !rfNotifyRowChanging(state, oldRow, first))
+            return 0;
+        if (first != oldRow)
+            rfCtlSetCurrentRow(state, first, oldRow, true);
+        if (rfInterfaceState(report) != state)
+            return 0;
+        state->currentColumn = column;
+        state->currentNup = place;
+        if (report->window) {
+            InvalidateRect(report->window, nullptr, FALSE);
+            UpdateWindow(report->window);
+        }
+        return 0;
+    }
+    // Without tab stops the column is the host's to name (a report without
+    // a window has none).
     if (column != 0) {
-        if (!rfTableColumn(report->table, column))
+        if (!rfTableColumn(table, column))
             return RF_CTL_BAD_COLUMN;
         state->currentColumn = column;
     }
-    const int32_t oldRow = state->currentRow;
     if (row - 1 != oldRow && rfNotifyRowChanging(state, oldRow, row - 1))
         rfCtlSetCurrentRow(state, row - 1, oldRow, true);
     return 0;
@@ -294,16 +372,39 @@ int32_t rfCtlDeletedCount(RFReportRecord* report)
     return table && table->deleteBuffer ? table->deleteBuffer->Count() : 0;
 }
 
+namespace {
+
+// The bitmap of a picture the report names (its libraries first); null
+// when it is none or no bitmap.
+HBITMAP pictureBitmap(RFReportRecord* report, const WCHAR* name)
+{
+    RFPictureDrawing* pictures = rfPictureDrawing();
+    if (!pictures)
+        return nullptr;
+    HDC dc = GetDC(report->window);
+    OsPicture* picture = pictures->Load({report, dc, name, 0, 0, 0, 0, 0, 0});
+    ReleaseDC(report->window, dc);
+    if (!picture)
+        return nullptr;
+    HBITMAP bitmap = picture->bitmap.release();
+    pictures->Free(picture);
+    return bitmap;
+}
+
+}  // namespace
+
 int32_t rfCtlSetRowIndicator(
     RFInterfaceState* state, int32_t kind, int32_t anchor, const WCHAR* picture)
 {
     RFReportRecord* report = state->record;
+    if (report->stateB & RF_B_NESTED)
+        return RF_CTL_UNUSABLE;
     // A picture of its own is named, never taken from the kind's number.
-    if (kind < 0 || kind > kIndicatorPicture ||
-        (kind == kIndicatorPicture && (!picture || !*picture)))
+    if (kind < 0 || kind > RF_INDICATOR_PICTURE ||
+        (kind == RF_INDICATOR_PICTURE && (!picture || !*picture)))
         return RF_CTL_UNUSABLE;
     WCHAR* name = nullptr;
-    if (kind == kIndicatorPicture) {
+    if (kind == RF_INDICATOR_PICTURE) {
         name = osStrDup(report->context, picture, nullptr);
         if (!name)
             return RF_CTL_BAD_ROW;
@@ -313,6 +414,14 @@ int32_t rfCtlSetRowIndicator(
     state->indicatorPicture = name;
     state->indicatorKind = kind;
     state->indicatorAnchor = anchor;
+    HBITMAP bitmap = kind == RF_INDICATOR_ARROW ? rfBuiltInRowIndicator()
+        : name                                  ? pictureBitmap(report, name)
+                                                : nullptr;
+    // The painter forgets the old bitmap before it goes.
+    rfShowRowIndicator(report, kind, bitmap);
+    if (state->indicatorBitmap)
+        DeleteObject(state->indicatorBitmap);
+    state->indicatorBitmap = bitmap;
     if (report->window)
         InvalidateRect(report->window, nullptr, TRUE);
     return 1;

@@ -5,12 +5,15 @@
 #include "engine/api/handle_functions.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "engine/api/api_guard.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/data_source.h"
+#include "engine/api/detail_heights.h"
 #include "engine/api/item_operations.h"
+#include "engine/api/object_move.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
@@ -32,6 +35,7 @@
 #include "engine/window/hit_test.h"
 #include "engine/window/row_hit_tests.h"
 #include "engine/window/view_geometry.h"
+#include "engine/window/view_service.h"
 #include "platform/base/ascii_case.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
@@ -182,6 +186,24 @@ int32_t rfGetItemTextAlloc(HWND window, int32_t row, int32_t column, WCHAR** tex
 int32_t rfHwndGetItemText(HWND window, int32_t row, int32_t column, WCHAR* text, int32_t length,
     int32_t buffer, int32_t original)
 {
+    // A host's loop of reads: a stored item outside query mode is copied
+    // out without a watch, since reading it sends no event and calls no
+    // host (nothing can destroy the report meanwhile).
+    if (column > 0 && column <= RF_CTL_COMPUTED_BASE && text && length > 0) {
+        const RFInterfaceState* state = rfInterfaceStateOfWindow(window);
+        if (!state)
+            return RF_CTL_UNUSABLE;
+        RFReportRecord* r = state->record;
+        if (!(r->stateA & RF_A_QUERYMODE)) {
+            text[0] = 0;
+            try {
+                return tblGetItemValue(
+                    r, buffer, row, column, &text, original != 0, length - 1, nullptr, nullptr);
+            } catch (const std::bad_alloc&) {
+                return RF_CTL_BAD_ROW;
+            }
+        }
+    }
     return onWindow(window, kSelf, [&](RFReportRecord* r) {
         return rfCtlGetItemText(r, row, column, buffer, text, length, original != 0);
     });
@@ -349,6 +371,20 @@ int32_t rfCheckExpression(HWND window, const WCHAR* text)
         rfExprFree(r->context, cell);
         return 0;
     });
+}
+
+int32_t rfAutoSizeColumn(
+    HWND window, int32_t column, int32_t rows, int32_t usePrinter, const WCHAR* extra)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        return rfCtlAutoSizeColumn(r, column, rows, usePrinter != 0, extra);
+    });
+}
+
+int32_t rfMoveObject(HWND window, const WCHAR* name, const WCHAR* band, int32_t toBack)
+{
+    return onWindow(window, kSelf,
+        [&](RFReportRecord* r) { return rfCtlMoveObject(r, name, band, toBack != 0); });
 }
 
 int32_t rfExprDialog(HWND window, HWND parent, void* reserved, WCHAR** expression, int32_t flags)
@@ -682,6 +718,24 @@ int32_t rfSetPictureOption(HWND window, int32_t value)
         s->pictureOption = value;
         return 0;
     });
+}
+
+int32_t rfSetWindowFlags(HWND window, uint32_t flags)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        auto* view = r->object ? static_cast<RFReportView*>(r->object->ViewService()) : nullptr;
+        if (view)
+            view->ChangeStyle(flags);
+        else
+            r->windowStyle = flags;
+        return 0;
+    });
+}
+
+int32_t rfSetDetailHeight(HWND window, int32_t first, int32_t last, int32_t height)
+{
+    return onWindow(window, kSelf,
+        [&](RFReportRecord* r) { return rfCtlSetDetailHeight(r, first, last, height); });
 }
 
 int32_t rfGetDbError(HWND window, WCHAR* text, int32_t length)

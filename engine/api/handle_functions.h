@@ -71,6 +71,15 @@ VX_EXPORT int32_t rfSetValueListEntry(
     HWND window, int32_t column, const WCHAR* text, int32_t entry);
 VX_EXPORT int32_t rfClearColumnValues(HWND window, int32_t column);
 VX_EXPORT int32_t rfCheckExpression(HWND window, const WCHAR* text);
+// Sizes a column (or a computed field, above 1000) to its widest text in
+// the first `rows` rows plus `extra` (null: none), measured on the
+// printer's DC with `usePrinter`, else on the window's: RF_CTL_BAD_COLUMN
+// for a column without a control.
+VX_EXPORT int32_t rfAutoSizeColumn(
+    HWND window, int32_t column, int32_t rows, int32_t usePrinter, const WCHAR* extra);
+// Moves the named control to the named band ("detail", "header[2]",
+// "trailer.1", "foreground" ...), at the end of its list with `toBack`.
+VX_EXPORT int32_t rfMoveObject(HWND window, const WCHAR* name, const WCHAR* band, int32_t toBack);
 // The expression dialog, owned by `parent`, for any expression or for a
 // boolean one: *expression is the text it starts with (null for none); on
 // OK it becomes a new text in the report's memory context.  flags bit 0
@@ -134,6 +143,14 @@ VX_EXPORT int32_t rfLoadFromMemory(HWND window, const uint8_t* image, int32_t le
 VX_EXPORT WCHAR* rfGetMessageText(HWND window);
 VX_EXPORT int32_t rfSetContextOption(HWND window, int32_t value);
 VX_EXPORT int32_t rfSetPictureOption(HWND window, int32_t value);
+// Replaces the report's style word (bit 0 split scrolling, WS_HSCROLL,
+// WS_VSCROLL and the report options of the low word); the scroll bars
+// follow it.
+VX_EXPORT int32_t rfSetWindowFlags(HWND window, uint32_t flags);
+// Rows first ... last get a fixed detail height in report units:
+// RF_CTL_UNUSABLE when the detail band sizes itself, RF_CTL_BAD_ROW for
+// rows outside the primary buffer.
+VX_EXPORT int32_t rfSetDetailHeight(HWND window, int32_t first, int32_t last, int32_t height);
 
 // The data source.
 VX_EXPORT int32_t rfGetDbError(HWND window, WCHAR* text, int32_t length);

@@ -13,6 +13,7 @@
 #include "engine/base/report_record.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
 
@@ -38,6 +39,8 @@ void forget(RFReportRecord* record)
     // The port is the report object's receiver only while the state lives.
     if (record->object && record->object->HostEvents() == found->second->port)
         record->object->SetHostEvents(nullptr);
+    if (found->second->indicatorBitmap)
+        DeleteObject(found->second->indicatorBitmap);
     g_states.erase(found);
     stateChanges.fetch_add(1, std::memory_order_release);
 }
@@ -57,6 +60,18 @@ RFInterfaceState* rfInterfaceState(const RFReportRecord* record)
         return nullptr;
     g_last = {record, found->second, changes};
     return found->second;
+}
+
+int32_t rfCurrentRowOf(RFReportRecord* record)
+{
+    const RFInterfaceState* state = rfInterfaceState(record);
+    return state ? state->currentRow : RF_NO_ROW;
+}
+
+int32_t rfCurrentColumnOf(RFReportRecord* record)
+{
+    const RFInterfaceState* state = rfInterfaceState(record);
+    return state ? state->currentColumn : 0;
 }
 
 namespace rf_interface_detail {

@@ -45,6 +45,9 @@ struct RFInterfaceState {
     // of the current cell.
     int32_t currentRow;
     int32_t currentColumn;
+    // With several rows per detail line: the current entry's place in its
+    // line (the current row is the line's first row).
+    int32_t currentNup;
     bool rowFocusRunning;  // event 2048 is being handled
     int16_t noRedraw;
     // The find-row expression kept with its text.
@@ -52,10 +55,11 @@ struct RFInterfaceState {
     RFValueCell* findExpression;
     // The row indicator: kind (0 none, 1 focus rectangle, 2 the built-in
     // picture, else a picture of its own), anchor control (-1 none) and
-    // the picture's name.
+    // the picture's name and bitmap (deleted with the state).
     int32_t indicatorKind;
     int32_t indicatorAnchor;
     WCHAR* indicatorPicture;
+    HBITMAP indicatorBitmap;  // the arrow or the picture; null for none
     // The word the picture loaders receive.
     int32_t pictureOption;
     // The SQL syntax with its room in characters (terminator included).
@@ -66,6 +70,11 @@ struct RFInterfaceState {
 // The state of a report the control interface serves; null for any other
 // pointer, a destroyed report's included.
 RFInterfaceState* rfInterfaceState(const RFReportRecord* record);
+// The current cell of a report the control interface serves: the row (from
+// 0, RF_NO_ROW for none or another report) and the column (from 1, 0 for
+// none).
+int32_t rfCurrentRowOf(RFReportRecord* record);
+int32_t rfCurrentColumnOf(RFReportRecord* record);
 // What rfInterfaceStateOfWindow keeps: a thread's last answer for a window,
 // good while no report was made known or forgotten (the count of such
 // changes) and no window word changed or window left since.

@@ -3,6 +3,7 @@
 #include "engine/api/item_operations.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/api/api_guard.h"
 #include "engine/api/control_results.h"
+#include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
@@ -18,17 +20,26 @@
 #include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/controls/cell_values.h"
+#include "engine/controls/column_gob.h"
+#include "engine/controls/compute_text.h"
+#include "engine/controls/text_gob.h"
 #include "engine/data/accept_text.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/expr/value_text.h"
 #include "engine/model/modify_statement.h"
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
+#include "engine/window/column_redraw.h"
 #include "platform/base/ascii_case.h"
 #include "platform/base/wide_string.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
+#include "runtime/format/value_formatter.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
@@ -111,10 +122,10 @@ std::u16string joinEntries(const std::vector<std::u16string>& entries)
     return text;
 }
 
-WCHAR* copyText(RFReportRecord* report, const std::u16string& text)
+WCHAR* copyText(MemContext* context, const std::u16string& text)
 {
     auto* block =
-        static_cast<WCHAR*>(memAlloc(report->context, (text.size() + 1) * sizeof(WCHAR), nullptr));
+        static_cast<WCHAR*>(memAlloc(context, (text.size() + 1) * sizeof(WCHAR), nullptr));
     if (block) {
         std::copy(text.begin(), text.end(), block);
         block[text.size()] = 0;
@@ -253,6 +264,40 @@ int32_t rfCtlGetItemTextAlloc(RFReportRecord* report, int32_t row, int32_t colum
     if (lengthOut)
         *lengthOut = static_cast<int32_t>(value.size());
     return 0;
+}
+
+int32_t rfCtlGetItemFormatted(RFReportRecord* report, int32_t row, int32_t column, WCHAR** text,
+    int32_t buffer, bool original, int32_t length, int32_t* lengthOut, MemContext* context)
+{
+    if (!text || (length > 0 ? !*text : !context))
+        return RF_CTL_UNUSABLE;
+    WCHAR* value = nullptr;
+    const int32_t status = rfCtlGetItemTextAlloc(
+        report, row, column, &value, buffer, original, 0, nullptr, report->context);
+    const RFColumnRecord* control = columnControl(report->table, column);
+    std::u16string formatted;
+    if (status == 0 && control) {
+        // At most as many characters as the format's text has.
+        const size_t room = sourceOf(control->format).size();
+        std::vector<WCHAR> shown(room + 1, 0);
+        fmtFormatString(shown.data(), static_cast<int>(room), rfCellFormat(report, control->format),
+            value, FMT_KIND_VALUE);
+        formatted = shown.data();
+    }
+    if (value)
+        memFree(report->context, value);
+    if ((status != 0 && status != RF_CTL_NO_VALUE) || (status == 0 && !control))
+        return status;
+    if (length > 0) {
+        copyOut(formatted, *text, length);
+    } else {
+        *text = copyText(context, formatted);
+        if (!*text)
+            return RF_CTL_BAD_ROW;
+    }
+    if (lengthOut)
+        *lengthOut = static_cast<int32_t>(formatted.size());
+    return status;
 }
 
 int32_t rfCtlGetItemTyped(RFReportRecord* report, int32_t row, int32_t column, void* value,
@@ -451,6 +496,31 @@ int32_t rfCtlSetItemStatus(
     return rows->SetItemStatus(row, column, status);
 }
 
+namespace {
+
+bool noValue(const RFCellValue& v)
+{
+    return !v.hasText && v.number == RF_NULL_NUMBER && v.dateTime.year == DT_NO_DATE &&
+        v.dateTime.hour == DT_NO_TIME && (v.decimal.flags & SHDEC_NULL) &&
+        v.kind != RF_KIND_BOOLEAN;
+}
+
+}  // namespace
+
+int32_t rfCtlGetComputedResult(
+    RFReportRecord* report, int32_t row, int32_t column, RFCellValue* result)
+{
+    RFComputeRecord* field = rfCtlComputedField(report, column);
+    if (!field)
+        return RF_CTL_BAD_COLUMN;
+    if (!result)
+        return RF_CTL_UNUSABLE;
+    if (int32_t status = checkComputedRow(report, row, RF_BUFFER_PRIMARY))
+        return status;
+    *result = computedValue(report, field, row);
+    return noValue(*result) ? 1 : 0;
+}
+
 int32_t rfCtlIsItemNull(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
     bool original, int32_t* isNull)
 {
@@ -459,10 +529,7 @@ int32_t rfCtlIsItemNull(RFReportRecord* report, int32_t row, int32_t column, int
     if (RFComputeRecord* field = rfCtlComputedField(report, column)) {
         if (int32_t status = checkComputedRow(report, row, buffer))
             return status;
-        const RFCellValue v = computedValue(report, field, row);
-        const bool none = !v.hasText && v.number == RF_NULL_NUMBER &&
-            v.dateTime.year == DT_NO_DATE && v.dateTime.hour == DT_NO_TIME &&
-            (v.decimal.flags & SHDEC_NULL) && v.kind != RF_KIND_BOOLEAN;
+        const bool none = noValue(computedValue(report, field, row));
         *isNull = none ? 1 : 0;
         return none ? 1 : 0;
     }
@@ -587,6 +654,98 @@ int32_t rfCtlSetColumnBorder(RFReportRecord* report, int32_t column, int32_t sty
         report, columnPath(column, u"border") + std::u16string(value.begin(), value.end()));
 }
 
+namespace {
+
+// The widest of the texts of a column or computed field in the first rows
+// and the extra text, measured with its font on the DC: at least 4 pixels.
+int32_t widestText(RFReportRecord* report, RFObjectRecord* control, RFFontBlock* font, HDC dc,
+    int32_t rows, const WCHAR* extra)
+{
+    constexpr int32_t kNarrowest = 4;
+    int32_t width = kNarrowest;
+    for (int32_t row = 0; row < rows; ++row) {
+        std::u16string text;
+        if (control->type == RF_GOB_COLUMN) {
+            text = rfColumnDisplayText(report, rfColumnRecord(control), row);
+        } else {
+            const int32_t saved = report->evaluationRow;
+            report->evaluationRow = row;
+            int32_t color = 0;
+            WCHAR* shown = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
+            report->evaluationRow = saved;
+            text = shown ? shown : u"";
+            memFree(report->context, shown);
+        }
+        width = std::max(width, rfGobTextWidth(report, font, dc, row, text, false));
+    }
+    if (extra && *extra)
+        width = static_cast<int32_t>(std::min<int64_t>(
+            int64_t{width} + rfGobTextWidth(report, font, dc, 0, extra, false), INT32_MAX));
+    return width;
+}
+
+}  // namespace
+
+int32_t rfCtlAutoSizeColumn(
+    RFReportRecord* report, int32_t column, int32_t rows, bool usePrinter, const WCHAR* extra)
+{
+    RFObjectRecord* control = nullptr;
+    RFFontBlock* font = nullptr;
+    std::u16string path;
+    if (RFComputeRecord* field = rfCtlComputedField(report, column)) {
+        // A computed field is reached by its name.
+        control = &field->head;
+        font = field->font;
+        if (control->name)
+            path = std::u16string(control->name) + u".width";
+    } else if (RFColumnRecord* c = columnControl(report->table, column)) {
+        control = &c->head;
+        font = c->font;
+        path = columnPath(column, u"width");
+    }
+    if (!control || path.empty())
+        return RF_CTL_BAD_COLUMN;
+    HDC dc = usePrinter && report->object ? report->object->PrinterDC(0) : GetDC(report->window);
+    if (!dc)
+        return RF_CTL_UNUSABLE;
+    const int32_t count = report->table && report->table->primary
+        ? std::clamp(rows, 0, report->table->primary->Count())
+        : 0;
+    const int32_t width = widestText(report, control, font, dc, count, extra);
+    if (usePrinter)
+        DeleteDC(dc);
+    else
+        ReleaseDC(report->window, dc);
+    const std::string value =
+        "=" + std::to_string(rfPixelsToUnitsX(rfReportUnitScale(report), width));
+    return modifyColumnControl(report, path + std::u16string(value.begin(), value.end())) == 0
+        ? 0
+        : RF_CTL_UNUSABLE;
+}
+
+int32_t rfCtlCurrentColumnEditLimit(RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    if ((report->stateB & RF_B_NESTED) || !table || !table->primary ||
+        table->primary->Count() == 0 || rfCurrentRowOf(report) < 0)
+        return 0;
+    const RFColumnRecord* control = columnControl(report->table, rfCurrentColumnOf(report));
+    if (!control)
+        return 0;
+    switch (rfColumnStyleBit(control->style)) {
+    case 0:
+    case RF_STYLE_EDIT:
+    case RF_STYLE_DDLB:
+    case RF_STYLE_DDRF:
+    case RF_STYLE_EDITMASK:
+    case RF_STYLE_INKEDIT:
+        return std::max<int32_t>(control->limit, 0);
+    default:
+        // A check box has no text; a radio column's word counts its columns.
+        return 0;
+    }
+}
+
 int32_t rfCtlGetColumnValidation(
     RFReportRecord* report, int32_t column, WCHAR* text, int32_t length)
 {
@@ -692,7 +851,7 @@ int32_t rfCtlSetValueListEntry(
         entries.push_back(e);
     else
         entries[static_cast<size_t>(entry - 1)] = e;
-    WCHAR* values = copyText(report, joinEntries(entries));
+    WCHAR* values = copyText(report->context, joinEntries(entries));
     if (!values)
         return RF_CTL_BAD_ROW;
     if (def->values)
@@ -712,6 +871,6 @@ int32_t rfCtlClearColumnValues(RFReportRecord* report, int32_t column)
         return RF_CTL_NO_ENTRY;
     memFree(report->context, def->values);
     def->values = nullptr;
-    itemChanged(report, 0, column);
+    rfRedrawColumn(report, column, false);
     return 0;
 }

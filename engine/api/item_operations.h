@@ -12,6 +12,7 @@
 #include "platform/base/types.h"
 
 struct MemContext;
+struct RFCellValue;
 struct RFComputeRecord;
 struct RFReportRecord;
 
@@ -39,6 +40,12 @@ inline int32_t rfCtlGetItemText(RFReportRecord* report, int32_t row, int32_t col
 // (its length in *lengthOut).
 int32_t rfCtlGetItemTextAlloc(RFReportRecord* report, int32_t row, int32_t column, WCHAR** text,
     int32_t buffer, bool original, int32_t length, int32_t* lengthOut, MemContext* context);
+// As rfCtlGetItemTextAlloc, then formatted with the column control's
+// format as a text format into at most as many characters as the format's
+// text has: the destination is left as it was for a column without a
+// control, and is empty with RF_CTL_NO_VALUE for an item without a value.
+int32_t rfCtlGetItemFormatted(RFReportRecord* report, int32_t row, int32_t column, WCHAR** text,
+    int32_t buffer, bool original, int32_t length, int32_t* lengthOut, MemContext* context);
 // Type 2 double, 3 date-time, 10 decimal; computed fields give their result
 // for the row, RF_CTL_NO_VALUE when it has none.
 int32_t rfCtlGetItemTyped(RFReportRecord* report, int32_t row, int32_t column, void* value,
@@ -65,6 +72,10 @@ int32_t rfCtlSetItemFromText(
 int32_t rfCtlGetItemStatus(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer);
 int32_t rfCtlSetItemStatus(
     RFReportRecord* report, int32_t row, int32_t column, int32_t status, int32_t buffer);
+// The value of computed field `column` (above 1000) for a row: 1 when it
+// has none, else 0.
+int32_t rfCtlGetComputedResult(
+    RFReportRecord* report, int32_t row, int32_t column, RFCellValue* result);
 int32_t rfCtlIsItemNull(RFReportRecord* report, int32_t row, int32_t column, int32_t buffer,
     bool original, int32_t* isNull);
 
@@ -83,6 +94,18 @@ int32_t rfCtlGetColumnBorder(RFReportRecord* report, int32_t column);
 // Modify refuses the value.
 int32_t rfCtlSetColumnFormat(RFReportRecord* report, int32_t column, const WCHAR* format);
 int32_t rfCtlSetColumnBorder(RFReportRecord* report, int32_t column, int32_t style);
+// Sizes a column's control (or a computed field, reached by its name) to
+// the widest of its texts in the first `rows` rows plus the extra text
+// (null: none), measured with its font on the printer's DC or the window's;
+// the width goes through Modify.  0; RF_CTL_BAD_COLUMN for a column without
+// a control or a computed field without a name; RF_CTL_UNUSABLE when no DC
+// can be had or Modify refuses the width.
+int32_t rfCtlAutoSizeColumn(
+    RFReportRecord* report, int32_t column, int32_t rows, bool usePrinter, const WCHAR* extra);
+// The text limit of the current column's edit field: the limit of an edit
+// style that has one, else 0 (also without a current cell or in a nested
+// placeholder).
+int32_t rfCtlCurrentColumnEditLimit(RFReportRecord* report);
 // The source text of the column's validation rule, or its length.
 int32_t rfCtlGetColumnValidation(
     RFReportRecord* report, int32_t column, WCHAR* text, int32_t length);

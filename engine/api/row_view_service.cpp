@@ -17,23 +17,12 @@
 
 namespace {
 
-int32_t currentRow(RFReportRecord* report)
-{
-    const RFInterfaceState* state = rfInterfaceState(report);
-    return state ? state->currentRow : -1;
-}
-
-int32_t currentColumn(RFReportRecord* report)
-{
-    const RFInterfaceState* state = rfInterfaceState(report);
-    return state ? state->currentColumn : 0;
-}
-
 void setCurrent(RFReportRecord* report, int32_t row, int32_t column)
 {
     if (RFInterfaceState* state = rfInterfaceState(report)) {
         state->currentRow = row;
         state->currentColumn = row < 0 ? 0 : column;
+        state->currentNup = 0;
     }
 }
 
@@ -88,6 +77,7 @@ void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t oldRo
             column = columnOfEntry(report, entry);
         state->currentRow = row;
         state->currentColumn = column;
+        state->currentNup = 0;
     }
     if (report->object)
         report->object->EditPlace(row, entry, 0, 0, oldRow);
@@ -135,7 +125,7 @@ void redraw(RFReportRecord* report, int32_t)
 
 void rfRegisterRowView()
 {
-    rfSetRowView({currentRow, currentColumn, setCurrent, focusChanging, focusChanged, acceptText,
-        placeEdit, shareConnection, rfRelayoutReport, visibleRows, scrollToTop, leaveQueryMode,
-        enterQueryMode, redraw});
+    rfSetRowView({rfCurrentRowOf, rfCurrentColumnOf, setCurrent, focusChanging, focusChanged,
+        acceptText, placeEdit, shareConnection, rfRelayoutReport, visibleRows, scrollToTop,
+        leaveQueryMode, enterQueryMode, redraw});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/api/child_reports.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
@@ -42,18 +43,6 @@ int32_t notify(RFReportRecord* report, int32_t code, const intptr_t* args, int32
     const int32_t n = std::clamp(count, 0, RF_EVENT_ARG_WORDS);
     std::copy(args, args + n, state->eventArgs);
     return rfNotifyEvent(state, code);
-}
-
-int32_t currentRow(RFReportRecord* report)
-{
-    const RFInterfaceState* state = rfInterfaceState(report);
-    return state ? state->currentRow : -1;
-}
-
-int32_t currentColumn(RFReportRecord* report)
-{
-    const RFInterfaceState* state = rfInterfaceState(report);
-    return state ? state->currentColumn : 0;
 }
 
 bool moveTo(RFReportRecord* report, int32_t row, int32_t column)
@@ -98,7 +87,7 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     }
     case 1313:
         *result = rows(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
-            ? state->currentRow + 1
+            ? state->currentRow + state->currentNup + 1
             : 0;
         return true;
     case 1314:
@@ -134,6 +123,13 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case 1343:
         *result = static_cast<int16_t>(rfCtlGetColumnBorder(report, static_cast<int32_t>(wParam)));
         return true;
+    case 1353:
+        *result = rfCtlCurrentColumnEditLimit(report);
+        return true;
+    case 1355:
+        *result = reinterpret_cast<LRESULT>(
+            rfCtlNestedReportWindow(report, reinterpret_cast<const WCHAR*>(lParam)));
+        return true;
     case 1366:
         // The Print dialog, then the print on OK.
         *result =
@@ -162,6 +158,6 @@ RFReportRecord* loadLibrary(const WCHAR* library, const WCHAR* object, bool trus
 
 void rfRegisterWindowInterface()
 {
-    rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, enabled, notify, currentRow,
-        currentColumn, moveTo, modify, describe, message, loadLibrary});
+    rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, enabled, notify, rfCurrentRowOf,
+        rfCurrentColumnOf, moveTo, modify, describe, message, loadLibrary});
 }

@@ -61,7 +61,6 @@ int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* recor
         return 1;
     }
     RFObjectRecord** first = g_bands.first(band);
-    RFObjectRecord** last = g_bands.last(band);
     RFObjectRecord* before = nullptr;
     if (ctx->record->processing == RF_PROCESSING_LABEL && !(record->flags & RF_GOB_LABEL_COPY)) {
         for (RFObjectRecord* r = *first; r; r = r->next) {
@@ -80,13 +79,7 @@ int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* recor
             *first = record;
         before->previous = record;
     } else {
-        record->previous = *last;
-        record->next = nullptr;
-        if (*last)
-            (*last)->next = record;
-        else
-            *first = record;
-        *last = record;
+        rfGobBandLinkAt(record, band, true);
     }
     if (border)
         extent = rfGobBorderExtent(ctx->record, extent, border->longDefault);
@@ -113,6 +106,32 @@ void rfGobBandUnlink(RFObjectRecord* record)
     if (record->next)
         record->next->previous = record->previous;
     record->next = record->previous = nullptr;
+}
+
+void rfGobBandLinkAt(RFObjectRecord* record, RFBandRecord* band, bool atEnd)
+{
+    record->band = band;
+    if (!band || !g_bands.first || !g_bands.last)
+        return;
+    RFObjectRecord** first = g_bands.first(band);
+    RFObjectRecord** last = g_bands.last(band);
+    if (atEnd) {
+        record->previous = *last;
+        record->next = nullptr;
+        if (*last)
+            (*last)->next = record;
+        else
+            *first = record;
+        *last = record;
+    } else {
+        record->next = *first;
+        record->previous = nullptr;
+        if (*first)
+            (*first)->previous = record;
+        else
+            *last = record;
+        *first = record;
+    }
 }
 
 std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool describe)

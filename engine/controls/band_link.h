@@ -54,6 +54,9 @@ int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* recor
     RFValueCell* border);
 // Takes a record out of its band's list.
 void rfGobBandUnlink(RFObjectRecord* record);
+// Links an unlinked record into `band`'s list, at its end or its start,
+// and makes it the record's band.
+void rfGobBandLinkAt(RFObjectRecord* record, RFBandRecord* band, bool atEnd);
 
 // The extent of a control plus its border's widening, in report units.
 int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border);

@@ -634,6 +634,12 @@ RFRelayout g_relayout = nullptr;
 
 void rfSetRelayout(RFRelayout relayout) { g_relayout = relayout; }
 
+void rfRelayout(RFReportRecord* report)
+{
+    if (g_relayout)
+        g_relayout(report);
+}
+
 void rfAggrRefreshAndRelayout(RFReportRecord* report)
 {
     RFAggrState* state = rfAggrState(report);

@@ -7,3 +7,5 @@ struct RFReportRecord;
 
 using RFRelayout = void (*)(RFReportRecord* report);
 void rfSetRelayout(RFRelayout relayout);
+// Lays the report out again through what the layout installed.
+void rfRelayout(RFReportRecord* report);

@@ -16,8 +16,11 @@
 #include "engine/files/storage_wrappers.h"
 #include "engine/files/stream_staging.h"
 #include "engine/image/report_image.h"
+#include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "platform/base/utf.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -178,6 +181,15 @@ void refreshAfterRows(RFReportRecord* report)
     rfAggrRefreshAll(report);
     if (report->groups)
         rfGroupsRebuild(report);
+    // A report that a window shows is laid out for its new rows, with its
+    // scroll bars, and drawn again.
+    const HWND window = report->window && IsWindow(report->window) ? report->window : nullptr;
+    if (!window)
+        return;
+    rfRelayoutReport(report);
+    if (report->object)
+        report->object->LayoutScrollBars(0);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/controls/table_blob_gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_blocks.h"
+#include "engine/image/aggregate_image.h"
 #include "engine/image/row_image.h"
 #include "engine/image/swizzle_in.h"
 #include "engine/model/table_section.h"
@@ -248,7 +249,7 @@ const StoredField kTableFields[] = {
     VX_STORED_ARRAY(T, statementWords, 112, K::ZeroOnWrite),
     VX_STORED_FIELD(T, language, 144, K::Text),
     storedZero(148, 8),
-    VX_STORED_FIELD(T, expressions, 156, K::ZeroOnWrite),
+    VX_STORED_BLOCK(T, expressions, 156, kRFAggrStateLayout),
     storedZero(160, 8),
     VX_STORED_FIELD(T, sortSequence, 168, K::Text),
     VX_STORED_FIELD(T, oleClientClass, 172, K::Text),
@@ -363,10 +364,11 @@ bool rfTableStorable(const RFTableRecord* table, std::string* error)
     const char* why = nullptr;
     if (table->heldRowCount > RF_IMAGE_MAX_ROWS)
         why = "the table keeps more rows than an image holds";
-    // The dependency lists and aggregate scopes (table->dependencies,
-    // table->expressions, each column's dependencies) are made by binding
-    // the definition, which runs again when the image is read; so is each
-    // column's code table, built from its values text by the report's reset.
+    // The dependency lists (table->dependencies, each column's dependencies)
+    // are made by binding the definition, which runs again when the image is
+    // read; so is each column's code table, built from its values text by
+    // the report's reset.  The aggregate lists are stored: the compiled
+    // expressions hold references to their entries, not the aggregates.
     for (int32_t n = 0; !why && n < table->columnSlots; ++n) {
         const RFColumnDef& def = table->columns[n];
         if (def.exprChain || def.editTexts)

@@ -2,11 +2,13 @@
 
 #include "engine/import/import_refresh.h"
 
+#include "engine/base/band_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/relayout_hook.h"
 #include "engine/model/report_object.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
@@ -21,6 +23,14 @@ void rfRefreshAfterImport(RFReportRecord* report, bool hadNoRows, bool query)
             rfAggrRecalcAllNow(report);
             rfGroupsRebuild(report);
         }
+        // Group breaks (rebuilt above, they replace what the rows' layout
+        // points at), autosized rows, preview pages and nested reports take
+        // the new rows only through a new layout, made before the scroll
+        // bars follow.
+        const bool autosized = report->detail && report->detail->autosize;
+        if (report->groups || autosized || (report->stateA & RF_A_PRINT_PREVIEW) ||
+            (report->stateB & RF_B_NESTED))
+            rfRelayout(report);
     }
     RFReportflow* object = report->object;
     const HWND window = report->window && IsWindow(report->window) ? report->window : nullptr;

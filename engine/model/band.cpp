@@ -335,6 +335,20 @@ void RFBand::DestroyGob(RFObject* gob)
     }
 }
 
+void RFBand::HandOver(const RFObjectRecord* record, RFBand* to)
+{
+    for (auto it = controls_.begin(); it != controls_.end(); ++it) {
+        if (it->record == record) {
+            Control moved = std::move(*it);
+            gobs_.erase(record);
+            controls_.erase(it);
+            to->gobs_[moved.record] = moved.gob.get();
+            to->controls_.push_back(std::move(moved));
+            return;
+        }
+    }
+}
+
 RFObject* RFBand::GobOf(const RFObjectRecord* record) const
 {
     const auto found = gobs_.find(record);

@@ -45,6 +45,10 @@ public:
     RFObject* CreateGob(RFObjectRecord* record);
     void DestroyGob(RFObject* gob);
     RFObject* GobOf(const RFObjectRecord* record) const;
+    // Hands the object of a record over to another band, which owns it
+    // from then on (a control moved between bands); nothing when this band
+    // has none for the record.
+    void HandOver(const RFObjectRecord* record, RFBand* to);
     // How many of the band's controls have the type code.
     int32_t CountGobsOfType(int16_t type) const;
 

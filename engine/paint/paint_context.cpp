@@ -78,5 +78,15 @@ void rfPaintCacheFree(RFReportRecord* report)
         p = next;
     }
     memFree(memory, cache->animations);
+    // The row focus indicator is a setting of the report, not a cached
+    // object: it stays.
+    const int16_t kind = cache->focusKind;
+    const int16_t x = cache->focusX;
+    const uint16_t y = cache->focusY;
+    HBITMAP bitmap = cache->focusBitmap;
     std::memset(cache, 0, sizeof *cache);
+    cache->focusKind = kind;
+    cache->focusX = x;
+    cache->focusY = y;
+    cache->focusBitmap = bitmap;
 }

@@ -116,5 +116,6 @@ void rfPaintContextForget(RFPaintContext* context);
 // The report's cache, made empty on first need; null when memory runs out.
 RFPaintCache* rfPaintCacheOf(RFReportRecord* report);
 // Deletes every drawing object of the cache and empties its lists and its
-// animation table (the memory goes with the report's context).
+// animation table (the memory goes with the report's context); the row
+// focus indicator stays.
 void rfPaintCacheFree(RFReportRecord* report);

@@ -270,6 +270,10 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
             : 0;
     case 1320:
         return table ? bufferCount(table->primary) : 0;
+    case 1328:
+        // The import's answer: lines imported, 0 for a cancelled file
+        // dialog (a null request asks the person), or a negative code.
+        return report_->ImportFile(reinterpret_cast<const RFImportArgs*>(lParam));
     case 1322:
         return table ? bufferCount(table->filterBuffer) : 0;
     case 1331:

@@ -12,6 +12,7 @@
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/row_view.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/layout/report_layout.h"
@@ -184,8 +185,10 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     if (fromLibrary && rows == 0 && IsHostDialogEditor()) {
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
-    } else if (rows > 0 && !(style & RF_WS_DATA_ONLY))
-        report_->EditPlace(
-            std::max(rfWindowCurrentRow(record), 0), rfWindowCurrentColumn(record), 0, 0, -1);
+    } else if (rows > 0 && !(style & RF_WS_DATA_ONLY)) {
+        // The first row is current, on the first tab stop when there is one.
+        rfRowView().placeEdit(record, std::max(rfWindowCurrentRow(record), 0),
+            record->table->tabCount > 0 ? 0 : -1, -1);
+    }
     return 0;
 }

@@ -147,7 +147,10 @@ void RFReportView::SetUpVertical()
         return;
     }
     RFViewState& view = control->View();
-    HWND bar = hasChildBars(view) ? view.children[kVerticalBar] : r->window;
+    // A window without WS_VSCROLL shows no vertical bar of its own.
+    HWND bar = hasChildBars(view)       ? view.children[kVerticalBar]
+        : (r->windowStyle & WS_VSCROLL) ? r->window
+                                        : nullptr;
     const int barKind = hasChildBars(view) ? SB_CTL : SB_VERT;
     const int32_t area = output->detailAreaHeight;
     const int32_t rows = rfRowCount(r);
@@ -301,6 +304,28 @@ void RFReportView::MakeSplitScrollBars()
         r->hSplit = 0;
     }
     view.hRangeSet = false;
+}
+
+void RFReportView::ChangeStyle(uint32_t style)
+{
+    RFReportRecord* r = Record();
+    const uint32_t changed = r->windowStyle ^ style;
+    r->windowStyle = style;
+    RFReportflowCtrl* control = Control();
+    if (!control || !r->window)
+        return;
+    RFViewState& view = control->View();
+    if (changed & (RF_WS_SPLIT | WS_HSCROLL | WS_VSCROLL)) {
+        MakeSplitScrollBars();
+        if (!(style & WS_VSCROLL))
+            view.vBarShown = false;
+    }
+    if (!(style & WS_VSCROLL) || view.children[kVerticalBar])
+        SetScrollRange(r->window, SB_VERT, 0, 0, FALSE);
+    if (!(style & WS_HSCROLL))
+        SetScrollRange(r->window, SB_HORZ, 0, 0, FALSE);
+    LayoutScrollBars(0);
+    InvalidateRect(r->window, nullptr, TRUE);
 }
 
 void RFReportView::SetHorizontalSplit(int32_t x)

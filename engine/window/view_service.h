@@ -61,6 +61,11 @@ public:
     void PaintSplitBar(HDC dc);
     // Makes or destroys the split-scrolling child windows for the style.
     void MakeSplitScrollBars();
+    // Replaces the report's style word: the scroll-bar windows are made
+    // again when split scrolling or a scroll bar came or went; the window's
+    // own bars hide where the style has none (the vertical one also while
+    // a split child bar stands in for it); the bars are laid out again.
+    void ChangeStyle(uint32_t style);
     void PlaceSplitChildren();
     // The first visible row from 1, 0 when there is none.
     int32_t FirstVisibleRow() const;

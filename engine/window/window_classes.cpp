@@ -2,6 +2,7 @@
 // switches.
 
 #include <cstdint>
+#include <iterator>
 
 #include "engine/window/list_box_ctrl.h"
 #include "engine/window/report_window.h"
@@ -17,6 +18,8 @@ ATOM g_propAtom = 0;
 bool g_alwaysWindowed = true;
 HINSTANCE g_instance = nullptr;
 HBRUSH g_scrollBarBrush = nullptr;
+// The classes this module registered (report, list box, static).
+bool g_registered[3] = {};
 
 constexpr UINT kClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
 
@@ -40,24 +43,35 @@ ATOM rfRegisterClass(const WCHAR* name, UINT style, HINSTANCE instance, HICON ic
 
 int32_t rfRegisterWindowClasses(HINSTANCE instance)
 {
+    // The first call names the module; a later one (the engine's own start
+    // in a library whose module start registered the classes) keeps it.
+    if (g_propAtom)
+        return 1;
     g_instance = instance;
     g_propAtom = GlobalAddAtomW(u"rfprop");
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     const int words = static_cast<int>(sizeof(LONG_PTR));
-    rfRegisterClass(
-        RF_REPORT_CLASS, kClassStyle, instance, nullptr, arrow, rfWinProc, COLOR_WINDOW, 0, words);
-    rfRegisterClass(RF_LISTBOX_CLASS, kClassStyle | CS_SAVEBITS, instance, nullptr, arrow,
-        rfWinProcListbox, COLOR_WINDOW, 0, words);
-    rfRegisterClass(RF_STATIC_CLASS, kClassStyle, instance, nullptr, arrow, rfWinProcStatic,
-        COLOR_WINDOW, 0, words);
+    // A class whose name the program holds already stays the program's.
+    g_registered[0] = rfRegisterClass(RF_REPORT_CLASS, kClassStyle, instance, nullptr, arrow,
+                          rfWinProc, COLOR_WINDOW, 0, words) != 0;
+    g_registered[1] = rfRegisterClass(RF_LISTBOX_CLASS, kClassStyle | CS_SAVEBITS, instance,
+                          nullptr, arrow, rfWinProcListbox, COLOR_WINDOW, 0, words) != 0;
+    g_registered[2] = rfRegisterClass(RF_STATIC_CLASS, kClassStyle, instance, nullptr, arrow,
+                          rfWinProcStatic, COLOR_WINDOW, 0, words) != 0;
     return 1;
 }
 
 void rfUnregisterWindowClasses()
 {
-    UnregisterClassW(RF_REPORT_CLASS, g_instance);
-    UnregisterClassW(RF_LISTBOX_CLASS, g_instance);
-    UnregisterClassW(RF_STATIC_CLASS, g_instance);
+    const WCHAR* const names[] = {RF_REPORT_CLASS, RF_LISTBOX_CLASS, RF_STATIC_CLASS};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (g_registered[i])
+            UnregisterClassW(names[i], g_instance);
+        g_registered[i] = false;
+    }
+    if (g_propAtom)
+        GlobalDeleteAtomW(g_propAtom);
+    g_propAtom = 0;
     rfFreeScrollBarBrush();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
 #include "engine/database/update.h"
+#include "engine/expr/value_text.h"
 #include "engine/import/import_args.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_job.h"
@@ -251,6 +252,29 @@ Answer importFile(HWND w, const Args& a)
 const Function kFunctions[] = {
     // Items.
     {"GetItemString", "ic", itemString},
+    {"GetItemFormatted", "ic",
+        [](HWND w, const Args& a) {
+            const int32_t col = column(w, a[1]);
+            return textOut([&](WCHAR* t, int32_t n) {
+                RFApiGuard guard(w, false);
+                return guard.Run([&](RFReportRecord* r) {
+                    return rfCtlGetItemFormatted(
+                        r, whole(a[0]), col, &t, 0, false, n, nullptr, nullptr);
+                });
+            });
+        }},
+    {"GetComputedResult", "ic",
+        [](HWND w, const Args& a) {
+            const int32_t col = column(w, a[1]);
+            RFCellValue value{};
+            Answer answer = onReport(w, [&](RFReportRecord* r) {
+                return rfCtlGetComputedResult(r, whole(a[0]), col, &value);
+            });
+            if (answer.result == "0")
+                answer.values.push_back(
+                    value.hasText ? utf8Of(value.text.c_str()) : number(value.number));
+            return answer;
+        }},
     {"GetItemStringInBuffer", "ici", itemString},
     {"HwndGetItemText", "iciii",
         [](HWND w, const Args& a) {
@@ -399,6 +423,19 @@ const Function kFunctions[] = {
             std::u16string keep;
             return code(rfCheckExpression(w, textOrNull(a[0], keep)));
         }},
+    {"AutoSizeColumn", "ciis",
+        [](HWND w, const Args& a) {
+            std::u16string keep;
+            return code(rfAutoSizeColumn(
+                w, column(w, a[0]), whole(a[1]), whole(a[2]), textOrNull(a[3], keep)));
+        }},
+    {"MoveObject", "ssi",
+        [](HWND w, const Args& a) {
+            std::u16string name;
+            std::u16string band;
+            return code(
+                rfMoveObject(w, textOrNull(a[0], name), textOrNull(a[1], band), whole(a[2])));
+        }},
     // Rows and the current cell.
     {"RowCount", "",
         [](HWND w, const Args&) {
@@ -473,6 +510,14 @@ const Function kFunctions[] = {
     {"RowOfRowId", "ii",
         [](HWND w, const Args& a) { return code(rfRowOfRowId(w, whole(a[0]), whole(a[1]))); }},
     {"SetNoRedraw", "i", [](HWND w, const Args& a) { return code(rfSetNoRedraw(w, whole(a[0]))); }},
+    {"SetDetailHeight", "iii",
+        [](HWND w, const Args& a) {
+            return code(rfSetDetailHeight(w, whole(a[0]), whole(a[1]), whole(a[2])));
+        }},
+    {"SetWindowFlags", "n",
+        [](HWND w, const Args& a) {
+            return code(rfSetWindowFlags(w, static_cast<uint32_t>(a[0].number)));
+        }},
     {"SetEventMasks", "nn",
         [](HWND w, const Args& a) {
             return code(rfSetEventMasks(w, static_cast<uint32_t>(a[0].number),
@@ -589,15 +634,11 @@ const Function kFunctions[] = {
 // Operations that wait for a subsystem not yet in the engine.
 const std::map<std::string, const char*> kWaiting = {
     {"ShareData", "a second report"},
-    {"AutoSizeColumn", "the report window"},
     {"ObjectPosition", "the report window"},
     {"BandAtPointer", "the report window"},
     {"ObjectAtPointer", "the report window"},
     {"HwndRowAtPoint", "the report window"},
     {"HwndColumnAtPoint", "the report window"},
-    {"SetWindowFlags", "the report window"},
-    {"SetDetailHeight", "the report window"},
-    {"MoveObject", "the report window"},
     {"ExprDialog", "the report window"},
     {"ExprDialogBoolean", "the report window"},
     {"PlaceBlobCell", "the OLE hosting"},

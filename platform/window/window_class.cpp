@@ -120,11 +120,13 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc)
     return add(std::move(cls));
 }
 
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance)
 {
     std::lock_guard guard(tableLock());
     auto cls = lookup(className);
-    if (!cls || cls->system) {
+    // Only the module that registered a class removes it: a library that
+    // found the name taken by its program leaves the program's class alone.
+    if (!cls || cls->system || cls->instance != instance) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }

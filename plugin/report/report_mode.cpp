@@ -4,8 +4,6 @@
 
 #include "engine/api/report_libraries.h"
 #include "engine/files/report_file_loaders.h"
-#include "engine/import/import_refresh.h"
-#include "engine/layout/report_layout.h"
 #include "engine/window/report_window.h"
 #include "platform/window/window.h"
 #include "plugin/report/report_module.h"
@@ -50,14 +48,9 @@ int32_t RF_PluginStart(HINSTANCE, const void*, const void* const* libraries, int
         rfFreeReport(report);
         return -2;
     }
-    // The rows come after the window's set-up, which would reset them; the
-    // report is then brought up to date as after any load of rows.
-    if (!path.empty()) {
-        RFReportRecord* shown = rfReportOfWindow(window);
-        rfLoadReportFileRows(path.c_str(), shown);
-        rfRefreshAfterImport(shown, true, false);
-        rfRelayoutReport(shown);
-    }
+    // The rows come after the window's set-up, which would reset them.
+    if (!path.empty())
+        rfLoadReportFileRows(path.c_str(), rfReportOfWindow(window));
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOACTIVATE | SWP_NOZORDER);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     return 0;

@@ -94,6 +94,15 @@ TEST_F(CallVerb, AnErrorCodeGoesOnUnlessAskedToStop)
     EXPECT_EQ(out.str(), "-5\n0\t1\n");
 }
 
+TEST_F(CallVerb, SizesMovesAndFormatsWithoutAWindow)
+{
+    EXPECT_EQ(run({"SetDetailHeight(2, 3, 40)", "SetDetailHeight(0, 1, 40)",
+                  "AutoSizeColumn(2, 3, 0, null)", "MoveObject('nothing', 'footer', 1)",
+                  "SetWindowFlags(0)", "GetComputedResult(1, 1001)", "GetItemFormatted(1, 2)"}),
+        1);
+    EXPECT_EQ(out.str(), "0\n-1\n-2\n-5\n0\n-2\n0\t\n") << "no controls, no computed fields";
+}
+
 TEST_F(CallVerb, RefusesUnknownAndMalformedCalls)
 {
     struct Case {

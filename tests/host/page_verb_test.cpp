@@ -115,6 +115,34 @@ TEST_F(PageVerb, TwoReportInstancesWithTheirCallsAndRows)
     EXPECT_EQ(darkPixels(0, 300, 420, 320), 0);
 }
 
+// A grouped report with a total per group, once from a report file (its
+// rows loaded into the window) and once compiled from an entry of a library
+// that the page names (its rows are the definition's own).
+TEST_F(PageVerb, GroupTotalsOfAReportFileAndOfALibraryEntry)
+{
+    const std::string source = std::string(VX_SOURCE_DIR) + "/examples/sales_by_region.rfs";
+    std::ostringstream out, err;
+    ASSERT_EQ(reportflowCommand({"save", source, "-o", (dir_ / "sales.rfr").string()}, out, err), 0)
+        << err.str();
+    ASSERT_EQ(reportflowCommand(
+                  {"library", (dir_ / "sales.vxy").string(), "put", "sales", source}, out, err),
+        0)
+        << err.str();
+    const PageRun r = run("<embed src=sales.rfr width=400 height=150>\n"
+                          "<embed type=application/reportflow11 reportflow=sales "
+                          "library=sales.vxy width=400 height=150>\n",
+        {"--log", "--width", "420", "--height", "330"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("NPN_GetURL(2, \"sales.vxy\", null) -> 0"), std::string::npos) << r.out;
+    for (int top : {8, 166}) {
+        // Below the header (40) the first group: its header (24), two rows
+        // (20 each) with their amounts, then its trailer with the total.
+        EXPECT_GT(darkPixels(200, top + 64, 300, top + 104), 100) << top;
+        EXPECT_GT(darkPixels(200, top + 106, 300, top + 126), 60) << top;
+    }
+}
+
 TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
 {
     const std::string first = "Error loading VeltraxSuite Plug-in!\n\nMake sure the runtime has "

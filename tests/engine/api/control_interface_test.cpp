@@ -17,11 +17,17 @@
 #include "engine/api/item_operations.h"
 #include "engine/api/print_proxy.h"
 #include "engine/api/report_requests.h"
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
 #include "engine/base/host_events.h"
+#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/expr/value_text.h"
 #include "engine/files/report_file_memory.h"
 #include "engine/print/print_statements.h"
 #include "engine/sql/query_mode.h"
@@ -293,6 +299,10 @@ TEST_F(ControlInterface, EveryFunctionRefusesBadHandlesAndArguments)
         EXPECT_EQ(rfSetValueListEntry(w, 3, u"x", 1), RF_CTL_UNUSABLE);
         EXPECT_EQ(rfClearColumnValues(w, 3), RF_CTL_UNUSABLE);
         EXPECT_EQ(rfCheckExpression(w, u"1"), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfAutoSizeColumn(w, 1, 3, 0, nullptr), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfMoveObject(w, u"c_id", u"footer", 1), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfSetWindowFlags(w, 0), RF_CTL_UNUSABLE);
+        EXPECT_EQ(rfSetDetailHeight(w, 1, 1, 10), RF_CTL_UNUSABLE);
         EXPECT_EQ(rfGetRowColumn(w, &a, &b), RF_CTL_UNUSABLE);
         EXPECT_EQ(rfSetRowColumn(w, 1, 1), RF_CTL_UNUSABLE);
         EXPECT_EQ(rfGetCurrentColumn(w, 0), RF_CTL_UNUSABLE);
@@ -848,3 +858,117 @@ TEST_F(ControlInterface, ItemsChangeTheDataRowsAlsoInQueryMode)
 }
 
 }  // namespace
+
+TEST_F(ControlInterface, AControlMovesToAnotherBandAndTheMissingForegroundIsMade)
+{
+    ASSERT_EQ(record->foreground, nullptr);
+    EXPECT_EQ(rfMoveObject(window, u"TWICE", u"foreground", 1), 0);
+    ASSERT_NE(record->foreground, nullptr);
+    RFObjectRecord* twice = record->foreground->firstObject;
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(std::u16string(twice->name), u"twice");
+    EXPECT_EQ(twice->band, record->foreground);
+    EXPECT_EQ(narrow(describe(record, u"twice.band")), "foreground");
+    for (RFObjectRecord* o = record->detail->firstObject; o; o = o->next)
+        EXPECT_NE(o, twice);
+    // Back to the start of the detail band: it is drawn first there.
+    EXPECT_EQ(rfMoveObject(window, u"twice", u"detail", 0), 0);
+    EXPECT_EQ(record->detail->firstObject, twice);
+    EXPECT_EQ(record->foreground->firstObject, nullptr);
+    EXPECT_EQ(narrow(describe(record, u"twice.band")), "detail");
+    // Its value still comes from its row.
+    EXPECT_EQ(narrow(describe(record, u"evaluate('twice', 2)")), "500");
+    // Unknown controls and bands, and missing texts.
+    const struct {
+        const WCHAR* name;
+        const WCHAR* band;
+    } refused[] = {{u"nothing", u"footer"}, {u"twice", u"nowhere"}, {u"twice", u"header[9]"},
+        {u"twice", u"trailer.1"}, {u"twice", u"footer x"}, {nullptr, u"footer"},
+        {u"twice", nullptr}};
+    for (const auto& c : refused)
+        EXPECT_EQ(rfMoveObject(window, c.name, c.band, 1), RF_CTL_UNUSABLE);
+    EXPECT_EQ(twice->band, record->detail);
+}
+
+TEST_F(ControlInterface, AColumnIsSizedToItsWidestText)
+{
+    auto width = [&](const char16_t* name) {
+        return std::stoi(narrow(describe(record, std::u16string(name) + u".width")));
+    };
+    EXPECT_EQ(rfAutoSizeColumn(window, 3, 3, 0, nullptr), RF_CTL_BAD_COLUMN)
+        << "amount has no control";
+    EXPECT_EQ(rfAutoSizeColumn(window, 1002, 3, 0, nullptr), RF_CTL_BAD_COLUMN);
+    EXPECT_EQ(rfAutoSizeColumn(window, 2, 3, 0, nullptr), 0);
+    const int32_t sized = width(u"c_name");
+    EXPECT_GT(sized, 0);
+    EXPECT_NE(sized, 20);
+    // One row ("Ada") against three ("Ada", "Bob", "Cy"), then an extra text.
+    EXPECT_EQ(rfAutoSizeColumn(window, 2, 1, 0, nullptr), 0);
+    EXPECT_LE(width(u"c_name"), sized);
+    EXPECT_EQ(rfAutoSizeColumn(window, 2, 3, 0, u"WWWWWWWWWW"), 0);
+    EXPECT_GT(width(u"c_name"), sized);
+    // No rows: the narrowest width.
+    EXPECT_EQ(rfAutoSizeColumn(window, 2, 0, 0, nullptr), 0);
+    EXPECT_LT(width(u"c_name"), sized);
+    // A computed field by its number.
+    EXPECT_EQ(rfAutoSizeColumn(window, 1001, 3, 0, nullptr), 0);
+    EXPECT_NE(width(u"twice"), 20);
+}
+
+TEST_F(ControlInterface, RowsGetAFixedDetailHeight)
+{
+    const RFRowRecord* rows[] = {record->table->primary->Row(0), record->table->primary->Row(1),
+        record->table->primary->Row(2)};
+    EXPECT_EQ(rfSetDetailHeight(window, 2, 3, 57), 0);
+    EXPECT_TRUE(record->stateB & RF_B_OWN_ROW_HEIGHTS);
+    for (int32_t row = 0; row < 3; ++row) {
+        const RFLayoutEntry* entry = rfLayoutEntryOf(record, row);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ((entry->flag & RF_LAYOUT_FIXED_HEIGHT) != 0, row > 0) << row;
+        if (row > 0) {
+            EXPECT_EQ(entry->ownHeight, 57);
+        }
+    }
+    EXPECT_EQ(narrow(describe(record, u"evaluate('rowHeight()', 1)")),
+        narrow(describe(record, u"reportflow.detail.height")));
+    EXPECT_EQ(narrow(describe(record, u"evaluate('rowHeight()', 3)")), "57");
+    for (auto [first, last] : {std::pair{0, 1}, {3, 2}, {1, 4}, {-1, 2}})
+        EXPECT_EQ(rfSetDetailHeight(window, first, last, 10), RF_CTL_BAD_ROW) << first << last;
+    EXPECT_EQ(rfSetDetailHeight(window, 1, 1, -1), RF_CTL_UNUSABLE);
+    EXPECT_EQ(rfModify(record->object, u"reportflow.detail.height.autosize=yes"), nullptr);
+    EXPECT_EQ(rfSetDetailHeight(window, 1, 1, 10), RF_CTL_UNUSABLE);
+    EXPECT_EQ(record->table->primary->Row(0), rows[0]);
+}
+
+TEST_F(ControlInterface, AnItemIsFormattedAndAComputedFieldGivesItsValue)
+{
+    WCHAR out[32] = u"kept";
+    WCHAR* p = out;
+    // Amount has no control: the destination stays.
+    EXPECT_EQ(rfCtlGetItemFormatted(record, 1, 3, &p, 0, false, 32, nullptr, nullptr), 0);
+    EXPECT_EQ(std::u16string(out), u"kept");
+    ASSERT_EQ(rfModify(record->object, u"c_name.format='[general]'"), nullptr);
+    int32_t length = -1;
+    EXPECT_EQ(rfCtlGetItemFormatted(record, 1, 2, &p, 0, false, 32, &length, nullptr), 0);
+    EXPECT_EQ(std::u16string(out), u"Ada");
+    EXPECT_EQ(length, 3);
+    WCHAR* made = nullptr;
+    EXPECT_EQ(rfCtlGetItemFormatted(record, 2, 2, &made, 0, false, 0, &length, record->context), 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::u16string(made), u"Bob");
+    memFree(record->context, made);
+    ASSERT_EQ(rfSetItemNull(window, 1, 2), 0);
+    EXPECT_EQ(
+        rfCtlGetItemFormatted(record, 1, 2, &p, 0, false, 32, nullptr, nullptr), RF_CTL_NO_VALUE);
+    EXPECT_EQ(std::u16string(out), u"");
+    EXPECT_EQ(
+        rfCtlGetItemFormatted(record, 9, 2, &p, 0, false, 32, nullptr, nullptr), RF_CTL_BAD_ROW);
+
+    RFCellValue value{};
+    EXPECT_EQ(rfCtlGetComputedResult(record, 2, 1001, &value), 0);
+    EXPECT_EQ(value.number, 500);
+    EXPECT_EQ(rfCtlGetComputedResult(record, 2, 1002, &value), RF_CTL_BAD_COLUMN);
+    EXPECT_EQ(rfCtlGetComputedResult(record, 4, 1001, &value), RF_CTL_BAD_ROW);
+    ASSERT_EQ(rfSetItemNull(window, 2, 3), 0);
+    EXPECT_EQ(rfCtlGetComputedResult(record, 2, 1001, &value), 1) << "amount * 2 of a null";
+}

@@ -188,3 +188,62 @@ TEST(ReportImage, CorruptedImagesFailCleanlyOrReadBackWhole)
         }
     }
 }
+
+// The compiled expressions hold references to the aggregate lists' entries:
+// the lists come back with the image, so that a total of a group, of all
+// rows and of a running sum is computed for the rows the report gets.
+TEST(ReportImage, AggregatesComputeAgainForTheRowsOfAReportReadBack)
+{
+    const char16_t* source =
+        u"release 11;\n"
+        u"reportflow(units=1 processing=0)\nheader(height=20)\nsummary(height=20)\n"
+        u"footer(height=0)\ndetail(height=20)\n"
+        u"table(column=(type=char(10) name=region dbname=\"region\") "
+        u"column=(type=number name=amount dbname=\"amount\"))\n"
+        u"group(level=1 header.height=20 trailer.height=20 by=(\"region\"))\n"
+        u"column(band=detail id=2 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=amount)\n"
+        u"compute(band=trailer.1 expression=\"sum(amount for group 1)\" x=\"0\" y=\"0\" "
+        u"height=\"16\" "
+        u"width=\"60\" name=region_total)\n"
+        u"compute(band=detail expression=\"cumulativesum(amount for all)\" x=\"70\" y=\"0\" "
+        u"height=\"16\" "
+        u"width=\"60\" name=running)\n"
+        u"compute(band=summary expression=\"sum(amount for all) / count(amount for all)\" x=\"0\" "
+        u"y=\"0\" height=\"16\" width=\"60\" name=average)\n"
+        u"data(\"N\", 1, \"N\", 2, \"S\", 4, \"W\", 8,)\n";
+    WCHAR why[256] = {};
+    RFReportRecord* r = rfCompile(source, why, nullptr, RF_COMPILE_TRUSTED);
+    ASSERT_NE(r, nullptr) << utf16ToUtf8(std::u16string_view(why));
+    const char16_t* request = u"evaluate(\"region_total\", 1) evaluate(\"region_total\", 3) "
+                              u"evaluate(\"running\", 4) evaluate(\"average\", 1)";
+    for (StoredOrder order : {StoredOrder::Little, StoredOrder::Big}) {
+        std::vector<uint8_t> image;
+        std::string error;
+        ASSERT_TRUE(rfWriteReportImage(r, order, &image, &error)) << error;
+        RFReportRecord* back = rfReadReportImage(image.data(), image.size(), nullptr, true, &error);
+        ASSERT_NE(back, nullptr) << error;
+        RFWindowlessSetup setup{back, nullptr};
+        ASSERT_TRUE(rfPrepareWindowless(&setup));
+        EXPECT_EQ(describe(back, request), "3\n4\n15\n3.75");
+        rfDestroyReport(back);
+    }
+    // Damaged images of such a report are refused or read back whole.
+    std::vector<uint8_t> good;
+    std::string error;
+    ASSERT_TRUE(rfWriteReportImage(r, StoredOrder::Little, &good, &error)) << error;
+    std::mt19937 random(4120);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<uint8_t> image = good;
+        const size_t at = random() % image.size();
+        image[at] = static_cast<uint8_t>(random() % 2 ? random() : random() % 12);
+        if (RFReportRecord* back =
+                rfReadReportImage(image.data(), image.size(), nullptr, false, &error)) {
+            RFWindowlessSetup setup{back, nullptr};
+            rfPrepareWindowless(&setup);
+            WCHAR* text = Get_Describe(back, request);
+            memFree(back->context, text);
+            rfDestroyReport(back);
+        }
+    }
+    rfDestroyReport(r);
+}

@@ -6,6 +6,7 @@
 
 #include "engine/api/report_libraries.h"
 #include "engine/base/output_state.h"
+#include "engine/import/import_args.h"
 #include "engine/library/object_library.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_service.h"
@@ -147,6 +148,25 @@ TEST_F(ReportWindowTest, PrivateMessagesOfTheDispatcher)
     WCHAR name[8] = {u'x', 0};
     EXPECT_EQ(SendMessageW(w, 1364, 8, reinterpret_cast<LPARAM>(name)), 0) << "no button pressed";
     EXPECT_EQ(name[0], u'x');
+}
+
+// Message 1328 imports rows into the window's report (here a given text;
+// lines 2 and 3 of it), and through the secondary dispatch too; a crosstab
+// refuses with -13.
+TEST_F(ReportWindowTest, MessageImportsRowsIntoTheReport)
+{
+    HWND w = open(markedReport(2));
+    ASSERT_NE(w, nullptr);
+    const RFImportArgs args{u"1\n2\n3\n4\n", RF_IMPORT_TEXT | RF_IMPORT_TAB, 2, 3, 1, 0, 1};
+    EXPECT_EQ(SendMessageW(w, 1328, 0, reinterpret_cast<LPARAM>(&args)), 2);
+    EXPECT_EQ(SendMessageW(w, 1320, 0, 0), 4);
+    RFReportRecord* r = recordOf(w);
+    EXPECT_EQ(r->control->SecondaryDispatch(1328, 0, reinterpret_cast<LPARAM>(&args)), 2);
+    EXPECT_EQ(SendMessageW(w, 1320, 0, 0), 6);
+    r->processing = RF_PROCESSING_CROSSTAB;
+    EXPECT_EQ(SendMessageW(w, 1328, 0, reinterpret_cast<LPARAM>(&args)), -13);
+    r->processing = 0;
+    EXPECT_EQ(SendMessageW(w, 1320, 0, 0), 6);
 }
 
 TEST_F(ReportWindowTest, ScrollBarsKeepTheRangeOfTenThousand)

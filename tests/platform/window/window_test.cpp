@@ -439,6 +439,10 @@ TEST(WindowClasses, RegistrationIsCheckedAndUnknownClassesFail)
     EXPECT_FALSE(UnregisterClassW(u"vxtwice", nullptr));
     EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
     DestroyWindow(w);
+    // Another module's handle removes nothing.
+    int other = 0;
+    EXPECT_FALSE(UnregisterClassW(u"vxtwice", reinterpret_cast<HINSTANCE>(&other)));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
     EXPECT_TRUE(UnregisterClassW(u"vxtwice", nullptr));
     EXPECT_EQ(CreateWindowExW(
                   0, u"VxNoSuchClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
