@@ -183,6 +183,20 @@ int32_t rfGetItemTextAlloc(HWND window, int32_t row, int32_t column, WCHAR** tex
     });
 }
 
+namespace {
+
+// The item text under the whole frame (computed fields, query mode, bad
+// arguments): kept out of line, so that the reads of stored items stay short.
+[[gnu::noinline]] int32_t itemTextInFrame(HWND window, int32_t row, int32_t column, WCHAR* text,
+    int32_t length, int32_t buffer, bool original)
+{
+    return onWindow(window, kSelf, [&](RFReportRecord* r) {
+        return rfCtlGetItemText(r, row, column, buffer, text, length, original);
+    });
+}
+
+}  // namespace
+
 int32_t rfHwndGetItemText(HWND window, int32_t row, int32_t column, WCHAR* text, int32_t length,
     int32_t buffer, int32_t original)
 {
@@ -204,9 +218,7 @@ int32_t rfHwndGetItemText(HWND window, int32_t row, int32_t column, WCHAR* text,
             }
         }
     }
-    return onWindow(window, kSelf, [&](RFReportRecord* r) {
-        return rfCtlGetItemText(r, row, column, buffer, text, length, original != 0);
-    });
+    return itemTextInFrame(window, row, column, text, length, buffer, original != 0);
 }
 
 int32_t rfGetItemType(HWND window, int32_t column)

@@ -4,6 +4,7 @@
 
 #include "engine/api/child_reports.h"
 #include "engine/api/current_cell.h"
+#include "engine/api/data_source.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
 #include "engine/api/item_operations.h"
@@ -158,6 +159,7 @@ RFReportRecord* loadLibrary(const WCHAR* library, const WCHAR* object, bool trus
 
 void rfRegisterWindowInterface()
 {
-    rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, enabled, notify, rfCurrentRowOf,
-        rfCurrentColumnOf, moveTo, modify, describe, message, loadLibrary});
+    rfSetWindowHooks(
+        RFWindowHooks{attach, prepareWindowless, enabled, notify, rfCurrentRowOf, rfCurrentColumnOf,
+            moveTo, modify, describe, message, loadLibrary, rfCtlReleaseTransaction});
 }

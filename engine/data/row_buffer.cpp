@@ -110,7 +110,8 @@ void RFDataBuffer::Grow(int32_t n)
 
 void RFDataBuffer::GrowStep() { Grow(std::max(capacity_ / 10, 100)); }
 
-int32_t RFDataBuffer::Push(RFRowRecord* row)
+// Push when the array is missing or full.
+int32_t RFDataBuffer::PushGrowing(RFRowRecord* row)
 {
     if (!rows_)
         Allocate();

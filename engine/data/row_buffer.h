@@ -31,7 +31,13 @@ public:
     virtual void Allocate();
 
     // Appends a row pointer; answers its index.  One slot stays free.
-    int32_t Push(RFRowRecord* row);
+    int32_t Push(RFRowRecord* row)
+    {
+        if (!rows_ || count_ + 1 >= capacity_)
+            return PushGrowing(row);
+        rows_[count_] = row;
+        return count_++;
+    }
     // Adds max(capacity / 10, 100) zeroed slots.
     void GrowStep();
     // Adds exactly n zeroed slots.
@@ -122,6 +128,7 @@ protected:
     RFRowRecord** rows_ = nullptr;
 
 private:
+    int32_t PushGrowing(RFRowRecord* row);
     void NewOriginals(RFRowRecord* row);
     bool IsKeyColumn(int32_t column) const;
 };

@@ -1,7 +1,9 @@
 #include "engine/data/row_filter.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/base/expr_node.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -11,8 +13,11 @@
 #include "engine/data/row_sort.h"
 #include "engine/data/row_view.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/column_item.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/row_predicate.h"
+#include "runtime/containers/sh_list.h"
 
 namespace {
 
@@ -29,40 +34,71 @@ RFFilterBuffer* filterBufferOf(RFReportRecord* report)
     return table->filterBuffer;
 }
 
-// Rows are blocks of their own: the loops over every row fetch the blocks
-// (items and trailer) of the rows a few steps ahead.  (Written out in the
-// loops: the compiler drops a call of a function that does nothing but
-// fetch.)
-constexpr int32_t kFetchAhead = 16;
+// Rows are blocks of their own and so are their items: the loops over
+// every row fetch a row's block (items and trailer) a few rows ahead, and
+// the items the filter reads nearer, once the block is there.
+constexpr int32_t kFetchRowsAhead = 32;
+constexpr int32_t kFetchItemsAhead = 16;
+
+// The columns the expression reads at the evaluated row itself.
+std::vector<int16_t> columnsRead(RFReportRecord* report, const RFExprNode* node)
+{
+    std::vector<int16_t> columns;
+    ShList* refs = shListCreate(report->context, nullptr);
+    if (!refs)
+        return columns;
+    rfExprCollectColumnRefs(refs, const_cast<RFExprNode*>(node));
+    for (void* e = shListFirst(refs); e; e = shListNext(refs)) {
+        const auto* ref = static_cast<const RFExprColumnRef*>(e);
+        if (ref->rowOffset == 0 && ref->column > 0 && ref->column < report->table->columnSlots &&
+            std::find(columns.begin(), columns.end(), ref->column) == columns.end())
+            columns.push_back(ref->column);
+    }
+    shListFree(refs);
+    return columns;
+}
 
 // Moves every filtered row back to the end of the primary buffer, in the
-// filter buffer's order; true when any came back.
-bool bringBack(RFTableRecord* table)
+// filter buffer's order, without touching the rows; answers the index of
+// the first row that came back (the primary count when none did).
+int32_t bringBack(RFTableRecord* table)
 {
     RFFilterBuffer* filtered = table->filterBuffer;
     RFDataBuffer* primary = table->primary;
+    const int32_t first = primary->Count();
     if (!filtered || filtered->Count() == 0)
-        return false;
+        return first;
     const int32_t wanted = filtered->Count() + primary->Count() + 1 - primary->Capacity();
     if (wanted > 0)
         primary->Grow(wanted);
-    for (int32_t r = 0; r < filtered->Count(); ++r) {
-        if (r + kFetchAhead < filtered->Count()) {
-            const auto* block = reinterpret_cast<const char*>(filtered->Row(r + kFetchAhead));
+    for (int32_t r = 0; r < filtered->Count(); ++r)
+        primary->Push(filtered->Rows()[r]);
+    filtered->Truncate(0);
+    return first;
+}
+
+// Raises the change counter of the rows from `first` on, which came back
+// while no filter is set.
+void countReturned(RFDataBuffer* primary, int32_t first)
+{
+    RFRowRecord** rows = primary->Rows();
+    const int32_t count = primary->Count();
+    for (int32_t r = first; r < count; ++r) {
+        if (r + kFetchRowsAhead < count) {
+            const auto* block = reinterpret_cast<const char*>(rows[r + kFetchRowsAhead]);
             __builtin_prefetch(block, 1);
             __builtin_prefetch(block + 64, 1);
         }
-        RFRowRecord* row = filtered->Row(r);
-        ++row->trailer->changes;
-        primary->Push(row);
+        ++rows[r]->trailer->changes;
     }
-    filtered->Truncate(0);
-    return true;
 }
 
-// Moves the rows for which the filter is not true to the filter buffer,
-// the last row first; the rows that pass close up in their order.
-void apply(RFReportRecord* report, const RFValueCell* filter)
+// Evaluates the filter for every row, then moves the rows for which it is
+// not true to the filter buffer, the last row first; the rows that pass
+// close up in their order.  Every row from `returned` on came back from the
+// filter buffer, and every row that moves raises its change counter: both
+// are counted while the row is at hand for the evaluation.
+void apply(RFReportRecord* report, RFFilterBuffer* filtered, int32_t returned)
 {
     RFTableRecord* table = report->table;
     RFDataBuffer* primary = table->primary;
@@ -70,34 +106,49 @@ void apply(RFReportRecord* report, const RFValueCell* filter)
     RFEvalContext context = rfReportEvalContext(report);
     // The expression itself, so that a null result counts as not true
     // rather than as the cell's default.
+    const RFValueCell* filter = filtered->expression;
     const RFExprNode* node = filter->expression ? filter->expression : filter;
+    // Plain tests of columns read the items directly; anything else goes
+    // through the evaluator.
+    const RFRowPredicate predicate(node, rfEvalTable(&context));
+    const bool direct = predicate.Usable() && rfEvalTable(&context) == table;
+    const std::vector<int16_t> columns = columnsRead(report, node);
     std::vector<bool> passes(static_cast<size_t>(rows));
+    int32_t rejected = 0;
     for (int32_t r = 0; r < rows; ++r) {
-        if (r + kFetchAhead < rows) {
-            const auto* block = reinterpret_cast<const char*>(primary->Row(r + kFetchAhead));
-            __builtin_prefetch(block);
-            __builtin_prefetch(block + 64);
+        RFRowRecord** records = primary->Rows();
+        if (r + kFetchRowsAhead < rows) {
+            const auto* block = reinterpret_cast<const char*>(records[r + kFetchRowsAhead]);
+            __builtin_prefetch(block, 1);
+            __builtin_prefetch(block + 64, 1);
+        }
+        if (r + kFetchItemsAhead < rows) {
+            RFRowRecord* ahead = records[r + kFetchItemsAhead];
+            for (const int16_t column : columns)
+                __builtin_prefetch(ahead->item(column));
         }
         context.row = r;
-        passes[static_cast<size_t>(r)] = rfExprEvalBool(node, &context) > 0;
+        const bool pass = direct ? predicate.Test(records[r]) : rfExprEvalBool(node, &context) > 0;
+        passes[static_cast<size_t>(r)] = pass;
+        rejected += !pass;
+        // The evaluation may have changed the array (a host call): the row
+        // is read again.
+        if (const int32_t raised = (r >= returned) + !pass)
+            primary->Rows()[r]->trailer->changes += raised;
     }
-    RFFilterBuffer* filtered = nullptr;
-    for (int32_t r = rows - 1; r >= 0; --r) {
-        if (r >= kFetchAhead)
-            __builtin_prefetch(
-                reinterpret_cast<const char*>(primary->Row(r - kFetchAhead)) + 64, 1);
-        if (passes[static_cast<size_t>(r)])
-            continue;
-        if (!filtered && !(filtered = filterBufferOf(report)))
-            return;
-        RFRowRecord* row = primary->Row(r);
-        ++row->trailer->changes;
-        filtered->Push(row);
-    }
+    if (rejected == 0)
+        return;
+    const int32_t wanted = filtered->Count() + rejected + 1 - filtered->Capacity();
+    if (wanted > 0)
+        filtered->Grow(wanted);
+    RFRowRecord** records = primary->Rows();
+    for (int32_t r = rows - 1; r >= 0; --r)
+        if (!passes[static_cast<size_t>(r)])
+            filtered->Push(records[r]);
     int32_t kept = 0;
     for (int32_t r = 0; r < rows; ++r)
         if (passes[static_cast<size_t>(r)])
-            primary->Rows()[kept++] = primary->Rows()[r];
+            records[kept++] = records[r];
     primary->Truncate(kept);
 }
 
@@ -137,10 +188,13 @@ int32_t tblFilter(RFReportRecord* report, bool interactive, bool relayout)
         if (view.currentRow(report) >= 0)
             return -1;
     }
-    const bool cameBack = bringBack(table) && table->sort && table->sort->count > 0;
-    const RFValueCell* filter = table->filterBuffer ? table->filterBuffer->expression : nullptr;
-    if (filter)
-        apply(report, filter);
+    const int32_t returned = bringBack(table);
+    const bool cameBack =
+        returned < table->primary->Count() && table->sort && table->sort->count > 0;
+    if (table->filterBuffer && table->filterBuffer->expression)
+        apply(report, table->filterBuffer, returned);
+    else
+        countReturned(table->primary, returned);
     if (cameBack && table->primary->Count() > 0)
         tblResort(report, false);
     if (report->groups)

@@ -4,7 +4,6 @@
 // false.  Numbers compare with one tolerance rule for all six operators and
 // dates with one comparator everywhere (a date is midnight of its day).
 
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -27,35 +26,6 @@
 namespace {
 
 using Ctx = const RFEvalContext*;
-
-// Two numbers closer than this are equal for every comparison operator.
-constexpr long double kTolerance = 1e-15L;
-
-int compareNumbers(long double a, long double b)
-{
-    if (a == b || std::fabs(a - b) < kTolerance)
-        return 0;
-    return a < b ? -1 : 1;
-}
-
-// The six operators in family order: <, <=, <>, =, >, >=.
-int16_t holds(int familyIndex, int sign)
-{
-    switch (familyIndex) {
-    case 0:
-        return sign < 0;
-    case 1:
-        return sign <= 0;
-    case 2:
-        return sign != 0;
-    case 3:
-        return sign == 0;
-    case 4:
-        return sign > 0;
-    default:
-        return sign >= 0;
-    }
-}
 
 int compareBinary(const RFExprString* a, const RFExprString* b)
 {
@@ -138,7 +108,7 @@ int compare(const Value& a, const Value& b, bool exact)
     case RFT_NUMBER:
         if (exact)
             return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-        return compareNumbers(a.number, b.number);
+        return rfEvalCompareNumbers(a.number, b.number);
     case RFT_STRING:
         return compareBinary(a.text, b.text);
     case RFT_TIME:
@@ -157,7 +127,7 @@ int16_t comparison(const RFExprNode* node, int16_t type, int familyIndex, Ctx co
     Value b = evaluate(binary->right, type, context);
     int16_t result = 0;
     if (!a.null && !b.null)
-        result = holds(familyIndex,
+        result = rfEvalHolds(familyIndex,
             type == RFT_STRING ? compareTrimmed(a.text, b.text) : compare(a, b, false));
     done(a, context);
     done(b, context);
@@ -277,16 +247,7 @@ int16_t columnEqualsConstant(const RFExprNode* node, Ctx context)
     auto* value = static_cast<const char16_t*>(item.value());
     if (!value || !text || (item.type() != 1 && item.type() != 6))
         return 0;
-    const char16_t* p = value;
-    const char16_t* q = text->text;
-    while (*p && *q) {
-        if (*p++ != *q++)
-            return 0;
-    }
-    const char16_t* rest = *p ? p : q;
-    while (*rest == u' ')
-        ++rest;
-    return *rest == 0;
+    return rfEvalTextEqualsPadded(value, text->text);
 }
 
 // The row (from 0) of a row test: the row number the operand gives (from 1),
@@ -367,7 +328,7 @@ int16_t rfExprEvalBool(const RFExprNode* node, const RFEvalContext* context)
         long double b = rfExprEvalNumber(binary->right, context);
         if (rfIsNullNumber(a) || rfIsNullNumber(b))
             return 0;
-        return holds(kind, compareNumbers(a, b));
+        return rfEvalHolds(kind, rfEvalCompareNumbers(a, b));
     }
     if (kind >= 0 && kind <= 23) {
         static constexpr int16_t kTypes[] = {RFT_NUMBER, RFT_STRING, RFT_TIME, RFT_DATE};
@@ -474,7 +435,7 @@ uint16_t rfExprCaseSelect(const RFExprCase* node, const RFEvalContext* context)
                 if (!x.null) {
                     int sign = compare(selector, x, true);
                     static constexpr int kFamily[] = {3, 5, 4, 1, 0, 2};  // =, >=, >, <=, <, <>
-                    hold = holds(kFamily[item->kind - RFK_CASE_IS_EQ], sign);
+                    hold = rfEvalHolds(kFamily[item->kind - RFK_CASE_IS_EQ], sign);
                 }
                 done(x, context);
             } else {

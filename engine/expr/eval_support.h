@@ -2,6 +2,7 @@
 // What the evaluators share: string results in the context's memory, the
 // date and time comparators and the null tests of the value forms.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +43,52 @@ inline bool rfEvalIsNullDecimal(const ShDecimal& value) { return (value.flags & 
 int rfEvalCompareDates(const ShDateTime& a, const ShDateTime& b);
 // Sign of a - b for two times of day: seconds, then microseconds.
 int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b);
+
+// Sign of a - b for two numbers of a comparison operator: numbers closer
+// than 1e-15 are equal for all six operators.
+inline int rfEvalCompareNumbers(long double a, long double b)
+{
+    constexpr long double kTolerance = 1e-15L;
+    if (a == b || std::fabs(a - b) < kTolerance)
+        return 0;
+    return a < b ? -1 : 1;
+}
+
+// Whether a comparison of the operator family index (<, <=, <>, =, >, >=:
+// 0 to 5) holds for the sign of a - b.
+inline int16_t rfEvalHolds(int familyIndex, int sign)
+{
+    switch (familyIndex) {
+    case 0:
+        return sign < 0;
+    case 1:
+        return sign <= 0;
+    case 2:
+        return sign != 0;
+    case 3:
+        return sign == 0;
+    case 4:
+        return sign > 0;
+    default:
+        return sign >= 0;
+    }
+}
+
+// Whether a string column's item equals a constant text: code unit by code
+// unit, the longer text may go on with blanks only.
+inline bool rfEvalTextEqualsPadded(const char16_t* value, const char16_t* text)
+{
+    const char16_t* p = value;
+    const char16_t* q = text;
+    while (*p && *q) {
+        if (*p++ != *q++)
+            return false;
+    }
+    const char16_t* rest = *p ? p : q;
+    while (*rest == u' ')
+        ++rest;
+    return *rest == 0;
+}
 
 // An item of a column of `type` as a number: null for a missing item, a
 // null decimal and a type that is not a number.

@@ -296,6 +296,12 @@ int32_t RFReportServices::ScrollToRow(int32_t row)
     return ask(view_.get(), &RFViewService::ScrollToRow, 0, row);
 }
 
+int32_t RFReportServices::SelectionPaintCell(
+    RFPaintContext* paint, RFObjectRecord* control, int32_t row)
+{
+    return ask(view_.get(), &RFViewService::SelectionPaintCell, 0, paint, control, row);
+}
+
 int32_t RFReportServices::VerticalScrollPosition()
 {
     const RFReportRecord* record = owner_->Record();

@@ -141,6 +141,10 @@ public:
     virtual void SetHorizontalSplit(int32_t position) = 0;
     virtual int32_t SplitBarHitTest(int32_t x, int32_t y) = 0;
     virtual int32_t ScrollToRow(int32_t row) = 0;
+    // Paints the cell of a column or computed field in a row highlighted
+    // when the cell selection holds it: 1 when it does.
+    virtual int32_t SelectionPaintCell(
+        RFPaintContext* paint, RFObjectRecord* control, int32_t row) = 0;
 };
 
 // The drop-down child data of the columns whose edit style is a drop-down
@@ -276,6 +280,7 @@ public:
     void SetHorizontalSplit(int32_t position);
     int32_t SplitBarHitTest(int32_t x, int32_t y);
     int32_t ScrollToRow(int32_t row);
+    int32_t SelectionPaintCell(RFPaintContext* paint, RFObjectRecord* control, int32_t row);
     // The vertical scroll position in report units; 0 without a view, and
     // in print preview before the preview was measured.
     int32_t VerticalScrollPosition();

@@ -149,6 +149,22 @@ private:
 
 int rfParseTree(RFParseContext* ctx);
 
+// Sizes of the tree's drawing in pixels at zoom 100: the expand and
+// collapse button, the node picture, the margin.
+inline constexpr int32_t RF_TREE_BUTTON_PIXELS = 9;
+inline constexpr int32_t RF_TREE_PICTURE_PIXELS = 16;
+inline constexpr int32_t RF_TREE_MARGIN_PIXELS = 4;
+
+// A node's connector point in window pixels (the centre of its expand and
+// collapse button), in the right pane of a split window with `rightPane`:
+// x after the indent of the node's level, y within the node's row span as
+// the tree's icon alignment says.
+void rfTreeNodeGeometry(const RFReportRecord* report, const RFTreeNode* node, int32_t rightPane,
+    int32_t* x, int32_t* y);
+// The node's child point: x as for a node one level deeper, y as above.
+void rfTreeLevelGeometry(const RFReportRecord* report, const RFTreeNode* node, int32_t rightPane,
+    int32_t* x, int32_t* y);
+
 // A size in pixels meant at zoom 100 on the screen, at the report's zoom.
 int32_t rfScalePixelsByZoom(const RFReportRecord* report, int32_t pixels);
 int32_t rfScalePixelsByZoomY(const RFReportRecord* report, int32_t pixels);

@@ -4,6 +4,7 @@
 #include "engine/base/report_record.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/expr/window_coords.h"
 #include "engine/model/tree.h"
 
 namespace {
@@ -59,6 +60,35 @@ int32_t rfTreeIndentUnits(const RFReportRecord* report, int32_t level)
     RFUnitScale scale = rfReportUnitScale(report);
     return indentSteps(report->tree, level) +
         rfPixelsToUnitsX(scale, 2 * rfScalePixelsByZoom(report, kIconColumnPixels));
+}
+
+void rfTreeNodeGeometry(
+    const RFReportRecord* report, const RFTreeNode* node, int32_t rightPane, int32_t* x, int32_t* y)
+{
+    const RFTreeRecord* tree = report->tree;
+    const RFUnitScale scale = rfReportUnitScale(report);
+    const int32_t indent = tree ? tree->indent : 0;
+    *x = rfToWindowX(report, rightPane, rfUnitsToPixelsX(scale, node->level * indent), true) +
+        rfScalePixelsByZoom(report, RF_TREE_PICTURE_PIXELS);
+    const int32_t b = rfScalePixelsByZoom(report, RF_TREE_BUTTON_PIXELS);
+    const int32_t m = rfScalePixelsByZoom(report, RF_TREE_MARGIN_PIXELS);
+    const int32_t mode = tree ? tree->iconAlignMode : 0;
+    int32_t top = node->y + node->height / 2;
+    if (mode == 1 && m < (node->height - b) / 2)
+        top = node->y + m + b / 2;
+    else if (mode == 2 && m < (node->height - b) / 2)
+        top = node->y + node->height - b / 2 - m;
+    *y = rfToWindowY(report, report->detail, top, true);
+}
+
+void rfTreeLevelGeometry(
+    const RFReportRecord* report, const RFTreeNode* node, int32_t rightPane, int32_t* x, int32_t* y)
+{
+    RFTreeNode next = *node;
+    ++next.level;
+    int32_t ignored = 0;
+    rfTreeNodeGeometry(report, &next, rightPane, x, &ignored);
+    rfTreeNodeGeometry(report, node, rightPane, &ignored, y);
 }
 
 int RFTree::RowShownToLevel(int32_t row, int32_t level) const

@@ -156,6 +156,12 @@ int32_t RFPainter::PaintText(RFGob* control, const RECT& rect, const WCHAR* text
         }
     }
     rfApplyTextColor(record_, textColor, context_);
+    // A cell of the user's cell selection is painted highlighted.
+    if (record_->selection && !Printing() &&
+        (r->type == RF_GOB_COLUMN || r->type == RF_GOB_COMPUTE)) {
+        const int32_t row = Row() + (r->type == RF_GOB_COLUMN ? rfColumnRecord(r)->rowInDetail : 0);
+        report_->SelectionPaintCell(context_, r, row);
+    }
     RFPaintAccentHelper(record_).DrawBorder(context_, r, rect, border, nullptr);
     // The single-line rule: a control lower than a line and a half.
     const int32_t line =

@@ -21,10 +21,8 @@ namespace {
 
 constexpr COLORREF kLineColor = RGB(0x7A, 0x7A, 0x7A);
 
-// Sizes at zoom 100: the button, the node picture, the margin.
-constexpr int32_t kButton = 9;
-constexpr int32_t kPicture = 16;
-constexpr int32_t kMargin = 4;
+constexpr int32_t kButton = RF_TREE_BUTTON_PIXELS;
+constexpr int32_t kPicture = RF_TREE_PICTURE_PIXELS;
 
 const RFTreeLevel* levelOf(const RFTreeRecord* tree, int32_t level)
 {
@@ -38,32 +36,12 @@ const RFTreeLevel* levelOf(const RFTreeRecord* tree, int32_t level)
 
 void RFPainter::NodeGeometry(const RFTreeNode* node, int32_t* x, int32_t* y) const
 {
-    const RFTreeRecord* tree = record_->tree;
-    const RFUnitScale scale = rfReportUnitScale(record_);
-    const int32_t indent = tree ? tree->indent : 0;
-    *x = rfToWindowX(record_, record_->hSplit > 0 ? context_->rightPane : 0,
-             rfUnitsToPixelsX(scale, node->level * indent), true) +
-        rfScalePixelsByZoom(record_, kPicture);
-    const int32_t b = rfScalePixelsByZoom(record_, kButton);
-    const int32_t m = rfScalePixelsByZoom(record_, kMargin);
-    const int32_t mode = tree ? tree->iconAlignMode : 0;
-    int32_t top = node->y;
-    if (mode == 1 && m < (node->height - b) / 2)
-        top = node->y + m + b / 2;
-    else if (mode == 2 && m < (node->height - b) / 2)
-        top = node->y + node->height - b / 2 - m;
-    else
-        top = node->y + node->height / 2;
-    *y = rfToWindowY(record_, record_->detail, top, true);
+    rfTreeNodeGeometry(record_, node, record_->hSplit > 0 ? context_->rightPane : 0, x, y);
 }
 
 void RFPainter::LevelGeometry(const RFTreeNode* node, int32_t* x, int32_t* y) const
 {
-    RFTreeNode next = *node;
-    ++next.level;
-    int32_t ignored = 0;
-    NodeGeometry(&next, x, &ignored);
-    NodeGeometry(node, &ignored, y);
+    rfTreeLevelGeometry(record_, node, record_->hSplit > 0 ? context_->rightPane : 0, x, y);
 }
 
 void RFPainter::TreeLinesSpan(int32_t* top, int32_t* bottom) const

@@ -7,6 +7,8 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/button_gob.h"
+#include "engine/database/requests.h"
+#include "engine/database/update.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/model/report_object.h"
 #include "engine/window/error_dialog.h"
@@ -59,6 +61,7 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
     const bool inDetail = object->band == r->detail;
     const int32_t target = inDetail && row >= 0 ? row + 1 : rfWindowCurrentRow(r) + 1;
     auto redraw = [&](bool off) { SendMessageW(window_, WM_SETREDRAW, off ? FALSE : TRUE, 0); };
+    DBITransaction* block = r->table ? r->table->transaction : nullptr;
     auto canUpdate = [&] { return SendMessageW(window_, kMsgUpdateCapability, 0, 0) > 0; };
     int32_t d = 0;
     switch (action) {
@@ -67,6 +70,16 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
         // Rows never come from a retrieve here: it answers -1, and nothing
         // is committed after a failed retrieve.
         d = -1;
+        break;
+    case 3:
+        // Cancel: the host's transaction ends its open retrieve and rolls
+        // back; 1 when the driver rolled back, -1 when it reported an error.
+        if (rfRowCount(r) > 0 && block) {
+            if (rfWindowHooks().releaseTransaction)
+                rfWindowHooks().releaseTransaction(r);
+            dbiRollback(block);
+            d = block->error == 0 ? 1 : -1;
+        }
         break;
     case 4:
         d = static_cast<int32_t>(SendMessageW(window_, RF_MSG_NEXT_PAGE, 0, 0));
@@ -112,6 +125,8 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
         InvalidateRect(window_, nullptr, TRUE);
         break;
     case 13: {
+        if (r->stateA & RF_A_QUERYMODE)
+            break;
         WCHAR* table = rfWindowHooks().describe
             ? rfWindowHooks().describe(r, u"reportflow.table.updatetable")
             : nullptr;
@@ -120,8 +135,27 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
             memFree(r->context, table);
         if (none) {
             rfShowErrorDialog(r, rfMessage(kMsgNoUpdate).c_str());
-            d = 0;
+            break;
         }
+        if (!canUpdate() || !block) {
+            d = -2;
+            break;
+        }
+        // One update run on the host's transaction, which the button then
+        // commits, or rolls back when the run or the commit failed.
+        if (SendMessageW(window_, RF_MSG_ACCEPT_TEXT, 0, 0) < 0) {
+            d = -1;
+            break;
+        }
+        if (tblUpdate(r, false, true) == 0) {
+            dbiCommit(block);
+            if (block->error == 0) {
+                d = 1;
+                break;
+            }
+        }
+        dbiRollback(block);
+        d = -1;
         break;
     }
     case 14:

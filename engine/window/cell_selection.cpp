@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/band_record.h"
+#include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/column_gob.h"
@@ -13,9 +16,18 @@
 #include "engine/controls/compute_text.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/expr/cell_eval.h"
 #include "engine/model/cell_selection_hooks.h"
 #include "engine/model/report_object.h"
+#include "engine/paint/paint_context.h"
+#include "engine/paint/paint_objects.h"
+#include "engine/window/hit_test.h"
+#include "engine/window/row_hit_tests.h"
+#include "engine/window/view_service.h"
 #include "platform/base/ascii_case.h"
+#include "platform/display/system_metrics.h"
+#include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/strings/context_strings.h"
@@ -343,6 +355,163 @@ void rfSelectionClear(RFReportRecord* report)
     freeList(report, report->selection);
     report->selection = nullptr;
     invalidate(report);
+}
+
+namespace {
+
+// A client x in report pixels, in the pane the range was started in.
+int32_t reportX(const RFReportRecord* report, int16_t rightPane, int32_t x)
+{
+    if (rightPane && report->hSplit > 0)
+        return x + report->hScrollPosition[1] - report->hSplit -
+            GetSystemMetrics(SM_CXFRAME) * 5 / 4;
+    return x + report->hScrollPosition[0];
+}
+
+// A client y in report pixels of the detail area.
+int32_t reportY(const RFReportRecord* report, int32_t y)
+{
+    return y - (report->detail ? report->detail->area.top : 0) + report->vScrollPosition;
+}
+
+RFSelectionRange* lastRange(const RFReportRecord* report)
+{
+    RFSelectionRange* last = nullptr;
+    for (RFSelectionRange* range : rangesOf(report->selection))
+        last = range;
+    return last;
+}
+
+// Whether a control of the detail band shows a cell of `row`: a column in
+// its slot of the row's line, a computed field in the line's first row,
+// and only when it is visible for the row.
+bool showsCellOf(RFReportRecord* report, RFObjectRecord* control, int32_t row, int32_t lineFirst)
+{
+    const int32_t slot = control->type == RF_GOB_COLUMN ? rfColumnRecord(control)->rowInDetail : 0;
+    if (lineFirst + slot != row)
+        return false;
+    report->evaluationRow = row;
+    return !control->visible || rfCellEvalLong(report, control->visible) != 0;
+}
+
+}  // namespace
+
+void RFReportView::SelectionStart(int32_t x, int32_t y)
+{
+    RFReportRecord* r = Record();
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (r->selection && shift && !ctrl) {
+        SelectionExtend(x, y);
+        return;
+    }
+    if (!ctrl)
+        rfSelectionClear(r);
+    if (!r->selection && !(r->selection = shListCreate(r->context, nullptr)))
+        return;
+    auto* range =
+        static_cast<RFSelectionRange*>(memAlloc(r->context, sizeof(RFSelectionRange), nullptr));
+    if (!range)
+        return;
+    std::memset(range, 0, sizeof *range);
+    range->rightPane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
+    range->startX = range->currentX = reportX(r, range->rightPane, x);
+    range->startY = range->currentY = reportY(r, y);
+    int32_t row = rfRowAtY(r, x, y);
+    if (row < 0 || row >= rowCount(r))
+        row = r->output ? std::max(r->output->firstVisibleRow, 0) : 0;
+    range->firstRow = range->lastRow = row;
+    if (!shListAppend(r->selection, range)) {
+        freeRange(r, range);
+        return;
+    }
+    for (RFSelectionRange* each : rangesOf(r->selection))
+        each->rightPane = range->rightPane;
+    SelectionExtend(x, y);
+}
+
+void RFReportView::SelectionExtend(int32_t x, int32_t y)
+{
+    RFReportRecord* r = Record();
+    RFSelectionRange* range = lastRange(r);
+    if (!range)
+        return;
+    shListFree(range->controls);
+    range->controls = shListCreate(r->context, nullptr);
+    range->currentX = reportX(r, range->rightPane, x);
+    range->currentY = reportY(r, y);
+    const int32_t at = rfRowAtY(r, x, y);
+    if (at >= 0)
+        range->lastRow = at;
+    const RECT area{std::min(range->startX, range->currentX),
+        std::min(range->startY, range->currentY), std::max(range->startX, range->currentX),
+        std::max(range->startY, range->currentY)};
+    const int32_t rows = rowCount(r);
+    const int32_t from = std::max(std::min(range->firstRow, range->lastRow), 0);
+    const int32_t to = std::min(std::max(range->firstRow, range->lastRow), rows - 1);
+    std::vector<RFObjectRecord*> touched;
+    for (int32_t row = from; range->controls && row <= to; ++row) {
+        RFRowPosition position{};
+        if (rfGetRowPosition(r, row, &position) < 0)
+            continue;
+        for (RFObjectRecord* c = r->detail ? r->detail->firstObject : nullptr; c; c = c->next) {
+            if ((c->type != RF_GOB_COLUMN && c->type != RF_GOB_COMPUTE) ||
+                !showsCellOf(r, c, row, position.firstInLine) ||
+                std::find(touched.begin(), touched.end(), c) != touched.end())
+                continue;
+            RFControlExtent extent{};
+            if (!rfControlExtentInRow(r, c, row, &extent))
+                continue;
+            const RECT cell{extent.x, position.y + extent.y, extent.x + extent.width,
+                position.y + extent.y + extent.height};
+            if (rfRectsOverlap(&cell, &area) && shListAppend(range->controls, c))
+                touched.push_back(c);
+        }
+    }
+    if (r->window) {
+        InvalidateRect(r->window, nullptr, FALSE);
+        UpdateWindow(r->window);
+    }
+}
+
+void RFReportView::SelectionEnd()
+{
+    RFReportRecord* r = Record();
+    bool cells = false;
+    for (RFSelectionRange* range : rangesOf(r->selection))
+        cells = cells || shListCount(range->controls) > 0;
+    if (cells) {
+        rfSelectionNormalize(r);
+        invalidate(r);
+    } else {
+        rfSelectionClear(r);
+    }
+}
+
+int32_t RFReportView::SelectionPaintCell(
+    RFPaintContext* paint, RFObjectRecord* control, int32_t row)
+{
+    RFReportRecord* r = Record();
+    for (RFSelectionRange* range : rangesOf(r->selection)) {
+        if (row < std::min(range->firstRow, range->lastRow) ||
+            row > std::max(range->firstRow, range->lastRow))
+            continue;
+        std::vector<RFObjectRecord*> controls = controlsOf(range);
+        if (std::find(controls.begin(), controls.end(), control) == controls.end())
+            continue;
+        if (paint->backgroundMode != 0) {
+            paint->backgroundMode = 0;
+            SetBkMode(paint->dc, OPAQUE);
+        }
+        const auto highlight = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+        if (paint->backgroundColor != highlight) {
+            paint->backgroundColor = highlight;
+            SetBkColor(paint->dc, static_cast<COLORREF>(highlight));
+        }
+        rfApplyTextColor(r, static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT)), paint);
+        return 1;
+    }
+    return 0;
 }
 
 void rfRegisterCellSelection()

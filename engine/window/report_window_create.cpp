@@ -117,6 +117,12 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     record->object->CreateServices();
     Attach(window, record);
     record->windowStyle = style;
+    // A drop-down child picks its rows whole.  It, a window never activated
+    // by a click and a report that picks rows whole start no cell selection
+    // with a press.
+    if (style & RF_WS_DROPCHILD)
+        record->windowStyle |= RF_WS_HIGHLIGHT;
+    input_.selectionAllowed = !(style & (RF_WS_DROPCHILD | RF_WS_NOACTIVATE | RF_WS_HIGHLIGHT));
     if (style & RF_WS_DATA_ONLY)
         record->reportFlags |= RF_REPORT_WINDOWLESS;
     else

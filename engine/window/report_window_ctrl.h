@@ -98,6 +98,9 @@ struct RFInputState {
     RFObjectRecord* sizedObject = nullptr;
     RFSizingBlock* sizing = nullptr;
     bool autoScroll = false;
+    // A press may start a cell selection drag; one is under way.
+    bool selectionAllowed = true;
+    bool selectionDrag = false;
     bool systemKeyUsed = false;
     WCHAR systemKey = 0;
     DWORD clockTick = 0;         // the clock list's last run
@@ -174,6 +177,14 @@ public:
     void ObjectSizeEnd(int32_t x, int32_t y);
     static void DrawSizingFrame(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+    // Clicks on the tree presentation: true when the press hit a node's
+    // expand or collapse button (toggled unless the host refused).  After
+    // any other press: one that focused a column takes the selection off
+    // the tree, one in a node's rows selects the node when the tree lets
+    // the mouse select nodes.
+    bool TreeButtonClick(int32_t x, int32_t y);
+    void TreeNodeClick(int32_t y, bool columnFocused);
+
     // Whether the host program is the dialog editor (the module of the
     // top-level window's class is "dlgedit.exe").
     bool IsHostDialogEditor() const;
@@ -186,6 +197,8 @@ public:
 private:
     LRESULT PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
     void ReleaseCaptureState();
+    // Ends a cell selection drag under way.
+    void EndSelectionDrag();
 
     RFReportRecord* record_ = nullptr;
     RFReportflow* report_ = nullptr;

@@ -114,28 +114,38 @@ int32_t rfGetObjectRect(
         *rect = rowRect;
         return 1;
     }
-    if (!rowControl(control) || !report->object)
+    RFControlExtent extent{};
+    if (!rowControl(control) || !rfControlExtentInRow(report, control, row, &extent))
+        return 0;
+    const int64_t top = control->band == report->detail
+        ? int64_t{rowRect.top} + extent.y
+        : int64_t{control->band ? control->band->area.top : 0} + extent.y;
+    const int32_t left = rfToWindowX(report, pane, extent.x, true);
+    auto clamp16 = [](int64_t v) {
+        return static_cast<LONG>(std::clamp<int64_t>(v, -32767, 32767));
+    };
+    *rect = RECT{
+        left, clamp16(top), clamp16(int64_t{left} + extent.width), clamp16(top + extent.height)};
+    return 1;
+}
+
+int32_t rfControlExtentInRow(
+    RFReportRecord* report, RFObjectRecord* control, int32_t row, RFControlExtent* extent)
+{
+    if (!report || !control || !extent || !report->object)
         return 0;
     RFReportflow* object = report->object;
     report->evaluationRow = row;
     // Sliding and autosizing measure texts on the window's DC.
     HDC dc = GetDC(report->window);
-    const int32_t x = object->GobSlideLeftX(control, dc, row);
-    const int32_t y = object->GobSlideUpY(control, dc, row);
-    const int32_t width = object->GobWidth(control);
-    int32_t height = object->GobHeight(control, dc, row, 1, 0);
-    if (height == 0)
-        height = object->GobHeight(control, dc, row, 0, 0);
+    extent->x = object->GobSlideLeftX(control, dc, row);
+    extent->y = object->GobSlideUpY(control, dc, row);
+    extent->width = object->GobWidth(control);
+    extent->height = object->GobHeight(control, dc, row, 1, 0);
+    if (extent->height == 0)
+        extent->height = object->GobHeight(control, dc, row, 0, 0);
     if (dc)
         ReleaseDC(report->window, dc);
-    const int64_t top = control->band == report->detail
-        ? int64_t{rowRect.top} + y
-        : int64_t{control->band ? control->band->area.top : 0} + y;
-    const int32_t left = rfToWindowX(report, pane, x, true);
-    auto clamp16 = [](int64_t v) {
-        return static_cast<LONG>(std::clamp<int64_t>(v, -32767, 32767));
-    };
-    *rect = RECT{left, clamp16(top), clamp16(int64_t{left} + width), clamp16(top + height)};
     return 1;
 }
 

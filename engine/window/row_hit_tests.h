@@ -21,6 +21,19 @@ struct RFValueList;
 int32_t rfGetObjectRect(
     RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane);
 
+// Where a control lies in a row, in report pixels: x from the report's
+// left edge, y from the top of the row (of the band for controls outside
+// the detail band), slid where the control slides, the height its autosize
+// height when it autosizes.
+struct RFControlExtent {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+int32_t rfControlExtentInRow(
+    RFReportRecord* report, RFObjectRecord* control, int32_t row, RFControlExtent* extent);
+
 // The row under a client point (-1 none), kept with the column, blob or ink
 // control hit in it as the window's row and object under the pointer (the
 // row then moved by the control's row in an n-up line).  When no visible row

@@ -49,6 +49,18 @@ public:
     void SetHorizontalSplit(int32_t x) override;
     int32_t SplitBarHitTest(int32_t x, int32_t y) override;
     int32_t ScrollToRow(int32_t row) override;
+    int32_t SelectionPaintCell(
+        RFPaintContext* paint, RFObjectRecord* control, int32_t row) override;
+
+    // The cell selection with the mouse (cell_selection.cpp).  A press in
+    // the detail area starts a range: with Shift (and a selection) it
+    // extends the last range instead; without Ctrl the selection is cleared
+    // first.  Moves with the button down extend the last range to the
+    // columns and computed fields its rectangle touches; the release keeps
+    // the ranges that touched cells and drops the rest.
+    void SelectionStart(int32_t x, int32_t y);
+    void SelectionExtend(int32_t x, int32_t y);
+    void SelectionEnd();
 
     // 1 when the move hit an edge or was refused, else 0.
     int32_t Navigate(int32_t code, int32_t argument);

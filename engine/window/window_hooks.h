@@ -45,6 +45,10 @@ struct RFWindowHooks {
     // record of its own (trusted as a local program's own report or not);
     // null when it cannot be read.
     RFReportRecord* (*loadLibrary)(const WCHAR* library, const WCHAR* object, bool trusted);
+    // Ends an open retrieve on the report's transaction (its statement is
+    // closed): 1, a negative code when the transaction reported an error or
+    // there is none.
+    int32_t (*releaseTransaction)(RFReportRecord* report);
 };
 
 void rfSetWindowHooks(const RFWindowHooks& hooks);

@@ -15,9 +15,11 @@
 #include "engine/controls/button_gob.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/model/report_object.h"
+#include "engine/window/cell_selection.h"
 #include "engine/window/hit_test.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
+#include "engine/window/row_hit_tests.h"
 #include "engine/window/view_geometry.h"
 #include "engine/window/view_service.h"
 #include "engine/window/window_hooks.h"
@@ -104,6 +106,16 @@ void RFReportflowCtrl::ReleaseCaptureState()
     input_.splitDrag = false;
     input_.dragKind = 0;
     KillTimer(window_, RF_TIMER_AUTOSCROLL);
+    EndSelectionDrag();
+}
+
+void RFReportflowCtrl::EndSelectionDrag()
+{
+    if (!input_.selectionDrag)
+        return;
+    input_.selectionDrag = false;
+    if (viewService_)
+        viewService_->SelectionEnd();
 }
 
 LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
@@ -111,6 +123,8 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     (void)keys;
     RFReportRecord* r = record_;
     input_.lastTime = GetMessageTime();
+    if (TreeButtonClick(x, y))
+        return 0;
     SetPointerShape(x, y);
     RFObjectRecord* object = nullptr;
     int32_t row = -1;
@@ -119,6 +133,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     if (band != r->detail && band)
         row = rfRowAtY(r, x, y);
     const int32_t rows = rfRowCount(r);
+    const bool inRows = row >= 0 && row < rows;
     if (object && object->type == RF_GOB_BUTTON) {
         input_.pressedButton = lastPressedButton_ = object;
         input_.pressedRow = row;
@@ -130,44 +145,70 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     input_.pointerObject = object;
     WCHAR* name = object ? rfGetObjectName(r, object, 0) : nullptr;
     const int32_t refused =
-        rfWindowEvent(r, kEventLeftDown, {x, y, row >= 0 && row < rows ? row + 1 : 0, text(name)});
+        rfWindowEvent(r, kEventLeftDown, {x, y, inRows ? row + 1 : 0, text(name)});
     if (name)
         memFree(r->context, name);
-    if (!refused && row >= 0 && row < rows && !(r->stateA & RF_A_PRINT_PREVIEW)) {
-        const bool column = object && object->type == RF_GOB_COLUMN && band == r->detail;
-        const int32_t id = column ? rfColumnRecord(object)->id : 0;
-        if (row != rfWindowCurrentRow(r) || (id != 0 && id != rfWindowCurrentColumn(r))) {
-            if (rfWindowMoveTo(r, row, id))
+    bool columnFocused = false;
+    if (!refused) {
+        // A column that can take the focus becomes the current item; any
+        // other point moves only the row, and only while no column is
+        // current.  Then a drag may start there.
+        const bool preview = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
+        int32_t focusRow = -1;
+        int32_t focusIndex = 0;
+        if (!preview && inRows && object && object->type == RF_GOB_COLUMN && band == r->detail &&
+            rfColumnAtPoint(r, x, y, &focusRow, &focusIndex)) {
+            const int32_t id = rfColumnRecord(object)->id;
+            if ((focusRow != rfWindowCurrentRow(r) || id != rfWindowCurrentColumn(r)) &&
+                rfWindowMoveTo(r, focusRow, id))
                 InvalidateRect(window_, nullptr, FALSE);
-        }
-        if (column)
+            columnFocused = rfWindowCurrentRow(r) == focusRow && rfWindowCurrentColumn(r) == id;
             SetFocus(window_);
+        } else {
+            if (!preview && inRows && rfWindowCurrentColumn(r) == 0 &&
+                (row != rfWindowCurrentRow(r) || (r->windowStyle & RF_WS_DROPCHILD)) &&
+                rfWindowMoveTo(r, row, 0))
+                InvalidateRect(window_, nullptr, FALSE);
+            input_.pointerRow = -1;
+            input_.pointerObject = nullptr;
+            if (!input_.pressedButton && viewService_ && viewService_->SplitBarHitTest(x, y)) {
+                SetCapture(window_);
+                input_.captured = input_.splitDrag = true;
+                viewService_->DrawSplitDragBar(x, false);
+                return 0;
+            }
+            if (!input_.pressedButton && input_.selectionAllowed && input_.dragKind == 0 &&
+                inRows && band == r->detail && viewService_) {
+                viewService_->SelectionStart(x, y);
+                SetCapture(window_);
+                input_.captured = input_.selectionDrag = true;
+            }
+        }
     }
-    if (!input_.pressedButton && viewService_ && viewService_->SplitBarHitTest(x, y)) {
-        SetCapture(window_);
-        input_.captured = input_.splitDrag = true;
-        viewService_->DrawSplitDragBar(x, false);
-        return 0;
+    // A press that starts no selection drag drops the cell selection.
+    if (!input_.selectionDrag && r->selection)
+        rfSelectionClear(r);
+    if (!input_.captured) {
+        if (rfIsGuideDrag(input_.dragKind) && (r->stateA & RF_A_PRINT_PREVIEW)) {
+            // A margin guide of the preview's rulers.
+            SetCapture(window_);
+            input_.captured = true;
+            input_.guideLineDrawn = false;
+        } else if (r->windowStyle & RF_WS_HIGHLIGHT) {
+            SetCapture(window_);
+            input_.captured = true;
+            SetTimer(window_, RF_TIMER_AUTOSCROLL, kAutoScrollMilliseconds, nullptr);
+        } else if (input_.dragKind == RF_DRAG_ROW_HEIGHT) {
+            SetCapture(window_);
+            input_.captured = true;
+            RowResizeStart(x, y, row);
+        } else if (input_.dragKind >= 1 && input_.dragKind <= 9 && input_.sizedObject) {
+            SetCapture(window_);
+            input_.captured = true;
+            ObjectSizeStart(x, y, row);
+        }
     }
-    if (input_.captured)
-        return 0;
-    if (rfIsGuideDrag(input_.dragKind) && (r->stateA & RF_A_PRINT_PREVIEW)) {
-        SetCapture(window_);
-        input_.captured = true;
-        input_.guideLineDrawn = false;
-    } else if (r->windowStyle & RF_WS_HIGHLIGHT) {
-        SetCapture(window_);
-        input_.captured = true;
-        SetTimer(window_, RF_TIMER_AUTOSCROLL, kAutoScrollMilliseconds, nullptr);
-    } else if (input_.dragKind == RF_DRAG_ROW_HEIGHT) {
-        SetCapture(window_);
-        input_.captured = true;
-        RowResizeStart(x, y, row);
-    } else if (input_.dragKind >= 1 && input_.dragKind <= 9 && input_.sizedObject) {
-        SetCapture(window_);
-        input_.captured = true;
-        ObjectSizeStart(x, y, row);
-    }
+    TreeNodeClick(y, columnFocused);
     return 0;
 }
 
@@ -202,8 +243,10 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
             return answer;
         }
     }
-    if (!input_.captured)
+    if (!input_.captured) {
+        EndSelectionDrag();
         return 0;
+    }
     const bool split = input_.splitDrag;
     const int16_t kind = input_.dragKind;
     if (GetCapture() == window_)
@@ -218,6 +261,8 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
     } else if (rfIsGuideDrag(kind)) {
         MarginDragEnd(x, y);
         return 0;
+    } else if (input_.selectionDrag) {
+        EndSelectionDrag();
     } else if (kind == RF_DRAG_ROW_HEIGHT) {
         RowResizeEnd(x, y);
     } else if (kind >= 1 && kind <= 9) {
@@ -284,6 +329,9 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
             viewService_->DrawSplitDragBar(x, false);
     } else if (rfIsGuideDrag(input_.dragKind)) {
         MarginDragTo(x, y);
+    } else if (input_.selectionDrag) {
+        if (viewService_)
+            viewService_->SelectionExtend(x, y);
     } else if (r->windowStyle & RF_WS_HIGHLIGHT) {
         const RFOutputState* output = r->output;
         if (output && y >= 0 && y <= output->clientHeight && row >= 0 && viewService_)

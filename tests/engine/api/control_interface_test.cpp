@@ -850,14 +850,13 @@ TEST_F(ControlInterface, ItemsChangeTheDataRowsAlsoInQueryMode)
     const double v = 42;
     EXPECT_EQ(rfSetItemNumber(window, 2, 3, &v), 0);
     EXPECT_EQ(number(2, 3), 42);
+    EXPECT_EQ(text(2, 3), u"42") << "the data row's text, not the criteria row's";
     EXPECT_TRUE(record->stateA & RF_A_QUERYMODE);  // entered again
     // Asking for the selected rows in query mode is refused.
     EXPECT_EQ(rfNextSelectedRowInBuffer(window, 0, 0), RF_CTL_UNUSABLE);
     ASSERT_EQ(rfToggleQueryMode(record, 0), 1);
     EXPECT_EQ(number(2, 3), 42);
 }
-
-}  // namespace
 
 TEST_F(ControlInterface, AControlMovesToAnotherBandAndTheMissingForegroundIsMade)
 {
@@ -972,3 +971,5 @@ TEST_F(ControlInterface, AnItemIsFormattedAndAComputedFieldGivesItsValue)
     ASSERT_EQ(rfSetItemNull(window, 2, 3), 0);
     EXPECT_EQ(rfCtlGetComputedResult(record, 2, 1001, &value), 1) << "amount * 2 of a null";
 }
+
+}  // namespace

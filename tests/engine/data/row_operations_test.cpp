@@ -1,6 +1,9 @@
 // The row operations on compiled reports: insert, delete, reset, sort,
 // filter and data sharing, as the report object offers them.
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_sort.h"
+#include "engine/expr/expr_eval.h"
+#include "engine/expr/row_predicate.h"
 #include "engine/model/value_cells.h"
 #include "runtime/values/date_time.h"
 
@@ -194,6 +199,103 @@ TEST_F(RowOperations, FilterMovesRowsOutAndBack)
     EXPECT_EQ(report->Filter(), 5);
     EXPECT_EQ(report->RowCount(), 0);
     EXPECT_EQ(current(record), -1);
+}
+
+// Rows of every number type and a text, with the values at the edges of
+// the comparison rules set after loading: null, NaN, the null number itself,
+// infinities and numbers within the operators' tolerance of a constant.
+const char16_t kTypedRows[] =
+    u"release 11;\r\n"
+    u"table(column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\") "
+    u"column=(type=ulong name=u dbname=\"u\") column=(type=real name=f dbname=\"f\") "
+    u"column=(type=decimal(2) name=d dbname=\"d\") column=(type=char(10) name=s dbname=\"s\"))\r\n"
+    u"data(1, 1, 1, 1, 1, \"West\", null, null, null, null, null, null, "
+    u"500, -3, 4000000000, 0.5, 2.25, \"West  \", 0, 0, 0, 0, 0, \"We\", "
+    u"7, 7, 7, 7, 7, \"west\", 8, 8, 8, 8, 8, \"\", 9, 9, 9, 9, 9, \"West\", "
+    u"10, 10, 10, 10, 10, \"East\", 11, 11, 11, 11, 11, \" West\",)\r\n";
+
+TEST_F(RowOperations, FilterTestsOfPlainColumnsAnswerAsTheEvaluator)
+{
+    RFReportRecord* typed = compileReady(kTypedRows);
+    ASSERT_NE(typed, nullptr);
+    const double edges[] = {std::nan(""), RF_NULL_NUMBER, 1e-16, 500 + 1e-13,
+        -std::numeric_limits<double>::infinity(), 1e308};
+    for (size_t i = 0; i < std::size(edges); ++i)
+        ASSERT_EQ(tblSetItemDouble(typed, 0, static_cast<int32_t>(i) + 4, 1, &edges[i]), 0);
+    const struct {
+        const char16_t* filter;
+        bool direct;  // read by the plain tests, not the evaluator
+    } cases[] = {
+        {u"n > 0", true},
+        {u"n = 0", true},
+        {u"n <> 0", true},
+        {u"0 < n", true},
+        {u"n >= 500", true},
+        {u"n <= 500", true},
+        {u"n = 1e-16", true},
+        {u"n < -1e300", false},  // a negated constant
+        {u"l < 0 or u > 3000000000", true},
+        {u"f = 0.5", true},
+        {u"s = 'West'", true},
+        {u"'West' = s", true},
+        {u"s = ''", true},
+        {u"not (n > 0)", true},
+        {u"n > 0 and s = 'West' or l < 0", true},
+        {u"not (s = 'We') and (n < 1 or u = 4000000000)", true},
+        {u"s <> 'West'", false},
+        {u"n[1] > 0", false},
+        {u"isNull(n)", false},
+        {u"n > l", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.filter));
+        ASSERT_EQ(typed->object->SetFilter(c.filter), 0);
+        const RFValueCell* cell = typed->table->filterBuffer->expression;
+        const RFExprNode* node = cell->expression ? cell->expression : cell;
+        const RFRowPredicate predicate(node, typed->table);
+        EXPECT_EQ(predicate.Usable(), c.direct);
+        RFDataBuffer* rows = typed->table->primary;
+        int32_t passing = 0;
+        for (int32_t r = 0; r < rows->Count(); ++r) {
+            const RFEvalContext context = rfReportEvalContext(typed, r);
+            const bool evaluated = rfExprEvalBool(node, &context) > 0;
+            passing += evaluated;
+            if (predicate.Usable()) {
+                EXPECT_EQ(predicate.Test(rows->Row(r)), evaluated) << "row " << r;
+            }
+        }
+        const int32_t all = rows->Count();
+        EXPECT_EQ(typed->object->Filter(), all - passing);
+        // Every row back for the next case.
+        ASSERT_EQ(typed->object->SetFilter(u""), 0);
+        ASSERT_EQ(typed->object->Filter(), 0);
+    }
+}
+
+TEST_F(RowOperations, FilterRaisesTheChangeCounterOfEveryRowThatMoves)
+{
+    auto changes = [this](int32_t buffer) {
+        std::vector<int32_t> out;
+        RFDataBuffer* rows = tblBufferByNumber(record->table, buffer);
+        for (int32_t i = 0; rows && i < rows->Count(); ++i)
+            out.push_back(rows->Row(i)->trailer->changes);
+        return out;
+    };
+    const std::vector<int32_t> before = changes(0);
+    ASSERT_EQ(report->SetFilter(u"region = 'West'"), 0);
+    ASSERT_EQ(report->Filter(), 2);
+    // Rows that stay are not touched; the two that left were raised once.
+    EXPECT_EQ(changes(0), (std::vector<int32_t>{before[0], before[2], before[4]}));
+    EXPECT_EQ(changes(2), (std::vector<int32_t>{before[3] + 1, before[1] + 1}));
+    // Again: the rows that left come back (raised) and leave again (raised).
+    ASSERT_EQ(report->Filter(), 2);
+    EXPECT_EQ(changes(2), (std::vector<int32_t>{before[1] + 3, before[3] + 3}));
+    EXPECT_EQ(changes(0), (std::vector<int32_t>{before[0], before[2], before[4]}));
+    // No filter: they come back raised once more.
+    ASSERT_EQ(report->SetFilter(u""), 0);
+    ASSERT_EQ(report->Filter(), 0);
+    EXPECT_EQ(changes(0),
+        (std::vector<int32_t>{before[0], before[2], before[4], before[1] + 4, before[3] + 4}));
 }
 
 TEST_F(RowOperations, SetUpSortsAndFiltersTheRowsOfTheSource)

@@ -218,6 +218,10 @@ struct View : Counted<RFViewService> {
         return note("SplitBarHitTest", x, y), 85;
     }
     int32_t ScrollToRow(int32_t row) override { return note("ScrollToRow", row), 86; }
+    int32_t SelectionPaintCell(RFPaintContext* paint, RFObjectRecord* control, int32_t row) override
+    {
+        return note("SelectionPaintCell", paint, control, row), 87;
+    }
 };
 
 struct DropChild : Counted<RFDropChildService> {
@@ -397,6 +401,7 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     object->SetHorizontalSplit(10);
     EXPECT_EQ(object->SplitBarHitTest(1, 2), 0);
     EXPECT_EQ(object->ScrollToRow(3), 0);
+    EXPECT_EQ(object->SelectionPaintCell(paint, control, 4), 0);
     EXPECT_EQ(object->VerticalScrollPosition(), 0);
     EXPECT_EQ(object->ScrollByMessage(1316), 0);
     object->DropDownInvalidate();
@@ -478,6 +483,7 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     object->SetHorizontalSplit(32);
     EXPECT_EQ(object->SplitBarHitTest(33, 34), 85);
     EXPECT_EQ(object->ScrollToRow(35), 86);
+    EXPECT_EQ(object->SelectionPaintCell(paint, control, 36), 87);
     EXPECT_EQ(object->DropChildFindRow(text, control, 0), 92);
     EXPECT_EQ(object->DropChildDisplayText(&shown, 37, control, 1), 91);
     EXPECT_EQ(object->DropChildDataValue(control, text), kText);
@@ -547,6 +553,7 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("SetHorizontalSplit", 32),
         call("SplitBarHitTest", 33, 34),
         call("ScrollToRow", 35),
+        call("SelectionPaintCell", paint, control, 36),
         call("FindChildRow", text, control, 0),
         call("DisplayText", &shown, 37, control, 1),
         call("DataValueForDisplay", control, text),

@@ -6,6 +6,7 @@
 #include "engine/base/output_state.h"
 #include "engine/base/row_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_geometry.h"
 #include "platform/window/cursor.h"
 #include "platform/window/input.h"
@@ -100,7 +101,8 @@ TEST_F(ReportWindowDragTest, ARowCannotBeDraggedAboveItsTop)
     // Without row resizing the border is no handle.
     HWND fixed = open(markedReport(6));
     press(fixed, 200, 60);
-    EXPECT_NE(GetCapture(), fixed);
+    EXPECT_NE(rfControlOf(rfReportOfWindow(fixed))->Input().dragKind, RF_DRAG_ROW_HEIGHT);
+    drag(fixed, 200, 70);
     release(fixed, 200, 70);
     EXPECT_EQ(rfRowBottom(rfReportOfWindow(fixed), 0), 20);
 }

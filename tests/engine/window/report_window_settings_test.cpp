@@ -7,6 +7,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/table_record.h"
+#include "engine/data/row_view.h"
 #include "engine/import/drop_child_service.h"
 #include "engine/window/column_redraw.h"
 #include "engine/window/report_window_ctrl.h"
@@ -180,6 +181,29 @@ TEST_F(ReportWindowTest, SetRowColumnChecksTheColumnsTabEntry)
     EXPECT_EQ(column, 1);
     EXPECT_EQ(rfSetRowColumn(tabbed, 4, 2), RF_CTL_BAD_COLUMN);
     EXPECT_EQ(rfSetRowColumn(tabbed, 11, 1), RF_CTL_BAD_ROW);
+}
+
+TEST_F(ReportWindowTest, SetRowColumnOnSeveralRowsPerLineGoesToTheLinesFirstRow)
+{
+    HWND w = open(markedReport(10,
+        u"column(band=detail id=1 x=\"60\" y=\"2\" width=\"40\" height=\"16\" name=left "
+        u"tabsequence=10 row_in_detail=1)\r\n"
+        u"column(band=detail id=1 x=\"120\" y=\"2\" width=\"40\" height=\"16\" name=right "
+        u"tabsequence=20 row_in_detail=2)\r\n",
+        u"rows_per_detail=2"));
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    ASSERT_EQ(r->rowsPerDetail, 2);
+    int32_t row = 0, column = 0;
+    for (int32_t asked : {4, 3, 1, 10}) {
+        EXPECT_EQ(rfSetRowColumn(w, asked, 1), 0) << asked;
+        EXPECT_EQ(rfGetRowColumn(w, &row, &column), 0);
+        EXPECT_EQ(row, asked);
+        EXPECT_EQ(column, 1);
+        EXPECT_EQ(SendMessageW(w, 1313, 0, 0), asked);
+        // The current row is the first row of the line.
+        EXPECT_EQ(rfRowView().currentRow(r), (asked - 1) / 2 * 2) << asked;
+    }
 }
 
 }  // namespace
