@@ -1,5 +1,6 @@
 #include "engine/data/change_rows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -139,7 +140,7 @@ struct ChangeRecord {
     int32_t changes = 0;
     int32_t rowSet = 0;
     bool marker = false;
-    std::vector<ChangeItem> items;  // by column, entry 0 unused
+    size_t items = 0;  // its first item in the section's items (column 1; none for a marker)
 };
 
 int64_t keyOf(int32_t rowId, int32_t rowSet)
@@ -169,18 +170,19 @@ struct RFChangeSection {
     RFReportRecord* report;
     int32_t buffer;
     std::vector<ChangeRecord> records;
+    // The items of every record but the markers, one per column from 1, in
+    // one array rather than one allocation per record.
+    std::vector<ChangeItem> items;
 };
 
 void RFChangeSectionFree::operator()(RFChangeSection* section) const
 {
     MemContext* memory = rowOwner(section->report)->context;
-    for (ChangeRecord& record : section->records) {
-        for (ChangeItem& item : record.items) {
-            if (item.current)
-                memFree(memory, item.current);
-            if (item.original)
-                memFree(memory, item.original);
-        }
+    for (ChangeItem& item : section->items) {
+        if (item.current)
+            memFree(memory, item.current);
+        if (item.original)
+            memFree(memory, item.original);
     }
     delete section;
 }
@@ -252,13 +254,17 @@ RFChangeSectionPtr rfReadChangeRows(
     RFTableRecord* table = report && report->table ? report->table : nullptr;
     if (!table || count < 0 || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
         return nullptr;
-    RFChangeSectionPtr section(new RFChangeSection{report, buffer, {}});
+    RFChangeSectionPtr section(new RFChangeSection{report, buffer, {}, {}});
     MemContext* memory = rowOwner(report)->context;
     // A record takes at least 18 bytes: a count larger than the bytes left
     // can hold is refused before anything is made for it.
     if (static_cast<uint32_t>(count) > (iter->GetSize() - iter->GetCurrentPosition()) / 18)
         return nullptr;
     section->records.reserve(static_cast<size_t>(count));
+    // An item takes at least its two tags.
+    section->items.reserve(
+        std::min(static_cast<size_t>(count) * static_cast<size_t>(table->columnSlots - 1),
+            static_cast<size_t>(iter->GetSize() - iter->GetCurrentPosition()) / 2));
     for (int32_t n = 0; n < count; ++n) {
         ChangeRecord& record = section->records.emplace_back();
         int16_t status = 0;
@@ -274,10 +280,11 @@ RFChangeSectionPtr rfReadChangeRows(
             record.marker = true;
             continue;
         }
-        record.items.resize(static_cast<size_t>(table->columnSlots));
+        record.items = section->items.size();
+        section->items.resize(record.items + static_cast<size_t>(table->columnSlots - 1));
         for (int32_t c = 1; c < table->columnSlots; ++c) {
             const uint8_t type = table->columns[c].type;
-            ChangeItem& item = record.items[static_cast<size_t>(c)];
+            ChangeItem& item = section->items[record.items + static_cast<size_t>(c - 1)];
             uint8_t tag = 0;
             if (FAILED(iter->GetByte(&tag)))
                 return nullptr;
@@ -366,8 +373,8 @@ void rfApplyChangeRows(RFReportRecord* report, RFChangeSection* section, const i
         t->rowSet = rowSet;
         if (record.rowId > table->rowCounter)
             table->rowCounter = record.rowId;
-        for (int32_t c = 1; c < table->columnSlots && !record.items.empty(); ++c) {
-            ChangeItem& item = record.items[static_cast<size_t>(c)];
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            ChangeItem& item = section->items[record.items + static_cast<size_t>(c - 1)];
             if (isBlob(table->columns[c].type))
                 continue;
             if (void* old = row->item(c))
