@@ -43,6 +43,11 @@ struct RFPrintState {
     // The top of the previewed page down the laid-out rows: the vertical
     // scroll position less it is the scroll within the page.
     int32_t previewPageTop;
+    // The page shown in print preview (and on the screen when a page table
+    // exists): the index of its page table entry and the page within that
+    // entry (from 0; an entry of a row taller than a page spans several).
+    int32_t pageEntry;
+    int32_t pageInEntry;
     int16_t guide;
     HCURSOR guideCursorAcross;
     HCURSOR guideCursorDown;

@@ -291,7 +291,9 @@ void RFRowLayoutPass::Init()
     AppendPage(0, 0, runningY_);
     factor_ = 1.0;
     if (preview_) {
-        const int device = dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : 0;
+        // The measuring DC's resolution, else the printer's that the page
+        // was measured at.
+        const int device = dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : report_->output->printerDpiY;
         const int screen = report_->logPixelsY > 0 ? report_->logPixelsY : 96;
         if (device > 0)
             factor_ = static_cast<double>(screen) / device;

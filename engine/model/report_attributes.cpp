@@ -639,6 +639,9 @@ int16_t modifyPreviewZoom(const Call& c)
     c.r->previewZoom = static_cast<int16_t>(v < kShortMin ? kShortMin : v);
     // A negative zoom asks the preview to fit the page into the view.
     c.r->stateA = v < 0 ? c.r->stateA | RF_A_PREVIEW_FIT : c.r->stateA & ~RF_A_PREVIEW_FIT;
+    // The preview measures its page again at the new zoom.
+    if (c.r->stateA & RF_A_PRINT_PREVIEW)
+        c.ctx->relayout = 1;
     return 0;
 }
 

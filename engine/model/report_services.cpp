@@ -231,6 +231,21 @@ void RFReportServices::PrintBandOffsets(int32_t kind, RFBandRecord* band)
     tell(print_.get(), &RFPrintService::BandOffsets, kind, band);
 }
 
+void RFReportServices::PrintDrawPreviewFrame(HDC dc)
+{
+    tell(print_.get(), &RFPrintService::DrawPreviewFrame, dc);
+}
+
+HCURSOR RFReportServices::PrintGuideCursorAt(int32_t x, int32_t y)
+{
+    return ask(print_.get(), &RFPrintService::GuideCursorAt, static_cast<HCURSOR>(nullptr), x, y);
+}
+
+void RFReportServices::PrintEndMarginDrag(int32_t x, int32_t y)
+{
+    tell(print_.get(), &RFPrintService::EndMarginDrag, x, y);
+}
+
 HDC RFReportServices::PrinterDC(int32_t prompt)
 {
     return ask(print_.get(), &RFPrintService::CreatePrinterDC, static_cast<HDC>(nullptr), prompt);

@@ -116,6 +116,14 @@ public:
     virtual int32_t PreviewHitTest(int32_t x, int32_t y) = 0;
     virtual void MeasurePage() = 0;
     virtual void BandOffsets(int32_t kind, RFBandRecord* band) = 0;
+    // The preview's sheet, margin outline, rulers and markers on a DC.
+    virtual void DrawPreviewFrame(HDC dc) = 0;
+    // The pointer over a window point in preview: null inside the margins,
+    // a guide cursor over a margin guide in a ruler (the guide is
+    // recorded), else the window's class cursor.
+    virtual HCURSOR GuideCursorAt(int32_t x, int32_t y) = 0;
+    // Applies the recorded guide dragged to a point as the new margin.
+    virtual void EndMarginDrag(int32_t x, int32_t y) = 0;
     // The printer DC of the report's print settings (the caller deletes it).
     virtual HDC CreatePrinterDC(int32_t prompt) = 0;
     // Prints the report: 0, or -1 without a DC or when cancelled.
@@ -255,6 +263,9 @@ public:
     int32_t PrintPreviewHitTest(int32_t x, int32_t y);
     void MeasurePrintPage();
     void PrintBandOffsets(int32_t kind, RFBandRecord* band);
+    void PrintDrawPreviewFrame(HDC dc);
+    HCURSOR PrintGuideCursorAt(int32_t x, int32_t y);
+    void PrintEndMarginDrag(int32_t x, int32_t y);
     HDC PrinterDC(int32_t prompt);
     // -1 without the service.
     int32_t PrintReport(int32_t showCancelDialog, HDC targetDC, int32_t prompt);

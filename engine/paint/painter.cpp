@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/record_flags.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/cell_values.h"
@@ -100,6 +101,10 @@ int32_t RFPainter::VisitReport(RFReportflow*)
         context_->textBuffer = static_cast<WCHAR*>(
             memAlloc(record_->context, sizeof(WCHAR) * static_cast<size_t>(room), nullptr));
         context_->textBufferSize = context_->textBuffer ? room : 0;
+        // The preview's sheet and rulers lie under the bands (drawn once
+        // for the first newspaper column).
+        if (Preview() && !Nested() && (!record_->print || record_->print->currentColumn <= 1))
+            report_->PrintDrawPreviewFrame(context_->dc);
         bool walking = true;
         if (auto* background = static_cast<RFBand*>(report_->BackgroundBand()))
             walking = background->Accept(this) != 0;

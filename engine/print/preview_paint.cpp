@@ -12,7 +12,6 @@
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
 #include "engine/print/page_position.h"
-#include "engine/print/preview_frame.h"
 #include "engine/print/print_preview.h"
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
@@ -60,7 +59,6 @@ int32_t rfPaintPreviewPage(
 
     RECT all{0, 0, width, height};
     FillRect(dc, &all, GetSysColorBrush(COLOR_APPWORKSPACE));
-    rfDrawPreviewFrame(report, dc);
     RFPaintContext context = rfPaintContextFor(dc);
     rfPaintReport(report->object, &context);
     SelectClipRgn(dc, nullptr);

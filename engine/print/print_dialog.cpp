@@ -48,13 +48,9 @@ struct PrintDialogState {
     bool toFile;
 };
 
-// A Describe answer as a text ("" for none).
 std::u16string describe(RFReportRecord* report, const WCHAR* request)
 {
-    WCHAR* answer = report->object ? report->object->DescribeText(request) : nullptr;
-    std::u16string text = answer ? answer : u"";
-    memFree(report->context, answer);
-    return text;
+    return rfPrintDescribe(report, request);
 }
 
 // Null on success, else the error text (in the report's context).
@@ -203,6 +199,14 @@ std::u16string promptForFile(HWND owner)
 }
 
 }  // namespace
+
+std::u16string rfPrintDescribe(RFReportRecord* report, const WCHAR* request)
+{
+    WCHAR* answer = report->object ? report->object->DescribeText(request) : nullptr;
+    std::u16string text = answer ? answer : u"";
+    memFree(report->context, answer);
+    return text;
+}
 
 bool rfModifyKeepingState(RFReportRecord* report, const WCHAR* statement)
 {

@@ -5,6 +5,7 @@
 // Modify escaped (print_statements.h), so they stay texts.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
@@ -15,6 +16,9 @@ struct RFReportRecord;
 // Runs the Print dialog for the report of `window`: IDOK when the person
 // confirmed (and, with "Print to File" ticked, chose a file), else 0.
 INT_PTR rfPrintDialog(RFReportRecord* report, HWND window);
+
+// A Describe answer as a text ("" for none).
+std::u16string rfPrintDescribe(RFReportRecord* report, const WCHAR* request);
 
 // Applies a Modify statement and puts the report's "modified" state back as
 // it was before; false when the statement failed.

@@ -12,6 +12,9 @@ public:
     int32_t PreviewHitTest(int32_t x, int32_t y) override;
     void MeasurePage() override;
     void BandOffsets(int32_t kind, RFBandRecord* band) override;
+    void DrawPreviewFrame(HDC dc) override;
+    HCURSOR GuideCursorAt(int32_t x, int32_t y) override;
+    void EndMarginDrag(int32_t x, int32_t y) override;
     HDC CreatePrinterDC(int32_t prompt) override;
     int32_t Print(int32_t showCancelDialog, HDC targetDC, int32_t prompt) override;
     int32_t CancelPrint() override;

@@ -30,6 +30,7 @@
 #include "engine/print/print_abort.h"
 #include "engine/print/print_margins.h"
 #include "engine/print/print_plan.h"
+#include "engine/print/print_setup.h"
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
 #include "platform/base/wide_string.h"
@@ -150,7 +151,9 @@ private:
 bool PrintJob::OpenDC()
 {
     if (!target_) {
-        dc_ = rfCreatePrinterDC(report_, prompt_);
+        // The prompted job asks in the Print dialog; otherwise the driver's
+        // property sheet shows when the report asks for it.
+        dc_ = prompt_ ? rfPromptPrintSetup(report_) : rfCreatePrinterDC(report_, 1);
         ownDocument_ = dc_ != nullptr;
         return dc_ != nullptr;
     }

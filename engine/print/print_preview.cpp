@@ -3,22 +3,30 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "engine/base/band_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/model/band.h"
+#include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_margins.h"
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
 #include "platform/display/system_metrics.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
+#include "runtime/memory/mem_context.h"
 
 namespace {
+
+constexpr int32_t kEventMarginDragged = 2329;
 
 int16_t toShort(int64_t v)
 {
@@ -239,7 +247,10 @@ void rfSetPreviewBandArea(RFReportRecord* r, int32_t kind, RFBandRecord* band)
         break;
     }
     const int64_t view = output->clientWidth;
-    band->area = RECT{toInt(left), toInt(top), toInt(view), toInt(bottom)};
+    // The detail rows follow the scroll within the page through the scroll
+    // position; the other bands move with the sheet by their area.
+    const int64_t shift = kind == 3 ? 0 : v;
+    band->area = RECT{toInt(left), toInt(top - shift), toInt(view), toInt(bottom - shift)};
     const int64_t right = r->hSplit > 0
         ? r->hSplit
         : std::min<int64_t>(view, int64_t{state->previewWidth} - state->marginRight - hOffset);
@@ -259,6 +270,18 @@ void rfSetPreviewBandArea(RFReportRecord* r, int32_t kind, RFBandRecord* band)
     }
 }
 
+bool rfPreviewInsideMargins(const RFReportRecord* r, int32_t x, int32_t y)
+{
+    const RFPrintState* state = r->print;
+    if (!preview(r) || !state)
+        return false;
+    const int64_t h = r->hScrollPosition[0], v = rfPreviewScrollY(r);
+    const int64_t left = state->marginLeft - h, top = state->marginTop - v;
+    const int64_t right = int64_t{state->previewWidth} - state->marginRight - h;
+    const int64_t bottom = int64_t{state->previewHeight} - state->marginBottom - v;
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
 int32_t rfPreviewGuideAt(RFReportRecord* r, int32_t x, int32_t y)
 {
     RFPrintState* state = r->print;
@@ -269,7 +292,7 @@ int32_t rfPreviewGuideAt(RFReportRecord* r, int32_t x, int32_t y)
     const int64_t right = int64_t{state->previewWidth} - state->marginRight - h;
     const int64_t bottom = int64_t{state->previewHeight} - state->marginBottom - v;
     state->guide = 0;
-    if (x >= left && x < right && y >= top && y < bottom)
+    if (rfPreviewInsideMargins(r, x, y))
         return 0;
     const int64_t rulerX = rfPreviewRulerThickness(r, true);
     const int64_t rulerY = rfPreviewRulerThickness(r, false);
@@ -291,4 +314,86 @@ int32_t rfPreviewGuideAt(RFReportRecord* r, int32_t x, int32_t y)
     else if (inSide && near(y, bottom))
         state->guide = RF_GUIDE_BOTTOM;
     return state->guide;
+}
+
+void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
+{
+    RFPrintState* state = r->print;
+    const int16_t guide = state ? state->guide : 0;
+    if (!guide || !state) {
+        if (r->window) {
+            InvalidateRect(r->window, nullptr, FALSE);
+            UpdateWindow(r->window);
+        }
+        return;
+    }
+    state->guide = 0;
+    // The margins are measured at the screen's resolution without zoom.
+    const int16_t zoom = r->zoom, previewZoom = r->previewZoom;
+    const int64_t z = previewZoom > 0 ? previewZoom : 100;
+    const int64_t h = r->hScrollPosition[0], v = rfPreviewScrollY(r);
+    const int64_t rulerX = rfPreviewRulerThickness(r, true);
+    const int64_t rulerY = rfPreviewRulerThickness(r, false);
+    r->zoom = 0;
+    r->previewZoom = 0;
+    RFUnitScale scale = rfReportUnitScale(r);
+    scale.zoom = 100;
+    scale.previewZoom = 100;
+    int64_t printableW = 0, printableH = 0;
+    if (HDC printer = rfCreatePrinterDC(r, 0)) {
+        const int32_t activeX = std::max(GetDeviceCaps(printer, LOGPIXELSX), 1);
+        const int32_t activeY = std::max(GetDeviceCaps(printer, LOGPIXELSY), 1);
+        printableW = toScreen(GetDeviceCaps(printer, HORZRES), scale.screenX, activeX);
+        printableH = toScreen(GetDeviceCaps(printer, VERTRES), scale.screenY, activeY);
+        DeleteDC(printer);
+    } else {
+        printableW = static_cast<int64_t>(scale.screenX * 8.5);
+        printableH = int64_t{scale.screenY} * 11;
+    }
+    int64_t margin = 0, opposite = 0, extent = 0;
+    const char16_t* name = u"left";
+    switch (guide) {
+    case RF_GUIDE_LEFT:
+        margin = std::max<int64_t>(x + h - rulerX + 1, 0) * 100 / z;
+        opposite = rfUnitsToPixelsX(scale, r->printMarginRight);
+        extent = printableW;
+        break;
+    case RF_GUIDE_RIGHT:
+        margin = std::max<int64_t>((state->previewWidth - rulerX - x - h) * 100 / z, 0);
+        opposite = rfUnitsToPixelsX(scale, r->printMarginLeft);
+        extent = printableW;
+        name = u"right";
+        break;
+    case RF_GUIDE_TOP:
+        margin = std::max<int64_t>(y + v - rulerY + 1, 0) * 100 / z;
+        opposite = rfUnitsToPixelsY(scale, r->printMarginBottom);
+        extent = printableH;
+        name = u"top";
+        break;
+    default:
+        margin = std::max<int64_t>((state->previewHeight - rulerY - y - v) * 100 / z, 0);
+        opposite = rfUnitsToPixelsY(scale, r->printMarginTop);
+        extent = printableH;
+        name = u"bottom";
+        break;
+    }
+    if (margin + opposite > extent)
+        margin = std::max<int64_t>(extent - opposite - 1, 0);
+    const int32_t pixels = toInt(margin);
+    const int32_t units = guide == RF_GUIDE_LEFT || guide == RF_GUIDE_RIGHT
+        ? rfPixelsToUnitsX(scale, pixels)
+        : rfPixelsToUnitsY(scale, pixels);
+    const std::string digits = std::to_string(units);
+    const std::u16string statement = u"reportflow.print.margin." + std::u16string(name) + u"=" +
+        std::u16string(digits.begin(), digits.end());
+    r->zoom = zoom;
+    r->previewZoom = previewZoom;
+    if (RFModifyEntry modify = rfModifyEntry(); modify && r->object)
+        memFree(r->context, modify(r->object, statement.c_str()));
+    if (RFHostEvents* events = r->object ? r->object->HostEvents() : nullptr)
+        events->Send(kEventMarginDragged, 0, 0);
+    if (r->window) {
+        InvalidateRect(r->window, nullptr, FALSE);
+        UpdateWindow(r->window);
+    }
 }

@@ -33,7 +33,16 @@ void rfFitPreviewZoom(RFReportRecord* report);
 // the background band.
 void rfSetPreviewBandArea(RFReportRecord* report, int32_t kind, RFBandRecord* band);
 
+// Whether a window point of the preview lies inside the margins.
+bool rfPreviewInsideMargins(const RFReportRecord* report, int32_t x, int32_t y);
+
 // The margin guide whose hot zone in a ruler lies under a window point of
 // the preview (RF_GUIDE_LEFT, _RIGHT, _TOP or _BOTTOM; recorded in the print
 // state), or 0: inside the margins, elsewhere, or not in preview.
 int32_t rfPreviewGuideAt(RFReportRecord* report, int32_t x, int32_t y);
+
+// Applies the guide recorded by rfPreviewGuideAt, dragged to a window
+// point, as the new margin (Modify of "reportflow.print.margin.*", kept
+// within the printable page) and tells the host by event 2329.  Without a
+// recorded guide the window is only painted again.
+void rfEndMarginDrag(RFReportRecord* report, int32_t x, int32_t y);

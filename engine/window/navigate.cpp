@@ -77,6 +77,8 @@ bool takesFocus(RFReportRecord* report, int32_t index, int32_t row)
 int32_t RFReportView::Navigate(int32_t code, int32_t argument)
 {
     RFReportRecord* r = Record();
+    if (InPreview())
+        return PreviewNavigate(code, argument);
     const int32_t rows = rfRowCount(r);
     if (code >= 13 || rows == 0)
         return code >= 13 ? 0 : 1;

@@ -6,8 +6,10 @@
 
 #include "engine/base/band_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/model/report_object.h"
 #include "engine/window/hit_test.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_service.h"
@@ -36,6 +38,12 @@ HCURSOR ofKind(int16_t kind)
         return system(IDC_SIZEWE);
     case 9:
         return system(IDC_SIZEALL);
+    case RF_DRAG_GUIDE_LEFT:
+    case RF_DRAG_GUIDE_LEFT + 1:
+        return system(IDC_SIZEWE);
+    case RF_DRAG_GUIDE_BOTTOM - 1:
+    case RF_DRAG_GUIDE_BOTTOM:
+        return system(IDC_SIZENS);
     default:
         return nullptr;
     }
@@ -72,6 +80,13 @@ HCURSOR RFReportflowCtrl::SetPointerShape(int32_t x, int32_t y)
         input_.sizedObject = nullptr;
         if (viewService_ && viewService_->SplitBarHitTest(x, y))
             cursor = view_.splitCursor;
+        // Print preview: a margin guide on the rulers, or the sheet around
+        // the margins; inside them the report's own pointers.
+        if (!cursor && (r->stateA & RF_A_PRINT_PREVIEW)) {
+            cursor = report_->PrintGuideCursorAt(x, y);
+            if (r->print && rfIsGuideDrag(r->print->guide))
+                input_.dragKind = r->print->guide;
+        }
         RFObjectRecord* object = nullptr;
         int32_t row = -1;
         RFBandRecord* band = nullptr;

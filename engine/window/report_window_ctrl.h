@@ -44,6 +44,13 @@ inline constexpr UINT_PTR RF_TIMER_CONTROLS = 100;
 // Drag kinds under the pointer: 1 to 9 object handles, 10 a row's height,
 // 11 to 14 the preview margins.
 inline constexpr int16_t RF_DRAG_ROW_HEIGHT = 10;
+// The margin guides of the print preview's rulers: left, right, top, bottom.
+inline constexpr int16_t RF_DRAG_GUIDE_LEFT = 11;
+inline constexpr int16_t RF_DRAG_GUIDE_BOTTOM = 14;
+inline bool rfIsGuideDrag(int16_t kind)
+{
+    return kind >= RF_DRAG_GUIDE_LEFT && kind <= RF_DRAG_GUIDE_BOTTOM;
+}
 
 // What the view keeps between messages.
 struct RFViewState {
@@ -56,6 +63,7 @@ struct RFViewState {
     int32_t dragBar = -1;   // the split drag bar last drawn
     HWND children[5] = {};  // split scrolling: bars 1, 2, 3, split box 4, size box 5
     HCURSOR splitCursor = nullptr;
+    HWND scrollTip = nullptr;  // the page shown while the preview's thumb is dragged
 };
 
 // The object being sized with the mouse and where the drag started.
@@ -97,6 +105,9 @@ struct RFInputState {
     WCHAR systemKey = 0;
     DWORD clockTick = 0;         // the clock list's last run
     int32_t wheelRemainder = 0;  // the part of a wheel notch not yet used
+    // The print preview's margin drag: the guide line last drawn.
+    bool guideLineDrawn = false;
+    int32_t guideLine = 0;
 };
 
 class RFReportflowCtrl : public RFCtrl {
@@ -154,6 +165,11 @@ public:
 
     // Row height and object sizing with the mouse.
     void RowResizeStart(int32_t x, int32_t y, int32_t row);
+    // Print preview's margin guides dragged on the rulers (drag kinds
+    // RF_DRAG_GUIDE_LEFT to RF_DRAG_GUIDE_BOTTOM): the line that follows
+    // the pointer, and the new margin where the button was released.
+    void MarginDragTo(int32_t x, int32_t y);
+    void MarginDragEnd(int32_t x, int32_t y);
     void RowResizeDrag(int32_t x, int32_t y);
     void RowResizeEnd(int32_t x, int32_t y);
     void ObjectSizeStart(int32_t x, int32_t y, int32_t row);

@@ -157,6 +157,8 @@ int32_t RFReportView::VScroll(HWND bar, int32_t position, int32_t code)
     RFReportflowCtrl* control = Control();
     if (!control || !r->output)
         return 0;
+    if (InPreview())
+        return PreviewVScroll(position, code);
     const int32_t offset = r->vScrollPosition;
     const int32_t range = std::max(r->vScrollMaximum, 0);
     const int32_t delta = std::clamp(offset + VerticalDelta(code, position), 0, range) - offset;
@@ -192,7 +194,8 @@ void RFReportView::ScrollBy(int32_t dx, int32_t dy, int32_t pane)
         else
             right = r->hSplit;
     }
-    const bool whole = hasControls(r->background) || hasControls(r->foreground) ||
+    // The preview's sheet moves with its bands: it is painted again whole.
+    const bool whole = InPreview() || hasControls(r->background) || hasControls(r->foreground) ||
         std::abs(dy) >= output->detailAreaHeight || std::abs(dx) >= right - left;
     if (whole) {
         InvalidateRect(r->window, nullptr, FALSE);

@@ -5,6 +5,7 @@
 
 #include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
@@ -90,7 +91,8 @@ bool RFReportView::SetUpHorizontal()
     const int32_t oldArea = output->detailAreaHeight;
     const int32_t viewWidth = output->clientWidth;
     RFRegion(r).LayoutBands(viewWidth, client.bottom);
-    const int32_t total = rfReportPixelWidth(r);
+    // Print preview scrolls over the page with its rulers.
+    const int32_t total = InPreview() ? r->print->previewWidth : rfReportPixelWidth(r);
     const bool scrolls = (r->windowStyle & WS_HSCROLL) != 0;
     view.hLineStep = std::max(viewWidth / 8, 10);
     if ((!(r->windowStyle & RF_WS_DROPCHILD) && viewWidth <= 0) ||
@@ -140,6 +142,10 @@ void RFReportView::SetUpVertical()
     RFOutputState* output = r->output;
     if (!control || !output)
         return;
+    if (InPreview()) {
+        SetUpPreviewVertical();
+        return;
+    }
     RFViewState& view = control->View();
     // A window without WS_VSCROLL shows no vertical bar of its own.
     HWND bar = hasChildBars(view)       ? view.children[kVerticalBar]

@@ -82,6 +82,24 @@ public:
     // The first visible row from 1, 0 when there is none.
     int32_t FirstVisibleRow() const;
 
+    // Print preview: whether the view shows measured preview pages; the
+    // page shown (from 0) and the scroll within it; the table put on that
+    // page for painting (its rows visible, the report's origin on the
+    // sheet).
+    bool InPreview() const;
+    int32_t PreviewPage() const;
+    int32_t PreviewScroll() const;
+    void PlacePreviewPage();
+    // Shows page `page` (from 0, clamped to the pages) scrolled down by
+    // `within` pixels; event 2318 when the page changed.  False when
+    // nothing moved.
+    bool PreviewGoTo(int32_t page, int32_t within);
+    // Navigation codes between preview pages: 1 when nothing moved.
+    int32_t PreviewNavigate(int32_t code, int32_t argument);
+    int32_t PreviewVScroll(int32_t position, int32_t code);
+    // The vertical bar over all preview pages.
+    void SetUpPreviewVertical();
+
 private:
     RFReportRecord* Record() const;
     RFReportflowCtrl* Control() const;
@@ -91,6 +109,8 @@ private:
     void SetBar(HWND window, int bar, int32_t page, int32_t range, int32_t offset);
     int32_t VerticalDelta(int32_t code, int32_t position);
     void MakeVisible(int32_t row, int32_t column, int32_t oldFirst);
+    void ShowScrollTip(int32_t page);
+    void HideScrollTip();
 
     RFReportflow* report_;
 };

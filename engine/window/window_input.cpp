@@ -189,7 +189,12 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     if (!input_.selectionDrag && r->selection)
         rfSelectionClear(r);
     if (!input_.captured) {
-        if (r->windowStyle & RF_WS_HIGHLIGHT) {
+        if (rfIsGuideDrag(input_.dragKind) && (r->stateA & RF_A_PRINT_PREVIEW)) {
+            // A margin guide of the preview's rulers.
+            SetCapture(window_);
+            input_.captured = true;
+            input_.guideLineDrawn = false;
+        } else if (r->windowStyle & RF_WS_HIGHLIGHT) {
             SetCapture(window_);
             input_.captured = true;
             SetTimer(window_, RF_TIMER_AUTOSCROLL, kAutoScrollMilliseconds, nullptr);
@@ -253,6 +258,9 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
             viewService_->DrawSplitDragBar(0, true);
             viewService_->SetHorizontalSplit(x);
         }
+    } else if (rfIsGuideDrag(kind)) {
+        MarginDragEnd(x, y);
+        return 0;
     } else if (input_.selectionDrag) {
         EndSelectionDrag();
     } else if (kind == RF_DRAG_ROW_HEIGHT) {
@@ -319,6 +327,8 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     if (input_.splitDrag) {
         if (viewService_)
             viewService_->DrawSplitDragBar(x, false);
+    } else if (rfIsGuideDrag(input_.dragKind)) {
+        MarginDragTo(x, y);
     } else if (input_.selectionDrag) {
         if (viewService_)
             viewService_->SelectionExtend(x, y);

@@ -99,6 +99,11 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
     context.paint = &ps;
     context.callerDC = own ? 0 : 1;
     report_->EditPaint(&context);
+    // Print preview shows the page the view is on, on its sheet.
+    if (viewService_ && viewService_->InPreview()) {
+        viewService_->PlacePreviewPage();
+        viewService_->SetUpPreviewVertical();
+    }
     SelectClipRgn(into, clip);
     EraseBackground(r, into, &area);
     if (r->hSplit > 0) {
@@ -194,6 +199,12 @@ LRESULT RFReportflowCtrl::OnSize(WPARAM type, int32_t width, int32_t height)
     if (viewService_)
         viewService_->LayoutScrollBars(0);
     rfComputeVisibleRows(r);
+    // A preview that fits its page into the view fits it again.
+    if (!printing && (r->stateA & RF_A_PRINT_PREVIEW) && (r->stateA & RF_A_PREVIEW_FIT) &&
+        rfWindowHooks().modify) {
+        if (WCHAR* error = rfWindowHooks().modify(r, u"reportflow.print.preview.zoom=-1"))
+            memFree(r->context, error);
+    }
     if (printing) {
         r->stateA &= ~RF_A_PRINT_PREVIEW;
         r->stateA |= RF_A_PRINTING;

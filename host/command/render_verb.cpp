@@ -1,9 +1,10 @@
 // The render verb: the picture of a report as its window shows it at a
 // size, written as PNG.  The report is shown in a report window of that
 // size under a host window, scrolled to the row asked for, and the
-// window's picture is written.  A label report and a report in print
-// preview keep the window-less picture: the window does not paint preview
-// pages yet, and its label sheet shows only the first label's row.
+// window's picture is written.  A label report, and a report in print
+// preview, shows its first page on the preview sheet; a report that holds
+// report controls keeps the window-less picture, whose nested children are
+// laid out with the picture's own DC.
 
 #include <algorithm>
 #include <string>
@@ -91,8 +92,7 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
     // Print preview shows a printed page with its sheet (--page alone asks
     // for it too).
     const bool painted = page > 0 ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
-        : report.record()->processing == RF_PROCESSING_LABEL ||
-            (report.record()->stateA & RF_A_PRINT_PREVIEW)
+        : (report.record()->stateB & RF_B_HAS_NESTED)
         ? rfPaintWindowless(report.record(), dc, width, height, row - 1)
         : paintThroughWindow(report.release(), dc, width, height, row - 1);
     SelectObject(dc, old);

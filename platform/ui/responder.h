@@ -83,6 +83,33 @@ struct DialogAnswer {
     int button = 2;  // IDCANCEL
 };
 
+// The Print dialog: the printer shown, the page numbers (the range the
+// dialog allows is lowest to highest) and copies it starts with, and its
+// PD_* flags.
+struct PrintDialogShown {
+    std::u16string printer;
+    DWORD flags = 0;
+    WORD fromPage = 0;
+    WORD toPage = 0;
+    WORD minPage = 0;
+    WORD maxPage = 0;
+    WORD copies = 1;
+};
+
+// What the person chooses: OK or not, a printer (empty keeps the one
+// shown), the range (PD_ALLPAGES, PD_PAGENUMS or PD_SELECTION) with its
+// pages, the copies, collation and print to file.
+struct PrintDialogAnswer {
+    bool ok = false;
+    std::u16string printer;
+    DWORD range = 0;
+    WORD fromPage = 0;
+    WORD toPage = 0;
+    WORD copies = 1;
+    bool collate = false;
+    bool toFile = false;
+};
+
 class Responder {
 public:
     virtual ~Responder() = default;
@@ -92,6 +119,7 @@ public:
     // A command id of the menu; 0 closes it without a command.
     virtual UINT menu(const MenuShown&) { return 0; }
     virtual FileDialogAnswer fileDialog(const FileDialogShown&) { return {}; }
+    virtual PrintDialogAnswer printDialog(const PrintDialogShown&) { return {}; }
 };
 
 // Installs the responder (null: none); the caller keeps it alive.
@@ -107,13 +135,14 @@ struct HelpShown {
 };
 
 struct Shown {
-    enum class Kind { MessageBox, Dialog, Menu, FileDialog, Help };
+    enum class Kind { MessageBox, Dialog, Menu, FileDialog, Help, PrintDialog };
     Kind kind;
     MessageBoxShown box;
     DialogShown dialog;
     MenuShown menu;
     FileDialogShown fileDialog;
     HelpShown help;
+    PrintDialogShown printDialog;
 };
 
 // What was shown, oldest first (the last 256 showings).

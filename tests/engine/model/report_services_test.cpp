@@ -50,6 +50,7 @@ WCHAR kText[] = u"answer";
 auto* const kList = reinterpret_cast<RFValueList*>(&kText[1]);
 auto* const kObject = reinterpret_cast<RFObjectRecord*>(&kText[3]);
 auto* const kDC = reinterpret_cast<HDC>(&kText[4]);
+auto* const kCursor = reinterpret_cast<HCURSOR>(&kText[5]);
 
 template <typename Service>
 struct Counted : Service {
@@ -183,6 +184,12 @@ struct PrintServiceStandIn : Counted<RFPrintService> {
     }
     void MeasurePage() override { note("MeasurePage"); }
     void BandOffsets(int32_t kind, RFBandRecord* band) override { note("BandOffsets", kind, band); }
+    void DrawPreviewFrame(HDC dc) override { note("DrawPreviewFrame", dc); }
+    HCURSOR GuideCursorAt(int32_t x, int32_t y) override
+    {
+        return note("GuideCursorAt", x, y), kCursor;
+    }
+    void EndMarginDrag(int32_t x, int32_t y) override { note("EndMarginDrag", x, y); }
     HDC CreatePrinterDC(int32_t prompt) override { return note("CreatePrinterDC", prompt), kDC; }
     int32_t Print(int32_t showCancelDialog, HDC targetDC, int32_t prompt) override
     {
@@ -380,6 +387,9 @@ TEST_F(ReportServicesTest, WithoutServicesEveryForwarderAnswersNeutrallyAndDoesN
     EXPECT_EQ(object->PrintPreviewHitTest(1, 2), 0);
     object->MeasurePrintPage();
     object->PrintBandOffsets(1, band);
+    object->PrintDrawPreviewFrame(kDC);
+    EXPECT_EQ(object->PrintGuideCursorAt(1, 2), nullptr);
+    object->PrintEndMarginDrag(1, 2);
     EXPECT_EQ(object->PrinterDC(0), nullptr);
     EXPECT_EQ(object->PrintReport(1, nullptr, 0), -1);
     EXPECT_EQ(object->CancelPrint(), 0);
@@ -460,6 +470,9 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
     EXPECT_EQ(object->PrintPreviewHitTest(21, 22), 71);
     object->MeasurePrintPage();
     object->PrintBandOffsets(23, band);
+    object->PrintDrawPreviewFrame(kDC);
+    EXPECT_EQ(object->PrintGuideCursorAt(41, 42), kCursor);
+    object->PrintEndMarginDrag(43, 44);
     EXPECT_EQ(object->PrinterDC(1), kDC);
     EXPECT_EQ(object->PrintReport(1, kDC, 0), 72);
     EXPECT_EQ(object->CancelPrint(), 73);
@@ -527,6 +540,9 @@ TEST_F(ReportServicesTest, ForwardersPassArgumentsUnchangedAndAnswerTheServiceRe
         call("PreviewHitTest", 21, 22),
         call("MeasurePage"),
         call("BandOffsets", 23, band),
+        call("DrawPreviewFrame", kDC),
+        call("GuideCursorAt", 41, 42),
+        call("EndMarginDrag", 43, 44),
         call("CreatePrinterDC", 1),
         call("Print", 1, kDC, 0),
         call("CancelPrint"),

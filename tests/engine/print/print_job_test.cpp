@@ -10,8 +10,11 @@
 #include "engine/base/host_events.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_job.h"
+#include "engine/print/print_setup.h"
 #include "platform/gdi/gdi.h"
+#include "platform/print/print_dialog.h"
 #include "platform/print/printer_dc.h"
+#include "platform/ui/responder.h"
 #include "tests/engine/layout/layout_fixture.h"
 #include "tests/support/pdf_oracle.h"
 #include "tests/support/print_settings.h"
@@ -264,6 +267,129 @@ TEST_F(PrintJobTest, DescribeNamesThePrinterInUse)
     EXPECT_EQ(describe(u"reportflow.print.printername"), u"PostScript Writer");
     EXPECT_EQ(rfModify(r->object, u"reportflow.print.printername='Nowhere'"), nullptr);
     EXPECT_EQ(describe(u"reportflow.printer"), u"?");
+}
+
+// The person at the Print dialog: what it showed, and the answer.
+class PrintDialogPerson : public vx::ui::Responder {
+public:
+    vx::ui::PrintDialogAnswer printDialog(const vx::ui::PrintDialogShown& shown) override
+    {
+        seen = shown;
+        ++shows;
+        return answer;
+    }
+    vx::ui::PrintDialogAnswer answer;
+    vx::ui::PrintDialogShown seen;
+    int shows = 0;
+};
+
+class PromptedPrintTest : public PrintJobTest {
+protected:
+    void SetUp() override
+    {
+        PrintJobTest::SetUp();
+        vx::ui::setResponder(&person);
+    }
+    void TearDown() override
+    {
+        vx::ui::setResponder(nullptr);
+        PrintJobTest::TearDown();
+    }
+    std::u16string describe(RFReportRecord* r, const char16_t* request)
+    {
+        WCHAR* text = Get_Describe(r, request);
+        std::u16string answer = text ? text : u"";
+        memFree(r->context, text);
+        return answer;
+    }
+    PrintDialogPerson person;
+};
+
+TEST_F(PromptedPrintTest, TheChosenPagesPrint)
+{
+    // 200 rows: four pages of 50.
+    RFReportRecord* r = report(200, "chosen.pdf", u"print.copies=2 print.collate=no");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(rfModify(r->object, u"reportflow.syntax.modified=no"), nullptr);
+    person.answer = {true, u"", PD_PAGENUMS, 2, 3, 1, false, false};
+    Recorder host;
+    host.report = r;
+    r->object->SetHostEvents(&host);
+    ASSERT_EQ(rfPrintReport(r, 0, nullptr, 1), 0);
+    r->object->SetHostEvents(nullptr);
+    EXPECT_EQ(person.seen.printer, u"PDF Writer");
+    EXPECT_EQ(person.seen.minPage, 1);
+    EXPECT_EQ(person.seen.maxPage, 4);
+    EXPECT_EQ(person.seen.copies, 2);
+    EXPECT_TRUE(person.seen.flags & PD_NOSELECTION);
+    const std::string pdf = file("chosen.pdf");
+    ASSERT_EQ(pdf_oracle::pageCount(pdf), 2);
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("Page 2 of 4"), std::string::npos);
+    EXPECT_NE(pdf_oracle::pageText(pdf, 2).find("Page 3 of 4"), std::string::npos);
+    EXPECT_EQ(describe(r, u"reportflow.print.page.range"), u"2-3");
+    EXPECT_EQ(describe(r, u"reportflow.print.copies"), u"1");
+    EXPECT_EQ(describe(r, u"reportflow.print.collate"), u"yes");
+    EXPECT_EQ(describe(r, u"reportflow.syntax.modified"), u"no");
+    EXPECT_FALSE(r->stateA & RF_A_PRINT_PREVIEW) << "the page count leaves preview as it was";
+}
+
+TEST_F(PromptedPrintTest, AllPagesCopiesByTheDriverOrCancelled)
+{
+    RFReportRecord* r = report(200, "all.pdf", u"print.copies=3");
+    ASSERT_NE(r, nullptr);
+    // "All" sets the whole range; a driver that makes the copies leaves the
+    // report one.
+    r->printFlags |= RF_PRINT_DRIVER_COPIES;
+    person.answer = {true, u"", PD_ALLPAGES, 0, 0, 3, true, false};
+    HDC dc = rfPromptPrintSetup(r);
+    ASSERT_NE(dc, nullptr);
+    DeleteDC(dc);
+    EXPECT_TRUE(person.seen.flags & PD_USEDEVMODECOPIESANDCOLLATE);
+    EXPECT_EQ(describe(r, u"reportflow.print.page.range"), u"1-4");
+    EXPECT_EQ(describe(r, u"reportflow.print.copies"), u"1");
+    EXPECT_EQ(describe(r, u"reportflow.print.collate"), u"yes");
+
+    // Cancelled: no DC, no job, no document.
+    person.answer = {};
+    EXPECT_EQ(rfPromptPrintSetup(r), nullptr);
+    Recorder host;
+    host.report = r;
+    r->object->SetHostEvents(&host);
+    EXPECT_EQ(rfPrintReport(r, 0, nullptr, 1), -1);
+    r->object->SetHostEvents(nullptr);
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_FALSE(std::filesystem::exists(file("all.pdf")));
+}
+
+TEST_F(PromptedPrintTest, PageNumbersOutsideTheRangeAreRefused)
+{
+    struct Case {
+        int32_t from, to, lowest, highest, result;
+    };
+    const Case cases[] = {
+        {1, 13, 1, 12, -2},  // past the highest page
+        {1, 0, 2, 12, -3},   // below the lowest
+        {0, 5, 0, 12, -4},   // not positive
+        {0, 0, 1, 12, 1},    // 0 takes the lowest and highest
+    };
+    person.answer = {true, u"", PD_PAGENUMS, 1, 12, 1, false, false};
+    for (const Case& c : cases) {
+        person.shows = 0;
+        RFPrintSetupSettings s;
+        s.kind = 2;
+        s.fromPage = c.from;
+        s.toPage = c.to;
+        s.minPage = c.lowest;
+        s.maxPage = c.highest;
+        EXPECT_EQ(rfPrintSetupDialog(nullptr, &s), c.result) << c.from << "-" << c.to;
+        EXPECT_EQ(person.shows, c.result == 1 ? 1 : 0);
+        if (c.result == 1) {
+            EXPECT_EQ(person.seen.fromPage, 1);
+            EXPECT_EQ(person.seen.toPage, 12);
+            EXPECT_EQ(std::u16string(s.deviceName), u"PDF Writer");
+            DeleteDC(s.dc);
+        }
+    }
 }
 
 }  // namespace

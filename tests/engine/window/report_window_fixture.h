@@ -122,6 +122,15 @@ private:
 
 // A report of `count` rows of 20 pixels under a 40-pixel header, each row
 // showing a red marker and the header a blue one.
+// The answer to a Describe of the window's report ("" for none).
+inline std::u16string describeWindow(HWND w, const char16_t* request)
+{
+    WCHAR* answer = rfDescribeWindow(w, request);
+    std::u16string text = answer ? answer : u"";
+    rfFreeReportText(w, answer);
+    return text;
+}
+
 inline std::u16string markedReport(
     int32_t count, const std::u16string& more = u"", const std::u16string& settings = u"")
 {

@@ -8,20 +8,13 @@
 
 namespace {
 
+using window_fixture::describeWindow;
 using window_fixture::markedReport;
 using window_fixture::ReportWindowTest;
 
 LRESULT wheel(HWND w, int delta, WPARAM keys = 0)
 {
     return SendMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)), 0);
-}
-
-std::u16string describe(HWND w, const char16_t* request)
-{
-    WCHAR* answer = rfDescribeWindow(w, request);
-    std::u16string text = answer ? answer : u"";
-    rfFreeReportText(w, answer);
-    return text;
 }
 
 TEST_F(ReportWindowTest, WholeWheelNotchesScrollTheSystemsLinesPerNotch)
@@ -51,18 +44,18 @@ TEST_F(ReportWindowTest, CtrlWithTheWheelZoomsByTenPerMessage)
     HWND w = open(markedReport(30));
     ASSERT_NE(w, nullptr);
     wheel(w, 10, MK_CONTROL);
-    EXPECT_EQ(describe(w, u"reportflow.zoom"), u"110");
+    EXPECT_EQ(describeWindow(w, u"reportflow.zoom"), u"110");
     wheel(w, -360, MK_CONTROL);
     wheel(w, -1, MK_CONTROL);
-    EXPECT_EQ(describe(w, u"reportflow.zoom"), u"90");
+    EXPECT_EQ(describeWindow(w, u"reportflow.zoom"), u"90");
     EXPECT_EQ(rfReportOfWindow(w)->output->firstVisibleRow, 0) << "zoom does not scroll";
     // In print preview the preview's zoom changes.
     WCHAR* error =
         rfModifyWindow(w, u"reportflow.print.preview=yes reportflow.print.preview.zoom=50");
     ASSERT_EQ(error, nullptr);
     wheel(w, 120, MK_CONTROL);
-    EXPECT_EQ(describe(w, u"reportflow.print.preview.zoom"), u"60");
-    EXPECT_EQ(describe(w, u"reportflow.zoom"), u"90");
+    EXPECT_EQ(describeWindow(w, u"reportflow.print.preview.zoom"), u"60");
+    EXPECT_EQ(describeWindow(w, u"reportflow.zoom"), u"90");
 }
 
 }  // namespace

@@ -1,0 +1,240 @@
+#include "engine/print/arguments_prompt.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/messages.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/database/retrieval_args.h"
+#include "engine/pictures/window_placement.h"
+#include "engine/window/report_window.h"
+#include "engine/window/window_utilities.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/window/controls.h"
+#include "platform/window/cursor.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr int kDialog = 9;
+constexpr int kRows = 4;
+constexpr int kFirstRow = 110;  // each row: marker, number, name, type, value
+constexpr int kRowIds = 5;
+constexpr int kScrollBar = 130;
+constexpr int kHelp = 131;
+constexpr int kStop = 133;
+constexpr uint32_t kMsgEmpty = 14083;
+constexpr uint32_t kMsgErrorTitle = 14158;
+constexpr int16_t kDecimalType = 10;
+const WCHAR* const kStateProperty = u"PARGDLG";
+
+struct PromptState {
+    RFReportRecord* report;
+    const RFRetrieveArgList* arguments;
+    std::vector<std::u16string> texts;
+    int top = 0;           // the argument in the first row
+    bool filling = false;  // the rows are being filled: their edits change nothing
+};
+
+PromptState* stateOf(HWND dialog)
+{
+    return static_cast<PromptState*>(GetPropW(dialog, kStateProperty));
+}
+
+int count(const PromptState* s) { return s->arguments ? s->arguments->count : 0; }
+
+std::u16string typeText(const RFRetrieveArg& arg)
+{
+    if (arg.type == kDecimalType)
+        return rfMessage(arg.list ? 14292 : 14291);
+    if (arg.type < 1 || arg.type > 5)
+        return u"";
+    return rfMessage(static_cast<uint32_t>((arg.list ? 14153 : 14148) + arg.type - 1));
+}
+
+std::u16string number(int v)
+{
+    const std::string s = std::to_string(v);
+    return std::u16string(s.begin(), s.end());
+}
+
+// Shows the four arguments from `top`; rows past the last are empty and
+// hidden.
+void fillRows(HWND dialog, PromptState* s)
+{
+    s->filling = true;
+    for (int row = 0; row < kRows; ++row) {
+        const int index = s->top + row;
+        const bool shown = index < count(s);
+        const int base = kFirstRow + row * kRowIds;
+        const RFRetrieveArg* arg = shown ? &s->arguments->args[index] : nullptr;
+        SetDlgItemTextW(dialog, base + 1, shown ? number(index + 1).c_str() : u"");
+        SetDlgItemTextW(dialog, base + 2, arg && arg->name ? arg->name : u"");
+        SetDlgItemTextW(dialog, base + 3, arg ? typeText(*arg).c_str() : u"");
+        SetDlgItemTextW(
+            dialog, base + 4, shown ? s->texts[static_cast<size_t>(index)].c_str() : u"");
+        for (int id = base; id < base + kRowIds; ++id)
+            ShowWindow(GetDlgItem(dialog, id), shown ? SW_SHOW : SW_HIDE);
+    }
+    SetScrollPos(GetDlgItem(dialog, kScrollBar), SB_CTL, s->top, TRUE);
+    s->filling = false;
+}
+
+void scrollTo(HWND dialog, PromptState* s, int top)
+{
+    top = std::clamp(top, 0, std::max(count(s) - kRows, 0));
+    if (top == s->top)
+        return;
+    s->top = top;
+    fillRows(dialog, s);
+}
+
+void onScroll(HWND dialog, PromptState* s, int code, int position)
+{
+    switch (code) {
+    case SB_LINEUP:
+        scrollTo(dialog, s, s->top - 1);
+        break;
+    case SB_LINEDOWN:
+        scrollTo(dialog, s, s->top + 1);
+        break;
+    case SB_PAGEUP:
+        scrollTo(dialog, s, s->top - kRows);
+        break;
+    case SB_PAGEDOWN:
+        scrollTo(dialog, s, s->top + kRows);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        scrollTo(dialog, s, position);
+        break;
+    case SB_TOP:
+        scrollTo(dialog, s, 0);
+        break;
+    case SB_BOTTOM:
+        scrollTo(dialog, s, count(s));
+        break;
+    default:
+        break;
+    }
+}
+
+// The first argument without a value, -1 when every one has one.
+int firstEmpty(const PromptState* s)
+{
+    for (int i = 0; i < count(s); ++i)
+        if (s->texts[static_cast<size_t>(i)].empty())
+            return i;
+    return -1;
+}
+
+void sayEmpty(HWND dialog, const PromptState* s, int index)
+{
+    std::u16string text = rfMessage(kMsgEmpty);
+    const RFRetrieveArg& arg = s->arguments->args[index];
+    const size_t at = text.find(u"%s");
+    if (at != std::u16string::npos)
+        text.replace(at, 2, arg.name ? arg.name : u"");
+    const std::u16string title =
+        s->report->messageTitle ? s->report->messageTitle : rfMessage(kMsgErrorTitle);
+    MessageBoxW(dialog, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+}
+
+void end(HWND dialog, INT_PTR result)
+{
+    RemovePropW(dialog, kStateProperty);
+    EndDialog(dialog, result);
+}
+
+}  // namespace
+
+INT_PTR rfRetrievalArgsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        auto* s = reinterpret_cast<PromptState*>(lParam);
+        if (!s)
+            return FALSE;
+        SetPropW(dialog, kStateProperty, s);
+        HWND bar = GetDlgItem(dialog, kScrollBar);
+        if (count(s) > kRows)
+            SetScrollRange(bar, SB_CTL, 0, count(s) - kRows, FALSE);
+        ShowWindow(bar, count(s) > kRows ? SW_SHOW : SW_HIDE);
+        if (!s->report->helpFile || !*s->report->helpFile)
+            ShowWindow(GetDlgItem(dialog, kHelp), SW_HIDE);
+        fillRows(dialog, s);
+        osCenterWindow(dialog);
+        return TRUE;
+    }
+    case WM_VSCROLL:
+        if (PromptState* s = stateOf(dialog))
+            onScroll(dialog, s, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+        return TRUE;
+    case WM_COMMAND: {
+        PromptState* s = stateOf(dialog);
+        if (!s)
+            return FALSE;
+        const int id = LOWORD(wParam);
+        const int row = (id - kFirstRow) / kRowIds;
+        if (id >= kFirstRow && id < kFirstRow + kRows * kRowIds &&
+            (id - kFirstRow) % kRowIds == 4) {
+            // Typed text is kept per argument.
+            if (HIWORD(wParam) == EN_CHANGE && !s->filling && s->top + row < count(s)) {
+                WCHAR text[1024] = {};
+                GetDlgItemTextW(dialog, id, text, 1024);
+                s->texts[static_cast<size_t>(s->top + row)] = text;
+            }
+            return TRUE;
+        }
+        switch (id) {
+        case IDOK: {
+            const int empty = firstEmpty(s);
+            if (empty >= 0)
+                sayEmpty(dialog, s, empty);
+            else
+                end(dialog, IDOK);
+            return TRUE;
+        }
+        case IDCANCEL:
+            end(dialog, 0);
+            return TRUE;
+        case kStop:
+            end(dialog, -1);
+            return TRUE;
+        case kHelp:
+            rfShowHelp(s->report, nullptr);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}
+
+RFRetrieveArgList* rfRetrievalArgsPrompt(RFReportRecord* report)
+{
+    if (!report || (report->stateC & RF_C_NOUSERPROMPT) || !report->table)
+        return nullptr;
+    const RFRetrieveArgList* arguments = report->table->arguments;
+    if (!arguments || arguments->count <= 0)
+        return nullptr;
+    PromptState state{
+        report, arguments, std::vector<std::u16string>(static_cast<size_t>(arguments->count))};
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    HWND owner = report->window ? GetAncestor(report->window, GA_ROOT) : nullptr;
+    const INT_PTR result = DialogBoxParamW(rfWindowModule(), MAKEINTRESOURCEW(kDialog), owner,
+        rfRetrievalArgsDlgProc, reinterpret_cast<LPARAM>(&state));
+    SetCursor(previous);
+    if (result != IDOK)
+        return nullptr;
+    std::vector<const WCHAR*> texts;
+    for (const std::u16string& t : state.texts)
+        texts.push_back(t.c_str());
+    return rfRetrievalArgsFromTexts(report, texts.data(), arguments->count);
+}
