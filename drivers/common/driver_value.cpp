@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/base/utf.h"
@@ -22,11 +21,59 @@ int hexDigit(char16_t c)
     return -1;
 }
 
-std::string decimalText(const ShDecimal& value)
+// Replaces `out` with the decimal's text (its storage is kept).
+void putDecimalText(const ShDecimal& value, std::string& out)
 {
     WCHAR text[SHDEC_TEXT_SIZE];
     shDecToAscii(text, &value);
-    return utf16ToUtf8(text);
+    out.clear();
+    utf16ToUtf8(text, out);
+}
+
+// Appends `value` with at least `width` digits, zeros before (printf's
+// "%0*u").
+void putDigits(std::string& out, uint32_t value, int width)
+{
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (; n < width; --width)
+        out += '0';
+    while (n > 0)
+        out += digits[--n];
+}
+
+// Appends the text form of a date-time (see driverDateTimeText); a year
+// before 0 is written as printf's "%04d" writes it.
+void putDateTimeText(const ShDateTime& value, std::string& out)
+{
+    const bool date = value.year != DT_NO_DATE;
+    if (date) {
+        const int year = value.year + 1900;
+        if (year < 0)
+            out += '-';
+        putDigits(out, static_cast<uint32_t>(year < 0 ? -year : year), year < 0 ? 3 : 4);
+        out += '-';
+        putDigits(out, value.month + 1u, 2);
+        out += '-';
+        putDigits(out, value.day, 2);
+    }
+    if (value.hour != DT_NO_TIME) {
+        if (date)
+            out += ' ';
+        putDigits(out, value.hour, 2);
+        out += ':';
+        putDigits(out, value.minute, 2);
+        out += ':';
+        putDigits(out, value.second, 2);
+        if (value.microseconds) {
+            out += '.';
+            putDigits(out, value.microseconds, 6);
+        }
+    }
 }
 
 // The value as a double, when it is a number.
@@ -104,23 +151,8 @@ std::string driverDoubleText(double value)
 
 std::string driverDateTimeText(const ShDateTime& value)
 {
-    char text[48];
     std::string out;
-    if (value.year != DT_NO_DATE) {
-        std::snprintf(
-            text, sizeof text, "%04d-%02d-%02d", value.year + 1900, value.month + 1, value.day);
-        out = text;
-    }
-    if (value.hour != DT_NO_TIME) {
-        if (!out.empty())
-            out += ' ';
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", value.hour, value.minute, value.second);
-        out += text;
-        if (value.microseconds) {
-            std::snprintf(text, sizeof text, ".%06u", static_cast<unsigned>(value.microseconds));
-            out += text;
-        }
-    }
+    putDateTimeText(value, out);
     return out;
 }
 
@@ -260,7 +292,7 @@ bool driverBindValue(const DBIBindParam& parameter, DriverValue& value, std::str
         if (d.flags & SHDEC_NULL)
             return true;
         value.kind = DriverValue::Text;
-        value.bytes = decimalText(d);
+        putDecimalText(d, value.bytes);
         return true;
     }
     case DBI_TYPE_DATE:
@@ -273,7 +305,7 @@ bool driverBindValue(const DBIBindParam& parameter, DriverValue& value, std::str
         else if (parameter.bindType == DBI_TYPE_TIME)
             dt.year = DT_NO_DATE;
         value.kind = DriverValue::Text;
-        value.bytes = driverDateTimeText(dt);
+        putDateTimeText(dt, value.bytes);
         return true;
     }
     default:

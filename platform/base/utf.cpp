@@ -6,23 +6,25 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t cp)
+// Writes the UTF-8 bytes of `cp` at `p`; the position after them.
+char* putUtf8(char* p, char32_t cp)
 {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return p;
 }
 
 void appendUtf16(std::u16string& out, char32_t cp)
@@ -36,23 +38,31 @@ void appendUtf16(std::u16string& out, char32_t cp)
     }
 }
 
-// Encodes the text; false when a lone surrogate was replaced.
+// Appends the text to `out` (written in place: no character takes more
+// than three bytes, a pair four for two units); false when a lone surrogate
+// was replaced.
 bool encode(std::u16string_view text, std::string& out)
 {
     bool exact = true;
-    out.reserve(text.size() * 3);
+    const size_t start = out.size();
+    out.resize(start + text.size() * 3);
+    char* begin = out.data();
+    char* p = begin + start;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
-        if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(out, codePointOfPair(u, text[i + 1]));
+        if (u < 0x80) {
+            *p++ = static_cast<char>(u);
+        } else if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            p = putUtf8(p, codePointOfPair(u, text[i + 1]));
             ++i;
         } else if (isSurrogate(u)) {
-            appendUtf8(out, kReplacement);
+            p = putUtf8(p, kReplacement);
             exact = false;
         } else {
-            appendUtf8(out, u);
+            p = putUtf8(p, u);
         }
     }
+    out.resize(static_cast<size_t>(p - begin));
     return exact;
 }
 
@@ -158,9 +168,10 @@ std::u16string utf8ToUtf16(std::string_view text)
 
 bool utf16ToUtf8(std::u16string_view in, std::string& out, bool strict)
 {
-    std::string converted;
-    if (!encode(in, converted) && strict)
+    const size_t start = out.size();
+    if (!encode(in, out) && strict) {
+        out.resize(start);
         return false;
-    out += converted;
+    }
     return true;
 }

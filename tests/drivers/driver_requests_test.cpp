@@ -118,6 +118,27 @@ TEST_P(DriverRequests, NamesLiteralsAndHandshake)
     dbiDateTimeToSQL(block, dtSet(&date, 2024, 2, 29, 13, 5, 9, 250000));
     const std::u16string literal = dbiResultText(block);
     EXPECT_NE(literal.find(u"'2024-02-29 13:05:09.250000'"), std::u16string::npos);
+    // A date, a time, no fraction, a small fraction, a year before 1000 and
+    // one before year 0.
+    const struct {
+        int16_t year;
+        uint8_t hour;
+        uint32_t microseconds;
+        const char16_t* text;
+    } forms[] = {
+        {124, DT_NO_TIME, 0, u"'2024-03-07'"},
+        {DT_NO_DATE, 4, 0, u"'04:05:06'"},
+        {DT_NO_DATE, 23, 7, u"'23:05:06.000007'"},
+        {124, 0, 0, u"'2024-03-07 00:05:06'"},
+        {-1895, 1, 999999, u"'0005-03-07 01:05:06.999999'"},
+        {-1905, 1, 0, u"'-005-03-07 01:05:06'"},
+    };
+    for (const auto& form : forms) {
+        ShDateTime value{form.microseconds, form.year, 2, 7, form.hour, 5, 6};
+        dbiDateTimeToSQL(block, &value);
+        EXPECT_NE(std::u16string(dbiResultText(block)).find(form.text), std::u16string::npos)
+            << std::string(form.text, form.text + 12);
+    }
     char16_t hex[32];
     dbiHexLiteral(block, u"0A1b", hex, 32);
     EXPECT_EQ(block->error, 0);

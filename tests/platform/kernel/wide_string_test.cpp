@@ -162,6 +162,14 @@ TEST(Utf, ConvertsSurrogatePairsAndReplacesMalformedInput)
         "b");
     EXPECT_FALSE(utf16ToUtf8Exact(lone).has_value());
     EXPECT_EQ(utf16ToUtf8Exact(u"ok").value(), "ok");
+    // The appending form keeps what `out` held; a strict failure adds nothing.
+    std::string out = "x";
+    EXPECT_TRUE(utf16ToUtf8(u"\u20AC\U0001F600\u00E9", out, true));
+    EXPECT_EQ(out, "x\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_FALSE(utf16ToUtf8(lone, out, true));
+    EXPECT_EQ(out, "x\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_TRUE(utf16ToUtf8(std::u16string(1, char16_t(0xDC00)) + u"\u0800", out));
+    EXPECT_EQ(out, "x\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9\xEF\xBF\xBD\xE0\xA0\x80");
     // Overlong form, a cut sequence, an encoded surrogate.
     EXPECT_EQ(utf8ToUtf16("\xC0\xAF"
                           "x"),
