@@ -30,6 +30,7 @@
 #include "engine/pictures/picture.h"
 #include "engine/window/report_window.h"
 #include "engine/window/row_indicator.h"
+#include "engine/window/window_utilities.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
@@ -203,25 +204,6 @@ void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow,
         UpdateWindow(report->window);
 }
 
-namespace {
-
-// The tab entry of a column for a row (from 0): with several rows per
-// detail line, the entry in the row's place of its line.
-RFObjectRecord* tabEntryOf(RFReportRecord* report, int32_t column, int32_t row)
-{
-    const RFTableRecord* table = report->table;
-    const int32_t perLine = std::max(report->rowsPerDetail, 1);
-    for (int32_t i = 1; table->tabOrder && i <= table->tabEntries; ++i) {
-        RFObjectRecord* o = table->tabOrder[i];
-        const RFColumnRecord* c = rfColumnRecord(o);
-        if (c->id == column && (perLine == 1 || c->rowInDetail == row % perLine))
-            return o;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
 {
     RFReportRecord* report = state->record;
@@ -234,14 +216,16 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
     if (table->tabCount > 0 && column != 0) {
         if (!rfTableColumn(table, column))
             return RF_CTL_BAD_COLUMN;
-        RFObjectRecord* entry = tabEntryOf(report, column, row - 1);
-        if (!entry || rfColumnRecord(entry)->tabOrder == RF_NO_TAB_STOP ||
-            entry->band != report->detail)
-            return RF_CTL_NO_ENTRY;
         // The row moves to the first row of its line; the entry stands in
         // the row's place in it.
-        const int32_t place = (row - 1) % std::max(report->rowsPerDetail, 1);
-        const int32_t first = row - 1 - place;
+        int32_t first = 0;
+        int32_t index = 0;
+        if (!rfNupEntryOf(report, row - 1, column, &first, &index))
+            return RF_CTL_NO_ENTRY;
+        RFObjectRecord* entry = table->tabOrder[index];
+        if (rfColumnRecord(entry)->tabOrder == RF_NO_TAB_STOP || entry->band != report->detail)
+            return RF_CTL_NO_ENTRY;
+        const int32_t place = row - 1 - first;
         if (first != oldRow && !rfNotifyRowChanging(state, oldRow, first))
             return 0;
         if (first != oldRow)

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "engine/base/band_record.h"
+#include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
@@ -195,4 +197,41 @@ int32_t rfFormatEditForm(CompiledFormat* format)
         replaced = 1;
     }
     return replaced;
+}
+
+namespace {
+
+int32_t rowsPerLine(const RFReportRecord* report) { return std::max(report->rowsPerDetail, 1); }
+
+}  // namespace
+
+int32_t rfNupRowColumn(
+    RFReportRecord* report, int32_t row, int32_t entry, int32_t* rowOut, int32_t* columnOut)
+{
+    const RFTableRecord* table = report && report->table ? report->table : nullptr;
+    if (!table || !table->tabOrder || row < 0 || entry < 1 || entry > table->tabEntries)
+        return 0;
+    const RFColumnRecord* c = rfColumnRecord(table->tabOrder[entry]);
+    const int32_t perLine = rowsPerLine(report);
+    *rowOut = row - row % perLine + (perLine > 1 ? c->rowInDetail : 0);
+    *columnOut = c->id;
+    return 1;
+}
+
+int32_t rfNupEntryOf(
+    RFReportRecord* report, int32_t row, int32_t column, int32_t* rowOut, int32_t* entryOut)
+{
+    const RFTableRecord* table = report && report->table ? report->table : nullptr;
+    if (!table || !table->tabOrder || row < 0)
+        return 0;
+    const int32_t perLine = rowsPerLine(report);
+    for (int32_t i = 1; i <= table->tabEntries; ++i) {
+        const RFColumnRecord* c = rfColumnRecord(table->tabOrder[i]);
+        if (c->id == column && (perLine == 1 || c->rowInDetail == row % perLine)) {
+            *rowOut = row - row % perLine;
+            *entryOut = i;
+            return 1;
+        }
+    }
+    return 0;
 }

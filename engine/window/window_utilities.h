@@ -1,7 +1,7 @@
 #pragma once
 // Small services of the report window that many parts share: names for
-// controls, temporary files and help, the sizes of hash tables, the report's width
-// and the edit form of a date-time format.
+// controls, temporary files and help, the sizes of hash tables, the report's width,
+// the edit form of a date-time format and the tab entries of n-up lines.
 
 #include <cstdint>
 #include <string_view>
@@ -40,3 +40,14 @@ void rfComputeReportWidth(RFReportRecord* report);
 // fraction takes six digits.  1 when a code was replaced (the fraction does
 // not count), else 0 (also for null).
 int32_t rfFormatEditForm(CompiledFormat* format);
+
+// Several rows per detail line: a tab entry stands for one column control in
+// one place of the line.  rfNupRowColumn maps a row (from 0) and a tab entry
+// (from 1) to the row the entry shows (the line's first row plus the entry's
+// place) and the entry's column; rfNupEntryOf maps a row and a column to the
+// line's first row and the tab entry of that column in the row's place.
+// Both answer 1, or 0 when no entry matches (the outputs then untouched).
+int32_t rfNupRowColumn(
+    RFReportRecord* report, int32_t row, int32_t entry, int32_t* rowOut, int32_t* columnOut);
+int32_t rfNupEntryOf(
+    RFReportRecord* report, int32_t row, int32_t column, int32_t* rowOut, int32_t* entryOut);

@@ -12,6 +12,7 @@
 #include "engine/window/column_redraw.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/row_indicator.h"
+#include "engine/window/window_utilities.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
@@ -204,6 +205,31 @@ TEST_F(ReportWindowTest, SetRowColumnOnSeveralRowsPerLineGoesToTheLinesFirstRow)
         // The current row is the first row of the line.
         EXPECT_EQ(rfRowView().currentRow(r), (asked - 1) / 2 * 2) << asked;
     }
+}
+
+TEST_F(ReportWindowTest, NupTabEntriesMapToRowsAndBack)
+{
+    HWND w = open(markedReport(10,
+        u"column(band=detail id=1 x=\"60\" y=\"2\" width=\"40\" height=\"16\" name=left "
+        u"tabsequence=10 row_in_detail=1)\r\n"
+        u"column(band=detail id=1 x=\"120\" y=\"2\" width=\"40\" height=\"16\" name=right "
+        u"tabsequence=20 row_in_detail=2)\r\n",
+        u"rows_per_detail=2"));
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    for (int32_t row : {0, 1, 6, 7}) {
+        int32_t first = -1, entry = -1, shown = -1, column = -1;
+        ASSERT_EQ(rfNupEntryOf(r, row, 1, &first, &entry), 1) << row;
+        EXPECT_EQ(first, row / 2 * 2);
+        ASSERT_EQ(rfNupRowColumn(r, first, entry, &shown, &column), 1);
+        EXPECT_EQ(shown, row);
+        EXPECT_EQ(column, 1);
+    }
+    int32_t a = -1, b = -1;
+    EXPECT_EQ(rfNupEntryOf(r, 0, 9, &a, &b), 0);
+    EXPECT_EQ(rfNupRowColumn(r, 0, 0, &a, &b), 0);
+    EXPECT_EQ(rfNupRowColumn(r, 0, r->table->tabEntries + 1, &a, &b), 0);
+    EXPECT_EQ(a, -1);
 }
 
 }  // namespace
