@@ -184,14 +184,20 @@ TEST_F(ReportWindowTest, SetRowColumnChecksTheColumnsTabEntry)
     EXPECT_EQ(rfSetRowColumn(tabbed, 11, 1), RF_CTL_BAD_ROW);
 }
 
-TEST_F(ReportWindowTest, SetRowColumnOnSeveralRowsPerLineGoesToTheLinesFirstRow)
+// Ten rows, two to a line: column 1 shown in both places, each a tab stop.
+std::u16string twoRowsPerLine()
 {
-    HWND w = open(markedReport(10,
+    return markedReport(10,
         u"column(band=detail id=1 x=\"60\" y=\"2\" width=\"40\" height=\"16\" name=left "
         u"tabsequence=10 row_in_detail=1)\r\n"
         u"column(band=detail id=1 x=\"120\" y=\"2\" width=\"40\" height=\"16\" name=right "
         u"tabsequence=20 row_in_detail=2)\r\n",
-        u"rows_per_detail=2"));
+        u"rows_per_detail=2");
+}
+
+TEST_F(ReportWindowTest, SetRowColumnOnSeveralRowsPerLineGoesToTheLinesFirstRow)
+{
+    HWND w = open(twoRowsPerLine());
     ASSERT_NE(w, nullptr);
     RFReportRecord* r = rfReportOfWindow(w);
     ASSERT_EQ(r->rowsPerDetail, 2);
@@ -209,12 +215,7 @@ TEST_F(ReportWindowTest, SetRowColumnOnSeveralRowsPerLineGoesToTheLinesFirstRow)
 
 TEST_F(ReportWindowTest, NupTabEntriesMapToRowsAndBack)
 {
-    HWND w = open(markedReport(10,
-        u"column(band=detail id=1 x=\"60\" y=\"2\" width=\"40\" height=\"16\" name=left "
-        u"tabsequence=10 row_in_detail=1)\r\n"
-        u"column(band=detail id=1 x=\"120\" y=\"2\" width=\"40\" height=\"16\" name=right "
-        u"tabsequence=20 row_in_detail=2)\r\n",
-        u"rows_per_detail=2"));
+    HWND w = open(twoRowsPerLine());
     ASSERT_NE(w, nullptr);
     RFReportRecord* r = rfReportOfWindow(w);
     for (int32_t row : {0, 1, 6, 7}) {
