@@ -7,10 +7,12 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/item_access.h"
 #include "engine/database/retrieve.h"
 #include "platform/settings/profile.h"
 #include "runtime/locale/locale_date_parser.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/strings/context_strings.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -50,23 +52,6 @@ std::string plainNumber(const std::u16string& text)
             return {};  // no digit of a number
     }
     return out;
-}
-
-template <typename T>
-T* copyOf(MemContext* memory, const T& value)
-{
-    void* block = memAlloc(memory, sizeof(T), nullptr);
-    if (block)
-        std::memcpy(block, &value, sizeof(T));
-    return static_cast<T*>(block);
-}
-
-void* textCopy(MemContext* memory, const std::u16string& text)
-{
-    void* block = memAlloc(memory, (text.size() + 1) * sizeof(WCHAR), nullptr);
-    if (block)
-        std::memcpy(block, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
-    return block;
 }
 
 void freeValue(MemContext* memory, RFRetrieveArg* arg)
@@ -109,7 +94,7 @@ void* rfArgValueFromText(MemContext* memory, int16_t type, const WCHAR* text)
     const std::u16string value = text ? text : u"";
     switch (type) {
     case kText:
-        return textCopy(memory, value);
+        return osStrDup(memory, value.c_str(), nullptr);
     case kNumber: {
         const std::string digits = plainNumber(value);
         if (digits.empty())
@@ -125,7 +110,7 @@ void* rfArgValueFromText(MemContext* memory, int16_t type, const WCHAR* text)
         const bool whole = end && end != digits.c_str() && *end == '\0' && errno == 0;
         uselocale(previous);
         freelocale(c);
-        return whole ? copyOf(memory, number) : nullptr;
+        return whole ? rfItemBlock(memory, number) : nullptr;
     }
     case kDateTime:
     case kDate:
@@ -140,7 +125,7 @@ void* rfArgValueFromText(MemContext* memory, int16_t type, const WCHAR* text)
         if (dtParse(&when, value.c_str(), kind) != DT_OK &&
             dtParseWithLocale(&when, value.c_str(), localeKind, 1) != 0)
             return nullptr;
-        return copyOf(memory, when);
+        return rfItemBlock(memory, when);
     }
     case kDecimal: {
         const std::string digits = plainNumber(value);
@@ -148,7 +133,7 @@ void* rfArgValueFromText(MemContext* memory, int16_t type, const WCHAR* text)
         ShDecimal decimal{};
         if (digits.empty() || !shAsciiToDec(&decimal, plain.c_str()))
             return nullptr;
-        return copyOf(memory, decimal);
+        return rfItemBlock(memory, decimal);
     }
     default:
         return nullptr;
@@ -203,7 +188,7 @@ RFRetrieveArgList* rfRetrievalArgsFromTexts(
     list->args = args;
     for (int32_t i = 0; i < count; ++i) {
         const RFRetrieveArg& from = declared->args[i];
-        args[i].name = static_cast<WCHAR*>(textCopy(memory, from.name ? from.name : u""));
+        args[i].name = osStrDup(memory, from.name ? from.name : u"", nullptr);
         args[i].type = from.type;
         args[i].list = from.list;
         setValue(memory, &args[i], texts[i]);
