@@ -273,7 +273,8 @@ void RFListBoxCtrl::Release()
 
 LRESULT RFListBoxCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    const int32_t count = Count();
+    if (msg >= RF_LB_ADD && msg <= RF_LB_NEXT_BY_PREFIX)
+        return ItemMessage(msg, wParam, lParam);
     switch (msg) {
     case WM_DESTROY:
     case WM_ACTIVATE:
@@ -319,39 +320,9 @@ LRESULT RFListBoxCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             reentered_ = false;
         }
         return 0;
-    case WM_VSCROLL: {
-        if (fitting_ <= 0 || count <= fitting_)
-            return 0;
-        int32_t top = top_;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            --top;
-            break;
-        case SB_LINEDOWN:
-            ++top;
-            break;
-        case SB_PAGEUP:
-            top -= fitting_;
-            break;
-        case SB_PAGEDOWN:
-            top += fitting_;
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            top = static_cast<int16_t>(HIWORD(wParam));
-            break;
-        case SB_TOP:
-            top = 0;
-            break;
-        case SB_BOTTOM:
-            top = count - fitting_;
-            break;
-        default:
-            return 0;
-        }
-        ScrollTo(top);
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
         return 0;
-    }
     case WM_MOUSEMOVE:
         if (tracking_ && !reentered_)
             Track(static_cast<int16_t>(HIWORD(lParam)));
@@ -368,6 +339,50 @@ LRESULT RFListBoxCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         ScrollTo(top_ - static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA);
         return 0;
+    default:
+        return DefWindowProcW(window_, msg, wParam, lParam);
+    }
+}
+
+void RFListBoxCtrl::OnVScroll(WORD code, int32_t thumb)
+{
+    const int32_t count = Count();
+    if (fitting_ <= 0 || count <= fitting_)
+        return;
+    int32_t top = top_;
+    switch (code) {
+    case SB_LINEUP:
+        --top;
+        break;
+    case SB_LINEDOWN:
+        ++top;
+        break;
+    case SB_PAGEUP:
+        top -= fitting_;
+        break;
+    case SB_PAGEDOWN:
+        top += fitting_;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        top = thumb;
+        break;
+    case SB_TOP:
+        top = 0;
+        break;
+    case SB_BOTTOM:
+        top = count - fitting_;
+        break;
+    default:
+        return;
+    }
+    ScrollTo(top);
+}
+
+LRESULT RFListBoxCtrl::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const int32_t count = Count();
+    switch (msg) {
     case RF_LB_ADD:
         items_.emplace_back(textOf(lParam));
         Layout();
@@ -415,22 +430,8 @@ LRESULT RFListBoxCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         const WCHAR c = static_cast<WCHAR>(wParam);
         return c ? NextWithPrefix(std::u16string_view(&c, 1), true) : -1;
     }
-    case RF_LB_FIND_PREFIX: {
-        const std::u16string_view text = textOf(lParam);
-        if (text.empty() || count == 0)
-            return -1;
-        int32_t found = -1;
-        for (int32_t i = std::max(static_cast<int32_t>(wParam), 0); i < count && found < 0; ++i)
-            if (startsWith(items_[static_cast<size_t>(i)], text))
-                found = i;
-        const int32_t old = selected_;
-        selected_ = found >= 0 && items_[static_cast<size_t>(found)] == text ? found : -1;
-        if (IsWindowVisible(window_)) {
-            RepaintItem(old);
-            RepaintItem(selected_);
-        }
-        return found;
-    }
+    case RF_LB_FIND_PREFIX:
+        return FindPrefix(textOf(lParam), static_cast<int32_t>(wParam));
     case RF_LB_SHOW_ITEM:
         return ShowItem(static_cast<int32_t>(wParam));
     case RF_LB_NEXT_BY_PREFIX: {
@@ -440,4 +441,22 @@ LRESULT RFListBoxCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProcW(window_, msg, wParam, lParam);
     }
+}
+
+int32_t RFListBoxCtrl::FindPrefix(std::u16string_view text, int32_t from)
+{
+    const int32_t count = Count();
+    if (text.empty() || count == 0)
+        return -1;
+    int32_t found = -1;
+    for (int32_t i = std::max(from, 0); i < count && found < 0; ++i)
+        if (startsWith(items_[static_cast<size_t>(i)], text))
+            found = i;
+    const int32_t old = selected_;
+    selected_ = found >= 0 && items_[static_cast<size_t>(found)] == text ? found : -1;
+    if (IsWindowVisible(window_)) {
+        RepaintItem(old);
+        RepaintItem(selected_);
+    }
+    return found;
 }

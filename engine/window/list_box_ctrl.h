@@ -42,6 +42,12 @@ public:
     int32_t Selected() const { return selected_; }
 
 private:
+    // The list box's own messages (RF_LB_ADD to RF_LB_NEXT_BY_PREFIX).
+    LRESULT ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnVScroll(WORD code, int32_t thumb);
+    // The first item from `from` on that starts with the text; selects it
+    // when it equals the text, else clears the selection.
+    int32_t FindPrefix(std::u16string_view text, int32_t from);
     void Layout();
     void SetItemHeight(HFONT font);
     void Paint();

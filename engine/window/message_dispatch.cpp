@@ -61,10 +61,29 @@ int32_t rowsPerView(const RFReportRecord* r)
 
 LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = window_;
-    RFReportRecord* r = record_;
     if (endsWheelNotch(msg))
         RFWheelScroller(this).Reset();
+    using Group = LRESULT (RFReportflowCtrl::*)(UINT, WPARAM, LPARAM, bool*);
+    for (Group group : {&RFReportflowCtrl::WindowStateMessage, &RFReportflowCtrl::InputMessage,
+             &RFReportflowCtrl::MouseMessage}) {
+        bool handled = true;
+        const LRESULT result = (this->*group)(msg, wParam, lParam, &handled);
+        if (handled)
+            return result;
+    }
+    if (msg == RF_MSG_RESET || (msg >= 1302 && msg <= 1366)) {
+        bool handled = false;
+        const LRESULT result = PrivateMessage(msg, wParam, lParam, &handled);
+        if (handled)
+            return result;
+    }
+    return DefWindowProcW(window_, msg, wParam, lParam);
+}
+
+LRESULT RFReportflowCtrl::WindowStateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    HWND hwnd = window_;
+    RFReportRecord* r = record_;
     switch (msg) {
     case WM_DESTROY: {
         KillTimer(hwnd, RF_TIMER_CLOCK);
@@ -119,6 +138,64 @@ LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_WININICHANGE:
         rfFreeScrollBarBrush();
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_GETDLGCODE:
+        return kDialogCode;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+        if (LRESULT brush =
+                OnCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+            return brush;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+        return OnPalette(msg, reinterpret_cast<HWND>(wParam));
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+LRESULT RFReportflowCtrl::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    switch (msg) {
+    case WM_KEYDOWN:
+        return OnKeyDown(wParam, lParam);
+    case WM_CHAR:
+        return OnChar(wParam, lParam);
+    case WM_SYSCHAR:
+        return OnSysChar(wParam, lParam);
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (input_.systemKeyUsed) {
+            input_.systemKeyUsed = false;
+            return 0;
+        }
+        return DefWindowProcW(window_, msg, wParam, lParam);
+    case WM_TIMER:
+        return OnTimer(wParam);
+    case WM_HSCROLL:
+        if (viewService_)
+            viewService_->HScroll(reinterpret_cast<HWND>(lParam),
+                static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        if (viewService_)
+            viewService_->VScroll(reinterpret_cast<HWND>(lParam),
+                static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam));
+        return 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    HWND hwnd = window_;
+    RFReportRecord* r = record_;
+    switch (msg) {
     case WM_CANCELMODE:
         if (input_.captured)
             ReleaseCaptureState();
@@ -139,8 +216,6 @@ LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
             PostMessageW(focus, RF_MSG_LOSING_FOCUS, 0, 0);
         SetFocus(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-        return kDialogCode;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN: {
@@ -151,39 +226,6 @@ LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
             return answer;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    case WM_KEYDOWN:
-        return OnKeyDown(wParam, lParam);
-    case WM_CHAR:
-        return OnChar(wParam, lParam);
-    case WM_SYSCHAR:
-        return OnSysChar(wParam, lParam);
-    case WM_COMMAND:
-        return OnCommand(wParam, lParam);
-    case WM_SYSCOMMAND:
-        if (input_.systemKeyUsed) {
-            input_.systemKeyUsed = false;
-            return 0;
-        }
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    case WM_TIMER:
-        return OnTimer(wParam);
-    case WM_HSCROLL:
-        if (viewService_)
-            viewService_->HScroll(reinterpret_cast<HWND>(lParam),
-                static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam));
-        return 0;
-    case WM_VSCROLL:
-        if (viewService_)
-            viewService_->VScroll(reinterpret_cast<HWND>(lParam),
-                static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam));
-        return 0;
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSTATIC:
-        if (LRESULT brush =
-                OnCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
-            return brush;
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_MOUSEMOVE:
         return OnMouseMove(lowX(lParam), highY(lParam), wParam);
     case WM_LBUTTONDOWN: {
@@ -215,19 +257,10 @@ LRESULT RFReportflowCtrl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
         if (r->processing == 3 || r->processing == 6)
             return 0;
         return RFWheelScroller(this).OnMouseWheel(hwnd, lParam, wParam, rowsPerView(r), false);
-    case WM_QUERYNEWPALETTE:
-    case WM_PALETTECHANGED:
-        return OnPalette(msg, reinterpret_cast<HWND>(wParam));
     default:
-        break;
+        *handled = false;
+        return 0;
     }
-    if (msg == RF_MSG_RESET || (msg >= 1302 && msg <= 1366)) {
-        bool handled = false;
-        const LRESULT result = PrivateMessage(msg, wParam, lParam, &handled);
-        if (handled)
-            return result;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)

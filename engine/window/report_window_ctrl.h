@@ -195,7 +195,23 @@ public:
     HCURSOR SetPointerShape(int32_t x, int32_t y);
 
 private:
+    // The standard window messages by group: the window's own state
+    // (lifetime, size, focus, painting) and input (keys, mouse, scrolling).
+    LRESULT WindowStateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT InputMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    // A button's action by number; the action's answer.  Cancel (3), sort or
+    // filter (8, 9), row insert and delete (10 to 12), update (13), save,
+    // print and preview (14 to 17) and query mode (18 to 20) each have their
+    // own.
+    int32_t PerformButtonAction(int32_t action, int32_t target);
+    int32_t CancelButtonAction();
+    int32_t SortFilterButtonAction(bool sort);
+    int32_t RowButtonAction(int32_t action, int32_t target);
+    int32_t UpdateButtonAction();
+    int32_t OutputButtonAction(int32_t action);
+    void QueryButtonAction(int32_t action);
     void ReleaseCaptureState();
     // Ends a cell selection drag under way.
     void EndSelectionDrag();
