@@ -44,12 +44,6 @@ RFLayoutEntry* entryOf(RFTableRecord* table, int32_t row)
 
 bool hasControls(const RFBandRecord* band) { return band && band->firstObject; }
 
-// Rows are blocks of their own: a row's entry and group break are read
-// kAhead rows before the row is laid out, and its block fetched kAhead rows
-// before that, so that the row's layout waits on neither.  (The fetch is
-// written out: the compiler drops a call of a function that only fetches.)
-constexpr int32_t kAhead = RFRowLayoutPass::kAhead;
-
 }  // namespace
 
 RFRowLayoutPass::RFRowLayoutPass(RFReportRecord* report, HDC dc, RFLayout* layout)

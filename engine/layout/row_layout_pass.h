@@ -40,7 +40,9 @@ public:
     // The total laid-out height in pixels.
     int32_t Run(int32_t measureBandsFirst);
 
-    // How many rows ahead of the one laid out the pass reads entries.
+    // Rows are blocks of their own: a row's entry and group break are read
+    // kAhead rows before the row is laid out, and its block fetched kAhead
+    // rows before that, so that the row's layout waits on neither.
     static constexpr int32_t kAhead = 32;
 
 private:
