@@ -8,9 +8,12 @@
 // appending them to a vector of structs; the sharing of the rows with a
 // second report; and the change blob of 100,000 modified rows written and
 // read against the typed data blob's own write and read of the same values.
+// The sorted and the filtered rows are compared with SQLite's answer.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +107,12 @@ RFReportRecord* report(const std::vector<Values>& rows)
     return r;
 }
 
+// A date as SQLite's rows hold it.
+void dateText(const ShDateTime& date, char (&out)[32])
+{
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d", date.year + 1900, date.month + 1, date.day);
+}
+
 // The same rows in SQLite, in memory.
 sqlite3* database(const std::vector<Values>& rows)
 {
@@ -116,9 +125,8 @@ sqlite3* database(const std::vector<Values>& rows)
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, '1234.56', ?, ?, ?)", -1, &insert, nullptr);
     for (const Values& v : rows) {
-        char date[16];
-        std::snprintf(
-            date, sizeof date, "%04d-%02d-%02d", v.date.year + 1900, v.date.month + 1, v.date.day);
+        char date[32];
+        dateText(v.date, date);
         const std::u16string region = v.region;
         sqlite3_bind_text16(insert, 1, region.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 2, v.amount);
@@ -151,7 +159,67 @@ void sqliteQuery(benchmark::State& state, const char* sql)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void sortRows(benchmark::State& state, const char16_t* keys)
+// The rows' values of the columns of `columns` (from 1) in the order of the
+// primary buffer, as text, to compare with what SQLite answers.
+std::vector<std::string> rowTexts(RFReportRecord* r, std::initializer_list<int32_t> columns)
+{
+    std::vector<std::string> out;
+    RFDataBuffer* primary = r->table->primary;
+    for (int32_t row = 0; row < primary->Count(); ++row) {
+        std::string text;
+        for (const int32_t column : columns) {
+            const void* item = primary->GetItem(row, column);
+            char value[32] = "";
+            if (column == 1)
+                for (const auto* c = static_cast<const char16_t*>(item); *c; ++c)
+                    text += static_cast<char>(*c);
+            else if (column == 2)
+                std::snprintf(value, sizeof value, "%.2f", *static_cast<const double*>(item));
+            else if (column == 5)
+                dateText(*static_cast<const ShDateTime*>(item), value);
+            text += value;
+            text += '|';
+        }
+        out.push_back(std::move(text));
+    }
+    return out;
+}
+
+// SQLite's rows of a query of text and number columns, as rowTexts makes them.
+std::vector<std::string> sqliteTexts(sqlite3* db, const char* sql)
+{
+    std::vector<std::string> out;
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        std::string text;
+        for (int c = 0; c < sqlite3_column_count(query); ++c) {
+            char value[32] = "";
+            if (sqlite3_column_type(query, c) == SQLITE_FLOAT)
+                std::snprintf(value, sizeof value, "%.2f", sqlite3_column_double(query, c));
+            else
+                text += reinterpret_cast<const char*>(sqlite3_column_text(query, c));
+            text += value;
+            text += '|';
+        }
+        out.push_back(std::move(text));
+    }
+    sqlite3_finalize(query);
+    return out;
+}
+
+// Whether the report's rows hold what SQLite answers for the same work.
+bool sameAsSqlite(RFReportRecord* r, const std::vector<Values>& rows,
+    std::initializer_list<int32_t> columns, const char* sql)
+{
+    sqlite3* db = database(rows);
+    const bool same = rowTexts(r, columns) == sqliteTexts(db, sql);
+    sqlite3_close(db);
+    return same;
+}
+
+void sortRows(benchmark::State& state, const char16_t* keys, std::initializer_list<int32_t> columns,
+    const char* sql)
 {
     const std::vector<Values> rows = values(kRows);
     RFReportRecord* r = report(rows);
@@ -166,11 +234,16 @@ void sortRows(benchmark::State& state, const char16_t* keys)
         state.ResumeTiming();
         tblResort(r, false);
     }
+    if (!sameAsSqlite(r, rows, columns, sql))
+        state.SkipWithError("the rows are not in SQLite's order");
     rfDestroyReport(r);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_SortNumberColumn(benchmark::State& state) { sortRows(state, u"amount A"); }
+void BM_SortNumberColumn(benchmark::State& state)
+{
+    sortRows(state, u"amount A", {2}, "SELECT amount FROM t ORDER BY amount");
+}
 BENCHMARK(BM_SortNumberColumn)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteOrderByNumber(benchmark::State& state)
@@ -192,7 +265,10 @@ void BM_StdSortNumber(benchmark::State& state)
 }
 BENCHMARK(BM_StdSortNumber)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_SortCharThenDate(benchmark::State& state) { sortRows(state, u"region A, da A"); }
+void BM_SortCharThenDate(benchmark::State& state)
+{
+    sortRows(state, u"region A, da A", {1, 5}, "SELECT region, da FROM t ORDER BY region, da");
+}
 BENCHMARK(BM_SortCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteOrderByCharThenDate(benchmark::State& state)
@@ -234,6 +310,9 @@ void BM_Filter(benchmark::State& state)
         filtered = tblFilter(r, false, false);
     }
     state.counters["filtered"] = filtered;
+    if (!sameAsSqlite(
+            r, rows, {1, 2}, "SELECT region, amount FROM t WHERE amount > 500 AND region = 'West'"))
+        state.SkipWithError("the rows are not those SQLite finds");
     rfDestroyReport(r);
     state.SetItemsProcessed(state.iterations() * kRows);
 }

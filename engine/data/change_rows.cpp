@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "engine/base/report_record.h"
@@ -9,6 +10,7 @@
 #include "engine/data/data_sharing.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
+#include "runtime/memory/mem_array.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/data_iter.h"
 
@@ -166,19 +168,33 @@ void** originalsOf(RFReportRecord* owner, RFTableRecord* table, RFRowRecord* row
 
 }  // namespace
 
+// The records and their items live in scratch arrays of the memory of the
+// report that owns the rows, sized for the most the section's bytes can
+// hold: a large section's arrays reuse the resident pages of the last one.
 struct RFChangeSection {
-    RFReportRecord* report;
+    RFChangeSection(RFReportRecord* owner, int32_t buffer, size_t records, size_t items)
+        : report(owner), buffer(buffer), records(owner->context, records),
+          items(owner->context, items)
+    {
+    }
+    std::span<ChangeRecord> Records() { return {records.data(), recordCount}; }
+    std::span<const ChangeRecord> Records() const { return {records.data(), recordCount}; }
+
+    RFReportRecord* report;  // the owner of the rows
     int32_t buffer;
-    std::vector<ChangeRecord> records;
+    MemArray<ChangeRecord> records;
+    size_t recordCount = 0;
     // The items of every record but the markers, one per column from 1, in
     // one array rather than one allocation per record.
-    std::vector<ChangeItem> items;
+    MemArray<ChangeItem> items;
+    size_t itemCount = 0;
 };
 
 void RFChangeSectionFree::operator()(RFChangeSection* section) const
 {
-    MemContext* memory = rowOwner(section->report)->context;
-    for (ChangeItem& item : section->items) {
+    MemContext* memory = section->report->context;
+    for (size_t i = 0; i < section->itemCount; ++i) {
+        const ChangeItem& item = section->items[i];
         if (item.current)
             memFree(memory, item.current);
         if (item.original)
@@ -254,19 +270,18 @@ RFChangeSectionPtr rfReadChangeRows(
     RFTableRecord* table = report && report->table ? report->table : nullptr;
     if (!table || count < 0 || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
         return nullptr;
-    RFChangeSectionPtr section(new RFChangeSection{report, buffer, {}, {}});
-    MemContext* memory = rowOwner(report)->context;
     // A record takes at least 18 bytes: a count larger than the bytes left
-    // can hold is refused before anything is made for it.
-    if (static_cast<uint32_t>(count) > (iter->GetSize() - iter->GetCurrentPosition()) / 18)
+    // can hold is refused before anything is made for it.  An item takes at
+    // least its two tags.
+    const size_t left = iter->GetSize() - iter->GetCurrentPosition();
+    if (static_cast<uint32_t>(count) > left / 18)
         return nullptr;
-    section->records.reserve(static_cast<size_t>(count));
-    // An item takes at least its two tags.
-    section->items.reserve(
-        std::min(static_cast<size_t>(count) * static_cast<size_t>(table->columnSlots - 1),
-            static_cast<size_t>(iter->GetSize() - iter->GetCurrentPosition()) / 2));
+    const size_t columns = static_cast<size_t>(table->columnSlots - 1);
+    RFChangeSectionPtr section(new RFChangeSection(rowOwner(report), buffer,
+        static_cast<size_t>(count), std::min(static_cast<size_t>(count) * columns, left / 2)));
+    MemContext* memory = section->report->context;
     for (int32_t n = 0; n < count; ++n) {
-        ChangeRecord& record = section->records.emplace_back();
+        ChangeRecord& record = section->records[section->recordCount++] = ChangeRecord{};
         int16_t status = 0;
         if (FAILED(iter->GetShort(&status)) || FAILED(iter->GetLong(&record.rowId)) ||
             FAILED(iter->GetLong(&record.originId)) || FAILED(iter->GetLong(&record.changes)) ||
@@ -280,8 +295,13 @@ RFChangeSectionPtr rfReadChangeRows(
             record.marker = true;
             continue;
         }
-        record.items = section->items.size();
-        section->items.resize(record.items + static_cast<size_t>(table->columnSlots - 1));
+        // Every item takes at least two bytes: bytes that hold the items
+        // whole stay within the bound.
+        if (section->itemCount + columns > section->items.size())
+            return nullptr;
+        record.items = section->itemCount;
+        std::fill_n(section->items.data() + record.items, columns, ChangeItem{});
+        section->itemCount += columns;
         for (int32_t c = 1; c < table->columnSlots; ++c) {
             const uint8_t type = table->columns[c].type;
             ChangeItem& item = section->items[record.items + static_cast<size_t>(c - 1)];
@@ -319,7 +339,7 @@ RFChangeSectionPtr rfReadChangeRows(
 
 bool rfChangeSectionHasMarkers(const RFChangeSection* section)
 {
-    for (const ChangeRecord& record : section->records)
+    for (const ChangeRecord& record : section->Records())
         if (record.marker)
             return true;
     return false;
@@ -347,10 +367,10 @@ void rfApplyChangeRows(RFReportRecord* report, RFChangeSection* section, const i
     }
     if (!rows->Rows())
         rows->Allocate();
-    const int32_t adding = static_cast<int32_t>(section->records.size());
+    const auto adding = static_cast<int32_t>(section->recordCount);
     if (rows->Count() + adding >= rows->Capacity())
         rows->Grow(adding + 1);
-    for (ChangeRecord& record : section->records) {
+    for (ChangeRecord& record : section->Records()) {
         if (record.marker)
             continue;
         const int32_t rowSet =

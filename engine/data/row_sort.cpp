@@ -1,12 +1,14 @@
 #include "engine/data/row_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/expr_node.h"
@@ -26,6 +28,8 @@
 #include "engine/expr/sort_keys.h"
 #include "engine/expr/typed_compare.h"
 #include "platform/base/wide_string.h"
+#include "runtime/memory/mem_array.h"
+#include "runtime/values/date_time.h"
 
 namespace {
 
@@ -99,38 +103,258 @@ bool parseSimple(const RFTableRecord* table, const WCHAR* text, std::vector<Simp
 // How many rows ahead the key reads fetch the rows' blocks and items.
 constexpr size_t kFetchAhead = 16;
 
-// The sort values of one key for every row, read once before the rows are
-// ordered: stored items of a plain column reference as they are, anything
-// else evaluated at the row.
+// A sort key's direction (1 and 3 descending) and text comparison (2 and 3
+// exact).
+bool descendingKey(const RFSortKey& key) { return key.descending == 1 || key.descending == 3; }
+bool exactKey(const RFSortKey& key) { return key.descending >= 2; }
+
+// The stored column a key reads at the row itself, or 0 for a key that has
+// to be evaluated.
+int32_t plainColumn(const RFTableRecord* table, const RFSortKey& key)
+{
+    const RFValueCell* cell = key.cell;
+    const RFExprNode* node = cell ? (cell->expression ? cell->expression : cell) : nullptr;
+    const bool columnKind = node &&
+        ((node->kind >= RFK_COLUMN_NUMBER && node->kind <= RFK_COLUMN_DATETIME) ||
+            node->kind == RFK_COLUMN_DECIMAL || node->kind == RFK_COLUMN_ANY);
+    if (!columnKind)
+        return 0;
+    const auto* reference = static_cast<const RFExprColumnRef*>(node);
+    return !reference->original && reference->rowOffset == 0 && sortable(table, reference->column)
+        ? reference->column
+        : 0;
+}
+
+// Types whose values become order codes: numbers, dates and texts.
+bool codable(uint8_t type)
+{
+    switch (type) {
+    case RF_TYPE_NUMBER:
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG:
+    case RF_TYPE_REAL:
+    case RF_TYPE_DATE:
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The order code of a number in a key's direction: codes compare as
+// unsigned integers in the order of the numbers, 0 (a null's code) before
+// every one of them.  A NaN orders after every number, infinity included,
+// so that the order is total, and the two zeros are one.
+uint64_t numberCode(double value, bool descending)
+{
+    constexpr uint64_t kSign = uint64_t{1} << 63;
+    constexpr uint64_t kAfterInfinity = (kSign | std::bit_cast<uint64_t>(HUGE_VAL)) + 1;
+    if (std::isnan(value))
+        return kAfterInfinity;
+    const double v = value == 0 ? 0 : descending ? -value : value;
+    const auto bits = std::bit_cast<uint64_t>(v);
+    // The smallest code, that of minus infinity, is still above 0.
+    return (bits & kSign) ? ~bits : bits | kSign;
+}
+
+// The order code of a stored number or date item; 0 for null.
+uint64_t itemCode(const void* item, uint8_t type, bool descending)
+{
+    if (!item)
+        return 0;
+    switch (type) {
+    case RF_TYPE_NUMBER:
+        return numberCode(*static_cast<const double*>(item), descending);
+    case RF_TYPE_LONG:
+        return numberCode(*static_cast<const int32_t*>(item), descending);
+    case RF_TYPE_ULONG:
+        return numberCode(*static_cast<const uint32_t*>(item), descending);
+    case RF_TYPE_REAL:
+        return numberCode(*static_cast<const float*>(item), descending);
+    case RF_TYPE_DATE: {
+        const auto* date = static_cast<const ShDateTime*>(item);
+        return date->year == DT_NO_DATE
+            ? 0
+            : numberCode(date->year * 65536.0 + date->month * 256 + date->day, descending);
+    }
+    default:
+        return 0;
+    }
+}
+
+// The distinct texts of a text key, each read and ordered once; texts the
+// comparison finds equal share a rank.
+class TextRanks {
+public:
+    explicit TextRanks(bool exact) : exact_(exact), table_(64, -1) { }
+
+    // The index of the text among the distinct texts seen so far.
+    uint32_t Slot(const char16_t* text)
+    {
+        uint32_t hash = 2166136261u;
+        size_t length = 0;
+        for (; text[length]; ++length)
+            hash = (hash ^ text[length]) * 16777619u;
+        const size_t mask = table_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const int32_t slot = table_[i];
+            if (slot < 0) {
+                table_[i] = static_cast<int32_t>(distinct_.size());
+                distinct_.push_back(Text{text, length, hash});
+                if (distinct_.size() * 2 > table_.size())
+                    rehash();
+                return static_cast<uint32_t>(distinct_.size() - 1);
+            }
+            const Text& seen = distinct_[static_cast<size_t>(slot)];
+            if (seen.hash == hash && seen.length == length &&
+                std::char_traits<char16_t>::compare(seen.text, text, length) == 0)
+                return static_cast<uint32_t>(slot);
+        }
+    }
+
+    // The order code of every slot in the key's direction.
+    std::vector<uint64_t> Codes(bool descending) const
+    {
+        auto compare = [this](const Text& a, const Text& b) {
+            return exact_ ? rfCompareTextExact(a.text, b.text, nullptr)
+                          : rfCompareText(a.text, b.text, nullptr);
+        };
+        std::vector<uint32_t> order(distinct_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return compare(distinct_[a], distinct_[b]) < 0; });
+        std::vector<uint64_t> codes(distinct_.size());
+        double rank = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k > 0 && compare(distinct_[order[k - 1]], distinct_[order[k]]) != 0)
+                ++rank;
+            codes[order[k]] = numberCode(rank, descending);
+        }
+        return codes;
+    }
+
+private:
+    struct Text {
+        const char16_t* text;
+        size_t length;
+        uint32_t hash;
+    };
+
+    void rehash()
+    {
+        std::vector<int32_t> table(table_.size() * 2, -1);
+        const size_t mask = table.size() - 1;
+        for (size_t slot = 0; slot < distinct_.size(); ++slot) {
+            size_t i = distinct_[slot].hash & mask;
+            while (table[i] >= 0)
+                i = (i + 1) & mask;
+            table[i] = static_cast<int32_t>(slot);
+        }
+        table_.swap(table);
+    }
+
+    bool exact_;
+    std::vector<int32_t> table_;
+    std::vector<Text> distinct_;
+};
+
+// The order codes of the keys on stored number, date and text columns,
+// read in one pass over the rows (every row is a block of its own, reached
+// once for all its keys).  Codes compare as unsigned integers in the key's
+// direction, nulls first; the codes of a key lie together.
+class ColumnCodes {
+public:
+    ColumnCodes(MemContext* memory, RFTableRecord* table, const RFSortSpec& spec, int32_t rows)
+        : rows_(static_cast<size_t>(rows)), at_(static_cast<size_t>(spec.count), SIZE_MAX)
+    {
+        std::vector<Key> keys;
+        for (size_t k = 0; k < at_.size(); ++k) {
+            const RFSortKey& key = spec.keys[k];
+            const int32_t column = plainColumn(table, key);
+            const uint8_t type = column ? table->columns[column].type : 0;
+            if (!column || !codable(type))
+                continue;
+            at_[k] = keys.size();
+            const bool text = type == RF_TYPE_CHAR || type == RF_TYPE_TIMESTAMP;
+            keys.push_back(Key{static_cast<int16_t>(column), type, descendingKey(key),
+                text ? std::optional<TextRanks>(std::in_place, exactKey(key)) : std::nullopt});
+        }
+        if (keys.empty())
+            return;
+        codes_.emplace(memory, keys.size() * rows_);
+        read(table->primary->Rows(), keys);
+    }
+
+    // Whether key k (in the sort's order) has codes, and its codes by row.
+    bool Has(size_t k) const { return at_[k] != SIZE_MAX; }
+    bool All() const { return std::find(at_.begin(), at_.end(), SIZE_MAX) == at_.end(); }
+    const uint64_t* Of(size_t k) const { return codes_->data() + at_[k] * rows_; }
+
+private:
+    struct Key {
+        int16_t column;
+        uint8_t type;
+        bool descending;
+        std::optional<TextRanks> ranks;
+    };
+
+    void read(RFRowRecord* const* records, std::vector<Key>& keys)
+    {
+        uint64_t* codes = codes_->data();
+        for (size_t r = 0; r < rows_; ++r) {
+            if (r + 2 * kFetchAhead < rows_)
+                for (const Key& key : keys)
+                    __builtin_prefetch(&records[r + 2 * kFetchAhead]->words()[key.column]);
+            if (r + kFetchAhead < rows_)
+                for (const Key& key : keys)
+                    __builtin_prefetch(records[r + kFetchAhead]->item(key.column));
+            for (size_t k = 0; k < keys.size(); ++k) {
+                Key& key = keys[k];
+                const void* item = records[r]->item(key.column);
+                // A text's slot plus one stands in until the ranks are known.
+                codes[k * rows_ + r] = !key.ranks ? itemCode(item, key.type, key.descending)
+                    : item ? key.ranks->Slot(static_cast<const char16_t*>(item)) + uint64_t{1}
+                           : 0;
+            }
+        }
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (!keys[k].ranks)
+                continue;
+            const std::vector<uint64_t> ranked = keys[k].ranks->Codes(keys[k].descending);
+            for (uint64_t* c = codes + k * rows_; c != codes + (k + 1) * rows_; ++c)
+                if (*c)
+                    *c = ranked[*c - 1];
+        }
+    }
+
+    size_t rows_;
+    std::vector<size_t> at_;  // per sort key: its place among the coded keys
+    std::optional<MemArray<uint64_t>> codes_;
+};
+
+// The sort values of an evaluated key, or of a stored column without order
+// codes (decimals, times, date-times), read once for every row before the
+// rows are ordered.
 class KeyValues {
 public:
     KeyValues(RFEvalContext* context, const RFSortKey& key, int32_t rows)
-        : context_(context), exact_(key.descending >= 2),
-          descending_(key.descending == 1 || key.descending == 3)
+        : context_(context), exact_(exactKey(key)), descending_(descendingKey(key))
     {
         const RFValueCell* cell = key.cell;
         RFTableRecord* table = context->table;
         const RFExprNode* node = cell ? (cell->expression ? cell->expression : cell) : nullptr;
-        const auto* reference =
-            node && node->kind >= RFK_COLUMN_NUMBER && node->kind <= RFK_COLUMN_DATETIME
-            ? static_cast<const RFExprColumnRef*>(node)
-            : node && (node->kind == RFK_COLUMN_DECIMAL || node->kind == RFK_COLUMN_ANY)
-            ? static_cast<const RFExprColumnRef*>(node)
-            : nullptr;
-        if (reference && !reference->original && reference->rowOffset == 0 &&
-            sortable(table, reference->column)) {
-            column_ = reference->column;
+        column_ = plainColumn(table, key);
+        if (column_) {
             type_ = table->columns[column_].type;
             items_.resize(static_cast<size_t>(rows));
             RFRowRecord** records = table->primary->Rows();
             for (int32_t r = 0; r < rows; ++r) {
-                // Rows are blocks of their own: fetched a few rows ahead.
                 if (static_cast<size_t>(r) + kFetchAhead < static_cast<size_t>(rows))
                     __builtin_prefetch(
                         &records[static_cast<size_t>(r) + kFetchAhead]->words()[column_]);
                 items_[static_cast<size_t>(r)] = records[r]->item(column_);
             }
-            numbersFromItems();
             return;
         }
         kind_ = cell ? cell->kind : 0;
@@ -154,110 +378,7 @@ public:
         return descending_ && !nullSeen ? -order : order;
     }
 
-    // Once read as numbers: the number that orders row r in the key's
-    // direction, and whether its value is null (first in both directions).
-    bool Numeric() const { return !numbers_.empty(); }
-    double Directed(size_t r) const { return descending_ ? -numbers_[r] : numbers_[r]; }
-    bool Null(size_t r) const { return nulls_[r]; }
-
 private:
-    // Every row's value of the key as a number whose order is the key's,
-    // so that comparing rows reads no item: the column's numbers as they
-    // are, a date's fields packed, a text's rank among the column's
-    // distinct texts.  Other types keep their items.
-    void numbersFromItems()
-    {
-        switch (type_) {
-        case RF_TYPE_NUMBER:
-            numbersOf<double>([](const double* v) { return *v; });
-            break;
-        case RF_TYPE_LONG:
-            numbersOf<int32_t>([](const int32_t* v) { return *v; });
-            break;
-        case RF_TYPE_ULONG:
-            numbersOf<uint32_t>([](const uint32_t* v) { return *v; });
-            break;
-        case RF_TYPE_REAL:
-            numbersOf<float>([](const float* v) { return *v; });
-            break;
-        case RF_TYPE_DATE:
-            numbersOf<ShDateTime>([](const ShDateTime* v) {
-                return v->year == DT_NO_DATE
-                    ? std::nullopt
-                    : std::optional<double>(v->year * 65536.0 + v->month * 256 + v->day);
-            });
-            break;
-        case RF_TYPE_CHAR:
-        case RF_TYPE_TIMESTAMP:
-            ranksOfTexts();
-            break;
-        default:
-            return;
-        }
-        items_.clear();
-    }
-
-    template <typename T, typename Value>
-    void numbersOf(Value value)
-    {
-        numbers_.resize(items_.size());
-        nulls_.resize(items_.size());
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (i + kFetchAhead < items_.size())
-                __builtin_prefetch(items_[i + kFetchAhead]);
-            const std::optional<double> v = items_[i]
-                ? std::optional<double>(value(static_cast<const T*>(items_[i])))
-                : std::nullopt;
-            nulls_[i] = !v;
-            numbers_[i] = v ? *v : 0;
-        }
-    }
-
-    // Each distinct text is read and ordered once; texts the comparison
-    // finds equal share a rank.
-    void ranksOfTexts()
-    {
-        std::unordered_map<std::u16string_view, int32_t> index;
-        std::vector<const char16_t*> distinct;
-        std::vector<int32_t> slot(items_.size(), -1);
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (i + kFetchAhead < items_.size())
-                __builtin_prefetch(items_[i + kFetchAhead]);
-            const auto* text = static_cast<const char16_t*>(items_[i]);
-            if (!text)
-                continue;
-            const auto [at, added] =
-                index.try_emplace(std::u16string_view(text), static_cast<int32_t>(distinct.size()));
-            if (added)
-                distinct.push_back(text);
-            slot[i] = at->second;
-        }
-        auto compareTexts = [this](const char16_t* a, const char16_t* b) {
-            return exact_ ? rfCompareTextExact(a, b, nullptr) : rfCompareText(a, b, nullptr);
-        };
-        std::vector<int32_t> order(distinct.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            return compareTexts(
-                       distinct[static_cast<size_t>(a)], distinct[static_cast<size_t>(b)]) < 0;
-        });
-        std::vector<double> rank(distinct.size());
-        double next = 0;
-        for (size_t k = 0; k < order.size(); ++k) {
-            if (k > 0 &&
-                compareTexts(distinct[static_cast<size_t>(order[k - 1])],
-                    distinct[static_cast<size_t>(order[k])]) != 0)
-                ++next;
-            rank[static_cast<size_t>(order[k])] = next;
-        }
-        numbers_.resize(items_.size());
-        nulls_.resize(items_.size());
-        for (size_t i = 0; i < items_.size(); ++i) {
-            nulls_[i] = slot[i] < 0;
-            numbers_[i] = slot[i] < 0 ? 0 : rank[static_cast<size_t>(slot[i])];
-        }
-    }
-
     void evaluate(const RFExprNode* node, int32_t row)
     {
         context_->row = row;
@@ -297,18 +418,17 @@ private:
     int compareAscending(int32_t a, int32_t b, int32_t* nullSeen) const
     {
         const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
-        if (!numbers_.empty()) {
-            if (nulls_[i] || nulls_[j]) {
-                *nullSeen = 1;
-                return nulls_[i] == nulls_[j] ? 0 : nulls_[i] ? -1 : 1;
-            }
-            return numbers_[i] < numbers_[j] ? -1 : numbers_[i] > numbers_[j] ? 1 : 0;
-        }
         if (column_)
             return rfCompareTypedItems(item(a), item(b), type_, exact_, nullSeen);
         switch (kind_) {
         case RFK_CELL_BOOLEAN:
             return rfCompareCode(codes_[i], codes_[j], nullSeen);
+        case RFK_CELL_REAL:
+            if (nulls_[i] || nulls_[j]) {
+                *nullSeen = 1;
+                return nulls_[i] == nulls_[j] ? 0 : nulls_[i] ? -1 : 1;
+            }
+            return numbers_[i] < numbers_[j] ? -1 : numbers_[i] > numbers_[j] ? 1 : 0;
         case RFK_CELL_STRING:
         case RFK_CELL_FORMAT:
             return exact_ ? rfCompareStringExact(texts_[i], texts_[j], nullSeen)
@@ -343,48 +463,104 @@ private:
     std::vector<ShDecimal> decimals_;
 };
 
-// One or two keys read as numbers: the rows are ordered by values kept
-// beside them, so that no comparison looks anything up.  Rows that are
-// equal on every key keep their order.
-struct NumberedRow {
-    double key[2];
-    RFRowRecord* record;
-    int32_t row;
-    bool null[2];
+// A row's packed codes and its index.
+struct CodedRow {
+    uint64_t code;
+    uint32_t row;
 };
 
-void sortByNumbers(RFDataBuffer* primary, const std::vector<KeyValues>& keys, int32_t rows)
+// Stable radix sort of the rows by the low `bits` bits of their codes, 11
+// bits a pass, the digits every row shares skipped: answers the array that
+// holds the result, `rows` or `spare`.
+CodedRow* radixSort(CodedRow* rows, CodedRow* spare, size_t n, int bits)
 {
-    const size_t n = keys.size();
-    std::vector<NumberedRow> numbered(static_cast<size_t>(rows));
-    for (size_t r = 0; r < numbered.size(); ++r) {
-        NumberedRow& e = numbered[r];
-        e.row = static_cast<int32_t>(r);
-        e.record = primary->Row(e.row);
-        for (size_t k = 0; k < n; ++k) {
-            e.null[k] = keys[k].Null(r);
-            // A stored NaN orders after every number, so that the order is total.
-            const double v = e.null[k] ? 0 : keys[k].Directed(r);
-            e.key[k] = std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
-        }
+    constexpr int kDigitBits = 11;
+    constexpr size_t kBuckets = size_t{1} << kDigitBits;
+    const int digits = (bits + kDigitBits - 1) / kDigitBits;
+    std::vector<uint32_t> counts(static_cast<size_t>(digits) * kBuckets);
+    for (size_t i = 0; i < n; ++i)
+        for (int d = 0; d < digits; ++d)
+            ++counts[static_cast<size_t>(d) * kBuckets +
+                ((rows[i].code >> (d * kDigitBits)) & (kBuckets - 1))];
+    CodedRow* from = rows;
+    CodedRow* to = spare;
+    for (int d = 0; d < digits; ++d) {
+        uint32_t* count = counts.data() + static_cast<size_t>(d) * kBuckets;
+        if (std::find(count, count + kBuckets, static_cast<uint32_t>(n)) != count + kBuckets)
+            continue;
+        uint32_t next = 0;
+        for (size_t b = 0; b < kBuckets; ++b)
+            next += std::exchange(count[b], next);
+        const int shift = d * kDigitBits;
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i].code >> shift) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
     }
-    std::sort(numbered.begin(), numbered.end(), [n](const NumberedRow& a, const NumberedRow& b) {
-        for (size_t k = 0; k < n; ++k) {
-            if (a.null[k] || b.null[k]) {
-                if (a.null[k] != b.null[k])
-                    return a.null[k];
-                continue;
-            }
-            if (a.key[k] < b.key[k])
-                return true;
-            if (b.key[k] < a.key[k])
-                return false;
+    return from;
+}
+
+// One key's part of a packed code: the bits in which its codes differ.
+struct CodeField {
+    const uint64_t* codes;
+    int low;
+    int width;
+};
+
+// Orders the rows by keys that all have order codes: each key keeps only
+// the bits in which its codes differ, the keys' bits are packed into as few
+// 64-bit words as hold them (the first key highest), and the words are
+// radix sorted from the last one.  Every pass keeps the order of equal
+// rows, so rows equal on every key keep their order.
+void sortByCodes(
+    MemContext* memory, RFDataBuffer* primary, const ColumnCodes& codes, size_t keyCount, size_t n)
+{
+    std::vector<std::vector<CodeField>> words;
+    int used = 64;
+    for (size_t k = 0; k < keyCount; ++k) {
+        const uint64_t* c = codes.Of(k);
+        uint64_t differ = 0;
+        for (size_t r = 1; r < n; ++r)
+            differ |= c[r] ^ c[0];
+        if (!differ)
+            continue;
+        const int low = std::countr_zero(differ);
+        const int width = 64 - std::countl_zero(differ) - low;
+        if (used + width > 64) {
+            words.emplace_back();
+            used = 0;
         }
-        return a.row < b.row;
-    });
+        words.back().push_back(CodeField{c, low, width});
+        used += width;
+    }
+    if (words.empty())
+        return;
+    MemArray<CodedRow> coded(memory, n);
+    MemArray<CodedRow> spare(memory, n);
+    MemArray<uint32_t> order(memory, n);
+    std::iota(order.begin(), order.end(), 0u);
+    for (size_t w = words.size(); w-- > 0;) {
+        int bits = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t row = order[i];
+            uint64_t packed = 0;
+            for (const CodeField& f : words[w]) {
+                const uint64_t v = f.codes[row] >> f.low;
+                packed =
+                    f.width == 64 ? v : (packed << f.width) | (v & ((uint64_t{1} << f.width) - 1));
+            }
+            coded[i] = CodedRow{packed, row};
+        }
+        for (const CodeField& f : words[w])
+            bits += f.width;
+        const CodedRow* sorted = radixSort(coded.data(), spare.data(), n, bits);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = sorted[i].row;
+    }
+    MemArray<RFRowRecord*> before(memory, n);
     RFRowRecord** out = primary->Rows();
-    for (size_t i = 0; i < numbered.size(); ++i)
-        out[i] = numbered[i].record;
+    std::copy(out, out + n, before.begin());
+    for (size_t i = 0; i < n; ++i)
+        out[i] = before[order[i]];
 }
 
 // Orders the primary buffer's row pointers by the keys.
@@ -393,21 +569,29 @@ void sortRows(RFReportRecord* report)
     RFTableRecord* table = report->table;
     RFDataBuffer* primary = table->primary;
     const int32_t rows = primary->Count();
-    RFEvalContext context = rfReportEvalContext(report);
-    std::vector<KeyValues> keys;
-    keys.reserve(static_cast<size_t>(table->sort->count));
-    for (int16_t k = 0; k < table->sort->count; ++k)
-        keys.emplace_back(&context, table->sort->keys[k], rows);
-    if (keys.size() <= 2 &&
-        std::all_of(keys.begin(), keys.end(), [](const KeyValues& k) { return k.Numeric(); })) {
-        sortByNumbers(primary, keys, rows);
+    const RFSortSpec& spec = *table->sort;
+    const size_t keyCount = static_cast<size_t>(spec.count);
+    const ColumnCodes codes(report->context, table, spec, rows);
+    if (codes.All()) {
+        sortByCodes(report->context, primary, codes, keyCount, static_cast<size_t>(rows));
         return;
     }
+    RFEvalContext context = rfReportEvalContext(report);
+    std::vector<std::optional<KeyValues>> values(keyCount);
+    for (size_t k = 0; k < keyCount; ++k)
+        if (!codes.Has(k))
+            values[k].emplace(&context, spec.keys[k], rows);
     std::vector<int32_t> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
-        for (const KeyValues& key : keys) {
-            const int c = key.compare(a, b);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            if (!values[k]) {
+                const uint64_t* c = codes.Of(k);
+                if (c[a] != c[b])
+                    return c[a] < c[b];
+                continue;
+            }
+            const int c = values[k]->compare(a, b);
             if (c != 0)
                 return c < 0;
         }

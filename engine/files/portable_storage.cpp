@@ -22,10 +22,11 @@
 
 #include "platform/base/utf.h"
 #include "platform/com/file_replace.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/kernel/path_name.h"
 #include "platform/nls/code_pages.h"
 #include "runtime/memory/mem_context.h"
-#include "runtime/os/files/buf_file.h"
 
 namespace {
 
@@ -729,22 +730,27 @@ std::shared_ptr<Source> newSource(size_t size)
     return source->data ? source : nullptr;
 }
 
-// The whole file, or null when it cannot be read.
+// The whole file, or null when it cannot be read: read straight into the
+// bytes the tree keeps, without a staging buffer between.
 std::shared_ptr<Source> readFile(const WCHAR* path)
 {
-    MemContext* context = memContextCreate(0);
-    if (!context)
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     std::shared_ptr<Source> source;
-    OsBufFile file{};
-    if (osBufFileOpenRead(context, nullptr, &file, path, 0)) {
-        const uint32_t size = osBufFileSize(&file);
-        source = newSource(size);
-        if (source && size && osBufFileRead(&file, source->data.get(), size) != size)
+    LARGE_INTEGER size{};
+    // Stream lengths are 32-bit: a larger file is no report file.
+    if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= 0xFFFFFFFF)
+        source = newSource(static_cast<size_t>(size.QuadPart));
+    for (size_t done = 0; source && done < source->size;) {
+        DWORD got = 0;
+        const auto want = static_cast<DWORD>(std::min<size_t>(source->size - done, 1u << 30));
+        if (!ReadFile(file, source->data.get() + done, want, &got, nullptr) || got == 0)
             source.reset();
-        osBufFileClose(&file, 0);
+        done += got;
     }
-    memContextDestroy(context);
+    CloseHandle(file);
     return source;
 }
 

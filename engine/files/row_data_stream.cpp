@@ -43,6 +43,14 @@ constexpr uint32_t kDateTimeBytes = 12;
 constexpr uint32_t kTimestampBytes = 64;
 constexpr int32_t kLoadedRowSet = 1;
 
+// Decimals and date-times are stored as their records' bytes in
+// little-endian order (the date-time's last, padding byte left out), so a
+// little-endian host copies them as they are.
+bool nativeRecords(StoredOrder order)
+{
+    return order == StoredOrder::Little && storedHostOrder() == StoredOrder::Little;
+}
+
 bool isLongDescriptor(int32_t version) { return version > 80 || version == 61 || version == 71; }
 
 uint32_t descriptorSize(RFTextForm form, int32_t version)
@@ -211,9 +219,15 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
     case RF_TYPE_DATE:
     case RF_TYPE_TIME: {
         auto* v = static_cast<ShDateTime*>(block(sizeof(ShDateTime)));
-        if (!v || !fixed(length, kDateTimeBytes, raw) ||
-            !storedRead(kStoredDateTime, raw, STORED_DATETIME_WIDTH, order_, v, nullptr, nullptr))
+        if (!v || !fixed(length, kDateTimeBytes, raw))
             return ok_ = false;
+        if (nativeRecords(order_)) {
+            std::memcpy(v, raw, STORED_DATETIME_WIDTH);
+            reinterpret_cast<uint8_t*>(v)[STORED_DATETIME_WIDTH] = 0;
+        } else if (!storedRead(
+                       kStoredDateTime, raw, STORED_DATETIME_WIDTH, order_, v, nullptr, nullptr)) {
+            return ok_ = false;
+        }
         *out = v;
         return true;
     }
@@ -221,7 +235,9 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
         auto* v = static_cast<ShDecimal*>(block(sizeof(ShDecimal)));
         if (!v || !fixed(length, sizeof(ShDecimal), raw))
             return ok_ = false;
-        if (version_ >= kCurrentDecimals) {
+        if (version_ >= kCurrentDecimals && nativeRecords(order_)) {
+            std::memcpy(v, raw, sizeof(ShDecimal));
+        } else if (version_ >= kCurrentDecimals) {
             if (!storedRead(kStoredDecimal, raw, STORED_DECIMAL_WIDTH, order_, v, nullptr, nullptr))
                 return ok_ = false;
         } else {
@@ -455,14 +471,20 @@ void RowBytes::item(uint8_t type, const void* value)
     case RF_TYPE_TIME: {
         u32(kDateTimeBytes);
         uint8_t* at = grow(kDateTimeBytes);
-        storedWrite(kStoredDateTime, value, at, StoredOrder::Little, nullptr);
+        if (nativeRecords(StoredOrder::Little))
+            std::memcpy(at, value, STORED_DATETIME_WIDTH);
+        else
+            storedWrite(kStoredDateTime, value, at, StoredOrder::Little, nullptr);
         at[STORED_DATETIME_WIDTH] = 0;
         return;
     }
     case RF_TYPE_DECIMAL:
         u32(STORED_DECIMAL_WIDTH);
-        storedWrite(
-            kStoredDecimal, value, grow(STORED_DECIMAL_WIDTH), StoredOrder::Little, nullptr);
+        if (nativeRecords(StoredOrder::Little))
+            std::memcpy(grow(STORED_DECIMAL_WIDTH), value, STORED_DECIMAL_WIDTH);
+        else
+            storedWrite(
+                kStoredDecimal, value, grow(STORED_DECIMAL_WIDTH), StoredOrder::Little, nullptr);
         return;
     case RF_TYPE_REAL:
     case RF_TYPE_LONG:
@@ -530,12 +552,15 @@ uint64_t rowDataSize(
         (number == RF_BUFFER_PRIMARY ? uint64_t{kDescriptorSize} * table->columnSlots : 0);
     size += static_cast<uint64_t>(rows) *
         (4u * table->columnSlots + (rowHeaders ? RF_ROW_HEADER_SIZE : 0));
-    for (int32_t c = 1; c < table->columnSlots; ++c) {
-        const uint8_t type = table->columns[c].type;
-        for (int32_t r = 0; r < rows; ++r) {
-            const void* value = buffer->GetItem(r, c);
+    // Row by row, so that each row's words are fetched once.
+    const bool fetched = buffer && buffer->HookSelector() == 1;
+    for (int32_t r = 0; r < rows; ++r) {
+        RFRowRecord* row = buffer->Row(r);
+        for (int32_t c = 1; c < table->columnSlots; ++c) {
+            const void* value = fetched ? buffer->GetItem(r, c) : row->item(c);
             if (!value)
                 continue;
+            const uint8_t type = table->columns[c].type;
             if (type == RF_TYPE_CHAR)
                 size +=
                     2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1);
@@ -666,6 +691,9 @@ int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number
         putDescriptors(bytes, table);
     bytes.u32(static_cast<uint32_t>(rows));
     out.write(bytes.data(), bytes.size());
+    // Items are read from the row words unless the table's fetch hook
+    // delivers them.
+    const bool fetched = buffer && buffer->HookSelector() == 1;
     for (int32_t r = 0; r < rows && out.ok(); ++r) {
         bytes.clear();
         RFRowRecord* row = buffer->Row(r);
@@ -681,7 +709,7 @@ int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number
         }
         bytes.u32(static_cast<uint32_t>(kNull));
         for (int32_t c = 1; c < table->columnSlots; ++c) {
-            const void* value = buffer->GetItem(r, c);
+            const void* value = fetched ? buffer->GetItem(r, c) : row->item(c);
             if (value)
                 bytes.item(table->columns[c].type, value);
             else

@@ -16,15 +16,8 @@ RFStagedStream::RFStagedStream(RFStream* stream, bool write)
     buf_.left = write ? RF_STAGING_SIZE : 0;
 }
 
-bool RFStagedStream::read(void* target, uint32_t n)
+bool RFStagedStream::readThrough(void* target, uint32_t n)
 {
-    // Most reads are a few bytes that the buffer already holds.
-    if (ok_ && buf_.left >= n) {
-        std::memcpy(target, buf_.buffer + buf_.position, n);
-        buf_.position += n;
-        buf_.left -= n;
-        return true;
-    }
     if (ok_ && osStreamBufRead(&buf_, target, n) == n)
         return true;
     ok_ = false;
@@ -32,16 +25,8 @@ bool RFStagedStream::read(void* target, uint32_t n)
     return false;
 }
 
-bool RFStagedStream::write(const void* data, uint32_t n)
+bool RFStagedStream::writeThrough(const void* data, uint32_t n)
 {
-    if (n == 0)
-        return ok_;
-    if (ok_ && buf_.left >= n) {
-        std::memcpy(buf_.buffer + buf_.position, data, n);
-        buf_.position += n;
-        buf_.left -= n;
-        return true;
-    }
     if (ok_ && osStreamBufWrite(&buf_, data, n) == n)
         return true;
     ok_ = false;

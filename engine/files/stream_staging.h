@@ -4,6 +4,7 @@
 // or write marks the staging as failed, and the reader then delivers zeros.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "runtime/os/files/stream_buf.h"
@@ -22,13 +23,37 @@ public:
     // False when the buffer could not be had or a transfer fell short.
     bool ok() const { return ok_; }
 
-    // All n bytes, or false (the target then holds zeros).
-    bool read(void* target, uint32_t n);
-    bool write(const void* data, uint32_t n);
+    // All n bytes, or false (the target then holds zeros).  Most transfers
+    // are a few bytes that the buffer holds or has room for.
+    bool read(void* target, uint32_t n)
+    {
+        if (ok_ && buf_.left >= n) {
+            std::memcpy(target, buf_.buffer + buf_.position, n);
+            buf_.position += n;
+            buf_.left -= n;
+            return true;
+        }
+        return readThrough(target, n);
+    }
+    bool write(const void* data, uint32_t n)
+    {
+        if (n == 0)
+            return ok_;
+        if (ok_ && buf_.left >= n) {
+            std::memcpy(buf_.buffer + buf_.position, data, n);
+            buf_.position += n;
+            buf_.left -= n;
+            return true;
+        }
+        return writeThrough(data, n);
+    }
     // Writes what is buffered; false on a short write.
     bool flush();
 
 private:
+    bool readThrough(void* target, uint32_t n);
+    bool writeThrough(const void* data, uint32_t n);
+
     std::unique_ptr<uint8_t[]> memory_;
     OsStreamBuf buf_{};
     bool ok_ = true;

@@ -2,6 +2,7 @@
 
 #include "engine/import/import_data_txt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,10 +15,34 @@
 
 namespace {
 
-// Characters read from the file at a time.
-constexpr int32_t kChunk = 1 << 20;
-
 constexpr WCHAR kByteOrderMark = 0xFEFF;
+
+// Characters decoded at a time at most, so that the chunk's bytes fit a read.
+constexpr int32_t kLargestChunk = 1 << 24;
+
+// Counts the line ends (CR LF, a lone CR, a lone LF) of a text given in
+// pieces: every LF and every CR, less the CRs that an LF follows.
+class LineEndCount {
+public:
+    template <typename Char>
+    void Add(const Char* text, size_t length)
+    {
+        if (length == 0)
+            return;
+        int64_t ends = afterCr_ && text[0] == '\n' ? -1 : 0;
+        for (size_t i = 0; i < length; ++i)
+            ends += (text[i] == '\n') + (text[i] == '\r');
+        for (size_t i = 0; i + 1 < length; ++i)
+            ends -= text[i] == '\r' && text[i + 1] == '\n';
+        count_ += ends;
+        afterCr_ = text[length - 1] == '\r';
+    }
+    int64_t Count() const { return count_; }
+
+private:
+    int64_t count_ = 0;
+    bool afterCr_ = false;
+};
 
 }  // namespace
 
@@ -30,7 +55,7 @@ int32_t RFImportDataTXT::Open()
     int32_t result = 0;
     switch (sourceKind_) {
     case RF_IMPORT_SOURCE_FILE:
-        result = ReadFile();
+        result = OpenFile();
         break;
     case RF_IMPORT_SOURCE_CLIPBOARD:
         result = ReadClipboard();
@@ -38,74 +63,75 @@ int32_t RFImportDataTXT::Open()
     case RF_IMPORT_SOURCE_TEXT:
         if (!source_)
             return RF_IMPORT_BAD_ARGUMENTS;
-        begin_ = source_;
-        end_ = source_ + std::char_traits<char16_t>::length(source_);
+        text_ = source_;
+        length_ = std::char_traits<char16_t>::length(source_);
         break;
     default:
         return RF_IMPORT_BAD_ARGUMENTS;
     }
     if (result != 0)
         return result;
-    position_ = begin_;
+    position_ = 0;
     line_ = 1;
-    return SkipToStartLine();
+    result = SkipToStartLine();
+    return failed_ ? RF_IMPORT_CANNOT_READ : result;
 }
 
-int32_t RFImportDataTXT::ReadFile()
+int32_t RFImportDataTXT::OpenFile()
 {
     if (!source_)
         return RF_IMPORT_CANNOT_READ;
-    HANDLE file = CreateFileW(source_, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    file_ = CreateFileW(source_, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file_ == INVALID_HANDLE_VALUE) {
+        file_ = nullptr;
         return RF_IMPORT_CANNOT_READ;
-    // No encoding gives more characters than the file has bytes, so the
-    // text is read into one block; it grows only if the file grows meanwhile.
-    LARGE_INTEGER size{};
-    size_t capacity = GetFileSizeEx(file, &size) && size.QuadPart > 0
-        ? static_cast<size_t>(size.QuadPart) + 1
-        : kChunk;
-    auto* text = static_cast<WCHAR*>(memAlloc(context_, capacity * sizeof(WCHAR), subPool_));
-    auto* chunk = static_cast<WCHAR*>(memAlloc(context_, kChunk * sizeof(WCHAR), subPool_));
-    size_t length = 0;
+    }
+    chunkCharacters_ = std::clamp(chunkCharacters_, 1, kLargestChunk);
+    const auto chunk = static_cast<size_t>(chunkCharacters_);
+    chunk_ = static_cast<WCHAR*>(memAlloc(context_, chunk * sizeof(WCHAR), subPool_));
+    capacity_ = 2 * chunk;
+    buffer_ = static_cast<WCHAR*>(memAlloc(context_, capacity_ * sizeof(WCHAR), subPool_));
+    if (!chunk_ || !buffer_)
+        return RF_IMPORT_CANNOT_READ;
+    const int32_t surveyed = SurveyFile();
+    if (surveyed != 0)
+        return surveyed;
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file_, start, nullptr, FILE_BEGIN))
+        return RF_IMPORT_CANNOT_READ;
+    encoding_ = TE_KEEP_LINE_ENDS;
+    fileEnded_ = false;
+    text_ = buffer_;
+    length_ = 0;
+    return 0;
+}
+
+// Reads the file through once before the parse, so that text that cannot
+// be decoded fails the import before a row is appended, as when the file
+// was read whole, and so that its line ends give the rows their room.
+// ANSI text always decodes: past its first chunk its bytes are counted.
+int32_t RFImportDataTXT::SurveyFile()
+{
+    LineEndCount ends;
     uint32_t flags = TE_KEEP_LINE_ENDS;
-    int32_t result = text && chunk ? 0 : RF_IMPORT_CANNOT_READ;
-    while (result == 0) {
-        const int32_t n = osReadEncodedText(context_, subPool_, file, &chunk, kChunk, 0, &flags, 1);
-        if (n < 0)
-            result = RF_IMPORT_CANNOT_READ;
-        if (n <= 0)
+    int32_t n;
+    while ((n = osReadEncodedText(
+                context_, subPool_, file_, &chunk_, chunkCharacters_, 0, &flags, 1)) > 0) {
+        ends.Add(chunk_, static_cast<size_t>(n));
+        if (flags & TE_ANSI)
             break;
-        if (length + static_cast<size_t>(n) + 1 > capacity) {
-            const size_t larger = (length + static_cast<size_t>(n) + 1) * 2;
-            auto* grown =
-                static_cast<WCHAR*>(memRealloc(context_, text, larger * sizeof(WCHAR), subPool_));
-            if (!grown) {
-                result = RF_IMPORT_CANNOT_READ;
-                break;
-            }
-            text = grown;
-            capacity = larger;
-        }
-        std::memcpy(text + length, chunk, static_cast<size_t>(n) * sizeof(WCHAR));
-        length += static_cast<size_t>(n);
     }
-    CloseHandle(file);
-    memFree(context_, chunk);
-    if (result != 0) {
-        memFree(context_, text);
-        return result;
+    if (n < 0)
+        return RF_IMPORT_CANNOT_READ;
+    if (n > 0) {
+        auto* bytes = reinterpret_cast<char*>(chunk_);
+        const auto size = static_cast<DWORD>(chunkCharacters_ * sizeof(WCHAR));
+        DWORD got = 0;
+        while (ReadFile(file_, bytes, size, &got, nullptr) && got > 0)
+            ends.Add(bytes, got);
     }
-    // A NUL in the text is a blank, as in ANSI files, so that no field ends
-    // early.
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == 0)
-            text[i] = u' ';
-    }
-    text[length] = 0;
-    buffer_ = text;
-    begin_ = text;
-    end_ = text + length;
+    fileLineEnds_ = ends.Count();
     return 0;
 }
 
@@ -124,66 +150,139 @@ int32_t RFImportDataTXT::ReadClipboard()
     std::memcpy(copy, text.data(), text.size() * sizeof(WCHAR));
     copy[text.size()] = 0;
     buffer_ = copy;
-    begin_ = copy;
+    text_ = copy;
     // The clipboard's text ends at its first NUL.
-    end_ = copy + std::char_traits<char16_t>::length(copy);
+    length_ = std::char_traits<char16_t>::length(copy);
     return 0;
 }
 
 void RFImportDataTXT::Close()
 {
+    if (file_)
+        CloseHandle(file_);
+    if (chunk_)
+        memFree(context_, chunk_);
     if (buffer_)
         memFree(context_, buffer_);
-    buffer_ = nullptr;
-    begin_ = end_ = position_ = nullptr;
+    file_ = nullptr;
+    chunk_ = buffer_ = nullptr;
+    text_ = nullptr;
+    length_ = position_ = capacity_ = 0;
+    fileEnded_ = true;
 }
 
-const WCHAR* RFImportDataTXT::ClosingQuote(const WCHAR* from) const
+bool RFImportDataTXT::More()
 {
-    for (const WCHAR* p = from; p < end_;) {
+    if (fileEnded_)
+        return false;
+    if (position_ > 0) {
+        std::memmove(buffer_, buffer_ + position_, (length_ - position_) * sizeof(WCHAR));
+        length_ -= position_;
+        position_ = 0;
+    }
+    const int32_t n =
+        osReadEncodedText(context_, subPool_, file_, &chunk_, chunkCharacters_, 0, &encoding_, 1);
+    if (n > 0 && length_ + static_cast<size_t>(n) > capacity_) {
+        const size_t larger = std::max(2 * capacity_, length_ + static_cast<size_t>(n));
+        auto* grown =
+            static_cast<WCHAR*>(memRealloc(context_, buffer_, larger * sizeof(WCHAR), subPool_));
+        if (!grown) {
+            fileEnded_ = failed_ = true;
+            return false;
+        }
+        buffer_ = grown;
+        text_ = grown;
+        capacity_ = larger;
+    }
+    if (n <= 0) {
+        fileEnded_ = true;
+        failed_ = n < 0;
+        return false;
+    }
+    // A NUL in the text is a blank, as in ANSI files, so that no field ends
+    // early.
+    WCHAR* to = buffer_ + length_;
+    for (int32_t i = 0; i < n; ++i)
+        to[i] = chunk_[i] ? chunk_[i] : u' ';
+    length_ += static_cast<size_t>(n);
+    return true;
+}
+
+bool RFImportDataTXT::HoldsAfterReading(size_t count)
+{
+    while (length_ - position_ < count) {
+        if (!More())
+            return false;
+    }
+    return true;
+}
+
+size_t RFImportDataTXT::FieldEnd(size_t from)
+{
+    size_t end = from;
+    for (;;) {
+        const WCHAR* p = At() + end;
+        const WCHAR* last = text_ + length_;
+        while (p < last && *p != delimiter_ && *p != u'\r' && *p != u'\n')
+            ++p;
+        end = static_cast<size_t>(p - At());
+        if (p < last || !More())
+            return end;
+    }
+}
+
+bool RFImportDataTXT::ClosingQuote(size_t from, size_t* close)
+{
+    for (size_t at = from;;) {
+        const size_t held = length_ - position_;
         const WCHAR* quote =
-            std::char_traits<char16_t>::find(p, static_cast<size_t>(end_ - p), u'"');
-        if (!quote)
-            return nullptr;
-        if (quote + 1 < end_ && quote[1] == u'"') {
-            p = quote + 2;
+            at < held ? std::char_traits<char16_t>::find(At() + at, held - at, u'"') : nullptr;
+        if (!quote) {
+            at = std::max(at, held);
+            if (!More())
+                return false;
             continue;
         }
-        return quote;
+        at = static_cast<size_t>(quote - At());
+        if (Holds(at + 2) && At()[at + 1] == u'"') {
+            at += 2;  // a pair stands for one quote
+            continue;
+        }
+        *close = at;
+        return true;
     }
-    return nullptr;
+}
+
+void RFImportDataTXT::PassField(size_t end)
+{
+    position_ += end < length_ - position_ && At()[end] == delimiter_ ? end + 1 : end;
 }
 
 int32_t RFImportDataTXT::NextField(std::u16string* text)
 {
     if (text)
         text->clear();
-    while (position_ < end_ && *position_ == kByteOrderMark)
+    while (Holds(1) && At()[0] == kByteOrderMark)
         ++position_;
-    if (position_ >= end_ || AtLineEnd())
+    if (!Holds(1) || AtLineEnd())
         return RF_IMPORT_END_OF_LINE;
-    const WCHAR* p = position_;
-    if (*p == u'"') {
-        if (const WCHAR* close = ClosingQuote(p + 1)) {
-            if (text) {
-                for (const WCHAR* q = p + 1; q < close; ++q) {
-                    text->push_back(*q);
-                    if (*q == u'"')
-                        ++q;  // the second quote of a pair
-                }
+    size_t close = 0;
+    if (At()[0] == u'"' && ClosingQuote(1, &close)) {
+        if (text) {
+            for (const WCHAR *q = At() + 1, *last = At() + close; q < last; ++q) {
+                text->push_back(*q);
+                if (*q == u'"')
+                    ++q;  // the second quote of a pair
             }
-            // What follows the closing quote up to the delimiter is dropped.
-            for (p = close + 1; p < end_ && *p != delimiter_ && *p != u'\r' && *p != u'\n'; ++p) {
-            }
-            position_ = p < end_ && *p == delimiter_ ? p + 1 : p;
-            return 0;
         }
+        // What follows the closing quote up to the delimiter is dropped.
+        PassField(FieldEnd(close + 1));
+        return 0;
     }
-    while (p < end_ && *p != delimiter_ && *p != u'\r' && *p != u'\n')
-        ++p;
+    const size_t end = FieldEnd(0);
     if (text)
-        text->assign(position_, p);
-    position_ = p < end_ && *p == delimiter_ ? p + 1 : p;
+        text->assign(At(), At() + end);
+    PassField(end);
     return 0;
 }
 
@@ -193,22 +292,26 @@ int32_t RFImportDataTXT::NextLine()
     // a quoted field does not end the line.
     while (NextField(nullptr) == 0) {
     }
-    if (position_ >= end_)
-        return RF_IMPORT_NOTHING;
-    if (*position_ == u'\r')
+    const int32_t atEnd = failed_ ? RF_IMPORT_CANNOT_READ : RF_IMPORT_NOTHING;
+    if (!Holds(1))
+        return atEnd;
+    if (At()[0] == u'\r')
         ++position_;
-    if (position_ < end_ && *position_ == u'\n')
+    if (Holds(1) && At()[0] == u'\n')
         ++position_;
     ++line_;
-    return position_ >= end_ ? RF_IMPORT_NOTHING : 0;
+    return Holds(1) ? 0 : atEnd;
 }
 
 int64_t RFImportDataTXT::LinesAhead() const
 {
-    int64_t lines = 1;
-    for (const WCHAR* p = position_; p && p < end_; ++p)
-        lines += *p == u'\n' || (*p == u'\r' && (p + 1 == end_ || p[1] != u'\n'));
-    return lines;
+    // A file counts its line ends once; every line passed passed one of
+    // them at least.
+    if (file_)
+        return 1 + std::max<int64_t>(fileLineEnds_ - (line_ - 1), 0);
+    LineEndCount ends;
+    ends.Add(At(), length_ - position_);
+    return 1 + ends.Count();
 }
 
 int32_t RFImportDataTXT::SkipToStartLine()
@@ -217,13 +320,13 @@ int32_t RFImportDataTXT::SkipToStartLine()
         if (NextLine() != 0)
             return RF_IMPORT_NOTHING;
     }
-    if (position_ >= end_)
+    if (!Holds(1))
         return RF_IMPORT_NOTHING;
     // Only a final line end left: nothing to import.
-    const WCHAR* p = position_;
-    if (*p == u'\r')
-        ++p;
-    if (p < end_ && *p == u'\n')
-        ++p;
-    return p != position_ && p >= end_ ? RF_IMPORT_NOTHING : 0;
+    size_t end = 0;
+    if (At()[0] == u'\r')
+        ++end;
+    if (Holds(end + 1) && At()[end] == u'\n')
+        ++end;
+    return end != 0 && !Holds(end + 1) ? RF_IMPORT_NOTHING : 0;
 }

@@ -8,13 +8,17 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/database/retrieval_args.h"
+#include "engine/pictures/transparent_bitmap.h"
 #include "engine/pictures/window_placement.h"
 #include "engine/window/report_window.h"
 #include "engine/window/window_utilities.h"
+#include "platform/display/system_metrics.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/window/controls.h"
 #include "platform/window/cursor.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 
@@ -30,7 +34,12 @@ constexpr int kStop = 133;
 constexpr uint32_t kMsgEmpty = 14083;
 constexpr uint32_t kMsgErrorTitle = 14158;
 constexpr int16_t kDecimalType = 10;
+constexpr int kIndicator = 10;  // bitmap: the mark of the row with the focus
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
 const WCHAR* const kStateProperty = u"PARGDLG";
+// The procedure a value field or row mark had before the prompt took its
+// messages.
+const WCHAR* const kPreviousProc = u"PARGPROC";
 
 struct PromptState {
     RFReportRecord* report;
@@ -38,6 +47,8 @@ struct PromptState {
     std::vector<std::u16string> texts;
     int top = 0;           // the argument in the first row
     bool filling = false;  // the rows are being filled: their edits change nothing
+    int focusRow = -1;     // the row whose value field has the focus, -1 none
+    HBITMAP indicator = nullptr;
 };
 
 PromptState* stateOf(HWND dialog)
@@ -123,6 +134,173 @@ void onScroll(HWND dialog, PromptState* s, int code, int position)
     }
 }
 
+int valueId(int row) { return kFirstRow + row * kRowIds + 4; }
+
+// The row (0 to 3) of a value field or row mark, -1 for other windows.
+int rowOf(HWND dialog, HWND control, int part)
+{
+    for (int row = 0; row < kRows; ++row)
+        if (GetDlgItem(dialog, kFirstRow + row * kRowIds + part) == control)
+            return row;
+    return -1;
+}
+
+void markFocus(HWND dialog, PromptState* s, int row)
+{
+    if (row == s->focusRow)
+        return;
+    for (int r : {s->focusRow, row})
+        if (r >= 0)
+            InvalidateRect(GetDlgItem(dialog, kFirstRow + r * kRowIds), nullptr, TRUE);
+    s->focusRow = row;
+}
+
+// Tab and Down: the next row's field; from the last row the rows scroll
+// one down.  At the last argument Tab goes on to OK, Down stays.
+void moveDown(HWND dialog, PromptState* s, int row, bool leave)
+{
+    if (s->top + row + 1 >= count(s)) {
+        if (leave)
+            SetFocus(GetDlgItem(dialog, IDOK));
+    } else if (row + 1 < kRows) {
+        SetFocus(GetDlgItem(dialog, valueId(row + 1)));
+    } else {
+        scrollTo(dialog, s, s->top + 1);
+    }
+}
+
+// Shift+Tab and Up: the previous row's field; from the first row the rows
+// scroll one up.  At the first argument Shift+Tab goes on to Cancel.
+void moveUp(HWND dialog, PromptState* s, int row, bool leave)
+{
+    if (row > 0)
+        SetFocus(GetDlgItem(dialog, valueId(row - 1)));
+    else if (s->top > 0)
+        scrollTo(dialog, s, s->top - 1);
+    else if (leave)
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+}
+
+void press(HWND dialog, int id)
+{
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+        reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The keys a value field leaves to the prompt; false for the field's own.
+bool fieldKey(HWND dialog, PromptState* s, int row, WPARAM key)
+{
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    switch (static_cast<int>(key)) {
+    case VK_TAB:
+        if (shift)
+            moveUp(dialog, s, row, true);
+        else
+            moveDown(dialog, s, row, true);
+        return true;
+    case VK_DOWN:
+        moveDown(dialog, s, row, false);
+        return true;
+    case VK_UP:
+        moveUp(dialog, s, row, false);
+        return true;
+    case VK_RETURN:
+        press(dialog, IDOK);
+        return true;
+    case VK_ESCAPE:
+        press(dialog, IDCANCEL);
+        return true;
+    case VK_PRIOR:
+        scrollTo(dialog, s, s->top - kRows);
+        return true;
+    case VK_NEXT:
+        scrollTo(dialog, s, s->top + kRows);
+        return true;
+    case VK_HOME:
+    case VK_END:
+        if (!control)
+            return false;
+        scrollTo(dialog, s, key == VK_HOME ? 0 : count(s));
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT passOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto proc = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPreviousProc));
+    if (msg == WM_NCDESTROY)
+        RemovePropW(hwnd, kPreviousProc);
+    return proc ? CallWindowProcW(proc, hwnd, msg, wParam, lParam)
+                : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A value field: it wants every key, so that Tab, Enter and Escape come to
+// it, and moves, scrolls or ends the prompt by them.
+LRESULT CALLBACK valueFieldProc(HWND field, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND dialog = GetParent(field);
+    PromptState* s = dialog ? stateOf(dialog) : nullptr;
+    const int row = s ? rowOf(dialog, field, 4) : -1;
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return passOn(field, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (row >= 0 && fieldKey(dialog, s, row, wParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        if (wParam == u'\t' || wParam == u'\r' || wParam == 0x1B)
+            return 0;
+        break;
+    case WM_SETFOCUS:
+        if (row >= 0)
+            markFocus(dialog, s, row);
+        break;
+    case WM_KILLFOCUS:
+        if (row >= 0)
+            markFocus(dialog, s, -1);
+        break;
+    default:
+        break;
+    }
+    return passOn(field, msg, wParam, lParam);
+}
+
+// A row mark: the indicator on the face colour while its row has the focus.
+LRESULT CALLBACK rowMarkProc(HWND mark, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND dialog = GetParent(mark);
+    PromptState* s = dialog ? stateOf(dialog) : nullptr;
+    if (msg == WM_ERASEBKGND && s)
+        return 1;
+    if (msg != WM_PAINT || !s)
+        return passOn(mark, msg, wParam, lParam);
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(mark, &ps);
+    RECT client{};
+    GetClientRect(mark, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    BITMAP size{};
+    if (s->indicator && s->focusRow >= 0 && rowOf(dialog, mark, 0) == s->focusRow &&
+        GetObjectW(s->indicator, sizeof size, &size))
+        osDrawTransparentBitmap(
+            dc, s->indicator, 0, std::max<int>((client.bottom - size.bmHeight) / 2, 0), kMagenta);
+    EndPaint(mark, &ps);
+    return 0;
+}
+
+void takeOver(HWND control, WNDPROC proc)
+{
+    if (!control)
+        return;
+    SetPropW(control, kPreviousProc,
+        reinterpret_cast<HANDLE>(
+            SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc))));
+}
+
 // The first argument without a value, -1 when every one has one.
 int firstEmpty(const PromptState* s)
 {
@@ -160,6 +338,11 @@ INT_PTR rfRetrievalArgsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
         if (!s)
             return FALSE;
         SetPropW(dialog, kStateProperty, s);
+        s->indicator = LoadBitmapW(rfWindowModule(), MAKEINTRESOURCEW(kIndicator));
+        for (int row = 0; row < kRows; ++row) {
+            takeOver(GetDlgItem(dialog, valueId(row)), valueFieldProc);
+            takeOver(GetDlgItem(dialog, kFirstRow + row * kRowIds), rowMarkProc);
+        }
         HWND bar = GetDlgItem(dialog, kScrollBar);
         if (count(s) > kRows)
             SetScrollRange(bar, SB_CTL, 0, count(s) - kRows, FALSE);
@@ -231,6 +414,8 @@ RFRetrieveArgList* rfRetrievalArgsPrompt(RFReportRecord* report)
     const INT_PTR result = DialogBoxParamW(rfWindowModule(), MAKEINTRESOURCEW(kDialog), owner,
         rfRetrievalArgsDlgProc, reinterpret_cast<LPARAM>(&state));
     SetCursor(previous);
+    if (state.indicator)
+        DeleteObject(state.indicator);
     if (result != IDOK)
         return nullptr;
     std::vector<const WCHAR*> texts;

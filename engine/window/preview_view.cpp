@@ -16,10 +16,14 @@
 #include "engine/expr/units.h"
 #include "engine/layout/current_page.h"
 #include "engine/layout/page_table.h"
+#include "engine/model/report_object.h"
+#include "engine/paint/paint_context.h"
+#include "engine/paint/painter.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_geometry.h"
 #include "engine/window/view_service.h"
 #include "engine/window/window_hooks.h"
+#include "engine/window/window_utilities.h"
 #include "platform/window/controls.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
@@ -147,7 +151,10 @@ void RFReportView::SetUpPreviewVertical()
     const int32_t page = r->print->previewHeight;
     const int32_t height = r->output->clientHeight;
     view.vLineStep = page <= height ? page : std::max(height / 5, 1);
-    const int64_t range = int64_t{pageCount(r)} * page - std::min(std::max(height, 0), page);
+    const int32_t across = PreviewPagesAcross();
+    const int64_t rows = PreviewRowsOfPages(
+        static_cast<int32_t>(std::min<int64_t>(int64_t{pageCount(r)} * across, INT32_MAX)));
+    const int64_t range = rows * page - std::min(std::max(height, 0), page);
     r->vScrollMaximum = clamped(range);
     const int64_t offset = int64_t{PreviewPage()} * page + PreviewScroll();
     HWND bar = view.children[2] ? view.children[2] : r->window;
@@ -254,6 +261,53 @@ int32_t RFReportView::PreviewNavigate(int32_t code, int32_t argument)
     default:
         return 0;
     }
+}
+
+int32_t RFReportView::PreviewPagesAcross() const
+{
+    return InPreview() ? rfPagesAcross(Record(), nullptr, nullptr) : 1;
+}
+
+int32_t RFReportView::PreviewRowsOfPages(int32_t n) const
+{
+    const int64_t across = std::max(PreviewPagesAcross(), 1);
+    return static_cast<int32_t>(std::max<int64_t>((int64_t{n} + across - 1) / across, 1));
+}
+
+void RFReportView::PaintPreviewPages(RFPaintContext* context, HRGN clip)
+{
+    RFReportRecord* r = Record();
+    RFOutputState* output = r->output;
+    const int32_t across = PreviewPagesAcross();
+    if (across < 2) {
+        rfPaintReport(report_, context);
+        return;
+    }
+    int32_t panel = 0;
+    rfPagesAcross(r, nullptr, &panel);
+    const int64_t sheet = r->print->previewWidth;
+    const int32_t scroll = r->hScrollPosition[0];
+    const int32_t offset = output->pageOffsetX;
+    report_->PrintBandOffsets(3, r->detail);
+    for (int32_t k = 0; k < across; ++k) {
+        // Page k's sheet starts k preview pages to the right and shows the
+        // report from k panels in; sheets outside the view are not painted.
+        const int64_t left = k * sheet - scroll;
+        if (left >= output->clientWidth)
+            break;
+        if (left + sheet <= 0)
+            continue;
+        output->printAcrossPage = k;
+        r->hScrollPosition[0] =
+            static_cast<int32_t>(std::clamp<int64_t>(scroll - k * sheet, INT32_MIN, INT32_MAX));
+        output->pageOffsetX = static_cast<int32_t>(
+            std::clamp<int64_t>(offset + int64_t{k} * panel, INT32_MIN, INT32_MAX));
+        SelectClipRgn(context->dc, clip);
+        rfPaintReport(report_, context);
+    }
+    r->hScrollPosition[0] = scroll;
+    output->pageOffsetX = offset;
+    output->printAcrossPage = 0;
 }
 
 void RFReportView::ShowScrollTip(int32_t page)

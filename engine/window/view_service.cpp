@@ -91,8 +91,11 @@ bool RFReportView::SetUpHorizontal()
     const int32_t oldArea = output->detailAreaHeight;
     const int32_t viewWidth = output->clientWidth;
     RFRegion(r).LayoutBands(viewWidth, client.bottom);
-    // Print preview scrolls over the page with its rulers.
-    const int32_t total = InPreview() ? r->print->previewWidth : rfReportPixelWidth(r);
+    // Print preview scrolls over the pages across with their rulers.
+    const int32_t total = InPreview()
+        ? static_cast<int32_t>(
+              std::min<int64_t>(int64_t{r->print->previewWidth} * PreviewPagesAcross(), INT32_MAX))
+        : rfReportPixelWidth(r);
     const bool scrolls = (r->windowStyle & WS_HSCROLL) != 0;
     view.hLineStep = std::max(viewWidth / 8, 10);
     if ((!(r->windowStyle & RF_WS_DROPCHILD) && viewWidth <= 0) ||

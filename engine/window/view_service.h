@@ -99,6 +99,17 @@ public:
     int32_t PreviewVScroll(int32_t position, int32_t code);
     // The vertical bar over all preview pages.
     void SetUpPreviewVertical();
+    // The pages side by side in print preview: a report wider than the
+    // page shows each page's horizontal panels next to each other, as the
+    // job prints them one after another (1 outside preview).
+    int32_t PreviewPagesAcross() const;
+    // The rows of pages that n pages take, at least 1.
+    int32_t PreviewRowsOfPages(int32_t n) const;
+    // Runs the paint entry once per page across that the view shows: each
+    // pass moves the sheet one preview page to the right and the report one
+    // panel to the left, clipped to `clip` again, and the view is restored
+    // afterwards.
+    void PaintPreviewPages(RFPaintContext* context, HRGN clip);
 
 private:
     RFReportRecord* Record() const;

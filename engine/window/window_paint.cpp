@@ -112,7 +112,10 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
         SelectClipRgn(into, left);
         DeleteObject(left);
     }
-    rfPaintReport(report_, &context);
+    if (viewService_ && viewService_->InPreview())
+        viewService_->PaintPreviewPages(&context, clip);
+    else
+        rfPaintReport(report_, &context);
     if (r->hSplit > 0) {
         HRGN right = CreateRectRgn(r->hSplit, 0, width, height);
         CombineRgn(right, right, clip, RGN_AND);

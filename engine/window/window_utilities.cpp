@@ -10,6 +10,8 @@
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/group_record.h"
+#include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/expr/cell_eval.h"
@@ -18,6 +20,7 @@
 #include "engine/model/object_names.h"
 #include "engine/model/report_object.h"
 #include "engine/window/top_level_window.h"
+#include "engine/window/view_geometry.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/path_name.h"
 #include "platform/ui/help.h"
@@ -234,4 +237,19 @@ int32_t rfNupEntryOf(
         }
     }
     return 0;
+}
+
+int32_t rfPagesAcross(const RFReportRecord* report, int32_t* width, int32_t* pageWidth)
+{
+    const int32_t total = rfReportPixelWidth(report);
+    int32_t page = report->output ? report->output->clientWidth : 0;
+    if ((report->stateA & RF_A_PRINT_PREVIEW) && report->print)
+        page = report->print->previewWidth - report->print->marginLeft - report->print->marginRight;
+    if (width)
+        *width = total;
+    if (pageWidth)
+        *pageWidth = page;
+    if (report->rowsPerDetail > 1 || page <= 0 || report->processing == RF_PROCESSING_LABEL)
+        return 1;
+    return static_cast<int32_t>(std::max<int64_t>((int64_t{total} + page - 1) / page, 1));
 }

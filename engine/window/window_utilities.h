@@ -40,6 +40,11 @@ void rfComputeReportWidth(RFReportRecord* report);
 // fraction takes six digits.  1 when a code was replaced (the fraction does
 // not count), else 0 (also for null).
 int32_t rfFormatEditForm(CompiledFormat* format);
+// The pages across: the report's width in pixels over the page width (the
+// client width; in print preview the preview page less its margins),
+// rounded up; 1 for several rows per line, a page width of 0 or labels.
+// The two widths go to `width` and `pageWidth` when given.
+int32_t rfPagesAcross(const RFReportRecord* report, int32_t* width, int32_t* pageWidth);
 
 // Several rows per detail line: a tab entry stands for one column control in
 // one place of the line.  rfNupRowColumn maps a row (from 0) and a tab entry

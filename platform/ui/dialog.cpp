@@ -135,6 +135,7 @@ vx::ui::DialogShown describe(HWND dlg)
         ctl.id = static_cast<int>(cw->id);
         ctl.style = cw->style;
         ctl.visible = (cw->style & WS_VISIBLE) != 0;
+        ctl.focused = GetFocus() == c;
         WCHAR buffer[1024];
         GetWindowTextW(c, buffer, 1024);
         ctl.text = buffer;
@@ -213,6 +214,35 @@ void enterValue(HWND dlg, const vx::ui::DialogAnswer::Value& value)
     }
 }
 
+// A key pressed in the dialog goes through its keyboard interface, as a
+// modal loop takes it, with the characters it gives.
+void pressKey(HWND dlg, const vx::ui::DialogAnswer::Value& value)
+{
+    if (value.id) {
+        HWND c = GetDlgItem(dlg, value.id);
+        if (!c || !IsWindowEnabled(c))
+            return;
+        SetFocus(c);
+    }
+    HWND target = GetFocus();
+    if (!target || (target != dlg && !IsChild(dlg, target)))
+        target = dlg;
+    if (value.shift)
+        vx::window::setKeyState(VK_SHIFT, true);
+    if (value.control)
+        vx::window::setKeyState(VK_CONTROL, true);
+    MSG msg{target, WM_KEYDOWN, static_cast<WPARAM>(value.key), 1, 0, {}};
+    IsDialogMessageW(dlg, &msg);
+    MSG typed{};
+    while (IsWindow(dlg) && PeekMessageW(&typed, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE))
+        if (!IsDialogMessageW(dlg, &typed))
+            DispatchMessageW(&typed);
+    if (value.control)
+        vx::window::setKeyState(VK_CONTROL, false);
+    if (value.shift)
+        vx::window::setKeyState(VK_SHIFT, false);
+}
+
 void pressButton(HWND dlg, int id)
 {
     HWND c = GetDlgItem(dlg, id);
@@ -250,9 +280,12 @@ INT_PTR DialogBoxParamW(
         for (const auto& value : answer.values) {
             if (ended(dlg))
                 break;
-            enterValue(dlg, value);
+            if (value.key)
+                pressKey(dlg, value);
+            else
+                enterValue(dlg, value);
         }
-        if (!ended(dlg))
+        if (!ended(dlg) && answer.button)
             pressButton(dlg, answer.button);
     }
     if (!ended(dlg))

@@ -28,6 +28,7 @@ struct ControlShown {
     DWORD style = 0;
     bool visible = true;
     int checked = 0;                    // BST_* of a check box or radio button
+    bool focused = false;               // it has the keyboard focus
     std::vector<std::u16string> items;  // of a list box or combo box
     int selected = -1;                  // the selected item, -1 for none
 };
@@ -73,11 +74,18 @@ struct FileDialogAnswer {
 
 // What the person does in a dialog: types values into its controls (the
 // text of an edit; "1" or "0" for a check box or radio button; the item text
-// to select in a list or combo box), then presses a button.
+// to select in a list or combo box) or presses keys, then presses a button
+// (0 none: the dialog is shown again).
 struct DialogAnswer {
     struct Value {
         int id;
         std::u16string text;
+        // A key pressed instead (a virtual key), with Shift and Ctrl held
+        // as given: it goes to control `id`, which gets the focus first, or
+        // for id 0 to the window that has the focus.
+        int key = 0;
+        bool shift = false;
+        bool control = false;
     };
     std::vector<Value> values;
     int button = 2;  // IDCANCEL

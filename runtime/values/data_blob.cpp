@@ -61,6 +61,17 @@ ULONG shmi_DataBlob::Release()
 
 HRESULT shmi_DataBlob::Reserve(uint32_t n)
 {
+    const uint32_t size = size_;
+    const HRESULT hr = reserveWritten(n);
+    // Bytes reserved but not yet written read as zero; bytes beyond the size
+    // are never read, so they are cleared only when the size reaches them.
+    if (SUCCEEDED(hr) && size_ > size)
+        std::memset(buffer_ + size, 0, size_ - size);
+    return hr;
+}
+
+HRESULT shmi_DataBlob::reserveWritten(uint32_t n)
+{
     const uint64_t end = uint64_t{position_} + n;
     if (end > UINT32_MAX)
         return E_OUTOFMEMORY;
@@ -77,12 +88,8 @@ HRESULT shmi_DataBlob::Reserve(uint32_t n)
         buffer_ = bigger;
         capacity_ = static_cast<uint32_t>(grown);
     }
-    // Bytes reserved but not yet written read as zero; bytes beyond the size
-    // are never read, so they are cleared only when the size reaches them.
-    if (end > size_) {
-        std::memset(buffer_ + size_, 0, end - size_);
+    if (end > size_)
         size_ = static_cast<uint32_t>(end);
-    }
     return S_OK;
 }
 
@@ -133,7 +140,7 @@ void shmi_DataBlob::put(uint64_t v, int bytes)
 
 void shmi_DataBlob::addBigEndian(uint64_t v, int bytes)
 {
-    if (SUCCEEDED(Reserve(static_cast<uint32_t>(bytes))))
+    if (SUCCEEDED(reserveWritten(static_cast<uint32_t>(bytes))))
         put(v, bytes);
 }
 
@@ -152,7 +159,7 @@ void shmi_DataBlob::addString(const WCHAR* text)
         ++length;
     const uint64_t count = uint64_t{length} + 1;
     if (count > INT32_MAX || 4 + 2 * count > UINT32_MAX ||
-        FAILED(Reserve(static_cast<uint32_t>(4 + 2 * count))))
+        FAILED(reserveWritten(static_cast<uint32_t>(4 + 2 * count))))
         return;
     put(count, 4);
     for (uint64_t i = 0; i < count; ++i)
@@ -163,7 +170,7 @@ void shmi_DataBlob::addDecimal(const ShDecimal& v) { addRecord(kStoredDecimal, &
 
 void shmi_DataBlob::addShBlob(const ShBlob& v)
 {
-    if (uint64_t{4} + v.length > UINT32_MAX || FAILED(Reserve(4 + v.length)))
+    if (uint64_t{4} + v.length > UINT32_MAX || FAILED(reserveWritten(4 + v.length)))
         return;
     put(v.length, 4);
     std::memcpy(buffer_ + position_, shBlobBytes(&v), v.length);
@@ -174,7 +181,7 @@ void shmi_DataBlob::addDateTime(const ShDateTime& v) { addRecord(kStoredDateTime
 
 void shmi_DataBlob::addRecord(const StoredLayout& layout, const void* record)
 {
-    if (FAILED(Reserve(layout.storedSize)))
+    if (FAILED(reserveWritten(layout.storedSize)))
         return;
     storedWrite(layout, record, buffer_ + position_, StoredOrder::Big, nullptr);
     position_ += layout.storedSize;
@@ -182,7 +189,7 @@ void shmi_DataBlob::addRecord(const StoredLayout& layout, const void* record)
 
 void shmi_DataBlob::addBytes(const void* bytes, uint32_t n)
 {
-    if (!bytes || n == 0 || FAILED(Reserve(n)))
+    if (!bytes || n == 0 || FAILED(reserveWritten(n)))
         return;
     std::memcpy(buffer_ + position_, bytes, n);
     position_ += n;

@@ -91,8 +91,11 @@ public:
 private:
     shmi_DataBlob() = default;
     ~shmi_DataBlob() override;
+    // Reserve for bytes the caller writes whole at once: they are not
+    // cleared first.
+    HRESULT reserveWritten(uint32_t n);
     void addBigEndian(uint64_t v, int bytes);
-    void put(uint64_t v, int bytes);  // after a successful Reserve
+    void put(uint64_t v, int bytes);  // after a successful reserve
     // Appends a record in its stored big-endian form.
     void addRecord(const StoredLayout& layout, const void* record);
 

@@ -1,6 +1,7 @@
 // The row operations on compiled reports: insert, delete, reset, sort,
 // filter and data sharing, as the report object offers them.
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/row_predicate.h"
+#include "engine/expr/sort_keys.h"
 #include "engine/model/value_cells.h"
 #include "runtime/values/date_time.h"
 
@@ -213,6 +215,76 @@ const char16_t kTypedRows[] =
     u"500, -3, 4000000000, 0.5, 2.25, \"West  \", 0, 0, 0, 0, 0, \"We\", "
     u"7, 7, 7, 7, 7, \"west\", 8, 8, 8, 8, 8, \"\", 9, 9, 9, 9, 9, \"West\", "
     u"10, 10, 10, 10, 10, \"East\", 11, 11, 11, 11, 11, \" West\",)\r\n";
+
+TEST_F(RowOperations, SortOfStoredColumnsOrdersAsTheTypedComparison)
+{
+    RFReportRecord* typed = compileReady(kTypedRows);
+    ASSERT_NE(typed, nullptr);
+    // Edge numbers, both zeros, ties, and inserted rows null but for the number.
+    const double edges[] = {std::nan(""), -0.0, 0.0, 1e-16, 1e308, RF_NULL_NUMBER,
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 7};
+    for (size_t i = 0; i < std::size(edges); ++i) {
+        const auto row = static_cast<int32_t>(i) + 1;
+        if (row > typed->table->primary->Count()) {
+            ASSERT_EQ(typed->object->InsertRow(0), row);
+        }
+        ASSERT_EQ(tblSetItemDouble(typed, 0, row, 1, &edges[i]), 0);
+    }
+    const float nanReal = std::nanf("");
+    ASSERT_EQ(tblSetItemFloat(typed, 0, 3, 4, &nanReal), 0);
+    struct Key {
+        int32_t column;
+        bool descending;
+    };
+    // The order the sort owes: nulls first, then the typed comparison in the
+    // key's direction, a NaN after every number both ways; ties keep the
+    // rows' order.
+    auto isNaN = [](const void* item, uint8_t type) {
+        return (type == RF_TYPE_NUMBER && std::isnan(*static_cast<const double*>(item))) ||
+            (type == RF_TYPE_REAL && std::isnan(*static_cast<const float*>(item)));
+    };
+    auto before = [&](const std::vector<Key>& keys, RFRowRecord* a, RFRowRecord* b) {
+        for (const Key& k : keys) {
+            const void* x = a->item(k.column);
+            const void* y = b->item(k.column);
+            if (!x || !y) {
+                if (!x != !y)
+                    return !x;
+                continue;
+            }
+            const uint8_t type = typed->table->columns[k.column].type;
+            if (isNaN(x, type) || isNaN(y, type)) {
+                if (isNaN(x, type) != isNaN(y, type))
+                    return isNaN(y, type);
+                continue;
+            }
+            const int c = rfCompareTypedItems(x, y, type, false, nullptr);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    const struct {
+        const char16_t* spec;
+        std::vector<Key> keys;
+    } cases[] = {
+        {u"n A", {{1, false}}}, {u"n D", {{1, true}}}, {u"s A, n D", {{6, false}, {1, true}}},
+        {u"s D, l A", {{6, true}, {2, false}}},
+        {u"n A, l D", {{1, false}, {2, true}}},  // more bits than one word holds
+        {u"u A, f D, s A", {{3, false}, {4, true}, {6, false}}},
+        {u"d A, s D", {{5, false}, {6, true}}},  // a decimal key is compared by item
+    };
+    RFDataBuffer* rows = typed->table->primary;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.spec));
+        std::vector<RFRowRecord*> expected(rows->Rows(), rows->Rows() + rows->Count());
+        std::stable_sort(expected.begin(), expected.end(),
+            [&](RFRowRecord* a, RFRowRecord* b) { return before(c.keys, a, b); });
+        ASSERT_EQ(typed->object->SetSort(c.spec), 1);
+        ASSERT_EQ(typed->object->Sort(), 1);
+        EXPECT_EQ(std::vector<RFRowRecord*>(rows->Rows(), rows->Rows() + rows->Count()), expected);
+    }
+}
 
 TEST_F(RowOperations, FilterTestsOfPlainColumnsAnswerAsTheEvaluator)
 {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/import/import_data_txt.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/clipboard.h"
 #include "tests/engine/import/import_fixture.h"
@@ -186,6 +187,59 @@ TEST_F(TextImport, DamagedTextKeepsItsColumns)
                 u"column=(type=number name=b dbname=\"b\"))\r\n");
     EXPECT_EQ(importFile(r, dir.wide("long.csv"), RF_IMPORT_FILE | RF_IMPORT_CSV), 2);
     EXPECT_EQ(rows(r), (Rows{longText + "|1", "z|2"}));
+}
+
+TEST_F(TextImport, ChunkEndsFallInsideFieldsLineEndsAndCharacters)
+{
+    // A file is decoded a chunk at a time: every chunk size from one
+    // character up puts the chunk's end at every place of these files.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint16_t format;
+        int32_t firstLine;
+        int32_t result;
+        Rows rows;
+    } cases[] = {
+        {"a quoted field with a line end and pairs", "\"x\r\ny \"\"q\"\"\"tail,1\r\nq,2\r\n",
+            RF_IMPORT_CSV, 1, 2, {"x\r\ny \"q\"|1|-|-", "q|2|-|-"}},
+        {"the first line after a quoted line end", "\"x\r\ny\",1\r\nq,2\r\n", RF_IMPORT_CSV, 2, 1,
+            {"q|2|-|-"}},
+        {"CR LF, lone CR, empty lines", "a\t1\r\rb\t2\r\n\r\nc\t3", RF_IMPORT_TAB, 1, 5,
+            {"a|1|-|-", "-|-|-|-", "b|2|-|-", "-|-|-|-", "c|3|-|-"}},
+        {"only a final line end after the first line", "a,1\r\n", RF_IMPORT_CSV, 2,
+            RF_IMPORT_NOTHING, {}},
+        {"UTF-8 of two, three and four bytes",
+            "\xEF\xBB\xBF\xC3\xA9,1\r\n\xE2\x82\xAC,2\r\n\xF0\x9D\x84\x9E,3", RF_IMPORT_CSV, 1, 3,
+            {"\xC3\xA9|1|-|-", "\xE2\x82\xAC|2|-|-", "\xF0\x9D\x84\x9E|3|-|-"}},
+        {"UTF-16 with a surrogate pair",
+            std::string("\xFF\xFE\x34\xD8\x1E\xDD,\0005\0\r\0\n\0z\0,\0006\0", 22), RF_IMPORT_CSV,
+            1, 2, {"\xF0\x9D\x84\x9E|5|-|-", "z|6|-|-"}},
+        {"a quote that never closes", "\"open,1\nb,2\n", RF_IMPORT_CSV, 1, 2,
+            {"\"open|1|-|-", "b|2|-|-"}},
+        {"a NUL and a mark mid-file",
+            std::string("\xEF\xBB\xBF"
+                        "a\0b,4\r\n\xEF\xBB\xBF\"c,d\",5",
+                20),
+            RF_IMPORT_CSV, 1, 2, {"a b|4|-|-", "c,d|5|-|-"}},
+        {"bytes that are no UTF-8 after the first lines",
+            "\xEF\xBB\xBFok,1\r\nok,2\r\nok,3\r\n\xC3(,4\r\n", RF_IMPORT_CSV, 1,
+            RF_IMPORT_CANNOT_READ, {}},
+    };
+    ScratchDirectory dir;
+    for (const Case& c : cases) {
+        dir.write("chunks.txt", c.bytes);
+        const std::u16string name = dir.wide("chunks.txt");
+        const RFImportArgs args{name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | c.format),
+            c.firstLine, 0, 1, 0, 1};
+        for (int32_t chunk = 1; chunk <= static_cast<int32_t>(c.bytes.size()) + 1; ++chunk) {
+            RFReportRecord* r = compile(kFourColumns);
+            RFImportDataTXT importer(r, r->context, nullptr, args);
+            importer.SetChunkCharacters(chunk);
+            EXPECT_EQ(importer.Run(), c.result) << c.what << ", chunk " << chunk;
+            EXPECT_EQ(rows(r), c.rows) << c.what << ", chunk " << chunk;
+        }
+    }
 }
 
 TEST_F(TextImport, RejectedValuesAskWhetherToGoOn)

@@ -1,7 +1,9 @@
 // The retrieval-arguments prompt driven through the platform's responder:
-// the rows it shows, the refusal of an empty argument, the values of OK, and
-// cancel, stop and "NOUSERPROMPT" giving none.
+// the rows it shows, the refusal of an empty argument, the values of OK,
+// cancel, stop and "NOUSERPROMPT" giving none, and the keys of the value
+// fields with the mark of the row that has the focus.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,11 @@
 #include "engine/base/table_record.h"
 #include "engine/database/retrieve.h"
 #include "engine/print/arguments_prompt.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/responder.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {
@@ -23,6 +28,8 @@ public:
     vx::ui::DialogAnswer dialog(const vx::ui::DialogShown& shown) override
     {
         seen.push_back(shown);
+        if (look)
+            look();
         if (answers.empty())
             return {};
         vx::ui::DialogAnswer next = answers.front();
@@ -31,6 +38,7 @@ public:
     }
     std::vector<vx::ui::DialogAnswer> answers;
     std::vector<vx::ui::DialogShown> seen;
+    std::function<void()> look;
 };
 
 const vx::ui::ControlShown* control(const vx::ui::DialogShown& shown, int id)
@@ -107,6 +115,106 @@ TEST_F(ArgumentsPromptTest, CancelStopAndNoUserPromptGiveNone)
     ASSERT_EQ(modify(report, u"reportflow.nouserprompt=yes"), u"");
     EXPECT_EQ(rfRetrievalArgsPrompt(report), nullptr);
     EXPECT_TRUE(person.seen.empty()) << "nothing is shown";
+}
+
+using Key = vx::ui::DialogAnswer::Value;
+
+Key key(int id, int vk, bool shift = false, bool control = false)
+{
+    return Key{id, u"", vk, shift, control};
+}
+
+const vx::ui::ControlShown* focused(const vx::ui::DialogShown& shown)
+{
+    for (const vx::ui::ControlShown& c : shown.controls)
+        if (c.focused)
+            return &c;
+    return nullptr;
+}
+
+TEST_F(ArgumentsPromptTest, EnterConfirmsFromAValueField)
+{
+    person.answers = {{{{114, u"Boston"}, {119, u"Salem"}, {124, u"1"}, key(124, VK_RETURN)}, 0}};
+    RFRetrieveArgList* list = rfRetrievalArgsPrompt(report);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 3);
+    tblFreeArgumentArray(report, list);
+}
+
+TEST_F(ArgumentsPromptTest, KeysMoveAndScrollTheRows)
+{
+    RFReportRecord* six = compileReady(
+        u"release 11;\nreportflow(units=1)\ntable(column=(type=long name=a dbname=\"a\") "
+        u"arguments=((\"a1\", string), (\"a2\", string), (\"a3\", string), (\"a4\", string), "
+        u"(\"a5\", string), (\"a6\", string)))\n");
+    ASSERT_NE(six, nullptr);
+    // Each round: the row marks that show the indicator (its dark pixel).
+    std::vector<std::vector<bool>> marks;
+    person.look = [&marks] {
+        std::vector<bool> shown;
+        HWND dialog = GetParent(GetFocus());
+        for (int row = 0; row < 4; ++row) {
+            HWND mark = dialog ? GetDlgItem(dialog, 110 + row * 5) : nullptr;
+            bool dark = false;
+            if (mark) {
+                UpdateWindow(mark);
+                RECT client{};
+                GetClientRect(mark, &client);
+                HDC dc = GetDC(mark);
+                dark = GetPixel(dc, 3, (client.bottom - 9) / 2 + 4) == RGB(0, 0, 0);
+                ReleaseDC(mark, dc);
+            }
+            shown.push_back(dark);
+        }
+        marks.push_back(shown);
+    };
+    person.answers = {
+        // Row 1 has the focus; Tab to row 2.
+        {{key(0, VK_TAB)}, 0},
+        // Down twice to row 4, Tab there scrolls one row (arguments 2 to 5).
+        {{key(0, VK_DOWN), key(0, VK_DOWN), {129, u"five"}, key(0, VK_TAB)}, 0},
+        // Tab scrolls to the last argument, then goes on to OK.
+        {{key(0, VK_TAB), key(0, VK_TAB)}, 0},
+        // Shift+Tab in row 1 scrolls up, Up again to the top; Up stays,
+        // Shift+Tab goes on to Cancel.
+        {{key(114, VK_TAB, true), key(0, VK_UP), key(0, VK_UP), key(0, VK_TAB, true)}, 0},
+        // Ctrl+End: the last four rows.
+        {{key(114, VK_END, false, true)}, 0},
+        // Page Up: four rows back; Ctrl+Home and Page Down.
+        {{key(114, VK_PRIOR)}, 0},
+        {{key(114, VK_NEXT)}, 0},
+        {{key(114, VK_HOME, false, true)}, 0},
+        {{key(114, VK_ESCAPE)}, 0},
+    };
+    EXPECT_EQ(rfRetrievalArgsPrompt(six), nullptr) << "Escape cancels";
+    ASSERT_EQ(person.seen.size(), 9u);
+    struct Round {
+        int focus;            // the control with the focus
+        const char16_t* top;  // the number in the first row
+        int mark;             // the row with the indicator, -1 none
+    };
+    const Round rounds[] = {
+        {114, u"1", 0},
+        {119, u"1", 1},
+        {129, u"2", 3},
+        {IDOK, u"3", -1},
+        {IDCANCEL, u"1", -1},
+        {114, u"3", 0},
+        {114, u"1", 0},
+        {114, u"3", 0},
+        {114, u"1", 0},
+    };
+    for (size_t i = 0; i < std::size(rounds); ++i) {
+        const vx::ui::DialogShown& shown = person.seen[i];
+        ASSERT_NE(focused(shown), nullptr) << i;
+        EXPECT_EQ(focused(shown)->id, rounds[i].focus) << i;
+        EXPECT_EQ(control(shown, 111)->text, rounds[i].top) << i;
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(marks[i][static_cast<size_t>(row)], row == rounds[i].mark) << i << " " << row;
+    }
+    // Text typed in a row stays with its argument while the rows scroll.
+    EXPECT_EQ(control(person.seen[2], 124)->text, u"five");
+    EXPECT_EQ(control(person.seen[3], 119)->text, u"five");
 }
 
 }  // namespace

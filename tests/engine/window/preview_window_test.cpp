@@ -10,6 +10,7 @@
 #include "engine/base/print_state.h"
 #include "engine/layout/current_page.h"
 #include "engine/window/view_geometry.h"
+#include "engine/window/window_utilities.h"
 #include "platform/display/system_metrics.h"
 #include "platform/window/controls.h"
 #include "platform/window/input.h"
@@ -200,6 +201,56 @@ TEST_F(PreviewWindowTest, DraggingAMarginGuideSetsTheMargin)
     SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(500, 300));
     EXPECT_EQ(describeWindow(w, u"reportflow.print.margin.left"), u"767");
     EXPECT_EQ(std::count(host().events.begin(), host().events.end(), 2329), 0);
+}
+
+TEST_F(PreviewWindowTest, AWideReportShowsItsPanelsSideBySide)
+{
+    // A second mark at x 1000: the report is 1050 wide and the page's
+    // printable width 816 - 2 x 48 = 720, so each page has two panels.
+    const std::u16string wide = markedReport(200,
+        u"rectangle(band=detail x=\"1000\" y=\"5\" width=\"50\" height=\"10\" "
+        u"brush.hatch=\"6\" brush.color=\"255\" pen.style=\"5\" pen.width=\"1\" "
+        u"pen.color=\"0\")\r\n",
+        u"print.margin.left=48 print.margin.right=48 print.margin.top=96");
+    MoveWindow(parent, 0, 0, 1800, 600, TRUE);
+    HWND w = open(wide, WS_VSCROLL | WS_HSCROLL, 1700, 400);
+    ASSERT_NE(w, nullptr);
+    modify(w, u"reportflow.print.preview=yes");
+    repaint(w);
+    RFReportRecord* r = rfReportOfWindow(w);
+    ASSERT_EQ(r->print->previewWidth, 816);
+    int32_t width = 0, page = 0;
+    EXPECT_EQ(rfPagesAcross(r, &width, &page), 2);
+    EXPECT_EQ(width, 1050);
+    EXPECT_EQ(page, 720);
+    // The first panel's mark on the first sheet, the second panel's (x 1000
+    // is 280 into it) on the sheet beside it; the same rows on both.
+    const int y = 96 + 41 + 5 + 2;
+    EXPECT_EQ(runsAcross(w, y, kRed, 1700), (std::vector<int>{48, 816 + 48 + 280}));
+    EXPECT_EQ(at(w, 816 + 400, 10), kWhite) << "the second sheet";
+    EXPECT_EQ(at(w, 1650, 200), GetSysColor(COLOR_BTNFACE)) << "beside both sheets";
+    // The next page shows its own rows on both sheets, and the vertical
+    // range counts rows of pages (one page's two panels a row).
+    const int32_t pages = r->output->printLastPage + 1;
+    EXPECT_GE(pages, 4);
+    EXPECT_EQ(r->vScrollMaximum, r->print->previewHeight * pages - r->output->clientHeight);
+    SendMessageW(w, 1318, 0, 0);
+    EXPECT_EQ(rfCurrentPageNumber(r), 2);
+    repaint(w);
+    EXPECT_EQ(runsAcross(w, y, kRed, 1700), (std::vector<int>{48, 816 + 48 + 280}));
+
+    // In a narrower window the horizontal bar scrolls over both sheets.
+    MoveWindow(w, 0, 0, 900, 400, TRUE);
+    pump();
+    EXPECT_EQ(r->hScrollMaximum[0], 2 * 816 - r->output->clientWidth);
+    SendMessageW(w, WM_HSCROLL, SB_RIGHT, 0);
+    repaint(w);
+    const int32_t h = r->hScrollPosition[0];
+    EXPECT_EQ(h, r->hScrollMaximum[0]);
+    EXPECT_EQ(
+        runsAcross(w, y, kRed, r->output->clientWidth), (std::vector<int>{816 + 48 + 280 - h}));
+    EXPECT_EQ(r->output->pageOffsetX, 0) << "the view is restored after painting";
+    EXPECT_EQ(r->hScrollPosition[0], h);
 }
 
 TEST_F(PreviewWindowTest, LabelsOnTheirSheet)

@@ -238,6 +238,29 @@ TEST_F(Text, DrawTextCalcRectAgreesWithDrawing)
     DeleteObject(f);
 }
 
+// Laid-out texts are kept for the next draw: the same text at another width
+// or with other settings is laid out for those.
+TEST_F(Text, DrawTextSameTextAtOtherWidthsAndSettings)
+{
+    HFONT f = makeFont(u"Arial", -16);
+    SelectObject(dc, f);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const char16_t* text = u"one two three four five six";
+    auto lines = [&](int width, UINT format) {
+        RECT r{0, 0, width, 0};
+        return DrawTextW(dc, text, -1, &r, format | DT_CALCRECT) / tm.tmHeight;
+    };
+    const int narrow = lines(60, DT_WORDBREAK), wide = lines(400, DT_WORDBREAK);
+    EXPECT_GT(narrow, 2);
+    EXPECT_EQ(wide, 1);
+    EXPECT_EQ(lines(60, DT_WORDBREAK), narrow);
+    EXPECT_EQ(lines(60, 0), 1);
+    EXPECT_EQ(lines(60, DT_WORDBREAK | DT_SINGLELINE), 1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST_F(Text, DrawTextSingleLineVerticalCentreAndPrefix)
 {
     HFONT f = makeFont(u"Arial", -16);
