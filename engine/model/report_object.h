@@ -155,6 +155,11 @@ public:
     // two flags: the callback's answer, 0 without a callback.
     int32_t CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
         void* const* values, intptr_t first, intptr_t second) const;
+    // Offers a file name to the host's file-name callback (callback A) with
+    // an output buffer of `length` characters and two flags: 1 when the
+    // callback wrote a resolved name, 0 otherwise and without a callback.
+    int32_t ResolveFileName(
+        const WCHAR* name, WCHAR* resolved, int32_t length, intptr_t first, intptr_t second) const;
 
     // Geometry of a control in pixels, through its control object; a
     // control that covers the whole report area answers from the client

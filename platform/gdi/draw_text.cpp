@@ -103,6 +103,31 @@ const ShapedBlock& shapedBlock(
     return face->blocks.emplace(std::move(key), std::move(block)).first->second;
 }
 
+// Whether everything the lines draw lies inside the box, so that clipping to
+// it changes nothing (a document then keeps its texts unclipped): the ink of
+// each line, and its whole cell when a background or an underline is drawn.
+template <class LineLeft>
+bool drawnInside(PangoLayout* layout, int lines, const std::vector<int>& widths,
+    const LineLeft& lineLeft, int top, int lineHeight, int ascent, bool cells, const RECT& box)
+{
+    for (int i = 0; i < lines; ++i) {
+        const int w = widths[static_cast<size_t>(i)];
+        const int x = lineLeft(w), y = top + i * lineHeight;
+        if (cells &&
+            (x < box.left || x + w > box.right || y < box.top || y + lineHeight > box.bottom))
+            return false;
+        PangoRectangle ink;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), &ink, nullptr);
+        pango_extents_to_pixels(&ink, nullptr);  // rounded outwards
+        if (ink.width <= 0 || ink.height <= 0)
+            continue;
+        if (x + ink.x < box.left || x + ink.x + ink.width > box.right ||
+            y + ascent + ink.y < box.top || y + ascent + ink.y + ink.height > box.bottom)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
@@ -195,19 +220,22 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     cairo_t* cr = d->begin();
     if (!cr)
         return logicalResult();
+    auto lineLeft = [&](int w) {
+        if (format & DT_CENTER)
+            return left + (width - w) / 2;
+        return (format & DT_RIGHT) ? right - w : left;
+    };
     cairo_save(cr);
-    if (!(format & DT_NOCLIP)) {
+    if (!(format & DT_NOCLIP) &&
+        !drawnInside(layout, lines, widths, lineLeft, top, lineHeight, tm.tmAscent,
+            s.bkMode == OPAQUE || prepared.underline >= 0, box)) {
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
         cairo_clip(cr);
     }
     for (int i = 0; i < lines; ++i) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
         int w = widths[static_cast<size_t>(i)];
-        int x = left;
-        if (format & DT_CENTER)
-            x = left + (width - w) / 2;
-        else if (format & DT_RIGHT)
-            x = right - w;
+        int x = lineLeft(w);
         int y = top + i * lineHeight;
         if (s.bkMode == OPAQUE && w > 0) {
             setSourceColor(cr, resolveColor(s, s.bkColor));

@@ -321,6 +321,30 @@ TEST_F(Text, DrawTextLineBreaksTabsAndEllipsis)
     DeleteObject(f);
 }
 
+// DrawText clips to its rectangle unless told not to; a text inside it draws
+// the same either way.
+TEST_F(Text, DrawTextClipsToItsRectangle)
+{
+    HFONT f = makeFont(u"Arial", -20);
+    SelectObject(dc, f);
+    const RECT cut{20, 20, 60, 32}, roomy{20, 60, 300, 100};
+    DrawTextW(dc, u"WWWWWW", -1, const_cast<RECT*>(&cut), DT_SINGLELINE | DT_RIGHT);
+    RECT box = ink({0, 0, 400, 50});
+    EXPECT_EQ(box.left, 20);
+    EXPECT_EQ(box.right, 60);
+    EXPECT_GE(box.top, 20);
+    EXPECT_EQ(box.bottom, 32);
+    DrawTextW(dc, u"Wide", -1, const_cast<RECT*>(&roomy), DT_SINGLELINE | DT_RIGHT);
+    const RECT clipped = ink({0, 50, 400, 110});
+    clear();
+    DrawTextW(dc, u"Wide", -1, const_cast<RECT*>(&roomy), DT_SINGLELINE | DT_RIGHT | DT_NOCLIP);
+    const RECT free = ink({0, 50, 400, 110});
+    EXPECT_EQ(std::memcmp(&clipped, &free, sizeof free), 0);
+    EXPECT_LE(free.right, 300);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST_F(Text, UnderlineAndStrikeOutRunUnderTheWholeText)
 {
     struct Case {
