@@ -11,7 +11,10 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_positions.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/expr/window_coords.h"
+#include "engine/layout/label_style.h"
 #include "engine/model/report_object.h"
 #include "engine/window/hit_test.h"
 #include "engine/window/report_window_ctrl.h"
@@ -26,6 +29,11 @@ bool rowControl(const RFObjectRecord* control)
     return control->type == RF_GOB_COLUMN || control->type == RF_GOB_TABLEBLOB ||
         control->type == RF_GOB_INKPIC;
 }
+
+// Offsets in report units past any window: the 16-bit clamp ends there.
+constexpr int64_t kFarUnits = 1 << 20;
+
+LONG clamp16(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -32767, 32767)); }
 
 bool inside(const RECT& rect, int32_t x, int32_t y)
 {
@@ -65,6 +73,20 @@ int32_t visibleRowAtY(RFReportRecord* report, int32_t y)
         RECT rect{};
         if (rfGetRowRect(report, &rect, row) && rect.bottom > rect.top && y >= rect.top &&
             y < rect.bottom)
+            return row;
+    }
+    return -1;
+}
+
+// The visible row whose label holds the point, or -1.
+int32_t labelRowAt(RFReportRecord* report, int32_t x, int32_t y)
+{
+    const RFOutputState* output = report->output;
+    if (!output || output->firstVisibleRow < 0)
+        return -1;
+    for (int32_t row = output->firstVisibleRow; row <= output->lastVisibleRow; ++row) {
+        RECT rect{};
+        if (rfGetLabelRect(report, &rect, row) && inside(rect, x, y))
             return row;
     }
     return -1;
@@ -129,9 +151,6 @@ int32_t rfGetControlRect(
         ? int64_t{rowRect.top} + extent.y
         : int64_t{control->band ? control->band->area.top : 0} + extent.y;
     const int32_t left = rfToWindowX(report, pane, extent.x, true);
-    auto clamp16 = [](int64_t v) {
-        return static_cast<LONG>(std::clamp<int64_t>(v, -32767, 32767));
-    };
     *rect = RECT{
         left, clamp16(top), clamp16(int64_t{left} + extent.width), clamp16(top + extent.height)};
     return 1;
@@ -157,18 +176,54 @@ int32_t rfControlExtentInRow(
     return 1;
 }
 
+int32_t rfGetLabelRect(RFReportRecord* report, RECT* rect, int32_t row)
+{
+    const RFOutputState* output = report && rect ? report->output : nullptr;
+    if (!output || output->firstVisibleRow < 0 || row < output->firstVisibleRow ||
+        row > output->lastVisibleRow || row >= rfRowCount(report))
+        return 0;
+    RECT sheet{};
+    if (!rfGetRowRect(report, &sheet, output->firstVisibleRow))
+        return 0;
+    int32_t down = 0;
+    int32_t across = 0;
+    rfLabelPosition(report, row - output->firstVisibleRow, &down, &across);
+    const RFUnitScale scale = rfReportUnitScale(report);
+    auto offset = [](int32_t places, int32_t step) {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{places} * step, -kFarUnits, kFarUnits));
+    };
+    const int64_t left = int64_t{sheet.left} +
+        rfUnitsToPixelsX(scale, offset(across, report->labelWidth + report->labelColumnsSpacing));
+    const int64_t top = int64_t{sheet.top} +
+        rfUnitsToPixelsY(scale, offset(down, report->labelHeight + report->labelRowsSpacing));
+    const int64_t bottom = std::max(top,
+        std::min<int64_t>(
+            top + rfUnitsToPixelsY(scale, report->labelHeight), output->clientHeight));
+    *rect = RECT{clamp16(left), clamp16(top),
+        clamp16(left + rfUnitsToPixelsX(scale, report->labelWidth)), clamp16(bottom)};
+    return 1;
+}
+
 int32_t rfRowAtPoint(RFReportRecord* report, int32_t x, int32_t y, RFObjectRecord** hit)
 {
     if (hit)
         *hit = nullptr;
     if (!report)
         return -1;
-    const int32_t row = visibleRowAtY(report, y);
-    RFObjectRecord* control = row >= 0 ? rowControlAt(report, row, x, y) : nullptr;
+    const bool labels = report->processing == RF_PROCESSING_LABEL;
+    const int32_t row = labels ? labelRowAt(report, x, y) : visibleRowAtY(report, y);
+    // A label shows its row through the copies of the detail controls made
+    // for its place in the line: they are found in the line's first row.
+    RFRowPosition position{};
+    const int32_t line = labels && row >= 0 && rfGetRowPosition(report, row, &position) >= 0
+        ? position.firstInLine
+        : row;
+    RFObjectRecord* control = row >= 0 ? rowControlAt(report, line, x, y) : nullptr;
     if (hit)
         *hit = control;
     int32_t kept = row;
-    if (control && control->type == RF_GOB_COLUMN)
+    if (!labels && control && control->type == RF_GOB_COLUMN)
         kept += rfColumnRecord(control)->rowInDetail;
     if (RFReportflowCtrl* window = report->control) {
         window->Input().pointerRow = kept >= 0 ? kept + 1 : -1;

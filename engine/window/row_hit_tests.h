@@ -38,11 +38,21 @@ struct RFControlExtent {
 int32_t rfControlExtentInRow(
     RFReportRecord* report, RFObjectRecord* control, int32_t row, RFControlExtent* extent);
 
+// The window rectangle of a visible row's label in the label presentation:
+// the row's index from the first visible row places it on the sheet (across
+// first, or down first with the top-down setting), a label width plus the
+// spacing across and a label height plus the spacing down from the first
+// visible row's line; cut at the view's bottom.  0 when the row is not
+// visible.
+int32_t rfGetLabelRect(RFReportRecord* report, RECT* rect, int32_t row);
+
 // The row under a client point (-1 none), kept with the column, blob or ink
 // control hit in it as the window's row and object under the pointer (the
-// row then moved by the control's row in an n-up line).  When no visible row
-// holds the point and rows may differ in height, the row after the last
-// visible one is tried too.  The control (null none) also in *control.
+// row then moved by the control's row in an n-up line).  A label report
+// finds the row by the labels of the visible rows.  Otherwise, when no
+// visible row holds the point and rows may differ in height, the row after
+// the last visible one is tried too.  The control (null none) also in
+// *control.
 int32_t rfRowAtPoint(
     RFReportRecord* report, int32_t x, int32_t y, RFObjectRecord** control = nullptr);
 

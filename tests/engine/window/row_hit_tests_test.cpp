@@ -175,6 +175,61 @@ TEST_F(ReportWindowTest, ColumnFormatBorderAndTabOrderThroughTheWindow)
     EXPECT_EQ(static_cast<int32_t>(SendMessageW(w, 1330, 3, 1)), RF_CTL_BAD_COLUMN);
 }
 
+// Labels 100 x 40, two across and two down, 10 apart across and 5 down,
+// filled across first or down first; each shows its row's column n.
+std::u16string labelReport(bool topDown)
+{
+    return std::u16string(u"release 11;\r\n"
+                          u"reportflow(units=1 processing=2 label.width=100 label.height=40 "
+                          u"label.columns=2 label.rows=2 label.columns.spacing=10 "
+                          u"label.rows.spacing=5 print.margin.left=48 print.margin.top=96 "
+                          u"label.topdown=") +
+        (topDown ? u"yes" : u"no") +
+        u")\r\nheader(height=0) summary(height=0) footer(height=0) detail(height=40)\r\n"
+        u"table(column=(type=number name=n dbname=\"n\"))\r\n"
+        u"column(band=detail id=1 x=\"2\" y=\"2\" width=\"40\" height=\"16\" name=n_col)\r\n"
+        u"data(1,2,3)\r\n";
+}
+
+TEST_F(ReportWindowTest, ALabelsRectangleAndTheLabelUnderAPoint)
+{
+    // Where rows 1 and 2 lie from row 0's label, across first and down first.
+    struct Case {
+        bool topDown;
+        POINT second;
+        POINT third;
+    } cases[] = {{false, {110, 0}, {0, 45}}, {true, {0, 45}, {110, 0}}};
+    MoveWindow(parent, 0, 0, 1000, 600, TRUE);
+    for (const Case& c : cases) {
+        HWND w = open(labelReport(c.topDown), WS_VSCROLL | WS_HSCROLL, 900, 400);
+        ASSERT_NE(w, nullptr);
+        RFReportRecord* r = rfReportOfWindow(w);
+        RECT first{};
+        ASSERT_EQ(rfGetLabelRect(r, &first, 0), 1);
+        EXPECT_EQ(first.right - first.left, 100);
+        EXPECT_EQ(first.bottom - first.top, 40);
+        const POINT offsets[] = {{0, 0}, c.second, c.third};
+        for (int32_t row = 0; row < 3; ++row) {
+            RECT rect{};
+            ASSERT_EQ(rfGetLabelRect(r, &rect, row), 1) << row;
+            EXPECT_EQ(rect.left, first.left + offsets[row].x) << row;
+            EXPECT_EQ(rect.top, first.top + offsets[row].y) << row;
+            // The row's own copy of the column lies in its label.
+            RFObjectRecord* hit = nullptr;
+            EXPECT_EQ(rfRowAtPoint(r, rect.left + 5, rect.top + 5, &hit), row) << row;
+            ASSERT_NE(hit, nullptr) << row;
+            EXPECT_EQ(rfColumnRecord(hit)->id, 1);
+            EXPECT_EQ(rfRowAtPoint(r, rect.left + 80, rect.top + 30, &hit), row) << "no control";
+            EXPECT_EQ(hit, nullptr);
+        }
+        RECT none{};
+        EXPECT_EQ(rfGetLabelRect(r, &none, 3), 0) << "no fourth row";
+        EXPECT_EQ(rfRowAtPoint(r, first.left + 105, first.top + 10), -1) << "between labels";
+        EXPECT_EQ(rfRowAtPoint(r, first.left + 150, first.top + 60), -1) << "the empty label";
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(ReportWindowTest, AChangedItemIsDrawnAgainInEveryReportSharingTheRows)
 {
     HWND primary = open(columnReport());
