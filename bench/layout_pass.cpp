@@ -6,6 +6,7 @@
 // is the size of a row's layout entry.  A third loop only walks the rows'
 // entries through their row blocks: the memory floor of the row format.
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -195,13 +196,20 @@ void BM_EntryWalk(benchmark::State& state)
         return;
     }
     RFRowRecord** rows = r->table->primary->Rows();
+    // The lines the pass fetches ahead: word 0, the trailer's layout table
+    // pointer, and the entry of slot 0.
+    const size_t trailer = sizeof(void*) * static_cast<size_t>(r->table->columnSlots);
+    const size_t layouts = trailer + offsetof(RFRowTrailer, layouts);
+    const size_t entry = trailer + sizeof(RFRowTrailer) + sizeof(RFLayoutEntry*);
     for (auto _ : state) {
         int64_t y = 0;
         for (int32_t row = 0; row < kRows; ++row) {
             if (row + 32 < kRows) {
                 const auto* block = reinterpret_cast<const char*>(rows[row + 32]);
                 __builtin_prefetch(block, 1);
-                __builtin_prefetch(block + 64, 1);
+                __builtin_prefetch(block + layouts, 1);
+                __builtin_prefetch(block + entry, 1);
+                __builtin_prefetch(block + entry + sizeof(RFLayoutEntry) - 1, 1);
             }
             RFLayoutEntry* e = entryOf(r, row);
             y += e->groupBreak ? kHeaders[1] + kDetail : kDetail;

@@ -12,6 +12,7 @@ RFReportCalls g_calls = {
     .groupsRebuilt = [](RFReportRecord*) {},
     .describe = [](RFReportRecord*, const WCHAR*) -> WCHAR* { return nullptr; },
     .treeExpanded = [](RFReportRecord*, int32_t, int32_t) { return false; },
+    .resolveFileName = [](RFReportRecord*, const WCHAR*, WCHAR*, int32_t) { return false; },
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // What the folders below the definition model ask of a report's object
 // (RFReportflow): the receiver of its item events, what a crosstab says of
 // its columns, the host's function calls, the reset of a tree that presents
-// the groups, and what the expression functions describe() and isExpanded()
-// read.  The definition model installs the answers
+// the groups, what the expression functions describe() and isExpanded()
+// read, and the host's resolution of file names.  The definition model installs the answers
 // (rfRegisterReportObject); the callers ask only for a report that has an
 // object.  Until the answers are installed each one answers as a report
 // without the service.
@@ -38,6 +38,11 @@ struct RFReportCalls {
     // Whether the tree node of row `row` at level `level` (both from 1) is
     // expanded; false without a tree or without such a node.
     bool (*treeExpanded)(RFReportRecord* report, int32_t row, int32_t level);
+    // The name the host's file-name callback gives `name`, written to
+    // `resolved` (room for `room` characters); false when the host gave
+    // none (no callback, or the callback did not answer).
+    bool (*resolveFileName)(
+        RFReportRecord* report, const WCHAR* name, WCHAR* resolved, int32_t room);
 };
 
 void rfSetReportCalls(const RFReportCalls& calls);

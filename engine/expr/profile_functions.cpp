@@ -1,13 +1,16 @@
-// The profile-file functions.  The file is looked for by the existence
-// search of the file opener (the current directory), and named by the full
-// path that search makes; a name it does not find is passed on as written,
-// which the profile calls look for in the configuration directory.
+// The profile-file functions.  The file name is first offered to the host's
+// file-name callback, whose answer replaces it.  The file is then looked
+// for by the existence search of the file opener (the current directory),
+// and named by the full path that search makes; a name it does not find is
+// passed on as written, which the profile calls look for in the
+// configuration directory.
 
 #include "engine/expr/profile_functions.h"
 
 #include <cmath>
 #include <string>
 
+#include "engine/base/report_calls.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/eval_support.h"
 #include "platform/nls/code_pages.h"
@@ -18,6 +21,9 @@ namespace {
 
 // Characters profilestring() answers at most, the terminator included.
 constexpr DWORD kValueRoom = 256;
+// Characters of the buffer the host's callback resolves a file name into
+// (one more stays 0, so the name always ends).
+constexpr int32_t kResolvedRoom = 1024;
 
 bool trusted(const RFEvalContext* context)
 {
@@ -57,17 +63,24 @@ public:
     const char16_t* textDefault() const { return texts_[3]->text; }
     INT numberDefault() const { return rfEvalTruncate32(number_); }
 
-    // The full path of the file when the existence search finds it, else
-    // the name as given.
+    // The name the host resolves the given one to (else the given one); its
+    // full path when the existence search finds it, else that name.
     std::u16string file() const
     {
+        std::u16string name = texts_[0]->text;
+        RFReportRecord* report = context_->report;
+        if (report && report->object) {
+            WCHAR resolved[kResolvedRoom + 1] = {};
+            if (rfReportCalls().resolveFileName(report, name.c_str(), resolved, kResolvedRoom))
+                name = resolved;
+        }
         OsOpenInfo info{};
-        if (osOpenFile(texts_[0]->text, &info, OS_OF_EXIST) == OS_OPEN_DONE) {
+        if (osOpenFile(name.c_str(), &info, OS_OF_EXIST) == OS_OPEN_DONE) {
             WCHAR path[MAX_PATH + 1] = {};
             if (MultiByteToWideChar(CP_ACP, 0, info.path, -1, path, MAX_PATH) > 0)
                 return path;
         }
-        return texts_[0]->text;
+        return name;
     }
 
 private:

@@ -62,7 +62,7 @@ private:
     HANDLE file_ = nullptr;
     uint32_t encoding_ = 0;   // the reader's flags for the file
     WCHAR* chunk_ = nullptr;  // the reader's chunk
-    int32_t chunkCharacters_ = 1 << 16;
+    int32_t chunkCharacters_ = 1 << 14;
     bool fileEnded_ = true;        // nothing more to read into the window
     bool failed_ = false;          // the file could not be read on
     int64_t fileLineEnds_ = 0;     // in the whole file

@@ -44,11 +44,11 @@ RFLayoutEntry* entryOf(RFTableRecord* table, int32_t row)
 
 bool hasControls(const RFBandRecord* band) { return band && band->firstObject; }
 
-// Rows are blocks of their own: the blocks of the rows a few steps ahead
-// are fetched while this row is laid out, since the pass reads and writes
-// every row's layout entry once.  (Written out in the loop: the compiler
-// drops a call of a function that does nothing but fetch.)
-constexpr int32_t kFetchAhead = 32;
+// Rows are blocks of their own: a row's entry and group break are read
+// kAhead rows before the row is laid out, and its block fetched kAhead rows
+// before that, so that the row's layout waits on neither.  (The fetch is
+// written out: the compiler drops a call of a function that only fetches.)
+constexpr int32_t kAhead = RFRowLayoutPass::kAhead;
 
 }  // namespace
 
@@ -67,10 +67,7 @@ RFRowLayoutPass::~RFRowLayoutPass()
         memFree(report_->context, pages_);
 }
 
-int32_t RFRowLayoutPass::Pixels(int32_t units) const
-{
-    return rfUnitsToPixelsY(rfReportUnitScale(report_), units);
-}
+int32_t RFRowLayoutPass::Pixels(int32_t units) const { return rfUnitsToPixelsY(scale_, units); }
 
 int32_t RFRowLayoutPass::ScaledByZoom(int64_t value) const
 {
@@ -83,20 +80,8 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
     if (!output)
         return 0;
     output->totalHeight = 0;
-    if (measureBandsFirst && object_) {
-        for (int32_t n = 1; n <= object_->HeaderBandCount(); ++n) {
-            auto* band = static_cast<RFBand*>(object_->HeaderBandByNumber(n));
-            if (band && band->Record()->autosize)
-                band->Record()->currentHeight = layout_->MeasureBand(band);
-        }
-        for (int16_t clause : {RF_CLAUSE_FOOTER, RF_CLAUSE_SUMMARY}) {
-            auto* band = static_cast<RFBand*>(object_->Part(clause));
-            if (band && band->Record() && band->Record()->autosize)
-                band->Record()->currentHeight = layout_->MeasureBand(band);
-        }
-        if (rfIsTopLevelReport(report_) && (report_->stateA & RF_A_PRINT_PREVIEW))
-            object_->MeasurePrintPage();
-    }
+    if (measureBandsFirst && object_)
+        MeasureBands();
     rows_ = table_ && table_->primary ? table_->primary->Count() : 0;
     if (rows_ == 0 || !report_->detail)
         return 0;
@@ -105,107 +90,190 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
     if (TreeLevels() && tree_->RowCount() != rows_)
         tree_->FreeNodes();
     defaultDetail_ = detailHeight_;
-    const int32_t perDetail = report_->rowsPerDetail;
+    for (int32_t row = 0; row < std::min(rows_, kAhead); ++row)
+        ReadAhead(row);
     for (row_ = 0; row_ < rows_; ++row_) {
-        if (TreeLevels())
-            detailHeight_ = defaultDetail_;
-        lastRow_ = row_ == rows_ - 1;
-        if (lastRow_)
-            report_->stateA |= RF_A_LAST_ROW;
-        moved_ = broken_ = pageOpened_ = false;
-        if (row_ + kFetchAhead < rows_) {
-            const auto* block =
-                reinterpret_cast<const char*>(table_->primary->Rows()[row_ + kFetchAhead]);
-            __builtin_prefetch(block, 1);
-            __builtin_prefetch(block + 64, 1);
+        if (!PlaceOrdinaryRow()) {
+            StartRow();
+            PlaceRow();
+            FinishRow();
         }
-        entry_ = entryOf(table_, row_);
-        break_ = entry_ ? static_cast<RFGroupBreakRecord*>(entry_->groupBreak) : nullptr;
-        if (entry_)
-            entry_->y = Scaled(runningY_);
-        if (link_)
-            PublishPosition();
-        if (TreeLevels()) {
-            if (break_ && GroupTree())
-                SetTreeHeaderHeights(1.0);
-            SetTreeNode(tree_->LevelCount(), 0, 0);
-        }
-        headerHeight_ = GroupTree() || yOnPage_ > pageTop_ ? 0 : AllGroupHeadersHeight();
-        trailerHeight_ = 0;
-        if (lastRow_ && hasControls(report_->summary))
-            trailerHeight_ = Pixels(report_->summary->autosize ? report_->summary->currentHeight
-                                                               : report_->summary->height);
-        if (break_)
-            MeasureGroupBreak();
-        if (GroupTree() && break_)
-            SetTreeHeaderHeights(factor_);
-        rowOverflow_ = 1;
-        if (measureRows_)
-            MeasureDetailRow();
-        if (break_)
-            BreakWithGroups();
-        else
-            BreakPlain();
-        if (headerAutosize_ && broken_ && link_) {
-            if (break_) {
-                RemeasureGroupBands(true);
-            } else if (!GroupTree()) {
-                PublishPosition();
-                headerHeight_ = AllGroupHeadersHeight();
-            }
-        }
-        if (headerHeight_ != 0) {
-            moved_ = true;
-            runningY_ += headerHeight_;
-            yOnPage_ += headerHeight_;
-        }
-        if (!pageOpened_ && pageCount_ > 0)
-            pages_[pageCount_ - 1].lastRow = row_;
-        if (entry_)
-            entry_->y = Scaled(runningY_);
-        pageOpened_ = false;
-        if (link_)
-            PublishPosition();
-        if (moved_ && report_->detail->autosize && link_)
-            RemeasureDetail();
-        if (trailerAutosize_ && broken_ && link_ && break_)
-            RemeasureGroupBands(false);
-        if (report_->stateB & RF_B_HAS_NESTED)
-            LayoutNestedReports();
-        if (entry_) {
-            entry_->height =
-                clamp32(static_cast<int64_t>(Scaled(runningY_ + detailHeight_)) - entry_->y);
-            if (TreeLevels()) {
-                SetTreeNode(tree_->LevelCount(), entry_->y, entry_->height);
-                if (!tree_->IsNodeShown(row_, tree_->LevelCount())) {
-                    entry_->height = 0;
-                    detailHeight_ = 0;
-                }
-            }
-            entry_->pageInGroup = pageInGroup_;
-            entry_->page = clamp32(pageIndex_ + reusedEntry_ + nestedPages_ + 1);
-        }
-        if (perDetail < 2 || (row_ + 1) % perDetail == 0 || break_ || lastRow_) {
-            runningY_ += detailHeight_;
-            yOnPage_ += detailHeight_;
-        }
-        if (printing_ && pageHeight_ > 0 && yOnPage_ > pageHeight_) {
-            // A row taller than the page spills over the pages it covers.
-            pageIndex_ += yOnPage_ / pageHeight_;
-            yOnPage_ %= pageHeight_;
-            if (yOnPage_ == 0) {
-                yOnPage_ = pageHeight_;
-                --pageIndex_;
-            }
-        }
-        if (break_) {
-            break_->trailerY = Scaled(runningY_);
-            runningY_ += trailerHeight_;
-            yOnPage_ += trailerHeight_;
-        }
+        if (row_ + kAhead < rows_)
+            ReadAhead(row_ + kAhead);
         if (nested_ && report_->processing == 3)
             break;
     }
+    Close();
+    output->modes &= ~RF_OUT_LAYOUT;
+    return clamp32(runningY_);
+}
+
+void RFRowLayoutPass::ReadAhead(int32_t row)
+{
+    if (row + kAhead < rows_) {
+        const auto* block = reinterpret_cast<const char*>(table_->primary->Rows()[row + kAhead]);
+        __builtin_prefetch(block, 1);
+        __builtin_prefetch(block + fetchLayouts_, 1);
+        __builtin_prefetch(block + fetchEntry_, 1);
+        __builtin_prefetch(block + fetchEntry_ + sizeof(RFLayoutEntry) - 1, 1);
+    }
+    RFLayoutEntry* entry = entryOf(table_, row);
+    entries_[row % kAhead] = entry;
+    breaks_[row % kAhead] = entry ? entry->groupBreak : nullptr;
+}
+
+void RFRowLayoutPass::MeasureBands()
+{
+    for (int32_t n = 1; n <= object_->HeaderBandCount(); ++n) {
+        auto* band = static_cast<RFBand*>(object_->HeaderBandByNumber(n));
+        if (band && band->Record()->autosize)
+            band->Record()->currentHeight = layout_->MeasureBand(band);
+    }
+    for (int16_t clause : {RF_CLAUSE_FOOTER, RF_CLAUSE_SUMMARY}) {
+        auto* band = static_cast<RFBand*>(object_->Part(clause));
+        if (band && band->Record() && band->Record()->autosize)
+            band->Record()->currentHeight = layout_->MeasureBand(band);
+    }
+    if (rfIsTopLevelReport(report_) && (report_->stateA & RF_A_PRINT_PREVIEW))
+        object_->MeasurePrintPage();
+}
+
+void RFRowLayoutPass::StoreEntry()
+{
+    if (entry_) {
+        entry_->height =
+            clamp32(static_cast<int64_t>(Scaled(runningY_ + detailHeight_)) - entry_->y);
+        if (TreeLevels()) {
+            SetTreeNode(tree_->LevelCount(), entry_->y, entry_->height);
+            if (!tree_->IsNodeShown(row_, tree_->LevelCount())) {
+                entry_->height = 0;
+                detailHeight_ = 0;
+            }
+        }
+        entry_->pageInGroup = pageInGroup_;
+        entry_->page = clamp32(pageIndex_ + reusedEntry_ + nestedPages_ + 1);
+    }
+}
+
+bool RFRowLayoutPass::PlaceOrdinaryRow()
+{
+    RFLayoutEntry* entry = entries_[row_ % kAhead];
+    if (!ordinaryRows_ || !entry || breaks_[row_ % kAhead] || yOnPage_ <= pageTop_ ||
+        row_ == rows_ - 1)
+        return false;
+    // What the page must hold: the row, the page footer and the ancestors'
+    // footers (Needed without headers, trailers or summaries).
+    const int64_t bottom = yOnPage_ + detailHeight_;
+    if (pageHeight_ > 0 && ancestorFooters_ + footerHeight_ + bottom > pageHeight_)
+        return false;
+    lastRow_ = moved_ = broken_ = pageOpened_ = false;
+    entry_ = entry;
+    break_ = nullptr;
+    headerHeight_ = trailerHeight_ = 0;
+    rowOverflow_ = 1;
+    if (pageCount_ > 0)
+        pages_[pageCount_ - 1].lastRow = row_;
+    entry->y = Scaled(runningY_);
+    StoreEntry();
+    runningY_ += detailHeight_;
+    yOnPage_ = bottom;  // within the page: nothing spills
+    return true;
+}
+
+void RFRowLayoutPass::StartRow()
+{
+    if (TreeLevels())
+        detailHeight_ = defaultDetail_;
+    lastRow_ = row_ == rows_ - 1;
+    if (lastRow_)
+        report_->stateA |= RF_A_LAST_ROW;
+    moved_ = broken_ = pageOpened_ = false;
+    entry_ = entries_[row_ % kAhead];
+    break_ = entry_ ? static_cast<RFGroupBreakRecord*>(entry_->groupBreak) : nullptr;
+    if (entry_)
+        entry_->y = Scaled(runningY_);
+    if (link_)
+        PublishPosition();
+    if (TreeLevels()) {
+        if (break_ && GroupTree())
+            SetTreeHeaderHeights(1.0);
+        SetTreeNode(tree_->LevelCount(), 0, 0);
+    }
+    headerHeight_ = GroupTree() || yOnPage_ > pageTop_ ? 0 : AllGroupHeadersHeight();
+    trailerHeight_ = 0;
+    if (lastRow_ && hasControls(report_->summary))
+        trailerHeight_ = Pixels(report_->summary->autosize ? report_->summary->currentHeight
+                                                           : report_->summary->height);
+}
+
+void RFRowLayoutPass::PlaceRow()
+{
+    if (break_)
+        MeasureGroupBreak();
+    if (GroupTree() && break_)
+        SetTreeHeaderHeights(factor_);
+    rowOverflow_ = 1;
+    if (measureRows_)
+        MeasureDetailRow();
+    if (break_)
+        BreakWithGroups();
+    else
+        BreakPlain();
+    if (headerAutosize_ && broken_ && link_) {
+        if (break_) {
+            RemeasureGroupBands(true);
+        } else if (!GroupTree()) {
+            PublishPosition();
+            headerHeight_ = AllGroupHeadersHeight();
+        }
+    }
+    if (headerHeight_ != 0) {
+        moved_ = true;
+        runningY_ += headerHeight_;
+        yOnPage_ += headerHeight_;
+    }
+    if (!pageOpened_ && pageCount_ > 0)
+        pages_[pageCount_ - 1].lastRow = row_;
+    if (entry_)
+        entry_->y = Scaled(runningY_);
+    pageOpened_ = false;
+    if (link_)
+        PublishPosition();
+    if (moved_ && report_->detail->autosize && link_)
+        RemeasureDetail();
+    if (trailerAutosize_ && broken_ && link_ && break_)
+        RemeasureGroupBands(false);
+    if (report_->stateB & RF_B_HAS_NESTED)
+        LayoutNestedReports();
+}
+
+void RFRowLayoutPass::FinishRow()
+{
+    StoreEntry();
+    const int32_t perDetail = report_->rowsPerDetail;
+    if (perDetail < 2 || (row_ + 1) % perDetail == 0 || break_ || lastRow_) {
+        runningY_ += detailHeight_;
+        yOnPage_ += detailHeight_;
+    }
+    if (printing_ && pageHeight_ > 0 && yOnPage_ > pageHeight_) {
+        // A row taller than the page spills over the pages it covers.
+        pageIndex_ += yOnPage_ / pageHeight_;
+        yOnPage_ %= pageHeight_;
+        if (yOnPage_ == 0) {
+            yOnPage_ = pageHeight_;
+            --pageIndex_;
+        }
+    }
+    if (break_) {
+        break_->trailerY = Scaled(runningY_);
+        runningY_ += trailerHeight_;
+        yOnPage_ += trailerHeight_;
+    }
+}
+
+void RFRowLayoutPass::Close()
+{
+    RFOutputState* output = report_->output;
     report_->stateA &= ~RF_A_LAST_ROW;
     if (nested_ && top_)
         top_->stateC &= ~RF_C_NESTED_PADDED;
@@ -232,8 +300,6 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
         link_->flags &= ~RF_LINK_HAS_DC;
     }
     Finish();
-    output->modes &= ~RF_OUT_LAYOUT;
-    return clamp32(runningY_);
 }
 
 void RFRowLayoutPass::Init()
@@ -254,10 +320,19 @@ void RFRowLayoutPass::Init()
         top_ = link_->top ? link_->top : parent_;
     }
     noNestedBreak_ = rfNoPageBreakForNestedReport();
+    // Where a row block keeps the trailer's layout table and the entry of
+    // slot 0 (rfRowBlockInit): the lines fetched ahead.
+    const auto slots = [](int16_t n) { return static_cast<size_t>(std::max<int16_t>(n, 1)); };
+    const size_t trailer = sizeof(void*) * slots(table_->columnSlots);
+    fetchLayouts_ = trailer + offsetof(RFRowTrailer, layouts);
+    fetchEntry_ =
+        trailer + sizeof(RFRowTrailer) + sizeof(RFLayoutEntry*) * slots(table_->layoutSlots);
     treeLevels_ = tree_ && tree_->LevelCount() > 0;
     groupTree_ = treeLevels_ && tree_->IsGroupTree();
     measureRows_ = report_->detail->autosize || (report_->stateB & RF_B_OWN_ROW_HEIGHTS);
     FindAutosizeGroups();
+    ordinaryRows_ = !treeLevels_ && !measureRows_ && !link_ && !nested_ &&
+        !(report_->stateB & RF_B_HAS_NESTED) && report_->rowsPerDetail < 2;
     if (!dc_ && (report_->detail->autosize || headerAutosize_ || trailerAutosize_)) {
         if (preview_)
             rfInvalidateAttributeCaches(report_);
@@ -270,6 +345,9 @@ void RFRowLayoutPass::Init()
     }
     if (preview_)
         MarkPrinting();
+    // The report's units in pixels, now that the printing mode is set;
+    // nothing the rows do changes them.
+    scale_ = rfReportUnitScale(report_);
     detailHeight_ = Pixels(report_->detail->height);
     if (nested_)
         InitNestedSizes();
@@ -623,6 +701,10 @@ int32_t RFRowLayoutPass::AllGroupHeadersHeight()
     if (!groups_)
         return 0;
     const bool byBreak = object_ && (object_->groupFlags & kSuppressedGroups) && break_;
+    // Headers of fixed heights sum to the same at every page top.
+    const bool fixed = !headerAutosize_ && !byBreak;
+    if (fixed && fixedHeaders_ >= 0)
+        return fixedHeaders_;
     int32_t pixels = 0;
     bool inward = false;
     for (RFGroupRecord* g = report_->groups; g; g = g->next) {
@@ -631,6 +713,8 @@ int32_t RFRowLayoutPass::AllGroupHeadersHeight()
             continue;
         pixels += Pixels(GroupBandUnits(g->header));
     }
+    if (fixed)
+        fixedHeaders_ = pixels;
     return pixels;
 }
 

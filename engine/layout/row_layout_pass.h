@@ -10,8 +10,10 @@
 // them wrap.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/expr/units.h"
 #include "platform/gdi/gdi.h"
 
 class RFLayout;
@@ -38,8 +40,28 @@ public:
     // The total laid-out height in pixels.
     int32_t Run(int32_t measureBandsFirst);
 
+    // How many rows ahead of the one laid out the pass reads entries.
+    static constexpr int32_t kAhead = 32;
+
 private:
+    void MeasureBands();
     void Init();
+    // One row: its entry, the headers at a page top (StartRow); the group
+    // break, its measures and the page break (PlaceRow); its height, page
+    // and the advance past it (FinishRow).
+    // Reads a row's entry and group break ahead of its layout into the
+    // ring of rows ahead, and fetches the block of the row as far ahead again.
+    void ReadAhead(int32_t row);
+    // Places a row inside a page with no group break, headers or measures
+    // around it (most rows) and answers true; false leaves the row to
+    // StartRow, PlaceRow and FinishRow.
+    bool PlaceOrdinaryRow();
+    void StartRow();
+    void PlaceRow();
+    void FinishRow();
+    // The row's height and page numbers into its entry.
+    void StoreEntry();
+    void Close();
     void FindAutosizeGroups();
     void MarkPrinting();
     void SetPageHeight();
@@ -110,6 +132,7 @@ private:
     bool printing_ = false;
     bool preview_ = false;
     double factor_ = 1.0;
+    RFUnitScale scale_;
     bool groups_ = false;
     bool nested_ = false;
     RFNestedLink* link_ = nullptr;
@@ -127,6 +150,9 @@ private:
     bool measureRows_ = false;
     bool headerAutosize_ = false;
     bool trailerAutosize_ = false;
+    // Rows that are neither measured one by one nor carry tree nodes or
+    // nested reports: the ordinary ones take PlaceOrdinaryRow.
+    bool ordinaryRows_ = false;
 
     // Sizes.
     int64_t pageHeight_ = 0;
@@ -139,6 +165,7 @@ private:
     int32_t ancestorFooters_ = 0;
     int32_t ancestorSummaries_ = 0;
     bool summaryReserveOpen_ = true;
+    int32_t fixedHeaders_ = -1;  // every header's height when none autosizes, once summed
 
     // Positions.
     int64_t runningY_ = 0;
@@ -154,6 +181,8 @@ private:
     int32_t rows_ = 0;
     bool lastRow_ = false;
     RFLayoutEntry* entry_ = nullptr;
+    RFLayoutEntry* entries_[kAhead] = {};  // the rows' entries read ahead, by row % kAhead
+    void* breaks_[kAhead] = {};            // and their group breaks
     RFGroupBreakRecord* break_ = nullptr;
     int32_t headerHeight_ = 0;
     int32_t trailerHeight_ = 0;
@@ -161,6 +190,10 @@ private:
     bool broken_ = false;
     bool pageOpened_ = false;
     int32_t rowOverflow_ = 1;
+    // Offsets in a row block of the trailer's layout table pointer and of
+    // the entry of slot 0: the lines fetched ahead.
+    size_t fetchLayouts_ = 0;
+    size_t fetchEntry_ = 0;
 
     // Counters.
     int64_t pageIndex_ = 0;

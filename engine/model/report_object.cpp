@@ -372,6 +372,12 @@ int32_t RFReportflow::CallHostB(
     return callback ? callback(a, b, p, q, c, d) : 0;
 }
 
+int32_t RFReportflow::ResolveFileName(
+    const WCHAR* name, WCHAR* resolved, int32_t length, intptr_t first, intptr_t second) const
+{
+    return CallHostA(const_cast<WCHAR*>(name), resolved, length, first, second);
+}
+
 int32_t RFReportflow::CallHostFunction(const WCHAR* name, int16_t count, const int16_t* types,
     void* const* values, intptr_t first, intptr_t second) const
 {
@@ -519,6 +525,10 @@ void rfRegisterReportObject()
             [](RFReportRecord* r, int32_t row, int32_t level) {
                 int expanded = 0;
                 return r->object->TreeIsExpanded(row, level, &expanded) == 0 && expanded != 0;
+            },
+        .resolveFileName =
+            [](RFReportRecord* r, const WCHAR* name, WCHAR* resolved, int32_t room) {
+                return r->object->ResolveFileName(name, resolved, room, 0, 0) != 0;
             },
     });
 }

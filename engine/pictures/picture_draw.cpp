@@ -54,6 +54,14 @@ HDC sourceDcFor(HDC dc)
     return CreateCompatibleDC(GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE ? nullptr : dc);
 }
 
+// The memory DC through which this thread's stretches read their bitmaps:
+// made once rather than for every picture drawn.
+HDC stretchSourceDc()
+{
+    thread_local vx::gdi::MemoryDc dc(CreateCompatibleDC(nullptr));
+    return dc;
+}
+
 }  // namespace
 
 void osStretchBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height)
@@ -61,11 +69,9 @@ void osStretchBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height
     BITMAP bm{};
     if (!GetObjectW(bitmap, sizeof bm, &bm))
         return;
-    vx::gdi::MemoryDc source(sourceDcFor(dc));
-    vx::gdi::Selection selected(source, bitmap);
+    vx::gdi::Selection selected(stretchSourceDc(), bitmap);
     const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-    SetStretchBltMode(source, COLORONCOLOR);
-    StretchBlt(dc, x, y, width, height, source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    StretchBlt(dc, x, y, width, height, stretchSourceDc(), 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
     SetStretchBltMode(dc, oldMode);
 }
 

@@ -2,9 +2,8 @@
 // size, written as PNG.  The report is shown in a report window of that
 // size under a host window, scrolled to the row asked for, and the
 // window's picture is written.  A label report, and a report in print
-// preview, shows its first page on the preview sheet; a report that holds
-// report controls keeps the window-less picture, whose nested children are
-// laid out with the picture's own DC.
+// preview (a report that holds report controls is put there when it is
+// set up), shows its first page on the preview sheet.
 
 #include <algorithm>
 #include <string>
@@ -12,7 +11,6 @@
 
 #include "engine/base/report_record.h"
 #include "engine/model/report_object.h"
-#include "engine/paint/windowless_paint.h"
 #include "engine/print/preview_paint.h"
 #include "engine/window/report_window.h"
 #include "engine/window/view_geometry.h"
@@ -91,9 +89,8 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
     HGDIOBJ old = SelectObject(dc, bitmap);
     // Print preview shows a printed page with its sheet (--page alone asks
     // for it too).
-    const bool painted = page > 0 ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
-        : (report.record()->stateB & RF_B_HAS_NESTED)
-        ? rfPaintWindowless(report.record(), dc, width, height, row - 1)
+    const bool painted = page > 0
+        ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
         : paintThroughWindow(report.release(), dc, width, height, row - 1);
     SelectObject(dc, old);
     DeleteDC(dc);

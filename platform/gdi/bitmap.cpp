@@ -236,6 +236,19 @@ bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount)
     }
 }
 
+bool dibBitsFit(const BITMAPINFOHEADER& h, size_t available)
+{
+    const auto height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(h.biHeight)));
+    if (!isRleDib(h))
+        return dibStride(h.biWidth, h.biBitCount) * height <= available;
+    // Rows or areas skipped by end-of-line and move codes leave some room
+    // beyond the runs; small pictures always fit.
+    constexpr uint64_t kPixelsPerByte = 255, kAlwaysFits = uint64_t{1} << 20;
+    const uint64_t pixels = static_cast<uint64_t>(std::abs(h.biWidth)) * height;
+    return h.biSizeImage <= available &&
+        (pixels <= kAlwaysFits || pixels <= uint64_t{h.biSizeImage} * kPixelsPerByte);
+}
+
 namespace {
 
 bool rowsOf(const BITMAPINFOHEADER& h, cairo_surface_t* s, DibRows& r)

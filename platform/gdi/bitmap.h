@@ -63,6 +63,11 @@ bool isRleDib(const BITMAPINFOHEADER& h);
 std::vector<BYTE> expandRle(const BITMAPINFOHEADER& h, const BYTE* data, size_t size);
 // Checks a BITMAPINFO for a supported format; fills the colour table count.
 bool validDibHeader(const BITMAPINFOHEADER& h, size_t* colorCount);
+// Whether `available` bytes of bits hold a DIB's pixels: all its rows, or the
+// byte count of a run-length encoded one, which must be able to code the
+// pixels it declares (a run codes at most 255 in two bytes), so that a few
+// bytes never stand for a huge picture.
+bool dibBitsFit(const BITMAPINFOHEADER& h, size_t available);
 // The colour table of a BITMAPINFO as RGB values (palette indexes resolved
 // through the DC's palette for DIB_PAL_COLORS).
 std::vector<RGBQUAD> dibColorTable(HDC dc, const BITMAPINFO* info, size_t count, UINT usage);

@@ -24,18 +24,23 @@ constexpr BYTE kPatCopy = 0xF0;
 constexpr BYTE kBlackness = 0x00;
 constexpr BYTE kWhiteness = 0xFF;
 
-// The source scaled to w x h pixels (the destination's size) in RGB24, with
-// the colour conversions of monochrome transfers applied.
-CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, int h, bool flipX,
-    bool flipY, COLORREF fore, COLORREF back)
+// The part `part` of the source scaled onto the destination rectangle
+// `dest`, in RGB24 of the part's size, with the colour conversions of
+// monochrome transfers applied.
+CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s,
+    const cairo_rectangle_int_t& dest, const cairo_rectangle_int_t& part, bool flipX, bool flipY,
+    COLORREF fore, COLORREF back)
 {
+    const int w = part.width, h = part.height;
     CairoSurface out(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     CairoContext cr(cairo_create(out));
     double sw = std::fabs(s.width), sh = std::fabs(s.height);
     double sx = s.width < 0 ? s.x + s.width : s.x;
     double sy = s.height < 0 ? s.y + s.height : s.y;
-    cairo_translate(cr, flipX ? w : 0, flipY ? h : 0);
-    cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
+    cairo_translate(cr, dest.x - part.x + (flipX ? dest.width : 0),
+        dest.y - part.y + (flipY ? dest.height : 0));
+    cairo_scale(
+        cr, (flipX ? -1.0 : 1.0) * dest.width / sw, (flipY ? -1.0 : 1.0) * dest.height / sh);
     cairo_set_source_surface(cr, s.surface, -sx, -sy);
     cairo_pattern_set_filter(cairo_get_source(cr),
         d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
@@ -63,14 +68,23 @@ CairoSurface scaledSource(const DeviceContext& d, const BlitSource& s, int w, in
     return out;
 }
 
+// The extents of the part of the device rectangle r that the DC shows; false
+// when it shows none of it.
+bool shownPart(const DeviceContext& d, const cairo_rectangle_int_t& r, cairo_rectangle_int_t& part)
+{
+    CairoRegion shown = d.effectiveClip();
+    cairo_region_intersect_rectangle(shown, &r);
+    cairo_region_get_extents(shown, &part);
+    return !cairo_region_is_empty(shown);
+}
+
 }  // namespace
 
 bool drawsMono(const DeviceContext& d)
 {
     if (d.kind != DcKind::Memory)
         return false;
-    const Bitmap* b = findBitmap(d.bitmap);
-    return b && b->bitsPixel == 1;
+    return d.selected && d.selected->bitsPixel == 1;
 }
 
 BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSource& s, DWORD rop,
@@ -97,18 +111,32 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         h = clampCoordinate(std::abs(int64_t{height}));
     COLORREF f = fore ? *fore : resolveColor(d.state, d.state.textColor);
     COLORREF b = back ? *back : resolveColor(d.state, d.state.bkColor);
+    // Pictures made on the way (a converted or combined source, the pattern)
+    // cover only the part the DC shows, however large the rectangle is.
+    const cairo_rectangle_int_t dest{l, t, w, h};
+    cairo_rectangle_int_t shown{};
+    const bool direct = code == kSrcCopy && s.mono == drawsMono(d);
+    const bool paintsOnly = code == kPatCopy || code == kBlackness || code == kWhiteness;
+    if (!direct && !paintsOnly && !shownPart(d, dest, shown)) {
+        d.end();
+        return TRUE;
+    }
 
     cairo_save(cr);
     cairo_rectangle(cr, l, t, w, h);
-    if (code == kSrcCopy && s.mono == drawsMono(d)) {
+    if (direct) {
         // No colour conversion: the source is painted straight through a
         // transform, without a scaled copy.
         const double sw = std::fabs(s.width), sh = std::fabs(s.height);
         const double sx = s.width < 0 ? s.x + s.width : s.x;
         const double sy = s.height < 0 ? s.y + s.height : s.y;
-        cairo_translate(cr, l + (flipX ? w : 0), t + (flipY ? h : 0));
-        cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
-        cairo_set_source_surface(cr, s.surface, -sx, -sy);
+        if (!flipX && !flipY && sw == w && sh == h) {
+            cairo_set_source_surface(cr, s.surface, l - sx, t - sy);  // a plain copy
+        } else {
+            cairo_translate(cr, l + (flipX ? w : 0), t + (flipY ? h : 0));
+            cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
+            cairo_set_source_surface(cr, s.surface, -sx, -sy);
+        }
         cairo_pattern_t* pattern = cairo_get_source(cr);
         cairo_pattern_set_filter(pattern,
             d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
@@ -116,11 +144,11 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_fill(cr);
     } else if (code == kSrcCopy) {
-        CairoSurface src = scaledSource(d, s, w, h, flipX, flipY, f, b);
-        cairo_set_source_surface(cr, src, l, t);
+        CairoSurface src = scaledSource(d, s, dest, shown, flipX, flipY, f, b);
+        cairo_set_source_surface(cr, src, shown.x, shown.y);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_fill(cr);
-    } else if (code == kPatCopy || code == kBlackness || code == kWhiteness) {
+    } else if (paintsOnly) {
         if (code == kPatCopy) {
             if (!setBrushSource(cr, d, d.state.brush))
                 cairo_new_path(cr);
@@ -131,12 +159,12 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
     } else {
         cairo_new_path(cr);
         CairoSurface src =
-            usesSource ? scaledSource(d, s, w, h, flipX, flipY, f, b) : CairoSurface();
+            usesSource ? scaledSource(d, s, dest, shown, flipX, flipY, f, b) : CairoSurface();
         CairoSurface pat;
         if (rop3UsesPattern(code)) {
-            pat.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+            pat.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, shown.width, shown.height));
             CairoContext pcr(cairo_create(pat));
-            cairo_translate(pcr, -l, -t);
+            cairo_translate(pcr, -shown.x, -shown.y);
             if (setBrushSource(pcr, d, d.state.brush))
                 cairo_paint(pcr);
             pcr.reset();
@@ -153,9 +181,10 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         }
         auto at = [&](cairo_surface_t* img, int px, int py) {
             return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
-                (py - t) * cairo_image_surface_get_stride(img))[px - l];
+                (py - shown.y) * cairo_image_surface_get_stride(img))[px - shown.x];
         };
-        forEachVisiblePixel(d, {l, t, l + w, t + h}, [&](int px, int py, uint32_t& dst) {
+        const RECT part{shown.x, shown.y, shown.x + shown.width, shown.y + shown.height};
+        forEachVisiblePixel(d, part, [&](int px, int py, uint32_t& dst) {
             uint32_t pv = pat ? at(pat, px, py) : 0;
             uint32_t sv = src ? at(src, px, py) : 0;
             dst = applyRop3(code, pv, sv, dst);
@@ -179,8 +208,8 @@ bool sourceOf(HDC dc, int x, int y, int width, int height, BlitSource& s)
     DeviceContext* d = findDc(dc);
     if (!d || !d->surface || cairo_surface_get_type(d->surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
-    if (Bitmap* b = findBitmap(d->bitmap))
-        b->loadFromDib();
+    if (d->selected)
+        d->selected->loadFromDib();
     POINT a = toDevice(d->state, {x, y});
     POINT c = toDevice(d->state, {x + width, y + height});
     s.surface = d->surface;

@@ -48,8 +48,8 @@ DeviceContext::~DeviceContext()
     releaseState(state);
     for (auto& s : saved)
         releaseState(s);
-    if (Bitmap* b = findBitmap(bitmap)) {
-        b->selectedInto = nullptr;
+    if (selected) {
+        selected->selectedInto = nullptr;
         noteDeselected(bitmap);
     }
 }
@@ -93,8 +93,8 @@ cairo_t* DeviceContext::begin()
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         clipValid = false;
     }
-    if (Bitmap* b = findBitmap(bitmap))
-        b->loadFromDib();
+    if (selected)
+        selected->loadFromDib();
     if (!clipValid) {
         cairo_reset_clip(cr);
         cairo_identity_matrix(cr);
@@ -117,8 +117,8 @@ cairo_t* DeviceContext::begin()
 
 void DeviceContext::end()
 {
-    if (Bitmap* b = findBitmap(bitmap))
-        b->storeToDib();
+    if (selected)
+        selected->storeToDib();
 }
 
 DeviceContext* findDc(HDC dc) { return find<DeviceContext>(dc, OBJ_DC); }
@@ -169,6 +169,7 @@ HDC CreateCompatibleDC(HDC source)
     HBITMAP bm = defaultBitmap();
     Bitmap* b = findBitmap(bm);
     dc->bitmap = bm;
+    dc->selected = b;
     noteSelected(bm);
     DeviceContext* raw = dc.get();
     HDC h = dcHandle(addObject(std::move(dc)));
@@ -252,10 +253,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         HBITMAP old = d->bitmap;
         if (old == object)
             return old;
-        if (Bitmap* ob = findBitmap(old))
-            ob->selectedInto = nullptr;
+        if (d->selected)
+            d->selected->selectedInto = nullptr;
         b->selectedInto = dc;
         d->bitmap = handleOf<HBITMAP>(object);
+        d->selected = b;
         noteSelected(object);
         d->setTarget(b->surface, {0, 0}, {0, 0, b->width, b->height});
         noteDeselected(old);

@@ -67,6 +67,7 @@ struct DeviceContext : Object {
     DcState state;
     std::vector<DcState> saved;
     HBITMAP bitmap = nullptr;               // memory DCs: the selected bitmap
+    Bitmap* selected = nullptr;             // and its object (selected: never destroyed)
     HWND window = nullptr;                  // window DCs
     bool wholeWindow = false;               // GetWindowDC: the origin is the window's corner
     std::unique_ptr<PrinterState> printer;  // printer DCs

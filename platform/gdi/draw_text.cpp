@@ -64,6 +64,70 @@ int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
     return PANGO_PIXELS(x);
 }
 
+// Blocks kept per face before the face's blocks are dropped and laid out
+// anew: a few screens of distinct texts.
+constexpr size_t kShapedBlocks = 1024;
+
+// The text laid out in the face at a width (-1: unbounded), with end
+// ellipsis or word wrapping at that width and tab stops (0: none); the
+// same text and settings again take the layout made the first time.
+const ShapedBlock& shapedBlock(
+    FontFace* face, const std::string& utf8, int width, bool ellipsis, int tab)
+{
+    std::string key = utf8;
+    for (int v : {width, tab, ellipsis ? 1 : 0})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    if (auto it = face->blocks.find(key); it != face->blocks.end())
+        return it->second;
+    if (face->blocks.size() >= kShapedBlocks)
+        face->blocks.clear();
+    ShapedBlock block;
+    block.layout.reset(pango_layout_new(textContext()));
+    PangoLayout* layout = block.layout;
+    pango_layout_set_font_description(layout, face->description);
+    pango_layout_set_attributes(layout, face->attributes);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    pango_layout_set_width(layout, width >= 0 ? width * PANGO_SCALE : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    if (tab) {
+        PangoTabs tabs(pango_tab_array_new_with_positions(
+            2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab));
+        pango_layout_set_tabs(layout, tabs);
+    }
+    if (!utf8.empty()) {
+        const int lines = pango_layout_get_line_count(layout);
+        for (int i = 0; i < lines; ++i)
+            block.widths.push_back(visibleWidth(pango_layout_get_line_readonly(layout, i), utf8));
+    }
+    return face->blocks.emplace(std::move(key), std::move(block)).first->second;
+}
+
+// Whether everything the lines draw lies inside the box, so that clipping to
+// it changes nothing (a document then keeps its texts unclipped): the ink of
+// each line, and its whole cell when a background or an underline is drawn.
+template <class LineLeft>
+bool drawnInside(PangoLayout* layout, int lines, const std::vector<int>& widths,
+    const LineLeft& lineLeft, int top, int lineHeight, int ascent, bool cells, const RECT& box)
+{
+    for (int i = 0; i < lines; ++i) {
+        const int w = widths[static_cast<size_t>(i)];
+        const int x = lineLeft(w), y = top + i * lineHeight;
+        if (cells &&
+            (x < box.left || x + w > box.right || y < box.top || y + lineHeight > box.bottom))
+            return false;
+        PangoRectangle ink;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), &ink, nullptr);
+        pango_extents_to_pixels(&ink, nullptr);  // rounded outwards
+        if (ink.width <= 0 || ink.height <= 0)
+            continue;
+        if (x + ink.x < box.left || x + ink.x + ink.width > box.right ||
+            y + ascent + ink.y < box.top || y + ascent + ink.y + ink.height > box.bottom)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
@@ -119,33 +183,16 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
         if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t')
             c = ' ';
 
-    PangoLayout* layout = face->block;
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    bool singleLine = format & DT_SINGLELINE;
-    bool wrap = (format & DT_WORDBREAK) && !singleLine;
-    bool ellipsis = (format & DT_END_ELLIPSIS) && !wrap;
-    pango_layout_set_width(layout, (wrap || ellipsis) ? width * PANGO_SCALE : -1);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-    int tab = (format & DT_EXPANDTABS) ? std::max(1, tabChars * tm.tmAveCharWidth) : 0;
-    if (tab != face->blockTab) {
-        PangoTabs tabs(tab ? pango_tab_array_new_with_positions(
-                                 2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab)
-                           : nullptr);
-        pango_layout_set_tabs(layout, tabs);
-        face->blockTab = tab;
-    }
-
-    int lines = pango_layout_get_line_count(layout);
-    if (utf8.empty())
-        lines = 1;  // an empty text still takes one line
-    std::vector<int> widths(static_cast<size_t>(lines), 0);
-    int widest = 0;
-    for (int i = 0; i < lines && !utf8.empty(); ++i) {
-        widths[static_cast<size_t>(i)] =
-            visibleWidth(pango_layout_get_line_readonly(layout, i), utf8);
-        widest = std::max(widest, widths[static_cast<size_t>(i)]);
-    }
+    const bool singleLine = format & DT_SINGLELINE;
+    const bool wrap = (format & DT_WORDBREAK) && !singleLine;
+    const bool ellipsis = (format & DT_END_ELLIPSIS) && !wrap;
+    const int tab = (format & DT_EXPANDTABS) ? std::max(1, tabChars * tm.tmAveCharWidth) : 0;
+    const ShapedBlock& shaped =
+        shapedBlock(face, utf8, (wrap || ellipsis) ? width : -1, ellipsis, tab);
+    PangoLayout* layout = shaped.layout;
+    const std::vector<int>& widths = shaped.widths;
+    const int lines = std::max<int>(1, static_cast<int>(widths.size()));
+    const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     int height = lines * lineHeight;
     int top = box.top;
     if (singleLine && (format & DT_VCENTER))
@@ -173,19 +220,22 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     cairo_t* cr = d->begin();
     if (!cr)
         return logicalResult();
+    auto lineLeft = [&](int w) {
+        if (format & DT_CENTER)
+            return left + (width - w) / 2;
+        return (format & DT_RIGHT) ? right - w : left;
+    };
     cairo_save(cr);
-    if (!(format & DT_NOCLIP)) {
+    if (!(format & DT_NOCLIP) &&
+        !drawnInside(layout, lines, widths, lineLeft, top, lineHeight, tm.tmAscent,
+            s.bkMode == OPAQUE || prepared.underline >= 0, box)) {
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
         cairo_clip(cr);
     }
     for (int i = 0; i < lines; ++i) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
         int w = widths[static_cast<size_t>(i)];
-        int x = left;
-        if (format & DT_CENTER)
-            x = left + (width - w) / 2;
-        else if (format & DT_RIGHT)
-            x = right - w;
+        int x = lineLeft(w);
         int y = top + i * lineHeight;
         if (s.bkMode == OPAQUE && w > 0) {
             setSourceColor(cr, resolveColor(s, s.bkColor));

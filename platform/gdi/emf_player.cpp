@@ -199,10 +199,7 @@ bool EmfPlayer::blit(const BYTE* r, size_t size, bool stretch)
     if (!validDibHeader(h, &colors) ||
         sizeof h + colors * sizeof(RGBQUAD) + (h.biCompression == BI_BITFIELDS ? 12 : 0) > cbBmi)
         return false;
-    const size_t need = isRleDib(h) ? h.biSizeImage
-                                    : dibStride(h.biWidth, h.biBitCount) *
-            static_cast<size_t>(std::abs(static_cast<int64_t>(h.biHeight)));
-    if (need > cbBits)
+    if (!dibBitsFit(h, cbBits))
         return false;
     // The header block is copied so that it is aligned for the call.
     std::vector<BYTE> info(r + offBmi, r + offBmi + cbBmi);
@@ -443,10 +440,7 @@ bool EmfPlayer::record(DWORD type, const BYTE* r, size_t size)
             std::memcpy(&h, info.data(), sizeof h);
             size_t colors = 0;
             if (validDibHeader(h, &colors) && !isRleDib(h) &&
-                sizeof h + colors * sizeof(RGBQUAD) <= cbBmi &&
-                dibStride(h.biWidth, h.biBitCount) *
-                        static_cast<size_t>(std::abs(static_cast<int64_t>(h.biHeight))) <=
-                    cbBits) {
+                sizeof h + colors * sizeof(RGBQUAD) <= cbBmi && dibBitsFit(h, cbBits)) {
                 GdiObject<HBITMAP> pattern(CreateDIBitmap(nullptr, &h, CBM_INIT, r + offBits,
                     reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS));
                 if (pattern)
@@ -573,10 +567,7 @@ bool EmfPlayer::record(DWORD type, const BYTE* r, size_t size)
             sizeof h + colors * sizeof(RGBQUAD) + (h.biCompression == BI_BITFIELDS ? 12 : 0) >
                 cbBmi)
             return false;
-        const size_t bitsNeed = isRleDib(h) ? h.biSizeImage
-                                            : dibStride(h.biWidth, h.biBitCount) *
-                static_cast<size_t>(std::abs(static_cast<int64_t>(h.biHeight)));
-        if (bitsNeed > cbBits)
+        if (!dibBitsFit(h, cbBits))
             return false;
         StretchDIBits(dc_, a.x, a.y, b.x - a.x, b.y - a.y, xs, ys, cxs, cys, r + offBits,
             reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);

@@ -201,9 +201,6 @@ std::unique_ptr<FontFace> makeFace(const LOGFONTW& lf, int cellOrEm)
     pango_layout_set_text(face->layout, "x", 1);
     face->pangoBaseline = PANGO_PIXELS(pango_layout_get_baseline(face->layout));
     face->layoutText.assign(1, 'x');
-    face->block.reset(pango_layout_new(ctx));
-    pango_layout_set_font_description(face->block, d);
-    pango_layout_set_attributes(face->block, face->attributes);
     if (font) {
         PangoMetrics pm(pango_font_get_metrics(font, nullptr));
         face->underlinePosition =

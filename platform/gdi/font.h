@@ -12,19 +12,29 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pango/pangocairo.h>
 
 namespace vx::gdi {
 
+// A text laid out for DrawText: its lines and each line's width without
+// trailing blanks.
+struct ShapedBlock {
+    GObjectRef<PangoLayout> layout;
+    std::vector<int> widths;
+};
+
 struct FontFace {
     PangoDescription description;
     PangoAttributes attributes;      // underline, strike-out, no kerning or ligatures
     GObjectRef<PangoLayout> layout;  // the face's layout for measuring and drawing
-    GObjectRef<PangoLayout> block;   // the face's layout for DrawText (lines, tabs, wrapping)
     std::string layoutText;          // what layout holds now
-    int blockTab = 0;                // tab width set on block (0: none)
+    // DrawText's texts laid out in this face, by text, width, wrapping and
+    // tabs: a repaint draws the same texts again, and laying them out is
+    // most of the cost of drawing them.
+    std::unordered_map<std::string, ShapedBlock> blocks;
     TEXTMETRICW metrics{};
     int pangoBaseline = 0;      // baseline of a one-line layout, from its top
     int underlinePosition = 0;  // below the baseline, pixels

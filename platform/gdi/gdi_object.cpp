@@ -3,9 +3,11 @@
 
 #include "platform/gdi/gdi_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
@@ -16,12 +18,89 @@ namespace vx::gdi {
 
 namespace {
 
-struct Table {
+// Live objects by handle number: an open-addressing table of a power-of-two
+// size.  Handle numbers are handed out in sequence, so the low bits of the
+// live ones spread evenly and a lookup is an index and a compare.
+class Table {
+public:
     std::mutex lock;
-    std::unordered_map<uintptr_t, std::unique_ptr<Object>> objects;
+
+    uintptr_t add(std::unique_ptr<Object> object)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        const uintptr_t key = next_++;
+        place(key, std::move(object));
+        ++count_;
+        return key;
+    }
+
+    Object* find(uintptr_t key) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = key & mask();; i = (i + 1) & mask()) {
+            const Slot& s = slots_[i];
+            if (!s.object)
+                return nullptr;
+            if (s.key == key)
+                return s.object.get();
+        }
+    }
+
+    std::unique_ptr<Object> remove(uintptr_t key)
+    {
+        if (slots_.empty())
+            return nullptr;
+        size_t i = key & mask();
+        while (slots_[i].object && slots_[i].key != key)
+            i = (i + 1) & mask();
+        if (!slots_[i].object)
+            return nullptr;
+        std::unique_ptr<Object> out = std::move(slots_[i].object);
+        --count_;
+        // Later entries of the same run move back into the gap, so that no
+        // lookup stops short of them.
+        for (size_t j = (i + 1) & mask(); slots_[j].object; j = (j + 1) & mask()) {
+            const size_t home = slots_[j].key & mask();
+            if (((j - home) & mask()) >= ((j - i) & mask())) {
+                slots_[i] = std::move(slots_[j]);
+                i = j;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Slot {
+        uintptr_t key = 0;
+        std::unique_ptr<Object> object;  // null: a free slot
+    };
+
+    size_t mask() const { return slots_.size() - 1; }
+
+    void place(uintptr_t key, std::unique_ptr<Object> object)
+    {
+        size_t i = key & mask();
+        while (slots_[i].object)
+            i = (i + 1) & mask();
+        slots_[i] = {key, std::move(object)};
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old =
+            std::exchange(slots_, std::vector<Slot>(std::max<size_t>(slots_.size() * 2, 1024)));
+        for (Slot& s : old)
+            if (s.object)
+                place(s.key, std::move(s.object));
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
     // Handles start well above the small numbers that stand for system
     // colour brushes ((HBRUSH)(COLOR_* + 1)).
-    uintptr_t next = 0x100;
+    uintptr_t next_ = 0x100;
 };
 
 Table& table()
@@ -30,7 +109,8 @@ Table& table()
     return *t;
 }
 
-uintptr_t keyOf(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
+// Handles are numbers shifted to look aligned like pointers, never null.
+uintptr_t keyOf(const void* handle) { return reinterpret_cast<uintptr_t>(handle) >> 4; }
 
 }  // namespace
 
@@ -38,21 +118,24 @@ HGDIOBJ addObject(std::unique_ptr<Object> object)
 {
     Table& t = table();
     std::lock_guard guard(t.lock);
-    uintptr_t key = (t.next++) << 4;  // aligned like a pointer, never null
-    t.objects.emplace(key, std::move(object));
-    return reinterpret_cast<HGDIOBJ>(key);
+    return reinterpret_cast<HGDIOBJ>(t.add(std::move(object)) << 4);
 }
 
 Object* findObject(const void* handle, DWORD type)
 {
     if (!handle)
         return nullptr;
-    Table& t = table();
-    std::lock_guard guard(t.lock);
-    auto it = t.objects.find(keyOf(handle));
-    if (it == t.objects.end())
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(handle);
+    if (bits & 0xF)
         return nullptr;
-    Object* o = it->second.get();
+    Object* o;
+    {
+        Table& t = table();
+        std::lock_guard guard(t.lock);
+        o = t.find(keyOf(handle));
+    }
+    if (!o)
+        return nullptr;
     if (type != 0 && o->type != type) {
         // Both kinds of device context answer to either DC type.
         bool dcWanted = type == OBJ_DC || type == OBJ_MEMDC;
@@ -69,11 +152,7 @@ void destroyObject(const void* handle)
     {
         Table& t = table();
         std::lock_guard guard(t.lock);
-        auto it = t.objects.find(keyOf(handle));
-        if (it == t.objects.end())
-            return;
-        doomed = std::move(it->second);
-        t.objects.erase(it);
+        doomed = t.remove(keyOf(handle));
     }
     // Destroyed outside the lock: a device context lets go of its objects.
 }

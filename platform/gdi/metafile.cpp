@@ -202,12 +202,23 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE metafile)
     HRGN base = CreateRectRgn(0, 0, 0, 0);
     const bool hasBase = GetClipRgn(dc, base) == 1;
     UINT skipped = 0;
+    int depth = 0;  // states the metafile saved itself
     {
         Selected selected(dc);
         walkWmf(m->bytes.data(), m->bytes.size(), [&](const BYTE* r, size_t bytes) {
+            const WORD function = readU16(r + 4);
+            if (function == META_RESTOREDC && bytes >= 8) {
+                // Only what the metafile saved itself can be brought back:
+                // the caller's states stay the caller's.
+                const int16_t which = readI16(r + 6);
+                if (which >= 0 || -which > depth)
+                    return true;
+                depth += which;
+            } else if (function == META_SAVEDC) {
+                ++depth;
+            }
             if (!playWmfRecord(dc, table, r, bytes))
                 ++skipped;
-            const WORD function = readU16(r + 4);
             if (hasBase &&
                 (function == META_SELECTCLIPREGION || function == META_OFFSETCLIPRGN ||
                     function == META_RESTOREDC))

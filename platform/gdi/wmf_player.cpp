@@ -84,10 +84,7 @@ const BITMAPINFO* packedDib(const BYTE* data, size_t size, const void** bits)
     if (h.biSize != sizeof(BITMAPINFOHEADER) || !validDibHeader(h, &colors))
         return nullptr;
     size_t table = sizeof h + colors * sizeof(RGBQUAD) + (h.biCompression == BI_BITFIELDS ? 12 : 0);
-    size_t need = isRleDib(h) ? h.biSizeImage
-                              : dibStride(h.biWidth, h.biBitCount) *
-            static_cast<size_t>(h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight);
-    if (table > size || need > size - table)
+    if (table > size || !dibBitsFit(h, size - table))
         return nullptr;
     *bits = data + table;
     return reinterpret_cast<const BITMAPINFO*>(data);

@@ -116,6 +116,34 @@ TEST_F(ProfileFunctionsTest, ReadThroughTheProfileCallsWithTheirDefault)
         EXPECT_EQ(evaluate(r, c.expression, 1), c.value) << narrow(c.expression);
 }
 
+// The host's file-name callback: "settings" names the fixture's file; the
+// callback answers no other name.
+std::u16string g_resolvedSettings;
+
+int32_t resolveSettings(intptr_t, void* name, WCHAR* buffer, int32_t length, intptr_t, intptr_t)
+{
+    if (std::u16string(static_cast<const WCHAR*>(name)) != u"settings" ||
+        g_resolvedSettings.size() >= static_cast<size_t>(length))
+        return 0;
+    g_resolvedSettings.copy(buffer, g_resolvedSettings.size());
+    return 1;
+}
+
+// The file name goes to the host's file-name callback first; a name it does
+// not resolve is used as written.
+TEST_F(ProfileFunctionsTest, TheHostResolvesTheFileName)
+{
+    RFReportRecord* r = compileReady(kOrders);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(evaluate(r, u"profilestring('settings', 'colors', 'back', 'none')", 1), u"none");
+    g_resolvedSettings = file;
+    r->hostCallbackA = reinterpret_cast<void*>(&resolveSettings);
+    EXPECT_EQ(evaluate(r, u"profilestring('settings', 'colors', 'back', 'none')", 1), u"teal");
+    EXPECT_EQ(evaluate(r, u"profileint('settings', 'colors', 'width', 7)", 1), u"42");
+    EXPECT_EQ(evaluate(r, u"profileint('other', 'colors', 'width', 7)", 1), u"7");
+    EXPECT_EQ(evaluate(r, u"profilestring('" + file + u"', 'colors', 'back', 'none')", 1), u"teal");
+}
+
 // A report from a page reads no file its expressions name.
 TEST_F(ProfileFunctionsTest, AReportFromAPageGetsTheDefault)
 {

@@ -115,6 +115,78 @@ TEST(MetafilePicture, DrawingKeepsToTheCallersClip)
     osDeleteMetafile(&record);
 }
 
+// A placeable metafile of the given records (each its function and its
+// parameter words) over the box (0, 0, side, side) at 1440 units per inch.
+std::vector<BYTE> placeable(int side, const std::vector<std::vector<int>>& records)
+{
+    std::vector<int> words = {0xCDD7, 0x9AC6, 0, 0, 0, side, side, 1440, 0, 0, 0};
+    int checksum = 0;
+    for (size_t i = 0; i < 10; ++i)
+        checksum ^= words[i];
+    words[10] = checksum;
+    std::vector<int> body;
+    for (const std::vector<int>& r : records) {
+        body.push_back(static_cast<int>(r.size()) + 2);  // size in words, low half
+        body.push_back(0);
+        body.insert(body.end(), r.begin(), r.end());
+    }
+    body.insert(body.end(), {3, 0, 0});  // the end record
+    const int total = 9 + static_cast<int>(body.size());
+    words.insert(words.end(), {1, 9, 0x300, total & 0xFFFF, total >> 16, 1, 64, 0, 0});
+    words.insert(words.end(), body.begin(), body.end());
+    std::vector<BYTE> bytes(words.size() * 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        put16(bytes, 2 * i, words[i]);
+    return bytes;
+}
+
+// Records that reach far past the picture cost only what the destination
+// shows: a pattern inverted over the whole coordinate space and a 2-pixel
+// bitmap inverted over a tall strip; a run-length bitmap whose two bytes
+// claim 16000 x 16000 pixels is refused; the metafile's RestoreDC never
+// reaches the states its caller saved.
+TEST(MetafilePicture, PlayingIsBoundedByTheDestination)
+{
+    constexpr int kPatInvert[] = {0x0049, 0x005A}, kSrcInvert[] = {0x0046, 0x0066},
+                  kSrcCopy[] = {0x0020, 0x00CC};
+    // An 8-bit BITMAPINFOHEADER, black and white, then the bits, as words.
+    auto dib = [](int w, int h, int compression, int sizeImage, std::vector<int> bits) {
+        std::vector<int> d = {40, 0, w & 0xFFFF, w >> 16, h & 0xFFFF, h >> 16, 1, 8, compression, 0,
+            sizeImage, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0xFFFF, 0x00FF};
+        d.insert(d.end(), bits.begin(), bits.end());
+        return d;
+    };
+    auto stretchDib = [](const int rop[2], int w, int h, int ws, int hs, std::vector<int> d) {
+        std::vector<int> r = {0x0F43, rop[0], rop[1], 0, hs, ws, 0, 0, h, w, 0, 0};
+        r.insert(r.end(), d.begin(), d.end());
+        return r;
+    };
+    const std::vector<BYTE> data = placeable(100,
+        {{0x061D, kPatInvert[0], kPatInvert[1], 32767, 32767, 0, 0},
+            stretchDib(kSrcInvert, 50, 32767, 2, 1, dib(2, 1, 0, 0, {0x0001, 0})),
+            stretchDib(kSrcCopy, 100, 100, 16000, 16000, dib(16000, 16000, 1, 2, {0x0100})),
+            {0x0127, -2}, {0x0127, 1}, {0x061D, kPatInvert[0], kPatInvert[1], 50, 50, 0, 0}});
+    OsMetafile record;
+    osInitMetafile(&record);
+    Canvas canvas(40, 40);
+    ASSERT_TRUE(osMetafileFromMemory(&record, canvas.dc, data.data(), data.size()));
+    const int saved = SaveDC(canvas.dc);
+    SetTextColor(canvas.dc, kRed);
+    osDrawMetafile(&record, canvas.dc, 10, 10, 20, 20);
+    // The white brush inverts the white page to black, the bitmap's white
+    // pixel back to white on the left; the last inversion covers the
+    // top-left quarter.
+    EXPECT_EQ(canvas.at(5, 5), kWhite);
+    EXPECT_EQ(canvas.at(35, 35), kWhite);
+    EXPECT_EQ(canvas.at(12, 25), kWhite);
+    EXPECT_EQ(canvas.at(12, 15), 0u);
+    EXPECT_EQ(canvas.at(17, 25), 0u);
+    EXPECT_EQ(canvas.at(25, 25), 0u);
+    EXPECT_EQ(GetTextColor(canvas.dc), kRed);
+    EXPECT_TRUE(RestoreDC(canvas.dc, saved));
+    osDeleteMetafile(&record);
+}
+
 TEST(MetafilePicture, EnhancedMetafilePlaysIntoAnyRectangle)
 {
     MemContext* context = memContextCreate(0);

@@ -238,6 +238,29 @@ TEST_F(Text, DrawTextCalcRectAgreesWithDrawing)
     DeleteObject(f);
 }
 
+// Laid-out texts are kept for the next draw: the same text at another width
+// or with other settings is laid out for those.
+TEST_F(Text, DrawTextSameTextAtOtherWidthsAndSettings)
+{
+    HFONT f = makeFont(u"Arial", -16);
+    SelectObject(dc, f);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const char16_t* text = u"one two three four five six";
+    auto lines = [&](int width, UINT format) {
+        RECT r{0, 0, width, 0};
+        return DrawTextW(dc, text, -1, &r, format | DT_CALCRECT) / tm.tmHeight;
+    };
+    const int narrow = lines(60, DT_WORDBREAK), wide = lines(400, DT_WORDBREAK);
+    EXPECT_GT(narrow, 2);
+    EXPECT_EQ(wide, 1);
+    EXPECT_EQ(lines(60, DT_WORDBREAK), narrow);
+    EXPECT_EQ(lines(60, 0), 1);
+    EXPECT_EQ(lines(60, DT_WORDBREAK | DT_SINGLELINE), 1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
 TEST_F(Text, DrawTextSingleLineVerticalCentreAndPrefix)
 {
     HFONT f = makeFont(u"Arial", -16);
@@ -294,6 +317,30 @@ TEST_F(Text, DrawTextLineBreaksTabsAndEllipsis)
     RECT box = ink({0, 0, 400, 30});
     EXPECT_LE(box.right, 60);
     EXPECT_GT(box.right, 40);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+// DrawText clips to its rectangle unless told not to; a text inside it draws
+// the same either way.
+TEST_F(Text, DrawTextClipsToItsRectangle)
+{
+    HFONT f = makeFont(u"Arial", -20);
+    SelectObject(dc, f);
+    const RECT cut{20, 20, 60, 32}, roomy{20, 60, 300, 100};
+    DrawTextW(dc, u"WWWWWW", -1, const_cast<RECT*>(&cut), DT_SINGLELINE | DT_RIGHT);
+    RECT box = ink({0, 0, 400, 50});
+    EXPECT_EQ(box.left, 20);
+    EXPECT_EQ(box.right, 60);
+    EXPECT_GE(box.top, 20);
+    EXPECT_EQ(box.bottom, 32);
+    DrawTextW(dc, u"Wide", -1, const_cast<RECT*>(&roomy), DT_SINGLELINE | DT_RIGHT);
+    const RECT clipped = ink({0, 50, 400, 110});
+    clear();
+    DrawTextW(dc, u"Wide", -1, const_cast<RECT*>(&roomy), DT_SINGLELINE | DT_RIGHT | DT_NOCLIP);
+    const RECT free = ink({0, 50, 400, 110});
+    EXPECT_EQ(std::memcmp(&clipped, &free, sizeof free), 0);
+    EXPECT_LE(free.right, 300);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
 }
