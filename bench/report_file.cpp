@@ -292,11 +292,20 @@ void BM_SqliteSelect(benchmark::State& state)
     }
     sqlite3_finalize(select);
     sqlite3_close(db);
-    std::remove(filePath().c_str());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SqliteSelect)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The report file goes when the run ends, whichever benchmarks ran.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(filePath().c_str());
+    return 0;
+}
