@@ -34,7 +34,7 @@
 #include "engine/model/modify_statement.h"
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
-#include "engine/window/column_redraw.h"
+#include "engine/window/item_redraw.h"
 #include "platform/base/ascii_case.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
@@ -151,12 +151,15 @@ int32_t checkComputedRow(RFReportRecord* report, int32_t row, int32_t buffer)
     return rows && rows->HasRow(row) ? 0 : RF_CTL_BAD_ROW;
 }
 
-// After a value was stored in rows the report owns: its window and the
-// windows of the reports sharing them are drawn again.
+// After a value was stored in a row (from 1) of the primary buffer: the
+// report that owns the rows refreshes the item in itself and in every report
+// sharing them.
 void itemChanged(RFReportRecord* report, int32_t row, int32_t column)
 {
-    if (report->object)
-        report->object->RefreshChangedItem(nullptr, row, column);
+    RFReportRecord* owner =
+        report->table && report->table->sharePrimary ? report->table->sharePrimary : report;
+    if (owner->object)
+        owner->object->RefreshChangedItem(nullptr, row - 1, column);
 }
 
 // A text's value for a column of `type`: false when it is none.
@@ -386,7 +389,7 @@ int32_t rfCtlSetItemTyped(RFReportRecord* report, int32_t row, int32_t column, i
     int32_t buffer, const void* value)
 {
     const int32_t status = tblSetItemTyped(report, buffer, type, row, column, value);
-    if (status == 0)
+    if (status == 0 && buffer == RF_BUFFER_PRIMARY)
         itemChanged(report, row, column);
     return status;
 }

@@ -12,6 +12,7 @@
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/sql/query_mode.h"
+#include "engine/window/item_redraw.h"
 #include "platform/window/paint.h"
 #include "runtime/memory/mem_context.h"
 
@@ -127,5 +128,5 @@ void rfRegisterRowView()
 {
     rfSetRowView({rfCurrentRowOf, rfCurrentColumnOf, setCurrent, focusChanging, focusChanged,
         acceptText, placeEdit, shareConnection, rfRelayoutReport, visibleRows, scrollToTop,
-        leaveQueryMode, enterQueryMode, redraw});
+        leaveQueryMode, enterQueryMode, redraw, rfRedrawChangedItem});
 }

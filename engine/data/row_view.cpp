@@ -13,7 +13,7 @@ bool notInQueryMode(RFReportRecord*) { return false; }
 void drawNothing(RFReportRecord*, int32_t) { }
 
 RFRowViewCalls g_calls{noRow, noColumn, setNothing, moveAccepted, nothing, textTaken, placeNothing,
-    nothing, nothing, nothing, nothing, notInQueryMode, nothing, drawNothing};
+    nothing, nothing, nothing, nothing, notInQueryMode, nothing, drawNothing, setNothing};
 
 }  // namespace
 

@@ -43,6 +43,10 @@ struct RFRowViewCalls {
     // Invalidates the window from a row (from 0, -1 for all) down and
     // updates it.
     void (*redraw)(RFReportRecord* report, int32_t fromRow);
+    // After the item of a row (from 0) and column (from 1) changed: draws
+    // again what shows it (its control in the row, the column's dependents,
+    // the controls that show aggregates, the row indicator's rows).
+    void (*redrawItem)(RFReportRecord* report, int32_t row, int32_t column);
 };
 
 void rfSetRowView(const RFRowViewCalls& calls);

@@ -71,10 +71,13 @@ public:
     int32_t RowOfRowId(int32_t id, int32_t buffer) const;
     int32_t ShareDataWith(RFReportRecord* other);
     int32_t EndDataSharing();
-    // After an item of a row (from 0) changed in rows this report owns: the
-    // windows of this report and of every report sharing its rows, except
-    // `changing` (null: none), are drawn again (the column's dependents and
-    // the aggregates may lie anywhere in them), unless their redraw is off.
+    // After an item of a row (from 0) of the primary buffer changed in rows
+    // this report owns: in this report and every report sharing its rows,
+    // except `changing` (null: none), the aggregates are computed again and
+    // what shows the item is drawn again (its control in the row, the
+    // column's dependents, the controls that show aggregates, the row
+    // indicator's rows); a report whose column control grows with its
+    // contents in an autosizing detail band is laid out again.
     void RefreshChangedItem(RFReportRecord* changing, int32_t row, int32_t column);
     int32_t ResetUpdateStatus();
     int32_t RowsDiscard(int32_t first, int32_t last, int32_t buffer);

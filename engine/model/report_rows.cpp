@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
@@ -26,7 +27,6 @@
 #include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "engine/model/value_cells.h"
-#include "platform/window/paint.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -50,6 +50,16 @@ void refreshRows(RFReportRecord* record)
     if (record->table->sharePeers)
         tblNotifySharers(record, true);
     view.redraw(record, -1);
+}
+
+// The column's control grows with its contents in an autosizing detail band:
+// a changed item can change its row's height.
+bool growsWithContents(RFReportRecord* report, int32_t column)
+{
+    const RFColumnDef* def = rfTableColumn(report->table, column);
+    const auto* control = def ? static_cast<const RFObjectRecord*>(def->controls) : nullptr;
+    return control && control->band == report->detail && report->detail->autosize &&
+        (control->flags & RF_GOB_HEIGHT_AUTOSIZE);
 }
 
 // Closes up a buffer over rows [first, last] (from 0), which the caller has
@@ -219,17 +229,24 @@ int32_t RFReportflow::EndDataSharing()
 
 void RFReportflow::RefreshChangedItem(RFReportRecord* changing, int32_t row, int32_t column)
 {
-    (void)row;
-    (void)column;
     RFReportRecord* record = Record();
     std::vector<RFReportRecord*> reports{record};
     if (record->table && record->table->sharePeers) {
         const std::vector<RFReportRecord*> secondaries = tblShareList(record);
         reports.insert(reports.end(), secondaries.begin(), secondaries.end());
     }
-    for (RFReportRecord* r : reports)
-        if (r != changing && r->window && !(r->stateB & RF_B_REDRAW_OFF))
-            InvalidateRect(r->window, nullptr, TRUE);
+    const RFRowViewCalls& view = rfRowView();
+    for (RFReportRecord* r : reports) {
+        if (r == changing)
+            continue;
+        rfAggrRefreshAndRedraw(r, row, column);
+        view.redrawItem(r, row, column);
+        if (growsWithContents(r, column)) {
+            view.layout(r);
+            view.visibleRows(r);
+            view.redraw(r, row);
+        }
+    }
 }
 
 int32_t RFReportflow::ResetUpdateStatus()

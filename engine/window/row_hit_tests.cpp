@@ -105,6 +105,14 @@ RFColumnRecord* focusedColumn(RFReportRecord* report)
 int32_t rfGetObjectRect(
     RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane)
 {
+    if (control && !rowControl(control))
+        return 0;
+    return rfGetControlRect(report, rect, row, control, pane);
+}
+
+int32_t rfGetControlRect(
+    RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane)
+{
     if (!report || !rect)
         return 0;
     RECT rowRect{};
@@ -115,7 +123,7 @@ int32_t rfGetObjectRect(
         return 1;
     }
     RFControlExtent extent{};
-    if (!rowControl(control) || !rfControlExtentInRow(report, control, row, &extent))
+    if (!rfControlExtentInRow(report, control, row, &extent))
         return 0;
     const int64_t top = control->band == report->detail
         ? int64_t{rowRect.top} + extent.y

@@ -20,6 +20,10 @@ struct RFValueList;
 // rectangle.  0 when the row is not visible or the control of another kind.
 int32_t rfGetObjectRect(
     RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane);
+// The same for a control of any kind: a control outside the detail band at
+// its place in its band's area (its x and y evaluated for the row).
+int32_t rfGetControlRect(
+    RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane);
 
 // Where a control lies in a row, in report pixels: x from the report's
 // left edge, y from the top of the row (of the band for controls outside

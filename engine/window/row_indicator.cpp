@@ -53,6 +53,13 @@ HBITMAP rfBuiltInRowIndicator()
     return bitmap;
 }
 
+bool rfRowIndicatorShown(const RFReportRecord* report)
+{
+    const RFOutputState* output = report ? report->output : nullptr;
+    const RFPaintCache* cache = output ? output->paint : nullptr;
+    return cache && cache->focusKind != RF_INDICATOR_NONE;
+}
+
 void rfRedrawRowIndicator(RFReportRecord* report, int32_t row)
 {
     const RFOutputState* output = report ? report->output : nullptr;

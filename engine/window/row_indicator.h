@@ -22,6 +22,8 @@ void rfShowRowIndicator(RFReportRecord* report, int32_t kind, HBITMAP bitmap);
 // A new bitmap of the built-in arrow on magenta; the caller deletes it.
 // Null when it cannot be made.
 HBITMAP rfBuiltInRowIndicator();
+// Whether the painter draws an indicator at the current row.
+bool rfRowIndicatorShown(const RFReportRecord* report);
 // Invalidates the indicator's area at a row (from 0) when it is visible:
 // the four one-pixel edges of the focus rectangle, else the bitmap's
 // rectangle.  Nothing without an indicator or while redraw is off.

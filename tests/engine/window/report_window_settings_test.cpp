@@ -9,7 +9,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_view.h"
 #include "engine/import/drop_child_service.h"
-#include "engine/window/column_redraw.h"
+#include "engine/window/item_redraw.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/row_indicator.h"
 #include "engine/window/window_utilities.h"

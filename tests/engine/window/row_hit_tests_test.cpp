@@ -177,19 +177,25 @@ TEST_F(ReportWindowTest, ColumnFormatBorderAndTabOrderThroughTheWindow)
 
 TEST_F(ReportWindowTest, AChangedItemIsDrawnAgainInEveryReportSharingTheRows)
 {
-    HWND primary = open(markedReport(5));
-    HWND secondary = open(markedReport(0));
-    HWND other = open(markedReport(5));
+    HWND primary = open(columnReport());
+    HWND secondary = open(columnReport());
+    HWND other = open(columnReport());
     ASSERT_TRUE(primary && secondary && other);
     ASSERT_EQ(rfShareData(primary, secondary), 0);
     pump();
     RECT dirty{};
     ASSERT_FALSE(GetUpdateRect(secondary, &dirty, FALSE));
-    // Through the secondary's handle, the item changes in the primary's rows.
+    // Through the secondary's handle, the item changes in the primary's rows:
+    // both draw the column's control in the second row again.
     const double value = 42.0;
     ASSERT_EQ(rfSetItemNumber(secondary, 2, 1, &value), 0);
-    EXPECT_TRUE(GetUpdateRect(primary, &dirty, FALSE));
-    EXPECT_TRUE(GetUpdateRect(secondary, &dirty, FALSE));
+    for (HWND w : {primary, secondary}) {
+        ASSERT_TRUE(GetUpdateRect(w, &dirty, FALSE));
+        EXPECT_EQ(dirty.left, 60);
+        EXPECT_EQ(dirty.top, kRowTop + 20 + 2);
+        EXPECT_EQ(dirty.right, 100);
+        EXPECT_EQ(dirty.bottom, kRowTop + 20 + 18);
+    }
     EXPECT_FALSE(GetUpdateRect(other, &dirty, FALSE)) << "a report that shares nothing";
     pump();
     // Redraw off in the secondary: only the primary is drawn again.
