@@ -2,6 +2,7 @@
 // viewport origins and extents.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/base/error_codes.h"
@@ -13,12 +14,25 @@ namespace {
 
 bool identity(const DcState& s) { return s.mapMode == MM_TEXT; }
 
+// Coordinates from a metafile can lie anywhere in the 32-bit range: the
+// arithmetic runs in double and the result saturates to that range.
+LONG saturate(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= INT32_MIN)
+        return INT32_MIN;
+    return v >= INT32_MAX ? INT32_MAX : static_cast<LONG>(std::llround(v));
+}
+
 LONG mapOne(LONG v, LONG worg, LONG wext, LONG vext, LONG vorg)
 {
     if (wext == 0)
         return vorg;
-    return static_cast<LONG>(std::llround(static_cast<double>(v - worg) * vext / wext)) + vorg;
+    return saturate((static_cast<double>(v) - worg) * vext / wext + vorg);
 }
+
+LONG shift(LONG v, LONG from, LONG to) { return saturate(static_cast<double>(v) - from + to); }
 
 // The isotropic mode keeps one unit the same size on both axes by shrinking
 // the larger viewport extent.
@@ -42,7 +56,8 @@ void adjustIsotropic(DcState& s)
 POINT toDevice(const DcState& s, POINT p)
 {
     if (identity(s))
-        return {p.x - s.windowOrg.x + s.viewportOrg.x, p.y - s.windowOrg.y + s.viewportOrg.y};
+        return {
+            shift(p.x, s.windowOrg.x, s.viewportOrg.x), shift(p.y, s.windowOrg.y, s.viewportOrg.y)};
     return {mapOne(p.x, s.windowOrg.x, s.windowExt.cx, s.viewportExt.cx, s.viewportOrg.x),
         mapOne(p.y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y)};
 }
@@ -50,7 +65,8 @@ POINT toDevice(const DcState& s, POINT p)
 POINT toLogical(const DcState& s, POINT p)
 {
     if (identity(s))
-        return {p.x - s.viewportOrg.x + s.windowOrg.x, p.y - s.viewportOrg.y + s.windowOrg.y};
+        return {
+            shift(p.x, s.viewportOrg.x, s.windowOrg.x), shift(p.y, s.viewportOrg.y, s.windowOrg.y)};
     return {mapOne(p.x, s.viewportOrg.x, s.viewportExt.cx, s.windowExt.cx, s.windowOrg.x),
         mapOne(p.y, s.viewportOrg.y, s.viewportExt.cy, s.windowExt.cy, s.windowOrg.y)};
 }

@@ -3,8 +3,10 @@
 // object indexes are checked against the table.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/metafile.h"
@@ -73,8 +75,11 @@ std::vector<POINT> points(const Params& p, size_t at, size_t count)
 }
 
 // A DIB packed into a record: header, colour table, bits.  Null when its
-// parts do not lie inside the bytes.
-const BITMAPINFO* packedDib(const BYTE* data, size_t size, const void** bits)
+// parts do not lie inside the bytes.  A record's words lie on 2-byte
+// boundaries and the DIB calls read a BITMAPINFO, so the DIB is copied into
+// `storage`, which is 4-byte aligned.
+const BITMAPINFO* packedDib(
+    const BYTE* data, size_t size, std::vector<uint32_t>* storage, const void** bits)
 {
     if (size < sizeof(BITMAPINFOHEADER))
         return nullptr;
@@ -86,8 +91,11 @@ const BITMAPINFO* packedDib(const BYTE* data, size_t size, const void** bits)
     size_t table = sizeof h + colors * sizeof(RGBQUAD) + (h.biCompression == BI_BITFIELDS ? 12 : 0);
     if (table > size || !dibBitsFit(h, size - table))
         return nullptr;
-    *bits = data + table;
-    return reinterpret_cast<const BITMAPINFO*>(data);
+    storage->assign((size + 3) / 4, 0);
+    std::memcpy(storage->data(), data, size);
+    const BYTE* copy = reinterpret_cast<const BYTE*>(storage->data());
+    *bits = copy + table;
+    return reinterpret_cast<const BITMAPINFO*>(copy);
 }
 
 // A region record: a header, the bounding box, then bands of rectangles.
@@ -145,7 +153,8 @@ bool dibBlit(HDC dc, const Params& p, size_t dibAt, int x, int y, int w, int h, 
     int ws, int hs, DWORD rop)
 {
     const void* bits = nullptr;
-    const BITMAPINFO* info = packedDib(p.bytes(dibAt), p.bytesFrom(dibAt), &bits);
+    std::vector<uint32_t> dib;
+    const BITMAPINFO* info = packedDib(p.bytes(dibAt), p.bytesFrom(dibAt), &dib, &bits);
     if (!info)
         return PatBlt(dc, x, y, w, h, rop) || true;
     StretchDIBits(dc, x, y, w, h, xs, ys, ws, hs, bits, info, DIB_RGB_COLORS, rop);
@@ -317,7 +326,8 @@ bool playWmfRecord(HDC dc, std::vector<HGDIOBJ>& objects, const BYTE* record, si
         if (!p.has(9))
             return false;
         const void* bits = nullptr;
-        const BITMAPINFO* info = packedDib(p.bytes(9), p.bytesFrom(9), &bits);
+        std::vector<uint32_t> dib;
+        const BITMAPINFO* info = packedDib(p.bytes(9), p.bytesFrom(9), &dib, &bits);
         if (!info)
             return false;
         SetDIBitsToDevice(
@@ -397,7 +407,8 @@ bool playWmfRecord(HDC dc, std::vector<HGDIOBJ>& objects, const BYTE* record, si
         if (!p.has(2))
             return false;
         const void* bits = nullptr;
-        const BITMAPINFO* info = packedDib(p.bytes(2), p.bytesFrom(2), &bits);
+        std::vector<uint32_t> dib;
+        const BITMAPINFO* info = packedDib(p.bytes(2), p.bytesFrom(2), &dib, &bits);
         if (!info)
             return addObject(objects, CreateSolidBrush(0));  // keeps the slots in step
         HBITMAP pattern =

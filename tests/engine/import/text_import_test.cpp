@@ -213,7 +213,7 @@ TEST_F(TextImport, ChunkEndsFallInsideFieldsLineEndsAndCharacters)
             "\xEF\xBB\xBF\xC3\xA9,1\r\n\xE2\x82\xAC,2\r\n\xF0\x9D\x84\x9E,3", RF_IMPORT_CSV, 1, 3,
             {"\xC3\xA9|1|-|-", "\xE2\x82\xAC|2|-|-", "\xF0\x9D\x84\x9E|3|-|-"}},
         {"UTF-16 with a surrogate pair",
-            std::string("\xFF\xFE\x34\xD8\x1E\xDD,\0005\0\r\0\n\0z\0,\0006\0", 22), RF_IMPORT_CSV,
+            std::string("\xFF\xFE\x34\xD8\x1E\xDD,\0005\0\r\0\n\0z\0,\0006\0", 20), RF_IMPORT_CSV,
             1, 2, {"\xF0\x9D\x84\x9E|5|-|-", "z|6|-|-"}},
         {"a quote that never closes", "\"open,1\nb,2\n", RF_IMPORT_CSV, 1, 2,
             {"\"open|1|-|-", "b|2|-|-"}},
