@@ -43,18 +43,32 @@ WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* tex
 
 }  // namespace
 
-const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type)
+const char16_t* rfDefaultFormatText(uint8_t type)
 {
-    if (!report)
-        return nullptr;
-    const RFDefaultFormats& f = report->defaultFormats;
     switch (type) {
     case RF_TYPE_NUMBER:
     case RF_TYPE_DECIMAL:
     case RF_TYPE_REAL:
     case RF_TYPE_LONG:
     case RF_TYPE_ULONG:
-        return f.number;
+        return u"[GENERAL]";
+    case RF_TYPE_DATETIME:
+        return u"[SHORTDATE] [TIME]";
+    case RF_TYPE_DATE:
+        return u"[SHORTDATE]";
+    case RF_TYPE_TIME:
+        return u"[TIME]";
+    default:
+        return nullptr;
+    }
+}
+
+const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type)
+{
+    if (!report)
+        return nullptr;
+    const RFDefaultFormats& f = report->defaultFormats;
+    switch (type) {
     case RF_TYPE_DATETIME:
         return f.dateTime;
     case RF_TYPE_DATE:
@@ -62,7 +76,8 @@ const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type
     case RF_TYPE_TIME:
         return f.time;
     default:
-        return nullptr;
+        // The number types are the other types with a default format.
+        return rfDefaultFormatText(type) ? f.number : nullptr;
     }
 }
 
@@ -71,21 +86,15 @@ CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* form
     if (!report || !format)
         return nullptr;
     Compiler compile;
-    const WCHAR* fallback;
-    if (type == RF_TYPE_CHAR) {
+    if (type == RF_TYPE_CHAR)
         compile = fmtCompileString;
-        fallback = nullptr;
-    } else if (type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG)) {
+    else if (type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG))
         compile = fmtCompileNumber;
-        fallback = u"[GENERAL]";
-    } else if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME) {
+    else if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME)
         compile = fmtCompileDateTime;
-        fallback = type == RF_TYPE_DATE ? u"[SHORTDATE]"
-            : type == RF_TYPE_TIME      ? u"[TIME]"
-                                        : u"[SHORTDATE] [TIME]";
-    } else {
+    else
         return nullptr;
-    }
+    const WCHAR* fallback = rfDefaultFormatText(type);
     const size_t first = std::char_traits<char16_t>::length(format) + 20;
     if (CompiledFormat* out = compileGrowing(report, compile, format, first))
         return out;

@@ -13,6 +13,10 @@ struct RFReportRecord;
 // the report's default format of the type (none for strings); other types
 // give null.
 CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type);
+// The text of the default display format of `type`: "[GENERAL]" for
+// numbers, "[SHORTDATE] [TIME]", "[SHORTDATE]" and "[TIME]" for datetimes,
+// dates and times; null for other types.
+const char16_t* rfDefaultFormatText(uint8_t type);
 // The report's default format of `type` (numbers, dates and times), compiled
 // when it was set up; null for other types and before set-up.
 const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type);

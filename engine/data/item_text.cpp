@@ -38,22 +38,6 @@ WCHAR* newText(RFReportRecord* report, const std::u16string& text)
 
 std::u16string widen(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 
-// The texts of the default formats by column type, compiled here for a
-// report that was not set up.
-const char16_t* defaultFormat(uint8_t type)
-{
-    switch (type) {
-    case RF_TYPE_DATETIME:
-        return u"[SHORTDATE] [TIME]";
-    case RF_TYPE_DATE:
-        return u"[SHORTDATE]";
-    case RF_TYPE_TIME:
-        return u"[TIME]";
-    default:
-        return u"[GENERAL]";
-    }
-}
-
 // The fixed forms of dates and times.
 std::u16string isoDate(const ShDateTime& v)
 {
@@ -136,7 +120,8 @@ std::u16string withDefault(
     if (const CompiledFormat* compiled = rfDefaultFormat(report, formatType))
         return formatted(compiled, value, type);
     WCHAR program[kRoom];
-    const char16_t* text = defaultFormat(formatType);
+    // A report that was not set up has none compiled: they are compiled here.
+    const char16_t* text = rfDefaultFormatText(formatType);
     int status = type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME
         ? fmtCompileDateTime(program, text, kRoom)
         : fmtCompileNumber(program, text, kRoom);

@@ -9,7 +9,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
 #include "engine/database/retrieve.h"
-#include "platform/settings/profile.h"
+#include "runtime/locale/intl_settings.h"
 #include "runtime/locale/locale_date_parser.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
@@ -25,21 +25,14 @@ constexpr int16_t kDate = 4;
 constexpr int16_t kTime = 5;
 constexpr int16_t kDecimal = 10;
 
-char16_t intlSetting(const char16_t* key, const char16_t* fallback)
-{
-    WCHAR value[8] = {};
-    GetProfileStringW(u"intl", key, fallback, value, 8);
-    return value[0] ? value[0] : fallback[0];
-}
-
 bool blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The number's text as the C library reads it: the thousands separators
 // gone, the decimal separator a ".".
 std::string plainNumber(const std::u16string& text)
 {
-    const char16_t thousands = intlSetting(u"sThousand", u",");
-    const char16_t decimal = intlSetting(u"sDecimal", u".");
+    const char16_t thousands = intlProfileChar(u"sThousand", u',');
+    const char16_t decimal = intlProfileChar(u"sDecimal", u'.');
     std::string out;
     for (char16_t c : text) {
         if (c == thousands && c != decimal)
@@ -142,7 +135,7 @@ void* rfArgValueFromText(MemContext* memory, int16_t type, const WCHAR* text)
 
 std::vector<std::u16string> rfArgumentItems(const std::u16string& text)
 {
-    const bool commas = intlSetting(u"sDecimal", u".") != u',';
+    const bool commas = intlProfileChar(u"sDecimal", u'.') != u',';
     std::vector<std::u16string> items;
     size_t i = 0;
     while (i < text.size()) {

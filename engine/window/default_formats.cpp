@@ -9,7 +9,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/display_format.h"
 #include "engine/window/window_utilities.h"
-#include "platform/settings/profile.h"
+#include "runtime/locale/intl_settings.h"
 #include "runtime/module/shell.h"
 
 namespace {
@@ -20,9 +20,14 @@ void release(RFReportRecord* report, CompiledFormat*& format)
     format = nullptr;
 }
 
-CompiledFormat* editForm(RFReportRecord* report, const WCHAR* text, uint8_t type)
+CompiledFormat* defaultForm(RFReportRecord* report, uint8_t type)
 {
-    CompiledFormat* format = rfCompileDisplayFormat(report, text, type);
+    return rfCompileDisplayFormat(report, rfDefaultFormatText(type), type);
+}
+
+CompiledFormat* editForm(RFReportRecord* report, uint8_t type)
+{
+    CompiledFormat* format = defaultForm(report, type);
     rfFormatEditForm(format);
     return format;
 }
@@ -36,20 +41,18 @@ void rfCompileDefaultFormats(RFReportRecord* report)
         {&f.number, &f.dateTime, &f.date, &f.time, &f.dateTimeEdit, &f.dateEdit, &f.timeEdit})
         release(report, *format);
     // Compiled after the old ones went, so that none is a copy of another.
-    f.number = rfCompileDisplayFormat(report, u"[GENERAL]", RF_TYPE_NUMBER);
-    f.dateTime = rfCompileDisplayFormat(report, u"[SHORTDATE] [TIME]", RF_TYPE_DATETIME);
-    f.date = rfCompileDisplayFormat(report, u"[SHORTDATE]", RF_TYPE_DATE);
-    f.time = rfCompileDisplayFormat(report, u"[TIME]", RF_TYPE_TIME);
-    f.dateTimeEdit = editForm(report, u"[SHORTDATE] [TIME]", RF_TYPE_DATETIME);
-    f.dateEdit = editForm(report, u"[SHORTDATE]", RF_TYPE_DATE);
-    f.timeEdit = editForm(report, u"[TIME]", RF_TYPE_TIME);
+    f.number = defaultForm(report, RF_TYPE_NUMBER);
+    f.dateTime = defaultForm(report, RF_TYPE_DATETIME);
+    f.date = defaultForm(report, RF_TYPE_DATE);
+    f.time = defaultForm(report, RF_TYPE_TIME);
+    f.dateTimeEdit = editForm(report, RF_TYPE_DATETIME);
+    f.dateEdit = editForm(report, RF_TYPE_DATE);
+    f.timeEdit = editForm(report, RF_TYPE_TIME);
 }
 
 void rfReadLocaleState(RFReportRecord* report)
 {
-    WCHAR separator[8] = {};
-    GetProfileStringW(u"intl", u"sDecimal", u".", separator, 8);
-    report->decimalSeparator = separator[0] ? separator[0] : u'.';
+    report->decimalSeparator = intlProfileChar(u"sDecimal", u'.');
     if (shNewShell())
         report->stateB |= RF_B_NEW_SHELL;
     else

@@ -83,6 +83,13 @@ int32_t intlProfileInt(const WCHAR* name, int32_t defaultValue)
     return static_cast<int32_t>(GetProfileIntW(kSection, name, defaultValue));
 }
 
+WCHAR intlProfileChar(const WCHAR* name, WCHAR defaultValue)
+{
+    const WCHAR fallback[2] = {defaultValue, 0};
+    const WCHAR first = firstCharacter(name, fallback);
+    return first ? first : defaultValue;
+}
+
 int intlCheckNumberTextWith(const WCHAR* text, WCHAR decimal, WCHAR thousand)
 {
     if (text == nullptr)

@@ -29,6 +29,9 @@ void intlReadSettings();
 // An integer of the [intl] section read at the time of the call ("iDate",
 // "iCountry").
 int32_t intlProfileInt(const WCHAR* name, int32_t defaultValue);
+// The first character of an [intl] string read at the time of the call
+// ("sDecimal", "sThousand"); `defaultValue` when it is absent or empty.
+WCHAR intlProfileChar(const WCHAR* name, WCHAR defaultValue);
 
 // 1 when the text is a number in the locale's notation, else 0.
 int intlCheckNumberText(const WCHAR* text);
