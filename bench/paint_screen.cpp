@@ -33,9 +33,9 @@
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
-#include "engine/paint/windowless_paint.h"
 #include "platform/base/utf.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/windowless_paint.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "engine/base/report_record.h"
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
-#include "engine/paint/windowless_paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
+#include "tests/support/windowless_paint.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/base/row_record.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tree.h"
-#include "engine/paint/windowless_paint.h"
 #include "platform/display/system_metrics.h"
 #include "tests/engine/layout/layout_fixture.h"
+#include "tests/support/windowless_paint.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/paint/windowless_paint.h"
 #include "engine/pictures/picture.h"
 #include "engine/pictures/picture_drawing_service.h"
 #include "tests/engine/layout/layout_fixture.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/windowless_paint.h"
 
 namespace {
 

@@ -1,8 +1,15 @@
-#include "engine/paint/windowless_paint.h"
+#pragma once
+// The picture of a report without a window, for tests and benchmarks of the
+// painter: its band areas laid out for a client size, its rows laid out, the
+// rows from a given one shown at the top of the detail area, erased in the
+// report's colour and painted into a device context (a memory bitmap of that
+// size).  Paints the report with row `firstRow` (from 0) at the top; a row
+// past the last shows the last.  False when the report cannot be painted.
 
 #include <algorithm>
 
 #include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
@@ -15,12 +22,13 @@
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
+#include "platform/gdi/gdi.h"
 
-namespace {
+namespace windowless {
 
 // The group headers repeated above a row that opens no group: those not
 // suppressed.
-int32_t repeatedHeaders(const RFReportRecord* report)
+inline int32_t repeatedHeaders(const RFReportRecord* report)
 {
     const RFUnitScale scale = rfReportUnitScale(report);
     int32_t pixels = 0;
@@ -31,9 +39,9 @@ int32_t repeatedHeaders(const RFReportRecord* report)
     return pixels;
 }
 
-}  // namespace
+}  // namespace windowless
 
-bool rfPaintWindowless(
+inline bool rfPaintWindowless(
     RFReportRecord* report, HDC dc, int32_t width, int32_t height, int32_t firstRow)
 {
     if (!report || !report->object || !dc || width <= 0 || height <= 0)
@@ -60,7 +68,7 @@ bool rfPaintWindowless(
         RFRowPosition position{};
         int32_t top = rfGetRowPosition(report, row, &position);
         if (report->groups && !position.groupBreak && top == position.y)
-            top -= repeatedHeaders(report);
+            top -= windowless::repeatedHeaders(report);
         report->vScrollPosition = std::max(top, 0);
         rfComputeVisibleRows(report);
         output->firstVisibleRow = row;
