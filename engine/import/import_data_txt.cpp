@@ -182,7 +182,12 @@ bool RFImportDataTXT::More()
     }
     const int32_t n =
         osReadEncodedText(context_, subPool_, file_, &chunk_, chunkCharacters_, 0, &encoding_, 1);
-    if (n > 0 && length_ + static_cast<size_t>(n) > capacity_) {
+    if (n <= 0) {
+        fileEnded_ = true;
+        failed_ = n < 0;
+        return false;
+    }
+    if (length_ + static_cast<size_t>(n) > capacity_) {
         const size_t larger = std::max(2 * capacity_, length_ + static_cast<size_t>(n));
         auto* grown =
             static_cast<WCHAR*>(memRealloc(context_, buffer_, larger * sizeof(WCHAR), subPool_));
@@ -193,11 +198,6 @@ bool RFImportDataTXT::More()
         buffer_ = grown;
         text_ = grown;
         capacity_ = larger;
-    }
-    if (n <= 0) {
-        fileEnded_ = true;
-        failed_ = n < 0;
-        return false;
     }
     // A NUL in the text is a blank, as in ANSI files, so that no field ends
     // early.

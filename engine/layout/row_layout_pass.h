@@ -48,9 +48,6 @@ public:
 private:
     void MeasureBands();
     void Init();
-    // One row: its entry, the headers at a page top (StartRow); the group
-    // break, its measures and the page break (PlaceRow); its height, page
-    // and the advance past it (FinishRow).
     // Reads a row's entry and group break ahead of its layout into the
     // ring of rows ahead, and fetches the block of the row as far ahead again.
     void ReadAhead(int32_t row);
@@ -58,6 +55,9 @@ private:
     // around it (most rows) and answers true; false leaves the row to
     // StartRow, PlaceRow and FinishRow.
     bool PlaceOrdinaryRow();
+    // One row: its entry, the headers at a page top (StartRow); the group
+    // break, its measures and the page break (PlaceRow); its height, page
+    // and the advance past it (FinishRow).
     void StartRow();
     void PlaceRow();
     void FinishRow();

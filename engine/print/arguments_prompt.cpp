@@ -28,6 +28,8 @@ constexpr int kDialog = 9;
 constexpr int kRows = 4;
 constexpr int kFirstRow = 110;  // each row: marker, number, name, type, value
 constexpr int kRowIds = 5;
+// A row's controls by their place in it.
+enum RowPart { kMark = 0, kNumber, kName, kType, kValue };
 constexpr int kScrollBar = 130;
 constexpr int kHelp = 131;
 constexpr int kStop = 133;
@@ -58,6 +60,8 @@ PromptState* stateOf(HWND dialog)
 
 int count(const PromptState* s) { return s->arguments ? s->arguments->count : 0; }
 
+int partId(int row, int part) { return kFirstRow + row * kRowIds + part; }
+
 std::u16string typeText(const RFRetrieveArg& arg)
 {
     if (arg.type == kDecimalType)
@@ -81,15 +85,14 @@ void fillRows(HWND dialog, PromptState* s)
     for (int row = 0; row < kRows; ++row) {
         const int index = s->top + row;
         const bool shown = index < count(s);
-        const int base = kFirstRow + row * kRowIds;
         const RFRetrieveArg* arg = shown ? &s->arguments->args[index] : nullptr;
-        SetDlgItemTextW(dialog, base + 1, shown ? number(index + 1).c_str() : u"");
-        SetDlgItemTextW(dialog, base + 2, arg && arg->name ? arg->name : u"");
-        SetDlgItemTextW(dialog, base + 3, arg ? typeText(*arg).c_str() : u"");
-        SetDlgItemTextW(
-            dialog, base + 4, shown ? s->texts[static_cast<size_t>(index)].c_str() : u"");
-        for (int id = base; id < base + kRowIds; ++id)
-            ShowWindow(GetDlgItem(dialog, id), shown ? SW_SHOW : SW_HIDE);
+        SetDlgItemTextW(dialog, partId(row, kNumber), shown ? number(index + 1).c_str() : u"");
+        SetDlgItemTextW(dialog, partId(row, kName), arg && arg->name ? arg->name : u"");
+        SetDlgItemTextW(dialog, partId(row, kType), arg ? typeText(*arg).c_str() : u"");
+        SetDlgItemTextW(dialog, partId(row, kValue),
+            shown ? s->texts[static_cast<size_t>(index)].c_str() : u"");
+        for (int part = kMark; part <= kValue; ++part)
+            ShowWindow(GetDlgItem(dialog, partId(row, part)), shown ? SW_SHOW : SW_HIDE);
     }
     SetScrollPos(GetDlgItem(dialog, kScrollBar), SB_CTL, s->top, TRUE);
     s->filling = false;
@@ -134,13 +137,11 @@ void onScroll(HWND dialog, PromptState* s, int code, int position)
     }
 }
 
-int valueId(int row) { return kFirstRow + row * kRowIds + 4; }
-
 // The row (0 to 3) of a value field or row mark, -1 for other windows.
-int rowOf(HWND dialog, HWND control, int part)
+int rowOf(HWND dialog, HWND control, RowPart part)
 {
     for (int row = 0; row < kRows; ++row)
-        if (GetDlgItem(dialog, kFirstRow + row * kRowIds + part) == control)
+        if (GetDlgItem(dialog, partId(row, part)) == control)
             return row;
     return -1;
 }
@@ -151,7 +152,7 @@ void markFocus(HWND dialog, PromptState* s, int row)
         return;
     for (int r : {s->focusRow, row})
         if (r >= 0)
-            InvalidateRect(GetDlgItem(dialog, kFirstRow + r * kRowIds), nullptr, TRUE);
+            InvalidateRect(GetDlgItem(dialog, partId(r, kMark)), nullptr, TRUE);
     s->focusRow = row;
 }
 
@@ -163,7 +164,7 @@ void moveDown(HWND dialog, PromptState* s, int row, bool leave)
         if (leave)
             SetFocus(GetDlgItem(dialog, IDOK));
     } else if (row + 1 < kRows) {
-        SetFocus(GetDlgItem(dialog, valueId(row + 1)));
+        SetFocus(GetDlgItem(dialog, partId(row + 1, kValue)));
     } else {
         scrollTo(dialog, s, s->top + 1);
     }
@@ -174,7 +175,7 @@ void moveDown(HWND dialog, PromptState* s, int row, bool leave)
 void moveUp(HWND dialog, PromptState* s, int row, bool leave)
 {
     if (row > 0)
-        SetFocus(GetDlgItem(dialog, valueId(row - 1)));
+        SetFocus(GetDlgItem(dialog, partId(row - 1, kValue)));
     else if (s->top > 0)
         scrollTo(dialog, s, s->top - 1);
     else if (leave)
@@ -243,7 +244,7 @@ LRESULT CALLBACK valueFieldProc(HWND field, UINT msg, WPARAM wParam, LPARAM lPar
 {
     HWND dialog = GetParent(field);
     PromptState* s = dialog ? stateOf(dialog) : nullptr;
-    const int row = s ? rowOf(dialog, field, 4) : -1;
+    const int row = s ? rowOf(dialog, field, kValue) : -1;
     switch (msg) {
     case WM_GETDLGCODE:
         return passOn(field, msg, wParam, lParam) | DLGC_WANTALLKEYS;
@@ -284,7 +285,7 @@ LRESULT CALLBACK rowMarkProc(HWND mark, UINT msg, WPARAM wParam, LPARAM lParam)
     GetClientRect(mark, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     BITMAP size{};
-    if (s->indicator && s->focusRow >= 0 && rowOf(dialog, mark, 0) == s->focusRow &&
+    if (s->indicator && s->focusRow >= 0 && rowOf(dialog, mark, kMark) == s->focusRow &&
         GetObjectW(s->indicator, sizeof size, &size))
         osDrawTransparentBitmap(
             dc, s->indicator, 0, std::max<int>((client.bottom - size.bmHeight) / 2, 0), kMagenta);
@@ -340,8 +341,8 @@ INT_PTR rfRetrievalArgsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
         SetPropW(dialog, kStateProperty, s);
         s->indicator = LoadBitmapW(rfWindowModule(), MAKEINTRESOURCEW(kIndicator));
         for (int row = 0; row < kRows; ++row) {
-            takeOver(GetDlgItem(dialog, valueId(row)), valueFieldProc);
-            takeOver(GetDlgItem(dialog, kFirstRow + row * kRowIds), rowMarkProc);
+            takeOver(GetDlgItem(dialog, partId(row, kValue)), valueFieldProc);
+            takeOver(GetDlgItem(dialog, partId(row, kMark)), rowMarkProc);
         }
         HWND bar = GetDlgItem(dialog, kScrollBar);
         if (count(s) > kRows)
@@ -364,7 +365,7 @@ INT_PTR rfRetrievalArgsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
         const int id = LOWORD(wParam);
         const int row = (id - kFirstRow) / kRowIds;
         if (id >= kFirstRow && id < kFirstRow + kRows * kRowIds &&
-            (id - kFirstRow) % kRowIds == 4) {
+            (id - kFirstRow) % kRowIds == kValue) {
             // Typed text is kept per argument.
             if (HIWORD(wParam) == EN_CHANGE && !s->filling && s->top + row < count(s)) {
                 WCHAR text[1024] = {};

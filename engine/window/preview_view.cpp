@@ -270,7 +270,7 @@ int32_t RFReportView::PreviewPagesAcross() const
 
 int32_t RFReportView::PreviewRowsOfPages(int32_t n) const
 {
-    const int64_t across = std::max(PreviewPagesAcross(), 1);
+    const int64_t across = PreviewPagesAcross();
     return static_cast<int32_t>(std::max<int64_t>((int64_t{n} + across - 1) / across, 1));
 }
 
