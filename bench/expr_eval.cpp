@@ -79,10 +79,13 @@ public:
               {u"s", RF_COLTYPE_STRING, RF_TYPE_CHAR, 10}, {u"d", RF_COLTYPE_DATE, RF_TYPE_DATE}})
     {
         const Values& v = values();
-        for (int r = 0; r < kRows; ++r) {
-            set(r, 1, &v.x[r], sizeof(double));
-            set(r, 2, v.s[r].c_str(), (v.s[r].size() + 1) * sizeof(char16_t));
-            set(r, 3, &v.d[r], sizeof(ShDateTime));
+        {
+            const MemDenseScope dense = building();
+            for (int r = 0; r < kRows; ++r) {
+                set(r, 1, &v.x[r], sizeof(double));
+                set(r, 2, v.s[r].c_str(), (v.s[r].size() + 1) * sizeof(char16_t));
+                set(r, 3, &v.d[r], sizeof(ShDateTime));
+            }
         }
         arithmetic = expression(kArithmetic);
         text = expression(kText);
