@@ -39,6 +39,7 @@ public:
         symbols->groupCount = 2;
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        const MemDenseScope dense = building();
         for (int r = 0; r < kRows; ++r) {
             x.push_back((next() >> 8) % 100000 / 100.0);
             const double g = r / (kRows / kGroups);

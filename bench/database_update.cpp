@@ -28,6 +28,7 @@
 #include "engine/database/update.h"
 #include "platform/base/utf.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 #include "tests/support/postgres_server.h"
@@ -109,17 +110,20 @@ RFReportRecord* reportWithRows(bool insert)
         return nullptr;
     MemContext* mc = r->context;
     RFDataBuffer* rows = r->table->primary;
-    for (int32_t i = 0; i < kRows; ++i) {
-        const RowValues v = rowValues(i, false);
-        auto* s = static_cast<WCHAR*>(memAlloc(mc, (v.s.size() + 1) * sizeof(WCHAR), nullptr));
-        std::memcpy(s, v.s.c_str(), (v.s.size() + 1) * sizeof(WCHAR));
-        rows->SetItemAt(i, 1, s);
-        rows->SetItemAt(i, 2, copyOf(mc, v.n));
-        rows->SetItemAt(i, 3, copyOf(mc, v.d));
-        rows->SetItemAt(i, 4, copyOf(mc, v.l));
-        rows->SetItemAt(i, 5, copyOf(mc, v.da));
-        rows->SetItemAt(i, 6, copyOf(mc, v.dt));
-        rows->Row(i)->trailer->status = insert ? (RF_ROW_NEW | RF_ROW_MODIFIED) : 0;
+    {
+        MemDenseScope dense(mc);  // as the engine's bulk builders make rows
+        for (int32_t i = 0; i < kRows; ++i) {
+            const RowValues v = rowValues(i, false);
+            auto* s = static_cast<WCHAR*>(memAlloc(mc, (v.s.size() + 1) * sizeof(WCHAR), nullptr));
+            std::memcpy(s, v.s.c_str(), (v.s.size() + 1) * sizeof(WCHAR));
+            rows->SetItemAt(i, 1, s);
+            rows->SetItemAt(i, 2, copyOf(mc, v.n));
+            rows->SetItemAt(i, 3, copyOf(mc, v.d));
+            rows->SetItemAt(i, 4, copyOf(mc, v.l));
+            rows->SetItemAt(i, 5, copyOf(mc, v.da));
+            rows->SetItemAt(i, 6, copyOf(mc, v.dt));
+            rows->Row(i)->trailer->status = insert ? (RF_ROW_NEW | RF_ROW_MODIFIED) : 0;
+        }
     }
     if (!insert) {
         for (int32_t i = 0; i < kRows; ++i) {

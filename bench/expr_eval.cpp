@@ -5,9 +5,10 @@
 //   string(d, 'yyyy-mm-dd') + ' ' + upper(s)
 // The engine's expressions are compiled from their text and evaluated for
 // each row of the report's own row buffer, reading the items as any report
-// does.  SQLite runs one prepared statement over an in-memory table in
-// single-threaded mode.  Before anything is timed, every row's result of
-// the three is compared; a difference fails the benchmark.
+// does: through the program of steps that a loop over many rows makes of the
+// expression (RFExprProgram), and through the evaluators over the tree.  SQLite runs one prepared
+// statement over an in-memory table in single-threaded mode.  Before anything is timed, every row's
+// result of the three is compared; a difference fails the benchmark.
 
 #include "engine/expr/expr_eval.h"
 
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include "bench/row_report.h"
+#include "engine/expr/expr_program.h"
 
 namespace {
 
@@ -79,19 +81,26 @@ public:
               {u"s", RF_COLTYPE_STRING, RF_TYPE_CHAR, 10}, {u"d", RF_COLTYPE_DATE, RF_TYPE_DATE}})
     {
         const Values& v = values();
-        for (int r = 0; r < kRows; ++r) {
-            set(r, 1, &v.x[r], sizeof(double));
-            set(r, 2, v.s[r].c_str(), (v.s[r].size() + 1) * sizeof(char16_t));
-            set(r, 3, &v.d[r], sizeof(ShDateTime));
+        {
+            const MemDenseScope dense = building();
+            for (int r = 0; r < kRows; ++r) {
+                set(r, 1, &v.x[r], sizeof(double));
+                set(r, 2, v.s[r].c_str(), (v.s[r].size() + 1) * sizeof(char16_t));
+                set(r, 3, &v.d[r], sizeof(ShDateTime));
+            }
         }
         arithmetic = expression(kArithmetic);
         text = expression(kText);
         context = RFEvalContext{&report, &table, 0, memory, nullptr, nullptr};
+        arithmeticProgram = new RFExprProgram(arithmetic, &context);
+        textProgram = new RFExprProgram(text, &context);
     }
 
     RFExprNode* arithmetic;
     RFExprNode* text;
     RFEvalContext context{};
+    RFExprProgram* arithmeticProgram = nullptr;
+    RFExprProgram* textProgram = nullptr;
 
 private:
     RFExprNode* expression(const char16_t* source)
@@ -156,6 +165,8 @@ std::string compareResults()
     Report& r = report();
     if (!r.arithmetic || !r.text)
         return "the expressions do not compile";
+    if (!r.arithmeticProgram->Compiled() || !r.textProgram->Compiled())
+        return "the programs have no steps";
     const Values& v = values();
     sqlite3* db = database();
     sqlite3_stmt* numbers = nullptr;
@@ -170,18 +181,22 @@ std::string compareResults()
         }
         r.context.row = i;
         const double engine = static_cast<double>(rfExprEvalNumber(r.arithmetic, &r.context));
+        const double program = static_cast<double>(r.arithmeticProgram->Number(&r.context));
         const double hand = handArithmetic(v.x[i], v.s[i]);
         const double sql = sqlite3_column_double(numbers, 0);
-        if (std::fabs(engine - hand) > 1e-9 || std::fabs(sql - hand) > 1e-9)
+        if (std::fabs(engine - hand) > 1e-9 || std::fabs(program - hand) > 1e-9 ||
+            std::fabs(sql - hand) > 1e-9)
             difference = "row " + std::to_string(i + 1) + ": " + std::to_string(engine) + ", " +
-                std::to_string(sql) + ", " + std::to_string(hand);
+                std::to_string(program) + ", " + std::to_string(sql) + ", " + std::to_string(hand);
         RFExprString* text = rfExprEvalString(r.text, &r.context);
+        RFExprString* programText = r.textProgram->String(&r.context);
         const std::u16string expected = handText(v.d[i], v.s[i]);
         const auto* sqlText = reinterpret_cast<const char*>(sqlite3_column_text(texts, 0));
-        if (!text || expected != text->text || !sqlText ||
-            std::u16string(sqlText, sqlText + std::strlen(sqlText)) != expected)
+        if (!text || expected != text->text || !programText || expected != programText->text ||
+            !sqlText || std::u16string(sqlText, sqlText + std::strlen(sqlText)) != expected)
             difference = "row " + std::to_string(i + 1) + ": the texts differ";
         rfExprReleaseString(r.memory, text);
+        rfExprReleaseString(r.memory, programText);
     }
     sqlite3_finalize(numbers);
     sqlite3_finalize(texts);
@@ -205,7 +220,7 @@ void BM_EngineArithmetic(benchmark::State& state)
         long double sum = 0;
         for (int i = 0; i < kRows; ++i) {
             r.context.row = i;
-            sum += rfExprEvalNumber(r.arithmetic, &r.context);
+            sum += r.arithmeticProgram->Number(&r.context);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -221,7 +236,7 @@ void BM_EngineText(benchmark::State& state)
         size_t total = 0;
         for (int i = 0; i < kRows; ++i) {
             r.context.row = i;
-            RFExprString* text = rfExprEvalString(r.text, &r.context);
+            RFExprString* text = r.textProgram->String(&r.context);
             total += text ? text->text[0] : 0;
             rfExprReleaseString(r.memory, text);
         }
@@ -229,6 +244,41 @@ void BM_EngineText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EngineText)->Unit(benchmark::kMillisecond);
+
+// The same through the evaluators over the tree, node by node.
+void BM_EngineArithmeticTree(benchmark::State& state)
+{
+    if (!checked(state))
+        return;
+    Report& r = report();
+    for (auto _ : state) {
+        long double sum = 0;
+        for (int i = 0; i < kRows; ++i) {
+            r.context.row = i;
+            sum += rfExprEvalNumber(r.arithmetic, &r.context);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_EngineArithmeticTree)->Unit(benchmark::kMillisecond);
+
+void BM_EngineTextTree(benchmark::State& state)
+{
+    if (!checked(state))
+        return;
+    Report& r = report();
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int i = 0; i < kRows; ++i) {
+            r.context.row = i;
+            RFExprString* text = rfExprEvalString(r.text, &r.context);
+            total += text ? text->text[0] : 0;
+            rfExprReleaseString(r.memory, text);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_EngineTextTree)->Unit(benchmark::kMillisecond);
 
 void runQuery(benchmark::State& state, const char* sql, bool text)
 {

@@ -23,6 +23,7 @@
 #include "engine/layout/report_layout.h"
 #include "engine/model/group.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 
 namespace {
 
@@ -51,11 +52,14 @@ RFReportRecord* report()
         RFWindowlessSetup setup{r, nullptr};
         rfPrepareWindowless(&setup);
         RFDataBuffer* primary = r->table->primary;
-        for (int32_t row = 0; row < kRows; ++row) {
-            for (int32_t column : {1, 2}) {
-                auto* v = static_cast<int32_t*>(memAlloc(r->context, sizeof(int32_t), nullptr));
-                *v = column == 1 ? row / 1000 : row / 50;
-                primary->SetItemAt(row, column, v);
+        {
+            MemDenseScope dense(r->context);  // as the engine's bulk builders make rows
+            for (int32_t row = 0; row < kRows; ++row) {
+                for (int32_t column : {1, 2}) {
+                    auto* v = static_cast<int32_t*>(memAlloc(r->context, sizeof(int32_t), nullptr));
+                    *v = column == 1 ? row / 1000 : row / 50;
+                    primary->SetItemAt(row, column, v);
+                }
             }
         }
         rfGroupsRebuild(r);

@@ -30,6 +30,7 @@
 #include "engine/files/storage_wrappers.h"
 #include "platform/base/utf.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -103,6 +104,7 @@ RFReportRecord* filledReport()
     RFReportRecord* r = readyReport();
     MemContext* mc = r->context;
     RFDataBuffer* primary = r->table->primary;
+    MemDenseScope dense(mc);  // as the report-file load makes rows
     for (int32_t row = 0; row < kRows; ++row) {
         const auto i = static_cast<size_t>(row);
         primary->SetItemAt(

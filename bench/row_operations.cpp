@@ -32,6 +32,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/model/report_object.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/data_iter.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
@@ -92,6 +93,7 @@ RFReportRecord* report(const std::vector<Values>& rows)
     RFDataBuffer* primary = r->table->primary;
     ShDecimal decimal{};
     shAsciiToDecRnd(&decimal, u"1234.56", 2);
+    MemDenseScope dense(mc);  // as the engine's bulk builders make rows
     for (int32_t row = 0; row < static_cast<int32_t>(rows.size()); ++row) {
         const Values& v = rows[static_cast<size_t>(row)];
         const size_t bytes = (std::char_traits<char16_t>::length(v.region) + 1) * sizeof(WCHAR);

@@ -12,6 +12,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 
 // One column: its name, its column type code in the symbols and its type in
 // the table.
@@ -54,6 +55,9 @@ public:
     BenchReport(const BenchReport&) = delete;
     BenchReport& operator=(const BenchReport&) = delete;
 
+    // Rows are built while this scope lives, in the memory the engine's bulk
+    // builders (import, report-file load) give their rows.
+    MemDenseScope building() { return MemDenseScope(memory); }
     // Stores a copy of the value's bytes as the item.
     void set(int row, int column, const void* value, size_t size)
     {

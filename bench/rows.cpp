@@ -20,6 +20,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -62,6 +63,7 @@ void BM_RowsThroughItemSetter(benchmark::State& state)
         MemContext* mc = r->context;
         RFDataBuffer* primary = r->table->primary;
         auto fill = [&] {
+            MemDenseScope dense(mc);  // as the engine's bulk builders make rows
             for (int32_t row = 0; row < kRows; ++row) {
                 auto* s = static_cast<WCHAR*>(memAlloc(mc, sizeof(text), nullptr));
                 std::memcpy(s, text, sizeof(text));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/base/report_record.h"
@@ -10,6 +11,7 @@
 #include "engine/data/data_sharing.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
+#include "runtime/layout/value_layouts.h"
 #include "runtime/memory/mem_array.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/data_iter.h"
@@ -32,7 +34,22 @@ RFReportRecord* rowOwner(RFReportRecord* report)
 
 bool isBlob(uint8_t type) { return type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL; }
 
-void writeValue(shmi_DataBlob* blob, uint8_t type, const void* value)
+// Counts the bytes the same appends make in a data blob.
+struct ByteCount {
+    uint64_t bytes = 0;
+    void addByte(uint8_t) { bytes += 1; }
+    void addBool(BOOL) { bytes += 1; }
+    void addShort(uint16_t) { bytes += 2; }
+    void addLong(uint32_t) { bytes += 4; }
+    void addFloat(float) { bytes += 4; }
+    void addDouble(double) { bytes += 8; }
+    void addString(const WCHAR* text) { bytes += shmi_DataBlob::StringBytes(text); }
+    void addDecimal(const ShDecimal&) { bytes += kStoredDecimal.storedSize; }
+    void addDateTime(const ShDateTime&) { bytes += kStoredDateTime.storedSize; }
+};
+
+template <typename Out>
+void writeValue(Out* blob, uint8_t type, const void* value)
 {
     switch (type) {
     case RF_TYPE_CHAR:
@@ -203,19 +220,14 @@ void RFChangeSectionFree::operator()(RFChangeSection* section) const
     delete section;
 }
 
-int32_t rfChangeRowCount(RFReportRecord* report, int32_t buffer)
-{
-    RFDataBuffer* rows =
-        report && report->table ? tblBufferByNumber(report->table, buffer) : nullptr;
-    int32_t count = 0;
-    for (int32_t r = 0; rows && r < rows->Count(); ++r)
-        if (rows->Row(r)->trailer->status != 0)
-            ++count;
-    return count;
-}
+namespace {
 
-int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob* blob)
+// Writes (or, into a ByteCount, measures) the records of a buffer's rows
+// whose status is not 0; answers how many.  Only the writing marks the rows.
+template <typename Out>
+int32_t writeRows(RFReportRecord* report, int32_t buffer, Out* blob)
 {
+    constexpr bool writing = std::is_same_v<Out, shmi_DataBlob>;
     RFTableRecord* table = report && report->table ? report->table : nullptr;
     RFDataBuffer* rows = table ? tblBufferByNumber(table, buffer) : nullptr;
     int32_t written = 0;
@@ -225,7 +237,7 @@ int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob*
         if (t->status == 0)
             continue;
         ++written;
-        if (t->originId == 0)
+        if (writing && t->originId == 0)
             t->originId = t->rowId;
         blob->addShort(t->status);
         blob->addLong(static_cast<uint32_t>(t->rowId));
@@ -234,7 +246,7 @@ int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob*
         blob->addLong(static_cast<uint32_t>(t->rowSet));
         if (t->status & RF_ROW_WRITTEN) {
             blob->addByte(kMarker);
-            if (buffer != RF_BUFFER_DELETE)
+            if (writing && buffer != RF_BUFFER_DELETE)
                 t->status &= static_cast<uint16_t>(~RF_ROW_WRITTEN);
             continue;
         }
@@ -262,6 +274,20 @@ int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob*
         }
     }
     return written;
+}
+
+}  // namespace
+
+RFChangeRowsSize rfChangeRowsSize(RFReportRecord* report, int32_t buffer)
+{
+    ByteCount count;
+    const int32_t rows = writeRows(report, buffer, &count);
+    return {rows, count.bytes};
+}
+
+int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob* blob)
+{
+    return writeRows(report, buffer, blob);
 }
 
 RFChangeSectionPtr rfReadChangeRows(

@@ -14,8 +14,13 @@ class shmi_DataBlob;
 class shmi_DataIter;
 struct RFReportRecord;
 
-// The rows of a buffer that a change blob carries (status not 0).
-int32_t rfChangeRowCount(RFReportRecord* report, int32_t buffer);
+// The rows of a buffer that a change blob carries (status not 0), and the
+// bytes their records take.
+struct RFChangeRowsSize {
+    int32_t rows;
+    uint64_t bytes;
+};
+RFChangeRowsSize rfChangeRowsSize(RFReportRecord* report, int32_t buffer);
 // Writes those rows of buffer 0, 1 or 2; answers how many were written.  A
 // row written by the current update goes as a marker only, and the primary
 // and filter buffers lose its mark.

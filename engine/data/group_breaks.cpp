@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/base/group_record.h"
@@ -21,6 +22,9 @@
 #include "runtime/memory/mem_context.h"
 
 namespace {
+
+// Rows ahead of the break test whose blocks are fetched into the cache.
+constexpr int32_t kReadAhead = 16;
 
 RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
 {
@@ -87,18 +91,68 @@ bool sortAsked(const RFReportRecord* report)
     return false;
 }
 
-// The outermost level whose break keys differ between row and row - 1, or -1.
-int32_t breakingLevel(RFReportRecord* report, RFEvalContext* context, int32_t row)
-{
-    int32_t level = 0;
-    for (const RFGroupRecord* g = report->groups; g; g = g->next, ++level) {
-        for (int16_t k = 0; k < g->keyCount; ++k) {
-            if (g->keys && g->keys[k] && rfGroupBreakTest(row, g->keys[k], context, row - 1))
-                return level;
+// The break keys of every level for one pass over the rows.  A number key
+// read straight from a column keeps its value at the row last tested, so
+// that each row's item is read once rather than once as the row and once as
+// the row before; any other key is evaluated at both rows, as the break test
+// does.
+class BreakKeys {
+public:
+    BreakKeys(RFReportRecord* report, RFEvalContext* context) : context_(context)
+    {
+        int32_t level = 0;
+        for (const RFGroupRecord* g = report->groups; g; g = g->next, ++level) {
+            for (int16_t k = 0; k < g->keyCount; ++k) {
+                const RFValueCell* cell = g->keys ? g->keys[k] : nullptr;
+                if (!cell)
+                    continue;
+                Key key{level, cell, std::nullopt};
+                if (cell->kind == RFK_CELL_REAL) {
+                    key.direct.emplace(context,
+                        cell->expression ? cell->expression : static_cast<const RFExprNode*>(cell));
+                    if (!key.direct->Direct())
+                        key.direct.reset();
+                }
+                keys_.push_back(std::move(key));
+            }
         }
     }
-    return -1;
-}
+
+    // The outermost level whose keys differ between row and row - 1, or -1.
+    int32_t BreakingLevel(int32_t row)
+    {
+        for (Key& key : keys_) {
+            if (!key.direct) {
+                if (rfGroupBreakTest(row, key.cell, context_, row - 1))
+                    return key.level;
+                continue;
+            }
+            const double before = key.row == row - 1 ? key.value : valueAt(key, row - 1);
+            key.value = valueAt(key, row);
+            key.row = row;
+            if (rfCompareNumber(key.value, before) != 0)
+                return key.level;
+        }
+        return -1;
+    }
+
+private:
+    struct Key {
+        int32_t level;
+        const RFValueCell* cell;
+        std::optional<RFNumberArgument> direct;
+        int32_t row = -1;  // the row whose value `value` holds
+        double value = 0;
+    };
+
+    double valueAt(const Key& key, int32_t row) const
+    {
+        return key.direct->at(rfEvalRow(context_, row));
+    }
+
+    RFEvalContext* context_;
+    std::vector<Key> keys_;
+};
 
 void freeGroupTreeNodes(RFReportRecord* report)
 {
@@ -208,11 +262,26 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
         first->beginning = report->groups;
     rfAggrSetGroupStart(report, 0, 0);
     bool changed = false;
+    BreakKeys keys(report, &context);
+    RFRowRecord* const* rowArray = report->table->primary->Rows();
     for (int32_t r = 1; r < rows; ++r) {
-        RFGroupBreakRecord* old = rfGroupBreakOfRow(report, r);
-        RFGroupRecord* oldBeginning = old ? old->beginning : nullptr;
-        dropRecord(report, r);
-        const int32_t level = breakingLevel(report, &context, r);
+        // The pass is bound by the first touch of each row's block (its item
+        // words, trailer and layout entry span two cache lines): both are
+        // asked for some rows ahead.
+        if (r + kReadAhead < rows) {
+            const char* ahead = reinterpret_cast<const char*>(rowArray[r + kReadAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        // The row's old record is let go of through one look-up of its entry.
+        RFGroupRecord* oldBeginning = nullptr;
+        if (RFLayoutEntry* entry = entryOf(report, r); entry && entry->groupBreak) {
+            auto* old = static_cast<RFGroupBreakRecord*>(entry->groupBreak);
+            oldBeginning = old->beginning;
+            rfGroupBreakRecordFree(report->context, old);
+            entry->groupBreak = nullptr;
+        }
+        const int32_t level = keys.BreakingLevel(r);
         RFGroupRecord* beginning = nullptr;
         if (level >= 0) {
             beginning = groupAt(report, level);

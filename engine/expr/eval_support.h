@@ -115,6 +115,25 @@ long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* contex
 // len path sets up none of their working storage.
 long double rfEvalStringLength(const RFExprNode* node, const RFEvalContext* context);
 
+// The longest string value, in characters.
+inline constexpr int64_t RF_MAX_STRING = 32000;
+
+// One arithmetic operator (*, +, -, / or ^) on two numbers that are not
+// null: null for a result that is not a finite double.
+long double rfEvalArithmetic(int16_t kind, long double a, long double b);
+
+// upper, lower and wordcap (by kind) of `length` characters in place.
+void rfEvalMapCase(int16_t kind, char16_t* text, size_t length);
+
+// The room of a formatted value, in characters, without the terminator.
+inline constexpr int RF_EVAL_FORMAT_ROOM = 512;
+// string(value, format) of a date or datetime (RFK_STRING_DATE) or a time
+// (RFK_STRING_TIME) written to `out` (room for RF_EVAL_FORMAT_ROOM characters
+// and the terminator); a null format is the default one.  False for a null
+// value.
+bool rfEvalDateTimeText(
+    int16_t kind, const ShDateTime& value, const char16_t* format, char16_t* out);
+
 // The text that gettext() answers for a report while an item is about to
 // take it (its validation runs), set for the life of the scope.
 class RFEditTextScope {

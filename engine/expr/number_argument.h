@@ -31,6 +31,10 @@ public:
         }
     }
 
+    // Whether the value is read straight from the row's item, so that it
+    // depends on the row alone.
+    bool Direct() const { return column_ != 0; }
+
     // The value at the row, which must be the context's row; null without
     // a row.
     double at(RFRowRecord* row) const

@@ -284,6 +284,11 @@ long double columnNumber(const RFExprNode* node, Ctx context)
 
 }  // namespace
 
+long double rfEvalArithmetic(int16_t kind, long double a, long double b)
+{
+    return arithmeticOperation(kind, a, b);
+}
+
 long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* context)
 {
     if (!node)

@@ -33,9 +33,6 @@ namespace {
 
 using Ctx = const RFEvalContext*;
 
-// The longest string value, in characters.
-constexpr int64_t RF_MAX_STRING = 32000;
-
 size_t lengthOf(const RFExprString* text) { return std::char_traits<char16_t>::length(text->text); }
 
 // The text of a string column's item; null for none or another type.
@@ -167,7 +164,7 @@ S filled(const S& s, int64_t n)
 
 // --- Formatting -----------------------------------------------------------
 
-constexpr int kFormatRoom = 512;
+constexpr int kFormatRoom = RF_EVAL_FORMAT_ROOM;
 
 int compileFor(int16_t type, WCHAR* out, const char16_t* format)
 {
@@ -290,39 +287,10 @@ bool dateTimeText(const RFExprNode* node, Ctx context, WCHAR* out)
         return false;
     ShDateTime value;
     rfExprEvalDateTime(&value, binary->left, context);
-    bool time = node->kind == RFK_STRING_TIME;
-    bool null = time ? rfEvalNoTime(value) : rfEvalNoDate(value);
-    if (!null) {
-        bool timeOfDay = !rfEvalNoTime(value) &&
-            (value.hour || value.minute || value.second || value.microseconds);
-        const char16_t* fallback = time ? u"[time]"
-            : timeOfDay                 ? u"[shortdate] [time]"
-                                        : u"[GENERAL]";
-        formatDateTimeInto(out, value, format ? format->text : fallback, fallback);
-    }
+    const bool written =
+        rfEvalDateTimeText(node->kind, value, format ? format->text : nullptr, out);
     rfEvalRelease(context, format);
-    return !null;
-}
-
-// upper (107), lower (98) and wordcap (188) of `length` characters in place.
-void mapCase(int16_t kind, char16_t* text, size_t length)
-{
-    if (kind == RFK_UPPER) {
-        CharUpperBuffW(text, static_cast<DWORD>(length));
-    } else if (kind == RFK_LOWER) {
-        CharLowerBuffW(text, static_cast<DWORD>(length));
-    } else {
-        bool wordStart = true;
-        for (size_t i = 0; i < length; ++i) {
-            char16_t& c = text[i];
-            if (c == u' ') {
-                wordStart = true;
-                continue;
-            }
-            c = wordStart ? CharUpperW(static_cast<WCHAR>(c)) : CharLowerW(static_cast<WCHAR>(c));
-            wordStart = false;
-        }
-    }
+    return written;
 }
 
 // The case mapping of a copy of `operand`, which it releases.
@@ -334,7 +302,7 @@ RFExprString* caseMappedCopy(int16_t kind, RFExprString* operand, Ctx context)
     RFExprString* out = rfEvalNewString(context, operand->text, length);
     rfEvalRelease(context, operand);
     if (out)
-        mapCase(kind, out->text, length);
+        rfEvalMapCase(kind, out->text, length);
     return out;
 }
 
@@ -424,7 +392,7 @@ bool textPart(const RFExprNode* node, Ctx context, LocalText& local, TextPart* p
         size_t length = lengthOf(operand);
         if (length <= LocalText::kRoom - local.used) {
             std::memcpy(local.text + local.used, operand->text, length * sizeof(char16_t));
-            mapCase(kind, local.text + local.used, length);
+            rfEvalMapCase(kind, local.text + local.used, length);
             rfEvalRelease(context, operand);
             *part = local.take(length);
             return true;
@@ -724,6 +692,39 @@ RFExprString* describe(const RFExprNode* operand, Ctx context)
 }
 
 }  // namespace
+
+void rfEvalMapCase(int16_t kind, char16_t* text, size_t length)
+{
+    if (kind == RFK_UPPER) {
+        CharUpperBuffW(text, static_cast<DWORD>(length));
+    } else if (kind == RFK_LOWER) {
+        CharLowerBuffW(text, static_cast<DWORD>(length));
+    } else {
+        bool wordStart = true;
+        for (size_t i = 0; i < length; ++i) {
+            char16_t& c = text[i];
+            if (c == u' ') {
+                wordStart = true;
+                continue;
+            }
+            c = wordStart ? CharUpperW(static_cast<WCHAR>(c)) : CharLowerW(static_cast<WCHAR>(c));
+            wordStart = false;
+        }
+    }
+}
+
+bool rfEvalDateTimeText(
+    int16_t kind, const ShDateTime& value, const char16_t* format, char16_t* out)
+{
+    const bool time = kind == RFK_STRING_TIME;
+    if (time ? rfEvalNoTime(value) : rfEvalNoDate(value))
+        return false;
+    const bool timeOfDay =
+        !rfEvalNoTime(value) && (value.hour || value.minute || value.second || value.microseconds);
+    const char16_t* fallback = time ? u"[time]" : timeOfDay ? u"[shortdate] [time]" : u"[GENERAL]";
+    formatDateTimeInto(out, value, format ? format : fallback, fallback);
+    return true;
+}
 
 RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* context)
 {

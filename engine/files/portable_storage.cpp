@@ -25,25 +25,169 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/path_name.h"
+#include "platform/kernel/virtual_memory.h"
 #include "platform/nls/code_pages.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+// Blocks of a megabyte and more come straight from the system's virtual
+// memory, which backs the large ones with huge pages where it has them: a
+// large report file's rows are written into fresh memory, and first touches
+// of small pages are what that costs most.
+template <class T>
+struct ContentAllocator {
+    using value_type = T;
+    static constexpr size_t kLarge = size_t{1} << 20;
 
-// The bytes a tree was read from, shared by the streams read from them.
-struct Source {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
+    ContentAllocator() = default;
+    template <class U>
+    ContentAllocator(const ContentAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        if (n * sizeof(T) < kLarge)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        void* block =
+            VirtualAlloc(nullptr, n * sizeof(T), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n * sizeof(T) < kLarge)
+            ::operator delete(p);
+        else
+            VirtualFree(p, 0, MEM_RELEASE);
+    }
+    template <class U>
+    bool operator==(const ContentAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
-// A stream's content: a part of the bytes the tree was read from until the
+using Bytes = std::vector<uint8_t, ContentAllocator<uint8_t>>;
+
+// The bytes a tree was read from, shared by the streams read from them: a
+// memory image, or a file that stays open while the tree refers to it and
+// is read where a stream's content lies, so that opening a file reads only
+// its records and a stream's reader gets its content in the pieces it asks
+// for.
+class Source {
+public:
+    virtual ~Source() = default;
+    size_t size() const { return size_; }
+    // n bytes from `offset` on (within the size) into `target`; false when
+    // they cannot be read.
+    virtual bool read(size_t offset, void* target, size_t n) const = 0;
+
+protected:
+    size_t size_ = 0;
+};
+
+class MemorySource final : public Source {
+public:
+    // Null when memory runs out.
+    static std::shared_ptr<MemorySource> copyOf(const void* bytes, size_t size)
+    {
+        auto source = std::make_shared<MemorySource>();
+        source->data_.reset(new (std::nothrow) uint8_t[size ? size : 1]);
+        if (!source->data_)
+            return nullptr;
+        if (size)
+            std::memcpy(source->data_.get(), bytes, size);
+        source->size_ = size;
+        return source;
+    }
+    bool read(size_t offset, void* target, size_t n) const override
+    {
+        std::memcpy(target, data_.get() + offset, n);
+        return true;
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> data_;
+};
+
+// A file read in place.  It is opened sharing every access, so that it
+// stands in nobody's way, and a read fails once the file's size or time of
+// last change is no longer what it was when it was opened: a tree never
+// mixes the bytes of two versions of a file.  (A save replaces the file by
+// a new one and leaves the one open here as it was.)
+class FileSource final : public Source {
+public:
+    // Null when the file cannot be opened, or is too large for a report file.
+    static std::shared_ptr<FileSource> open(const WCHAR* path)
+    {
+        HANDLE file =
+            CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return nullptr;
+        auto source = std::make_shared<FileSource>(file);
+        LARGE_INTEGER size{};
+        // Stream lengths are 32-bit: a larger file is no report file.
+        if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > 0xFFFFFFFF ||
+            !GetFileTime(file, nullptr, nullptr, &source->written_))
+            return nullptr;
+        source->size_ = static_cast<size_t>(size.QuadPart);
+        return source;
+    }
+    explicit FileSource(HANDLE file) : file_(file) { }
+    ~FileSource() override { CloseHandle(file_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool read(size_t offset, void* target, size_t n) const override
+    {
+        LARGE_INTEGER size{};
+        FILETIME written{};
+        if (!GetFileSizeEx(file_, &size) || static_cast<uint64_t>(size.QuadPart) != size_ ||
+            !GetFileTime(file_, nullptr, nullptr, &written) ||
+            written.dwLowDateTime != written_.dwLowDateTime ||
+            written.dwHighDateTime != written_.dwHighDateTime)
+            return false;
+        auto* bytes = static_cast<uint8_t*>(target);
+        while (n > 0) {
+            const auto want = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(uint64_t{offset} >> 32);
+            DWORD got = 0;
+            if (!ReadFile(file_, bytes, want, &got, &at) || got != want)
+                return false;
+            bytes += got;
+            offset += got;
+            n -= got;
+        }
+        return true;
+    }
+
+private:
+    HANDLE file_;
+    FILETIME written_{};
+};
+
+// A stream's content: a part of the source the tree was read from until the
 // stream is first written, then bytes of its own.
 class Content {
 public:
-    const uint8_t* data() const { return source_ ? source_->data.get() + offset_ : own_.data(); }
     size_t size() const { return source_ ? length_ : own_.size(); }
+    // n bytes from `at` on (within the size); false when the source cannot
+    // deliver them.
+    bool read(size_t at, void* target, size_t n) const
+    {
+        if (!source_) {
+            std::memcpy(target, own_.data() + at, n);
+            return true;
+        }
+        return source_->read(offset_ + at, target, n);
+    }
     void refer(std::shared_ptr<const Source> source, size_t offset, size_t length)
     {
         source_ = std::move(source);
@@ -51,15 +195,22 @@ public:
         length_ = length;
         own_.clear();
     }
-    // The content as bytes of its own, for writing.
-    Bytes& own()
+    // The content as bytes of its own, for writing or for an image of the
+    // tree; false when the source cannot deliver them.
+    bool load()
     {
-        if (source_) {
-            own_.assign(data(), data() + length_);
-            source_.reset();
-        }
-        return own_;
+        if (!source_)
+            return true;
+        Bytes bytes(length_);
+        if (length_ && !source_->read(offset_, bytes.data(), length_))
+            return false;
+        own_ = std::move(bytes);
+        source_.reset();
+        return true;
     }
+    // The bytes of its own (load() first).
+    Bytes& own() { return own_; }
+    const Bytes& own() const { return own_; }
 
 private:
     std::shared_ptr<const Source> source_;
@@ -94,6 +245,9 @@ public:
 
     const std::u16string& name() const { return name_; }
     const Content& content() const { return content_; }
+    // The content as bytes in memory: false when its file cannot deliver
+    // them.
+    bool loadContent() { return content_.load(); }
     // A stream that nobody else holds open is read from its start again.
     void rewindUnlessOpen()
     {
@@ -126,11 +280,13 @@ public:
     {
         if (!target)
             return STG_E_INVALIDPOINTER;
+        if (read)
+            *read = 0;
         ULONG n = 0;
         if (readPosition_ < content_.size())
             n = static_cast<ULONG>(std::min<size_t>(count, content_.size() - readPosition_));
-        if (n)
-            std::memcpy(target, content_.data() + readPosition_, n);
+        if (n && !content_.read(readPosition_, target, n))
+            return STG_E_READFAULT;
         readPosition_ += n;
         if (read)
             *read = n;
@@ -147,6 +303,8 @@ public:
             return STG_E_MEDIUMFULL;
         const auto* bytes = static_cast<const uint8_t*>(data);
         try {
+            if (!content_.load())
+                return STG_E_READFAULT;
             Bytes& own = content_.own();
             const size_t overlap = std::min(own.size(), end) - std::min(own.size(), writePosition_);
             if (overlap)
@@ -167,6 +325,8 @@ public:
         if (size.QuadPart > 0xFFFFFFFFu)
             return STG_E_MEDIUMFULL;
         try {
+            if (!content_.load())
+                return STG_E_READFAULT;
             content_.own().reserve(size.QuadPart);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
@@ -179,15 +339,25 @@ public:
         if (!target)
             return STG_E_INVALIDPOINTER;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(count.QuadPart, content_.size()));
+        // In pieces, so that a content read in place is not loaded whole.
+        constexpr size_t kPiece = 1 << 16;
+        Bytes piece(std::min(n, kPiece));
         size_t done = 0;
         while (done < n) {
-            ULONG put = 0;
-            HRESULT hr = target->Write(content_.data() + done, static_cast<ULONG>(n - done), &put);
-            if (FAILED(hr))
-                return hr;
-            if (put == 0)
-                return STG_E_WRITEFAULT;
-            done += put;
+            const size_t step = std::min(n - done, kPiece);
+            if (!content_.read(done, piece.data(), step))
+                return STG_E_READFAULT;
+            for (size_t put = 0; put < step;) {
+                ULONG wrote = 0;
+                HRESULT hr =
+                    target->Write(piece.data() + put, static_cast<ULONG>(step - put), &wrote);
+                if (FAILED(hr))
+                    return hr;
+                if (wrote == 0)
+                    return STG_E_WRITEFAULT;
+                put += wrote;
+            }
+            done += step;
         }
         if (read)
             read->QuadPart = n;
@@ -490,7 +660,8 @@ ULONG RFPortableStream::Release()
 }
 
 // The image of a tree as pieces: the record headers in blocks of their
-// own, the stream contents where they are.
+// own, the stream contents where they are (loaded into memory first when
+// they still lie in the file the tree was read from).
 class TreeImage {
 public:
     explicit TreeImage(const RFPortableStorage* root)
@@ -511,6 +682,8 @@ public:
 
     const std::vector<VxBytes>& pieces() const { return pieces_; }
     size_t size() const { return size_; }
+    // False when a content could not be read from its file.
+    bool whole() const { return whole_; }
 
 private:
     static void put32(Bytes& out, uint32_t value)
@@ -537,7 +710,11 @@ private:
         headOf_.push_back(pieces_.size() - 1);
         return heads_.back();
     }
-    void content(const Content& bytes) { pieces_.push_back(VxBytes{bytes.data(), bytes.size()}); }
+    void content(RFPortableStream* stream)
+    {
+        whole_ = stream->loadContent() && whole_;
+        pieces_.push_back(VxBytes{stream->content().own().data(), stream->content().size()});
+    }
     // A storage record, then its streams' and sub-storages' records.
     void record(const RFPortableStorage* storage)
     {
@@ -545,12 +722,12 @@ private:
         put32(head, storage->type());
         putName(head, storage->name());
         put32(head, static_cast<uint32_t>(storage->children().size()));
-        for (const RFPortableStream* stream : storage->streams()) {
+        for (RFPortableStream* stream : storage->streams()) {
             Bytes& streamHead = newHead();
             put32(streamHead, RF_PORTABLE_KIND_STREAM);
             putName(streamHead, stream->name());
             put32(streamHead, static_cast<uint32_t>(stream->content().size()));
-            content(stream->content());
+            content(stream);
         }
         for (const RFPortableStorage* child : storage->children())
             record(child);
@@ -560,6 +737,7 @@ private:
     std::vector<size_t> headOf_;
     std::vector<VxBytes> pieces_;
     size_t size_ = 0;
+    bool whole_ = true;
 };
 
 HRESULT RFPortableStorage::Commit(DWORD)
@@ -570,6 +748,8 @@ HRESULT RFPortableStorage::Commit(DWORD)
         return E_NOTIMPL;
     try {
         const TreeImage image(this);
+        if (!image.whole())
+            return STG_E_READFAULT;
         if (vxReplaceFile(file_->path, "rfe", image.pieces().data(), image.pieces().size()) != 0)
             return STG_E_WRITEFAULT;
     } catch (const std::bad_alloc&) {
@@ -579,13 +759,14 @@ HRESULT RFPortableStorage::Commit(DWORD)
     return S_OK;
 }
 
-// Reads a tree from its bytes; every count and length is checked against
-// what is left, and the first fault fails the whole read.
+// Reads a tree from its source; every count and length is checked against
+// what is left, and the first fault fails the whole read.  The records are
+// read through a small window onto the source; stream contents are passed
+// over and stay where they are.
 class TreeReader {
 public:
     explicit TreeReader(std::shared_ptr<const Source> source)
-        : source_(std::move(source)), at_(source_->data.get()),
-          end_(source_->data.get() + source_->size)
+        : source_(std::move(source)), end_(source_->size())
     {
     }
 
@@ -595,8 +776,8 @@ public:
         if (!word(signature))
             return E_FAIL;
         if (signature == kUnicodeSignatureBytes) {
-            if (!take(signature) ||
-                std::memcmp(at_ - signature, expectedSignature().data(), signature) != 0)
+            Bytes bytes(signature);
+            if (!this->bytes(bytes.data(), signature) || bytes != expectedSignature())
                 return E_FAIL;
         } else if (signature == kAnsiSignatureBytes) {
             ansi_ = true;
@@ -617,6 +798,8 @@ public:
     }
 
 private:
+    static constexpr size_t kWindow = 4096;
+
     static const Bytes& expectedSignature()
     {
         static const Bytes bytes = [] {
@@ -630,7 +813,7 @@ private:
         return bytes;
     }
 
-    size_t left() const { return static_cast<size_t>(end_ - at_); }
+    size_t left() const { return end_ - at_; }
     bool take(size_t n)
     {
         if (n > left())
@@ -638,13 +821,32 @@ private:
         at_ += n;
         return true;
     }
+    // The next n bytes, through the window when it holds them.
+    bool bytes(void* target, size_t n)
+    {
+        if (n > left())
+            return false;
+        if (at_ < windowAt_ || at_ + n > windowAt_ + window_.size()) {
+            if (n > kWindow)
+                return source_->read(at_, target, n) && take(n);
+            window_.resize(std::min(kWindow, left()));
+            windowAt_ = at_;
+            if (!source_->read(at_, window_.data(), window_.size())) {
+                window_.clear();
+                return false;
+            }
+        }
+        std::memcpy(target, window_.data() + (at_ - windowAt_), n);
+        at_ += n;
+        return true;
+    }
     bool word(uint32_t& value)
     {
-        if (left() < 4)
+        uint8_t b[4];
+        if (!bytes(b, 4))
             return false;
-        value = static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
-            static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
-        at_ += 4;
+        value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
         return true;
     }
     // A name with its terminator: UTF-16 in the current form, single bytes
@@ -654,13 +856,14 @@ private:
         uint32_t n = 0;
         if (!word(n) || n > left())
             return false;
-        const uint8_t* bytes = at_;
-        at_ += n;
+        Bytes bytes(n);
+        if (!this->bytes(bytes.data(), n))
+            return false;
         out.clear();
         if (ansi_) {
             if (n == 0)
                 return false;
-            const auto* text = reinterpret_cast<const char*>(bytes);
+            const auto* text = reinterpret_cast<const char*>(bytes.data());
             const int chars = static_cast<int>(strnlen(text, n));
             if (chars == 0)
                 return true;
@@ -695,7 +898,7 @@ private:
             RFPortableStream* stream = storage->appendStream(streamName);
             if (!stream)
                 return false;
-            stream->referTo(source_, static_cast<size_t>(at_ - source_->data.get()), length);
+            stream->referTo(source_, at_, length);
             at_ += length;
             if (!word(kind))
                 return false;
@@ -716,43 +919,12 @@ private:
     }
 
     std::shared_ptr<const Source> source_;
-    const uint8_t* at_;
-    const uint8_t* end_;
+    size_t at_ = 0;
+    size_t end_;
+    Bytes window_;
+    size_t windowAt_ = 0;
     bool ansi_ = false;
 };
-
-// Bytes of a tree (not yet filled); null when memory runs out.
-std::shared_ptr<Source> newSource(size_t size)
-{
-    auto source = std::make_shared<Source>();
-    source->data.reset(new (std::nothrow) uint8_t[size ? size : 1]);
-    source->size = size;
-    return source->data ? source : nullptr;
-}
-
-// The whole file, or null when it cannot be read: read straight into the
-// bytes the tree keeps, without a staging buffer between.
-std::shared_ptr<Source> readFile(const WCHAR* path)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    std::shared_ptr<Source> source;
-    LARGE_INTEGER size{};
-    // Stream lengths are 32-bit: a larger file is no report file.
-    if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= 0xFFFFFFFF)
-        source = newSource(static_cast<size_t>(size.QuadPart));
-    for (size_t done = 0; source && done < source->size;) {
-        DWORD got = 0;
-        const auto want = static_cast<DWORD>(std::min<size_t>(source->size - done, 1u << 30));
-        if (!ReadFile(file, source->data.get() + done, want, &got, nullptr) || got == 0)
-            source.reset();
-        done += got;
-    }
-    CloseHandle(file);
-    return source;
-}
 
 }  // namespace
 
@@ -766,7 +938,7 @@ HRESULT rfOpenStorage(const WCHAR* path, IStorage* priority, DWORD mode, SNB exc
         return E_FAIL;
     if (StgIsStorageFile(path) == S_OK)
         return StgOpenStorage(path, priority, mode, exclude, reserved, storage);
-    std::shared_ptr<const Source> bytes = readFile(path);
+    std::shared_ptr<const Source> bytes = FileSource::open(path);
     if (!bytes)
         return E_FAIL;
     auto* root = new (std::nothrow) RFPortableStorage(nullptr, path, RF_PORTABLE_KIND_FILE);
@@ -833,13 +1005,11 @@ HRESULT rfPortableOpenMemory(const void* bytes, size_t length, IStorage** storag
     auto* root = new (std::nothrow) RFPortableStorage(nullptr, u"Temp", RF_PORTABLE_KIND_MEMORY);
     if (!root)
         return E_OUTOFMEMORY;
-    std::shared_ptr<Source> source = newSource(length);
+    std::shared_ptr<const Source> source = MemorySource::copyOf(bytes, length);
     if (!source) {
         root->Release();
         return E_OUTOFMEMORY;
     }
-    if (length)
-        std::memcpy(source->data.get(), bytes, length);
     HRESULT hr = TreeReader(std::move(source)).read(root);
     if (FAILED(hr)) {
         root->Release();
@@ -863,7 +1033,7 @@ void* rfPortableSaveToMemory(
         return nullptr;
     try {
         const TreeImage image(node);
-        if (image.size() > 0xFFFFFFFFu)
+        if (!image.whole() || image.size() > 0xFFFFFFFFu)
             return nullptr;
         auto* block = static_cast<uint8_t*>(memAlloc(context, image.size(), subPool));
         if (!block)

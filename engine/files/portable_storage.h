@@ -1,8 +1,10 @@
 #pragma once
 // The portable storage format: a platform-independent serialisation of a
 // tree of named storages and streams, read and written here behind the same
-// IStorage and IStream interfaces as a compound file.  A file in this format
-// is read whole when it is opened and written whole when its root is
+// IStorage and IStream interfaces as a compound file.  Opening a file in
+// this format reads its records; the file stays open while the tree lives
+// and a stream's content is read from it where it lies (a read fails once
+// the file has changed).  The tree is written whole when its root is
 // committed (through a new file that replaces the old one only once it is
 // complete); a memory tree holds a report file as a byte image.
 //

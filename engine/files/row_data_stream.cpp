@@ -15,6 +15,7 @@
 #include "runtime/layout/stored_layout.h"
 #include "runtime/layout/value_layouts.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -611,7 +612,12 @@ int16_t rfrReadRowData(
         return RF_FILE_ELEMENT;
     StreamReader in(stream, report, form);
     const int32_t before = buffer->Count();
-    const int16_t result = readRows(in, report, buffer, number, form, rowHeaders);
+    int16_t result;
+    {
+        // The rows read and their items lie together in the report's memory.
+        MemDenseScope dense(report->context);
+        result = readRows(in, report, buffer, number, form, rowHeaders);
+    }
     if (result != RF_FILE_OK)
         rfrDropRows(report, number, before);
     return result;

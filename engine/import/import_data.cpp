@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/column_record.h"
 #include "engine/base/messages.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/window/messages.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 
 namespace {
 
@@ -31,10 +33,10 @@ constexpr uint32_t kMsgTitle = 14158;
 // Sent to a rich-text report's window once rows came in.
 constexpr UINT kRichTextImported = 3051;
 
-WCHAR* copyText(RFReportRecord* report, const std::u16string& text)
+WCHAR* copyText(RFReportRecord* report, const std::u16string& text, MemSubPool* pool)
 {
     auto* block =
-        static_cast<WCHAR*>(memAlloc(report->context, (text.size() + 1) * sizeof(WCHAR), nullptr));
+        static_cast<WCHAR*>(memAlloc(report->context, (text.size() + 1) * sizeof(WCHAR), pool));
     if (block) {
         std::memcpy(block, text.data(), text.size() * sizeof(WCHAR));
         block[text.size()] = 0;
@@ -131,6 +133,10 @@ int32_t RFImportData::Run()
         ReserveRows(std::min<int64_t>(LinesAhead(), int64_t{lastLine_} - firstLine_ + 1));
     int32_t lines = 0;
     int32_t error = 0;
+    // The appended rows and their items lie together in the report's memory.
+    std::optional<MemDenseScope> dense;
+    if (!query)
+        dense.emplace(report_->context);
     // A first line below 1 reads from the input's first line: the lines up
     // to the last line are counted from there.
     for (int64_t line = std::max(firstLine_, 1); line <= lastLine_; ++line) {
@@ -155,6 +161,7 @@ int32_t RFImportData::Run()
             break;
         }
     }
+    dense.reset();
     Close();
     rfRefreshAfterImport(report_, hadNoRows, query);
     if (error != 0)
@@ -212,7 +219,11 @@ int32_t RFImportData::ImportLine(int32_t row, bool query)
 int32_t RFImportData::StoreText(int32_t row, int32_t column, bool query)
 {
     RFColumnDef* def = rfTableColumn(report_->table, column);
-    WCHAR* text = copyText(report_, field_);
+    // A text that becomes the item lies with the row; one read only for its
+    // value comes from the context's own pool (its default node), which
+    // hands the same block to the next such field instead of a new one.
+    const bool kept = def->type == RF_TYPE_CHAR || def->type == RF_TYPE_TIMESTAMP;
+    WCHAR* text = copyText(report_, field_, kept ? nullptr : report_->context->ring);
     if (!text)
         return 0;
     bool toNull = false;

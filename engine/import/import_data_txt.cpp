@@ -20,8 +20,21 @@ constexpr WCHAR kByteOrderMark = 0xFEFF;
 // Characters decoded at a time at most, so that the chunk's bytes fit a read.
 constexpr int32_t kLargestChunk = 1 << 24;
 
+// The first `unit` in [p, last), or last.
+const char* findUnit(const char* p, const char* last, char unit)
+{
+    const void* found = std::memchr(p, unit, static_cast<size_t>(last - p));
+    return found ? static_cast<const char*>(found) : last;
+}
+
+const WCHAR* findUnit(const WCHAR* p, const WCHAR* last, WCHAR unit)
+{
+    return std::find(p, last, unit);
+}
+
 // Counts the line ends (CR LF, a lone CR, a lone LF) of a text given in
-// pieces: every LF and every CR, less the CRs that an LF follows.
+// pieces: every LF, and every CR that no LF follows.  The line ends are
+// looked for, not every character tested, since lines are long.
 class LineEndCount {
 public:
     template <typename Char>
@@ -29,13 +42,17 @@ public:
     {
         if (length == 0)
             return;
+        const Char* last = text + length;
+        // A CR that ended the previous piece was counted: this LF is its pair.
         int64_t ends = afterCr_ && text[0] == '\n' ? -1 : 0;
-        for (size_t i = 0; i < length; ++i)
-            ends += (text[i] == '\n') + (text[i] == '\r');
-        for (size_t i = 0; i + 1 < length; ++i)
-            ends -= text[i] == '\r' && text[i + 1] == '\n';
+        for (const Char* p = findUnit(text, last, Char('\n')); p < last;
+             p = findUnit(p + 1, last, Char('\n')))
+            ++ends;
+        for (const Char* p = findUnit(text, last, Char('\r')); p < last;
+             p = findUnit(p + 1, last, Char('\r')))
+            ends += p + 1 == last || p[1] != '\n';
         count_ += ends;
-        afterCr_ = text[length - 1] == '\r';
+        afterCr_ = last[-1] == '\r';
     }
     int64_t Count() const { return count_; }
 

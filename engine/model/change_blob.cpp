@@ -25,6 +25,7 @@
 #include "engine/model/report_object.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/data_iter.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr Version kVersions[] = {{u"Tarnvex 7.0", 70}, {u"Version 7.5", 75}, {u"
 
 struct BlobRef {
     shmi_DataBlob* blob = shmi_DataBlob::create();
+    BlobRef() = default;
+    explicit BlobRef(shmi_DataBlob* over) : blob(over) { }
     ~BlobRef()
     {
         if (blob)
@@ -89,10 +92,13 @@ int32_t RFReportflow::GetChanges(uint8_t** bytes, int32_t* rows)
         (tblBufferRowCount(record, RF_BUFFER_PRIMARY) == 0 && tblDeletedCount(table) == 0 &&
             tblFilteredCount(table) == 0))
         return -1;
-    BlobRef out;
-    if (!out.blob)
+    // The head goes into a blob of its own; the sections are measured
+    // first and then written straight into the block handed out, after a
+    // copy of the head.
+    BlobRef head;
+    if (!head.blob)
         return -1;
-    shmi_DataBlob* blob = out.blob;
+    shmi_DataBlob* blob = head.blob;
     blob->addString(kBlobName);
     blob->addString(kVersion);
     blob->addLong(static_cast<uint32_t>(table->columnSlots));
@@ -101,20 +107,37 @@ int32_t RFReportflow::GetChanges(uint8_t** bytes, int32_t* rows)
     for (int32_t c = 1; c < table->columnSlots; ++c)
         blob->addLong(table->columns[c].type);
     saveRowSetLists(record, blob, RF_ROWSETS_TO_BLOB);
+    const uint32_t headBytes = blob->GetSize() - SHMI_HEADER_SIZE;
+    std::array<RFChangeRowsSize, 3> sections{};
+    uint64_t total = headBytes;
     int32_t written = 0;
     for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
-        blob->addString(kSections[buffer]);
-        blob->addLong(static_cast<uint32_t>(rfChangeRowCount(record, buffer)));
-        written += rfWriteChangeRows(record, buffer, blob);
+        RFChangeRowsSize& section = sections[static_cast<size_t>(buffer)];
+        section = rfChangeRowsSize(record, buffer);
+        total += shmi_DataBlob::StringBytes(kSections[buffer]) + 4 + section.bytes;
+        written += section.rows;
     }
-    int32_t length = 0;
+    if (total > INT32_MAX)
+        return -1;
+    const auto length = static_cast<int32_t>(written > 0 ? total : 0);
     if (written > 0) {
-        length = static_cast<int32_t>(blob->GetSize() - SHMI_HEADER_SIZE);
-        *bytes =
+        auto* out =
             static_cast<uint8_t*>(memAlloc(record->context, static_cast<size_t>(length), nullptr));
-        if (!*bytes)
+        BlobRef sectionsOut{
+            out ? shmi_DataBlob::createOver(out + headBytes, length - headBytes) : nullptr};
+        if (!sectionsOut.blob) {
+            if (out)
+                memFree(record->context, out);
             return -1;
-        std::memcpy(*bytes, blob->data() + SHMI_HEADER_SIZE, static_cast<size_t>(length));
+        }
+        std::memcpy(out, blob->data() + SHMI_HEADER_SIZE, headBytes);
+        for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
+            sectionsOut.blob->addString(kSections[buffer]);
+            sectionsOut.blob->addLong(
+                static_cast<uint32_t>(sections[static_cast<size_t>(buffer)].rows));
+            rfWriteChangeRows(record, buffer, sectionsOut.blob);
+        }
+        *bytes = out;
     }
     // The deleted rows the current update wrote are gone for good.
     bool written0800 = false;
@@ -143,13 +166,8 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
         return -1;
     const bool empty = tblBufferRowCount(record, RF_BUFFER_PRIMARY) == 0 &&
         tblDeletedCount(table) == 0 && tblFilteredCount(table) == 0;
-    BlobRef in;
-    if (!in.blob)
-        return -1;
-    in.blob->addBytes(bytes, static_cast<uint32_t>(length));
-    if (in.blob->GetSize() != SHMI_HEADER_SIZE + static_cast<uint32_t>(length))
-        return -1;
-    IterRef reading{in.blob->GetDataIterator()};
+    // The caller's bytes are read where they are.
+    IterRef reading{shmi_DataIter::createOver(bytes, static_cast<uint32_t>(length))};
     shmi_DataIter* iter = reading.iter;
     if (!iter)
         return -1;
@@ -189,14 +207,20 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
     if (FAILED(iter->GetLong(&setCount)) || setCount < 0 ||
         FAILED(iter->Advance(static_cast<int32_t>(std::min(setCount, 1 << 20)) * 12)))
         return -1;
+    // The values read and the rows made for them lie together in the
+    // memory of the report that owns the rows.
+    MemContext* rowMemory = table->sharePrimary ? table->sharePrimary->context : record->context;
     std::array<RFChangeSectionPtr, 3> sections;
-    for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
-        int32_t count = 0;
-        if (!readName(iter, kSections[buffer], &failed) || FAILED(iter->GetLong(&count)))
-            return -1;
-        sections[static_cast<size_t>(buffer)] = rfReadChangeRows(record, buffer, count, iter);
-        if (!sections[static_cast<size_t>(buffer)])
-            return -1;
+    {
+        MemDenseScope dense(rowMemory);
+        for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
+            int32_t count = 0;
+            if (!readName(iter, kSections[buffer], &failed) || FAILED(iter->GetLong(&count)))
+                return -1;
+            sections[static_cast<size_t>(buffer)] = rfReadChangeRows(record, buffer, count, iter);
+            if (!sections[static_cast<size_t>(buffer)])
+                return -1;
+        }
     }
     iter->MoveTo(rowSets);
     int32_t* map = nullptr;
@@ -208,10 +232,13 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
         return merged == -2 ? -2 : -1;
     }
     bool markers = false;
-    for (RFChangeSectionPtr& section : sections) {
-        markers = markers || rfChangeSectionHasMarkers(section.get());
-        rfApplyChangeRows(record, section.get(), map, std::min(setCount, RF_ROWSETS_MOST) + 1,
-            empty && version >= 75);
+    {
+        MemDenseScope dense(rowMemory);
+        for (RFChangeSectionPtr& section : sections) {
+            markers = markers || rfChangeSectionHasMarkers(section.get());
+            rfApplyChangeRows(record, section.get(), map, std::min(setCount, RF_ROWSETS_MOST) + 1,
+                empty && version >= 75);
+        }
     }
     memFree(record->context, map);
 

@@ -1,6 +1,9 @@
 #include "platform/base/wide_string.h"
 
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -88,6 +91,33 @@ IntegerText readInteger(const char16_t* text, int base)
     if (p != digits)
         r.end = p;
     return r;
+}
+
+// A plain decimal number at the start of a short ASCII text (an optional
+// "-", then digits or a point, but no "0x"), read as the C library reads
+// it: std::from_chars rounds the same way.  False for anything else, and for
+// a value that is out of range or subnormal, where the C library also sets
+// errno.
+bool readPlainDecimal(const char16_t* text, double* value, const char16_t** end)
+{
+    char ascii[64];
+    size_t n = 0;
+    while (n < sizeof ascii && text[n] && text[n] < 0x80) {
+        ascii[n] = static_cast<char>(text[n]);
+        ++n;
+    }
+    if (n == sizeof ascii)
+        return false;
+    const size_t digits = n > 0 && ascii[0] == '-' ? 1 : 0;
+    if (digits >= n || !((ascii[digits] >= '0' && ascii[digits] <= '9') || ascii[digits] == '.'))
+        return false;
+    if (ascii[digits] == '0' && digits + 1 < n && (ascii[digits + 1] | 0x20) == 'x')
+        return false;
+    const auto [stop, error] = std::from_chars(ascii, ascii + n, *value);
+    if (error != std::errc() || (*value != 0 && std::fabs(*value) < DBL_MIN))
+        return false;
+    *end = text + (stop - ascii);
+    return true;
 }
 
 }  // namespace
@@ -323,6 +353,13 @@ uint32_t wcstoul(const char16_t* text, char16_t** end, int base)
 
 double wcstod(const char16_t* text, char16_t** end)
 {
+    double plain = 0;
+    const char16_t* plainEnd = nullptr;
+    if (readPlainDecimal(text, &plain, &plainEnd)) {
+        if (end)
+            *end = const_cast<char16_t*>(plainEnd);
+        return plain;
+    }
     // The C library reads the ASCII form of the text; characters outside
     // ASCII end a number anyway.
     std::string ascii;

@@ -54,7 +54,9 @@ int deliver(const std::basic_string<Char>& text, Char* out, int capacity)
 
 bool decodeTable(const CodePageTable& table, std::string_view in, bool strict, std::u16string& out)
 {
-    out.reserve(in.size());
+    // At most one unit per byte, written in place.
+    out.resize(in.size());
+    char16_t* to = out.data();
     for (size_t i = 0; i < in.size();) {
         auto b = static_cast<BYTE>(in[i]);
         char16_t unit;
@@ -74,9 +76,10 @@ bool decodeTable(const CodePageTable& table, std::string_view in, bool strict, s
                 return false;
             unit = table.defaultUnicode();
         }
-        out.push_back(unit);
+        *to++ = unit;
         i += used;
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return true;
 }
 

@@ -311,6 +311,10 @@ void VxHeap::free(void* block)
         return;
     if (tracing())
         logBlock(u, "free");
+    if (isDenseBlock(u)) {
+        freeDense(u);
+        return;
+    }
     const uintptr_t header = blockHeader(u);
     const int cls = classOfHeader(header);
     if (header & kIsDebug) {
@@ -479,6 +483,8 @@ void VxHeap::unlinkDebug(uintptr_t u)
 
 size_t VxHeap::currentSize(uintptr_t u) const
 {
+    if (isDenseBlock(u))
+        return denseSize(u);
     uintptr_t header = blockHeader(u);
     if (header & kHasLarge)
         return currentWord(u);
@@ -495,6 +501,11 @@ bool VxHeap::size(const void* block, size_t* current, size_t* min, size_t* max)
     const uintptr_t u = reinterpret_cast<uintptr_t>(block);
     if (reportIfFreed(block, "size: block was previously freed"))
         return false;
+    if (isDenseBlock(u)) {
+        // Its size is all it has: any other size moves it.
+        *current = *min = *max = denseSize(u);
+        return true;
+    }
     const uintptr_t header = blockHeader(u);
     if ((header & kIsDebug) && !check(u))
         return false;

@@ -23,6 +23,9 @@
 // and bits 32-63 the block's distance from the start of its buffer, whose
 // first word is the header address of the pool.  A freed one keeps the next
 // free block of its class in its first user word.
+// A dense block (see dense_area.cpp) has a pool word too, with bit 2 set,
+// bits 3-31 its size (a multiple of 8) and bits 32-63 its distance from the
+// start of its chunk, whose first word is the header address of the pool.
 
 #include <atomic>
 #include <cstdarg>
@@ -37,6 +40,7 @@
 #include "runtime/memory/spin_lock.h"
 
 struct MEM_POOL;
+struct DenseArea;
 
 namespace vx::heap {
 
@@ -69,6 +73,10 @@ inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 inline constexpr size_t kRetainFrom = size_t{32} << 10;
 inline constexpr size_t kRetainedLimit = size_t{128} << 20;
 inline constexpr int kRetainedRanges = 32;
+// Dense chunks are large blocks of at least this many bytes; requests above
+// kDenseLargest are served by the pool as usual.
+inline constexpr size_t kDenseChunkBytes = size_t{2} << 20;
+inline constexpr size_t kDenseLargest = size_t{32} << 10;
 
 }  // namespace vx::heap
 
@@ -106,6 +114,30 @@ struct MemoryPool {
     PoolBuffer* current[vx::heap::kMaxSmallClasses];
     uintptr_t freeList[vx::heap::kMaxSmallClasses];
     SpinLock locks[vx::heap::kMaxSmallClasses];
+    DenseArea* dense;  // made when first switched on
+};
+
+// One chunk of a dense area, at the start of its large block (after the
+// block's first word, the header address of the pool).
+struct DenseChunk {
+    DenseArea* area;
+    DenseChunk* previous;
+    DenseChunk* next;
+    uintptr_t first;  // where the first block's pool word goes
+    uintptr_t top;    // where the next block's pool word goes
+    uintptr_t end;
+    size_t live;  // blocks handed out and not freed yet
+};
+
+// The dense memory of one pool: blocks bumped out of large chunks, in the
+// order they are asked for, while a builder of many rows has it switched
+// on.  It belongs to one owner at a time, as the memory context that holds
+// it does.
+struct DenseArea {
+    MemoryPool* pool;     // the chunks are its child blocks
+    DenseChunk* chunks;   // every chunk, newest first
+    DenseChunk* current;  // the chunk blocks are bumped from
+    int depth;            // builders that have it switched on
 };
 
 class VxHeap {
@@ -137,6 +169,17 @@ public:
     MEM_POOL* poolSize(MemoryPool* pool);
     // The pool that owns a block (through its parent), or null.
     MemoryPool* poolOf(const void* block);
+
+    // The pool's dense area (dense_area.cpp), made on first use; it dies
+    // with the pool.  Null when it cannot be made.
+    DenseArea* denseArea(MemoryPool* pool);
+    // A block bumped out of the area's current chunk, or null when the
+    // request is above kDenseLargest, the heap makes debug blocks or no
+    // chunk can be had (the caller then allocates as usual).
+    void* allocDense(DenseArea* area, size_t size);
+    // Called when the last builder switched the area off: the current
+    // chunk goes back when none of its blocks is live.
+    void settleDense(DenseArea* area);
 
     // Diagnostics.
     void heapSummary(int option);
@@ -222,6 +265,9 @@ private:
     PoolBuffer* newPoolBuffer(MemoryPool* pool, size_t chunk);
     void freePoolBuffers(PoolBuffer* buffer);
     void failedAllocation(const VxTypeRecord* record, size_t size);
+    void freeDense(uintptr_t u);
+    DenseChunk* newDenseChunk(DenseArea* area);
+    void releaseDenseChunk(DenseChunk* chunk);
 
     // Diagnostics (heap_diagnostics.cpp).
     void heapLog(const char* line);

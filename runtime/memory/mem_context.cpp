@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/memory/heap_manager.h"
+
 namespace {
 
 constexpr DWORD kMainPoolFlags = 0x8002;
@@ -62,6 +64,9 @@ void* memAlloc(MemContext* ctx, size_t size, MemSubPool* subPool)
         return nullptr;
     if (subPool)
         return MemAllocPtr(subPool->pool, size, 0);
+    if (DenseArea* dense = ctx->mainPool->heapPool->dense; dense && dense->depth > 0)
+        if (void* block = processHeap().allocDense(dense, size))
+            return block;
     if (size <= 8)
         return MemAllocFS(ctx->mainPool);
     return MemAllocPtr(ctx->mainPool, size, 0);

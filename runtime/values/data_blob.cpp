@@ -41,7 +41,33 @@ shmi_DataBlob* shmi_DataBlob::create()
     return blob;
 }
 
-shmi_DataBlob::~shmi_DataBlob() { std::free(buffer_); }
+shmi_DataBlob* shmi_DataBlob::createOver(uint8_t* bytes, uint32_t capacity)
+{
+    auto* blob = new (std::nothrow) shmi_DataBlob;
+    if (!blob)
+        return nullptr;
+    blob->buffer_ = bytes;
+    blob->capacity_ = bytes ? capacity : 0;
+    blob->owned_ = false;
+    blob->refs_ = 1;
+    return blob;
+}
+
+shmi_DataBlob::~shmi_DataBlob()
+{
+    if (owned_)
+        std::free(buffer_);
+}
+
+uint64_t shmi_DataBlob::StringBytes(const WCHAR* text)
+{
+    if (!text)
+        return 4;
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    return 4 + 2 * (uint64_t{length} + 1);
+}
 
 HRESULT shmi_DataBlob::QueryInterface(REFIID, void** object)
 {
@@ -76,6 +102,8 @@ HRESULT shmi_DataBlob::reserveWritten(uint32_t n)
     if (end > UINT32_MAX)
         return E_OUTOFMEMORY;
     if (end > capacity_) {
+        if (!owned_)
+            return E_OUTOFMEMORY;
         // Whole 8192-byte steps, at least doubling the capacity so that
         // growing a large blob stays linear; the buffer grows in place where
         // the allocator can.
@@ -128,8 +156,9 @@ shmi_BlobIter* shmi_DataBlob::GetBlobIterator()
 
 shmi_DataIter* shmi_DataBlob::GetDataIterator()
 {
-    charFlag_ = buffer_[9];
-    return shmi_DataIter::create(this, GetCharFlag(), SHMI_HEADER_SIZE);
+    if (owned_)
+        charFlag_ = buffer_[9];
+    return shmi_DataIter::create(this, GetCharFlag(), Start());
 }
 
 void shmi_DataBlob::put(uint64_t v, int bytes)

@@ -57,6 +57,13 @@ public:
 class shmi_DataBlob final : public shmi_Blob {
 public:
     static shmi_DataBlob* create();
+    // A writer into `capacity` bytes of the caller's memory, from their first
+    // byte and without the header: values go straight where the caller wants
+    // them, and an append that does not fit writes nothing.  The caller keeps
+    // the memory while the writer lives and owns it after.
+    static shmi_DataBlob* createOver(uint8_t* bytes, uint32_t capacity);
+    // The bytes addString appends for `text`.
+    static uint64_t StringBytes(const WCHAR* text);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override;
@@ -64,7 +71,7 @@ public:
     uint32_t GetSize() override { return size_; }
     shmi_BlobIter* GetBlobIterator() override;
     HRESULT SetSize(uint32_t n) override;
-    void Reset() override { position_ = SHMI_HEADER_SIZE; }
+    void Reset() override { position_ = Start(); }
     void DoingBlockWrite() override;
     BOOL IsDoingBlockWrite() override { return blockWrite_; }
     uint8_t* GetBlockPointer(uint32_t n) override;
@@ -87,6 +94,8 @@ public:
 
     // The bytes written so far (GetSize of them); valid until the next append.
     const uint8_t* data() const { return buffer_; }
+    // Where the values start: after the header, or at 0 over the caller's memory.
+    uint32_t Start() const { return owned_ ? SHMI_HEADER_SIZE : 0; }
 
 private:
     shmi_DataBlob() = default;
@@ -106,6 +115,7 @@ private:
     uint32_t position_ = 0;
     BOOL blockWrite_ = FALSE;
     uint8_t charFlag_ = 1;
+    bool owned_ = true;  // false over the caller's memory, which never grows
 };
 
 VX_EXPORT shmi_DataBlob* shmi_CreateDataBlob();

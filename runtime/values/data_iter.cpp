@@ -9,10 +9,15 @@
 
 shmi_DataIter::shmi_DataIter(shmi_DataBlob* blob, BOOL charFlag) : blob_(blob), charFlag_(charFlag)
 {
-    blob_->AddRef();
+    if (blob_)
+        blob_->AddRef();
 }
 
-shmi_DataIter::~shmi_DataIter() { blob_->Release(); }
+shmi_DataIter::~shmi_DataIter()
+{
+    if (blob_)
+        blob_->Release();
+}
 
 shmi_DataIter* shmi_DataIter::create(shmi_DataBlob* blob, BOOL charFlag, uint32_t position)
 {
@@ -20,6 +25,17 @@ shmi_DataIter* shmi_DataIter::create(shmi_DataBlob* blob, BOOL charFlag, uint32_
     if (!iter)
         return nullptr;
     iter->position_ = position;
+    iter->refs_ = 1;
+    return iter;
+}
+
+shmi_DataIter* shmi_DataIter::createOver(const uint8_t* bytes, uint32_t size)
+{
+    auto* iter = new (std::nothrow) shmi_DataIter(nullptr, TRUE);
+    if (!iter)
+        return nullptr;
+    iter->bytes_ = bytes;
+    iter->size_ = bytes ? size : 0;
     iter->refs_ = 1;
     return iter;
 }
@@ -42,7 +58,7 @@ ULONG shmi_DataIter::Release()
 
 HRESULT shmi_DataIter::MoveTo(uint32_t p)
 {
-    if (p >= blob_->GetSize())
+    if (p >= GetSize())
         return SHMI_E_PASTEND;
     position_ = p;
     return S_OK;
@@ -60,7 +76,7 @@ bool shmi_DataIter::take(int bytes, uint64_t& value)
 {
     if (remaining() < static_cast<uint32_t>(bytes))
         return false;
-    const uint8_t* p = blob_->data() + position_;
+    const uint8_t* p = content() + position_;
     uint64_t v = 0;
     for (int i = 0; i < bytes; ++i)
         v = (v << 8) | p[i];
@@ -111,8 +127,8 @@ HRESULT shmi_DataIter::readRecord(const StoredLayout& layout, void* out)
 {
     if (remaining() < layout.storedSize)
         return SHMI_E_PASTEND;
-    storedRead(layout, blob_->data() + position_, layout.storedSize, StoredOrder::Big, out, nullptr,
-        nullptr);
+    storedRead(
+        layout, content() + position_, layout.storedSize, StoredOrder::Big, out, nullptr, nullptr);
     position_ += layout.storedSize;
     return S_OK;
 }
@@ -133,7 +149,7 @@ HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** o
         hr = SHMI_E_BADDATA;
     else if (uint64_t{remaining()} < 2 * uint64_t(count))
         hr = SHMI_E_PASTEND;
-    else if (const uint8_t* last = blob_->data() + position_ + 2 * (size_t(count) - 1);
+    else if (const uint8_t* last = content() + position_ + 2 * (size_t(count) - 1);
              last[0] || last[1])
         hr = SHMI_E_BADDATA;
     if (FAILED(hr)) {
@@ -166,7 +182,7 @@ HRESULT shmi_DataIter::GetBytes(MemContext* ctx, MemSubPool* subPool, uint8_t** 
     auto* block = static_cast<uint8_t*>(memAlloc(ctx, n ? n : 1, subPool));
     if (!block)
         return E_OUTOFMEMORY;
-    std::memcpy(block, blob_->data() + position_, n);
+    std::memcpy(block, content() + position_, n);
     position_ += n;
     *out = block;
     return S_OK;
@@ -191,7 +207,7 @@ HRESULT shmi_DataIter::GetShBlob(MemContext* ctx, MemSubPool* subPool, ShBlob** 
         return E_OUTOFMEMORY;
     }
     block->length = n;
-    std::memcpy(shBlobBytes(block), blob_->data() + position_, n);
+    std::memcpy(shBlobBytes(block), content() + position_, n);
     position_ += n;
     *out = block;
     return S_OK;

@@ -1,8 +1,10 @@
 #pragma once
 // The reader of a typed data blob.  It holds a reference to its blob and
 // reads the blob's buffer and size at every call, so appends made while it
-// lives are safe and become readable.  Every read checks the bytes left and
-// answers SHMI_E_PASTEND (position unchanged) when they are too few.
+// lives are safe and become readable.  It can also read the values of bytes
+// its caller holds, without a blob and without copying them.  Every read
+// checks the bytes left and answers SHMI_E_PASTEND (position unchanged)
+// when they are too few.
 
 #include <cstdint>
 
@@ -24,13 +26,17 @@ class shmi_DataIter final : public shmi_BlobIter {
 public:
     // A new iterator with one reference, at `position`; null when memory runs out.
     static shmi_DataIter* create(shmi_DataBlob* blob, BOOL charFlag, uint32_t position);
+    // A new iterator over `size` bytes of values (no header) that the caller
+    // keeps unchanged while it lives, at their first byte, strings allowed;
+    // null when memory runs out.
+    static shmi_DataIter* createOver(const uint8_t* bytes, uint32_t size);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    uint32_t GetSize() override { return blob_->GetSize(); }
-    HRESULT Reset() override { return MoveTo(SHMI_HEADER_SIZE); }
-    const uint8_t* GetBlockPointer() override { return blob_->data() + position_; }
+    uint32_t GetSize() override { return blob_ ? blob_->GetSize() : size_; }
+    HRESULT Reset() override { return MoveTo(blob_ ? blob_->Start() : 0); }
+    const uint8_t* GetBlockPointer() override { return content() + position_; }
     HRESULT Advance(int32_t n) override;
     HRESULT MoveTo(uint32_t p) override;
     uint32_t GetCurrentPosition() override { return position_; }
@@ -58,7 +64,8 @@ public:
 private:
     explicit shmi_DataIter(shmi_DataBlob* blob, BOOL charFlag);
     ~shmi_DataIter() override;
-    uint32_t remaining() const { return blob_->GetSize() - position_; }
+    const uint8_t* content() const { return blob_ ? blob_->data() : bytes_; }
+    uint32_t remaining() const { return (blob_ ? blob_->GetSize() : size_) - position_; }
     // Reads `bytes` bytes big-endian; false when fewer are left.
     bool take(int bytes, uint64_t& value);
     // Reads sizeof(T) bytes big-endian into an integer or floating-point value.
@@ -68,7 +75,9 @@ private:
     HRESULT readRecord(const StoredLayout& layout, void* out);
 
     int32_t refs_ = 0;
-    shmi_DataBlob* blob_;  // counted
+    shmi_DataBlob* blob_;  // counted; null over the caller's bytes
+    const uint8_t* bytes_ = nullptr;
+    uint32_t size_ = 0;
     uint32_t position_ = 0;
     BOOL charFlag_;
 };

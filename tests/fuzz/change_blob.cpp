@@ -1,6 +1,6 @@
 // Change blobs: any bytes applied to a report with a column of every stored
 // type.  A blob that is refused changes no row; one that is taken gives a
-// report whose own change blob is taken again.
+// report whose own change blob is taken again, and refused one byte short.
 
 #include <cstdlib>
 
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t length = report->GetChanges(&bytes, &written);
     if (length > 0) {
         report->Reset();
-        if (report->SetChanges(bytes, length) != 0)
+        // The bytes handed out end with the last value read.
+        if (report->SetChanges(bytes, length - 1) != -1 || report->SetChanges(bytes, length) != 0)
             std::abort();
         report->FreeMemory(bytes);
     }

@@ -155,6 +155,17 @@ TEST_F(GroupBreaks, AnInnerBreakLeavesTheOuterGroupWhole)
     EXPECT_EQ(column(innerSum), "3 3 3 4");
 }
 
+TEST_F(GroupBreaks, AnInnerKeyUnreadAtAnOuterBreakIsComparedWithItsRow)
+{
+    // At row 1 the outer key breaks and the inner one is not compared; at
+    // row 2 the inner key compares with row 1's value, not with row 0's.
+    numbers(2, {1, 2, 2, 2, 2});
+    numbers(4, {5, 6, 6, 5, 5});
+    group(u"y", u"b");
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(breaks(), "0:b0e0 1:b0 2:e1 3:b1 4:e0");
+}
+
 TEST_F(GroupBreaks, BreakCellsOfEveryType)
 {
     // Booleans, strings and nulls: a null and a value differ, two nulls not.

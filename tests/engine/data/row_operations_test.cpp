@@ -448,8 +448,9 @@ TEST_F(RowOperations, ChangeBlobCarriesTheThreeBuffersToAnotherReport)
     EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.begin() + 6),
         (std::vector<uint8_t>{0, 0, 0, 24, 0, 'V'}));
 
-    // Refusals leave the report as it was.
-    const std::vector<uint8_t> cut(blob.begin(), blob.end() - 3);
+    // Refusals leave the report as it was.  The blob ends with its last
+    // value: one byte less is a read past the end.
+    const std::vector<uint8_t> cut(blob.begin(), blob.end() - 1);
     RFReportRecord* other = compileReady(model_fixture::kMinimal);
     ASSERT_NE(other, nullptr);
     std::vector<uint8_t> renamed = blob;

@@ -236,6 +236,69 @@ TEST(PortableStorage, FileTreeIsWrittenByCommitAndOpensAgain)
         rfOpenStorage(dir.wide("text").c_str(), nullptr, 0x20, nullptr, 0, none.out()), E_FAIL);
 }
 
+// A file tree reads its streams from the file while it lives: a save that
+// replaces the file leaves the open tree as it was, and a file changed in
+// place reads as damaged instead of as a mix of two versions.
+TEST(PortableStorage, FileTreeReadsInPlaceUntilTheFileChanges)
+{
+    ScratchDirectory dir;
+    const std::u16string path = dir.wide("p.rfr");
+    std::string large(70000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 26);
+    auto save = [&](const std::string& a, const std::string& b) {
+        Ref<IStorage> root;
+        ASSERT_EQ(rfPortableCreateFile(path.c_str(), 0, 0, root.out()), S_OK);
+        put(root.p, u"a", a);
+        Ref<IStorage> sub;
+        ASSERT_EQ(root->CreateStorage(u"sub", 0, 0, 0, sub.out()), S_OK);
+        put(sub.p, u"b", b);
+        ASSERT_EQ(root->Commit(0), S_OK);
+    };
+    auto whole = [](IStorage* storage, const char16_t* name) {
+        Ref<IStream> stream;
+        std::string bytes(100000, '\0');
+        ULONG read = 0;
+        if (storage->OpenStream(name, nullptr, 0x10, 0, stream.out()) != S_OK ||
+            stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read) != S_OK)
+            return std::string("<unreadable>");
+        bytes.resize(read);
+        return bytes;
+    };
+    auto inner = [&](IStorage* root) {
+        Ref<IStorage> storage;
+        if (root->OpenStorage(u"sub", nullptr, 0x10, nullptr, 0, storage.out()) != S_OK)
+            return std::string("<missing>");
+        return whole(storage.p, u"b");
+    };
+    save(large, "inner");
+    Ref<IStorage> first;
+    ASSERT_EQ(rfOpenStorage(path.c_str(), nullptr, 0x20, nullptr, 0, first.out()), S_OK);
+    EXPECT_EQ(whole(first.p, u"a"), large);
+
+    save("new", "new inner");
+    EXPECT_EQ(inner(first.p), "inner");
+    Ref<IStorage> memory;
+    ASSERT_EQ(rfPortableCreateMemory(nullptr, 0, 0, memory.out()), S_OK);
+    ASSERT_EQ(first->CopyTo(0, nullptr, nullptr, memory.p), S_OK);
+    EXPECT_EQ(whole(memory.p, u"a"), large);
+    EXPECT_EQ(inner(memory.p), "inner");
+
+    Ref<IStorage> second;
+    ASSERT_EQ(rfOpenStorage(path.c_str(), nullptr, 0x20, nullptr, 0, second.out()), S_OK);
+    dir.write("p.rfr", dir.read("p.rfr") + "more");
+    EXPECT_EQ(whole(second.p, u"a"), "<unreadable>");
+    EXPECT_EQ(second->Commit(0), STG_E_READFAULT);
+
+    // The first tree, still reading the file it was opened on, is written
+    // back whole.
+    ASSERT_EQ(first->Commit(0), S_OK);
+    Ref<IStorage> again;
+    ASSERT_EQ(rfOpenStorage(path.c_str(), nullptr, 0x20, nullptr, 0, again.out()), S_OK);
+    EXPECT_EQ(whole(again.p, u"a"), large);
+    EXPECT_EQ(inner(again.p), "inner");
+}
+
 TEST(PortableStorage, TemporaryFileIsPrivateAndGoesWithoutACommit)
 {
     std::string name;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/data/row_reset.h"
 #include "engine/import/import_data_txt.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/clipboard.h"
@@ -105,6 +106,29 @@ TEST_F(TextImport, InitialValuesFillTheColumnsNotImported)
     // "spaces" in a char(6) column: one blank fewer than the limit.
     EXPECT_EQ(rows(r), Rows{"x|     |12.5|"});
     EXPECT_TRUE(r->table->primary->Row(0)->trailer->status & RF_ROW_NEW);
+}
+
+TEST_F(TextImport, ManyRowsGiveTheirMemoryBackOnceFreed)
+{
+    RFReportRecord* r = compile(kFourColumns);
+    ASSERT_NE(r, nullptr);
+    std::u16string text;
+    for (int i = 0; i < 40000; ++i)
+        text += u"name " + std::u16string(1, u'a' + i % 26) + u"\t" + u"12.5\t2024-02-29\t" +
+            std::u16string(1, u'0' + i % 10) + u"\r\n";
+    auto poolBytes = [r] {
+        MemStats stats;
+        memContextStats(r->context, &stats);
+        return stats.poolBytes;
+    };
+    const size_t before = poolBytes();
+    EXPECT_EQ(importText(r, text.c_str(), RF_IMPORT_TAB), 40000);
+    EXPECT_EQ(item(r, 40000, 1), "name l");
+    EXPECT_EQ(item(r, 40000, 4), "9");
+    const size_t imported = poolBytes() - before;
+    EXPECT_GT(imported, size_t{4} << 20);
+    tblFreeAllRows(r, false);
+    EXPECT_LT(poolBytes() - before, imported / 8);
 }
 
 TEST_F(TextImport, FilesByNameAndExtension)

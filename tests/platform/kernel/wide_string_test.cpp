@@ -1,7 +1,10 @@
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
@@ -150,6 +153,32 @@ TEST(WideString, DoubleReaderUsesAPointAndReportsTheEnd)
     errno = 0;
     wcstod(u"1e999", nullptr);
     EXPECT_EQ(errno, ERANGE);
+}
+
+TEST(WideString, DoubleReaderAnswersAsTheCLibrary)
+{
+    // Plain decimals take a faster road than the rest: both must agree with
+    // the C library on the value, the end and errno.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    for (const char* text :
+        {"0", "-0", "12.5", "-12.5x", ".5", "-.5", "5.", "1e5", "1E-5", "1e", "1e+", "2.5e3.1",
+            "123456789012345678901234567890", "0.1000000000000000055511151231257827",
+            "9007199254740993", "1.7976931348623157e308", "1e309", "-1e999", "4.9e-324", "1e-310",
+            "1e-400", "0x1A", "-0X10", "00x5", " 7", "+7", "inf", "-nan", "-", ".", "-.e1", "",
+            "1234567890123456789012345678901234567890123456789012345678901234567890.5"}) {
+        const std::u16string wide(text, text + std::strlen(text));
+        char* cEnd = nullptr;
+        errno = 0;
+        const double expected = strtod_l(text, &cEnd, c);
+        const int expectedErrno = errno;
+        char16_t* end = nullptr;
+        errno = 0;
+        const double got = wcstod(wide.c_str(), &end);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got;
+        EXPECT_EQ(end - wide.c_str(), cEnd - text) << text;
+        EXPECT_EQ(errno, expectedErrno) << text;
+    }
+    freelocale(c);
 }
 
 TEST(Utf, ConvertsSurrogatePairsAndReplacesMalformedInput)

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,42 @@ TEST(DataBlob, IteratorStaysValidWhileTheBlobGrowsAndAfterItsRelease)
     EXPECT_EQ(v, 0);
     EXPECT_EQ(shmi_DataIter_GetSize(it), 10u + 4 * 10001);
     shmi_DataIter_Release(it);
+}
+
+TEST(DataBlob, WritesAndReadsTheCallersMemoryWithoutAHeader)
+{
+    // The writer fills the caller's bytes and never grows past them.
+    uint8_t memory[12] = {};
+    Ref<shmi_DataBlob> writer{shmi_DataBlob::createOver(memory, 11)};
+    ASSERT_NE(writer.p, nullptr);
+    writer->addString(u"Hi");
+    EXPECT_EQ(shmi_DataBlob::StringBytes(u"Hi"), writer->GetSize());
+    EXPECT_EQ(shmi_DataBlob::StringBytes(nullptr), 4u);
+    writer->addLong(7);  // does not fit: nothing written
+    writer->addByte(9);
+    EXPECT_EQ(writer->GetSize(), 11u);
+    EXPECT_EQ(writer->Reserve(1), E_OUTOFMEMORY);
+    EXPECT_EQ(Bytes(memory, memory + 12), (Bytes{0, 0, 0, 3, 0, 'H', 0, 'i', 0, 0, 9, 0}));
+    Ref<shmi_DataIter> own{writer->GetDataIterator()};
+    EXPECT_EQ(own->GetCurrentPosition(), 0u);
+
+    // The reader takes the caller's bytes as they are: values from the
+    // first byte, every read bounded by the size given.
+    Ref<shmi_DataIter> reader{shmi_DataIter::createOver(memory, 11)};
+    ASSERT_NE(reader.p, nullptr);
+    WCHAR* text = nullptr;
+    ASSERT_EQ(reader->GetString(nullptr, nullptr, &text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"Hi");
+    ::operator delete(text);
+    int16_t i16 = 0;
+    EXPECT_EQ(reader->GetShort(&i16), SHMI_E_PASTEND);
+    uint8_t u8 = 0;
+    EXPECT_EQ(reader->GetByte(&u8), S_OK);
+    EXPECT_EQ(u8, 9);
+    EXPECT_EQ(reader->GetByte(&u8), SHMI_E_PASTEND);
+    EXPECT_EQ(reader->Reset(), S_OK);
+    EXPECT_EQ(reader->GetCurrentPosition(), 0u);
+    EXPECT_EQ(reader->GetSize(), 11u);
 }
 
 TEST(DataBlob, RandomBytesNeverCrashTheReader)
