@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <type_traits>
 #include <unordered_map>
 
@@ -12,7 +11,6 @@
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "runtime/layout/value_layouts.h"
-#include "runtime/memory/mem_array.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/data_iter.h"
 
@@ -83,13 +81,19 @@ void writeValue(Out* blob, uint8_t type, const void* value)
 }
 
 // A value of the column's type in the memory, or false when the bytes fall
-// short.
+// short or do not hold one; without memory the value is only checked.
 bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out)
 {
     *out = nullptr;
+    auto keep = [memory, out](const auto& value) {
+        if (memory)
+            *out = rfItemBlock(memory, value);
+    };
     switch (type) {
     case RF_TYPE_CHAR:
     case RF_TYPE_TIMESTAMP: {
+        if (!memory)
+            return SUCCEEDED(iter->SkipString());
         WCHAR* text = nullptr;
         if (FAILED(iter->GetString(memory, nullptr, &text)))
             return false;
@@ -100,7 +104,7 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         double v = 0;
         if (FAILED(iter->GetDouble(&v)))
             return false;
-        *out = rfItemBlock(memory, v);
+        keep(v);
         return true;
     }
     case RF_TYPE_DATETIME:
@@ -109,28 +113,28 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         ShDateTime v{};
         if (FAILED(iter->GetDateTime(&v)))
             return false;
-        *out = rfItemBlock(memory, v);
+        keep(v);
         return true;
     }
     case RF_TYPE_NONE: {
         uint8_t v = 0;
         if (FAILED(iter->GetByte(&v)))
             return false;
-        *out = rfItemBlock(memory, v);
+        keep(v);
         return true;
     }
     case RF_TYPE_DECIMAL: {
         ShDecimal v{};
         if (FAILED(iter->GetDecimal(&v)))
             return false;
-        *out = rfItemBlock(memory, v);
+        keep(v);
         return true;
     }
     case RF_TYPE_REAL: {
         float v = 0;
         if (FAILED(iter->GetFloat(&v)))
             return false;
-        *out = rfItemBlock(memory, v);
+        keep(v);
         return true;
     }
     case RF_TYPE_LONG:
@@ -138,29 +142,13 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         uint32_t v = 0;
         if (FAILED(iter->GetULong(&v)))
             return false;
-        *out = rfItemBlock(memory, v);
+        keep(v);
         return true;
     }
     default:
         return true;
     }
 }
-
-struct ChangeItem {
-    void* current = nullptr;
-    uint8_t originalTag = kNoOriginal;
-    void* original = nullptr;
-};
-
-struct ChangeRecord {
-    uint16_t status = 0;
-    int32_t rowId = 0;
-    int32_t originId = 0;
-    int32_t changes = 0;
-    int32_t rowSet = 0;
-    bool marker = false;
-    size_t items = 0;  // its first item in the section's items (column 1; none for a marker)
-};
 
 int64_t keyOf(int32_t rowId, int32_t rowSet)
 {
@@ -184,41 +172,6 @@ void** originalsOf(RFReportRecord* owner, RFTableRecord* table, RFRowRecord* row
 }
 
 }  // namespace
-
-// The records and their items live in scratch arrays of the memory of the
-// report that owns the rows, sized for the most the section's bytes can
-// hold: a large section's arrays reuse the resident pages of the last one.
-struct RFChangeSection {
-    RFChangeSection(RFReportRecord* owner, int32_t buffer, size_t records, size_t items)
-        : report(owner), buffer(buffer), records(owner->context, records),
-          items(owner->context, items)
-    {
-    }
-    std::span<ChangeRecord> Records() { return {records.data(), recordCount}; }
-    std::span<const ChangeRecord> Records() const { return {records.data(), recordCount}; }
-
-    RFReportRecord* report;  // the owner of the rows
-    int32_t buffer;
-    MemArray<ChangeRecord> records;
-    size_t recordCount = 0;
-    // The items of every record but the markers, one per column from 1, in
-    // one array rather than one allocation per record.
-    MemArray<ChangeItem> items;
-    size_t itemCount = 0;
-};
-
-void RFChangeSectionFree::operator()(RFChangeSection* section) const
-{
-    MemContext* memory = section->report->context;
-    for (size_t i = 0; i < section->itemCount; ++i) {
-        const ChangeItem& item = section->items[i];
-        if (item.current)
-            memFree(memory, item.current);
-        if (item.original)
-            memFree(memory, item.original);
-    }
-    delete section;
-}
 
 namespace {
 
@@ -290,115 +243,32 @@ int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob*
     return writeRows(report, buffer, blob);
 }
 
-RFChangeSectionPtr rfReadChangeRows(
-    RFReportRecord* report, int32_t buffer, int32_t count, shmi_DataIter* iter)
-{
-    RFTableRecord* table = report && report->table ? report->table : nullptr;
-    if (!table || count < 0 || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
-        return nullptr;
-    // A record takes at least 18 bytes: a count larger than the bytes left
-    // can hold is refused before anything is made for it.  An item takes at
-    // least its two tags.
-    const size_t left = iter->GetSize() - iter->GetCurrentPosition();
-    if (static_cast<uint32_t>(count) > left / 18)
-        return nullptr;
-    const size_t columns = static_cast<size_t>(table->columnSlots - 1);
-    RFChangeSectionPtr section(new RFChangeSection(rowOwner(report), buffer,
-        static_cast<size_t>(count), std::min(static_cast<size_t>(count) * columns, left / 2)));
-    MemContext* memory = section->report->context;
-    for (int32_t n = 0; n < count; ++n) {
-        ChangeRecord& record = section->records[section->recordCount++] = ChangeRecord{};
-        int16_t status = 0;
-        if (FAILED(iter->GetShort(&status)) || FAILED(iter->GetLong(&record.rowId)) ||
-            FAILED(iter->GetLong(&record.originId)) || FAILED(iter->GetLong(&record.changes)) ||
-            FAILED(iter->GetLong(&record.rowSet)))
-            return nullptr;
-        record.status = static_cast<uint16_t>(status);
-        if (record.status & RF_ROW_WRITTEN) {
-            uint8_t marker = 0;
-            if (FAILED(iter->GetByte(&marker)) || marker != kMarker)
-                return nullptr;
-            record.marker = true;
-            continue;
-        }
-        // Every item takes at least two bytes: bytes that hold the items
-        // whole stay within the bound.
-        if (section->itemCount + columns > section->items.size())
-            return nullptr;
-        record.items = section->itemCount;
-        std::fill_n(section->items.data() + record.items, columns, ChangeItem{});
-        section->itemCount += columns;
-        for (int32_t c = 1; c < table->columnSlots; ++c) {
-            const uint8_t type = table->columns[c].type;
-            ChangeItem& item = section->items[record.items + static_cast<size_t>(c - 1)];
-            uint8_t tag = 0;
-            if (FAILED(iter->GetByte(&tag)))
-                return nullptr;
-            if (isBlob(type)) {
-                // The blob's data (count n, then n + 1 bytes) is passed over.
-                int32_t length = 0;
-                if (tag > kCurrentNull || FAILED(iter->GetLong(&length)))
-                    return nullptr;
-                if (tag == kCurrent &&
-                    (length < 0 || FAILED(iter->Advance(length)) || FAILED(iter->Advance(1))))
-                    return nullptr;
-                continue;
-            }
-            if (tag == kCurrent) {
-                if (!readValue(iter, type, memory, &item.current))
-                    return nullptr;
-            } else if (tag != kCurrentNull) {
-                return nullptr;
-            }
-            if (FAILED(iter->GetByte(&item.originalTag)))
-                return nullptr;
-            if (item.originalTag == kOriginal) {
-                if (!readValue(iter, type, memory, &item.original))
-                    return nullptr;
-            } else if (item.originalTag != kOriginalNull && item.originalTag != kNoOriginal) {
-                return nullptr;
-            }
-        }
-    }
-    return section;
-}
+namespace {
 
-bool rfChangeSectionHasMarkers(const RFChangeSection* section)
-{
-    for (const ChangeRecord& record : section->Records())
-        if (record.marker)
-            return true;
-    return false;
-}
+// A record's fixed part.
+struct ChangeRecord {
+    int16_t status = 0;
+    int32_t rowId = 0;
+    int32_t originId = 0;
+    int32_t changes = 0;
+    int32_t rowSet = 0;
+};
 
-void rfApplyChangeRows(RFReportRecord* report, RFChangeSection* section, const int32_t* map,
-    int32_t mapCount, bool appendAll)
-{
-    RFTableRecord* table = report->table;
-    RFReportRecord* owner = rowOwner(report);
-    if (section->buffer == RF_BUFFER_DELETE && !table->deleteBuffer)
-        table->deleteBuffer = tblNewDeleteBuffer(table, owner);
-    if (section->buffer == RF_BUFFER_FILTER && !table->filterBuffer)
-        table->filterBuffer = tblNewFilterBuffer(table, owner);
-    RFDataBuffer* rows = tblBufferByNumber(table, section->buffer);
-    if (!rows)
-        return;
-    // The rows there are, by row id and row set.
-    std::unordered_map<int64_t, int32_t> existing;
-    if (!appendAll) {
-        for (int32_t r = 0; r < rows->Count(); ++r) {
-            const RFRowTrailer* t = rows->Row(r)->trailer;
-            existing.emplace(keyOf(t->rowId, t->rowSet), r);
-        }
-    }
-    if (!rows->Rows())
-        rows->Allocate();
-    const auto adding = static_cast<int32_t>(section->recordCount);
-    if (rows->Count() + adding >= rows->Capacity())
-        rows->Grow(adding + 1);
-    for (ChangeRecord& record : section->Records()) {
-        if (record.marker)
-            continue;
+// Where the records of a section go once they are checked: the buffer's
+// rows by row id and row set, and the memory their values take.
+struct Target {
+    RFReportRecord* report;
+    RFReportRecord* owner;
+    RFTableRecord* table;
+    RFDataBuffer* rows;
+    const int32_t* map;
+    int32_t mapCount;
+    std::unordered_map<int64_t, int32_t> existing;  // empty when every record is appended
+
+    // The row a record stands for, found or appended, with its ids and
+    // status set; null when no row can be made.
+    RFRowRecord* rowFor(const ChangeRecord& record)
+    {
         const int32_t rowSet =
             record.rowSet >= 0 && record.rowSet < mapCount ? map[record.rowSet] : 0;
         auto found = existing.find(keyOf(record.rowId, rowSet));
@@ -406,36 +276,140 @@ void rfApplyChangeRows(RFReportRecord* report, RFChangeSection* section, const i
         if (!row) {
             row = rows->NewRowRecord(rows->Count());
             if (!row)
-                return;
+                return nullptr;
             const int32_t index = rows->Push(row);
-            if (section->buffer == RF_BUFFER_PRIMARY && table->sharePeers)
+            if (rows == table->primary && table->sharePeers)
                 tblShareNewRow(report, index, RF_BUFFER_PRIMARY);
         }
         RFRowTrailer* t = row->trailer;
-        t->status = record.status;
+        t->status = static_cast<uint16_t>(record.status);
         t->rowId = record.rowId;
         t->originId = record.originId;
         t->changes = record.changes;
         t->rowSet = rowSet;
         if (record.rowId > table->rowCounter)
             table->rowCounter = record.rowId;
+        return row;
+    }
+    // Stores a column's value and original in the row.
+    void store(RFRowRecord* row, int32_t column, void* current, uint8_t originalTag, void* original)
+    {
+        if (void* old = row->item(column))
+            tblFreeItemValue(table, old);
+        row->setItem(column, current);
+        RFRowTrailer* t = row->trailer;
+        if (originalTag == kNoOriginal && !t->originals)
+            return;
+        void** originals = originalsOf(owner, table, row);
+        if (!originals) {
+            if (original)
+                tblFreeItemValue(table, original);
+            return;
+        }
+        if (originals[column] != RF_NO_ORIGINAL && originals[column])
+            tblFreeItemValue(table, originals[column]);
+        originals[column] = originalTag == kNoOriginal ? RF_NO_ORIGINAL : original;
+    }
+};
+
+// Reads `count` records of the report's columns.  Without a target they
+// are only checked; with one, each goes to its row as it is read.  False
+// when a read falls short or a tag is none the format has.
+bool readRecords(RFTableRecord* table, int32_t count, shmi_DataIter* iter, Target* target,
+    MemContext* memory, bool* markers)
+{
+    for (int32_t n = 0; n < count; ++n) {
+        ChangeRecord record;
+        if (FAILED(iter->GetShort(&record.status)) || FAILED(iter->GetLong(&record.rowId)) ||
+            FAILED(iter->GetLong(&record.originId)) || FAILED(iter->GetLong(&record.changes)) ||
+            FAILED(iter->GetLong(&record.rowSet)))
+            return false;
+        if (static_cast<uint16_t>(record.status) & RF_ROW_WRITTEN) {
+            uint8_t marker = 0;
+            if (FAILED(iter->GetByte(&marker)) || marker != kMarker)
+                return false;
+            *markers = true;
+            continue;
+        }
+        RFRowRecord* row = target ? target->rowFor(record) : nullptr;
+        if (target && !row)
+            return false;
         for (int32_t c = 1; c < table->columnSlots; ++c) {
-            ChangeItem& item = section->items[record.items + static_cast<size_t>(c - 1)];
-            if (isBlob(table->columns[c].type))
+            const uint8_t type = table->columns[c].type;
+            uint8_t tag = 0;
+            if (FAILED(iter->GetByte(&tag)))
+                return false;
+            if (isBlob(type)) {
+                // The blob's data (count n, then n + 1 bytes) is passed over.
+                int32_t length = 0;
+                if (tag > kCurrentNull || FAILED(iter->GetLong(&length)))
+                    return false;
+                if (tag == kCurrent &&
+                    (length < 0 || FAILED(iter->Advance(length)) || FAILED(iter->Advance(1))))
+                    return false;
                 continue;
-            if (void* old = row->item(c))
-                tblFreeItemValue(table, old);
-            row->setItem(c, item.current);
-            item.current = nullptr;
-            if (item.originalTag == kNoOriginal && !t->originals)
-                continue;
-            void** originals = originalsOf(owner, table, row);
-            if (!originals)
-                continue;
-            if (originals[c] != RF_NO_ORIGINAL && originals[c])
-                tblFreeItemValue(table, originals[c]);
-            originals[c] = item.originalTag == kNoOriginal ? RF_NO_ORIGINAL : item.original;
-            item.original = nullptr;
+            }
+            void* current = nullptr;
+            void* original = nullptr;
+            uint8_t originalTag = kNoOriginal;
+            if ((tag != kCurrent && tag != kCurrentNull) ||
+                (tag == kCurrent && !readValue(iter, type, memory, &current)) ||
+                FAILED(iter->GetByte(&originalTag)) ||
+                (originalTag == kOriginal && !readValue(iter, type, memory, &original)) ||
+                originalTag < kOriginal || originalTag > kNoOriginal) {
+                // A value read before the failure is nobody's.
+                if (current)
+                    tblFreeItemValue(table, current);
+                return false;
+            }
+            if (row)
+                target->store(row, c, current, originalTag, original);
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count, shmi_DataIter* iter,
+    RFChangeSection* section)
+{
+    RFTableRecord* table = report && report->table ? report->table : nullptr;
+    if (!table || count < 0 || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
+        return false;
+    // A record takes at least 18 bytes: a count larger than the bytes left
+    // can hold is refused at once.
+    if (static_cast<uint32_t>(count) > (iter->GetSize() - iter->GetCurrentPosition()) / 18)
+        return false;
+    *section = RFChangeSection{buffer, count, iter->GetCurrentPosition(), false};
+    return readRecords(table, count, iter, nullptr, nullptr, &section->markers);
+}
+
+void rfApplyChangeRows(RFReportRecord* report, const RFChangeSection& section, shmi_DataIter* iter,
+    const int32_t* map, int32_t mapCount, bool appendAll)
+{
+    RFTableRecord* table = report->table;
+    RFReportRecord* owner = rowOwner(report);
+    if (section.buffer == RF_BUFFER_DELETE && !table->deleteBuffer)
+        table->deleteBuffer = tblNewDeleteBuffer(table, owner);
+    if (section.buffer == RF_BUFFER_FILTER && !table->filterBuffer)
+        table->filterBuffer = tblNewFilterBuffer(table, owner);
+    RFDataBuffer* rows = tblBufferByNumber(table, section.buffer);
+    if (!rows || (section.count > 0 && FAILED(iter->MoveTo(section.start))))
+        return;
+    Target target{report, owner, table, rows, map, mapCount, {}};
+    if (!appendAll) {
+        for (int32_t r = 0; r < rows->Count(); ++r) {
+            const RFRowTrailer* t = rows->Row(r)->trailer;
+            target.existing.emplace(keyOf(t->rowId, t->rowSet), r);
+        }
+    }
+    if (!rows->Rows())
+        rows->Allocate();
+    if (rows->Count() + section.count >= rows->Capacity())
+        rows->Grow(section.count + 1);
+    // The records were checked: reading them again fails only when memory
+    // runs out, which ends the section there.
+    bool markers = false;
+    readRecords(table, section.count, iter, &target, owner->context, &markers);
 }

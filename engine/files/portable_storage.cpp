@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/utf.h"
@@ -63,6 +64,17 @@ struct ContentAllocator {
             ::operator delete(p);
         else
             VirtualFree(p, 0, MEM_RELEASE);
+    }
+    // Bytes made by growing are left as they come: they are written next.
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
     }
     template <class U>
     bool operator==(const ContentAllocator<U>&) const noexcept
@@ -306,10 +318,10 @@ public:
             if (!content_.load())
                 return STG_E_READFAULT;
             Bytes& own = content_.own();
-            const size_t overlap = std::min(own.size(), end) - std::min(own.size(), writePosition_);
-            if (overlap)
-                std::memcpy(own.data() + writePosition_, bytes, overlap);
-            own.insert(own.end(), bytes + overlap, bytes + count);
+            if (end > own.size())
+                own.resize(end);
+            if (count)
+                std::memcpy(own.data() + writePosition_, bytes, count);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }

@@ -207,20 +207,12 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
     if (FAILED(iter->GetLong(&setCount)) || setCount < 0 ||
         FAILED(iter->Advance(static_cast<int32_t>(std::min(setCount, 1 << 20)) * 12)))
         return -1;
-    // The values read and the rows made for them lie together in the
-    // memory of the report that owns the rows.
-    MemContext* rowMemory = table->sharePrimary ? table->sharePrimary->context : record->context;
-    std::array<RFChangeSectionPtr, 3> sections;
-    {
-        MemDenseScope dense(rowMemory);
-        for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
-            int32_t count = 0;
-            if (!readName(iter, kSections[buffer], &failed) || FAILED(iter->GetLong(&count)))
-                return -1;
-            sections[static_cast<size_t>(buffer)] = rfReadChangeRows(record, buffer, count, iter);
-            if (!sections[static_cast<size_t>(buffer)])
-                return -1;
-        }
+    std::array<RFChangeSection, 3> sections{};
+    for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
+        int32_t count = 0;
+        if (!readName(iter, kSections[buffer], &failed) || FAILED(iter->GetLong(&count)) ||
+            !rfCheckChangeRows(record, buffer, count, iter, &sections[static_cast<size_t>(buffer)]))
+            return -1;
     }
     iter->MoveTo(rowSets);
     int32_t* map = nullptr;
@@ -233,10 +225,12 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
     }
     bool markers = false;
     {
-        MemDenseScope dense(rowMemory);
-        for (RFChangeSectionPtr& section : sections) {
-            markers = markers || rfChangeSectionHasMarkers(section.get());
-            rfApplyChangeRows(record, section.get(), map, std::min(setCount, RF_ROWSETS_MOST) + 1,
+        // The rows made and the values read into them lie together in the
+        // memory of the report that owns the rows.
+        MemDenseScope dense(table->sharePrimary ? table->sharePrimary->context : record->context);
+        for (const RFChangeSection& section : sections) {
+            markers = markers || section.markers;
+            rfApplyChangeRows(record, section, iter, map, std::min(setCount, RF_ROWSETS_MOST) + 1,
                 empty && version >= 75);
         }
     }

@@ -133,29 +133,36 @@ HRESULT shmi_DataIter::readRecord(const StoredLayout& layout, void* out)
     return S_OK;
 }
 
-HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** out)
+HRESULT shmi_DataIter::stringCount(int32_t* count)
 {
-    *out = nullptr;
+    *count = 0;
     if (!charFlag_)
         return SHMI_E_NOCHARS;
     const uint32_t start = position_;
-    int32_t count = 0;
-    if (FAILED(GetLong(&count)))
+    if (FAILED(GetLong(count)))
         return SHMI_E_PASTEND;
-    if (count == -1)
+    if (*count == -1)
         return S_OK;
     HRESULT hr = S_OK;
-    if (count <= 0)
+    if (*count <= 0)
         hr = SHMI_E_BADDATA;
-    else if (uint64_t{remaining()} < 2 * uint64_t(count))
+    else if (uint64_t{remaining()} < 2 * uint64_t(*count))
         hr = SHMI_E_PASTEND;
-    else if (const uint8_t* last = content() + position_ + 2 * (size_t(count) - 1);
+    else if (const uint8_t* last = content() + position_ + 2 * (size_t(*count) - 1);
              last[0] || last[1])
         hr = SHMI_E_BADDATA;
-    if (FAILED(hr)) {
+    if (FAILED(hr))
         position_ = start;
+    return hr;
+}
+
+HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** out)
+{
+    *out = nullptr;
+    const uint32_t start = position_;
+    int32_t count = 0;
+    if (const HRESULT hr = stringCount(&count); FAILED(hr) || count == -1)
         return hr;
-    }
     const size_t bytes = 2 * size_t(count);
     void* block = ctx ? memAlloc(ctx, bytes, subPool) : ::operator new(bytes, std::nothrow);
     if (!block) {
@@ -169,6 +176,15 @@ HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** o
         text[i] = static_cast<WCHAR>(v);
     }
     *out = text;
+    return S_OK;
+}
+
+HRESULT shmi_DataIter::SkipString()
+{
+    int32_t count = 0;
+    if (const HRESULT hr = stringCount(&count); FAILED(hr) || count == -1)
+        return hr;
+    position_ += 2 * static_cast<uint32_t>(count);
     return S_OK;
 }
 

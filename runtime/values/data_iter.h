@@ -48,6 +48,8 @@ public:
     // a count of 0 or below -1, or a last unit that is not 0, gives
     // SHMI_E_BADDATA.  On failure the result is null and the position unchanged.
     virtual HRESULT GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** out);
+    // Passes over a string with GetString's checks and results, making none.
+    HRESULT SkipString();
     virtual HRESULT GetByte(uint8_t* out);
     virtual HRESULT GetBool(BOOL* out);
     virtual HRESULT GetShort(int16_t* out);
@@ -66,6 +68,9 @@ private:
     ~shmi_DataIter() override;
     const uint8_t* content() const { return blob_ ? blob_->data() : bytes_; }
     uint32_t remaining() const { return (blob_ ? blob_->GetSize() : size_) - position_; }
+    // Reads a string's count and checks that its units and terminator are
+    // there (position after the count, or unchanged on failure).
+    HRESULT stringCount(int32_t* count);
     // Reads `bytes` bytes big-endian; false when fewer are left.
     bool take(int bytes, uint64_t& value);
     // Reads sizeof(T) bytes big-endian into an integer or floating-point value.
