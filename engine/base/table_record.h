@@ -180,7 +180,9 @@ struct RFLayoutEntryPool {
     RFLayoutEntry* next;   // the next entry of the current chunk
     RFLayoutEntry* end;    // the end of the current chunk
     RFLayoutEntry* freed;  // freed entries, each holding the next in its first word
-    int32_t chunkEntries;  // entries of the last chunk
+    void* chunks;          // the newest chunk; each begins with the one made before it
+    int32_t chunkEntries;  // entries of the newest chunk
+    int32_t live;          // entries handed out and not freed
 };
 
 struct RFTableRecord {

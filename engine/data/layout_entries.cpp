@@ -35,22 +35,26 @@ RFLayoutEntry* tblNewLayoutEntry(RFTableRecord* table)
             const int32_t entries = pool.chunkEntries <= 0 ? kFirstChunk
                 : pool.chunkEntries < kLastChunk           ? pool.chunkEntries * 2
                                                            : kLastChunk;
-            // The records, then the end's row word.  Zeroed, so that no row
-            // word of a record not yet handed out, nor the end's, names a
-            // row.
+            // The link to the chunk before, the records, then the end's
+            // row word.  Zeroed, so that no row word of a record not yet
+            // handed out, nor the end's, names a row.
             const size_t records = kLayoutEntryRecord * static_cast<size_t>(entries);
-            const size_t bytes = records + sizeof(RFRowRecord*);
+            const size_t bytes = sizeof(void*) + records + sizeof(RFRowRecord*);
             auto* chunk = static_cast<char*>(memAlloc(owner->report->context, bytes, nullptr));
             if (!chunk)
                 return nullptr;
             std::memset(chunk, 0, bytes);
-            pool.next = reinterpret_cast<RFLayoutEntry*>(chunk + sizeof(RFRowRecord*));
-            pool.end = reinterpret_cast<RFLayoutEntry*>(chunk + sizeof(RFRowRecord*) + records);
+            std::memcpy(chunk, &pool.chunks, sizeof pool.chunks);
+            pool.chunks = chunk;
+            char* first = chunk + sizeof(void*) + sizeof(RFRowRecord*);
+            pool.next = reinterpret_cast<RFLayoutEntry*>(first);
+            pool.end = reinterpret_cast<RFLayoutEntry*>(first + records);
             pool.chunkEntries = entries;
         }
         entry = pool.next;
         pool.next = tblNextLayoutEntry(entry);
     }
+    ++pool.live;
     std::memset(entry, 0, sizeof *entry);
     return entry;
 }
@@ -59,8 +63,22 @@ void tblFreeLayoutEntry(RFTableRecord* table, RFLayoutEntry* entry)
 {
     if (!table || !entry)
         return;
-    RFLayoutEntryPool& pool = rowOwner(table)->layoutEntries;
+    RFTableRecord* owner = rowOwner(table);
+    RFLayoutEntryPool& pool = owner->layoutEntries;
     tblSetLayoutEntryRow(entry, nullptr);
-    std::memcpy(entry, &pool.freed, sizeof pool.freed);
-    pool.freed = entry;
+    if (--pool.live > 0) {
+        std::memcpy(entry, &pool.freed, sizeof pool.freed);
+        pool.freed = entry;
+        return;
+    }
+    // The last entry: the chunks go back to the memory context (the rows of
+    // a report freed all at once give back all their memory).
+    MemContext* memory = owner->report ? owner->report->context : nullptr;
+    for (void* chunk = pool.chunks; chunk;) {
+        void* before = nullptr;
+        std::memcpy(&before, chunk, sizeof before);
+        memFree(memory, chunk);
+        chunk = before;
+    }
+    pool = RFLayoutEntryPool{};
 }

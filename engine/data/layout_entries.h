@@ -7,7 +7,8 @@
 // for a free one), so that a pass over the rows in the order they were made
 // can take the next entry of the chunk, once checked to be the row's,
 // without reading the row's block.  A freed entry goes back to its table's
-// pool and is handed out again; the chunks go with the memory context.
+// pool and is handed out again; when the last one is freed the chunks go
+// back to the memory context.
 
 #include <cstddef>
 #include <cstring>

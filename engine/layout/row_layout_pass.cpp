@@ -122,8 +122,23 @@ void RFRowLayoutPass::ReadAhead(int32_t row)
     }
     entries_[static_cast<uint32_t>(row) % kAhead] = entry;
     nextEntry_ = entry && table_->layoutSlot == 0 ? tblNextLayoutEntry(entry) : nullptr;
-    if (entry)
+    if (entry) {
         __builtin_prefetch(entry, 1);
+        // The entries after it, when they lie one after another.
+        __builtin_prefetch(reinterpret_cast<const char*>(entry) + kEntriesAhead, 1);
+    }
+    // Group breaks are records of their own: a row's record is fetched once
+    // its entry is at hand, and the record's level arrays once it is.
+    const auto found = [this, row](int32_t back) {
+        return row >= back ? entries_[static_cast<uint32_t>(row - back) % kAhead] : nullptr;
+    };
+    if (const RFLayoutEntry* e = found(kAhead / 4); e && e->groupBreak)
+        __builtin_prefetch(e->groupBreak, 1);
+    if (const RFLayoutEntry* e = found(kAhead * 3 / 4); e && e->groupBreak) {
+        const auto* br = static_cast<const RFGroupBreakRecord*>(e->groupBreak);
+        __builtin_prefetch(br->beginLevels, 1);
+        __builtin_prefetch(br->endLevels, 1);
+    }
 }
 
 void RFRowLayoutPass::MeasureBands()

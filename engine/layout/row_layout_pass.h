@@ -45,6 +45,8 @@ public:
     // is fetched kAhead rows before that, so that the row's layout waits on
     // neither.
     static constexpr int32_t kAhead = 32;
+    // Bytes fetched past the entry found, for the entries that follow it.
+    static constexpr size_t kEntriesAhead = 1024;
 
 private:
     void MeasureBands();
