@@ -2,10 +2,12 @@
 
 #include "engine/expr/expr_program.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
 
+#include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -32,6 +34,7 @@ enum class RFExprProgram::Op : uint8_t {
     JumpIfFalse,    // to target when a is false (null counts as true, as if() takes it)
     JumpIfDecided,  // to target when a decides the AND or OR `kind`
     Jump,
+    Select,  // target: a when the boolean register c is not false, else b
     MoveNumber,
     MoveBool,
     MoveText,
@@ -51,6 +54,8 @@ namespace {
 // The deepest node the steps cover; deeper nodes are evaluated by the
 // evaluators (and a long operator chain counts as one level).
 constexpr int kMostDepth = 64;
+// The most steps of each branch of an if() whose branches are both computed.
+constexpr size_t kSelectSteps = 4;
 // Programs of more steps are left to the evaluators.
 constexpr size_t kMostSteps = 4096;
 
@@ -60,6 +65,15 @@ bool isNull(long double value) { return rfIsNullNumber(value); }
 inline long double finite(long double value)
 {
     return std::fabs(value) <= static_cast<long double>(DBL_MAX) ? value : RF_NULL_NUMBER;
+}
+
+// Whether the number comparison of the family (<, <=, <>, =, >, >=: 0 to 5)
+// holds for two numbers that are not null, as rfEvalHolds answers it: the
+// signs each family holds for, as bits by sign + 1.
+inline bool holds(int16_t family, long double a, long double b)
+{
+    static constexpr uint8_t kSigns[6] = {0b001, 0b011, 0b101, 0b010, 0b100, 0b110};
+    return (kSigns[family] >> (rfEvalCompareNumbers(a, b) + 1)) & 1;
 }
 
 }  // namespace
@@ -88,9 +102,9 @@ private:
     using Text = RFExprProgram::Text;
 
     size_t emit(Op op, int32_t target, int32_t a = -1, int32_t b = -1, int16_t kind = 0,
-        const void* node = nullptr)
+        const void* node = nullptr, int32_t c = -1)
     {
-        p_.steps_.push_back(Step{op, kind, target, a, b, node});
+        p_.steps_.push_back(Step{op, kind, target, a, b, node, c});
         return p_.steps_.size() - 1;
     }
     void land(size_t jump) { p_.steps_[jump].target = static_cast<int32_t>(p_.steps_.size()); }
@@ -164,6 +178,50 @@ private:
         int32_t reg = newText();
         emit(Op::TreeText, reg, -1, -1, 0, node);
         return {reg, false, true};
+    }
+
+    // The kind of register a step writes, named by the move of that kind; Jump
+    // for the steps that write none.
+    static Op writes(Op op)
+    {
+        switch (op) {
+        case Op::ItemText:
+        case Op::MoveText:
+        case Op::MapCase:
+        case Op::DateText:
+        case Op::Concat:
+        case Op::TreeText:
+            return Op::MoveText;
+        case Op::ItemDate:
+        case Op::MoveDate:
+        case Op::TreeDate:
+            return Op::MoveDate;
+        case Op::Compare:
+        case Op::Not:
+        case Op::MoveBool:
+        case Op::TreeBool:
+            return Op::MoveBool;
+        case Op::JumpUnless:
+        case Op::JumpIfFalse:
+        case Op::JumpIfDecided:
+        case Op::Jump:
+            return Op::Jump;
+        default:
+            return Op::MoveNumber;
+        }
+    }
+
+    // The step that puts a branch's value into the register of its if():
+    // the branch's last step (from `start` on) when it made the value, else
+    // a move of the kind `move`.
+    size_t endBranch(Op move, const Operand& value, size_t start)
+    {
+        if (p_.steps_.size() > start) {
+            const Step& last = p_.steps_.back();
+            if (last.target == value.reg && writes(last.op) == move)
+                return p_.steps_.size() - 1;
+        }
+        return emit(move, 0, value.reg);
     }
 
     Operand arithmetic(const RFExprNode* node, int depth, int32_t guard);
@@ -287,6 +345,26 @@ RFExprProgramBuilder::Operand RFExprProgramBuilder::choice(
     Operand condition = boolean(branches->first, depth + 1);
     if (boolConst_[condition.reg])
         return branch(p_.bools_[condition.reg] ? branches->second : branches->third, depth + 1);
+    if (move == Op::MoveNumber) {
+        // Two numbers of a few plain steps each are both computed and the
+        // value chosen, without a jump that the processor mispredicts for
+        // rows that go either way.  Plain steps read and compute only, so
+        // computing the branch not chosen changes nothing.
+        const Mark before = mark();
+        const Operand first = branch(branches->second, depth + 1);
+        const size_t middle = p_.steps_.size();
+        const Operand second = branch(branches->third, depth + 1);
+        const bool plain =
+            std::none_of(p_.steps_.begin() + static_cast<std::ptrdiff_t>(before.steps),
+                p_.steps_.end(), [](const Step& s) { return writes(s.op) == Op::Jump; });
+        if (first.pure && second.pure && plain && middle - before.steps <= kSelectSteps &&
+            p_.steps_.size() - middle <= kSelectSteps) {
+            const int32_t reg = newNumber();
+            emit(Op::Select, reg, first.reg, second.reg, 0, nullptr, condition.reg);
+            return {reg, condition.pure, false};
+        }
+        drop(before);
+    }
     size_t toElse;
     Step* last = p_.steps_.empty() ? nullptr : &p_.steps_.back();
     if (last && last->op == Op::Compare && last->target == condition.reg) {
@@ -298,11 +376,11 @@ RFExprProgramBuilder::Operand RFExprProgramBuilder::choice(
     }
     Operand first = branch(branches->second, depth + 1);
     // The result's register is made after the branches' own, of their type.
-    std::vector<size_t> moves{emit(move, 0, first.reg)};
+    std::vector<size_t> moves{endBranch(move, first, toElse + 1)};
     const size_t toEnd = emit(Op::Jump, 0);
     land(toElse);
     Operand second = branch(branches->third, depth + 1);
-    moves.push_back(emit(move, 0, second.reg));
+    moves.push_back(endBranch(move, second, toEnd + 1));
     land(toEnd);
     int32_t reg = move == Op::MoveNumber ? newNumber()
         : move == Op::MoveBool           ? newBool()
@@ -517,8 +595,22 @@ bool RFExprProgram::runnable(const RFEvalContext* context) const
 {
     // The steps read items without the table's hooks, and texts need the
     // report's memory as the evaluators' do.
-    return compiled_ && context->report && rfEvalTable(context) == table_ &&
-        table_->hookSelector == 0;
+    if (!compiled_ || !context->report)
+        return false;
+    const RFTableRecord* table = context->table ? context->table : context->report->table;
+    return table == table_ && table_->hookSelector == 0;
+}
+
+// An operator of two numbers: null when either is null (the left one's
+// null first), else the operation's value when it is a finite double.
+template <typename Operation>
+inline long double RFExprProgram::bothOr(const Step& s, Operation operation) const
+{
+    const long double a = numbers_[s.a];
+    const long double b = numbers_[s.b];
+    if (isNull(a) || isNull(b))
+        return isNull(a) ? a : b;
+    return finite(operation(a, b));
 }
 
 void RFExprProgram::run(const RFEvalContext* context)
@@ -572,22 +664,18 @@ void RFExprProgram::run(const RFEvalContext* context)
             break;
         }
         case Op::Add:
-        case Op::Subtract:
-        case Op::Multiply:
-        case Op::Divide: {
-            const long double a = numbers_[s.a];
-            const long double b = numbers_[s.b];
-            if (isNull(a) || isNull(b)) {
-                numbers_[s.target] = isNull(a) ? a : b;
-                break;
-            }
-            numbers_[s.target] = s.op == Op::Add ? finite(a + b)
-                : s.op == Op::Subtract           ? finite(a - b)
-                : s.op == Op::Multiply           ? finite(a * b)
-                : b == 0                         ? RF_NULL_NUMBER
-                                                 : finite(a / b);
+            numbers_[s.target] = bothOr(s, [](long double a, long double b) { return a + b; });
             break;
-        }
+        case Op::Subtract:
+            numbers_[s.target] = bothOr(s, [](long double a, long double b) { return a - b; });
+            break;
+        case Op::Multiply:
+            numbers_[s.target] = bothOr(s, [](long double a, long double b) { return a * b; });
+            break;
+        case Op::Divide:
+            numbers_[s.target] = bothOr(
+                s, [](long double a, long double b) { return b == 0 ? RF_NULL_NUMBER : a / b; });
+            break;
         case Op::Arithmetic: {
             const long double a = numbers_[s.a];
             const long double b = numbers_[s.b];
@@ -607,8 +695,7 @@ void RFExprProgram::run(const RFEvalContext* context)
         case Op::Compare: {
             const long double a = numbers_[s.a];
             const long double b = numbers_[s.b];
-            bools_[s.target] =
-                isNull(a) || isNull(b) ? 0 : rfEvalHolds(s.kind, rfEvalCompareNumbers(a, b));
+            bools_[s.target] = !isNull(a) && !isNull(b) && holds(s.kind, a, b);
             break;
         }
         case Op::Not: {
@@ -619,7 +706,7 @@ void RFExprProgram::run(const RFEvalContext* context)
         case Op::JumpUnless: {
             const long double a = numbers_[s.a];
             const long double b = numbers_[s.b];
-            if (isNull(a) || isNull(b) || !rfEvalHolds(s.kind, rfEvalCompareNumbers(a, b)))
+            if (isNull(a) || isNull(b) || !holds(s.kind, a, b))
                 pc = static_cast<size_t>(s.target) - 1;
             break;
         }
@@ -635,6 +722,9 @@ void RFExprProgram::run(const RFEvalContext* context)
         }
         case Op::Jump:
             pc = static_cast<size_t>(s.target) - 1;
+            break;
+        case Op::Select:
+            numbers_[s.target] = numbers_[bools_[s.c] ? s.a : s.b];
             break;
         case Op::MoveNumber:
             numbers_[s.target] = numbers_[s.a];

@@ -60,10 +60,13 @@ private:
         int32_t target;    // the register written, or the step jumped to
         int32_t a, b;      // operand registers
         const void* node;  // the node a tree step evaluates, or a step's constant
+        int32_t c;         // the condition register of a choice without a jump
     };
 
     bool runnable(const RFEvalContext* context) const;
     void run(const RFEvalContext* context);
+    template <typename Operation>
+    long double bothOr(const Step& s, Operation operation) const;
     void releaseHeld(const RFEvalContext* context);
 
     const RFExprNode* node_;

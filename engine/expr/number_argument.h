@@ -1,20 +1,30 @@
 #pragma once
 // A number argument read once per row.  A plain column of the evaluated row
 // is read straight from the row's item when the table has no item hooks,
-// which keeps a pass over many rows from paying for the evaluator; anything
-// else goes through the number evaluator.
+// which keeps a pass over many rows from paying for the evaluator; another
+// expression read for many rows is compiled into a program of steps once;
+// anything else goes through the number evaluator.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/expr/expr_program.h"
 
 class RFNumberArgument {
 public:
-    RFNumberArgument(const RFEvalContext* c, const RFExprNode* node) : context_(c), node_(node)
+    // `rows`: how many rows the argument is about to be read for.
+    RFNumberArgument(const RFEvalContext* c, const RFExprNode* node, int32_t rows = 1)
+        : context_(c), node_(node)
     {
+        if (node && node->kind != RFK_COLUMN_NUMBER && rows >= kProgramRows) {
+            program_ = std::make_unique<RFExprProgram>(node, c);
+            if (!program_->Compiled())
+                program_.reset();
+        }
         if (!node || node->kind != RFK_COLUMN_NUMBER)
             return;
         auto* reference = static_cast<const RFExprColumnRef*>(node);
@@ -42,7 +52,8 @@ public:
         if (!row)
             return RF_NULL_NUMBER;
         if (column_ == 0)
-            return static_cast<double>(rfExprEvalNumber(node_, context_));
+            return static_cast<double>(
+                program_ ? program_->Number(context_) : rfExprEvalNumber(node_, context_));
         const void* value = row->item(column_);
         if (!value)
             return RF_NULL_NUMBER;
@@ -59,8 +70,13 @@ public:
     }
 
 private:
+    // The fewest rows for which a program is made: making one costs about
+    // as much as evaluating a few rows.
+    static constexpr int32_t kProgramRows = 16;
+
     const RFEvalContext* context_;
     const RFExprNode* node_;
+    std::unique_ptr<RFExprProgram> program_;
     int32_t column_ = 0;
     uint8_t type_ = 0;
 };

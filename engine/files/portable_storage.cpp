@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/utf.h"
@@ -64,6 +65,17 @@ struct ContentAllocator {
         else
             VirtualFree(p, 0, MEM_RELEASE);
     }
+    // Bytes made by growing are left as they come: they are written next.
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
     template <class U>
     bool operator==(const ContentAllocator<U>&) const noexcept
     {
@@ -106,7 +118,8 @@ public:
     }
     bool read(size_t offset, void* target, size_t n) const override
     {
-        std::memcpy(target, data_.get() + offset, n);
+        if (n)
+            std::memcpy(target, data_.get() + offset, n);
         return true;
     }
 
@@ -306,10 +319,10 @@ public:
             if (!content_.load())
                 return STG_E_READFAULT;
             Bytes& own = content_.own();
-            const size_t overlap = std::min(own.size(), end) - std::min(own.size(), writePosition_);
-            if (overlap)
-                std::memcpy(own.data() + writePosition_, bytes, overlap);
-            own.insert(own.end(), bytes + overlap, bytes + count);
+            if (end > own.size())
+                own.resize(end);
+            if (count)
+                std::memcpy(own.data() + writePosition_, bytes, count);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -826,6 +839,8 @@ private:
     {
         if (n > left())
             return false;
+        if (n == 0)
+            return true;
         if (at_ < windowAt_ || at_ + n > windowAt_ + window_.size()) {
             if (n > kWindow)
                 return source_->read(at_, target, n) && take(n);

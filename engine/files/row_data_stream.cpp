@@ -115,17 +115,27 @@ public:
         }
         return ok_;
     }
+    // The next n bytes (a small value's) where they lie in the staging
+    // buffer; null, and the reader failed, when the stream does not hold
+    // them.
+    const uint8_t* span(uint32_t n)
+    {
+        const uint8_t* at = ok_ && n <= left_ ? in_.view(n) : nullptr;
+        if (!at)
+            ok_ = false;
+        else
+            left_ -= n;
+        return at;
+    }
     uint32_t u32()
     {
-        uint8_t b[4];
-        bytes(b, 4);
-        return static_cast<uint32_t>(storedNumber(b, 4, order_));
+        const uint8_t* b = span(4);
+        return b ? static_cast<uint32_t>(storedNumber(b, 4, order_)) : 0;
     }
     uint16_t u16()
     {
-        uint8_t b[2];
-        bytes(b, 2);
-        return static_cast<uint16_t>(storedNumber(b, 2, order_));
+        const uint8_t* b = span(2);
+        return b ? static_cast<uint16_t>(storedNumber(b, 2, order_)) : 0;
     }
 
     // The header; false when it is no row-data header.
@@ -149,9 +159,10 @@ public:
 private:
     void* block(size_t size) { return memAlloc(report_->context, size, nullptr); }
     bool text(int32_t length, bool terminated, void** out);
-    bool fixed(int32_t length, uint32_t size, uint8_t* bytes)
+    // The bytes of a value of a fixed size; null for any other length.
+    const uint8_t* fixed(int32_t length, uint32_t size)
     {
-        return static_cast<uint32_t>(length) == size && this->bytes(bytes, size);
+        return static_cast<uint32_t>(length) == size ? span(size) : nullptr;
     }
 
     RFStagedStream in_;
@@ -202,7 +213,7 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
     *out = nullptr;
     if (length < 0 || static_cast<uint64_t>(length) > left_)
         return ok_ = false;
-    uint8_t raw[kTimestampBytes];
+    const uint8_t* raw = nullptr;
     switch (type) {
     case RF_TYPE_CHAR:
         return text(length, true, out);
@@ -210,7 +221,7 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
         return text(length, false, out);
     case RF_TYPE_NUMBER: {
         auto* v = static_cast<double*>(block(sizeof(double)));
-        if (!v || !fixed(length, 8, raw))
+        if (!v || !(raw = fixed(length, 8)))
             return ok_ = false;
         *v = std::bit_cast<double>(storedNumber(raw, 8, order_));
         *out = v;
@@ -220,7 +231,7 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
     case RF_TYPE_DATE:
     case RF_TYPE_TIME: {
         auto* v = static_cast<ShDateTime*>(block(sizeof(ShDateTime)));
-        if (!v || !fixed(length, kDateTimeBytes, raw))
+        if (!v || !(raw = fixed(length, kDateTimeBytes)))
             return ok_ = false;
         if (nativeRecords(order_)) {
             std::memcpy(v, raw, STORED_DATETIME_WIDTH);
@@ -234,7 +245,7 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
     }
     case RF_TYPE_DECIMAL: {
         auto* v = static_cast<ShDecimal*>(block(sizeof(ShDecimal)));
-        if (!v || !fixed(length, sizeof(ShDecimal), raw))
+        if (!v || !(raw = fixed(length, sizeof(ShDecimal))))
             return ok_ = false;
         if (version_ >= kCurrentDecimals && nativeRecords(order_)) {
             std::memcpy(v, raw, sizeof(ShDecimal));
@@ -260,7 +271,7 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
     case RF_TYPE_LONG:
     case RF_TYPE_ULONG: {
         auto* v = static_cast<uint32_t*>(block(sizeof(uint32_t)));
-        if (!v || !fixed(length, 4, raw))
+        if (!v || !(raw = fixed(length, 4)))
             return ok_ = false;
         *v = static_cast<uint32_t>(storedNumber(raw, 4, order_));
         *out = v;
@@ -544,6 +555,17 @@ void putDescriptors(RowBytes& out, const RFTableRecord* table)
     }
 }
 
+// The bytes of an item's value after its length.
+size_t itemSize(uint8_t type, const void* value)
+{
+    if (type == RF_TYPE_CHAR)
+        return 2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1);
+    if (type == RF_TYPE_TIMESTAMP)
+        return std::max<size_t>(kTimestampBytes,
+            2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1));
+    return rfItemValueSize(type, 0);
+}
+
 // The bytes a row-data stream of the buffer will take.
 uint64_t rowDataSize(
     const RFDataBuffer* buffer, const RFTableRecord* table, int32_t number, bool rowHeaders)
@@ -559,18 +581,24 @@ uint64_t rowDataSize(
         RFRowRecord* row = buffer->Row(r);
         for (int32_t c = 1; c < table->columnSlots; ++c) {
             const void* value = fetched ? buffer->GetItem(r, c) : row->item(c);
-            if (!value)
-                continue;
-            const uint8_t type = table->columns[c].type;
-            if (type == RF_TYPE_CHAR)
-                size +=
-                    2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1);
-            else if (type == RF_TYPE_TIMESTAMP)
-                size += std::max<size_t>(kTimestampBytes,
-                    2 * (std::char_traits<char16_t>::length(static_cast<const WCHAR*>(value)) + 1));
-            else
-                size += rfItemValueSize(type, 0);
+            if (value)
+                size += itemSize(table->columns[c].type, value);
         }
+    }
+    return size;
+}
+
+// The bytes an original-value stream of the buffer will take.
+uint64_t originalDataSize(const RFDataBuffer* buffer, const RFTableRecord* table)
+{
+    const int32_t rows = buffer ? buffer->Count() : 0;
+    uint64_t size = RF_ROW_DATA_HEADER_SIZE + 4 +
+        static_cast<uint64_t>(rows) * 4u * static_cast<uint32_t>(table->columnSlots);
+    for (int32_t r = 0; r < rows; ++r) {
+        void** originals = buffer->Row(r)->trailer->originals;
+        for (int32_t c = 1; originals && c < table->columnSlots; ++c)
+            if (originals[c] != RF_NO_ORIGINAL && originals[c])
+                size += itemSize(table->columns[c].type, originals[c]);
     }
     return size;
 }
@@ -733,6 +761,9 @@ int16_t rfrWriteOriginalData(RFStream* stream, RFReportRecord* report, int32_t n
         return RF_FILE_ELEMENT;
     RFDataBuffer* buffer = bufferOf(report, number, false);
     const int32_t rows = buffer ? buffer->Count() : 0;
+    ULARGE_INTEGER size{};
+    size.QuadPart = originalDataSize(buffer, table);
+    stream->SetSize(size);  // room for the whole stream at once
     RFStagedStream out(stream, true);
     RowBytes bytes;
     putHeader(bytes, table->columnSlots);

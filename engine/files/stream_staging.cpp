@@ -25,6 +25,26 @@ bool RFStagedStream::readThrough(void* target, uint32_t n)
     return false;
 }
 
+const uint8_t* RFStagedStream::viewThrough(uint32_t n)
+{
+    if (!ok_ || n > buf_.size)
+        return nullptr;
+    // The bytes not yet consumed move to the front; the rest of the buffer
+    // is filled behind them.
+    std::memmove(buf_.buffer, buf_.buffer + buf_.position, buf_.left);
+    buf_.position = 0;
+    while (buf_.left < n) {
+        ULONG got = 0;
+        buf_.stream->Read(buf_.buffer + buf_.left, buf_.size - buf_.left, &got);
+        if (got == 0 || got > buf_.size - buf_.left)
+            return nullptr;
+        buf_.left += got;
+    }
+    buf_.position = n;
+    buf_.left -= n;
+    return buf_.buffer;
+}
+
 bool RFStagedStream::writeThrough(const void* data, uint32_t n)
 {
     if (ok_ && osStreamBufWrite(&buf_, data, n) == n)

@@ -1,6 +1,7 @@
 #pragma once
 // Every stream of a report file is read and written through one staging
-// buffer of 64000 bytes; a writer flushes it once at the end.  A short read
+// buffer of 64000 bytes; a writer flushes it once at the end, a reader may
+// decode small values where they lie in it.  A short read
 // or write marks the staging as failed, and the reader then delivers zeros.
 
 #include <cstdint>
@@ -35,6 +36,19 @@ public:
         }
         return readThrough(target, n);
     }
+    // The next n bytes where they lie in the buffer (consumed), refilling
+    // it as needed; null when they cannot be had there (n larger than the
+    // buffer, or the stream ends first), and read() then tells which.
+    const uint8_t* view(uint32_t n)
+    {
+        if (ok_ && buf_.left >= n) {
+            const uint8_t* at = buf_.buffer + buf_.position;
+            buf_.position += n;
+            buf_.left -= n;
+            return at;
+        }
+        return viewThrough(n);
+    }
     bool write(const void* data, uint32_t n)
     {
         if (n == 0)
@@ -52,6 +66,7 @@ public:
 
 private:
     bool readThrough(void* target, uint32_t n);
+    const uint8_t* viewThrough(uint32_t n);
     bool writeThrough(const void* data, uint32_t n);
 
     std::unique_ptr<uint8_t[]> memory_;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <optional>
 
 #include "engine/base/column_record.h"
 #include "engine/base/messages.h"
@@ -44,6 +43,30 @@ WCHAR* copyText(RFReportRecord* report, const std::u16string& text, MemSubPool* 
     return block;
 }
 
+// The report's dense memory, switched on while an import appends rows, so
+// that the rows and their items lie together; it is left alone when the
+// report went while a host handled one of its events.
+class RowsMemory {
+public:
+    RowsMemory(MemContext* context, const RFReportWatch& watch)
+        : context_(context && memContextBeginDense(context) ? context : nullptr), watch_(watch)
+    {
+    }
+    ~RowsMemory() { End(); }
+    RowsMemory(const RowsMemory&) = delete;
+    RowsMemory& operator=(const RowsMemory&) = delete;
+    void End()
+    {
+        if (context_ && watch_.Alive())
+            memContextEndDense(context_);
+        context_ = nullptr;
+    }
+
+private:
+    MemContext* context_;
+    const RFReportWatch& watch_;
+};
+
 std::u16string messageTitle(const RFReportRecord* report)
 {
     return report->messageTitle && *report->messageTitle ? std::u16string(report->messageTitle)
@@ -69,7 +92,7 @@ int32_t rfImportableColumnCount(RFReportRecord* report)
 
 RFImportData::RFImportData(
     RFReportRecord* report, MemContext* context, MemSubPool* subPool, const RFImportArgs& args)
-    : report_(report), context_(context), subPool_(subPool),
+    : report_(report), reportWatch_(report, false), context_(context), subPool_(subPool),
       messages_(report && !(report->stateB & RF_B_NO_MESSAGE_BOXES)), source_(args.source)
 {
     const uint16_t flags = args.flags;
@@ -133,10 +156,7 @@ int32_t RFImportData::Run()
         ReserveRows(std::min<int64_t>(LinesAhead(), int64_t{lastLine_} - firstLine_ + 1));
     int32_t lines = 0;
     int32_t error = 0;
-    // The appended rows and their items lie together in the report's memory.
-    std::optional<MemDenseScope> dense;
-    if (!query)
-        dense.emplace(report_->context);
+    RowsMemory rowsMemory(query ? nullptr : report_->context, reportWatch_);
     // A first line below 1 reads from the input's first line: the lines up
     // to the last line are counted from there.
     for (int64_t line = std::max(firstLine_, 1); line <= lastLine_; ++line) {
@@ -161,7 +181,7 @@ int32_t RFImportData::Run()
             break;
         }
     }
-    dense.reset();
+    rowsMemory.End();
     Close();
     rfRefreshAfterImport(report_, hadNoRows, query);
     if (error != 0)

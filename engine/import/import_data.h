@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/report_watch.h"
 #include "engine/import/import_args.h"
 #include "platform/base/types.h"
 
@@ -84,8 +85,12 @@ protected:
 
     // Shows an error box when messages are allowed.
     void ShowError(const std::u16string& text, const std::u16string& caption) const;
+    // False once the report was destroyed while a host handled one of its
+    // events: its memory, and the import's blocks in it, went with it.
+    bool ReportAlive() const { return reportWatch_.Alive(); }
 
     RFReportRecord* report_;
+    RFReportWatch reportWatch_;
     MemContext* context_;
     MemSubPool* subPool_;
     bool messages_;

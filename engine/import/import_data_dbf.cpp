@@ -161,6 +161,8 @@ int32_t RFImportDataDBF::CheckFields() const
 
 void RFImportDataDBF::Close()
 {
+    if (open_ && !ReportAlive())
+        file_.buffer = nullptr;  // it went with the report's memory
     if (open_)
         osBufFileClose(&file_, 0);
     open_ = false;

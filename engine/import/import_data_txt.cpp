@@ -177,9 +177,9 @@ void RFImportDataTXT::Close()
 {
     if (file_)
         CloseHandle(file_);
-    if (chunk_)
+    if (chunk_ && ReportAlive())
         memFree(context_, chunk_);
-    if (buffer_)
+    if (buffer_ && ReportAlive())
         memFree(context_, buffer_);
     file_ = nullptr;
     chunk_ = buffer_ = nullptr;

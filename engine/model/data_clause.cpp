@@ -21,6 +21,7 @@
 #include "engine/model/report_object.h"
 #include "platform/base/wide_string.h"
 #include "runtime/locale/locale_date_parser.h"
+#include "runtime/memory/mem_context_dense.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -261,6 +262,8 @@ int rfParseData(RFParseContext* ctx)
     int32_t dates = lx->datesAllowed;
     lx->datesAllowed = 1;
     int status = 0;
+    // The values and rows of the clause lie together in the report's memory.
+    MemDenseScope dense(record->context);
     for (int64_t i = 0;; ++i) {
         size_t c = static_cast<size_t>(i % static_cast<int64_t>(columns.size()));
         int32_t row = static_cast<int32_t>(i / static_cast<int64_t>(columns.size()));
@@ -381,6 +384,7 @@ int32_t RFReportflow::RestoreHeldRows()
     table->primary->ClearHook();
     MemContext* mc = record->context;
     int32_t base = table->primary->Count();
+    MemDenseScope dense(mc);  // the rows are made in bulk
     for (int32_t i = 0; i < table->heldRowCount; ++i) {
         RFRowRecord* held = table->heldRows[i];
         if (!held)

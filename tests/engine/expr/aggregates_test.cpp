@@ -12,6 +12,10 @@ constexpr std::nullopt_t null = std::nullopt;
 
 TEST_F(Aggregates, NumberFunctionsOverAColumn)
 {
+    // 1 to 20, every fifth null.
+    Column expressionRows;
+    for (int i = 1; i <= 20; ++i)
+        expressionRows.push_back(i % 5 ? std::optional<double>(i) : null);
     struct Case {
         Column x;
         const char16_t* text;
@@ -46,6 +50,12 @@ TEST_F(Aggregates, NumberFunctionsOverAColumn)
         // Large values beside a small spread keep their variance.
         {{1e9 + 1, 1e9 + 2, 1e9 + 3}, u"var(x for all)", "1"},
         {{1e9 + 1, 1e9 + 2, 1e9 + 3}, u"varp(x for all) * 3", "2"},
+        // An expression read for many rows (compiled into steps once), nulls
+        // among them.
+        {expressionRows, u"sum(if(x > 10, x * 1.5, x / 2) + 1 for all)", "216"},
+        {expressionRows, u"count(x * 2 for all)", "16"},
+        {expressionRows, u"max(if(x > 10, x * 1.5, x / 2) + 1 for all)", "29.5"},
+        {expressionRows, u"min(-x / 0 for all)", "null"},
     };
     for (const Case& c : cases) {
         TearDown();

@@ -164,7 +164,9 @@ TEST_F(ExprProgramTest, EveryRowAnswersAsTheEvaluators)
         {u"abs(Y) + X * 2", true},      // ... first in the chain
         {u"X + mod(X, 3) * 2", false},  // a deeper evaluators' step: the whole chain
         {u"if(isnull(X), 1, 2) + year(d)", true},
-        {u"if(X > 1 and Y < 5 or not (X = 4), X, Y)", true}, {u"X > 10 and len(Name) > 0", true},
+        {u"if(X > 1 and Y < 5 or not (X = 4), X, Y)", true},
+        {u"if(X > 1, abs(X), Y * 2 + X - 1 + X * X)", true},  // with jumps
+        {u"if(X > 1, if(Y > 1, X, Y), -X) * 2", true}, {u"X > 10 and len(Name) > 0", true},
         {u"not (X >= 4) or Y <> 3", true}, {u"X > 3 and isnull(Y)", true},
         {u"upper(Name) + lower(s) + wordcap(s) + ''", true}, {u"if(X > 5, Name, s)", true},
         {u"string(dt, 'dd/mm/yyyy hh:mm:ss')", true}, {u"string(t, 'hh:mm')", true},

@@ -354,6 +354,36 @@ TEST(ReportFile, NullAndEmptyStringsKeepTheirForms)
     EXPECT_EQ(*static_cast<const char16_t*>(back.r->table->primary->GetItem(1, 1)), u'\0');
 }
 
+// Streams far larger than the staging buffer: values straddle its refills,
+// and a text longer than the buffer is read past it.  The file's streams
+// are read in place.
+TEST(ReportFile, LargeStreamsRoundTripThroughAFile)
+{
+    ScratchDirectory dir;
+    Report original(compileReady());
+    RFDataBuffer* primary = original.r->table->primary;
+    const std::u16string longText(40000, u'x');
+    for (int32_t row = 3; row < 6000; ++row) {
+        const std::u16string text =
+            row == 4321 ? longText : std::u16string(static_cast<size_t>(row % 37), u'a' + row % 26);
+        const double number = row * 0.5;
+        const int32_t whole = -row;
+        primary->SetItemAt(row, 1, rfCopyItemValue(original.r, RF_TYPE_CHAR, 0, text.c_str()));
+        primary->SetItemAt(row, 2, rfCopyItemValue(original.r, RF_TYPE_NUMBER, 0, &number));
+        if (row % 3)
+            primary->SetItemAt(row, 8, rfCopyItemValue(original.r, RF_TYPE_LONG, 0, &whole));
+    }
+    const std::u16string path = dir.wide("large.rfr");
+    ASSERT_EQ(
+        rfSaveReportFile(original.r, path.c_str(), RFFileContainer::Portable, RFTextForm::Unicode),
+        6000);
+    Ref<IStorage> tree;
+    ASSERT_EQ(rfOpenStorage(path.c_str(), nullptr, RF_OPEN_FILE, nullptr, 0, tree.out()), S_OK);
+    Report back(loadFromStorage(tree.p, false));
+    ASSERT_NE(back.r, nullptr);
+    expectSameRows(original.r, back.r, false);
+}
+
 TEST(ReportFile, SavesThatCannotCompleteLeaveTheOldFile)
 {
     ScratchDirectory dir;

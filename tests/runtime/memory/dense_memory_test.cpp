@@ -152,7 +152,7 @@ TEST(DenseArea, ABlockFreedTwiceOrNamingNoPoolIsReportedAndRefused)
     EXPECT_FALSE(h->size(a, &current, &min, &max));
 
     // A pool word that says "dense" in front of memory that is no chunk.
-    alignas(8) uintptr_t forged[4] = {};
+    alignas(8) uintptr_t forged[8] = {};                  // room for the report's dump of the block
     forged[0] = reinterpret_cast<uintptr_t>(&forged[1]);  // a "header" without the pool bit
     forged[2] = (uintptr_t{24} << 32) | 16 | vx::heap::kPoolWordDense | vx::heap::kPoolWordTag;
     h->free(&forged[3]);
