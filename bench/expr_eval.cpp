@@ -211,7 +211,10 @@ bool checked(benchmark::State& state)
     return difference.empty();
 }
 
-void BM_EngineArithmetic(benchmark::State& state)
+// The sum of the numbers, or of the first characters of the texts, that
+// `evaluate` gives for every row.
+template <typename Evaluate>
+void sumNumbers(benchmark::State& state, Evaluate evaluate)
 {
     if (!checked(state))
         return;
@@ -220,14 +223,14 @@ void BM_EngineArithmetic(benchmark::State& state)
         long double sum = 0;
         for (int i = 0; i < kRows; ++i) {
             r.context.row = i;
-            sum += r.arithmeticProgram->Number(&r.context);
+            sum += evaluate(r);
         }
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_EngineArithmetic)->Unit(benchmark::kMillisecond);
 
-void BM_EngineText(benchmark::State& state)
+template <typename Evaluate>
+void sumTexts(benchmark::State& state, Evaluate evaluate)
 {
     if (!checked(state))
         return;
@@ -236,47 +239,36 @@ void BM_EngineText(benchmark::State& state)
         size_t total = 0;
         for (int i = 0; i < kRows; ++i) {
             r.context.row = i;
-            RFExprString* text = r.textProgram->String(&r.context);
+            RFExprString* text = evaluate(r);
             total += text ? text->text[0] : 0;
             rfExprReleaseString(r.memory, text);
         }
         benchmark::DoNotOptimize(total);
     }
+}
+
+void BM_EngineArithmetic(benchmark::State& state)
+{
+    sumNumbers(state, [](Report& r) { return r.arithmeticProgram->Number(&r.context); });
+}
+BENCHMARK(BM_EngineArithmetic)->Unit(benchmark::kMillisecond);
+
+void BM_EngineText(benchmark::State& state)
+{
+    sumTexts(state, [](Report& r) { return r.textProgram->String(&r.context); });
 }
 BENCHMARK(BM_EngineText)->Unit(benchmark::kMillisecond);
 
 // The same through the evaluators over the tree, node by node.
 void BM_EngineArithmeticTree(benchmark::State& state)
 {
-    if (!checked(state))
-        return;
-    Report& r = report();
-    for (auto _ : state) {
-        long double sum = 0;
-        for (int i = 0; i < kRows; ++i) {
-            r.context.row = i;
-            sum += rfExprEvalNumber(r.arithmetic, &r.context);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    sumNumbers(state, [](Report& r) { return rfExprEvalNumber(r.arithmetic, &r.context); });
 }
 BENCHMARK(BM_EngineArithmeticTree)->Unit(benchmark::kMillisecond);
 
 void BM_EngineTextTree(benchmark::State& state)
 {
-    if (!checked(state))
-        return;
-    Report& r = report();
-    for (auto _ : state) {
-        size_t total = 0;
-        for (int i = 0; i < kRows; ++i) {
-            r.context.row = i;
-            RFExprString* text = rfExprEvalString(r.text, &r.context);
-            total += text ? text->text[0] : 0;
-            rfExprReleaseString(r.memory, text);
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    sumTexts(state, [](Report& r) { return rfExprEvalString(r.text, &r.context); });
 }
 BENCHMARK(BM_EngineTextTree)->Unit(benchmark::kMillisecond);
 
