@@ -201,19 +201,18 @@ void BM_EntryWalk(benchmark::State& state)
     }
     RFRowRecord** rows = r->table->primary->Rows();
     // The lines the pass fetches ahead: word 0, the trailer's layout table
-    // pointer, and the entry of slot 0.
+    // pointer and the table's slot 0 (the entries lie together, apart).
     const size_t trailer = sizeof(void*) * static_cast<size_t>(r->table->columnSlots);
     const size_t layouts = trailer + offsetof(RFRowTrailer, layouts);
-    const size_t entry = trailer + sizeof(RFRowTrailer) + sizeof(RFLayoutEntry*);
+    const size_t table = trailer + sizeof(RFRowTrailer);
     for (auto _ : state) {
         int64_t y = 0;
         for (int32_t row = 0; row < kRows; ++row) {
             if (row + 32 < kRows) {
                 const auto* block = reinterpret_cast<const char*>(rows[row + 32]);
-                __builtin_prefetch(block, 1);
-                __builtin_prefetch(block + layouts, 1);
-                __builtin_prefetch(block + entry, 1);
-                __builtin_prefetch(block + entry + sizeof(RFLayoutEntry) - 1, 1);
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + layouts);
+                __builtin_prefetch(block + table);
             }
             RFLayoutEntry* e = entryOf(r, row);
             y += e->groupBreak ? kHeaders[1] + kDetail : kDetail;

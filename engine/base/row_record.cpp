@@ -11,19 +11,16 @@
 size_t rfRowBlockSize(int32_t words, int16_t slots)
 {
     return sizeof(void*) * static_cast<size_t>(words) + sizeof(RFRowTrailer) +
-        sizeof(RFLayoutEntry*) * static_cast<size_t>(slots) + sizeof(RFLayoutEntry);
+        sizeof(RFLayoutEntry*) * static_cast<size_t>(slots);
 }
 
-RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots)
+RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots, RFLayoutEntry* entry)
 {
     auto* bytes = static_cast<unsigned char*>(block);
     const size_t wordBytes = sizeof(void*) * static_cast<size_t>(words);
-    const size_t tableBytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(slots);
     auto* row = static_cast<RFRowRecord*>(block);
     auto* trailer = reinterpret_cast<RFRowTrailer*>(bytes + wordBytes);
     auto** layouts = reinterpret_cast<RFLayoutEntry**>(bytes + wordBytes + sizeof(RFRowTrailer));
-    auto* entry =
-        reinterpret_cast<RFLayoutEntry*>(bytes + wordBytes + sizeof(RFRowTrailer) + tableBytes);
     row->trailer = trailer;
     trailer->layouts = layouts;
     trailer->slots = slots;

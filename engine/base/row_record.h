@@ -61,13 +61,16 @@ struct RFRowRecord {
     void setItem(int32_t n, void* value) { words()[n] = value; }
 };
 
-// A row block: the item words, the trailer, a layout table of `slots`
-// entries and the layout entry of slot 0, which belongs to the report that
-// owns the rows.
+// A row block: the item words, the trailer and a layout table of `slots`
+// entries.  The layout entries live apart from the blocks, in the table's
+// pool of entries (tblNewLayoutEntry), so that the entries of rows made one
+// after another lie together and a layout pass over the rows reads the
+// blocks and writes only the entries.
 size_t rfRowBlockSize(int32_t words, int16_t slots);
-// Sets up the trailer and the layout entry of a zero-filled row block of
-// rfRowBlockSize bytes; the item words are left as they are.
-RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots);
+// Sets up the trailer of a zero-filled row block of rfRowBlockSize bytes
+// with `entry` (or none) as the layout entry of slot 0; the item words are
+// left as they are.
+RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots, RFLayoutEntry* entry);
 
 // Bytes of a stored value of a column, 0 for a type without a copied form
 // (blobs, the type without a stored form).  Strings count their length in

@@ -9,6 +9,7 @@
 
 #include "platform/base/types.h"
 
+struct RFLayoutEntry;
 struct RFReportRecord;
 struct RFRowRecord;
 struct RFValueCell;
@@ -173,6 +174,17 @@ struct RFConnectionTexts {
     WCHAR* dbParm;
 };
 
+// The layout entries of a table's rows are cut from chunks in the order
+// they are asked for (engine/data/layout_entries).
+struct RFLayoutEntryPool {
+    RFLayoutEntry* next;   // the next entry of the current chunk
+    RFLayoutEntry* end;    // the end of the current chunk
+    RFLayoutEntry* freed;  // freed entries, each holding the next in its first word
+    void* chunks;          // the newest chunk; each begins with the one made before it
+    int32_t chunkEntries;  // entries of the newest chunk
+    int32_t live;          // entries handed out and not freed
+};
+
 struct RFTableRecord {
     DBITransaction* transaction;  // the data source's transaction block (the host's)
     RFSortSpec* sort;
@@ -224,6 +236,7 @@ struct RFTableRecord {
     // The last database error, held while the database-error event runs.
     int32_t dbErrorCode;
     WCHAR* dbErrorText;
+    RFLayoutEntryPool layoutEntries;  // where the rows' layout entries come from
 };
 
 // The column entry n (1-based), or null when n is out of range.

@@ -5,6 +5,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/group_breaks.h"
+#include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_reset.h"
@@ -23,39 +24,24 @@ bool sameType(uint8_t a, uint8_t b)
     return a == b || (dateLike(a) && dateLike(b));
 }
 
-RFLayoutEntry* newEntry(RFReportRecord* owner)
-{
-    auto* entry =
-        static_cast<RFLayoutEntry*>(memAlloc(owner->context, sizeof(RFLayoutEntry), nullptr));
-    if (entry)
-        std::memset(entry, 0, sizeof *entry);
-    return entry;
-}
-
-// Gives a row one more layout slot.  The first time, its layout table and
-// the entry of slot 0 move out of the row's block, so that the block keeps
-// only the item words and the trailer.  False when memory runs out.
+// Gives a row one more layout slot.  The first time, its layout table moves
+// out of the row's block; the entries stay where they are.  False when
+// memory runs out.
 bool addSlot(RFReportRecord* owner, RFRowRecord* row)
 {
     RFRowTrailer* t = row->trailer;
     const size_t bytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots + 1);
     auto** layouts = static_cast<RFLayoutEntry**>(memAlloc(owner->context, bytes, nullptr));
-    RFLayoutEntry* entry = layouts ? newEntry(owner) : nullptr;
-    RFLayoutEntry* own = entry && t->ownLayouts ? newEntry(owner) : nullptr;
-    if (!entry || (t->ownLayouts && !own)) {
-        for (void* p : {static_cast<void*>(layouts), static_cast<void*>(entry)})
-            if (p)
-                memFree(owner->context, p);
+    RFLayoutEntry* entry = layouts ? tblNewLayoutEntry(owner->table) : nullptr;
+    if (!entry) {
+        if (layouts)
+            memFree(owner->context, layouts);
         return false;
     }
     std::memcpy(layouts, t->layouts, sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots));
     layouts[t->slots] = entry;
-    if (own) {
-        *own = *t->layouts[0];
-        layouts[0] = own;
-    } else {
+    if (!t->ownLayouts)
         memFree(owner->context, t->layouts);
-    }
     t->layouts = layouts;
     t->ownLayouts = 0;
     ++t->slots;
@@ -73,7 +59,7 @@ void removeSlot(RFReportRecord* owner, RFRowRecord* row, int16_t slot, bool free
     if (entry) {
         rfGroupBreakRecordFree(owner->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         if (freeEntry)
-            memFree(owner->context, entry);
+            tblFreeLayoutEntry(owner->table, entry);
     }
     for (int16_t s = slot; s + 1 < t->slots; ++s)
         t->layouts[s] = t->layouts[s + 1];
@@ -304,7 +290,7 @@ void tblShareNewRow(RFReportRecord* primary, int32_t index, int32_t buffer)
         if (!row || slot >= row->trailer->slots)
             continue;
         if (!row->trailer->layouts[slot])
-            row->trailer->layouts[slot] = newEntry(primary);
+            row->trailer->layouts[slot] = tblNewLayoutEntry(table);
         place(secondary, b, index);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
+#include "engine/data/layout_entries.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_set_lists.h"
 #include "runtime/memory/mem_context.h"
@@ -216,13 +217,16 @@ RFRowRecord* RFDataBuffer::NewRowRecord(int32_t index)
         words = 1;
     int16_t slots = table_ && table_->layoutSlots > 0 ? table_->layoutSlots : 1;
     const size_t bytes = rfRowBlockSize(words, slots);
-    void* block = memAlloc(memoryOf(report), bytes, nullptr);
-    if (!block)
+    RFLayoutEntry* entry = tblNewLayoutEntry(table_);
+    void* block = entry ? memAlloc(memoryOf(report), bytes, nullptr) : nullptr;
+    if (!block) {
+        tblFreeLayoutEntry(table_, entry);
         return nullptr;
+    }
     std::memset(block, 0, bytes);
-    RFRowRecord* row = rfRowBlockInit(block, words, slots);
+    RFRowRecord* row = rfRowBlockInit(block, words, slots, entry);
+    tblSetLayoutEntryRow(entry, row);
     RFRowTrailer* trailer = row->trailer;
-    RFLayoutEntry* entry = trailer->layouts[0];
     entry->height = rfDetailHeightPixels(report);
     if (primary_ && index > 0 && index - 1 < capacity_ && rows_ && rows_[index - 1]) {
         int16_t slot = table_ ? table_->layoutSlot : 0;
@@ -572,18 +576,17 @@ void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row)
     if (!table || !row)
         return;
     RFRowTrailer* t = row->trailer;
-    RFReportRecord* report = table->report;
-    // Layout entries made with the row live in its block; the entries of
-    // sharing reports, and the table that grew for them with the entry of
-    // slot 0, were allocated on their own.
-    for (int16_t s = t->ownLayouts ? 1 : 0; t->layouts && s < t->slots; ++s) {
+    MemContext* memory = table->report ? table->report->context : nullptr;
+    // The entries go back to the table's pool; the layout table is freed
+    // once it grew out of the block for a sharing report.
+    for (int16_t s = 0; t->layouts && s < t->slots; ++s) {
         if (RFLayoutEntry* entry = t->layouts[s]) {
-            memFree(report->context, entry);
+            tblFreeLayoutEntry(table, entry);
             t->layouts[s] = nullptr;
         }
     }
     if (t->layouts && !t->ownLayouts) {
-        memFree(report->context, t->layouts);
+        memFree(memory, t->layouts);
         t->layouts = nullptr;
         t->slots = 0;
     }
@@ -639,10 +642,10 @@ bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, 
             continue;
         const RFRowTrailer* t = row->trailer;
         // The block: item words, trailer, and with own layouts the layout
-        // table and the entry of slot 0.
+        // table.
         size_t rest = sizeof(RFRowTrailer);
         if (t->ownLayouts)
-            rest += sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots) + sizeof(RFLayoutEntry);
+            rest += sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots);
         auto* block = static_cast<unsigned char*>(memAlloc(mc, newWords + rest, nullptr));
         ok = block != nullptr;
         if (ok && t->originals) {
@@ -676,17 +679,13 @@ bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, 
         auto* block = reinterpret_cast<unsigned char*>(row);
         auto* trailer = reinterpret_cast<RFRowTrailer*>(block + newWords);
         row->trailer = trailer;
-        if (trailer->ownLayouts) {
-            auto* layouts =
+        // The layout table moved with the block; the entries stay where
+        // they are, the entry of slot 0 now the new block's.
+        if (trailer->ownLayouts)
+            trailer->layouts =
                 reinterpret_cast<RFLayoutEntry**>(block + newWords + sizeof(RFRowTrailer));
-            auto* entry =
-                reinterpret_cast<RFLayoutEntry*>(reinterpret_cast<unsigned char*>(layouts) +
-                    sizeof(RFLayoutEntry*) * static_cast<size_t>(trailer->slots));
-            // The entry of slot 0 moved with the block; the entries of
-            // sharing reports stay where they are.
-            layouts[0] = entry;
-            trailer->layouts = layouts;
-        }
+        if (trailer->layouts && trailer->slots > 0 && trailer->layouts[0])
+            tblSetLayoutEntryRow(trailer->layouts[0], row);
         if (void** kept = originals[static_cast<size_t>(i)]) {
             std::memcpy(kept, trailer->originals, oldWords);
             kept[column] = RF_NO_ORIGINAL;

@@ -183,8 +183,8 @@ void tblClearItemHook(RFTableRecord* table);
 // original.  False, with the rows unchanged, when memory runs out.
 bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, int32_t column);
 
-// Frees a row's layout entries and kept originals (the originals words
-// become 0).
+// Frees a row's layout entries, its layout table when it lies outside the
+// block, and its kept originals (the originals words become 0).
 void tblFreeRowBlocks(RFTableRecord* table, RFRowRecord* row);
 // Copies the values of a source row into a target row (the source read
 // through its fetch hook); raises the target's change counter.

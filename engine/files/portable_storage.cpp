@@ -118,7 +118,8 @@ public:
     }
     bool read(size_t offset, void* target, size_t n) const override
     {
-        std::memcpy(target, data_.get() + offset, n);
+        if (n)
+            std::memcpy(target, data_.get() + offset, n);
         return true;
     }
 
@@ -838,6 +839,8 @@ private:
     {
         if (n > left())
             return false;
+        if (n == 0)
+            return true;
         if (at_ < windowAt_ || at_ + n > windowAt_ + window_.size()) {
             if (n > kWindow)
                 return source_->read(at_, target, n) && take(n);

@@ -4,6 +4,7 @@
 
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/layout_entries.h"
 #include "runtime/layout/value_layouts.h"
 #include "runtime/values/date_time.h"
 
@@ -152,7 +153,10 @@ void rfHeldRowsFromImage(RFTableRecord* table)
         RFRowRecord* row = table->heldRows[i];
         if (!row)
             continue;
-        rfRowBlockInit(row, table->columnSlots, 1);
+        RFLayoutEntry* entry = tblNewLayoutEntry(table);
+        rfRowBlockInit(row, table->columnSlots, 1, entry);
+        if (entry)
+            tblSetLayoutEntryRow(entry, row);
         row->trailer->rowId = ++table->rowCounter;
     }
 }

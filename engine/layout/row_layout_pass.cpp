@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
@@ -10,6 +11,7 @@
 #include "engine/base/table_record.h"
 #include "engine/controls/sliding.h"
 #include "engine/data/group_breaks.h"
+#include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/report_scale.h"
 #include "engine/layout/layout_visitor.h"
@@ -87,11 +89,11 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
     for (int32_t row = 0; row < std::min(rows_, kAhead); ++row)
         ReadAhead(row);
     for (row_ = 0; row_ < rows_; ++row_) {
-        if (!PlaceOrdinaryRow()) {
-            StartRow();
-            PlaceRow();
-            FinishRow();
-        }
+        if (PlaceOrdinaryRows())
+            continue;
+        StartRow();
+        PlaceRow();
+        FinishRow();
         if (row_ + kAhead < rows_)
             ReadAhead(row_ + kAhead);
         if (nested_ && report_->processing == 3)
@@ -104,16 +106,39 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
 
 void RFRowLayoutPass::ReadAhead(int32_t row)
 {
-    if (row + kAhead < rows_) {
-        const auto* block = reinterpret_cast<const char*>(table_->primary->Rows()[row + kAhead]);
-        __builtin_prefetch(block, 1);
-        __builtin_prefetch(block + fetchLayouts_, 1);
-        __builtin_prefetch(block + fetchEntry_, 1);
-        __builtin_prefetch(block + fetchEntry_ + sizeof(RFLayoutEntry) - 1, 1);
+    RFRowRecord* const* rows = table_->primary->Rows();
+    // Rows in the order they were made have their entries one after another:
+    // the next entry, when it is the row's, is found without the row's block.
+    RFLayoutEntry* entry = nextEntry_;
+    if (!entry || !rows[row] || tblLayoutEntryRow(entry) != rows[row]) {
+        entry = entryOf(table_, row);
+        if (row + kAhead < rows_) {
+            // Rows in another order: their blocks are read, fetched ahead.
+            const auto* block = reinterpret_cast<const char*>(rows[row + kAhead]);
+            __builtin_prefetch(block);
+            __builtin_prefetch(block + fetchLayouts_);
+            __builtin_prefetch(block + fetchTable_);
+        }
     }
-    RFLayoutEntry* entry = entryOf(table_, row);
-    entries_[row % kAhead] = entry;
-    breaks_[row % kAhead] = entry ? entry->groupBreak : nullptr;
+    entries_[static_cast<uint32_t>(row) % kAhead] = entry;
+    nextEntry_ = entry && table_->layoutSlot == 0 ? tblNextLayoutEntry(entry) : nullptr;
+    if (entry) {
+        __builtin_prefetch(entry, 1);
+        // The entries after it, when they lie one after another.
+        __builtin_prefetch(reinterpret_cast<const char*>(entry) + kEntriesAhead, 1);
+    }
+    // Group breaks are records of their own: a row's record is fetched once
+    // its entry is at hand, and the record's level arrays once it is.
+    const auto found = [this, row](int32_t back) {
+        return row >= back ? entries_[static_cast<uint32_t>(row - back) % kAhead] : nullptr;
+    };
+    if (const RFLayoutEntry* e = found(kAhead / 4); e && e->groupBreak)
+        __builtin_prefetch(e->groupBreak, 1);
+    if (const RFLayoutEntry* e = found(kAhead * 3 / 4); e && e->groupBreak) {
+        const auto* br = static_cast<const RFGroupBreakRecord*>(e->groupBreak);
+        __builtin_prefetch(br->beginLevels, 1);
+        __builtin_prefetch(br->endLevels, 1);
+    }
 }
 
 void RFRowLayoutPass::MeasureBands()
@@ -149,28 +174,49 @@ void RFRowLayoutPass::StoreEntry()
     }
 }
 
-bool RFRowLayoutPass::PlaceOrdinaryRow()
+bool RFRowLayoutPass::PlaceOrdinaryRows()
 {
-    RFLayoutEntry* entry = entries_[row_ % kAhead];
-    if (!ordinaryRows_ || !entry || breaks_[row_ % kAhead] || yOnPage_ <= pageTop_ ||
-        row_ == rows_ - 1)
+    if (!ordinaryRows_)
         return false;
-    // What the page must hold: the row, the page footer and the ancestors'
-    // footers (Needed without headers, trailers or summaries).
-    const int64_t bottom = yOnPage_ + detailHeight_;
-    if (pageHeight_ > 0 && ancestorFooters_ + footerHeight_ + bottom > pageHeight_)
+    // The lowest y on the page at which a row still fits above the page
+    // footer and the ancestors' footers (Needed without headers, trailers or
+    // summaries); the running positions stay in registers through the run.
+    const int32_t height = detailHeight_;
+    const int64_t fits = pageHeight_ > 0 ? pageHeight_ - ancestorFooters_ - footerHeight_ - height
+                                         : std::numeric_limits<int64_t>::max();
+    const int32_t pageInGroup = pageInGroup_;
+    const int32_t page = clamp32(pageIndex_ + reusedEntry_ + nestedPages_ + 1);
+    int64_t running = runningY_, onPage = yOnPage_;
+    RFLayoutEntry* placed = nullptr;
+    int32_t row = row_;
+    for (; row < rows_ - 1; ++row) {
+        RFLayoutEntry* entry = entries_[static_cast<uint32_t>(row) % kAhead];
+        if (!entry || entry->groupBreak || onPage <= pageTop_ || onPage > fits)
+            break;
+        const int32_t y = Scaled(running);
+        entry->y = y;
+        entry->height = clamp32(int64_t{Scaled(running + height)} - y);
+        entry->pageInGroup = pageInGroup;
+        entry->page = page;
+        running += height;
+        onPage += height;  // within the page: nothing spills
+        placed = entry;
+        if (row + kAhead < rows_)
+            ReadAhead(row + kAhead);
+    }
+    if (!placed)
         return false;
+    // The pass's state as the full steps leave it after the last row placed.
+    row_ = row - 1;
+    runningY_ = running;
+    yOnPage_ = onPage;
     lastRow_ = moved_ = broken_ = pageOpened_ = false;
-    entry_ = entry;
+    entry_ = placed;
     break_ = nullptr;
     headerHeight_ = trailerHeight_ = 0;
     rowOverflow_ = 1;
     if (pageCount_ > 0)
         pages_[pageCount_ - 1].lastRow = row_;
-    entry->y = Scaled(runningY_);
-    StoreEntry();
-    runningY_ += detailHeight_;
-    yOnPage_ = bottom;  // within the page: nothing spills
     return true;
 }
 
@@ -182,7 +228,7 @@ void RFRowLayoutPass::StartRow()
     if (lastRow_)
         report_->stateA |= RF_A_LAST_ROW;
     moved_ = broken_ = pageOpened_ = false;
-    entry_ = entries_[row_ % kAhead];
+    entry_ = entries_[static_cast<uint32_t>(row_) % kAhead];
     break_ = entry_ ? static_cast<RFGroupBreakRecord*>(entry_->groupBreak) : nullptr;
     if (entry_)
         entry_->y = Scaled(runningY_);
@@ -314,13 +360,13 @@ void RFRowLayoutPass::Init()
         top_ = link_->top ? link_->top : parent_;
     }
     noNestedBreak_ = rfNoPageBreakForNestedReport();
-    // Where a row block keeps the trailer's layout table and the entry of
-    // slot 0 (rfRowBlockInit): the lines fetched ahead.
-    const auto slots = [](int16_t n) { return static_cast<size_t>(std::max<int16_t>(n, 1)); };
-    const size_t trailer = sizeof(void*) * slots(table_->columnSlots);
+    // Where a row block keeps the trailer's layout table pointer and the
+    // report's slot of the table (rfRowBlockInit): the lines fetched ahead.
+    const size_t trailer =
+        sizeof(void*) * static_cast<size_t>(std::max<int16_t>(table_->columnSlots, 1));
     fetchLayouts_ = trailer + offsetof(RFRowTrailer, layouts);
-    fetchEntry_ =
-        trailer + sizeof(RFRowTrailer) + sizeof(RFLayoutEntry*) * slots(table_->layoutSlots);
+    fetchTable_ = trailer + sizeof(RFRowTrailer) +
+        sizeof(RFLayoutEntry*) * static_cast<size_t>(std::max<int16_t>(table_->layoutSlot, 0));
     treeLevels_ = tree_ && tree_->LevelCount() > 0;
     groupTree_ = treeLevels_ && tree_->IsGroupTree();
     measureRows_ = report_->detail->autosize || (report_->stateB & RF_B_OWN_ROW_HEIGHTS);

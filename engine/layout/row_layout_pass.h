@@ -40,21 +40,27 @@ public:
     // The total laid-out height in pixels.
     int32_t Run(int32_t measureBandsFirst);
 
-    // Rows are blocks of their own: a row's entry and group break are read
-    // kAhead rows before the row is laid out, and its block fetched kAhead
-    // rows before that, so that the row's layout waits on neither.
+    // A row's entry is found (and fetched) kAhead rows before the row is
+    // laid out; when it has to be found through the row's block, the block
+    // is fetched kAhead rows before that, so that the row's layout waits on
+    // neither.
     static constexpr int32_t kAhead = 32;
+    // Bytes fetched past the entry found, for the entries that follow it.
+    static constexpr size_t kEntriesAhead = 1024;
 
 private:
     void MeasureBands();
     void Init();
-    // Reads a row's entry and group break ahead of its layout into the
-    // ring of rows ahead, and fetches the block of the row as far ahead again.
+    // Finds a row's entry ahead of its layout (the entry after the previous
+    // row's, when it is the row's; else through the row's block), keeps it
+    // in the ring of rows ahead and fetches it.
     void ReadAhead(int32_t row);
-    // Places a row inside a page with no group break, headers or measures
-    // around it (most rows) and answers true; false leaves the row to
-    // StartRow, PlaceRow and FinishRow.
-    bool PlaceOrdinaryRow();
+    // Places the run of rows from the current one on that lie inside a page
+    // with no group break, headers or measures around them (most rows),
+    // doing for each what the full steps do for such a row, and leaves the
+    // current row at the last one placed; false, placing nothing, leaves
+    // the row to StartRow, PlaceRow and FinishRow.
+    bool PlaceOrdinaryRows();
     // One row: its entry, the headers at a page top (StartRow); the group
     // break, its measures and the page break (PlaceRow); its height, page
     // and the advance past it (FinishRow).
@@ -153,7 +159,7 @@ private:
     bool headerAutosize_ = false;
     bool trailerAutosize_ = false;
     // Rows that are neither measured one by one nor carry tree nodes or
-    // nested reports: the ordinary ones take PlaceOrdinaryRow.
+    // nested reports: the ordinary ones take PlaceOrdinaryRows.
     bool ordinaryRows_ = false;
 
     // Sizes.
@@ -183,8 +189,8 @@ private:
     int32_t rows_ = 0;
     bool lastRow_ = false;
     RFLayoutEntry* entry_ = nullptr;
-    RFLayoutEntry* entries_[kAhead] = {};  // the rows' entries read ahead, by row % kAhead
-    void* breaks_[kAhead] = {};            // and their group breaks
+    RFLayoutEntry* entries_[kAhead] = {};  // the rows' entries found ahead, by row % kAhead
+    RFLayoutEntry* nextEntry_ = nullptr;   // the entry after the last one found
     RFGroupBreakRecord* break_ = nullptr;
     int32_t headerHeight_ = 0;
     int32_t trailerHeight_ = 0;
@@ -193,9 +199,9 @@ private:
     bool pageOpened_ = false;
     int32_t rowOverflow_ = 1;
     // Offsets in a row block of the trailer's layout table pointer and of
-    // the entry of slot 0: the lines fetched ahead.
+    // the report's slot in the table: the lines fetched ahead.
     size_t fetchLayouts_ = 0;
-    size_t fetchEntry_ = 0;
+    size_t fetchTable_ = 0;
 
     // Counters.
     int64_t pageIndex_ = 0;

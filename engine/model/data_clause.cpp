@@ -398,6 +398,7 @@ int32_t RFReportflow::RestoreHeldRows()
             }
             tblSetItemPointer(record, base + i, n, value);
         }
+        tblFreeRowBlocks(table, held);
         memFree(mc, held);
     }
     if (table->heldRows)

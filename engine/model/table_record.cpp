@@ -177,6 +177,7 @@ void rfTableRecordFree(MemContext* mc, RFTableRecord* table)
         for (int32_t c = 1; c < table->columnSlots; ++c)
             if (void* value = row->item(c))
                 memFree(mc, value);
+        tblFreeRowBlocks(table, row);
         memFree(mc, row);
     }
     if (table->heldRows)

@@ -29,6 +29,10 @@ protected:
     void SetUp() override
     {
         ExprFixture::SetUp();
+        // A test may tear the fixture down and set it up again: the records
+        // start afresh over the new memory context.
+        report = RFReportRecord{};
+        table = RFTableRecord{};
         const uint8_t types[kColumns] = {0, RF_TYPE_NUMBER, RF_TYPE_NUMBER, RF_TYPE_CHAR,
             RF_TYPE_NUMBER, RF_TYPE_DATE, RF_TYPE_TIME, RF_TYPE_DATETIME, RF_TYPE_DECIMAL,
             RF_TYPE_CHAR, RF_TYPE_LONG};

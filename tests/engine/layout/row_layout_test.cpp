@@ -3,9 +3,12 @@
 // while printing, the page table, and the results it guarantees for heights
 // that no page holds.
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/data/group_breaks.h"
+#include "engine/data/row_delete.h"
+#include "engine/data/row_insert.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/page_table.h"
 #include "engine/model/group.h"
@@ -83,6 +86,25 @@ TEST_F(LayoutTest, AGroupBandsHeightForARowIsWhatTheLayoutKeptWhenItAutosizes)
     EXPECT_EQ(group->HeaderHeight(r, 1), 10);
     EXPECT_EQ(group->HeaderHeight(r, -1), 10);
     EXPECT_EQ(group->TrailerHeight(r, 60), 6);
+}
+
+TEST_F(LayoutTest, RowsInAnotherOrderThanTheyWereMadeArePlacedThroughTheirOwnEntries)
+{
+    // Forty rows (their entries in three chunks), the first half reversed,
+    // one deleted and one inserted among them: every row is placed by its
+    // position, whichever entries lie next to each other.
+    RFReportRecord* r = compile(pixelReport(40));
+    ASSERT_NE(r, nullptr);
+    RFRowRecord** made = r->table->primary->Rows();
+    std::reverse(made, made + 20);
+    ASSERT_EQ(tblDeleteRow(r, 5, RF_BUFFER_PRIMARY), 1);
+    ASSERT_GT(tblInsertRow(r, 10, RF_BUFFER_PRIMARY, 1), 0);
+    ASSERT_EQ(rows(r), 40);
+    EXPECT_EQ(layOut(r, 800, 600), 40 * 20);
+    for (int32_t i = 0; i < rows(r); ++i) {
+        EXPECT_EQ(entry(r, i)->y, i * 20) << i;
+        EXPECT_EQ(entry(r, i)->height, 20) << i;
+    }
 }
 
 TEST_F(LayoutTest, RowsSideBySideShareALine)
