@@ -29,7 +29,7 @@ RFLayoutEntry* tblNewLayoutEntry(RFTableRecord* table)
     RFLayoutEntryPool& pool = owner->layoutEntries;
     RFLayoutEntry* entry = pool.freed;
     if (entry) {
-        std::memcpy(&pool.freed, entry, sizeof pool.freed);
+        std::memcpy(&pool.freed, reinterpret_cast<const char*>(entry), sizeof pool.freed);
     } else {
         if (pool.next == pool.end) {
             const int32_t entries = pool.chunkEntries <= 0 ? kFirstChunk
@@ -67,7 +67,7 @@ void tblFreeLayoutEntry(RFTableRecord* table, RFLayoutEntry* entry)
     RFLayoutEntryPool& pool = owner->layoutEntries;
     tblSetLayoutEntryRow(entry, nullptr);
     if (--pool.live > 0) {
-        std::memcpy(entry, &pool.freed, sizeof pool.freed);
+        std::memcpy(reinterpret_cast<char*>(entry), &pool.freed, sizeof pool.freed);
         pool.freed = entry;
         return;
     }
