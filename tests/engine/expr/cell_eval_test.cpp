@@ -2,7 +2,6 @@
 // for values an expression does not give, the caching protocol, units, the
 // evaluation row and the kinds of date expressions.
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,40 +11,18 @@
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/value_text.h"
 #include "runtime/memory/mem_context.h"
-#include "tests/engine/expr/expr_fixture.h"
+#include "tests/engine/expr/expr_table_fixture.h"
 
 namespace {
 
-std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 // Column 1 (x) holds 1, 2, 3 in rows 0 to 2 and nothing in row 3; column 2
 // (y) holds 0 in row 3 only; column 6 (t) holds 10:20:30.500000 in row 0.
-class CellEval : public ExprFixture {
+class CellEval : public ExprTableFixture {
 protected:
-    RFReportRecord report{};
-    RFTableRecord table{};
-    RFColumnDef columns[11] = {};
-    RFDataBuffer* primary = nullptr;
-
     void SetUp() override
     {
-        ExprFixture::SetUp();
-        const uint8_t types[] = {0, RF_TYPE_NUMBER, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_NUMBER,
-            RF_TYPE_DATE, RF_TYPE_TIME, RF_TYPE_DATETIME, RF_TYPE_DECIMAL, RF_TYPE_CHAR,
-            RF_TYPE_LONG};
-        for (int i = 1; i < 11; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
-        table.columns = columns;
-        table.columnSlots = 11;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.context = context;
-        report.table = &table;
+        ExprTableFixture::SetUp();
         report.logPixelsX = report.logPixelsY = 96;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
         for (int row = 0; row < 3; ++row)
             primary->SetItemAt(row, 1, item(double(row + 1)));
         primary->SetItemAt(3, 2, item(0.0));
@@ -53,18 +30,6 @@ protected:
         dtSet(&time, 1900, 1, 1, 10, 20, 30, 500000);
         time.year = DT_NO_DATE;
         primary->SetItemAt(0, 6, item(time));
-    }
-    void TearDown() override
-    {
-        delete primary;
-        ExprFixture::TearDown();
-    }
-    template <typename T>
-    void* item(const T& v)
-    {
-        void* p = memAlloc(context, sizeof(T), nullptr);
-        std::memcpy(p, &v, sizeof(T));
-        return p;
     }
     RFValueCell* cell(const std::u16string& text, int16_t kind, int16_t unit = RF_UNIT_NONE)
     {

@@ -2,47 +2,21 @@
 // row, with nulls, texts, dates, times and decimals among the items.
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 
-#include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
 #include "engine/expr/expr_program.h"
-#include "tests/engine/expr/expr_fixture.h"
+#include "tests/engine/expr/expr_table_fixture.h"
 
 namespace {
 
-std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
-class ExprProgramTest : public ExprFixture {
+class ExprProgramTest : public ExprTableFixture {
 protected:
-    RFReportRecord report{};
-    RFTableRecord table{};
-    RFColumnDef columns[11] = {};
-    RFDataBuffer* primary = nullptr;
     RFEvalContext eval{};
 
     void SetUp() override
     {
-        ExprFixture::SetUp();
-        // The fixture's columns: X, Y, Name, b, d, t, dt, amount, s, n.
-        const uint8_t types[] = {0, RF_TYPE_NUMBER, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_NUMBER,
-            RF_TYPE_DATE, RF_TYPE_TIME, RF_TYPE_DATETIME, RF_TYPE_DECIMAL, RF_TYPE_CHAR,
-            RF_TYPE_LONG};
-        for (int i = 1; i < 11; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
-        report.context = context;
-        table.columns = columns;
-        table.columnSlots = 11;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
+        ExprTableFixture::SetUp();
         eval = RFEvalContext{&report, &table, 0, context, nullptr, nullptr};
 
         // Row 1 full, row 2 with a zero divisor and an empty text, row 3
@@ -68,18 +42,6 @@ protected:
         text(3, 3, u"Mixed Case Text");
         text(3, 9, u"  padded  ");
         long32(3, 10, -3);
-    }
-    void TearDown() override
-    {
-        delete primary;
-        ExprFixture::TearDown();
-    }
-
-    void* copy(const void* bytes, size_t size)
-    {
-        void* p = memAlloc(context, size, nullptr);
-        std::memcpy(p, bytes, size);
-        return p;
     }
     void number(int row, int column, double v) { primary->SetItemAt(row, column, copy(&v, 8)); }
     void long32(int row, int column, int32_t v) { primary->SetItemAt(row, column, copy(&v, 4)); }
