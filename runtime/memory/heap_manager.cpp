@@ -14,6 +14,10 @@ namespace {
 
 const VxTypeRecord kDefaultRecord = {"void*", "alloc", "free", nullptr, 0};
 
+// The longest decay time: the tick count at which a range decays stays far
+// from overflowing.
+constexpr long kMaxDecay = 86400000;
+
 // The heap and slot a thread used last, so that the slot scan runs only
 // when the thread lost its slot.
 struct SlotHint {
@@ -31,6 +35,8 @@ VxHeap::VxHeap(const HeapSettings& settings)
     memLowThreshold_ = settings.memLowThreshold;
     lookUpDumpHook();
     poolThreshold_ = settings.poolThreshold;
+    retainedLimit_ = settings.retainedLimit;
+    retainedDecay_ = static_cast<uint64_t>(std::clamp(settings.retainedDecay, 0L, kMaxDecay));
     flags_ = settings.flags;
     // Misuse ends the process only when debugging or checking asks for it;
     // otherwise the report is written and the faulty operation refused.
