@@ -7,10 +7,16 @@
 // copied into memory).  The save into a memory tree shows the part of the
 // save that is not the disk's (the file is flushed to the disk before it
 // replaces the old one).  The counter "file_MBps" is the report file's size
-// over the time.
+// over the time.  The load's counters "first_ms" and "warm_ms" are its first
+// iteration and the median of the others: run alone
+// (--benchmark_filter=Load), the first load finds the heap as a fresh
+// process has it (cold), since a child process makes the file, and the
+// others reuse the memory the loads before them freed (warm).
 
 #include "engine/files/report_file.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/api/report_requests.h"
@@ -190,23 +197,45 @@ void BM_LoadReportFileRows(benchmark::State& state)
 {
     const std::u16string path = utf8ToUtf16(filePath());
     if (fileBytes() == 0) {
-        RFReportRecord* r = filledReport();
-        rfSaveReportFile(r, path.c_str(), RFFileContainer::Portable, RFTextForm::Unicode);
-        rfDestroyReport(r);
+        // Made apart, so that this process's heap has not held its rows.
+        const pid_t child = fork();
+        if (child == 0) {
+            RFReportRecord* r = filledReport();
+            const int32_t saved =
+                rfSaveReportFile(r, path.c_str(), RFFileContainer::Portable, RFTextForm::Unicode);
+            _exit(saved == kRows ? 0 : 1);
+        }
+        int status = 1;
+        if (child < 0 || waitpid(child, &status, 0) != child || status != 0) {
+            state.SkipWithError("the file could not be made");
+            return;
+        }
     }
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         RFReportRecord* r = readyReport();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (rfLoadRowsFromFile(r, path.c_str()) != RF_FILE_OK ||
             r->table->primary->Count() != kRows)
             state.SkipWithError("the load failed");
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         state.PauseTiming();
         rfDestroyReport(r);
         state.ResumeTiming();
     }
     state.counters["file_MBps"] = benchmark::Counter(
         fileBytes() * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    if (!times.empty()) {
+        state.counters["first_ms"] = times.front();
+        std::vector<double> warm(times.begin() + 1, times.end());
+        std::sort(warm.begin(), warm.end());
+        if (!warm.empty())
+            state.counters["warm_ms"] = warm[warm.size() / 2];
+    }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LoadReportFileRows)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -77,6 +77,17 @@ RFDataBuffer* bufferOf(RFReportRecord* report, int32_t number, bool make)
 
 // ---------------------------------------------------------------- reading
 
+// How the items of a column are read, chosen once for the stream: a value
+// of a fixed size whose stored bytes are its record's (a little-endian
+// stream on a little-endian host) is read with its length in one step and
+// copied into its block; any other goes through the value's decoder.
+struct ColumnReading {
+    uint8_t type = 0;
+    uint32_t stored = 0;  // the value's bytes in the stream, 0 when decoded
+    uint32_t native = 0;  // the bytes of its block
+    uint32_t copied = 0;  // the bytes copied; the rest of the block is zeroed
+};
+
 class StreamReader {
 public:
     StreamReader(RFStream* stream, RFReportRecord* report, RFTextForm form)
@@ -114,6 +125,25 @@ public:
             n -= step;
         }
         return ok_;
+    }
+    // The next n bytes where they lie in the staging buffer, not consumed;
+    // null when the stream holds fewer or n is more than the buffer holds
+    // (the reader stays as it was), or when they cannot be read (the reader
+    // failed).
+    const uint8_t* peek(uint32_t n)
+    {
+        if (!ok_ || n > left_ || n > RF_STAGING_SIZE)
+            return nullptr;
+        const uint8_t* at = in_.peek(n);
+        if (!at)
+            ok_ = false;
+        return at;
+    }
+    // Consumes n bytes that peek() delivered.
+    void consume(uint32_t n)
+    {
+        in_.consume(n);
+        left_ -= n;
     }
     // The next n bytes (a small value's) where they lie in the staging
     // buffer; null, and the reader failed, when the stream does not hold
@@ -155,6 +185,11 @@ public:
     // report's memory; null for a type that keeps no value here (its bytes
     // are skipped).  False when the bytes do not make a value.
     bool value(uint8_t type, int32_t length, void** out);
+    // How this stream's items of a column of `type` are read.
+    ColumnReading reading(uint8_t type) const;
+    // An item of a column: its length, then its value as value() makes it
+    // (null for a null item).  False when the bytes do not make one.
+    bool item(const ColumnReading& column, void** out);
 
 private:
     void* block(size_t size) { return memAlloc(report_->context, size, nullptr); }
@@ -284,6 +319,63 @@ bool StreamReader::value(uint8_t type, int32_t length, void** out)
     }
 }
 
+ColumnReading StreamReader::reading(uint8_t type) const
+{
+    if (!nativeRecords(order_))
+        return {type};
+    switch (type) {
+    case RF_TYPE_NUMBER:
+        return {type, sizeof(double), sizeof(double), sizeof(double)};
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME:
+        return {type, kDateTimeBytes, sizeof(ShDateTime), STORED_DATETIME_WIDTH};
+    case RF_TYPE_DECIMAL:
+        if (version_ < kCurrentDecimals)
+            return {type};
+        return {type, sizeof(ShDecimal), sizeof(ShDecimal), sizeof(ShDecimal)};
+    case RF_TYPE_REAL:
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG:
+        return {type, 4, 4, 4};
+    default:
+        return {type};
+    }
+}
+
+bool StreamReader::item(const ColumnReading& column, void** out)
+{
+    *out = nullptr;
+    if (column.stored) {
+        // The length and the value where they lie in the staging buffer; a
+        // stream ending within them is left to the general path, which
+        // tells a null item from a damaged one.
+        if (const uint8_t* at = peek(4 + column.stored)) {
+            const auto length = static_cast<int32_t>(storedNumber(at, 4, order_));
+            if (length == kNull) {
+                consume(4);
+                return true;
+            }
+            if (length != static_cast<int32_t>(column.stored))
+                return ok_ = false;
+            auto* v = static_cast<uint8_t*>(block(column.native));
+            if (!v)
+                return ok_ = false;
+            std::memcpy(v, at + 4, column.copied);
+            std::memset(v + column.copied, 0, column.native - column.copied);
+            consume(4 + column.stored);
+            *out = v;
+            return true;
+        }
+        if (!ok_)
+            return false;
+    }
+    const auto length = static_cast<int32_t>(u32());
+    if (!ok_)
+        return false;
+    return length == kNull || value(column.type, length, out);
+}
+
 struct RowHeader {
     uint16_t status = 0;
     int32_t rowId = 0;
@@ -368,29 +460,41 @@ int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer,
     const int64_t missing = int64_t{base} + rows + 1 - buffer->Capacity();
     if (missing > 0)
         buffer->Grow(static_cast<int32_t>(missing));
+    std::vector<ColumnReading> readings(columns);
+    for (uint32_t c = 1; c < columns; ++c)
+        readings[c] = in.reading(table->columns[c].type);
+    // Without an item hook, the items after the first go straight into the
+    // row's words.
+    const bool direct = buffer->HookSelector() == 0;
     for (uint32_t r = 0; r < rows; ++r) {
         const int32_t index = base + static_cast<int32_t>(r);
         RowHeader header;
         if (rowHeaders) {
-            header.status = in.u16();
-            header.rowId = static_cast<int32_t>(in.u32());
-            header.originId = static_cast<int32_t>(in.u32());
-            header.changes = static_cast<int32_t>(in.u32());
-            header.rowSet = static_cast<int32_t>(in.u32());
+            const uint8_t* at = in.span(RF_ROW_HEADER_SIZE);
+            if (!at)
+                return RF_FILE_ELEMENT;
+            header.status = static_cast<uint16_t>(storedNumber(at, 2, in.order()));
+            header.rowId = static_cast<int32_t>(storedNumber(at + 2, 4, in.order()));
+            header.originId = static_cast<int32_t>(storedNumber(at + 6, 4, in.order()));
+            header.changes = static_cast<int32_t>(storedNumber(at + 10, 4, in.order()));
+            header.rowSet = static_cast<int32_t>(storedNumber(at + 14, 4, in.order()));
         }
         if (static_cast<int32_t>(in.u32()) != kNull || !in.ok())
             return RF_FILE_ELEMENT;
         // The row is made with its first item, null or not.
-        for (int32_t c = 1; c < table->columnSlots; ++c) {
-            const auto length = static_cast<int32_t>(in.u32());
+        RFRowRecord* row = nullptr;
+        for (uint32_t c = 1; c < columns; ++c) {
             void* value = nullptr;
-            if (length != kNull && !in.value(table->columns[c].type, length, &value))
+            if (!in.item(readings[c], &value))
                 return RF_FILE_ELEMENT;
-            buffer->SetItemAt(index, c, value);
+            if (row && direct) {
+                row->setItem(static_cast<int32_t>(c), value);
+                continue;
+            }
+            buffer->SetItemAt(index, static_cast<int32_t>(c), value);
+            if (!(row = buffer->Row(index)))
+                return RF_FILE_ELEMENT;
         }
-        RFRowRecord* row = buffer->Row(index);
-        if (!in.ok() || (table->columnSlots > 1 && !row))
-            return RF_FILE_ELEMENT;
         if (row)
             applyHeader(row, header, rowHeaders);
     }
@@ -678,7 +782,15 @@ int16_t rfrReadOriginalData(
             memFree(report->context, o.value);
         return RF_FILE_ELEMENT;
     };
+    // A row without originals is a run of words of all ones, taken whole
+    // where the staging buffer holds it.
+    const uint32_t rowBytes = columns <= RF_STAGING_SIZE / 4 ? 4 * columns : 0;
     for (uint32_t r = 0; r < rows; ++r) {
+        if (const uint8_t* at = rowBytes ? in.peek(rowBytes) : nullptr;
+            at && std::all_of(at, at + rowBytes, [](uint8_t b) { return b == 0xFF; })) {
+            in.consume(rowBytes);
+            continue;
+        }
         for (int32_t c = 0; c < table->columnSlots; ++c) {
             const auto length = static_cast<int32_t>(in.u32());
             if (!in.ok() || length < kNullOriginal)

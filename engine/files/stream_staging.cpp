@@ -25,7 +25,7 @@ bool RFStagedStream::readThrough(void* target, uint32_t n)
     return false;
 }
 
-const uint8_t* RFStagedStream::viewThrough(uint32_t n)
+const uint8_t* RFStagedStream::peekThrough(uint32_t n)
 {
     if (!ok_ || n > buf_.size)
         return nullptr;
@@ -40,8 +40,6 @@ const uint8_t* RFStagedStream::viewThrough(uint32_t n)
             return nullptr;
         buf_.left += got;
     }
-    buf_.position = n;
-    buf_.left -= n;
     return buf_.buffer;
 }
 

@@ -36,18 +36,29 @@ public:
         }
         return readThrough(target, n);
     }
-    // The next n bytes where they lie in the buffer (consumed), refilling
-    // it as needed; null when they cannot be had there (n larger than the
-    // buffer, or the stream ends first), and read() then tells which.
+    // The next n bytes where they lie in the buffer, refilling it as
+    // needed, not consumed; null when they cannot be had there (n larger
+    // than the buffer, or the stream ends first), and read() then tells
+    // which.
+    const uint8_t* peek(uint32_t n)
+    {
+        if (ok_ && buf_.left >= n)
+            return buf_.buffer + buf_.position;
+        return peekThrough(n);
+    }
+    // Consumes n bytes that peek() delivered.
+    void consume(uint32_t n)
+    {
+        buf_.position += n;
+        buf_.left -= n;
+    }
+    // peek() and consume() in one.
     const uint8_t* view(uint32_t n)
     {
-        if (ok_ && buf_.left >= n) {
-            const uint8_t* at = buf_.buffer + buf_.position;
-            buf_.position += n;
-            buf_.left -= n;
-            return at;
-        }
-        return viewThrough(n);
+        const uint8_t* at = peek(n);
+        if (at)
+            consume(n);
+        return at;
     }
     bool write(const void* data, uint32_t n)
     {
@@ -66,7 +77,7 @@ public:
 
 private:
     bool readThrough(void* target, uint32_t n);
-    const uint8_t* viewThrough(uint32_t n);
+    const uint8_t* peekThrough(uint32_t n);
     bool writeThrough(const void* data, uint32_t n);
 
     std::unique_ptr<uint8_t[]> memory_;

@@ -337,6 +337,58 @@ TEST(ReportFile, OtherByteOrdersVersionsAndTheAnsiFormRead)
     }
 }
 
+// A number's item is its length and eight bytes: a null item may end the
+// stream with fewer bytes left than a value takes, any other length is
+// damage.
+TEST(ReportFile, FixedSizeItemsAreTheirLengthAndValue)
+{
+    const char16_t* numberTable = u"release 11;\ntable(column=(type=number name=n dbname=\"n\"))\n";
+    Report shape(compileReady(numberTable));
+    const RFColumnDef& n = shape.r->table->columns[1];
+    const OneColumn number{numberTable, n.type, n.length, n.scale};
+    const double value = -2.75;
+    const std::string bytes(reinterpret_cast<const char*>(&value), 8);
+    std::string reversed(bytes.rbegin(), bytes.rend());
+    struct Case {
+        const char* name;
+        std::string stream;
+        int16_t result;
+        const double* expected;
+    };
+    const Case cases[] = {
+        {"a value", oneRowStream(number, false, "110", 530, le32(8) + bytes), RF_FILE_OK, &value},
+        {"big-endian", oneRowStream(number, true, "110", 530, be32(8) + reversed), RF_FILE_OK,
+            &value},
+        {"null at the end", oneRowStream(number, false, "110", 530, le32(0xFFFFFFFF)), RF_FILE_OK,
+            nullptr},
+        {"a short length", oneRowStream(number, false, "110", 530, le32(4) + bytes),
+            RF_FILE_ELEMENT, nullptr},
+        {"a long length", oneRowStream(number, false, "110", 530, le32(12) + bytes + bytes),
+            RF_FILE_ELEMENT, nullptr},
+        {"the value cut", oneRowStream(number, false, "110", 530, le32(8) + bytes.substr(0, 7)),
+            RF_FILE_ELEMENT, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r(compileReady(numberTable));
+        Ref<IStorage> tree;
+        ASSERT_EQ(rfPortableCreateMemory(nullptr, 0, 0, tree.out()), S_OK);
+        put(tree.p, u"data", c.stream);
+        EXPECT_EQ(rfLoadDataFromStorage(tree.p, r.r, false), c.result);
+        RFDataBuffer* primary = r.r->table->primary;
+        ASSERT_EQ(primary->Count(), c.result == RF_FILE_OK ? 1 : 0);
+        if (c.result != RF_FILE_OK)
+            continue;
+        const auto* read = static_cast<const double*>(primary->GetItem(0, 1));
+        if (!c.expected) {
+            EXPECT_EQ(read, nullptr);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(*read, *c.expected);
+    }
+}
+
 TEST(ReportFile, NullAndEmptyStringsKeepTheirForms)
 {
     const char16_t* table = u"release 11;\ntable(column=(type=char(10) name=s dbname=\"s\"))\n"
