@@ -80,68 +80,6 @@ void VxHeap::decommitVM(uintptr_t address, size_t size)
     vmLock_.unlock();
 }
 
-void VxHeap::releasePages(uintptr_t address, size_t size)
-{
-    // Debug blocks keep the fault on a use after free.
-    if (size < kRetainFrom || size > kRetainedLimit || (flags_ & kHeapDebug)) {
-        decommitVM(address, size);
-        return;
-    }
-    retainLock_.lock();
-    int n = retainedCount_.load(std::memory_order_relaxed);
-    int dropped = 0;
-    while (n - dropped == kRetainedRanges || retainedBytes_ + size > kRetainedLimit) {
-        const RetainedRange& oldest = retained_[dropped++];
-        dropPages(oldest.address, oldest.size);
-        retainedBytes_ -= oldest.size;
-    }
-    std::copy(retained_ + dropped, retained_ + n, retained_);
-    n -= dropped;
-    retained_[n++] = {address, size};
-    retainedBytes_ += size;
-    retainedCount_.store(n, std::memory_order_release);
-    retainLock_.unlock();
-    vmLock_.lock();
-    committedBytes_ -= size;
-    vmLock_.unlock();
-    if (tracing())
-        heapLogf("%016lX  retainVM(%lu)", ul(address), ul(size));
-}
-
-void VxHeap::claimRetained(uintptr_t address, size_t size)
-{
-    const uintptr_t end = address + size;
-    // Cutting a range out of the middle of one leaves two pieces.
-    RetainedRange kept[kRetainedRanges + 1];
-    int n = 0;
-    const int count = retainedCount_.load(std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i) {
-        const RetainedRange r = retained_[i];
-        const uintptr_t rEnd = r.address + r.size;
-        if (rEnd <= address || r.address >= end) {
-            kept[n++] = r;
-            continue;
-        }
-        retainedBytes_ -= r.size;
-        if (r.address < address) {
-            kept[n++] = {r.address, address - r.address};
-            retainedBytes_ += address - r.address;
-        }
-        if (rEnd > end) {
-            kept[n++] = {end, rEnd - end};
-            retainedBytes_ += rEnd - end;
-        }
-    }
-    int first = 0;
-    if (n > kRetainedRanges) {
-        dropPages(kept[0].address, kept[0].size);
-        retainedBytes_ -= kept[0].size;
-        first = 1;
-    }
-    std::copy(kept + first, kept + n, retained_);
-    retainedCount_.store(n - first, std::memory_order_release);
-}
-
 void VxHeap::pushFree(BuddyBlock* block)
 {
     BuddyBlock*& head = buddyFree_[block->sizeClass];
@@ -210,6 +148,7 @@ void VxHeap::initBuddySystem(uintptr_t region, size_t size)
     }
     if (tracing())
         heapLogf("%016lX  initBuddySystem (heap size %lu)", ul(region), ul(size));
+    noteRegion(region);
     buddyLock_.lock();
     Region& r = regions_[region];
     r.base = region;
@@ -240,38 +179,31 @@ void VxHeap::initBuddySystem(uintptr_t region, size_t size)
 
 BuddyBlock* VxHeap::allocBuddyBlock(int sizeClass, bool acceptWhole)
 {
+    decayRetained();
     for (;;) {
         buddyLock_.lock();
         BuddyBlock* taken = nullptr;
-        bool searching = true;
-        while (searching) {
-            searching = false;
-            if (buddyFree_[sizeClass]) {
-                taken = buddyFree_[sizeClass];
+        for (;;) {
+            // A block whose pages are still resident first, else the first
+            // block of the class or of the next larger class that serves.
+            BuddyBlock* found = retainedFreeBlock(sizeClass, acceptWhole);
+            for (int k = sizeClass; !found && k < classCount_; ++k) {
+                BuddyBlock* head = buddyFree_[k];
+                if (head && (k == sizeClass || head->lower || acceptWhole))
+                    found = head;
+            }
+            if (!found || found->sizeClass == sizeClass || !found->lower) {
+                taken = found;
                 break;
             }
-            for (int k = sizeClass + 1; k < classCount_; ++k) {
-                BuddyBlock* head = buddyFree_[k];
-                if (!head)
-                    continue;
-                if (head->lower) {
-                    unlinkFree(head);
-                    head->inUse = true;
-                    pushFree(head->upper);
-                    pushFree(head->lower);
-                    if (tracing())
-                        heapLogf("%016lX  buddy split (size %lu -> %lu:%lu @ %016lX:%016lX)",
-                            ul(head->address), ul(head->size), ul(head->lower->size),
-                            ul(head->upper->size), ul(head->lower->address),
-                            ul(head->upper->address));
-                    searching = true;
-                    break;
-                }
-                if (acceptWhole) {
-                    taken = head;
-                    break;
-                }
-            }
+            unlinkFree(found);
+            found->inUse = true;
+            pushFree(found->upper);
+            pushFree(found->lower);
+            if (tracing())
+                heapLogf("%016lX  buddy split (size %lu -> %lu:%lu @ %016lX:%016lX)",
+                    ul(found->address), ul(found->size), ul(found->lower->size),
+                    ul(found->upper->size), ul(found->lower->address), ul(found->upper->address));
         }
         if (taken) {
             unlinkFree(taken);
@@ -312,6 +244,7 @@ void VxHeap::freeBuddyBlock(BuddyBlock* block)
         releasePages(block->address, block->committed);
     block->committed = 0;
     releaseBuddyBlock(block);
+    decayRetained();
 }
 
 void VxHeap::releaseBuddyBlock(BuddyBlock* block)
@@ -425,14 +358,6 @@ size_t VxHeap::committedBytes()
     vmLock_.lock();
     size_t n = committedBytes_;
     vmLock_.unlock();
-    return n;
-}
-
-size_t VxHeap::retainedBytes()
-{
-    retainLock_.lock();
-    size_t n = retainedBytes_;
-    retainLock_.unlock();
     return n;
 }
 

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "runtime/memory/heap.h"
@@ -68,11 +69,9 @@ inline constexpr size_t kMovePagesFrom = 16;
 // Committed bytes of freed pools' buffers kept for reuse.
 inline constexpr size_t kCachedBufferLimit = size_t{128} << 20;
 // Freed large blocks of at least this many committed bytes keep their pages
-// resident, up to the limit below in at most kRetainedRanges ranges: the
+// resident, up to the heap's retained limit and for its decay time: the
 // next block at those addresses is served without faulting them in again.
 inline constexpr size_t kRetainFrom = size_t{32} << 10;
-inline constexpr size_t kRetainedLimit = size_t{128} << 20;
-inline constexpr int kRetainedRanges = 32;
 // Dense chunks are large blocks of at least this many bytes; requests above
 // kDenseLargest are served by the pool as usual.
 inline constexpr size_t kDenseChunkBytes = size_t{2} << 20;
@@ -117,14 +116,14 @@ struct MemoryPool {
     DenseArea* dense;  // made when first switched on
 };
 
-// One chunk of a dense area, at the start of its large block (after the
-// block's first word, the header address of the pool).
+// One chunk of a dense area, at the start of its large block; its bitmaps of
+// block starts and of freed blocks follow, then its blocks (dense_area.h).
 struct DenseChunk {
     DenseArea* area;
     DenseChunk* previous;
     DenseChunk* next;
-    uintptr_t first;  // where the first block's pool word goes
-    uintptr_t top;    // where the next block's pool word goes
+    uintptr_t first;  // the first block
+    uintptr_t top;    // where the next block goes
     uintptr_t end;
     size_t live;  // blocks handed out and not freed yet
 };
@@ -236,12 +235,21 @@ private:
     void decommitVM(uintptr_t address, size_t size);
     // Decommits pages the committed bytes no longer count.
     bool dropPages(uintptr_t address, size_t size);
+    // Retained pages (retained_pages.cpp).
     // Gives a freed block's pages back, or keeps them resident (uncounted)
     // while the retained bytes stay within their limit.
     void releasePages(uintptr_t address, size_t size);
     // Takes [address, address + size) out of the retained ranges before it
     // is committed again; the caller holds retainLock_.
     void claimRetained(uintptr_t address, size_t size);
+    // Ranges of two regions are never joined: a new region tells its start.
+    void noteRegion(uintptr_t base);
+    // Decommits the ranges not taken back within the decay time.
+    void decayRetained();
+    // A free block of the class, or one to split or take whole for it, whose
+    // first page is retained; null when none is found among the first few
+    // free blocks.  The caller holds buddyLock_.
+    BuddyBlock* retainedFreeBlock(int sizeClass, bool acceptWhole);
     void initBuddySystem(uintptr_t region, size_t size);
     BuddyBlock* newBuddyBlock(uintptr_t address, int sizeClass);
     BuddyBlock* allocBuddyBlock(int sizeClass, bool acceptWhole);
@@ -265,9 +273,11 @@ private:
     PoolBuffer* newPoolBuffer(MemoryPool* pool, size_t chunk);
     void freePoolBuffers(PoolBuffer* buffer);
     void failedAllocation(const VxTypeRecord* record, size_t size);
-    void freeDense(uintptr_t u);
+    void freeDense(DenseChunk* chunk, uintptr_t u);
     DenseChunk* newDenseChunk(DenseArea* area);
     void releaseDenseChunk(DenseChunk* chunk);
+    // Gives back every chunk of a pool's area before the pool goes.
+    void releaseDenseArea(DenseArea* area);
 
     // Diagnostics (heap_diagnostics.cpp).
     void heapLog(const char* line);
@@ -333,18 +343,27 @@ private:
     size_t reservedBytes_ = 0;
     size_t committedBytes_ = 0;
 
-    // Pages of freed large blocks left resident, oldest first.  They count
-    // as decommitted; a commit over them takes them back.  The lock is held
-    // while a retained range is decommitted, so that no commit of the same
-    // pages can run in between.
+    // Pages of freed large blocks left resident, by address (adjacent
+    // ranges joined) and by age.  They count as decommitted; a commit over
+    // them takes them back.  The lock is held while a retained range is
+    // decommitted, so that no commit of the same pages can run in between.
     struct RetainedRange {
-        uintptr_t address;
         size_t size;
+        uint64_t freedAt;  // tick count of the range's latest free
     };
+    using RetainedMap = std::map<uintptr_t, RetainedRange>;
+    void insertRetained(uintptr_t address, size_t size, uint64_t freedAt);
+    RetainedMap::iterator eraseRetained(RetainedMap::iterator range);
+    void scheduleDecay();
     SpinLock retainLock_;
-    RetainedRange retained_[vx::heap::kRetainedRanges] = {};
-    std::atomic<int> retainedCount_{0};
+    RetainedMap retained_;
+    std::set<std::pair<uint64_t, uintptr_t>> retainedByAge_;
+    std::set<uintptr_t> regionStarts_;
+    std::atomic<size_t> retainedCount_{0};
+    std::atomic<uint64_t> nextDecay_{UINT64_MAX};  // tick count of the next decay
     size_t retainedBytes_ = 0;
+    size_t retainedLimit_;
+    uint64_t retainedDecay_;  // milliseconds
 
     // Debug blocks.
     SpinLock debugLock_;

@@ -1,5 +1,6 @@
 #include "runtime/memory/heap_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/kernel/environment.h"
+#include "platform/kernel/system_info.h"
 
 namespace {
 
@@ -125,6 +127,16 @@ HeapSettings HeapSettings::fromEnvironment()
     readDecimal("VX_HEAP_FREE_FILL", &s.freeFill);
     readDecimal("VX_HEAP_CHECK_INTERVAL", &s.checkInterval);
     return s;
+}
+
+size_t HeapSettings::defaultRetainedLimit()
+{
+    constexpr size_t kMost = size_t{1} << 30;
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status) || status.ullTotalPhys == 0)
+        return kMost;
+    return static_cast<size_t>(std::min<uint64_t>(kMost, status.ullTotalPhys / 8));
 }
 
 bool heapResetBuddy()

@@ -24,8 +24,14 @@ struct HeapSettings {
     long allocInit = -1;  // fill byte of new debug blocks, -1 none
     long freeFill = -1;   // fill byte of freed debug-mode blocks, -1 none
     long checkInterval = 1;
+    // Freed large blocks keep their pages resident for the next blocks, up
+    // to this many bytes (the smaller of 1 GB and an eighth of the physical
+    // memory), and give them back when not reused within the decay time.
+    size_t retainedLimit = defaultRetainedLimit();
+    long retainedDecay = 10000;  // milliseconds
 
     static HeapSettings fromEnvironment();
+    static size_t defaultRetainedLimit();
 };
 
 // A size setting: decimal digits and an optional K, M or G (either case).

@@ -186,36 +186,94 @@ TEST(HeapBuddySystem, FreedLargeBlocksKeepTheirPagesForTheNextBlock)
     EXPECT_EQ(h->committedBytes(), 0u);
 }
 
-TEST(HeapBuddySystem, RetainedPagesStayWithinTheirLimits)
+TEST(HeapBuddySystem, RetainedPagesStayWithinTheirLimit)
 {
     TestHeap h(kHeapGuardCheck | kHeapTrace, 0);
+    const size_t limit = 10 * committedFor(100000);
+    h.settings().retainedLimit = limit;
+    // Hundreds of ranges, none beside another (each block commits less than
+    // its class), then the limit reached: the oldest go first, the last of
+    // them in part.
     std::vector<void*> blocks;
-    for (int i = 0; i < 40; ++i)
-        blocks.push_back(h->alloc(100000, nullptr, nullptr));
-    for (void* b : blocks)
-        h->free(b);
-    EXPECT_EQ(h->retainedBytes(), vx::heap::kRetainedRanges * committedFor(100000));
-    EXPECT_NE(h.log().find("  decommitVM(102400)\n"), std::string::npos);
-    EXPECT_NE(h.log().find("  retainVM(102400)\n"), std::string::npos);
-
-    // Untouched, these cost address space only.
-    const size_t big = 60u << 20;
-    void* first = h->alloc(big, nullptr, nullptr);
-    void* second = h->alloc(big, nullptr, nullptr);
-    void* third = h->alloc(big, nullptr, nullptr);
-    h->free(first);
-    h->free(second);
-    h->free(third);
-    EXPECT_EQ(h->retainedBytes(), 2 * committedFor(big));
+    for (int i = 0; i < 300; ++i)
+        blocks.push_back(h->alloc(40000, nullptr, nullptr));
+    for (int i = 0; i < 300; ++i)
+        h->free(blocks[i]);
+    EXPECT_EQ(
+        h->retainedBytes(), 300 * committedFor(40000) <= limit ? 300 * committedFor(40000) : limit);
+    EXPECT_NE(h.log().find("  decommitVM(40960)\n"), std::string::npos);
+    EXPECT_NE(h.log().find("  retainVM(40960)\n"), std::string::npos);
     EXPECT_EQ(h->committedBytes(), 0u);
 
-    // Small blocks and debug blocks give their pages back at once.
+    // A block above the limit gives its pages back at once, and so do small
+    // blocks and debug blocks.
+    h->free(h->alloc(limit, nullptr, nullptr));
     h->free(h->alloc(20000, nullptr, nullptr));
-    EXPECT_EQ(h->retainedBytes(), 2 * committedFor(big));
+    EXPECT_EQ(h->retainedBytes(), limit);
+    EXPECT_EQ(h->committedBytes(), 0u);
     TestHeap debug(kHeapGuardCheck | kHeapDebug, 0);
     debug->free(debug->alloc(1000000, nullptr, nullptr));
     EXPECT_EQ(debug->retainedBytes(), 0u);
     EXPECT_EQ(debug->committedBytes(), 0u);
+}
+
+TEST(HeapBuddySystem, RetainedPagesDecayWhenNotReused)
+{
+    // One region of one block of class k, split into its two halves: blocks
+    // that fill their classes, side by side, whose ranges join when freed.
+    TestHeap probe;
+    const int k = probe->classOf(1000000);
+    TestHeap h(kHeapGuardCheck | kHeapTrace, probe->classSize(k));
+    h.settings().retainedDecay = 30;
+    auto* lower =
+        static_cast<char*>(h->alloc(h->classSize(k - 1) - kLargeOverhead, nullptr, nullptr));
+    auto* upper =
+        static_cast<char*>(h->alloc(h->classSize(k - 2) - kLargeOverhead, nullptr, nullptr));
+    ASSERT_EQ(upper - lower, static_cast<ptrdiff_t>(h->classSize(k - 1)));
+    h->free(lower);
+    h->free(upper);
+    EXPECT_EQ(h->retainedBytes(), h->classSize(k));
+    EXPECT_EQ(h->committedBytes(), 0u);
+    // Blocks that fill regions of their own, which the system often places
+    // side by side: their ranges stay apart, each decommitted in its region.
+    TestHeap regions(kHeapGuardCheck, 0);
+    regions.settings().retainedDecay = 30;
+    void* first = regions->alloc(h->classSize(k) - kLargeOverhead, nullptr, nullptr);
+    void* second = regions->alloc(h->classSize(k) - kLargeOverhead, nullptr, nullptr);
+    regions->free(first);
+    regions->free(second);
+
+    // A large-block call after the decay time gives them back, in one piece.
+    usleep(60000);
+    h->free(h->alloc(20000, nullptr, nullptr));
+    EXPECT_EQ(h->retainedBytes(), 0u);
+    EXPECT_EQ(h->committedBytes(), 0u);
+    const std::string decommit = "  decommitVM(" + std::to_string(h->classSize(k)) + ")\n";
+    EXPECT_NE(h.log().find(decommit), std::string::npos) << decommit;
+    regions->free(regions->alloc(20000, nullptr, nullptr));
+    EXPECT_EQ(regions->retainedBytes(), 0u);
+    EXPECT_EQ(regions.log().find("Failed"), std::string::npos) << regions.log();
+}
+
+TEST(HeapBuddySystem, LargeRequestsPreferRetainedPages)
+{
+    // Regions of one block of class c + 2 each.  A block of class c is freed
+    // and then lies behind a fresh one in its free list: the upper part of a
+    // new region's block split for a request of class c + 1.  The next
+    // request of class c takes the freed block's resident pages.
+    TestHeap probe;
+    const int c = probe->classOf(1000000);
+    TestHeap h(kHeapGuardCheck, probe->classSize(c + 2));
+    const size_t whole = h->classSize(c) - kLargeOverhead;
+    void* a = h->alloc(whole, nullptr, nullptr);
+    void* pin = h->alloc(whole, nullptr, nullptr);  // keeps the freed block from merging
+    h->free(a);
+    void* larger = h->alloc(h->classSize(c + 1) - kLargeOverhead, nullptr, nullptr);
+    ASSERT_EQ(h->freeBuddyBlocks(c).size(), 2u);
+    EXPECT_EQ(h->alloc(whole, nullptr, nullptr), a);
+    EXPECT_EQ(h->retainedBytes(), 0u);
+    h->free(larger);
+    h->free(pin);
 }
 
 TEST(HeapBuddySystem, GrowsByNewRegionsWhenFull)
