@@ -1,0 +1,38 @@
+#pragma once
+// The time of each iteration of a benchmark, kept as the counters of its
+// first iteration and of the median of the others: the first of a run
+// often finds memory the process has not used before, the others reuse it.
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+// The time of each iteration, in milliseconds.
+class IterationTimes {
+public:
+    template <class F>
+    void measure(F&& operation)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        operation();
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    // The counters "first_ms" and "warm_ms".
+    void report(benchmark::State& state) const
+    {
+        if (times_.empty())
+            return;
+        state.counters["first_ms"] = times_.front();
+        std::vector<double> warm(times_.begin() + 1, times_.end());
+        std::sort(warm.begin(), warm.end());
+        if (!warm.empty())
+            state.counters["warm_ms"] = warm[warm.size() / 2];
+    }
+
+private:
+    std::vector<double> times_;
+};
