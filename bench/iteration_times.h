@@ -9,12 +9,24 @@
 
 #include <benchmark/benchmark.h>
 
-// The time of each iteration, in milliseconds.
+#include "bench/paired_passes.h"
+
+// The time of each iteration, in milliseconds: the wall clock's, or the
+// thread's processor time for benchmarks that report it.
 class IterationTimes {
 public:
+    enum class Clock { Wall, Processor };
+    explicit IterationTimes(Clock clock = Clock::Wall) : clock_(clock) { }
+
     template <class F>
     void measure(F&& operation)
     {
+        if (clock_ == Clock::Processor) {
+            const double start = threadSeconds();
+            operation();
+            times_.push_back((threadSeconds() - start) * 1e3);
+            return;
+        }
         const auto start = std::chrono::steady_clock::now();
         operation();
         times_.push_back(
@@ -34,5 +46,6 @@ public:
     }
 
 private:
+    Clock clock_;
     std::vector<double> times_;
 };

@@ -10,9 +10,10 @@
 // read against the typed data blob's own write and read of the same values.
 // The sorted and the filtered rows are compared with SQLite's answer.  The
 // filter, the change blob and their peers show their first iteration
-// ("first_ms") and the median of the others ("warm_ms") as counters: the
-// first reads rows just built and takes memory the process has not used
-// before, which costs most on this kind of machine; the others reuse it.
+// ("first_ms") and the median of the others ("warm_ms") as counters of
+// processor time, as the benchmark reports its times: the first reads rows
+// just built and takes memory the process has not used before, which costs
+// most on this kind of machine; the others reuse it.
 
 #include <algorithm>
 #include <cstdio>
@@ -155,7 +156,7 @@ void sqliteQuery(benchmark::State& state, const char* sql)
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
     int64_t stepped = 0;
-    IterationTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         times.measure([&] {
             sqlite3_reset(query);
@@ -315,7 +316,7 @@ void BM_Filter(benchmark::State& state)
         return;
     }
     int32_t filtered = 0;
-    IterationTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         // Each pass brings the rows of the last one back first, as every
         // filter does.
@@ -405,7 +406,7 @@ void BM_ChangeBlob(benchmark::State& state)
         tblSetItemDouble(r, 0, row, 2, &amount);
     }
     int64_t bytes = 0;
-    IterationTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         uint8_t* blob = nullptr;
         int32_t written = 0;
@@ -441,7 +442,7 @@ void BM_DataBlobOfTheSameValues(benchmark::State& state)
     ShDecimal decimal{};
     shAsciiToDecRnd(&decimal, u"1234.56", 2);
     MemContext* mc = memContextCreate(0);
-    IterationTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         times.measure([&] {
             shmi_DataBlob* blob = shmi_DataBlob::create();
