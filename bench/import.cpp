@@ -134,18 +134,69 @@ const Files& files()
     return f;
 }
 
-// Imports a file into a fresh report; false (with the state told) when the
-// rows or their sum differ from the file's.
+// Compiles the six-column report for the windowless engine; null when it
+// does not compile.
+RFReportRecord* compiledReport()
+{
+    WCHAR error[256] = {};
+    RFReportRecord* r = rfCompile(kTable, error, nullptr, RF_COMPILE_TRUSTED);
+    RFWindowlessSetup setup{r, nullptr};
+    if (r && !rfPrepareWindowless(&setup)) {
+        rfDestroyReport(r);
+        return nullptr;
+    }
+    return r;
+}
+
+// What an import left: the input lines processed, the rows and the sum of
+// their long column.
+struct Imported {
+    int32_t lines = 0;
+    int32_t rows = 0;
+    int64_t sumOfLongs = 0;
+};
+
+// The rows of the report and the sum of their long column.
+Imported counted(RFReportRecord* r)
+{
+    Imported out;
+    out.rows = r->table->primary ? r->table->primary->Count() : 0;
+    for (int32_t row = 0; row < out.rows; ++row)
+        out.sumOfLongs += *static_cast<const int32_t*>(r->table->primary->GetItem(row, 4));
+    return out;
+}
+
+// The standard output of a shell command, or "" when it failed.
+std::string commandOutput(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string answer;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        answer += buffer;
+    return pclose(pipe) == 0 ? answer : std::string();
+}
+
+bool matchesFile(const Imported& imported)
+{
+    const Files& f = files();
+    return imported.lines == f.rows && imported.rows == f.rows &&
+        imported.sumOfLongs == f.sumOfLongs;
+}
+
+// Imports a file into a fresh report in this process, repetition after
+// repetition: the heap keeps the memory a destroyed report gave back, so
+// every repetition after the first reuses memory already touched.
 void importInto(benchmark::State& state, const std::string& path, uint16_t format)
 {
     const Files& f = files();
     const std::u16string name = utf8ToUtf16(path);
-    WCHAR error[256] = {};
     for (auto _ : state) {
         state.PauseTiming();
-        RFReportRecord* r = rfCompile(kTable, error, nullptr, RF_COMPILE_TRUSTED);
-        RFWindowlessSetup setup{r, nullptr};
-        if (!r || !rfPrepareWindowless(&setup)) {
+        RFReportRecord* r = compiledReport();
+        if (!r) {
             state.SkipWithError("the report does not compile");
             return;
         }
@@ -154,13 +205,11 @@ void importInto(benchmark::State& state, const std::string& path, uint16_t forma
             name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | format), 1, 0, 1, 0, 1};
         const int32_t lines = rfImportFile(r, &args);
         state.PauseTiming();
-        int64_t sum = 0;
-        const int32_t rows = r->table->primary ? r->table->primary->Count() : 0;
-        for (int32_t row = 0; row < rows; ++row)
-            sum += *static_cast<const int32_t*>(r->table->primary->GetItem(row, 4));
-        if (lines != f.rows || rows != f.rows || sum != f.sumOfLongs)
-            state.SkipWithError("the imported rows differ from the file's");
+        Imported imported = counted(r);
+        imported.lines = lines;
         rfDestroyReport(r);
+        if (!matchesFile(imported))
+            state.SkipWithError("the imported rows differ from the file's");
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(f.rows);
@@ -168,11 +217,58 @@ void importInto(benchmark::State& state, const std::string& path, uint16_t forma
         static_cast<int64_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()));
 }
 
+// The same import in a fresh process per repetition, timed from its start
+// to its answer as the sqlite3 shell is: this program started again with
+// --import-child, which compiles the report, imports, and prints the lines,
+// the rows and the sum of the long column.  All its memory is fresh.
+void importInFreshProcess(benchmark::State& state, const std::string& path, const char* format)
+{
+    const Files& f = files();
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        state.SkipWithError("this program's path is unknown");
+        return;
+    }
+    const std::string command =
+        "'" + std::string(self) + "' --import-child " + format + " '" + path + "'";
+    const std::string expected = std::to_string(f.rows) + " " + std::to_string(f.rows) + " " +
+        std::to_string(f.sumOfLongs) + "\n";
+    for (auto _ : state) {
+        const std::string answer = commandOutput(command);
+        if (answer != expected) {
+            state.SkipWithError("the fresh process imported other rows than the file's");
+            return;
+        }
+    }
+    state.counters["rows"] = static_cast<double>(f.rows);
+}
+
 void BM_ImportCsv(benchmark::State& state) { importInto(state, files().csv, RF_IMPORT_CSV); }
 BENCHMARK(BM_ImportCsv)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_ImportDbf(benchmark::State& state) { importInto(state, files().dbf, RF_IMPORT_DBF); }
 BENCHMARK(BM_ImportDbf)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsvFreshProcess(benchmark::State& state)
+{
+    importInFreshProcess(state, files().csv, "csv");
+}
+BENCHMARK(BM_ImportCsvFreshProcess)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ImportDbfFreshProcess(benchmark::State& state)
+{
+    importInFreshProcess(state, files().dbf, "dbf");
+}
+BENCHMARK(BM_ImportDbfFreshProcess)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The sqlite3 shell imports the same CSV file into an in-memory table and
 // answers the row count and the sum of the long column.
@@ -183,18 +279,9 @@ void BM_Sqlite3ShellImport(benchmark::State& state)
     std::ofstream(script) << "CREATE TABLE t(s TEXT, n REAL, d NUMERIC, l INTEGER, da TEXT, "
                              "dt TEXT);\n.import --csv '"
                           << f.csv << "' t\nSELECT count(*) || ' ' || sum(l) FROM t;\n";
+    const std::string expected = std::to_string(f.rows) + " " + std::to_string(f.sumOfLongs) + "\n";
     for (auto _ : state) {
-        std::string answer;
-        FILE* pipe = popen(("sqlite3 :memory: < '" + script + "'").c_str(), "r");
-        if (!pipe) {
-            state.SkipWithError("the sqlite3 shell cannot be started");
-            return;
-        }
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            answer += buffer;
-        if (pclose(pipe) != 0 ||
-            answer != std::to_string(f.rows) + " " + std::to_string(f.sumOfLongs) + "\n") {
+        if (commandOutput("sqlite3 :memory: < '" + script + "'") != expected) {
             state.SkipWithError("the sqlite3 shell answered otherwise");
             return;
         }
@@ -202,7 +289,11 @@ void BM_Sqlite3ShellImport(benchmark::State& state)
     std::remove(script.c_str());
     state.counters["rows"] = static_cast<double>(f.rows);
 }
-BENCHMARK(BM_Sqlite3ShellImport)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite3ShellImport)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The files go with the process.
 struct Cleanup {
@@ -213,6 +304,34 @@ struct Cleanup {
     }
 } g_cleanup;
 
+// The child of a fresh-process case: imports the file (format "csv" or
+// "dbf") and prints the lines, the rows and the sum of the long column.
+int importChild(const char* format, const char* path)
+{
+    RFReportRecord* r = compiledReport();
+    if (!r)
+        return 1;
+    const std::u16string name = utf8ToUtf16(path);
+    const uint16_t flag = std::strcmp(format, "dbf") == 0 ? RF_IMPORT_DBF : RF_IMPORT_CSV;
+    const RFImportArgs args{
+        name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | flag), 1, 0, 1, 0, 1};
+    const int32_t lines = rfImportFile(r, &args);
+    const Imported imported = counted(r);
+    std::printf("%d %d %lld\n", lines, imported.rows, static_cast<long long>(imported.sumOfLongs));
+    rfDestroyReport(r);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--import-child") == 0)
+        return importChild(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include "engine/data/value_list.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/import/import_refresh.h"
+#include "engine/import/import_values.h"
 #include "engine/model/report_object.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -239,6 +240,12 @@ int32_t RFImportData::ImportLine(int32_t row, bool query)
 int32_t RFImportData::StoreText(int32_t row, int32_t column, bool query)
 {
     RFColumnDef* def = rfTableColumn(report_->table, column);
+    auto* control = static_cast<RFObjectRecord*>(def->controls);
+    const RFItemEdit edit{
+        control && control->type == RF_GOB_COLUMN ? &rfColumnRecord(control)->style : nullptr, 0,
+        PlainNumbers()};
+    if (!query && rfImportStoreDirect(report_, *def, row, column, field_, edit))
+        return 0;
     // A text that becomes the item lies with the row; one read only for its
     // value comes from the context's own pool (its default node), which
     // hands the same block to the next such field instead of a new one.
@@ -251,10 +258,6 @@ int32_t RFImportData::StoreText(int32_t row, int32_t column, bool query)
         report_->object->RebuildCodeTable(column);
     if (def->codeTable)
         text = rfCodeTableTranslate(report_, text, column, &toNull);
-    auto* control = static_cast<RFObjectRecord*>(def->controls);
-    RFItemEdit edit{
-        control && control->type == RF_GOB_COLUMN ? &rfColumnRecord(control)->style : nullptr, 0,
-        PlainNumbers()};
     const int32_t saved = report_->evaluationRow;
     report_->evaluationRow = row;
     int32_t accepted = 0;
