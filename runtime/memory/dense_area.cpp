@@ -1,11 +1,19 @@
 // Dense areas: while a builder of many rows has a pool's dense area switched
-// on, its blocks are bumped out of large chunks one after the other, each
-// behind a single pool word, 8 bytes apart.  Rows and their item values then
-// lie together in the order they were made, with no size-class rounding.
-// Freeing a dense block only counts it off its chunk; a chunk whose blocks
-// are all freed goes back to the heap.  The chunks are child blocks of the
-// pool and die with it.
+// on, its blocks are bumped out of large chunks one after the other, 8 bytes
+// apart and with no word in front of them (see dense_area.h).  Rows and
+// their item values then lie together in the order they were made, with no
+// size-class rounding.  Freeing a dense block only marks it and counts it
+// off its chunk; a chunk whose blocks are all freed goes back to the heap.
+// The chunks are child blocks of the pool; the pool's end takes them out of
+// the table of chunks before they go with it.
 
+#include "runtime/memory/dense_area.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 
 #include "runtime/memory/heap_block.h"
@@ -18,22 +26,130 @@ namespace {
 const VxTypeRecord kAreaRecord = {"DenseArea", "denseArea", "free", "svxheap", 0};
 const VxTypeRecord kChunkRecord = {"DenseChunk", "allocDense", "free", "svxheap", 0};
 
-// The chunk's first word names the pool (as a pool buffer's does); its
-// record follows.
-constexpr size_t kChunkPrefix = 8;
-constexpr size_t kChunkHead = roundUp(kChunkPrefix + sizeof(DenseChunk), 8);
+// Bytes of blocks one word of each bitmap covers.
+constexpr size_t kWordSpan = 64 * 8;
 
-DenseChunk* chunkOf(uintptr_t u)
+// The table of chunks: the address space (47 bits) in granules of 1 MB,
+// 8,192 granules to a leaf, made when a chunk first lies in its range.  A
+// chunk is larger than a granule, so at most two chunks share one.
+constexpr unsigned kGranuleShift = 20;
+constexpr unsigned kLeafBits = 13;
+constexpr unsigned kTopBits = 47 - kGranuleShift - kLeafBits;
+
+struct Slot {
+    uintptr_t first;  // 0: free
+    uintptr_t end;
+    DenseChunk* chunk;
+};
+
+struct Leaf {
+    Slot slots[size_t{1} << kLeafBits][2];
+};
+
+Leaf* leaves[size_t{1} << kTopBits];
+std::mutex tableLock;
+
+template <class T>
+std::atomic_ref<T> shared(T& value)
 {
-    return reinterpret_cast<DenseChunk*>(u - (poolWordAt(u) >> 32) + kChunkPrefix);
+    return std::atomic_ref<T>(value);
 }
 
-uintptr_t baseOf(const DenseChunk* chunk)
+uint64_t* startBits(const DenseChunk* chunk)
 {
-    return reinterpret_cast<uintptr_t>(chunk) - kChunkPrefix;
+    return reinterpret_cast<uint64_t*>(chunk->first - (chunk->end - chunk->first) / kWordSpan * 16);
+}
+
+uint64_t* freedBits(const DenseChunk* chunk)
+{
+    return reinterpret_cast<uint64_t*>(chunk->first - (chunk->end - chunk->first) / kWordSpan * 8);
+}
+
+bool testBit(const uint64_t* bits, size_t i) { return (bits[i >> 6] >> (i & 63)) & 1; }
+void setBit(uint64_t* bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+
+// Enters (or, with `chunk` null, removes) the chunk's range in the table;
+// false when a leaf cannot be made.
+bool enter(DenseChunk* chunk, uintptr_t first, uintptr_t end)
+{
+    std::lock_guard<std::mutex> guard(tableLock);
+    for (uintptr_t g = first >> kGranuleShift; g <= (end - 1) >> kGranuleShift; ++g) {
+        Leaf*& leaf = leaves[g >> kLeafBits];
+        if (!leaf) {
+            if (!chunk)
+                continue;
+            // Zero pages from the system, touched only where chunks lie.
+            auto* made = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
+            if (!made)
+                return false;
+            shared(leaf).store(made, std::memory_order_release);
+        }
+        Slot* slots = leaf->slots[g & ((uintptr_t{1} << kLeafBits) - 1)];
+        const int k = slots[0].first == (chunk ? 0 : first) ? 0 : 1;
+        if (slots[k].first != (chunk ? 0 : first)) {
+            if (chunk)
+                return false;
+            continue;
+        }
+        if (chunk) {
+            // The range is written before `first`, which readers ask first.
+            shared(slots[k].end).store(end, std::memory_order_relaxed);
+            shared(slots[k].chunk).store(chunk, std::memory_order_relaxed);
+        }
+        shared(slots[k].first).store(chunk ? first : 0, std::memory_order_release);
+    }
+    return true;
 }
 
 }  // namespace
+
+namespace vx::heap {
+
+DenseChunk* denseChunkAt(uintptr_t u)
+{
+    const uintptr_t g = u >> kGranuleShift;
+    if (g >> (kTopBits + kLeafBits))
+        return nullptr;
+    Leaf* leaf = shared(leaves[g >> kLeafBits]).load(std::memory_order_acquire);
+    if (!leaf)
+        return nullptr;
+    Slot* slots = leaf->slots[g & ((uintptr_t{1} << kLeafBits) - 1)];
+    for (int k = 0; k < 2; ++k) {
+        const uintptr_t first = shared(slots[k].first).load(std::memory_order_acquire);
+        if (first && u >= first && u < shared(slots[k].end).load(std::memory_order_relaxed))
+            return shared(slots[k].chunk).load(std::memory_order_relaxed);
+    }
+    return nullptr;
+}
+
+size_t denseBlockSize(const DenseChunk* chunk, uintptr_t u)
+{
+    if ((u & 7) || u < chunk->first || u >= chunk->top)
+        return 0;
+    const uint64_t* starts = startBits(chunk);
+    const size_t i = (u - chunk->first) >> 3;
+    if (!testBit(starts, i))
+        return 0;
+    // The next start, or the top: bits past the top are clear.
+    const size_t top = (chunk->top - chunk->first) >> 3;
+    size_t j = i + 1;
+    while (j < top) {
+        const uint64_t rest = starts[j >> 6] >> (j & 63);
+        if (rest) {
+            j += static_cast<size_t>(__builtin_ctzll(rest));
+            break;
+        }
+        j = ((j >> 6) + 1) << 6;
+    }
+    return (std::min(j, top) - i) << 3;
+}
+
+bool denseBlockFreed(const DenseChunk* chunk, uintptr_t u)
+{
+    return testBit(freedBits(chunk), (u - chunk->first) >> 3);
+}
+
+}  // namespace vx::heap
 
 DenseArea* VxHeap::denseArea(MemoryPool* pool)
 {
@@ -53,10 +169,21 @@ DenseChunk* VxHeap::newDenseChunk(DenseArea* area)
     void* block = alloc(bytes, &kChunkRecord, area->pool);
     if (!block)
         return nullptr;
+    // The record, the bitmaps of starts and of freed blocks, the blocks.  A
+    // block of freed pages kept resident is not zero: the bitmaps are
+    // cleared here, the blocks by their users.
     const uintptr_t base = reinterpret_cast<uintptr_t>(block);
-    *reinterpret_cast<uintptr_t*>(base) = headerOfUser(reinterpret_cast<uintptr_t>(area->pool));
-    auto* chunk = new (reinterpret_cast<void*>(base + kChunkPrefix)) DenseChunk{area, nullptr,
-        area->chunks, base + kChunkHead, base + kChunkHead, base + (bytes & ~size_t{7}), 0};
+    const uintptr_t bits = roundUp(base + sizeof(DenseChunk), 8);
+    const size_t words = (base + bytes - bits) / (kWordSpan + 16);
+    std::memset(reinterpret_cast<void*>(bits), 0, words * 16);
+    const uintptr_t first = bits + words * 16;
+    const uintptr_t end = first + words * kWordSpan;
+    auto* chunk = new (block) DenseChunk{area, nullptr, area->chunks, first, first, end, 0};
+    if (!enter(chunk, first, end)) {
+        enter(nullptr, first, end);
+        free(block);
+        return nullptr;
+    }
     if (area->chunks)
         area->chunks->previous = chunk;
     area->chunks = chunk;
@@ -68,9 +195,8 @@ void* VxHeap::allocDense(DenseArea* area, size_t size)
     if ((flags_ & kHeapDebug) || size > kDenseLargest)
         return nullptr;
     const size_t rounded = roundUp(size ? size : 1, 8);
-    const size_t step = kPoolPrefix + rounded;
     DenseChunk* chunk = area->current;
-    if (!chunk || chunk->end - chunk->top < step) {
+    if (!chunk || chunk->end - chunk->top < rounded) {
         DenseChunk* full = chunk;
         chunk = newDenseChunk(area);
         if (!chunk)
@@ -79,34 +205,40 @@ void* VxHeap::allocDense(DenseArea* area, size_t size)
         if (full && full->live == 0)
             releaseDenseChunk(full);
     }
-    const uintptr_t u = chunk->top + kPoolPrefix;
-    poolWordAt(u) = ((u - baseOf(chunk)) << 32) | rounded | kPoolWordDense | kPoolWordTag;
-    chunk->top += step;
+    const uintptr_t u = chunk->top;
+    setBit(startBits(chunk), (u - chunk->first) >> 3);
+    chunk->top += rounded;
     ++chunk->live;
     if (tracing())
         logBlock(u, "allocDense");
     return reinterpret_cast<void*>(u);
 }
 
-void VxHeap::freeDense(uintptr_t u)
+void VxHeap::freeDense(DenseChunk* chunk, uintptr_t u)
 {
-    // As for a block of a pool's buffer, the chunk must name a pool.
-    const uintptr_t p = blockParent(u);
-    const uintptr_t ph = p ? headerAt(p) : 0;
-    if (!p || ph == kFreedMark || !(ph & kIsPool)) {
-        heapError(reinterpret_cast<void*>(u),
-            "free: block has no child header, parent is not memory pool");
+    if (denseBlockSize(chunk, u) == 0) {
+        heapError(nullptr, "free: block has no child header, parent is not memory pool");
         return;
     }
-    DenseChunk* chunk = chunkOf(u);
-    poolWordAt(u) |= kPoolWordFreed;
+    uint64_t* freed = freedBits(chunk);
+    const size_t i = (u - chunk->first) >> 3;
+    if (testBit(freed, i)) {
+        heapError(nullptr, "free: block was previously freed");
+        return;
+    }
+    setBit(freed, i);
     if (--chunk->live)
         return;
     DenseArea* area = chunk->area;
-    if (chunk == area->current && area->depth > 0)
-        chunk->top = chunk->first;  // the builder goes on from the start
-    else
+    if (chunk == area->current && area->depth > 0) {
+        // The builder goes on from the start.
+        const size_t words = (((chunk->top - chunk->first) >> 3) + 63) >> 6;
+        std::memset(startBits(chunk), 0, words * 8);
+        std::memset(freed, 0, words * 8);
+        chunk->top = chunk->first;
+    } else {
         releaseDenseChunk(chunk);
+    }
 }
 
 void VxHeap::settleDense(DenseArea* area)
@@ -118,6 +250,7 @@ void VxHeap::settleDense(DenseArea* area)
 void VxHeap::releaseDenseChunk(DenseChunk* chunk)
 {
     DenseArea* area = chunk->area;
+    enter(nullptr, chunk->first, chunk->end);
     if (chunk->previous)
         chunk->previous->next = chunk->next;
     else
@@ -126,5 +259,11 @@ void VxHeap::releaseDenseChunk(DenseChunk* chunk)
         chunk->next->previous = chunk->previous;
     if (area->current == chunk)
         area->current = nullptr;
-    free(reinterpret_cast<void*>(baseOf(chunk)));
+    free(chunk);
+}
+
+void VxHeap::releaseDenseArea(DenseArea* area)
+{
+    while (area->chunks)
+        releaseDenseChunk(area->chunks);
 }

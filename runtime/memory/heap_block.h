@@ -51,16 +51,9 @@ inline void writeGuards(uintptr_t u, size_t size)
 
 inline constexpr uintptr_t kPoolWordTag = 1;
 inline constexpr uintptr_t kPoolWordFreed = 2;
-inline constexpr uintptr_t kPoolWordDense = 4;
-inline constexpr uintptr_t kDenseSizeMask = 0xFFFFFFF8;
 
 inline uintptr_t& poolWordAt(uintptr_t u) { return word(u, 8); }
 inline bool isPoolBufferBlock(uintptr_t u) { return (poolWordAt(u) & kPoolWordTag) != 0; }
-inline bool isDenseBlock(uintptr_t u)
-{
-    return (poolWordAt(u) & (kPoolWordTag | kPoolWordDense)) == (kPoolWordTag | kPoolWordDense);
-}
-inline size_t denseSize(uintptr_t u) { return poolWordAt(u) & kDenseSizeMask; }
 
 // The pool word of a block `offset` bytes into its buffer.
 inline uintptr_t poolWord(int sizeClass, uintptr_t offset)
@@ -68,8 +61,8 @@ inline uintptr_t poolWord(int sizeClass, uintptr_t offset)
     return (offset << 32) | (static_cast<uintptr_t>(sizeClass) << 8) | kPoolWordTag;
 }
 
-// The header word of any block: a pool-buffer block answers its class << 8,
-// a dense block 0, either the freed mark once freed.
+// The header word of any block but a dense one: a pool-buffer block answers
+// its class << 8, or the freed mark once freed.
 inline uintptr_t blockHeader(uintptr_t u)
 {
     const uintptr_t w = poolWordAt(u);
@@ -77,7 +70,7 @@ inline uintptr_t blockHeader(uintptr_t u)
         return headerWord(u);
     if (w & kPoolWordFreed)
         return kFreedMark;
-    return (w & kPoolWordDense) ? 0 : (w & 0xFF00);
+    return w & 0xFF00;
 }
 
 // The header address of the block that owns any block, or 0: a pool-buffer

@@ -11,6 +11,7 @@
 
 #include "platform/kernel/module.h"
 #include "platform/kernel/system_info.h"
+#include "runtime/memory/dense_area.h"
 #include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
 
@@ -136,6 +137,11 @@ void VxHeap::hexDump(const void* address, size_t length)
 
 void VxHeap::logBlock(uintptr_t u, const char* label)
 {
+    if (const DenseChunk* chunk = denseChunkAt(u)) {
+        heapLogf("%016lX  %s (size %lu)", ul(u), label ? label : "  child",
+            ul(denseBlockFreed(chunk, u) ? 0 : denseBlockSize(chunk, u)));
+        return;
+    }
     const uintptr_t header = blockHeader(u);
     if (!label)
         label = blockParent(u) ? "  child" : "parent";

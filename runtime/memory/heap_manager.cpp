@@ -6,6 +6,7 @@
 #include "platform/kernel/system_info.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/virtual_memory.h"
+#include "runtime/memory/dense_area.h"
 #include "runtime/memory/heap_block.h"
 
 using namespace vx::heap;
@@ -313,14 +314,16 @@ void VxHeap::free(void* block)
     if (!block)
         return;
     const uintptr_t u = reinterpret_cast<uintptr_t>(block);
+    if (DenseChunk* chunk = denseChunkAt(u)) {
+        if (tracing())
+            logBlock(u, "free");
+        freeDense(chunk, u);
+        return;
+    }
     if (reportIfFreed(block, "free: block was previously freed"))
         return;
     if (tracing())
         logBlock(u, "free");
-    if (isDenseBlock(u)) {
-        freeDense(u);
-        return;
-    }
     const uintptr_t header = blockHeader(u);
     const int cls = classOfHeader(header);
     if (header & kIsDebug) {
@@ -489,8 +492,8 @@ void VxHeap::unlinkDebug(uintptr_t u)
 
 size_t VxHeap::currentSize(uintptr_t u) const
 {
-    if (isDenseBlock(u))
-        return denseSize(u);
+    if (const DenseChunk* chunk = denseChunkAt(u))
+        return denseBlockSize(chunk, u);
     uintptr_t header = blockHeader(u);
     if (header & kHasLarge)
         return currentWord(u);
@@ -505,13 +508,18 @@ bool VxHeap::size(const void* block, size_t* current, size_t* min, size_t* max)
     if (!block)
         return false;
     const uintptr_t u = reinterpret_cast<uintptr_t>(block);
-    if (reportIfFreed(block, "size: block was previously freed"))
-        return false;
-    if (isDenseBlock(u)) {
+    if (const DenseChunk* chunk = denseChunkAt(u)) {
+        const size_t n = denseBlockSize(chunk, u);
+        if (n == 0 || denseBlockFreed(chunk, u)) {
+            heapError(nullptr, "size: block was previously freed");
+            return false;
+        }
         // Its size is all it has: any other size moves it.
-        *current = *min = *max = denseSize(u);
+        *current = *min = *max = n;
         return true;
     }
+    if (reportIfFreed(block, "size: block was previously freed"))
+        return false;
     const uintptr_t header = blockHeader(u);
     if ((header & kIsDebug) && !check(u))
         return false;
@@ -556,6 +564,8 @@ void* VxHeap::resize(void* block, size_t newSize, size_t min, size_t max)
         heapError(block, "resize: new size is greater than maximum size");
         return nullptr;
     }
+    if (denseChunkAt(u))
+        return block;  // its one size
     const uintptr_t header = blockHeader(u);
     const int cls = classOfHeader(header);
     if ((header & kHasLarge) && cls > lastSmall_) {
@@ -587,6 +597,8 @@ void* VxHeap::parent(const void* block)
     if (!block)
         return nullptr;
     const uintptr_t u = reinterpret_cast<uintptr_t>(block);
+    if (const DenseChunk* chunk = denseChunkAt(u))
+        return chunk->area->pool;
     if (reportIfFreed(block, "parent: block was previously freed"))
         return nullptr;
     uintptr_t p = blockParent(u);

@@ -116,14 +116,14 @@ struct MemoryPool {
     DenseArea* dense;  // made when first switched on
 };
 
-// One chunk of a dense area, at the start of its large block (after the
-// block's first word, the header address of the pool).
+// One chunk of a dense area, at the start of its large block; its bitmaps of
+// block starts and of freed blocks follow, then its blocks (dense_area.h).
 struct DenseChunk {
     DenseArea* area;
     DenseChunk* previous;
     DenseChunk* next;
-    uintptr_t first;  // where the first block's pool word goes
-    uintptr_t top;    // where the next block's pool word goes
+    uintptr_t first;  // the first block
+    uintptr_t top;    // where the next block goes
     uintptr_t end;
     size_t live;  // blocks handed out and not freed yet
 };
@@ -273,9 +273,11 @@ private:
     PoolBuffer* newPoolBuffer(MemoryPool* pool, size_t chunk);
     void freePoolBuffers(PoolBuffer* buffer);
     void failedAllocation(const VxTypeRecord* record, size_t size);
-    void freeDense(uintptr_t u);
+    void freeDense(DenseChunk* chunk, uintptr_t u);
     DenseChunk* newDenseChunk(DenseArea* area);
     void releaseDenseChunk(DenseChunk* chunk);
+    // Gives back every chunk of a pool's area before the pool goes.
+    void releaseDenseArea(DenseArea* area);
 
     // Diagnostics (heap_diagnostics.cpp).
     void heapLog(const char* line);

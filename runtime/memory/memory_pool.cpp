@@ -204,6 +204,8 @@ void VxHeap::freePool(MemoryPool* pool)
         heapError(nullptr, "freePool: pool is NULL");
         return;
     }
+    if (pool->dense)
+        releaseDenseArea(pool->dense);
     freePoolBuffers(pool->retired.exchange(nullptr));
     for (int cls = 0; cls <= lastSmall_; ++cls) {
         freePoolBuffers(pool->current[cls]);

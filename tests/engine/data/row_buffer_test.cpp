@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 
 namespace {
 
@@ -199,3 +201,37 @@ TEST_F(RowBufferTest, RowsMoveByPointerWithTheirPositions)
 }
 
 }  // namespace
+
+TEST_F(RowBufferTest, RowsMadeInDenseMemoryChangeGrowAndGoLikeAnyOther)
+{
+    // Row blocks and values one after the other, with nothing between them.
+    constexpr int32_t kRows = 3000;
+    {
+        MemDenseScope dense(ctx);
+        for (int32_t row = 0; row < kRows; ++row) {
+            delivered(row, row);
+            WCHAR* key = static_cast<WCHAR*>(memAlloc(ctx, 8, nullptr));
+            std::memcpy(key, u"abc", 8);
+            primary->SetItemAt(row, 1, key);
+        }
+    }
+    for (int32_t row = 0; row < kRows; ++row) {
+        ASSERT_EQ(memSize(ctx, primary->GetItem(row, 3)), 8u) << row;
+        primary->SetItem(row, 3, longValue(-row));
+        primary->SetItem(row, 3, longValue(row + 1));  // frees the value before
+        // A value grown out of its block keeps its characters.
+        auto* key = static_cast<WCHAR*>(memRealloc(ctx, primary->GetItem(row, 1), 64, nullptr));
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(std::u16string(key), u"abc");
+        primary->PutItem(row, 1, key);
+    }
+    RFRowRecord** before = primary->Rows();
+    RFRowRecord* first = before[0];
+    ASSERT_TRUE(rfRowsAddColumn(report, before, kRows, 4));  // every block moves
+    EXPECT_NE(primary->Row(0), first);
+    for (int32_t row = 0; row < kRows; ++row) {
+        EXPECT_EQ(*static_cast<int32_t*>(primary->GetItemOrOriginal(row, 3, true)), row);
+        EXPECT_EQ(*static_cast<int32_t*>(primary->GetItem(row, 3)), row + 1);
+        EXPECT_EQ(primary->GetItem(row, 4), nullptr);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/memory/dense_area.h"
 #include "runtime/memory/mem_context_dense.h"
 #include "tests/runtime/memory/heap_test_support.h"
 
@@ -56,18 +57,18 @@ TEST_F(DenseMemoryTest, BlocksLieTogetherAndChunksGoBackWhenAllTheirBlocksAreFre
     {
         MemDenseScope dense(ctx);
         MemDenseScope nested(ctx);
-        blocks = build(60000);  // about 5.4 MB: three chunks
+        blocks = build(70000);  // about 5.6 MB: three chunks
     }
     size_t bytes = 0;
     int chunks = 1;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const size_t size = 1 + i % 150;
-        bytes += 8 + rounded(size);
+        bytes += rounded(size);
         ASSERT_EQ(memSize(ctx, blocks[i]), rounded(size)) << i;
         ASSERT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % 8, 0u);
         ASSERT_EQ(blocks[i][size - 1], static_cast<char>(i & 0x7F)) << i;
         const size_t previous = 1 + (i + 149) % 150;
-        if (i > 0 && blocks[i] != blocks[i - 1] + 8 + rounded(previous))
+        if (i > 0 && blocks[i] != blocks[i - 1] + rounded(previous))
             ++chunks;
     }
     EXPECT_EQ(chunks, 3);
@@ -131,6 +132,33 @@ TEST_F(DenseMemoryTest, ReallocMovesABlockIntoThePoolWithItsBytes)
     memFree(ctx, shrunk);
 }
 
+TEST_F(DenseMemoryTest, OnlyTheBlocksOfLiveChunksAreDense)
+{
+    // Ordinary blocks made between dense ones lie beside the chunks, in the
+    // same megabytes of the address space.
+    MemContext* other = memContextCreate(0);
+    MemSubPool* sub = memSubPoolCreate(ctx);
+    std::vector<char*> dense, plain;
+    {
+        MemDenseScope on(other);
+        for (int i = 0; i < 30000; ++i) {
+            dense.push_back(static_cast<char*>(memAlloc(other, 100, nullptr)));
+            plain.push_back(static_cast<char*>(memAlloc(ctx, 100, sub)));
+        }
+    }
+    for (size_t i = 0; i < dense.size(); ++i) {
+        ASSERT_NE(vx::heap::denseChunkAt(reinterpret_cast<uintptr_t>(dense[i])), nullptr) << i;
+        ASSERT_EQ(vx::heap::denseChunkAt(reinterpret_cast<uintptr_t>(plain[i])), nullptr) << i;
+        ASSERT_GE(memSize(ctx, plain[i]), 100u);
+    }
+    memContextDestroy(other);  // its chunks go with it, blocks still live
+    for (char* b : dense)
+        ASSERT_EQ(vx::heap::denseChunkAt(reinterpret_cast<uintptr_t>(b)), nullptr);
+    for (char* b : plain)
+        EXPECT_EQ(memFree(ctx, b), 1);
+    memSubPoolDestroy(ctx, sub);
+}
+
 TEST(DenseArea, ABlockFreedTwiceOrNamingNoPoolIsReportedAndRefused)
 {
     TestHeap h(kHeapGuardCheck, size_t{64} << 20);
@@ -151,13 +179,12 @@ TEST(DenseArea, ABlockFreedTwiceOrNamingNoPoolIsReportedAndRefused)
     size_t current = 0, min = 0, max = 0;
     EXPECT_FALSE(h->size(a, &current, &min, &max));
 
-    // A pool word that says "dense" in front of memory that is no chunk.
-    alignas(8) uintptr_t forged[8] = {};                  // room for the report's dump of the block
-    forged[0] = reinterpret_cast<uintptr_t>(&forged[1]);  // a "header" without the pool bit
-    forged[2] = (uintptr_t{24} << 32) | 16 | vx::heap::kPoolWordDense | vx::heap::kPoolWordTag;
-    h->free(&forged[3]);
+    // An address inside a block, and one past the last block, start none.
+    h->free(static_cast<char*>(b) + 8);
     EXPECT_NE(h.log().find("parent is not memory pool"), std::string::npos);
-    EXPECT_EQ(forged[2] & vx::heap::kPoolWordFreed, 0u);
+    h->free(static_cast<char*>(b) + 24);
+    EXPECT_EQ(area->current->live, 1u);
+    EXPECT_EQ(h->usableSize(b), 24u);
 
     h->free(b);
     area->depth = 0;
