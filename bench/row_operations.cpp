@@ -8,9 +8,14 @@
 // appending them to a vector of structs; the sharing of the rows with a
 // second report; and the change blob of 100,000 modified rows written and
 // read against the typed data blob's own write and read of the same values.
-// The sorted and the filtered rows are compared with SQLite's answer.
+// The sorted and the filtered rows are compared with SQLite's answer.  The
+// filter, the change blob and their peers show their first iteration
+// ("first_ms") and the median of the others ("warm_ms") as counters: the
+// first reads rows just built and takes memory the process has not used
+// before, which costs most on this kind of machine; the others reuse it.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -71,6 +76,33 @@ std::vector<Values> values(int32_t rows)
     }
     return out;
 }
+
+// The time of each iteration, kept as counters of the first and the median
+// of the others.
+class PassTimes {
+public:
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    void Stop()
+    {
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+                .count());
+    }
+    void Report(benchmark::State& state)
+    {
+        if (times_.empty())
+            return;
+        state.counters["first_ms"] = times_.front();
+        std::vector<double> warm(times_.begin() + 1, times_.end());
+        std::sort(warm.begin(), warm.end());
+        if (!warm.empty())
+            state.counters["warm_ms"] = warm[warm.size() / 2];
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    std::vector<double> times_;
+};
 
 template <typename T>
 T* block(MemContext* mc, const T& v)
@@ -150,11 +182,15 @@ void sqliteQuery(benchmark::State& state, const char* sql)
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
     int64_t stepped = 0;
+    PassTimes times;
     for (auto _ : state) {
+        times.Start();
         sqlite3_reset(query);
         while (sqlite3_step(query) == SQLITE_ROW)
             ++stepped;
+        times.Stop();
     }
+    times.Report(state);
     benchmark::DoNotOptimize(stepped);
     sqlite3_finalize(query);
     sqlite3_close(db);
@@ -306,11 +342,15 @@ void BM_Filter(benchmark::State& state)
         return;
     }
     int32_t filtered = 0;
+    PassTimes times;
     for (auto _ : state) {
         // Each pass brings the rows of the last one back first, as every
         // filter does.
+        times.Start();
         filtered = tblFilter(r, false, false);
+        times.Stop();
     }
+    times.Report(state);
     state.counters["filtered"] = filtered;
     if (!sameAsSqlite(
             r, rows, {1, 2}, "SELECT region, amount FROM t WHERE amount > 500 AND region = 'West'"))
@@ -394,20 +434,24 @@ void BM_ChangeBlob(benchmark::State& state)
         tblSetItemDouble(r, 0, row, 2, &amount);
     }
     int64_t bytes = 0;
+    PassTimes times;
     for (auto _ : state) {
         uint8_t* blob = nullptr;
         int32_t written = 0;
+        times.Start();
         const int32_t length = r->object->GetChanges(&blob, &written);
         if (length <= 0 || copy->object->SetChanges(blob, length) != 0) {
             state.SkipWithError("the change blob does not round-trip");
             break;
         }
+        times.Stop();
         bytes = length;
         state.PauseTiming();
         r->object->FreeMemory(blob);
         copy->object->Reset();
         state.ResumeTiming();
     }
+    times.Report(state);
     state.counters["bytes"] = static_cast<double>(bytes);
     rfDestroyReport(copy);
     rfDestroyReport(r);
@@ -423,7 +467,9 @@ void BM_DataBlobOfTheSameValues(benchmark::State& state)
     ShDecimal decimal{};
     shAsciiToDecRnd(&decimal, u"1234.56", 2);
     MemContext* mc = memContextCreate(0);
+    PassTimes times;
     for (auto _ : state) {
+        times.Start();
         shmi_DataBlob* blob = shmi_DataBlob::create();
         int32_t id = 0;
         for (const Values& v : rows) {
@@ -483,7 +529,9 @@ void BM_DataBlobOfTheSameValues(benchmark::State& state)
         }
         iter->Release();
         blob->Release();
+        times.Stop();
     }
+    times.Report(state);
     memContextDestroy(mc);
     state.SetItemsProcessed(state.iterations() * kChangedRows);
 }
