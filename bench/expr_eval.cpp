@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int kRows = 1000000;
+// Rows whose values a run over many rows gives at once.
+constexpr int kChunk = 1000;
 
 const char16_t* const kArithmetic = u"if(x > 10, x * 1.5, x / 2) + len(s)";
 const char16_t* const kText = u"string(d, 'yyyy-mm-dd') + ' ' + upper(s)";
@@ -198,6 +200,16 @@ std::string compareResults()
         rfExprReleaseString(r.memory, text);
         rfExprReleaseString(r.memory, programText);
     }
+    // The program's run over blocks of rows answers what it answers row by row.
+    std::vector<double> block(kChunk);
+    for (int first = 0; first < kRows && difference.empty(); first += kChunk) {
+        r.arithmeticProgram->Numbers(&r.context, first, kChunk, block.data());
+        for (int i = 0; i < kChunk && difference.empty(); ++i) {
+            r.context.row = first + i;
+            if (block[i] != static_cast<double>(r.arithmeticProgram->Number(&r.context)))
+                difference = "row " + std::to_string(first + i + 1) + ": the block's value differs";
+        }
+    }
     sqlite3_finalize(numbers);
     sqlite3_finalize(texts);
     return difference;
@@ -247,11 +259,32 @@ void sumTexts(benchmark::State& state, Evaluate evaluate)
     }
 }
 
+// The program over the rows a chunk at a time, as a loop over many rows
+// reads it.
 void BM_EngineArithmetic(benchmark::State& state)
+{
+    if (!checked(state))
+        return;
+    Report& r = report();
+    double values[kChunk];
+    for (auto _ : state) {
+        double sum = 0;
+        for (int first = 0; first < kRows; first += kChunk) {
+            r.arithmeticProgram->Numbers(&r.context, first, kChunk, values);
+            for (double value : values)
+                sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_EngineArithmetic)->Unit(benchmark::kMillisecond);
+
+// The program row by row.
+void BM_EngineArithmeticRows(benchmark::State& state)
 {
     sumNumbers(state, [](Report& r) { return r.arithmeticProgram->Number(&r.context); });
 }
-BENCHMARK(BM_EngineArithmetic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineArithmeticRows)->Unit(benchmark::kMillisecond);
 
 void BM_EngineText(benchmark::State& state)
 {

@@ -7,16 +7,16 @@
 // copied into memory).  The save into a memory tree shows the part of the
 // save that is not the disk's (the file is flushed to the disk before it
 // replaces the old one).  The counter "file_MBps" is the report file's size
-// over the time.  The load's counters "first_ms" and "warm_ms" are its first
-// iteration and the median of the others: run alone
-// (--benchmark_filter=Load), the first load finds the heap as a fresh
-// process has it (cold), since a child process makes the file, and the
-// others reuse the memory the loads before them freed (warm).
+// over the time.  The counters "first_ms" and "warm_ms" of the save into a
+// file and of the load are their first iteration and the median of the
+// others: the first finds the process's heap (and, for the save, the
+// system's page cache) without the memory that the iterations before free,
+// the others reuse it.  Run alone (--benchmark_filter=Load), the first load
+// finds the heap as a fresh process has it (cold), since a child process
+// makes the file.
 
 #include "engine/files/report_file.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/iteration_times.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -150,12 +151,16 @@ void BM_SaveReportFile(benchmark::State& state)
 {
     RFReportRecord* r = filledReport();
     const std::u16string path = utf8ToUtf16(filePath());
+    IterationTimes times;
     for (auto _ : state) {
-        if (rfSaveReportFile(r, path.c_str(), RFFileContainer::Portable, RFTextForm::Unicode) !=
-            kRows)
-            state.SkipWithError("the save failed");
+        times.measure([&] {
+            if (rfSaveReportFile(r, path.c_str(), RFFileContainer::Portable, RFTextForm::Unicode) !=
+                kRows)
+                state.SkipWithError("the save failed");
+        });
     }
     rfDestroyReport(r);
+    times.report(state);
     state.counters["file_MBps"] = benchmark::Counter(
         fileBytes() * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -211,31 +216,23 @@ void BM_LoadReportFileRows(benchmark::State& state)
             return;
         }
     }
-    std::vector<double> times;
+    IterationTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         RFReportRecord* r = readyReport();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        if (rfLoadRowsFromFile(r, path.c_str()) != RF_FILE_OK ||
-            r->table->primary->Count() != kRows)
-            state.SkipWithError("the load failed");
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        times.measure([&] {
+            if (rfLoadRowsFromFile(r, path.c_str()) != RF_FILE_OK ||
+                r->table->primary->Count() != kRows)
+                state.SkipWithError("the load failed");
+        });
         state.PauseTiming();
         rfDestroyReport(r);
         state.ResumeTiming();
     }
     state.counters["file_MBps"] = benchmark::Counter(
         fileBytes() * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-    if (!times.empty()) {
-        state.counters["first_ms"] = times.front();
-        std::vector<double> warm(times.begin() + 1, times.end());
-        std::sort(warm.begin(), warm.end());
-        if (!warm.empty())
-            state.counters["warm_ms"] = warm[warm.size() / 2];
-    }
+    times.report(state);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LoadReportFileRows)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,7 +8,12 @@
 // appending them to a vector of structs; the sharing of the rows with a
 // second report; and the change blob of 100,000 modified rows written and
 // read against the typed data blob's own write and read of the same values.
-// The sorted and the filtered rows are compared with SQLite's answer.
+// The sorted and the filtered rows are compared with SQLite's answer.  The
+// filter, the change blob and their peers show their first iteration
+// ("first_ms") and the median of the others ("warm_ms") as counters of
+// processor time, as the benchmark reports its times: the first reads rows
+// just built and takes memory the process has not used before, which costs
+// most on this kind of machine; the others reuse it.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/iteration_times.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -150,11 +156,15 @@ void sqliteQuery(benchmark::State& state, const char* sql)
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
     int64_t stepped = 0;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
-        sqlite3_reset(query);
-        while (sqlite3_step(query) == SQLITE_ROW)
-            ++stepped;
+        times.measure([&] {
+            sqlite3_reset(query);
+            while (sqlite3_step(query) == SQLITE_ROW)
+                ++stepped;
+        });
     }
+    times.report(state);
     benchmark::DoNotOptimize(stepped);
     sqlite3_finalize(query);
     sqlite3_close(db);
@@ -306,11 +316,13 @@ void BM_Filter(benchmark::State& state)
         return;
     }
     int32_t filtered = 0;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         // Each pass brings the rows of the last one back first, as every
         // filter does.
-        filtered = tblFilter(r, false, false);
+        times.measure([&] { filtered = tblFilter(r, false, false); });
     }
+    times.report(state);
     state.counters["filtered"] = filtered;
     if (!sameAsSqlite(
             r, rows, {1, 2}, "SELECT region, amount FROM t WHERE amount > 500 AND region = 'West'"))
@@ -394,11 +406,17 @@ void BM_ChangeBlob(benchmark::State& state)
         tblSetItemDouble(r, 0, row, 2, &amount);
     }
     int64_t bytes = 0;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         uint8_t* blob = nullptr;
         int32_t written = 0;
-        const int32_t length = r->object->GetChanges(&blob, &written);
-        if (length <= 0 || copy->object->SetChanges(blob, length) != 0) {
+        int32_t length = 0;
+        bool applied = false;
+        times.measure([&] {
+            length = r->object->GetChanges(&blob, &written);
+            applied = length > 0 && copy->object->SetChanges(blob, length) == 0;
+        });
+        if (!applied) {
             state.SkipWithError("the change blob does not round-trip");
             break;
         }
@@ -408,6 +426,7 @@ void BM_ChangeBlob(benchmark::State& state)
         copy->object->Reset();
         state.ResumeTiming();
     }
+    times.report(state);
     state.counters["bytes"] = static_cast<double>(bytes);
     rfDestroyReport(copy);
     rfDestroyReport(r);
@@ -423,67 +442,71 @@ void BM_DataBlobOfTheSameValues(benchmark::State& state)
     ShDecimal decimal{};
     shAsciiToDecRnd(&decimal, u"1234.56", 2);
     MemContext* mc = memContextCreate(0);
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
-        shmi_DataBlob* blob = shmi_DataBlob::create();
-        int32_t id = 0;
-        for (const Values& v : rows) {
-            blob->addShort(0x4000);
-            for (int i = 0; i < 4; ++i)
-                blob->addLong(static_cast<uint32_t>(++id));
-            blob->addByte(0);
-            blob->addString(v.region);
-            blob->addByte(4);
-            blob->addByte(0);
-            blob->addDouble(id);
-            blob->addByte(2);
-            blob->addDouble(v.amount);
-            blob->addByte(0);
-            blob->addDecimal(decimal);
-            blob->addByte(4);
-            blob->addByte(0);
-            blob->addLong(static_cast<uint32_t>(v.l));
-            blob->addByte(4);
-            for (int i = 0; i < 2; ++i) {
+        times.measure([&] {
+            shmi_DataBlob* blob = shmi_DataBlob::create();
+            int32_t id = 0;
+            for (const Values& v : rows) {
+                blob->addShort(0x4000);
+                for (int i = 0; i < 4; ++i)
+                    blob->addLong(static_cast<uint32_t>(++id));
                 blob->addByte(0);
-                blob->addDateTime(v.date);
+                blob->addString(v.region);
                 blob->addByte(4);
+                blob->addByte(0);
+                blob->addDouble(id);
+                blob->addByte(2);
+                blob->addDouble(v.amount);
+                blob->addByte(0);
+                blob->addDecimal(decimal);
+                blob->addByte(4);
+                blob->addByte(0);
+                blob->addLong(static_cast<uint32_t>(v.l));
+                blob->addByte(4);
+                for (int i = 0; i < 2; ++i) {
+                    blob->addByte(0);
+                    blob->addDateTime(v.date);
+                    blob->addByte(4);
+                }
             }
-        }
-        shmi_DataIter* iter = blob->GetDataIterator();
-        for (size_t n = 0; n < rows.size(); ++n) {
-            int16_t status = 0;
-            int32_t word = 0;
-            uint8_t tag = 0;
-            double number = 0;
-            ShDecimal dec{};
-            ShDateTime dt{};
-            WCHAR* text = nullptr;
-            iter->GetShort(&status);
-            for (int i = 0; i < 4; ++i)
+            shmi_DataIter* iter = blob->GetDataIterator();
+            for (size_t n = 0; n < rows.size(); ++n) {
+                int16_t status = 0;
+                int32_t word = 0;
+                uint8_t tag = 0;
+                double number = 0;
+                ShDecimal dec{};
+                ShDateTime dt{};
+                WCHAR* text = nullptr;
+                iter->GetShort(&status);
+                for (int i = 0; i < 4; ++i)
+                    iter->GetLong(&word);
+                iter->GetByte(&tag);
+                iter->GetString(mc, nullptr, &text);
+                memFree(mc, text);
+                iter->GetByte(&tag);
+                iter->GetByte(&tag);
+                iter->GetDouble(&number);
+                iter->GetByte(&tag);
+                iter->GetDouble(&number);
+                iter->GetByte(&tag);
+                iter->GetDecimal(&dec);
+                iter->GetByte(&tag);
+                iter->GetByte(&tag);
                 iter->GetLong(&word);
-            iter->GetByte(&tag);
-            iter->GetString(mc, nullptr, &text);
-            memFree(mc, text);
-            iter->GetByte(&tag);
-            iter->GetByte(&tag);
-            iter->GetDouble(&number);
-            iter->GetByte(&tag);
-            iter->GetDouble(&number);
-            iter->GetByte(&tag);
-            iter->GetDecimal(&dec);
-            iter->GetByte(&tag);
-            iter->GetByte(&tag);
-            iter->GetLong(&word);
-            iter->GetByte(&tag);
-            for (int i = 0; i < 2; ++i) {
                 iter->GetByte(&tag);
-                iter->GetDateTime(&dt);
-                iter->GetByte(&tag);
+                for (int i = 0; i < 2; ++i) {
+                    iter->GetByte(&tag);
+                    iter->GetDateTime(&dt);
+                    iter->GetByte(&tag);
+                }
             }
-        }
-        iter->Release();
-        blob->Release();
+            iter->Release();
+            blob->Release();
+        });
     }
+    times.report(state);
     memContextDestroy(mc);
     state.SetItemsProcessed(state.iterations() * kChangedRows);
 }

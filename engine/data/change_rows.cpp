@@ -81,19 +81,14 @@ void writeValue(Out* blob, uint8_t type, const void* value)
 }
 
 // A value of the column's type in the memory, or false when the bytes fall
-// short or do not hold one; without memory the value is only checked.
+// short or do not hold one.
 bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out)
 {
     *out = nullptr;
-    auto keep = [memory, out](const auto& value) {
-        if (memory)
-            *out = rfItemBlock(memory, value);
-    };
+    auto keep = [memory, out](const auto& value) { *out = rfItemBlock(memory, value); };
     switch (type) {
     case RF_TYPE_CHAR:
     case RF_TYPE_TIMESTAMP: {
-        if (!memory)
-            return SUCCEEDED(iter->SkipString());
         WCHAR* text = nullptr;
         if (FAILED(iter->GetString(memory, nullptr, &text)))
             return false;
@@ -149,6 +144,117 @@ bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out
         return true;
     }
 }
+
+// The bytes a value of the column's type takes: -1 for a string (counted),
+// 0 for a type that carries none.
+int32_t valueBytes(uint8_t type)
+{
+    switch (type) {
+    case RF_TYPE_CHAR:
+    case RF_TYPE_TIMESTAMP:
+        return -1;
+    case RF_TYPE_NUMBER:
+        return 8;
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME:
+        return static_cast<int32_t>(kStoredDateTime.storedSize);
+    case RF_TYPE_NONE:
+        return 1;
+    case RF_TYPE_DECIMAL:
+        return static_cast<int32_t>(kStoredDecimal.storedSize);
+    case RF_TYPE_REAL:
+    case RF_TYPE_LONG:
+    case RF_TYPE_ULONG:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Passes over records in bytes with the reader's checks, without its calls
+// and without keeping anything.
+class RecordCheck {
+public:
+    RecordCheck(const uint8_t* bytes, uint32_t left) : at_(bytes), end_(bytes + left) { }
+
+    // Whether `count` records of the table's columns follow; `markers` is
+    // set when one is a row written by the current update.
+    bool records(const RFTableRecord* table, int32_t count, bool* markers)
+    {
+        for (int32_t n = 0; n < count; ++n) {
+            uint8_t status = 0;
+            uint8_t marker = 0;
+            // The status (its high byte first), the row id, the row id of
+            // origin, the change count and the row set.
+            if (!byte(&status) || !skip(17))
+                return false;
+            if (status & (RF_ROW_WRITTEN >> 8)) {
+                if (!byte(&marker) || marker != kMarker)
+                    return false;
+                *markers = true;
+                continue;
+            }
+            for (int32_t c = 1; c < table->columnSlots; ++c)
+                if (!pair(table->columns[c].type))
+                    return false;
+        }
+        return true;
+    }
+    uint32_t Used(const uint8_t* bytes) const { return static_cast<uint32_t>(at_ - bytes); }
+
+private:
+    bool skip(uint64_t n)
+    {
+        if (static_cast<uint64_t>(end_ - at_) < n)
+            return false;
+        at_ += n;
+        return true;
+    }
+    bool byte(uint8_t* out)
+    {
+        if (at_ == end_)
+            return false;
+        *out = *at_++;
+        return true;
+    }
+    bool value(uint8_t type)
+    {
+        const int32_t size = valueBytes(type);
+        if (size >= 0)
+            return skip(static_cast<uint64_t>(size));
+        uint32_t string = 0;
+        return SUCCEEDED(
+                   shmi_DataIter::StringSize(at_, static_cast<uint32_t>(end_ - at_), &string)) &&
+            skip(string);
+    }
+    // A column's current value and original.
+    bool pair(uint8_t type)
+    {
+        uint8_t tag = 0;
+        if (!byte(&tag))
+            return false;
+        if (isBlob(type)) {
+            // A count n, then for present data n + 1 bytes; as the iterator's
+            // Advance, the data stops short of the end of the bytes.
+            if (tag > kCurrentNull || static_cast<uint64_t>(end_ - at_) < 4)
+                return false;
+            const auto n = static_cast<int32_t>(static_cast<uint32_t>(at_[0]) << 24 |
+                static_cast<uint32_t>(at_[1]) << 16 | static_cast<uint32_t>(at_[2]) << 8 | at_[3]);
+            at_ += 4;
+            return tag == kCurrentNull ||
+                (n >= 0 && static_cast<uint64_t>(n) + 1 < static_cast<uint64_t>(end_ - at_) &&
+                    skip(static_cast<uint64_t>(n) + 1));
+        }
+        if ((tag != kCurrent && tag != kCurrentNull) || (tag == kCurrent && !value(type)) ||
+            !byte(&tag) || tag < kOriginal || tag > kNoOriginal)
+            return false;
+        return tag != kOriginal || value(type);
+    }
+
+    const uint8_t* at_;
+    const uint8_t* end_;
+};
 
 int64_t keyOf(int32_t rowId, int32_t rowSet)
 {
@@ -312,11 +418,11 @@ struct Target {
     }
 };
 
-// Reads `count` records of the report's columns.  Without a target they
-// are only checked; with one, each goes to its row as it is read.  False
-// when a read falls short or a tag is none the format has.
-bool readRecords(RFTableRecord* table, int32_t count, shmi_DataIter* iter, Target* target,
-    MemContext* memory, bool* markers)
+// Reads `count` checked records of the report's columns, each into its row
+// as it is read.  False when a read fails, which after the check means that
+// memory ran out.
+bool readRecords(
+    RFTableRecord* table, int32_t count, shmi_DataIter* iter, Target* target, MemContext* memory)
 {
     for (int32_t n = 0; n < count; ++n) {
         ChangeRecord record;
@@ -325,14 +431,13 @@ bool readRecords(RFTableRecord* table, int32_t count, shmi_DataIter* iter, Targe
             FAILED(iter->GetLong(&record.rowSet)))
             return false;
         if (static_cast<uint16_t>(record.status) & RF_ROW_WRITTEN) {
-            uint8_t marker = 0;
-            if (FAILED(iter->GetByte(&marker)) || marker != kMarker)
+            // The marker byte, already checked.
+            if (FAILED(iter->Advance(1)))
                 return false;
-            *markers = true;
             continue;
         }
-        RFRowRecord* row = target ? target->rowFor(record) : nullptr;
-        if (target && !row)
+        RFRowRecord* row = target->rowFor(record);
+        if (!row)
             return false;
         for (int32_t c = 1; c < table->columnSlots; ++c) {
             const uint8_t type = table->columns[c].type;
@@ -342,28 +447,24 @@ bool readRecords(RFTableRecord* table, int32_t count, shmi_DataIter* iter, Targe
             if (isBlob(type)) {
                 // The blob's data (count n, then n + 1 bytes) is passed over.
                 int32_t length = 0;
-                if (tag > kCurrentNull || FAILED(iter->GetLong(&length)))
+                if (FAILED(iter->GetLong(&length)))
                     return false;
-                if (tag == kCurrent &&
-                    (length < 0 || FAILED(iter->Advance(length)) || FAILED(iter->Advance(1))))
+                if (tag == kCurrent && (FAILED(iter->Advance(length)) || FAILED(iter->Advance(1))))
                     return false;
                 continue;
             }
             void* current = nullptr;
             void* original = nullptr;
             uint8_t originalTag = kNoOriginal;
-            if ((tag != kCurrent && tag != kCurrentNull) ||
-                (tag == kCurrent && !readValue(iter, type, memory, &current)) ||
+            if ((tag == kCurrent && !readValue(iter, type, memory, &current)) ||
                 FAILED(iter->GetByte(&originalTag)) ||
-                (originalTag == kOriginal && !readValue(iter, type, memory, &original)) ||
-                originalTag < kOriginal || originalTag > kNoOriginal) {
+                (originalTag == kOriginal && !readValue(iter, type, memory, &original))) {
                 // A value read before the failure is nobody's.
                 if (current)
                     tblFreeItemValue(table, current);
                 return false;
             }
-            if (row)
-                target->store(row, c, current, originalTag, original);
+            target->store(row, c, current, originalTag, original);
         }
     }
     return true;
@@ -382,7 +483,21 @@ bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count, sh
     if (static_cast<uint32_t>(count) > (iter->GetSize() - iter->GetCurrentPosition()) / 18)
         return false;
     *section = RFChangeSection{buffer, count, iter->GetCurrentPosition(), false};
-    return readRecords(table, count, iter, nullptr, nullptr, &section->markers);
+    const uint8_t* bytes = iter->GetBlockPointer();
+    const uint32_t left = iter->GetSize() - iter->GetCurrentPosition();
+    RecordCheck check(bytes, left);
+    if (!check.records(table, count, &section->markers))
+        return false;
+    // The iterator goes after the section; it moves only to a position
+    // before its end, so the last byte of bytes that end with the section
+    // is read.
+    const uint32_t used = check.Used(bytes);
+    if (used == 0)
+        return true;
+    uint8_t last = 0;
+    return used < left ? SUCCEEDED(iter->Advance(static_cast<int32_t>(used)))
+                       : SUCCEEDED(iter->Advance(static_cast<int32_t>(used - 1))) &&
+            SUCCEEDED(iter->GetByte(&last));
 }
 
 void rfApplyChangeRows(RFReportRecord* report, const RFChangeSection& section, shmi_DataIter* iter,
@@ -410,6 +525,5 @@ void rfApplyChangeRows(RFReportRecord* report, const RFChangeSection& section, s
         rows->Grow(section.count + 1);
     // The records were checked: reading them again fails only when memory
     // runs out, which ends the section there.
-    bool markers = false;
-    readRecords(table, section.count, iter, &target, owner->context, &markers);
+    readRecords(table, section.count, iter, &target, owner->context);
 }

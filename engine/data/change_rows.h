@@ -33,10 +33,9 @@ struct RFChangeSection {
 };
 
 // Checks `count` records for buffer 0, 1 or 2 of the report's columns from
-// the iterator's position, keeping nothing; false when a read falls short or
-// a tag is none the format has (the iterator is then somewhere inside the
-// section).  Checked, the section says where its records lie and the
-// iterator stands after them.
+// the iterator's position, over the bytes themselves and keeping nothing;
+// false when they fall short or a tag is none the format has.  Checked, the
+// section says where its records lie and the iterator stands after them.
 bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count, shmi_DataIter* iter,
     RFChangeSection* section);
 // Applies a checked section, reading its records again from the same bytes:

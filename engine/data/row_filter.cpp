@@ -1,6 +1,7 @@
 #include "engine/data/row_filter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/expr_node.h"
@@ -58,6 +59,31 @@ std::vector<int16_t> columnsRead(RFReportRecord* report, const RFExprNode* node)
     return columns;
 }
 
+// Whether the primary and filter buffers may trade their arrays: both are
+// the report's own (a report that shows another's rows holds that report's
+// arrays) and live in the same memory.
+bool tradable(RFTableRecord* table, RFFilterBuffer* filtered)
+{
+    return !table->sharePrimary && filtered->Report() == table->primary->Report();
+}
+
+// The primary and filter buffers trade arrays, each keeping the other's rows
+// and capacity.  Filtering moves most rows one way or the other; the larger
+// array goes where the rows are instead of a second one of that size being
+// grown (memory the process touches for the first time costs most here).
+void trade(
+    RFDataBuffer* primary, int32_t primaryCount, RFFilterBuffer* filtered, int32_t filteredCount)
+{
+    RFRowRecord** primaryRows = primary->Rows();
+    const int32_t primaryCapacity = primary->Capacity();
+    RFRowRecord** filteredRows = filtered->Rows();
+    const int32_t filteredCapacity = filtered->Capacity();
+    primary->Detach();
+    filtered->Detach();
+    primary->Attach(filteredRows, primaryCount, filteredCapacity);
+    filtered->Attach(primaryRows, filteredCount, primaryCapacity);
+}
+
 // Moves every filtered row back to the end of the primary buffer, in the
 // filter buffer's order, without touching the rows; answers the index of
 // the first row that came back (the primary count when none did).
@@ -68,7 +94,19 @@ int32_t bringBack(RFTableRecord* table)
     const int32_t first = primary->Count();
     if (!filtered || filtered->Count() == 0)
         return first;
-    const int32_t wanted = filtered->Count() + primary->Count() + 1 - primary->Capacity();
+    const int32_t total = filtered->Count() + first;
+    if (tradable(table, filtered) && filtered->Capacity() > total &&
+        filtered->Capacity() > primary->Capacity()) {
+        // The filter buffer's array holds the rows: they move up behind the
+        // primary rows and the array becomes the primary buffer's.
+        RFRowRecord** rows = filtered->Rows();
+        std::memmove(rows + first, rows, sizeof(RFRowRecord*) * static_cast<size_t>(total - first));
+        std::memcpy(rows, primary->Rows(), sizeof(RFRowRecord*) * static_cast<size_t>(first));
+        std::memset(primary->Rows(), 0, sizeof(RFRowRecord*) * static_cast<size_t>(first));
+        trade(primary, total, filtered, 0);
+        return first;
+    }
+    const int32_t wanted = total + 1 - primary->Capacity();
     if (wanted > 0)
         primary->Grow(wanted);
     for (int32_t r = 0; r < filtered->Count(); ++r)
@@ -138,18 +176,41 @@ void apply(RFReportRecord* report, RFFilterBuffer* filtered, int32_t returned)
     }
     if (rejected == 0)
         return;
+    const int32_t kept = rows - rejected;
+    RFRowRecord** records = primary->Rows();
+    if (rejected > kept && filtered->Count() == 0 && tradable(table, filtered)) {
+        // Most rows leave: they stay in the primary's array, which becomes
+        // the filter buffer's, and the rows that pass go to the filter
+        // buffer's array, which becomes the primary's.
+        if (filtered->Capacity() <= kept)
+            filtered->Grow(kept + 1 - filtered->Capacity());
+        if (filtered->Capacity() > kept) {
+            RFRowRecord** passing = filtered->Rows();
+            int32_t k = 0;
+            int32_t n = 0;
+            for (int32_t r = 0; r < rows; ++r) {
+                if (passes[static_cast<size_t>(r)])
+                    passing[k++] = records[r];
+                else
+                    records[n++] = records[r];
+            }
+            std::reverse(records, records + rejected);
+            std::memset(records + rejected, 0, sizeof(RFRowRecord*) * static_cast<size_t>(kept));
+            trade(primary, kept, filtered, rejected);
+            return;
+        }
+    }
     const int32_t wanted = filtered->Count() + rejected + 1 - filtered->Capacity();
     if (wanted > 0)
         filtered->Grow(wanted);
-    RFRowRecord** records = primary->Rows();
     for (int32_t r = rows - 1; r >= 0; --r)
         if (!passes[static_cast<size_t>(r)])
             filtered->Push(records[r]);
-    int32_t kept = 0;
+    int32_t k = 0;
     for (int32_t r = 0; r < rows; ++r)
         if (passes[static_cast<size_t>(r)])
-            records[kept++] = records[r];
-    primary->Truncate(kept);
+            records[k++] = records[r];
+    primary->Truncate(k);
 }
 
 }  // namespace

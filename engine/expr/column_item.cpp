@@ -30,6 +30,13 @@ RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index)
     return rowOf(tableOf(context), index);
 }
 
+RFRowRecord* const* rfEvalRows(const RFTableRecord* table, int32_t* count)
+{
+    const bool buffer = table && table->primary;
+    *count = buffer ? table->primary->Count() : 0;
+    return buffer ? table->primary->Rows() : nullptr;
+}
+
 RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
 {
     auto* reference = static_cast<const RFExprColumnRef*>(node);

@@ -14,6 +14,9 @@ struct RFRowRecord;
 RFTableRecord* rfEvalTable(const RFEvalContext* context);
 // The row of the primary buffer at `index`, or null outside it.
 RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index);
+// The rows of the table's primary buffer and their number (none without
+// the buffer).
+RFRowRecord* const* rfEvalRows(const RFTableRecord* table, int32_t* count);
 
 class RFColumnItem {
 public:

@@ -49,9 +49,9 @@ int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b);
 inline int rfEvalCompareNumbers(long double a, long double b)
 {
     constexpr long double kTolerance = 1e-15L;
-    if (a == b || std::fabs(a - b) < kTolerance)
-        return 0;
-    return a < b ? -1 : 1;
+    const bool equal = a == b || std::fabs(a - b) < kTolerance;
+    // The sign without a branch: over many rows a comparison goes either way.
+    return static_cast<int>(!equal) * (1 - 2 * static_cast<int>(a < b));
 }
 
 // Whether a comparison of the operator family index (<, <=, <>, =, >, >=:

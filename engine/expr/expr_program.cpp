@@ -58,6 +58,8 @@ constexpr int kMostDepth = 64;
 constexpr size_t kSelectSteps = 4;
 // Programs of more steps are left to the evaluators.
 constexpr size_t kMostSteps = 4096;
+// Programs of more registers are run one row at a time.
+constexpr size_t kMostBlockRegisters = 256;
 
 bool isNull(long double value) { return rfIsNullNumber(value); }
 
@@ -75,6 +77,64 @@ inline bool holds(int16_t family, long double a, long double b)
     static constexpr uint8_t kSigns[6] = {0b001, 0b011, 0b101, 0b010, 0b100, 0b110};
     return (kSigns[family] >> (rfEvalCompareNumbers(a, b) + 1)) & 1;
 }
+
+// The values of the steps, shared by the runs of one row and of a block.
+
+// An operator of two numbers: null when either is null (the left one's
+// null first), else the operation's value when it is a finite double.
+template <typename Operation>
+inline long double both(long double a, long double b, Operation operation)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) ? a : b;
+    return finite(operation(a, b));
+}
+// The four operators, as types so that every loop over them inlines them.
+struct Plus {
+    long double operator()(long double a, long double b) const { return a + b; }
+};
+struct Minus {
+    long double operator()(long double a, long double b) const { return a - b; }
+};
+struct Times {
+    long double operator()(long double a, long double b) const { return a * b; }
+};
+struct Over {
+    long double operator()(long double a, long double b) const
+    {
+        return b == 0 ? RF_NULL_NUMBER : a / b;
+    }
+};
+
+inline long double arithmetic(int16_t kind, long double a, long double b)
+{
+    return isNull(a) ? a : isNull(b) ? b : rfEvalArithmetic(kind, a, b);
+}
+inline long double negate(long double a) { return isNull(a) ? a : -a; }
+inline int16_t compare(int16_t family, long double a, long double b)
+{
+    return !isNull(a) && !isNull(b) && holds(family, a, b);
+}
+inline int16_t negation(int16_t a) { return a == RF_BOOL_NULL ? a : static_cast<int16_t>(a == 0); }
+
+// A number column's item, and len() of a text column's item (types 1 and 6
+// hold texts): doubles, exactly the values.
+inline double itemDouble(const void* value)
+{
+    return value ? *static_cast<const double*>(value) : RF_NULL_NUMBER;
+}
+inline const char16_t* itemText(const void* value, int16_t type)
+{
+    return type == 1 || type == 6 ? static_cast<const char16_t*>(value) : nullptr;
+}
+inline double itemLength(const void* value, int16_t type)
+{
+    const char16_t* text = itemText(value, type);
+    return text ? static_cast<double>(std::char_traits<char16_t>::length(text)) : RF_NULL_NUMBER;
+}
+
+// Rows worked through by each step of a run over a block.
+constexpr int32_t kBlock = 16;
 
 }  // namespace
 
@@ -587,6 +647,33 @@ RFExprProgram::RFExprProgram(const RFExprNode* node, const RFEvalContext* contex
     root_ = root.reg;
     compiled_ = !root.tree && steps_.size() <= kMostSteps;
     buffers_.resize(texts_.size());
+    blockable_ = blockable();
+}
+
+bool RFExprProgram::blockable() const
+{
+    if (!compiled_ || rootType_ != RFT_NUMBER ||
+        numbers_.size() + bools_.size() > kMostBlockRegisters)
+        return false;
+    return std::all_of(steps_.begin(), steps_.end(), [](const Step& s) {
+        switch (s.op) {
+        case Op::ItemNumber:
+        case Op::ItemDouble:
+        case Op::ItemLength:
+        case Op::Add:
+        case Op::Subtract:
+        case Op::Multiply:
+        case Op::Divide:
+        case Op::Arithmetic:
+        case Op::Negate:
+        case Op::Compare:
+        case Op::Not:
+        case Op::Select:
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 RFExprProgram::~RFExprProgram() = default;
@@ -599,18 +686,6 @@ bool RFExprProgram::runnable(const RFEvalContext* context) const
         return false;
     const RFTableRecord* table = context->table ? context->table : context->report->table;
     return table == table_ && table_->hookSelector == 0;
-}
-
-// An operator of two numbers: null when either is null (the left one's
-// null first), else the operation's value when it is a finite double.
-template <typename Operation>
-inline long double RFExprProgram::bothOr(const Step& s, Operation operation) const
-{
-    const long double a = numbers_[s.a];
-    const long double b = numbers_[s.b];
-    if (isNull(a) || isNull(b))
-        return isNull(a) ? a : b;
-    return finite(operation(a, b));
 }
 
 void RFExprProgram::run(const RFEvalContext* context)
@@ -636,22 +711,14 @@ void RFExprProgram::run(const RFEvalContext* context)
         case Op::ItemNumber:
             numbers_[s.target] = rfEvalItemNumber(items_[s.a], static_cast<uint8_t>(s.kind));
             break;
-        case Op::ItemDouble: {
-            const void* value = items_[s.a];
-            numbers_[s.target] = value ? *static_cast<const double*>(value) : RF_NULL_NUMBER;
+        case Op::ItemDouble:
+            numbers_[s.target] = itemDouble(items_[s.a]);
             break;
-        }
-        case Op::ItemLength: {
-            const auto* value =
-                s.kind == 1 || s.kind == 6 ? static_cast<const char16_t*>(items_[s.a]) : nullptr;
-            numbers_[s.target] = value
-                ? static_cast<long double>(std::char_traits<char16_t>::length(value))
-                : RF_NULL_NUMBER;
+        case Op::ItemLength:
+            numbers_[s.target] = itemLength(items_[s.a], s.kind);
             break;
-        }
         case Op::ItemText: {
-            const auto* value =
-                s.kind == 1 || s.kind == 6 ? static_cast<const char16_t*>(items_[s.a]) : nullptr;
+            const char16_t* value = itemText(items_[s.a], s.kind);
             texts_[s.target] = {
                 value, value ? std::char_traits<char16_t>::length(value) : 0, nullptr};
             break;
@@ -664,52 +731,38 @@ void RFExprProgram::run(const RFEvalContext* context)
             break;
         }
         case Op::Add:
-            numbers_[s.target] = bothOr(s, [](long double a, long double b) { return a + b; });
+            numbers_[s.target] = both(numbers_[s.a], numbers_[s.b], Plus());
             break;
         case Op::Subtract:
-            numbers_[s.target] = bothOr(s, [](long double a, long double b) { return a - b; });
+            numbers_[s.target] = both(numbers_[s.a], numbers_[s.b], Minus());
             break;
         case Op::Multiply:
-            numbers_[s.target] = bothOr(s, [](long double a, long double b) { return a * b; });
+            numbers_[s.target] = both(numbers_[s.a], numbers_[s.b], Times());
             break;
         case Op::Divide:
-            numbers_[s.target] = bothOr(
-                s, [](long double a, long double b) { return b == 0 ? RF_NULL_NUMBER : a / b; });
+            numbers_[s.target] = both(numbers_[s.a], numbers_[s.b], Over());
             break;
-        case Op::Arithmetic: {
-            const long double a = numbers_[s.a];
-            const long double b = numbers_[s.b];
-            numbers_[s.target] = isNull(a) ? a : isNull(b) ? b : rfEvalArithmetic(s.kind, a, b);
+        case Op::Arithmetic:
+            numbers_[s.target] = arithmetic(s.kind, numbers_[s.a], numbers_[s.b]);
             break;
-        }
-        case Op::Negate: {
-            const long double a = numbers_[s.a];
-            numbers_[s.target] = isNull(a) ? a : -a;
+        case Op::Negate:
+            numbers_[s.target] = negate(numbers_[s.a]);
             break;
-        }
         case Op::Length: {
             const Text& t = texts_[s.a];
             numbers_[s.target] = t.text ? static_cast<long double>(t.length) : RF_NULL_NUMBER;
             break;
         }
-        case Op::Compare: {
-            const long double a = numbers_[s.a];
-            const long double b = numbers_[s.b];
-            bools_[s.target] = !isNull(a) && !isNull(b) && holds(s.kind, a, b);
+        case Op::Compare:
+            bools_[s.target] = compare(s.kind, numbers_[s.a], numbers_[s.b]);
             break;
-        }
-        case Op::Not: {
-            const int16_t a = bools_[s.a];
-            bools_[s.target] = a == RF_BOOL_NULL ? a : static_cast<int16_t>(a == 0);
+        case Op::Not:
+            bools_[s.target] = negation(bools_[s.a]);
             break;
-        }
-        case Op::JumpUnless: {
-            const long double a = numbers_[s.a];
-            const long double b = numbers_[s.b];
-            if (isNull(a) || isNull(b) || !holds(s.kind, a, b))
+        case Op::JumpUnless:
+            if (!compare(s.kind, numbers_[s.a], numbers_[s.b]))
                 pc = static_cast<size_t>(s.target) - 1;
             break;
-        }
         case Op::JumpIfFalse:
             if (bools_[s.a] == 0)
                 pc = static_cast<size_t>(s.target) - 1;
@@ -811,6 +864,200 @@ void RFExprProgram::releaseHeld(const RFEvalContext* context)
     for (RFExprString* value : held_)
         rfEvalRelease(context, value);
     held_.clear();
+}
+
+void RFExprProgram::Numbers(const RFEvalContext* context, int32_t first, int32_t count, double* out)
+{
+    if (!blockable_ || !runnable(context)) {
+        RFEvalContext at = *context;
+        for (int32_t i = 0; i < count; ++i) {
+            at.row = first + i;
+            out[i] = static_cast<double>(Number(&at));
+        }
+        return;
+    }
+    if (blockForms_.empty())
+        prepareBlocks();
+    for (int32_t done = 0; done < count; done += kBlock)
+        runBlock(first + done, std::min(kBlock, count - done), out + done);
+}
+
+// Where a run over a block keeps each number register (in a program
+// without jumps each register is written by one step at most): a register
+// that no step writes is a constant, read as one value for every row; one
+// written by an item read of a number column or a text length holds doubles
+// (exactly the values), which are cheaper to store and load than the
+// extended values of the others.
+void RFExprProgram::prepareBlocks()
+{
+    blockForms_.assign(numbers_.size(), kConstant);
+    for (const Step& s : steps_) {
+        if (s.op == Op::Compare || s.op == Op::Not)
+            continue;
+        const bool exact = s.op == Op::ItemDouble || s.op == Op::ItemLength;
+        blockForms_[s.target] = exact ? kDouble : kExtended;
+    }
+    blockItems_.resize(itemReads_.size() * kBlock);
+    blockNumbers_.resize(numbers_.size() * kBlock);
+    blockDoubles_.resize(numbers_.size() * kBlock);
+    blockBools_.resize(bools_.size() * kBlock);
+}
+
+namespace {
+
+// The values of a number register over a block, by where it is kept.
+struct ExtendedValues {
+    const long double* p;
+    long double operator[](int32_t i) const { return p[i]; }
+};
+struct DoubleValues {
+    const double* p;
+    long double operator[](int32_t i) const { return p[i]; }
+};
+struct ConstantValue {
+    long double v;
+    long double operator[](int32_t) const { return v; }
+};
+
+}  // namespace
+
+// Calls f with the values of the register over the block.
+template <typename F>
+inline void RFExprProgram::withValues(int32_t reg, F f) const
+{
+    switch (blockForms_[reg]) {
+    case kConstant:
+        f(ConstantValue{numbers_[reg]});
+        break;
+    case kDouble:
+        f(DoubleValues{blockDoubles_.data() + reg * kBlock});
+        break;
+    default:
+        f(ExtendedValues{blockNumbers_.data() + reg * kBlock});
+        break;
+    }
+}
+
+template <typename F>
+inline void RFExprProgram::withValues(int32_t a, int32_t b, F f) const
+{
+    withValues(a, [&](auto x) { withValues(b, [&](auto y) { f(x, y); }); });
+}
+
+// The steps of a program without jumps, each over the rows of the block
+// before the next.
+void RFExprProgram::runBlock(int32_t first, int32_t count, double* out)
+{
+    int32_t rowCount;
+    RFRowRecord* const* rows = rfEvalRows(table_, &rowCount);
+    for (size_t k = 0; k < itemReads_.size(); ++k) {
+        const ItemRead& read = itemReads_[k];
+        const void** items = blockItems_.data() + k * kBlock;
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t index = static_cast<int64_t>(first) + i + read.rowOffset;
+            RFRowRecord* row = index >= 0 && index < rowCount ? rows[index] : nullptr;
+            items[i] = row ? row->item(read.column) : nullptr;
+        }
+    }
+    // The values of a register or item slot over the block.
+    const auto extended = [this](int32_t reg) { return blockNumbers_.data() + reg * kBlock; };
+    const auto doubles = [this](int32_t reg) { return blockDoubles_.data() + reg * kBlock; };
+    const auto bools = [this](int32_t reg) { return blockBools_.data() + reg * kBlock; };
+    const auto items = [this](int32_t slot) { return blockItems_.data() + slot * kBlock; };
+    for (const Step& s : steps_) {
+        const auto binary = [&](auto operation) {
+            long double* t = extended(s.target);
+            withValues(s.a, s.b, [&](auto a, auto b) {
+                for (int32_t i = 0; i < count; ++i)
+                    t[i] = both(a[i], b[i], operation);
+            });
+        };
+        switch (s.op) {
+        case Op::ItemNumber: {
+            const void* const* a = items(s.a);
+            long double* t = extended(s.target);
+            for (int32_t i = 0; i < count; ++i)
+                t[i] = rfEvalItemNumber(a[i], static_cast<uint8_t>(s.kind));
+            break;
+        }
+        case Op::ItemDouble: {
+            const void* const* a = items(s.a);
+            double* t = doubles(s.target);
+            for (int32_t i = 0; i < count; ++i)
+                t[i] = itemDouble(a[i]);
+            break;
+        }
+        case Op::ItemLength: {
+            const void* const* a = items(s.a);
+            double* t = doubles(s.target);
+            for (int32_t i = 0; i < count; ++i)
+                t[i] = itemLength(a[i], s.kind);
+            break;
+        }
+        case Op::Add:
+            binary(Plus());
+            break;
+        case Op::Subtract:
+            binary(Minus());
+            break;
+        case Op::Multiply:
+            binary(Times());
+            break;
+        case Op::Divide:
+            binary(Over());
+            break;
+        case Op::Arithmetic: {
+            long double* t = extended(s.target);
+            withValues(s.a, s.b, [&](auto a, auto b) {
+                for (int32_t i = 0; i < count; ++i)
+                    t[i] = arithmetic(s.kind, a[i], b[i]);
+            });
+            break;
+        }
+        case Op::Negate: {
+            long double* t = extended(s.target);
+            withValues(s.a, [&](auto a) {
+                for (int32_t i = 0; i < count; ++i)
+                    t[i] = negate(a[i]);
+            });
+            break;
+        }
+        case Op::Compare: {
+            int16_t* t = bools(s.target);
+            withValues(s.a, s.b, [&](auto a, auto b) {
+                for (int32_t i = 0; i < count; ++i)
+                    t[i] = compare(s.kind, a[i], b[i]);
+            });
+            break;
+        }
+        case Op::Not: {
+            const int16_t* a = bools(s.a);
+            int16_t* t = bools(s.target);
+            for (int32_t i = 0; i < count; ++i)
+                t[i] = negation(a[i]);
+            break;
+        }
+        case Op::Select: {
+            const int16_t* c = bools(s.c);
+            long double* t = extended(s.target);
+            withValues(s.a, s.b, [&](auto a, auto b) {
+                for (int32_t i = 0; i < count; ++i) {
+                    // Both read first, so that the choice needs no branch.
+                    const long double x = a[i];
+                    const long double y = b[i];
+                    t[i] = c[i] ? x : y;
+                }
+            });
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    withValues(root_, [&](auto root) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<double>(root[i]);
+    });
 }
 
 long double RFExprProgram::Number(const RFEvalContext* context)

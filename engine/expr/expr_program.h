@@ -15,6 +15,11 @@
 // evaluators would not have evaluated it, so every answer is the
 // evaluators' answer.  A context that the program was not made for (another
 // table, item hooks, no report) is evaluated by the evaluators.
+//
+// A number expression of steps without jumps, texts or evaluators' steps is
+// also run over many rows at once (Numbers): each step works through a
+// block of rows before the next one runs, so that the choice of the step is
+// made once a block instead of once a row.
 
 #include <cstdint>
 #include <string>
@@ -42,6 +47,10 @@ public:
     RFExprString* String(const RFEvalContext* context);
     ShDateTime DateTime(const RFEvalContext* context);
 
+    // What Number() answers, as a double, for the `count` rows from `first`
+    // on (the context's row is not used), into `out`.
+    void Numbers(const RFEvalContext* context, int32_t first, int32_t count, double* out);
+
 private:
     friend class RFExprProgramBuilder;
 
@@ -65,9 +74,14 @@ private:
 
     bool runnable(const RFEvalContext* context) const;
     void run(const RFEvalContext* context);
-    template <typename Operation>
-    long double bothOr(const Step& s, Operation operation) const;
     void releaseHeld(const RFEvalContext* context);
+    bool blockable() const;
+    void prepareBlocks();
+    template <typename F>
+    void withValues(int32_t reg, F f) const;
+    template <typename F>
+    void withValues(int32_t a, int32_t b, F f) const;
+    void runBlock(int32_t first, int32_t count, double* out);
 
     const RFExprNode* node_;
     RFTableRecord* table_;
@@ -91,4 +105,14 @@ private:
     std::vector<ShDateTime> dates_;
     std::vector<std::u16string> buffers_;  // by text register, for the steps that write text
     std::vector<RFExprString*> held_;      // strings of tree steps, released after a run
+
+    // The registers of a run over a block of rows, kBlock values each, and
+    // where each number register keeps its values.
+    enum : uint8_t { kConstant, kDouble, kExtended };
+    bool blockable_ = false;
+    std::vector<uint8_t> blockForms_;
+    std::vector<const void*> blockItems_;
+    std::vector<long double> blockNumbers_;
+    std::vector<double> blockDoubles_;
+    std::vector<int16_t> blockBools_;
 };

@@ -26,16 +26,19 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/path_name.h"
-#include "platform/kernel/virtual_memory.h"
 #include "platform/nls/code_pages.h"
+#include "runtime/memory/heap.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
 
-// Blocks of a megabyte and more come straight from the system's virtual
-// memory, which backs the large ones with huge pages where it has them: a
-// large report file's rows are written into fresh memory, and first touches
-// of small pages are what that costs most.
+const VxTypeRecord kContentRecord = {"Bytes", "allocate", "deallocate", "portable_storage", 0};
+
+// Blocks of a megabyte and more are the process heap's large blocks, whose
+// pages lie in regions backed by huge pages where the system has them and
+// stay resident for reuse once freed: a large report file's rows are written
+// into memory that an earlier save or load may have touched already, and
+// first touches of fresh pages are what writing them costs most.
 template <class T>
 struct ContentAllocator {
     using value_type = T;
@@ -52,8 +55,7 @@ struct ContentAllocator {
             throw std::bad_alloc();
         if (n * sizeof(T) < kLarge)
             return static_cast<T*>(::operator new(n * sizeof(T)));
-        void* block =
-            VirtualAlloc(nullptr, n * sizeof(T), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        void* block = VxHeap_alloc(n * sizeof(T), &kContentRecord, nullptr);
         if (!block)
             throw std::bad_alloc();
         return static_cast<T*>(block);
@@ -63,7 +65,7 @@ struct ContentAllocator {
         if (n * sizeof(T) < kLarge)
             ::operator delete(p);
         else
-            VirtualFree(p, 0, MEM_RELEASE);
+            VxHeap_free(p);
     }
     // Bytes made by growing are left as they come: they are written next.
     template <class U>

@@ -4,7 +4,8 @@
 // caller's prefix, and that file is moved over the target only once it is
 // complete, so that a failed write never costs the file that was there.
 // A new target gets the permissions a new file gets; a replaced one keeps
-// its own.
+// its own.  Large files are written past the page cache where the file
+// system allows it, so reading one back right after comes from the disk.
 
 #include <cstddef>
 #include <string>

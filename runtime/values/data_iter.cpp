@@ -133,27 +133,36 @@ HRESULT shmi_DataIter::readRecord(const StoredLayout& layout, void* out)
     return S_OK;
 }
 
+HRESULT shmi_DataIter::StringSize(const uint8_t* bytes, uint32_t left, uint32_t* size)
+{
+    *size = 0;
+    if (left < 4)
+        return SHMI_E_PASTEND;
+    const auto count = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) << 24 |
+        static_cast<uint32_t>(bytes[1]) << 16 | static_cast<uint32_t>(bytes[2]) << 8 | bytes[3]);
+    if (count == -1) {
+        *size = 4;
+        return S_OK;
+    }
+    if (count <= 0)
+        return SHMI_E_BADDATA;
+    if (uint64_t{left} - 4 < 2 * uint64_t(count))
+        return SHMI_E_PASTEND;
+    if (const uint8_t* last = bytes + 4 + 2 * (size_t(count) - 1); last[0] || last[1])
+        return SHMI_E_BADDATA;
+    *size = 4 + 2 * static_cast<uint32_t>(count);
+    return S_OK;
+}
+
 HRESULT shmi_DataIter::stringCount(int32_t* count)
 {
     *count = 0;
     if (!charFlag_)
         return SHMI_E_NOCHARS;
-    const uint32_t start = position_;
-    if (FAILED(GetLong(count)))
-        return SHMI_E_PASTEND;
-    if (*count == -1)
-        return S_OK;
-    HRESULT hr = S_OK;
-    if (*count <= 0)
-        hr = SHMI_E_BADDATA;
-    else if (uint64_t{remaining()} < 2 * uint64_t(*count))
-        hr = SHMI_E_PASTEND;
-    else if (const uint8_t* last = content() + position_ + 2 * (size_t(*count) - 1);
-             last[0] || last[1])
-        hr = SHMI_E_BADDATA;
-    if (FAILED(hr))
-        position_ = start;
-    return hr;
+    uint32_t size = 0;
+    if (const HRESULT hr = StringSize(content() + position_, remaining(), &size); FAILED(hr))
+        return hr;
+    return GetLong(count);
 }
 
 HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** out)
@@ -176,15 +185,6 @@ HRESULT shmi_DataIter::GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** o
         text[i] = static_cast<WCHAR>(v);
     }
     *out = text;
-    return S_OK;
-}
-
-HRESULT shmi_DataIter::SkipString()
-{
-    int32_t count = 0;
-    if (const HRESULT hr = stringCount(&count); FAILED(hr) || count == -1)
-        return hr;
-    position_ += 2 * static_cast<uint32_t>(count);
     return S_OK;
 }
 

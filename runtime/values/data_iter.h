@@ -48,8 +48,11 @@ public:
     // a count of 0 or below -1, or a last unit that is not 0, gives
     // SHMI_E_BADDATA.  On failure the result is null and the position unchanged.
     virtual HRESULT GetString(MemContext* ctx, MemSubPool* subPool, WCHAR** out);
-    // Passes over a string with GetString's checks and results, making none.
-    HRESULT SkipString();
+    // The bytes of a stored string (its count and units) at `bytes`, of
+    // which `left` are there, with GetString's checks and results: S_OK and
+    // the size, or SHMI_E_PASTEND or SHMI_E_BADDATA.  For readers that pass
+    // over values without an iterator's calls.
+    static HRESULT StringSize(const uint8_t* bytes, uint32_t left, uint32_t* size);
     virtual HRESULT GetByte(uint8_t* out);
     virtual HRESULT GetBool(BOOL* out);
     virtual HRESULT GetShort(int16_t* out);

@@ -203,6 +203,38 @@ TEST_F(RowOperations, FilterMovesRowsOutAndBack)
     EXPECT_EQ(current(record), -1);
 }
 
+// Most rows leaving or coming back, or few: the buffers keep the Part's
+// orders whichever way the rows go, and a report sharing the rows sees them.
+TEST_F(RowOperations, FilterKeepsTheOrdersWhicheverWayMostRowsGo)
+{
+    RFReportRecord* other = compileReady(kRows);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(report->ShareDataWith(other), 0);
+    struct Step {
+        const char16_t* filter;  // null: apply the filter set before again
+        const char16_t* primary;
+        const char16_t* filtered;
+    };
+    const Step steps[] = {
+        {u"amount > 200 and region = 'West'", u"Cy,Eve", u"Dee,Bob,Ada"},
+        {nullptr, u"Cy,Eve", u"Ada,Bob,Dee"},
+        {u"region = 'West'", u"Cy,Eve,Bob", u"Dee,Ada"},
+        {u"", u"Cy,Eve,Bob,Dee,Ada", u""},
+        {u"amount > 5000", u"", u"Ada,Dee,Bob,Eve,Cy"},
+        {u"", u"Ada,Dee,Bob,Eve,Cy", u""},
+    };
+    for (const Step& step : steps) {
+        if (step.filter) {
+            ASSERT_EQ(report->SetFilter(step.filter), 0);
+        }
+        report->Filter();
+        EXPECT_EQ(names(), step.primary) << narrow(step.primary);
+        EXPECT_EQ(names(record, 2), step.filtered) << narrow(step.primary);
+        EXPECT_EQ(names(other), step.primary) << narrow(step.primary);
+    }
+    EXPECT_EQ(describe(record, u"evaluate('sum(amount for all)', 1)"), u"1400");
+}
+
 // Rows of every number type and a text, with the values at the edges of
 // the comparison rules set after loading: null, NaN, the null number itself,
 // infinities and numbers within the operators' tolerance of a constant.

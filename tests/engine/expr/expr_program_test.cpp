@@ -150,6 +150,18 @@ TEST_F(ExprProgramTest, EveryRowAnswersAsTheEvaluators)
             EXPECT_EQ(show(node, &program), show(node, nullptr))
                 << narrow(c.source) << " at row " << row;
         }
+        if (rfExprResultType(node) != RFT_NUMBER)
+            continue;
+        // A run over many rows at once (several blocks, rows outside the
+        // buffer on both sides) answers the evaluators' values as doubles.
+        constexpr int kFirst = -40, kCount = 90;
+        double values[kCount];
+        program.Numbers(&eval, kFirst, kCount, values);
+        for (int i = 0; i < kCount; ++i) {
+            eval.row = kFirst + i;
+            EXPECT_EQ(values[i], static_cast<double>(rfExprEvalNumber(node, &eval)))
+                << narrow(c.source) << " at row " << eval.row;
+        }
     }
 }
 
