@@ -18,7 +18,6 @@
 #include "engine/data/value_list.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/import/import_refresh.h"
-#include "engine/import/import_values.h"
 #include "engine/model/report_object.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
@@ -152,6 +151,7 @@ int32_t RFImportData::Run()
         return opened;
     }
     const bool query = (report_->stateA & RF_A_QUERYMODE) != 0;
+    values_.emplace(PlainNumbers());
     const bool hadNoRows = !table->primary || table->primary->Count() == 0;
     if (!query)
         ReserveRows(std::min<int64_t>(LinesAhead(), int64_t{lastLine_} - firstLine_ + 1));
@@ -244,7 +244,7 @@ int32_t RFImportData::StoreText(int32_t row, int32_t column, bool query)
     const RFItemEdit edit{
         control && control->type == RF_GOB_COLUMN ? &rfColumnRecord(control)->style : nullptr, 0,
         PlainNumbers()};
-    if (!query && rfImportStoreDirect(report_, *def, row, column, field_, edit))
+    if (!query && values_ && values_->Store(report_, *def, row, column, field_, edit))
         return 0;
     // A text that becomes the item lies with the row; one read only for its
     // value comes from the context's own pool (its default node), which

@@ -8,10 +8,12 @@
 // same operations without a report.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/base/report_watch.h"
 #include "engine/import/import_args.h"
+#include "engine/import/import_values.h"
 #include "platform/base/types.h"
 
 struct MemContext;
@@ -111,6 +113,7 @@ private:
     int32_t StoreText(int32_t row, int32_t column, bool query);
 
     std::u16string field_;
+    std::optional<RFImportValues> values_;  // while Run imports
 };
 
 // Whether a report column takes imported values: not computed, no blob,

@@ -14,6 +14,7 @@
 #include "engine/data/text_to_value.h"
 #include "runtime/locale/intl_settings.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/values/date_profile.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -80,10 +81,17 @@ void* copied(RFReportRecord* report, const void* value, size_t size)
     return block;
 }
 
+}  // namespace
+
+RFImportValues::RFImportValues(bool plainNumbers)
+    : dateOrder_(dtDateOrder()), plainNotation_(plainNotation(plainNumbers))
+{
+}
+
 // The value block of the text for the column's type, or null when the text
 // is not in a plain form of the type.
-void* valueOf(RFReportRecord* report, const RFColumnDef& def, std::u16string_view text,
-    const RFItemEdit& edit)
+void* RFImportValues::ValueOf(
+    RFReportRecord* report, const RFColumnDef& def, std::u16string_view text) const
 {
     PlainNumber number;
     switch (def.type) {
@@ -98,7 +106,7 @@ void* valueOf(RFReportRecord* report, const RFColumnDef& def, std::u16string_vie
         return block;
     }
     case RF_TYPE_NUMBER: {
-        if (!plainNumber(text, &number) || !plainNotation(edit.plainNumber))
+        if (!plainNumber(text, &number) || !plainNotation_)
             return nullptr;
         char ascii[kLongest];
         for (size_t i = 0; i < text.size(); ++i)
@@ -111,7 +119,7 @@ void* valueOf(RFReportRecord* report, const RFColumnDef& def, std::u16string_vie
         return copied(report, &value, sizeof value);
     }
     case RF_TYPE_DECIMAL: {
-        if (!plainNumber(text, &number) || !plainNotation(edit.plainNumber))
+        if (!plainNumber(text, &number) || !plainNotation_)
             return nullptr;
         WCHAR plain[kLongest + 1];
         terminated(text, plain);
@@ -123,8 +131,7 @@ void* valueOf(RFReportRecord* report, const RFColumnDef& def, std::u16string_vie
         // The integer part; a fraction is cut off as the integer reader does.
         // Values at the type's limits go the full way, which tells them from
         // overflows.
-        if (!plainNumber(text, &number) || !plainNotation(edit.plainNumber) ||
-            number.integerDigits > 10)
+        if (!plainNumber(text, &number) || !plainNotation_ || number.integerDigits > 10)
             return nullptr;
         int64_t magnitude = 0;
         for (size_t i = number.negative ? 1 : 0; i < text.size() && text[i] != u'.'; ++i)
@@ -145,7 +152,7 @@ void* valueOf(RFReportRecord* report, const RFColumnDef& def, std::u16string_vie
             : def.type == RF_TYPE_DATE                ? DT_KIND_DATE
                                                       : DT_KIND_TIME;
         ShDateTime value{};
-        if (dtParse(&value, plain, kind) != DT_OK)
+        if (dtParseInOrder(&value, plain, kind, dateOrder_) != DT_OK)
             return nullptr;
         if (def.type == RF_TYPE_DATE)
             value.hour = DT_NO_TIME;
@@ -158,10 +165,8 @@ void* valueOf(RFReportRecord* report, const RFColumnDef& def, std::u16string_vie
     }
 }
 
-}  // namespace
-
-bool rfImportStoreDirect(RFReportRecord* report, const RFColumnDef& def, int32_t row,
-    int32_t column, std::u16string_view text, const RFItemEdit& edit)
+bool RFImportValues::Store(RFReportRecord* report, const RFColumnDef& def, int32_t row,
+    int32_t column, std::u16string_view text, const RFItemEdit& edit) const
 {
     RFTableRecord* table = report->table;
     RFDataBuffer* primary = table->primary;
@@ -172,7 +177,7 @@ bool rfImportStoreDirect(RFReportRecord* report, const RFColumnDef& def, int32_t
         (edit.editFlags && rfEditMustBeInCodeTable(*edit.editFlags)) || table->hookSelector != 0 ||
         table->sharePrimary || !primary || !primary->Row(row) || primary->GetItem(row, column))
         return false;
-    void* value = valueOf(report, def, text, edit);
+    void* value = ValueOf(report, def, text);
     if (!value)
         return false;
     primary->SetItem(row, column, value);

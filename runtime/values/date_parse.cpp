@@ -117,10 +117,15 @@ int checkNumber(Field field, uint64_t v, int length, Reading& r)
 
 int dtParse(ShDateTime* value, const WCHAR* text, int kind)
 {
+    return dtParseInOrder(value, text, kind, dtDateOrder());
+}
+
+int dtParseInOrder(ShDateTime* value, const WCHAR* text, int kind, int dateOrder)
+{
     if (!value || !text)
         return DT_BAD_TEXT;
     Field order[3] = {MONTH, DAY, YEAR};
-    switch (dtDateOrder()) {
+    switch (dateOrder) {
     case 1:
         order[0] = DAY, order[1] = MONTH, order[2] = YEAR;
         break;

@@ -50,6 +50,9 @@ int32_t dtSecondsBetween(const ShDateTime* a, const ShDateTime* b);
 int dtDayOfWeek(const ShDateTime* value);
 void dtAddDays(ShDateTime* out, const ShDateTime* in, int32_t n);
 int dtParse(ShDateTime* value, const WCHAR* text, int kind);
+// dtParse with the date order given (as dtDateOrder answers it), for
+// callers that read many dates in the order of one moment.
+int dtParseInOrder(ShDateTime* value, const WCHAR* text, int kind, int order);
 
 // The days of `month` (1 to 12) in `year`.
 int dtDaysInMonth(int year, int month);

@@ -30,7 +30,10 @@ Imported importChunked(const RFImportArgs& args, int32_t chunk)
     WCHAR error[256] = {};
     RFReportRecord* r = rfCompile(u"release 11;\ntable(column=(type=char(20) name=a dbname=\"a\") "
                                   u"column=(type=number name=b dbname=\"b\") "
-                                  u"column=(type=date name=c dbname=\"c\"))\n",
+                                  u"column=(type=date name=c dbname=\"c\") "
+                                  u"column=(type=decimal(2) name=d dbname=\"d\") "
+                                  u"column=(type=long name=e dbname=\"e\") "
+                                  u"column=(type=datetime name=f dbname=\"f\"))\n",
         error, nullptr, RF_COMPILE_TRUSTED);
     if (!r)
         __builtin_trap();
@@ -46,7 +49,7 @@ Imported importChunked(const RFImportArgs& args, int32_t chunk)
     if (out.result < RF_IMPORT_STOPPED || (out.result >= 0 && out.result != rows))
         __builtin_trap();
     for (int32_t row = 1; row <= rows; ++row) {
-        for (int32_t column = 1; column <= 3; ++column) {
+        for (int32_t column = 1; column < r->table->columnSlots; ++column) {
             WCHAR* text = nullptr;
             int32_t length = 0;
             const int32_t status =

@@ -121,7 +121,7 @@ TEST_F(ImportValues, PlainTextsReadAsTheFullConversionReadsThem)
     EXPECT_EQ(item(r, 1, 3), "2/3/2001");
 }
 
-TEST_F(ImportValues, ALocaleWithOtherSeparatorsReadsNumbersItsOwnWay)
+TEST_F(ImportValues, ALocaleWithOtherSeparatorsAndDateOrderReadsItsOwnWay)
 {
     ScratchDirectory scratch("vx-import-values");
     const char* old = std::getenv("VX_WININI");
@@ -129,6 +129,7 @@ TEST_F(ImportValues, ALocaleWithOtherSeparatorsReadsNumbersItsOwnWay)
     setenv("VX_WININI", (scratch.path() + "/win.ini").c_str(), 1);
     ASSERT_TRUE(WriteProfileStringW(u"intl", u"sDecimal", u","));
     ASSERT_TRUE(WriteProfileStringW(u"intl", u"sThousand", u"."));
+    ASSERT_TRUE(WriteProfileStringW(u"intl", u"iDate", u"1"));
     intlReadSettings();
     // "." separates thousands here: a plain-looking number means another
     // value, which only the full conversion knows.
@@ -139,6 +140,12 @@ TEST_F(ImportValues, ALocaleWithOtherSeparatorsReadsNumbersItsOwnWay)
     RFReportRecord* r = oneColumn(u"number", false);
     ASSERT_EQ(importText(r, u"1.5", RF_IMPORT_TAB), 1);
     EXPECT_EQ(*static_cast<const double*>(r->table->primary->GetItem(0, 1)), 15.0);
+    // Dates are read day first.
+    for (const char16_t* text : {u"3/2/2001", u"2001-02-03", u"13/12/2001 10:20"}) {
+        const std::string direct = outcome(u"datetime", text, false);
+        EXPECT_EQ(direct, outcome(u"datetime", text, true)) << utf16ToUtf8(text);
+    }
+    EXPECT_EQ(outcome(u"date", u"3/2/2001", false), "1:101/1/3 255:0:0.0");
     if (saved.empty())
         unsetenv("VX_WININI");
     else

@@ -197,4 +197,9 @@ TEST(DateParse, FollowsTheProfileOrder)
     DateOrder order(1);
     ASSERT_EQ(dtParse(&t, u"2004/3/1", DT_KIND_DATE), DT_OK);
     EXPECT_EQ(show(t).substr(0, 10), "2004-03-01");
+    // The order given instead of the profile's.
+    ASSERT_EQ(dtParseInOrder(&t, u"3/1/04", DT_KIND_DATE, 0), DT_OK);
+    EXPECT_EQ(show(t).substr(0, 10), "2004-03-01");
+    ASSERT_EQ(dtParseInOrder(&t, u"04/3/1 10:20", DT_KIND_DATETIME, 2), DT_OK);
+    EXPECT_EQ(show(t).substr(0, 16), "2004-03-01 10:20");
 }
