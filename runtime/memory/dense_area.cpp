@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/kernel/virtual_memory.h"
 #include "runtime/memory/heap_block.h"
 #include "runtime/memory/heap_manager.h"
 
@@ -46,8 +47,32 @@ struct Leaf {
     Slot slots[size_t{1} << kLeafBits][2];
 };
 
-Leaf* leaves[size_t{1} << kTopBits];
 std::mutex tableLock;
+
+// The leaves are pages of their own from the system, as the heap's regions
+// are, and are given back when the program, or the library that holds this
+// copy of the heap, is unloaded; a leaf that still lists a chunk stays, since
+// a block of that chunk could still be freed.
+struct Leaves {
+    Leaf* top[size_t{1} << kTopBits];
+
+    Leaf*& operator[](uintptr_t i) { return top[i]; }
+    ~Leaves()
+    {
+        for (Leaf*& leaf : top) {
+            if (!leaf)
+                continue;
+            bool empty = true;
+            for (const auto& pair : leaf->slots)
+                empty = empty && !pair[0].first && !pair[1].first;
+            if (empty) {
+                VirtualFree(leaf, 0, MEM_RELEASE);
+                leaf = nullptr;
+            }
+        }
+    }
+};
+Leaves leaves;
 
 template <class T>
 std::atomic_ref<T> shared(T& value)
@@ -78,8 +103,9 @@ bool enter(DenseChunk* chunk, uintptr_t first, uintptr_t end)
         if (!leaf) {
             if (!chunk)
                 continue;
-            // Zero pages from the system, touched only where chunks lie.
-            auto* made = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
+            // Zero pages, touched only where chunks lie.
+            auto* made = static_cast<Leaf*>(
+                VirtualAlloc(nullptr, sizeof(Leaf), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
             if (!made)
                 return false;
             shared(leaf).store(made, std::memory_order_release);
