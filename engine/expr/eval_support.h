@@ -49,8 +49,8 @@ int rfEvalCompareTimes(const ShDateTime& a, const ShDateTime& b);
 inline int rfEvalCompareNumbers(long double a, long double b)
 {
     constexpr long double kTolerance = 1e-15L;
-    // Without branches: over many rows a comparison goes either way.
-    const bool equal = (a == b) | (std::fabs(a - b) < kTolerance);
+    const bool equal = a == b || std::fabs(a - b) < kTolerance;
+    // The sign without a branch: over many rows a comparison goes either way.
     return static_cast<int>(!equal) * (1 - 2 * static_cast<int>(a < b));
 }
 

@@ -113,7 +113,7 @@ inline long double arithmetic(int16_t kind, long double a, long double b)
 inline long double negate(long double a) { return isNull(a) ? a : -a; }
 inline int16_t compare(int16_t family, long double a, long double b)
 {
-    return !isNull(a) & !isNull(b) & holds(family, a, b);
+    return !isNull(a) && !isNull(b) && holds(family, a, b);
 }
 inline int16_t negation(int16_t a) { return a == RF_BOOL_NULL ? a : static_cast<int16_t>(a == 0); }
 
@@ -882,9 +882,10 @@ void RFExprProgram::Numbers(const RFEvalContext* context, int32_t first, int32_t
         runBlock(first + done, std::min(kBlock, count - done), out + done);
 }
 
-// Where a run over a block keeps each number register: a register that no
-// step writes is a constant, read as one value for every row; one written
-// by the item reads of number columns and text lengths holds doubles
+// Where a run over a block keeps each number register (in a program
+// without jumps each register is written by one step at most): a register
+// that no step writes is a constant, read as one value for every row; one
+// written by an item read of a number column or a text length holds doubles
 // (exactly the values), which are cheaper to store and load than the
 // extended values of the others.
 void RFExprProgram::prepareBlocks()
@@ -894,8 +895,7 @@ void RFExprProgram::prepareBlocks()
         if (s.op == Op::Compare || s.op == Op::Not)
             continue;
         const bool exact = s.op == Op::ItemDouble || s.op == Op::ItemLength;
-        uint8_t& form = blockForms_[s.target];
-        form = form == kConstant && exact ? kDouble : kExtended;
+        blockForms_[s.target] = exact ? kDouble : kExtended;
     }
     blockItems_.resize(itemReads_.size() * kBlock);
     blockNumbers_.resize(numbers_.size() * kBlock);
