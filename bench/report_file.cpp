@@ -17,8 +17,6 @@
 
 #include "engine/files/report_file.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/iteration_times.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -126,34 +125,6 @@ RFReportRecord* filledReport()
     }
     return r;
 }
-
-// The time of each iteration, in milliseconds.
-class IterationTimes {
-public:
-    template <class F>
-    void measure(F&& operation)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        operation();
-        times_.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    // The counters "first_ms" and "warm_ms".
-    void report(benchmark::State& state) const
-    {
-        if (times_.empty())
-            return;
-        state.counters["first_ms"] = times_.front();
-        std::vector<double> warm(times_.begin() + 1, times_.end());
-        std::sort(warm.begin(), warm.end());
-        if (!warm.empty())
-            state.counters["warm_ms"] = warm[warm.size() / 2];
-    }
-
-private:
-    std::vector<double> times_;
-};
 
 const std::string& filePath()
 {

@@ -10,12 +10,12 @@
 // read against the typed data blob's own write and read of the same values.
 // The sorted and the filtered rows are compared with SQLite's answer.  The
 // filter, the change blob and their peers show their first iteration
-// ("first_ms") and the median of the others ("warm_ms") as counters: the
-// first reads rows just built and takes memory the process has not used
-// before, which costs most on this kind of machine; the others reuse it.
+// ("first_ms") and the median of the others ("warm_ms") as counters of
+// processor time, as the benchmark reports its times: the first reads rows
+// just built and takes memory the process has not used before, which costs
+// most on this kind of machine; the others reuse it.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/iteration_times.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -76,33 +77,6 @@ std::vector<Values> values(int32_t rows)
     }
     return out;
 }
-
-// The time of each iteration, kept as counters of the first and the median
-// of the others.
-class PassTimes {
-public:
-    void Start() { start_ = std::chrono::steady_clock::now(); }
-    void Stop()
-    {
-        times_.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
-                .count());
-    }
-    void Report(benchmark::State& state)
-    {
-        if (times_.empty())
-            return;
-        state.counters["first_ms"] = times_.front();
-        std::vector<double> warm(times_.begin() + 1, times_.end());
-        std::sort(warm.begin(), warm.end());
-        if (!warm.empty())
-            state.counters["warm_ms"] = warm[warm.size() / 2];
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_;
-    std::vector<double> times_;
-};
 
 template <typename T>
 T* block(MemContext* mc, const T& v)
@@ -182,15 +156,15 @@ void sqliteQuery(benchmark::State& state, const char* sql)
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
     int64_t stepped = 0;
-    PassTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
-        times.Start();
-        sqlite3_reset(query);
-        while (sqlite3_step(query) == SQLITE_ROW)
-            ++stepped;
-        times.Stop();
+        times.measure([&] {
+            sqlite3_reset(query);
+            while (sqlite3_step(query) == SQLITE_ROW)
+                ++stepped;
+        });
     }
-    times.Report(state);
+    times.report(state);
     benchmark::DoNotOptimize(stepped);
     sqlite3_finalize(query);
     sqlite3_close(db);
@@ -342,15 +316,13 @@ void BM_Filter(benchmark::State& state)
         return;
     }
     int32_t filtered = 0;
-    PassTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         // Each pass brings the rows of the last one back first, as every
         // filter does.
-        times.Start();
-        filtered = tblFilter(r, false, false);
-        times.Stop();
+        times.measure([&] { filtered = tblFilter(r, false, false); });
     }
-    times.Report(state);
+    times.report(state);
     state.counters["filtered"] = filtered;
     if (!sameAsSqlite(
             r, rows, {1, 2}, "SELECT region, amount FROM t WHERE amount > 500 AND region = 'West'"))
@@ -434,24 +406,27 @@ void BM_ChangeBlob(benchmark::State& state)
         tblSetItemDouble(r, 0, row, 2, &amount);
     }
     int64_t bytes = 0;
-    PassTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
         uint8_t* blob = nullptr;
         int32_t written = 0;
-        times.Start();
-        const int32_t length = r->object->GetChanges(&blob, &written);
-        if (length <= 0 || copy->object->SetChanges(blob, length) != 0) {
+        int32_t length = 0;
+        bool applied = false;
+        times.measure([&] {
+            length = r->object->GetChanges(&blob, &written);
+            applied = length > 0 && copy->object->SetChanges(blob, length) == 0;
+        });
+        if (!applied) {
             state.SkipWithError("the change blob does not round-trip");
             break;
         }
-        times.Stop();
         bytes = length;
         state.PauseTiming();
         r->object->FreeMemory(blob);
         copy->object->Reset();
         state.ResumeTiming();
     }
-    times.Report(state);
+    times.report(state);
     state.counters["bytes"] = static_cast<double>(bytes);
     rfDestroyReport(copy);
     rfDestroyReport(r);
@@ -467,71 +442,71 @@ void BM_DataBlobOfTheSameValues(benchmark::State& state)
     ShDecimal decimal{};
     shAsciiToDecRnd(&decimal, u"1234.56", 2);
     MemContext* mc = memContextCreate(0);
-    PassTimes times;
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
-        times.Start();
-        shmi_DataBlob* blob = shmi_DataBlob::create();
-        int32_t id = 0;
-        for (const Values& v : rows) {
-            blob->addShort(0x4000);
-            for (int i = 0; i < 4; ++i)
-                blob->addLong(static_cast<uint32_t>(++id));
-            blob->addByte(0);
-            blob->addString(v.region);
-            blob->addByte(4);
-            blob->addByte(0);
-            blob->addDouble(id);
-            blob->addByte(2);
-            blob->addDouble(v.amount);
-            blob->addByte(0);
-            blob->addDecimal(decimal);
-            blob->addByte(4);
-            blob->addByte(0);
-            blob->addLong(static_cast<uint32_t>(v.l));
-            blob->addByte(4);
-            for (int i = 0; i < 2; ++i) {
+        times.measure([&] {
+            shmi_DataBlob* blob = shmi_DataBlob::create();
+            int32_t id = 0;
+            for (const Values& v : rows) {
+                blob->addShort(0x4000);
+                for (int i = 0; i < 4; ++i)
+                    blob->addLong(static_cast<uint32_t>(++id));
                 blob->addByte(0);
-                blob->addDateTime(v.date);
+                blob->addString(v.region);
                 blob->addByte(4);
+                blob->addByte(0);
+                blob->addDouble(id);
+                blob->addByte(2);
+                blob->addDouble(v.amount);
+                blob->addByte(0);
+                blob->addDecimal(decimal);
+                blob->addByte(4);
+                blob->addByte(0);
+                blob->addLong(static_cast<uint32_t>(v.l));
+                blob->addByte(4);
+                for (int i = 0; i < 2; ++i) {
+                    blob->addByte(0);
+                    blob->addDateTime(v.date);
+                    blob->addByte(4);
+                }
             }
-        }
-        shmi_DataIter* iter = blob->GetDataIterator();
-        for (size_t n = 0; n < rows.size(); ++n) {
-            int16_t status = 0;
-            int32_t word = 0;
-            uint8_t tag = 0;
-            double number = 0;
-            ShDecimal dec{};
-            ShDateTime dt{};
-            WCHAR* text = nullptr;
-            iter->GetShort(&status);
-            for (int i = 0; i < 4; ++i)
+            shmi_DataIter* iter = blob->GetDataIterator();
+            for (size_t n = 0; n < rows.size(); ++n) {
+                int16_t status = 0;
+                int32_t word = 0;
+                uint8_t tag = 0;
+                double number = 0;
+                ShDecimal dec{};
+                ShDateTime dt{};
+                WCHAR* text = nullptr;
+                iter->GetShort(&status);
+                for (int i = 0; i < 4; ++i)
+                    iter->GetLong(&word);
+                iter->GetByte(&tag);
+                iter->GetString(mc, nullptr, &text);
+                memFree(mc, text);
+                iter->GetByte(&tag);
+                iter->GetByte(&tag);
+                iter->GetDouble(&number);
+                iter->GetByte(&tag);
+                iter->GetDouble(&number);
+                iter->GetByte(&tag);
+                iter->GetDecimal(&dec);
+                iter->GetByte(&tag);
+                iter->GetByte(&tag);
                 iter->GetLong(&word);
-            iter->GetByte(&tag);
-            iter->GetString(mc, nullptr, &text);
-            memFree(mc, text);
-            iter->GetByte(&tag);
-            iter->GetByte(&tag);
-            iter->GetDouble(&number);
-            iter->GetByte(&tag);
-            iter->GetDouble(&number);
-            iter->GetByte(&tag);
-            iter->GetDecimal(&dec);
-            iter->GetByte(&tag);
-            iter->GetByte(&tag);
-            iter->GetLong(&word);
-            iter->GetByte(&tag);
-            for (int i = 0; i < 2; ++i) {
                 iter->GetByte(&tag);
-                iter->GetDateTime(&dt);
-                iter->GetByte(&tag);
+                for (int i = 0; i < 2; ++i) {
+                    iter->GetByte(&tag);
+                    iter->GetDateTime(&dt);
+                    iter->GetByte(&tag);
+                }
             }
-        }
-        iter->Release();
-        blob->Release();
-        times.Stop();
+            iter->Release();
+            blob->Release();
+        });
     }
-    times.Report(state);
+    times.report(state);
     memContextDestroy(mc);
     state.SetItemsProcessed(state.iterations() * kChangedRows);
 }

@@ -4,7 +4,8 @@
 // fresh memory and once on a pool warmed by the same rows made and freed
 // before (first touches of fresh pages dominate the cold figure); and the compile of a
 // report whose "data(" clause carries 100,000 such rows.  Resident memory
-// growth per row is reported as the counter "bytes_per_row".  The fresh pass
+// growth per row is reported as the counter "bytes_per_row" (in the warm pass
+// near 0 or below: the rows land on pages kept resident).  The fresh pass
 // runs once and first: the heap keeps the buffers of freed pools committed
 // for reuse, so a later pass in the same process is no longer fresh.
 
@@ -91,7 +92,8 @@ void BM_RowsThroughItemSetter(benchmark::State& state)
         state.ResumeTiming();
         fill();
         state.PauseTiming();
-        bytesPerRow = static_cast<double>(rfBenchResidentBytes() - before) / kRows;
+        bytesPerRow =
+            (static_cast<double>(rfBenchResidentBytes()) - static_cast<double>(before)) / kRows;
         rfDestroyReport(r);
         state.ResumeTiming();
     }
@@ -124,7 +126,8 @@ void BM_RowsInVectorOfStructs(benchmark::State& state)
             rows.push_back(p);
         }
         benchmark::DoNotOptimize(rows.data());
-        bytesPerRow = static_cast<double>(rfBenchResidentBytes() - before) / kRows;
+        bytesPerRow =
+            (static_cast<double>(rfBenchResidentBytes()) - static_cast<double>(before)) / kRows;
     }
     state.SetItemsProcessed(state.iterations() * kRows * 6);
     state.counters["bytes_per_row"] = bytesPerRow;

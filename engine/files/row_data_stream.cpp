@@ -505,36 +505,29 @@ int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer,
 
 // ---------------------------------------------------------------- writing
 
-class RowBytes {
+void putLittle32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Encodes a stream's values straight into its staging buffer, little-endian.
+class StreamWriter {
 public:
-    void clear() { used_ = 0; }
-    void put(const void* data, size_t n) { std::memcpy(grow(n), data, n); }
-    void u8(uint8_t v) { *grow(1) = v; }
+    explicit StreamWriter(RFStagedStream& out) : out_(out) { }
+
+    void put(const void* data, size_t n) { out_.write(data, static_cast<uint32_t>(n)); }
+    void u8(uint8_t v) { put(&v, 1); }
     void u16(uint16_t v)
     {
-        uint8_t* at = grow(2);
-        at[0] = static_cast<uint8_t>(v);
-        at[1] = static_cast<uint8_t>(v >> 8);
+        const uint8_t at[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+        put(at, 2);
     }
     void u32(uint32_t v)
     {
-        uint8_t* at = grow(4);
-        for (int i = 0; i < 4; ++i)
-            at[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    void u64(uint64_t v)
-    {
-        uint8_t* at = grow(8);
-        for (int i = 0; i < 8; ++i)
-            at[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    // Room for n more bytes, to be written by the caller.
-    uint8_t* grow(size_t n)
-    {
-        if (used_ + n > bytes_.size())
-            bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
-        used_ += n;
-        return bytes_.data() + used_ - n;
+        uint8_t at[4];
+        putLittle32(at, v);
+        put(at, 4);
     }
     // UTF-16 little-endian units.
     void units(const WCHAR* text, size_t n)
@@ -550,15 +543,11 @@ public:
     // A value's length and bytes, or -1 for a type without a stored value.
     void item(uint8_t type, const void* value);
 
-    const uint8_t* data() const { return bytes_.data(); }
-    uint32_t size() const { return static_cast<uint32_t>(used_); }
-
 private:
-    std::vector<uint8_t> bytes_;
-    size_t used_ = 0;
+    RFStagedStream& out_;
 };
 
-void RowBytes::item(uint8_t type, const void* value)
+void StreamWriter::item(uint8_t type, const void* value)
 {
     switch (type) {
     case RF_TYPE_CHAR: {
@@ -570,45 +559,56 @@ void RowBytes::item(uint8_t type, const void* value)
     }
     case RF_TYPE_TIMESTAMP: {
         // 64 bytes, unless the text is too long for them.
+        static constexpr uint8_t kZeros[kTimestampBytes] = {};
         const auto* text = static_cast<const WCHAR*>(value);
         const size_t chars = std::char_traits<char16_t>::length(text);
         const size_t bytes = std::max<size_t>(kTimestampBytes, 2 * (chars + 1));
         u32(static_cast<uint32_t>(bytes));
         units(text, chars);
-        std::memset(grow(bytes - 2 * chars), 0, bytes - 2 * chars);
+        put(kZeros, bytes - 2 * chars);
         return;
     }
-    case RF_TYPE_NUMBER:
-        u32(8);
-        u64(std::bit_cast<uint64_t>(*static_cast<const double*>(value)));
+    case RF_TYPE_NUMBER: {
+        uint8_t record[4 + sizeof(double)];
+        putLittle32(record, sizeof(double));
+        const uint64_t bits = std::bit_cast<uint64_t>(*static_cast<const double*>(value));
+        for (int i = 0; i < 8; ++i)
+            record[4 + i] = static_cast<uint8_t>(bits >> (8 * i));
+        put(record, sizeof record);  // the length and the value in one step
         return;
+    }
     case RF_TYPE_DATETIME:
     case RF_TYPE_DATE:
     case RF_TYPE_TIME: {
-        u32(kDateTimeBytes);
-        uint8_t* at = grow(kDateTimeBytes);
+        uint8_t record[4 + kDateTimeBytes];
+        putLittle32(record, kDateTimeBytes);
         if (nativeRecords(StoredOrder::Little))
-            std::memcpy(at, value, STORED_DATETIME_WIDTH);
+            std::memcpy(record + 4, value, STORED_DATETIME_WIDTH);
         else
-            storedWrite(kStoredDateTime, value, at, StoredOrder::Little, nullptr);
-        at[STORED_DATETIME_WIDTH] = 0;
+            storedWrite(kStoredDateTime, value, record + 4, StoredOrder::Little, nullptr);
+        record[4 + STORED_DATETIME_WIDTH] = 0;
+        put(record, sizeof record);  // the length and the value in one step
         return;
     }
-    case RF_TYPE_DECIMAL:
-        u32(STORED_DECIMAL_WIDTH);
+    case RF_TYPE_DECIMAL: {
+        uint8_t record[4 + STORED_DECIMAL_WIDTH];
+        putLittle32(record, STORED_DECIMAL_WIDTH);
         if (nativeRecords(StoredOrder::Little))
-            std::memcpy(grow(STORED_DECIMAL_WIDTH), value, STORED_DECIMAL_WIDTH);
+            std::memcpy(record + 4, value, STORED_DECIMAL_WIDTH);
         else
-            storedWrite(
-                kStoredDecimal, value, grow(STORED_DECIMAL_WIDTH), StoredOrder::Little, nullptr);
+            storedWrite(kStoredDecimal, value, record + 4, StoredOrder::Little, nullptr);
+        put(record, sizeof record);  // the length and the value in one step
         return;
+    }
     case RF_TYPE_REAL:
     case RF_TYPE_LONG:
     case RF_TYPE_ULONG: {
         uint32_t v = 0;
         std::memcpy(&v, value, sizeof v);
-        u32(4);
-        u32(v);
+        uint8_t record[8];
+        putLittle32(record, 4);
+        putLittle32(record + 4, v);
+        put(record, sizeof record);  // the length and the value in one step
         return;
     }
     default:
@@ -618,13 +618,7 @@ void RowBytes::item(uint8_t type, const void* value)
     }
 }
 
-void putLittle32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void putHeader(RowBytes& out, int32_t columns)
+void putHeader(StreamWriter& out, int32_t columns)
 {
     out.put(kSignature, 3);
     out.put(kVersion, 3);
@@ -633,15 +627,15 @@ void putHeader(RowBytes& out, int32_t columns)
     out.u32(static_cast<uint32_t>(columns));
 }
 
-void putDescriptors(RowBytes& out, const RFTableRecord* table)
+void putDescriptors(StreamWriter& out, const RFTableRecord* table)
 {
     for (int32_t c = 0; c < table->columnSlots; ++c) {
-        uint8_t* at = out.grow(kDescriptorSize);
-        std::memset(at, 0, kDescriptorSize);
+        uint8_t at[kDescriptorSize] = {};
         const uint32_t tail = kDescriptorSize - 6;
         if (c == 0) {
             putLittle32(at + tail, kStatusColumnValue);
             at[tail + 4] = RF_TYPE_TRAILER;
+            out.put(at, kDescriptorSize);
             continue;
         }
         const RFColumnDef& def = table->columns[c];
@@ -656,6 +650,7 @@ void putDescriptors(RowBytes& out, const RFTableRecord* table)
         putLittle32(at + tail, static_cast<uint32_t>(def.length));
         at[tail + 4] = def.type;
         at[tail + 5] = def.scale;
+        out.put(at, kDescriptorSize);
     }
 }
 
@@ -831,17 +826,15 @@ int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number
     size.QuadPart = rowDataSize(buffer, table, number, rowHeaders);
     stream->SetSize(size);  // room for the whole stream at once
     RFStagedStream out(stream, true);
-    RowBytes bytes;
+    StreamWriter bytes(out);
     putHeader(bytes, table->columnSlots);
     if (number == RF_BUFFER_PRIMARY)
         putDescriptors(bytes, table);
     bytes.u32(static_cast<uint32_t>(rows));
-    out.write(bytes.data(), bytes.size());
     // Items are read from the row words unless the table's fetch hook
     // delivers them.
     const bool fetched = buffer && buffer->HookSelector() == 1;
     for (int32_t r = 0; r < rows && out.ok(); ++r) {
-        bytes.clear();
         RFRowRecord* row = buffer->Row(r);
         RFRowTrailer* t = row->trailer;
         if (rowHeaders) {
@@ -861,7 +854,6 @@ int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number
             else
                 bytes.u32(static_cast<uint32_t>(kNull));
         }
-        out.write(bytes.data(), bytes.size());
     }
     return out.flush() ? RF_FILE_OK : RF_FILE_ELEMENT;
 }
@@ -877,12 +869,10 @@ int16_t rfrWriteOriginalData(RFStream* stream, RFReportRecord* report, int32_t n
     size.QuadPart = originalDataSize(buffer, table);
     stream->SetSize(size);  // room for the whole stream at once
     RFStagedStream out(stream, true);
-    RowBytes bytes;
+    StreamWriter bytes(out);
     putHeader(bytes, table->columnSlots);
     bytes.u32(static_cast<uint32_t>(rows));
-    out.write(bytes.data(), bytes.size());
     for (int32_t r = 0; r < rows && out.ok(); ++r) {
-        bytes.clear();
         void** originals = buffer->Row(r)->trailer->originals;
         bytes.u32(static_cast<uint32_t>(kNoOriginal));
         for (int32_t c = 1; c < table->columnSlots; ++c) {
@@ -894,7 +884,6 @@ int16_t rfrWriteOriginalData(RFStream* stream, RFReportRecord* report, int32_t n
             else
                 bytes.item(table->columns[c].type, original);
         }
-        out.write(bytes.data(), bytes.size());
     }
     return out.flush() ? RF_FILE_OK : RF_FILE_ELEMENT;
 }

@@ -361,6 +361,14 @@ size_t VxHeap::committedBytes()
     return n;
 }
 
+size_t VxHeap::retainedBytes()
+{
+    retainLock_.lock();
+    size_t n = retainedBytes_;
+    retainLock_.unlock();
+    return n;
+}
+
 size_t VxHeap::wasteBytes()
 {
     buddyLock_.lock();

@@ -354,6 +354,8 @@ private:
     using RetainedMap = std::map<uintptr_t, RetainedRange>;
     void insertRetained(uintptr_t address, size_t size, uint64_t freedAt);
     RetainedMap::iterator eraseRetained(RetainedMap::iterator range);
+    // The range holding the address, else the first range above it.
+    RetainedMap::iterator retainedFrom(uintptr_t address);
     void scheduleDecay();
     SpinLock retainLock_;
     RetainedMap retained_;

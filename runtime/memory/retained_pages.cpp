@@ -92,6 +92,17 @@ VxHeap::RetainedMap::iterator VxHeap::eraseRetained(RetainedMap::iterator range)
     return next;
 }
 
+VxHeap::RetainedMap::iterator VxHeap::retainedFrom(uintptr_t address)
+{
+    auto range = retained_.upper_bound(address);
+    if (range != retained_.begin()) {
+        auto previous = std::prev(range);
+        if (previous->first + previous->second.size > address)
+            return previous;
+    }
+    return range;
+}
+
 void VxHeap::noteRegion(uintptr_t base)
 {
     retainLock_.lock();
@@ -102,12 +113,7 @@ void VxHeap::noteRegion(uintptr_t base)
 void VxHeap::claimRetained(uintptr_t address, size_t size)
 {
     const uintptr_t end = address + size;
-    auto range = retained_.upper_bound(address);
-    if (range != retained_.begin()) {
-        auto previous = std::prev(range);
-        if (previous->first + previous->second.size > address)
-            range = previous;
-    }
+    auto range = retainedFrom(address);
     // Cutting a range out of the middle of one leaves two pieces, each as
     // old as the range.
     while (range != retained_.end() && range->first < end) {
@@ -165,24 +171,13 @@ BuddyBlock* VxHeap::retainedFreeBlock(int sizeClass, bool acceptWhole)
             ++searched;
             if (k > sizeClass && !b->lower && !acceptWhole)
                 break;  // the blocks of this class cannot be split
-            auto range = retained_.upper_bound(b->address);
-            if (range != retained_.begin()) {
-                --range;
-                if (range->first + range->second.size > b->address) {
-                    found = b;
-                    break;
-                }
+            auto range = retainedFrom(b->address);
+            if (range != retained_.end() && range->first <= b->address) {
+                found = b;
+                break;
             }
         }
     }
     retainLock_.unlock();
     return found;
-}
-
-size_t VxHeap::retainedBytes()
-{
-    retainLock_.lock();
-    size_t n = retainedBytes_;
-    retainLock_.unlock();
-    return n;
 }
