@@ -285,7 +285,7 @@ void sum(
 {
     double total = 0;
     int32_t n = 0;
-    const RFNumberArgument argument(c, node->expression, end - first);
+    const RFNumberArgument argument(c, node->expression, first, end);
     forEachRow(c, node, first, end, [&](RFRowRecord* row) {
         const double x = argument.at(row);
         if (x == RF_NULL_NUMBER)
@@ -332,7 +332,7 @@ void count(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAgg
 {
     int32_t n = 0;
     const int16_t type = readType(argumentType(node));
-    const RFNumberArgument argument(c, node->expression, end - first);
+    const RFNumberArgument argument(c, node->expression, first, end);
     forEachRow(c, node, first, end, [&](RFRowRecord* row) {
         if (type == RFT_NUMBER) {
             n += argument.at(row) != RF_NULL_NUMBER;
@@ -386,7 +386,7 @@ void extreme(
     Value best;
     best.type = readType(type);
     if (best.type == RFT_NUMBER) {
-        const RFNumberArgument argument(c, node->expression, end - first);
+        const RFNumberArgument argument(c, node->expression, first, end);
         double result = RF_NULL_NUMBER;
         forEachRow(c, node, first, end, [&](RFRowRecord* row) {
             const double x = argument.at(row);
@@ -421,7 +421,7 @@ void spread(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAg
 {
     int64_t n = 0;
     double shift = 0, mean = 0, squares = 0;
-    const RFNumberArgument argument(c, node->expression, end - first);
+    const RFNumberArgument argument(c, node->expression, first, end);
     forEachRow(c, node, first, end, [&](RFRowRecord* row) {
         double x = argument.at(row);
         if (x == RF_NULL_NUMBER)
@@ -677,7 +677,7 @@ void median(Ctx c, const RFExprAggregate* node, int32_t first, int32_t end, RFAg
     // Numbers need only the middle of the order, not the whole sort.
     std::vector<double> values;
     values.reserve(static_cast<size_t>(std::max(end - first, 0)));
-    const RFNumberArgument argument(c, node->expression, end - first);
+    const RFNumberArgument argument(c, node->expression, first, end);
     forEachRow(c, node, first, end, [&](RFRowRecord* row) {
         const double x = argument.at(row);
         if (x != RF_NULL_NUMBER)
@@ -759,7 +759,7 @@ void rfAggrComputeTogether(RFEvalContext* context, const RFExprAggregate* const*
             ++a;
         if (a == argumentNodes.size()) {
             argumentNodes.push_back(expression);
-            arguments.emplace_back(context, expression, end - first);
+            arguments.emplace_back(context, expression, first, end);
         }
         argumentOf[static_cast<size_t>(i)] = a;
     }

@@ -47,6 +47,10 @@ public:
     RFExprString* String(const RFEvalContext* context);
     ShDateTime DateTime(const RFEvalContext* context);
 
+    // Whether Numbers() runs the steps over blocks of rows (else it
+    // evaluates row by row).
+    bool RunsOverBlocks() const { return blockable_; }
+
     // What Number() answers, as a double, for the `count` rows from `first`
     // on (the context's row is not used), into `out`.
     void Numbers(const RFEvalContext* context, int32_t first, int32_t count, double* out);

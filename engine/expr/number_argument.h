@@ -2,11 +2,15 @@
 // A number argument read once per row.  A plain column of the evaluated row
 // is read straight from the row's item when the table has no item hooks,
 // which keeps a pass over many rows from paying for the evaluator; another
-// expression read for many rows is compiled into a program of steps once;
-// anything else goes through the number evaluator.
+// expression read for many rows is compiled into a program of steps once,
+// and a program that runs over blocks of rows gives the values of the rows
+// ahead (up to the end of the range) at once; anything else goes through
+// the number evaluator.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -16,11 +20,13 @@
 
 class RFNumberArgument {
 public:
-    // `rows`: how many rows the argument is about to be read for.
-    RFNumberArgument(const RFEvalContext* c, const RFExprNode* node, int32_t rows = 1)
-        : context_(c), node_(node)
+    // The argument is about to be read for rows from `first` to before `end`,
+    // in their order.
+    RFNumberArgument(
+        const RFEvalContext* c, const RFExprNode* node, int32_t first = 0, int32_t end = 1)
+        : context_(c), node_(node), end_(end)
     {
-        if (node && node->kind != RFK_COLUMN_NUMBER && rows >= kProgramRows) {
+        if (node && node->kind != RFK_COLUMN_NUMBER && end - first >= kProgramRows) {
             program_ = std::make_unique<RFExprProgram>(node, c);
             if (!program_->Compiled())
                 program_.reset();
@@ -51,9 +57,20 @@ public:
     {
         if (!row)
             return RF_NULL_NUMBER;
-        if (column_ == 0)
-            return static_cast<double>(
-                program_ ? program_->Number(context_) : rfExprEvalNumber(node_, context_));
+        if (column_ == 0) {
+            if (!program_)
+                return static_cast<double>(rfExprEvalNumber(node_, context_));
+            if (!program_->RunsOverBlocks())
+                return static_cast<double>(program_->Number(context_));
+            const int32_t r = context_->row;
+            if (r < windowFirst_ || r - windowFirst_ >= static_cast<int32_t>(window_.size())) {
+                window_.resize(static_cast<size_t>(std::clamp(end_ - r, 1, kWindow)));
+                windowFirst_ = r;
+                program_->Numbers(
+                    context_, r, static_cast<int32_t>(window_.size()), window_.data());
+            }
+            return window_[static_cast<size_t>(r - windowFirst_)];
+        }
         const void* value = row->item(column_);
         if (!value)
             return RF_NULL_NUMBER;
@@ -73,10 +90,16 @@ private:
     // The fewest rows for which a program is made: making one costs about
     // as much as evaluating a few rows.
     static constexpr int32_t kProgramRows = 16;
+    // The most rows whose values a program gives at once.
+    static constexpr int32_t kWindow = 256;
 
     const RFEvalContext* context_;
     const RFExprNode* node_;
+    int32_t end_;
     std::unique_ptr<RFExprProgram> program_;
+    // The values of the rows from windowFirst_ on, as the program gave them.
+    mutable std::vector<double> window_;
+    mutable int32_t windowFirst_ = 0;
     int32_t column_ = 0;
     uint8_t type_ = 0;
 };

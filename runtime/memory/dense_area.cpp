@@ -175,6 +175,19 @@ bool denseBlockFreed(const DenseChunk* chunk, uintptr_t u)
     return testBit(freedBits(chunk), (u - chunk->first) >> 3);
 }
 
+void denseForget(uintptr_t base, uintptr_t end)
+{
+    std::lock_guard<std::mutex> guard(tableLock);
+    for (uintptr_t g = base >> kGranuleShift; g <= (end - 1) >> kGranuleShift; ++g) {
+        Leaf* leaf = leaves[g >> kLeafBits];
+        if (!leaf)
+            continue;
+        for (Slot& slot : leaf->slots[g & ((uintptr_t{1} << kLeafBits) - 1)])
+            if (slot.first >= base && slot.first < end)
+                shared(slot.first).store(0, std::memory_order_release);
+    }
+}
+
 }  // namespace vx::heap
 
 DenseArea* VxHeap::denseArea(MemoryPool* pool)

@@ -20,5 +20,8 @@ DenseChunk* denseChunkAt(uintptr_t u);
 size_t denseBlockSize(const DenseChunk* chunk, uintptr_t u);
 // Whether the block at `u` (a block of `chunk`) is freed.
 bool denseBlockFreed(const DenseChunk* chunk, uintptr_t u);
+// Takes every chunk that lies in [base, end) out of the table, for a heap
+// that gives its address space back with chunks still in it.
+void denseForget(uintptr_t base, uintptr_t end);
 
 }  // namespace vx::heap

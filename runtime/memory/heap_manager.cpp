@@ -72,6 +72,7 @@ VxHeap::~VxHeap()
     for (auto& [base, region] : regions_) {
         for (BuddyBlock* top : region.tops)
             deleteTree(top);
+        denseForget(base, base + region.size);
         VirtualFree(reinterpret_cast<LPVOID>(base), 0, MEM_RELEASE);
     }
     if (log_)

@@ -113,6 +113,58 @@ int checkNumber(Field field, uint64_t v, int length, Reading& r)
     return DT_OK;
 }
 
+// The value of a "yyyy-mm-dd" text, or for a datetime also of a
+// "yyyy-mm-dd hh:mm:ss" one, the forms most data files hold, read without
+// the token loop; false for any other text or a value out of range, which
+// the loop then reads (or rejects) as always.  A four-digit year first
+// means year, month, day in every order.
+bool readIsoForm(const WCHAR* text, int kind, ShDateTime* value)
+{
+    auto digits = [&](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (!isDigit(text[i]))
+                return -1;
+            v = v * 10 + (text[i] - '0');
+        }
+        return v;
+    };
+    if (kind == DT_KIND_TIME)
+        return false;
+    const int year = digits(0, 4);
+    if (year <= 0 || text[4] != '-')
+        return false;
+    const int month = digits(5, 2);
+    if (month < 1 || month > 12 || text[7] != '-')
+        return false;
+    const int day = digits(8, 2);
+    if (day < 1 || day > dtDaysInMonth(year, month))
+        return false;
+    int hour = 0, minute = 0, second = 0;
+    if (text[10] != 0) {
+        if (kind != DT_KIND_DATETIME || text[10] != ' ')
+            return false;
+        hour = digits(11, 2);
+        if (hour < 0 || hour > 23 || text[13] != ':')
+            return false;
+        minute = digits(14, 2);
+        if (minute < 0 || minute > 59 || text[16] != ':')
+            return false;
+        second = digits(17, 2);
+        if (second < 0 || second > 59 || text[19] != 0)
+            return false;
+    }
+    ShDateTime t{};
+    t.year = static_cast<int16_t>(year - 1900);
+    t.month = static_cast<uint8_t>(month - 1);
+    t.day = static_cast<uint8_t>(day);
+    t.hour = kind == DT_KIND_DATE ? DT_NO_TIME : static_cast<uint8_t>(hour);
+    t.minute = static_cast<uint8_t>(minute);
+    t.second = static_cast<uint8_t>(second);
+    *value = t;
+    return true;
+}
+
 }  // namespace
 
 int dtParse(ShDateTime* value, const WCHAR* text, int kind)
@@ -124,6 +176,8 @@ int dtParseInOrder(ShDateTime* value, const WCHAR* text, int kind, int dateOrder
 {
     if (!value || !text)
         return DT_BAD_TEXT;
+    if (readIsoForm(text, kind, value))
+        return DT_OK;
     Field order[3] = {MONTH, DAY, YEAR};
     switch (dateOrder) {
     case 1:

@@ -56,6 +56,8 @@ TEST_F(Aggregates, NumberFunctionsOverAColumn)
         {expressionRows, u"count(x * 2 for all)", "16"},
         {expressionRows, u"max(if(x > 10, x * 1.5, x / 2) + 1 for all)", "29.5"},
         {expressionRows, u"min(-x / 0 for all)", "null"},
+        // Rows whose value was seen are passed over.
+        {expressionRows, u"sum(if(x > 10, 10, x) * 2 for all distinct)", "100"},
     };
     for (const Case& c : cases) {
         TearDown();

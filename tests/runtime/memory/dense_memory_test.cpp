@@ -193,4 +193,18 @@ TEST(DenseArea, ABlockFreedTwiceOrNamingNoPoolIsReportedAndRefused)
     h->freePool(pool);
 }
 
+TEST(DenseArea, AHeapGoneWithLiveChunksLeavesNoneOfThemInTheTable)
+{
+    void* a = nullptr;
+    {
+        TestHeap h(kHeapGuardCheck, size_t{64} << 20);
+        DenseArea* area = h->denseArea(h->allocPool(nullptr));
+        ASSERT_NE(area, nullptr);
+        area->depth = 1;
+        a = h->allocDense(area, 24);
+        ASSERT_NE(vx::heap::denseChunkAt(reinterpret_cast<uintptr_t>(a)), nullptr);
+    }  // its address space goes back to the system and may serve another heap
+    EXPECT_EQ(vx::heap::denseChunkAt(reinterpret_cast<uintptr_t>(a)), nullptr);
+}
+
 }  // namespace

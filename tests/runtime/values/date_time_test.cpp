@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/utf.h"
 #include "runtime/values/date_profile.h"
 #include "runtime/values/date_time.h"
 
@@ -176,6 +177,45 @@ TEST(DateParse, TimesAndAmPm)
         EXPECT_EQ(t.hour, c.hour) << c.text;
         EXPECT_EQ(t.minute, c.minute) << c.text;
     }
+}
+
+TEST(DateParse, IsoFormsAnswerAsTheirSlashedForms)
+{
+    // "yyyy-mm-dd" forms are read by a short way; the same text with "/"
+    // takes the token loop, and both answer alike, errors included.
+    struct Case {
+        const char16_t* text;
+        int kind;
+        int result;
+    } cases[] = {
+        {u"2001-02-03", DT_KIND_DATE, DT_OK},
+        {u"2001-02-03", DT_KIND_DATETIME, DT_OK},
+        {u"2001-02-03 10:20:30", DT_KIND_DATETIME, DT_OK},
+        {u"2001-02-03 10:20:30", DT_KIND_DATE, DT_BAD_TEXT},
+        {u"2004-02-29", DT_KIND_DATE, DT_OK},
+        {u"2001-02-29", DT_KIND_DATE, DT_BAD_DAY},
+        {u"0000-01-01", DT_KIND_DATE, DT_BAD_YEAR},
+        {u"2001-13-01", DT_KIND_DATE, DT_BAD_MONTH},
+        {u"2001-02-03 24:00:00", DT_KIND_DATETIME, DT_BAD_HOUR},
+        {u"2001-02-03 23:59:60", DT_KIND_DATETIME, DT_BAD_SECOND},
+        {u"2001-02-03 10:20:30.5", DT_KIND_DATETIME, DT_OK},
+        {u"2001-02-03 10:20", DT_KIND_DATETIME, DT_OK},
+        {u"2001-02-03", DT_KIND_TIME, DT_BAD_HOUR},
+    };
+    for (const Case& c : cases) {
+        std::u16string slashed = c.text;
+        for (char16_t& ch : slashed)
+            ch = ch == u'-' ? u'/' : ch;
+        ShDateTime a{}, b{};
+        EXPECT_EQ(dtParse(&a, c.text, c.kind), c.result) << utf16ToUtf8(c.text);
+        EXPECT_EQ(dtParse(&b, slashed.c_str(), c.kind), c.result) << utf16ToUtf8(c.text);
+        if (c.result == DT_OK) {
+            EXPECT_EQ(show(a), show(b)) << utf16ToUtf8(c.text);
+        }
+    }
+    ShDateTime t{};
+    ASSERT_EQ(dtParse(&t, u"2001-02-03 10:20:30", DT_KIND_DATETIME), DT_OK);
+    EXPECT_EQ(show(t), "2001-02-03 10:20:30.000000");
 }
 
 TEST(DateParse, FollowsTheProfileOrder)
