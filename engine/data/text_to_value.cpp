@@ -36,15 +36,21 @@ void freeText(RFReportRecord* report, WCHAR* text)
         memFree(report->context, text);
 }
 
-// A text without thousands separators (and, when asked, with "." as the
-// decimal separator).
-std::u16string stripped(const WCHAR* text, bool normalise)
+// A number's text as wcstod reads it: without thousands separators and with
+// "." as the decimal separator.  A locale number is written with the locale's
+// separators, a plain number with "." and ",".
+std::u16string numberText(const WCHAR* text, bool plain)
 {
     std::u16string out(lengthOf(text) + 1, u'\0');
-    if (normalise)
+    if (plain) {
+        WCHAR* o = out.data();
+        for (; *text; ++text)
+            if (*text != u',')
+                *o++ = *text;
+        *o = 0;
+    } else {
         intlNormalizeNumber(out.data(), text);
-    else
-        intlStripThousands(out.data(), text);
+    }
     out.resize(lengthOf(out.c_str()));
     return out;
 }
@@ -75,7 +81,7 @@ Reading readText(const WCHAR* text, const RFColumnDef& column, const RFItemEdit&
     case RF_TYPE_DECIMAL:
         r.valid = localeNumber();
         if (r.valid)
-            r.number = osWcstodNoEnd(stripped(text, false).c_str());
+            r.number = osWcstodNoEnd(numberText(text, edit.plainNumber).c_str());
         break;
     case RF_TYPE_DATETIME:
     case RF_TYPE_DATE:
@@ -96,14 +102,14 @@ Reading readText(const WCHAR* text, const RFColumnDef& column, const RFItemEdit&
     }
     case RF_TYPE_REAL: {
         r.valid = localeNumber();
-        double x = r.valid ? osWcstodNoEnd(stripped(text, false).c_str()) : 0;
+        double x = r.valid ? osWcstodNoEnd(numberText(text, edit.plainNumber).c_str()) : 0;
         r.valid = r.valid && !(std::fabs(x) - 1.1920929e-7 > 3.4028235e38);
         r.real = static_cast<float>(x);
         break;
     }
     case RF_TYPE_LONG: {
         r.valid = localeNumber();
-        std::u16string plain = stripped(text, false);
+        std::u16string plain = numberText(text, edit.plainNumber);
         int32_t x = osWcstol(plain.c_str(), nullptr, 10);
         double d = osWcstodNoEnd(plain.c_str());
         if ((x == INT32_MAX || x == INT32_MIN) && d != x)
@@ -113,7 +119,7 @@ Reading readText(const WCHAR* text, const RFColumnDef& column, const RFItemEdit&
     }
     case RF_TYPE_ULONG: {
         r.valid = localeNumber();
-        std::u16string plain = stripped(text, false);
+        std::u16string plain = numberText(text, edit.plainNumber);
         uint32_t x = osWcstoul(plain.c_str(), nullptr, 10);
         double d = osWcstodNoEnd(plain.c_str());
         // A negative text would wrap around: it is no unsigned number.
@@ -178,7 +184,7 @@ void* newValue(RFReportRecord* report, WCHAR* text, const RFColumnDef& column,
         return copy(&reading.number, sizeof(double));
     case RF_TYPE_DECIMAL: {
         ShDecimal value;
-        std::u16string plain = edit.plainNumber ? std::u16string(text) : stripped(text, true);
+        std::u16string plain = edit.plainNumber ? std::u16string(text) : numberText(text, false);
         shAsciiToDecRnd(&value, plain.c_str(), column.scale);
         if (current && shCompareDec(static_cast<const ShDecimal*>(current), &value) == 0)
             return nullptr;

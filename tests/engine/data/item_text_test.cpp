@@ -2,6 +2,7 @@
 // item as text, compiled display formats and patterns, the checks of edit
 // text by column type, edit style and validation, and the item-error step.
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,10 +14,13 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/text_to_value.h"
+#include "platform/settings/profile.h"
 #include "platform/ui/responder.h"
 #include "runtime/format/value_formatter.h"
+#include "runtime/locale/intl_settings.h"
 #include "tests/engine/data/item_fixture.h"
 #include "tests/engine/model/bare_report_object.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -247,6 +251,45 @@ TEST_F(ItemText, EditTextByColumnType)
     for (const Case& c : cases)
         EXPECT_EQ(convert(c.column, c.text), c.result)
             << c.column << " " << (c.text ? narrow(c.text) : "null");
+}
+
+TEST_F(ItemText, NumbersAreReadWithTheLocalesSeparatorsOrThePlainOnes)
+{
+    ScratchDirectory scratch("vx-item-text");
+    const char* old = std::getenv("VX_WININI");
+    const std::string saved = old ? old : "";
+    setenv("VX_WININI", (scratch.path() + "/win.ini").c_str(), 1);
+    ASSERT_TRUE(WriteProfileStringW(u"intl", u"sDecimal", u","));
+    ASSERT_TRUE(WriteProfileStringW(u"intl", u"sThousand", u"."));
+    intlReadSettings();
+    // Values are shown with the locale's separators too.
+    const RFItemEdit plain{nullptr, 0, true};
+    struct Case {
+        int32_t column;
+        const char16_t* text;
+        bool plain;
+        const char* result;
+    } const cases[] = {
+        {2, u"1,5", false, "1,5"},
+        {2, u"1.234,25", false, "1234,25"},
+        {2, u"1.5", true, "1,5"},
+        {2, u"1,234.5", true, "1234,5"},
+        {3, u"1.234,5", false, "1234,5"},
+        {4, u"2,5", false, "2,5"},
+        {4, u"2.5", true, "2,5"},
+        {5, u"1.234", false, "1234"},
+        {5, u"1,234", true, "1234"},
+        {6, u"1.234", false, "1234"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convert(c.column, c.text, c.plain ? plain : RFItemEdit{}), c.result)
+            << c.column << " " << narrow(c.text) << (c.plain ? " plain" : "");
+    if (saved.empty())
+        unsetenv("VX_WININI");
+    else
+        setenv("VX_WININI", saved.c_str(), 1);
+    intlReadSettings();
+    EXPECT_EQ(intlSettings().decimal, u'.');
 }
 
 TEST_F(ItemText, RejectedTextsAndTheHost)
