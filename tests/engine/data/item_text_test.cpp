@@ -2,7 +2,6 @@
 // item as text, compiled display formats and patterns, the checks of edit
 // text by column type, edit style and validation, and the item-error step.
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,13 +13,11 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/text_to_value.h"
-#include "platform/settings/profile.h"
 #include "platform/ui/responder.h"
 #include "runtime/format/value_formatter.h"
-#include "runtime/locale/intl_settings.h"
 #include "tests/engine/data/item_fixture.h"
 #include "tests/engine/model/bare_report_object.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/locale_settings.h"
 
 namespace {
 
@@ -255,13 +252,7 @@ TEST_F(ItemText, EditTextByColumnType)
 
 TEST_F(ItemText, NumbersAreReadWithTheLocalesSeparatorsOrThePlainOnes)
 {
-    ScratchDirectory scratch("vx-item-text");
-    const char* old = std::getenv("VX_WININI");
-    const std::string saved = old ? old : "";
-    setenv("VX_WININI", (scratch.path() + "/win.ini").c_str(), 1);
-    ASSERT_TRUE(WriteProfileStringW(u"intl", u"sDecimal", u","));
-    ASSERT_TRUE(WriteProfileStringW(u"intl", u"sThousand", u"."));
-    intlReadSettings();
+    ScopedLocaleSettings locale({{u"sDecimal", u","}, {u"sThousand", u"."}});
     // Values are shown with the locale's separators too.
     const RFItemEdit plain{nullptr, 0, true};
     struct Case {
@@ -284,12 +275,6 @@ TEST_F(ItemText, NumbersAreReadWithTheLocalesSeparatorsOrThePlainOnes)
     for (const Case& c : cases)
         EXPECT_EQ(convert(c.column, c.text, c.plain ? plain : RFItemEdit{}), c.result)
             << c.column << " " << narrow(c.text) << (c.plain ? " plain" : "");
-    if (saved.empty())
-        unsetenv("VX_WININI");
-    else
-        setenv("VX_WININI", saved.c_str(), 1);
-    intlReadSettings();
-    EXPECT_EQ(intlSettings().decimal, u'.');
 }
 
 TEST_F(ItemText, RejectedTextsAndTheHost)

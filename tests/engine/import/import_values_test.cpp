@@ -2,14 +2,13 @@
 // conversion of typed-in text builds; texts in other forms, and a locale
 // whose separators change what a plain number means, take the full way.
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/settings/profile.h"
 #include "runtime/locale/intl_settings.h"
 #include "runtime/values/date_time.h"
 #include "tests/engine/import/import_fixture.h"
+#include "tests/support/locale_settings.h"
 
 namespace {
 
@@ -123,34 +122,24 @@ TEST_F(ImportValues, PlainTextsReadAsTheFullConversionReadsThem)
 
 TEST_F(ImportValues, ALocaleWithOtherSeparatorsAndDateOrderReadsItsOwnWay)
 {
-    ScratchDirectory scratch("vx-import-values");
-    const char* old = std::getenv("VX_WININI");
-    const std::string saved = old ? old : "";
-    setenv("VX_WININI", (scratch.path() + "/win.ini").c_str(), 1);
-    ASSERT_TRUE(WriteProfileStringW(u"intl", u"sDecimal", u","));
-    ASSERT_TRUE(WriteProfileStringW(u"intl", u"sThousand", u"."));
-    ASSERT_TRUE(WriteProfileStringW(u"intl", u"iDate", u"1"));
-    intlReadSettings();
-    // "." separates thousands here: a plain-looking number means another
-    // value, which only the full conversion knows.
-    for (const char16_t* text : {u"1.5", u"-2.000", u"1,5", u"7"}) {
-        const std::string direct = outcome(u"number", text, false);
-        EXPECT_EQ(direct, outcome(u"number", text, true)) << utf16ToUtf8(text);
+    {
+        ScopedLocaleSettings locale({{u"sDecimal", u","}, {u"sThousand", u"."}, {u"iDate", u"1"}});
+        // "." separates thousands here: a plain-looking number means another
+        // value, which only the full conversion knows.
+        for (const char16_t* text : {u"1.5", u"-2.000", u"1,5", u"7"}) {
+            const std::string direct = outcome(u"number", text, false);
+            EXPECT_EQ(direct, outcome(u"number", text, true)) << utf16ToUtf8(text);
+        }
+        RFReportRecord* r = oneColumn(u"number", false);
+        ASSERT_EQ(importText(r, u"1.5", RF_IMPORT_TAB), 1);
+        EXPECT_EQ(*static_cast<const double*>(r->table->primary->GetItem(0, 1)), 15.0);
+        // Dates are read day first.
+        for (const char16_t* text : {u"3/2/2001", u"2001-02-03", u"13/12/2001 10:20"}) {
+            const std::string direct = outcome(u"datetime", text, false);
+            EXPECT_EQ(direct, outcome(u"datetime", text, true)) << utf16ToUtf8(text);
+        }
+        EXPECT_EQ(outcome(u"date", u"3/2/2001", false), "1:101/1/3 255:0:0.0");
     }
-    RFReportRecord* r = oneColumn(u"number", false);
-    ASSERT_EQ(importText(r, u"1.5", RF_IMPORT_TAB), 1);
-    EXPECT_EQ(*static_cast<const double*>(r->table->primary->GetItem(0, 1)), 15.0);
-    // Dates are read day first.
-    for (const char16_t* text : {u"3/2/2001", u"2001-02-03", u"13/12/2001 10:20"}) {
-        const std::string direct = outcome(u"datetime", text, false);
-        EXPECT_EQ(direct, outcome(u"datetime", text, true)) << utf16ToUtf8(text);
-    }
-    EXPECT_EQ(outcome(u"date", u"3/2/2001", false), "1:101/1/3 255:0:0.0");
-    if (saved.empty())
-        unsetenv("VX_WININI");
-    else
-        setenv("VX_WININI", saved.c_str(), 1);
-    intlReadSettings();
     EXPECT_EQ(intlSettings().decimal, u'.');
 }
 
