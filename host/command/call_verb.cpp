@@ -3,7 +3,6 @@
 // a host window of the verb's own (its first window word names the report
 // record), as a report window would hold it.
 
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -42,18 +41,6 @@
 namespace {
 
 using Args = std::vector<CallArg>;
-
-// An OUT ending in ".rfr" (any case) is written as a report file with the
-// rows; any other OUT gets the report's source.
-bool reportFileName(const std::string& output)
-{
-    if (output.size() < 4)
-        return false;
-    std::string tail = output.substr(output.size() - 4);
-    for (char& c : tail)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".rfr";
-}
 
 // What a call gives: its result and the values it returns through
 // pointers.
@@ -893,7 +880,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     g_eventHost = nullptr;
     g_session = nullptr;
     rfSetEventCallback(record, nullptr);
-    if (reportFileName(output)) {
+    if (isReportFileName(output)) {
         int32_t rows = 0;
         if (int written = writeReportFile(
                 record, output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err))

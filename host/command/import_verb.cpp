@@ -64,7 +64,12 @@ int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err)
     const int32_t result = record->object->ImportFile(&request);
     const RFDataBuffer* primary = record->table ? record->table->primary : nullptr;
     out << "result: " << result << "\nrows: " << (primary ? primary->Count() : 0) << "\n";
-    if (!output.empty()) {
+    if (isReportFileName(output)) {
+        int32_t rows = 0;
+        if (int written = writeReportFile(
+                record, output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err))
+            return written;
+    } else if (!output.empty()) {
         std::ofstream file(output, std::ios::binary);
         file << report.describe("reportflow.syntax") << report.describe("reportflow.syntax.data")
              << "\r\n";

@@ -31,7 +31,7 @@ const Verb kVerbs[] = {
         "update FILE --dbms NAME --database TEXT [--connect KEY=VALUE]... "
         "[--set ROW COLUMN VALUE]... [--events]",
         verbUpdate},
-    {"import", "import FILE DATA [-o OUT] [--type txt|csv|dbf|xml]", verbImport},
+    {"import", "import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml]", verbImport},
     {"page", "page PAGE.html -o SHOT.png [--width W --height H] [--log]", verbPage},
     {"call",
         "call FILE [-m STMT]... [-o OUT|OUT.rfr] [--events] [--answer EVENT=CODE]... "

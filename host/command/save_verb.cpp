@@ -1,6 +1,8 @@
 // The save verb: the report with its rows, after the Modify statements, as
 // a report file (the portable storage format, or a compound file).
 
+#include <cctype>
+
 #include "engine/files/report_file_loaders.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
@@ -37,6 +39,16 @@ int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err)
         return status;
     out << output << ": " << rows << (rows == 1 ? " row\n" : " rows\n");
     return 0;
+}
+
+bool isReportFileName(const std::string& output)
+{
+    if (output.size() < 4)
+        return false;
+    std::string tail = output.substr(output.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".rfr";
 }
 
 int writeReportFile(RFReportRecord* report, const std::string& output, RFFileContainer container,

@@ -67,14 +67,17 @@ TEST_F(ImportVerbTest, EachFormatAppendsRows)
 
 TEST_F(ImportVerbTest, TheRowsAreWrittenWithTheReport)
 {
+    // As a source with "data(" rows, or as a report file for an OUT ending in .rfr.
     dir.write("rows.csv", "x,2\r\n\"y, z\",3\r\n");
-    ASSERT_EQ(
-        run({"import", dir.native("r.rfs"), dir.native("rows.csv"), "-o", dir.native("out.rfs")}),
-        0)
-        << err.str();
-    ASSERT_EQ(run({"describe", dir.native("out.rfs"), "evaluate('a', 3) evaluate('b', 2)"}), 0)
-        << err.str();
-    EXPECT_EQ(out.str(), "y, z\n2\n");
+    for (const char* name : {"out.rfs", "out.RFR"}) {
+        ASSERT_EQ(
+            run({"import", dir.native("r.rfs"), dir.native("rows.csv"), "-o", dir.native(name)}), 0)
+            << err.str();
+        ASSERT_EQ(run({"describe", dir.native(name), "evaluate('a', 3) evaluate('b', 2)"}), 0)
+            << name << err.str();
+        EXPECT_EQ(out.str(), "y, z\n2\n") << name;
+    }
+    EXPECT_EQ(dir.read("out.RFR").rfind("release", 0), std::string::npos);
 }
 
 TEST_F(ImportVerbTest, UsageErrors)
@@ -83,8 +86,8 @@ TEST_F(ImportVerbTest, UsageErrors)
         {std::vector<std::string>{"import", "r.rfs"}, {"import", "r.rfs", "a.csv", "--type", "xls"},
             {"import", "r.rfs", "a.csv", "-o"}, {"import", "r.rfs", "a.csv", "b.csv"}}) {
         EXPECT_EQ(run(args), 2);
-        EXPECT_EQ(
-            err.str(), "usage: reportflow import FILE DATA [-o OUT] [--type txt|csv|dbf|xml]\n");
+        EXPECT_EQ(err.str(),
+            "usage: reportflow import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml]\n");
     }
 }
 
