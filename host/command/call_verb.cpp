@@ -4,7 +4,6 @@
 // record), as a report window would hold it.
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -880,18 +879,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     g_eventHost = nullptr;
     g_session = nullptr;
     rfSetEventCallback(record, nullptr);
-    if (isReportFileName(output)) {
-        int32_t rows = 0;
-        if (int written = writeReportFile(
-                record, output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err))
-            return written;
-    } else if (!output.empty()) {
-        std::ofstream file(output, std::ios::binary);
-        file << report.describe("reportflow.syntax");
-        if (!file) {
-            err << "reportflow: cannot write " << output << "\n";
-            return 2;
-        }
-    }
+    if (int written = writeReportOutput(report, output, false, err))
+        return written;
     return status;
 }

@@ -2,8 +2,6 @@
 // report, the result and the row count printed, and the report with its
 // rows written when asked (as source with a "data(" clause).
 
-#include <fstream>
-
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
@@ -64,20 +62,7 @@ int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err)
     const int32_t result = record->object->ImportFile(&request);
     const RFDataBuffer* primary = record->table ? record->table->primary : nullptr;
     out << "result: " << result << "\nrows: " << (primary ? primary->Count() : 0) << "\n";
-    if (isReportFileName(output)) {
-        int32_t rows = 0;
-        if (int written = writeReportFile(
-                record, output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err))
-            return written;
-    } else if (!output.empty()) {
-        std::ofstream file(output, std::ios::binary);
-        file << report.describe("reportflow.syntax") << report.describe("reportflow.syntax.data")
-             << "\r\n";
-        file.close();
-        if (!file) {
-            err << "reportflow: cannot write " << output << "\n";
-            return 2;
-        }
-    }
+    if (int written = writeReportOutput(report, output, true, err))
+        return written;
     return result < 0 ? 1 : 0;
 }

@@ -2,11 +2,26 @@
 // a report file (the portable storage format, or a compound file).
 
 #include <cctype>
+#include <fstream>
 
 #include "engine/files/report_file_loaders.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
 #include "platform/base/utf.h"
+
+namespace {
+
+bool isReportFileName(const std::string& output)
+{
+    if (output.size() < 4)
+        return false;
+    std::string tail = output.substr(output.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".rfr";
+}
+
+}  // namespace
 
 int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err)
 {
@@ -41,16 +56,6 @@ int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err)
     return 0;
 }
 
-bool isReportFileName(const std::string& output)
-{
-    if (output.size() < 4)
-        return false;
-    std::string tail = output.substr(output.size() - 4);
-    for (char& c : tail)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".rfr";
-}
-
 int writeReportFile(RFReportRecord* report, const std::string& output, RFFileContainer container,
     RFTextForm form, int32_t* rows, std::ostream& err)
 {
@@ -67,5 +72,27 @@ int writeReportFile(RFReportRecord* report, const std::string& output, RFFileCon
         return saved == RF_FILE_NO_DEFINITION ? 1 : 2;
     }
     *rows = saved;
+    return 0;
+}
+
+int writeReportOutput(
+    HostReport& report, const std::string& output, bool sourceRows, std::ostream& err)
+{
+    if (output.empty())
+        return 0;
+    if (isReportFileName(output)) {
+        int32_t rows = 0;
+        return writeReportFile(
+            report.record(), output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err);
+    }
+    std::ofstream file(output, std::ios::binary);
+    file << report.describe("reportflow.syntax");
+    if (sourceRows)
+        file << report.describe("reportflow.syntax.data") << "\r\n";
+    file.close();
+    if (!file) {
+        err << "reportflow: cannot write " << output << "\n";
+        return 2;
+    }
     return 0;
 }

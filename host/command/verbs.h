@@ -9,6 +9,7 @@
 
 #include "engine/files/report_file_loaders.h"
 
+class HostReport;
 struct RFReportRecord;
 
 struct VerbArgs {
@@ -37,12 +38,14 @@ int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbPage(const VerbArgs& args, std::ostream& out, std::ostream& err);
 
-// Whether an OUT names a report file: it ends in ".rfr" (any case).  The
-// call and import verbs write such an OUT as a report file with the rows,
-// any other OUT as the report's source.
-bool isReportFileName(const std::string& output);
 // Writes the report with its rows as a report file at `output` (the save
-// verb, and the call and import verbs for an OUT ending in ".rfr"): 0 with
-// the number of rows, else the exit status after the reason on `err`.
+// verb, and writeReportOutput for an OUT ending in ".rfr"): 0 with the
+// number of rows, else the exit status after the reason on `err`.
 int writeReportFile(RFReportRecord* report, const std::string& output, RFFileContainer container,
     RFTextForm form, int32_t* rows, std::ostream& err);
+// The -o OUT of the call and import verbs: an OUT ending in ".rfr" (any
+// case) gets a report file with the rows, any other the report's source,
+// with its rows as "data(" rows when `sourceRows` is set; nothing without
+// an OUT.  0, else the exit status after the reason on `err`.
+int writeReportOutput(
+    HostReport& report, const std::string& output, bool sourceRows, std::ostream& err);
