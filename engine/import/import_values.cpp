@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
@@ -56,8 +57,9 @@ bool plainNumber(std::u16string_view text, PlainNumber* out)
 
 // Whether a plain number reads as itself in the report's notation: its
 // decimal point is the locale's (or numbers are plain anyway), and the
-// thousands separator, which the conversion removes, is none of its
-// characters.
+// locale's thousands separator, which the conversion of locale numbers
+// removes, is none of its characters (for plain numbers, which it reads
+// with "." and ",", only a caution).
 bool plainNotation(bool plainNumbers)
 {
     const IntlSettings& settings = intlSettings();
@@ -71,14 +73,6 @@ void terminated(std::u16string_view text, WCHAR* out)
 {
     std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
     out[text.size()] = 0;
-}
-
-void* copied(RFReportRecord* report, const void* value, size_t size)
-{
-    void* block = memAlloc(report->context, size, nullptr);
-    if (block)
-        std::memcpy(block, value, size);
-    return block;
 }
 
 }  // namespace
@@ -116,7 +110,7 @@ void* RFImportValues::ValueOf(
         if (error != std::errc() || stop != ascii + text.size() ||
             (value != 0 && std::fabs(value) < DBL_MIN))
             return nullptr;
-        return copied(report, &value, sizeof value);
+        return rfCopyItemValue(report, def.type, def.length, &value);
     }
     case RF_TYPE_DECIMAL: {
         if (!plainNumber(text, &number) || !plainNotation_)
@@ -125,7 +119,7 @@ void* RFImportValues::ValueOf(
         terminated(text, plain);
         ShDecimal value;
         shAsciiToDecRnd(&value, plain, def.scale);
-        return copied(report, &value, sizeof value);
+        return rfCopyItemValue(report, def.type, def.length, &value);
     }
     case RF_TYPE_LONG: {
         // The integer part; a fraction is cut off as the integer reader does.
@@ -139,7 +133,7 @@ void* RFImportValues::ValueOf(
         if (magnitude >= INT32_MAX)
             return nullptr;
         const auto value = static_cast<int32_t>(number.negative ? -magnitude : magnitude);
-        return copied(report, &value, sizeof value);
+        return rfCopyItemValue(report, def.type, def.length, &value);
     }
     case RF_TYPE_DATETIME:
     case RF_TYPE_DATE:
@@ -158,7 +152,7 @@ void* RFImportValues::ValueOf(
             value.hour = DT_NO_TIME;
         if (def.type == RF_TYPE_TIME)
             value.year = DT_NO_DATE;
-        return copied(report, &value, sizeof value);
+        return rfCopyItemValue(report, def.type, def.length, &value);
     }
     default:
         return nullptr;
