@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
 #include "runtime/memory/mem_context.h"
+#include "tests/engine/data/typed_table.h"
 
 // Columns: 1 char, 2 number, 3 decimal(2), 4 real, 5 long, 6 ulong,
 // 7 date, 8 time, 9 datetime, 10 blob; two rows.
@@ -25,21 +23,10 @@ protected:
     {
         ctx = memContextCreate(0);
         report.context = ctx;
-        const uint8_t types[] = {0, RF_TYPE_CHAR, RF_TYPE_NUMBER, RF_TYPE_DECIMAL, RF_TYPE_REAL,
-            RF_TYPE_LONG, RF_TYPE_ULONG, RF_TYPE_DATE, RF_TYPE_TIME, RF_TYPE_DATETIME,
-            RF_TYPE_BLOB};
-        for (int i = 1; i < 11; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
+        primary = makeTypedTable(report, table, columns,
+            {0, RF_TYPE_CHAR, RF_TYPE_NUMBER, RF_TYPE_DECIMAL, RF_TYPE_REAL, RF_TYPE_LONG,
+                RF_TYPE_ULONG, RF_TYPE_DATE, RF_TYPE_TIME, RF_TYPE_DATETIME, RF_TYPE_BLOB});
         columns[3].scale = 2;
-        table.columns = columns;
-        table.columnSlots = 11;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
         double zero = 0;
         for (int row = 0; row < 2; ++row) {
             void* item = memAlloc(ctx, sizeof zero, nullptr);

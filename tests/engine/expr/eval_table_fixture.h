@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
+#include "tests/engine/data/typed_table.h"
 #include "tests/engine/expr/eval_fixture.h"
 
 class EvalTableFixture : public EvalFixture {
@@ -19,19 +18,9 @@ protected:
     void SetUp() override
     {
         EvalFixture::SetUp();
-        const uint8_t types[] = {0, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_DATE, RF_TYPE_DECIMAL,
-            RF_TYPE_ULONG, RF_TYPE_REAL};
-        for (int i = 1; i < 7; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
-        table.columns = columns;
-        table.columnSlots = 7;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
+        primary = makeTypedTable(report, table, columns,
+            {0, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_DATE, RF_TYPE_DECIMAL, RF_TYPE_ULONG,
+                RF_TYPE_REAL});
     }
     void TearDown() override
     {

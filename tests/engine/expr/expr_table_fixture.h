@@ -6,9 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
+#include "tests/engine/data/typed_table.h"
 #include "tests/engine/expr/expr_fixture.h"
 
 inline std::string narrow(const std::u16string& text)
@@ -26,21 +24,10 @@ protected:
     void SetUp() override
     {
         ExprFixture::SetUp();
-        const uint8_t types[] = {0, RF_TYPE_NUMBER, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_NUMBER,
-            RF_TYPE_DATE, RF_TYPE_TIME, RF_TYPE_DATETIME, RF_TYPE_DECIMAL, RF_TYPE_CHAR,
-            RF_TYPE_LONG};
-        for (int i = 1; i < 11; ++i) {
-            columns[i].type = types[i];
-            columns[i].number = i;
-        }
         report.context = context;
-        table.columns = columns;
-        table.columnSlots = 11;
-        table.layoutSlots = 1;
-        table.report = &report;
-        report.table = &table;
-        primary = new RFDataBuffer(&table, &report, true);
-        table.primary = primary;
+        primary = makeTypedTable(report, table, columns,
+            {0, RF_TYPE_NUMBER, RF_TYPE_NUMBER, RF_TYPE_CHAR, RF_TYPE_NUMBER, RF_TYPE_DATE,
+                RF_TYPE_TIME, RF_TYPE_DATETIME, RF_TYPE_DECIMAL, RF_TYPE_CHAR, RF_TYPE_LONG});
     }
     void TearDown() override
     {
