@@ -206,10 +206,15 @@ TEST(HeapBuddySystem, RetainedPagesStayWithinTheirLimit)
     EXPECT_EQ(h->committedBytes(), 0u);
 
     // A block above the limit gives its pages back at once, and so do small
-    // blocks and debug blocks.
-    h->free(h->alloc(limit, nullptr, nullptr));
+    // blocks and debug blocks.  The large block may be placed over retained
+    // ranges, which it takes back: freeing it keeps none of its pages.
+    void* large = h->alloc(limit, nullptr, nullptr);
+    const size_t retainedBeside = h->retainedBytes();
+    EXPECT_LE(retainedBeside, limit);
+    h->free(large);
+    EXPECT_EQ(h->retainedBytes(), retainedBeside);
     h->free(h->alloc(20000, nullptr, nullptr));
-    EXPECT_EQ(h->retainedBytes(), limit);
+    EXPECT_EQ(h->retainedBytes(), retainedBeside);
     EXPECT_EQ(h->committedBytes(), 0u);
     TestHeap debug(kHeapGuardCheck | kHeapDebug, 0);
     debug->free(debug->alloc(1000000, nullptr, nullptr));
