@@ -380,8 +380,11 @@ void BM_ShareRows(benchmark::State& state)
     const std::vector<Values> rows = values(kRows);
     RFReportRecord* r = report(rows);
     RFReportRecord* other = report({});
+    IterationTimes times(IterationTimes::Clock::Processor);
     for (auto _ : state) {
-        if (tblShareData(r, other) != 0) {
+        int32_t shared = 0;
+        times.measure([&] { shared = tblShareData(r, other); });
+        if (shared != 0) {
             state.SkipWithError("the rows are not shared");
             break;
         }
@@ -389,11 +392,12 @@ void BM_ShareRows(benchmark::State& state)
         tblShareDataOff(other);
         state.ResumeTiming();
     }
+    times.report(state);
     rfDestroyReport(other);
     rfDestroyReport(r);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ShareRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShareRows)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeBlob(benchmark::State& state)
 {

@@ -1,5 +1,7 @@
 #include "engine/data/data_sharing.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/base/report_record.h"
@@ -13,6 +15,7 @@
 #include "engine/expr/aggregate_scopes.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/memory/mem_context_dense.h"
 
 namespace {
 
@@ -40,12 +43,41 @@ bool addSlot(RFReportRecord* owner, RFRowRecord* row)
     }
     std::memcpy(layouts, t->layouts, sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots));
     layouts[t->slots] = entry;
+    tblSetLayoutEntryRow(entry, row, t->slots);
     if (!t->ownLayouts)
         memFree(owner->context, t->layouts);
     t->layouts = layouts;
     t->ownLayouts = 0;
     ++t->slots;
     return true;
+}
+
+// Gives every row of the owner's three buffers one more layout slot.  The
+// new layout tables are made in bulk, one after another in the owner's
+// dense memory; the walk reads little but the rows' trailers, whose blocks
+// are fetched ahead.
+void addSlots(RFReportRecord* owner)
+{
+    constexpr int32_t kAhead = 8;
+    RFTableRecord* table = owner->table;
+    const size_t trailer =
+        sizeof(void*) * static_cast<size_t>(std::max<int16_t>(table->columnSlots, 1));
+    const MemDenseScope dense(owner->context);
+    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->primary),
+             static_cast<RFDataBuffer*>(table->deleteBuffer),
+             static_cast<RFDataBuffer*>(table->filterBuffer)}) {
+        RFRowRecord* const* rows = b ? b->Rows() : nullptr;
+        const int32_t count = rows ? b->Count() : 0;
+        for (int32_t r = 0; r < count; ++r) {
+            if (r + kAhead < count && rows[r + kAhead]) {
+                const auto* block = reinterpret_cast<const char*>(rows[r + kAhead]);
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + trailer + offsetof(RFRowTrailer, slots), 1);
+            }
+            if (rows[r])
+                addSlot(owner, rows[r]);
+        }
+    }
 }
 
 // Takes slot `slot` out of a row's layout table; the slots after it move
@@ -60,9 +92,14 @@ void removeSlot(RFReportRecord* owner, RFRowRecord* row, int16_t slot, bool free
         rfGroupBreakRecordFree(owner->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         if (freeEntry)
             tblFreeLayoutEntry(owner->table, entry);
+        else
+            tblSetLayoutEntryRow(entry, nullptr);  // no longer the entry of any row
     }
-    for (int16_t s = slot; s + 1 < t->slots; ++s)
+    for (int16_t s = slot; s + 1 < t->slots; ++s) {
         t->layouts[s] = t->layouts[s + 1];
+        if (t->layouts[s])
+            tblSetLayoutEntryRow(t->layouts[s], row, s);
+    }
     t->layouts[t->slots - 1] = nullptr;
     --t->slots;
 }
@@ -85,12 +122,16 @@ void place(RFReportRecord* secondary, RFDataBuffer* buffer, int32_t index)
     }
 }
 
-void forEachRow(RFTableRecord* table, void (*visit)(RFDataBuffer*, int32_t, void*), void* arg)
+// Visits the rows of the three buffers from the last back: entries freed in
+// this order are handed out again in row order, so that a later share's
+// entries lie in the order of its rows.
+void forEachRowBackwards(
+    RFTableRecord* table, void (*visit)(RFDataBuffer*, int32_t, void*), void* arg)
 {
-    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->primary),
+    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->filterBuffer),
              static_cast<RFDataBuffer*>(table->deleteBuffer),
-             static_cast<RFDataBuffer*>(table->filterBuffer)}) {
-        for (int32_t r = 0; b && r < b->Count(); ++r)
+             static_cast<RFDataBuffer*>(table->primary)}) {
+        for (int32_t r = b ? b->Count() - 1 : -1; r >= 0; --r)
             visit(b, r, arg);
     }
 }
@@ -193,18 +234,7 @@ int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
     other->hookSelector = table->hookSelector;
     other->sharePrimary = primary;
     other->layoutSlot = table->layoutSlots++;
-    struct Arg {
-        RFReportRecord* owner;
-        RFReportRecord* secondary;
-    } arg{primary, secondary};
-    forEachRow(
-        table,
-        [](RFDataBuffer* b, int32_t r, void* p) {
-            auto* a = static_cast<Arg*>(p);
-            if (addSlot(a->owner, b->Row(r)))
-                place(a->secondary, b, r);
-        },
-        &arg);
+    addSlots(primary);
     takeSharedBuffers(secondary, table, true, false);
     rfRowView().shareConnection(secondary);
     return 0;
@@ -242,7 +272,7 @@ void tblUnshare(RFReportRecord* primary, RFReportRecord* other, bool freeEntries
         int16_t slot;
         bool freeEntry;
     } arg{primary, mine->layoutSlot, freeEntries};
-    forEachRow(
+    forEachRowBackwards(
         table,
         [](RFDataBuffer* b, int32_t r, void* p) {
             auto* a = static_cast<Arg*>(p);
@@ -289,8 +319,11 @@ void tblShareNewRow(RFReportRecord* primary, int32_t index, int32_t buffer)
         const int16_t slot = secondary->table->layoutSlot;
         if (!row || slot >= row->trailer->slots)
             continue;
-        if (!row->trailer->layouts[slot])
+        if (!row->trailer->layouts[slot]) {
             row->trailer->layouts[slot] = tblNewLayoutEntry(table);
+            if (row->trailer->layouts[slot])
+                tblSetLayoutEntryRow(row->trailer->layouts[slot], row, slot);
+        }
         place(secondary, b, index);
     }
 }

@@ -684,8 +684,9 @@ bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, 
         if (trailer->ownLayouts)
             trailer->layouts =
                 reinterpret_cast<RFLayoutEntry**>(block + newWords + sizeof(RFRowTrailer));
-        if (trailer->layouts && trailer->slots > 0 && trailer->layouts[0])
-            tblSetLayoutEntryRow(trailer->layouts[0], row);
+        for (int16_t s = 0; trailer->layouts && s < trailer->slots; ++s)
+            if (trailer->layouts[s])
+                tblSetLayoutEntryRow(trailer->layouts[s], row, s);
         if (void** kept = originals[static_cast<size_t>(i)]) {
             std::memcpy(kept, trailer->originals, oldWords);
             kept[column] = RF_NO_ORIGINAL;

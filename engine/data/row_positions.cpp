@@ -113,23 +113,32 @@ int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
     if (count == 0)
         return -1;
     y = std::max(y, 0);
-    int32_t low = 0, high = count - 1, found = 0;
-    while (low <= high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (yOf(report, middle) <= y) {
-            found = middle;
-            low = middle + 1;
-        } else {
-            high = middle - 1;
+    const bool noHeights = rfDetailHeightPixels(report) == 0 && !varyingHeights(report);
+    // Rows lie in the order of their y.  A view at the top (the usual case,
+    // asked after every insert and delete) ends at the first row or line
+    // without a search.
+    int32_t found = 0;
+    const int32_t firstY = yOf(report, 0);
+    if (noHeights && (y < firstY || firstY == yOf(report, count - 1)))
+        return 0;
+    if (count > 1 && yOf(report, 1) <= y) {
+        int32_t low = 1, high = count - 1;
+        while (low <= high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (yOf(report, middle) <= y) {
+                found = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
         }
     }
-    if (rfDetailHeightPixels(report) == 0 && !varyingHeights(report)) {
+    if (noHeights) {
         // No row has a height: the answer is the first row of the line, and
         // the line may hold every row (all at one y), so it is found by
         // halving rather than by walking it.
         const int32_t lineY = yOf(report, found);
-        low = 0;
-        high = found;
+        int32_t low = 0, high = found;
         while (low < high) {
             const int32_t middle = low + (high - low) / 2;
             if (yOf(report, middle) < lineY)

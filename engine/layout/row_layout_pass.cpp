@@ -109,8 +109,9 @@ void RFRowLayoutPass::ReadAhead(int32_t row)
     RFRowRecord* const* rows = table_->primary->Rows();
     // Rows in the order they were made have their entries one after another:
     // the next entry, when it is the row's, is found without the row's block.
+    const int16_t slot = table_->layoutSlot;
     RFLayoutEntry* entry = nextEntry_;
-    if (!entry || !rows[row] || tblLayoutEntryRow(entry) != rows[row]) {
+    if (!entry || !tblLayoutEntryIsOf(entry, rows[row], slot)) {
         entry = entryOf(table_, row);
         if (row + kAhead < rows_) {
             // Rows in another order: their blocks are read, fetched ahead.
@@ -121,7 +122,7 @@ void RFRowLayoutPass::ReadAhead(int32_t row)
         }
     }
     entries_[static_cast<uint32_t>(row) % kAhead] = entry;
-    nextEntry_ = entry && table_->layoutSlot == 0 ? tblNextLayoutEntry(entry) : nullptr;
+    nextEntry_ = entry ? tblNextLayoutEntry(entry) : nullptr;
     if (entry) {
         __builtin_prefetch(entry, 1);
         // The entries after it, when they lie one after another.
@@ -191,7 +192,9 @@ bool RFRowLayoutPass::PlaceOrdinaryRows()
     int32_t row = row_;
     for (; row < rows_ - 1; ++row) {
         RFLayoutEntry* entry = entries_[static_cast<uint32_t>(row) % kAhead];
-        if (!entry || entry->groupBreak || onPage <= pageTop_ || onPage > fits)
+        // At the page top only the group headers, repeated there, make a
+        // row other than ordinary (rows without height all stay at the top).
+        if (!entry || entry->groupBreak || (onPage <= pageTop_ && groups_) || onPage > fits)
             break;
         const int32_t y = Scaled(running);
         entry->y = y;

@@ -15,11 +15,14 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/item_access.h"
+#include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
 #include "engine/data/row_sort.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/row_predicate.h"
 #include "engine/expr/sort_keys.h"
+#include "engine/layout/report_layout.h"
 #include "engine/model/value_cells.h"
 #include "runtime/values/date_time.h"
 
@@ -448,6 +451,54 @@ TEST_F(RowOperations, SharingShowsOneSetOfRowsInSeveralReports)
     EXPECT_EQ(third->table->sharePrimary, record);
     report->InsertRow(0);
     EXPECT_EQ(third->table->primary->Count(), 1);
+}
+
+TEST_F(RowOperations, EverySharingReportLaysOutItsOwnEntriesOfTheRows)
+{
+    // Three reports of rows 20 and 30 units high over the primary's rows.
+    auto withDetail = [](const char16_t* height) {
+        return std::u16string(kRows) + u"detail(height=" + height + u")\r\n";
+    };
+    RFReportRecord* primary = compileReady(withDetail(u"20"));
+    RFReportRecord* second = compileReady(withDetail(u"30"));
+    RFReportRecord* third = compileReady(withDetail(u"30"));
+    ASSERT_TRUE(primary && second && third);
+    // Each row at its report's rows above it, in the report's own slot,
+    // whose entry names the row and the slot.
+    auto laidOut = [](RFReportRecord* r) {
+        const int32_t height = rfDetailHeightPixels(r);
+        const int16_t slot = r->table->layoutSlot;
+        RFDataBuffer* rows = r->table->primary;
+        for (int32_t i = 0; i < rows->Count(); ++i) {
+            RFRowRecord* row = rows->Row(i);
+            const RFLayoutEntry* entry = row->trailer->layouts[slot];
+            if (!entry || entry->y != i * height || entry->height != height ||
+                !tblLayoutEntryIsOf(entry, row, slot))
+                return false;
+        }
+        return rows->Count() > 0 && height > 0;
+    };
+    ASSERT_EQ(primary->object->ShareDataWith(second), 0);
+    ASSERT_EQ(primary->object->ShareDataWith(third), 0);
+    EXPECT_NE(rfDetailHeightPixels(primary), rfDetailHeightPixels(second));
+    EXPECT_TRUE(laidOut(primary));
+    EXPECT_TRUE(laidOut(second));
+    EXPECT_TRUE(laidOut(third));
+    // Rows out of the order they were made in, and a row inserted.
+    ASSERT_EQ(primary->object->SetSort(u"name D"), 1);
+    ASSERT_EQ(primary->object->Sort(), 1);
+    EXPECT_EQ(primary->object->InsertRow(2), 2);
+    for (RFReportRecord* r : {primary, second, third})
+        rfRelayoutReport(r);
+    EXPECT_TRUE(laidOut(primary));
+    EXPECT_TRUE(laidOut(second));
+    EXPECT_TRUE(laidOut(third));
+    // The second leaves: the third's entries move to slot 1 and name it.
+    EXPECT_EQ(second->object->EndDataSharing(), 0);
+    ASSERT_EQ(third->table->layoutSlot, 1);
+    rfRelayoutReport(third);
+    EXPECT_TRUE(laidOut(third));
+    EXPECT_TRUE(laidOut(primary));
 }
 
 TEST_F(RowOperations, ChangeBlobCarriesTheThreeBuffersToAnotherReport)
