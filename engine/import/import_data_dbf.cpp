@@ -75,8 +75,14 @@ int32_t RFImportDataDBF::Open()
     record_.assign(recordLength_, 0);
     CPINFO info{};
     singleByte_ = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
-    if (singleByte_)
-        wide_.assign(recordLength_ + 1, 0);
+    if (singleByte_) {
+        // A byte is a character: the characters of the 256 bytes, once.
+        char bytes[256];
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = static_cast<char>(b);
+        singleByte_ = MultiByteToWideChar(CP_ACP, 0, bytes, 256, units_.data(), 256) == 256;
+        units_[0] = u' ';  // a NUL inside a field is read as a blank
+    }
     return SkipToStartLine();
 }
 
@@ -180,13 +186,6 @@ int32_t RFImportDataDBF::NextLine()
             return RF_IMPORT_DBF_SHORT;
         if (record_[0] == kDeleted)
             continue;
-        if (singleByte_) {
-            const int n =
-                MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(record_.data()),
-                    static_cast<int>(recordLength_), wide_.data(), static_cast<int>(recordLength_));
-            if (n != static_cast<int>(recordLength_))
-                std::fill(wide_.begin(), wide_.end(), u' ');
-        }
         current_ = 0;
         return 0;
     }
@@ -233,24 +232,32 @@ void RFImportDataDBF::FieldText(const Field& f, std::u16string* text) const
     auto isSpace = [](WCHAR c) {
         return c == 0 || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
     };
-    WCHAR converted[256 + 1];
-    const WCHAR* first;
-    const WCHAR* last;
+    const uint8_t* bytes = record_.data() + f.offset;
     if (singleByte_) {
-        first = wide_.data() + f.offset;
-        last = first + f.length;
-    } else {
-        const int n = MultiByteToWideChar(CP_ACP, 0,
-            reinterpret_cast<const char*>(record_.data() + f.offset), f.length, converted, 256);
-        first = converted;
-        last = converted + (n > 0 ? n : 0);
+        // Each byte's character from the table, trimmed and copied in one
+        // pass.
+        uint32_t first = 0, last = f.length;
+        while (first < last && isSpace(units_[bytes[first]]))
+            ++first;
+        while (last > first && isSpace(units_[bytes[last - 1]]))
+            --last;
+        text->resize(last - first);
+        WCHAR* out = text->data();
+        for (uint32_t i = first; i < last; ++i)
+            *out++ = units_[bytes[i]];
+        return;
     }
+    WCHAR converted[256 + 1];
+    const int n = MultiByteToWideChar(
+        CP_ACP, 0, reinterpret_cast<const char*>(bytes), f.length, converted, 256);
+    const WCHAR* first = converted;
+    const WCHAR* last = converted + (n > 0 ? n : 0);
     while (first < last && isSpace(*first))
         ++first;
     while (last > first && isSpace(last[-1]))
         --last;
-    text->assign(first, last);
     // A NUL inside the field is read as a blank.
+    text->assign(first, last);
     std::replace(text->begin(), text->end(), u'\0', u' ');
 }
 

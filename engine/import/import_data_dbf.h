@@ -7,6 +7,7 @@
 // fields do not fit in its record, or that the file's size contradicts, is
 // refused (RF_IMPORT_DBF_SHORT).
 
+#include <array>
 #include <vector>
 
 #include "engine/import/import_data.h"
@@ -54,10 +55,10 @@ private:
     std::vector<Field> fields_;
     size_t current_ = 0;  // the next field of the current record
     std::vector<uint8_t> record_;
-    // The record as characters, one per byte, when the ANSI code page has
-    // single-byte characters; else each field is converted by itself.
-    std::vector<WCHAR> wide_;
+    // The ANSI code page has single-byte characters: the character of each
+    // byte (a NUL as a blank); else each field is converted by itself.
     bool singleByte_ = false;
+    std::array<WCHAR, 256> units_{};
     uint32_t recordLength_ = 0;
     uint64_t fileSize_ = 0;
     uint64_t headerSize_ = 0;

@@ -1,8 +1,9 @@
 #include "platform/nls/code_page_table.h"
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
-#include <map>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -97,6 +98,8 @@ bool CodePageTable::build(UINT codePage, const char* iconvName)
         if (windowsAnsi && o == Outcome::Invalid && b >= 0x80 && b <= 0x9F)
             single_[b] = static_cast<char16_t>(b);
         doubleByte_ = doubleByte_ || lead_[b];
+        singleOrDefault_[b] = single_[b] == kUnmapped ? defaultUnicode_ : single_[b];
+        everySingleMapped_ = everySingleMapped_ && single_[b] != kUnmapped;
     }
     if (doubleByte_) {
         pairs_.assign(65536, kUnmapped);
@@ -129,20 +132,30 @@ bool CodePageTable::build(UINT codePage, const char* iconvName)
 
 const CodePageTable* CodePageTable::get(UINT codePage)
 {
+    // One place per known code page.  A table is built once, under the lock,
+    // and never freed: a built one is read without taking the lock, as every
+    // conversion asks for its table.
     static std::mutex lock;
-    static std::map<UINT, std::unique_ptr<CodePageTable>> tables;
-    const char* name = iconvNameOf(codePage);
-    if (!name)
+    static std::atomic<const CodePageTable*> built[std::size(kKnown)];
+    static bool tried[std::size(kKnown)];
+    size_t index = 0;
+    while (index < std::size(kKnown) && kKnown[index].codePage != codePage)
+        ++index;
+    if (index == std::size(kKnown))
         return nullptr;
+    if (const CodePageTable* table = built[index].load(std::memory_order_acquire))
+        return table;
     std::lock_guard guard(lock);
-    auto it = tables.find(codePage);
-    if (it == tables.end()) {
-        std::unique_ptr<CodePageTable> table(new CodePageTable);
-        if (!table->build(codePage, name))
-            table.reset();
-        it = tables.emplace(codePage, std::move(table)).first;
-    }
-    return it->second.get();
+    if (const CodePageTable* table = built[index].load(std::memory_order_relaxed))
+        return table;
+    if (tried[index])
+        return nullptr;
+    tried[index] = true;
+    std::unique_ptr<CodePageTable> table(new CodePageTable);
+    if (!table->build(codePage, kKnown[index].iconvName))
+        return nullptr;
+    built[index].store(table.get(), std::memory_order_release);
+    return table.release();
 }
 
 }  // namespace vx::nls

@@ -23,6 +23,10 @@ public:
     bool isDoubleByte() const { return doubleByte_; }
     bool isLeadByte(BYTE b) const { return lead_[b]; }
     char16_t single(BYTE b) const { return single_[b]; }
+    // The unit of every single byte, an unmapped one as defaultUnicode().
+    const char16_t* singleOrDefault() const { return singleOrDefault_.data(); }
+    // Whether every single byte has a character.
+    bool everySingleMapped() const { return everySingleMapped_; }
     char16_t pair(BYTE lead, BYTE trail) const
     {
         return pairs_.empty() ? kUnmapped : pairs_[lead << 8 | trail];
@@ -41,6 +45,8 @@ private:
     bool doubleByte_ = false;
     char16_t defaultUnicode_ = u'?';
     std::array<char16_t, 256> single_{};
+    std::array<char16_t, 256> singleOrDefault_{};
+    bool everySingleMapped_ = true;
     std::array<bool, 256> lead_{};
     std::vector<char16_t> pairs_;    // 65536 entries for double-byte pages
     std::vector<uint16_t> reverse_;  // 65536 entries

@@ -52,11 +52,18 @@ int deliver(const std::basic_string<Char>& text, Char* out, int capacity)
     return size;
 }
 
-bool decodeTable(const CodePageTable& table, std::string_view in, bool strict, std::u16string& out)
+// Decodes into `to`, which has room for one unit per byte: the units
+// written, or -1 for a byte without a character under `strict`.
+int64_t decodeTable(const CodePageTable& table, std::string_view in, bool strict, char16_t* to)
 {
-    // At most one unit per byte, written in place.
-    out.resize(in.size());
-    char16_t* to = out.data();
+    char16_t* const first = to;
+    if (!table.isDoubleByte() && (!strict || table.everySingleMapped())) {
+        // One unit per byte, looked up.
+        const char16_t* units = table.singleOrDefault();
+        for (const char c : in)
+            *to++ = units[static_cast<BYTE>(c)];
+        return to - first;
+    }
     for (size_t i = 0; i < in.size();) {
         auto b = static_cast<BYTE>(in[i]);
         char16_t unit;
@@ -73,14 +80,13 @@ bool decodeTable(const CodePageTable& table, std::string_view in, bool strict, s
         }
         if (unit == CodePageTable::kUnmapped) {
             if (strict)
-                return false;
+                return -1;
             unit = table.defaultUnicode();
         }
         *to++ = unit;
         i += used;
     }
-    out.resize(static_cast<size_t>(to - out.data()));
-    return true;
+    return to - first;
 }
 
 void appendBytes(std::string& out, uint16_t bytes)
@@ -116,8 +122,19 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
             return fail(ERROR_INVALID_PARAMETER);
         if (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
             return fail(ERROR_INVALID_FLAGS);
-        if (!decodeTable(*table, in, strict, out))
+        if (in.size() > 0x7FFFFFFF)
+            return fail(ERROR_INVALID_PARAMETER);
+        // A buffer with room for a unit per byte takes the text as it is
+        // decoded; else it is decoded apart and handed over by the size rules.
+        if (cchWideChar >= static_cast<int>(in.size())) {
+            const int64_t units = decodeTable(*table, in, strict, lpWideCharStr);
+            return units < 0 ? fail(ERROR_NO_UNICODE_TRANSLATION) : static_cast<int>(units);
+        }
+        out.resize(in.size());
+        const int64_t units = decodeTable(*table, in, strict, out.data());
+        if (units < 0)
             return fail(ERROR_NO_UNICODE_TRANSLATION);
+        out.resize(static_cast<size_t>(units));
     }
     return deliver(out, lpWideCharStr, cchWideChar);
 }

@@ -113,12 +113,14 @@ int checkNumber(Field field, uint64_t v, int length, Reading& r)
     return DT_OK;
 }
 
-// The value of a "yyyy-mm-dd" text, or for a datetime also of a
-// "yyyy-mm-dd hh:mm:ss" one, the forms most data files hold, read without
-// the token loop; false for any other text or a value out of range, which
-// the loop then reads (or rejects) as always.  A four-digit year first
-// means year, month, day in every order.
-bool readIsoForm(const WCHAR* text, int kind, ShDateTime* value)
+// The value of a text of fixed widths, the forms most data files hold, read
+// without the token loop: "yyyy-mm-dd" (a four-digit year first means year,
+// month, day in every order) or, in the month-first and day-first orders,
+// "mm/dd/yyyy" and "dd/mm/yyyy"; "-", "/" and "." separate alike, as in
+// the loop.  For a datetime a " hh:mm:ss" may follow.  False for any other
+// text or a value out of range, which the loop then reads (or rejects) as
+// always.
+bool readFixedForm(const WCHAR* text, int kind, int dateOrder, ShDateTime* value)
 {
     auto digits = [&](int at, int count) {
         int v = 0;
@@ -129,16 +131,30 @@ bool readIsoForm(const WCHAR* text, int kind, ShDateTime* value)
         }
         return v;
     };
-    if (kind == DT_KIND_TIME)
+    auto dateSeparator = [](WCHAR c) { return c == '-' || c == '/' || c == '.'; };
+    if (kind == DT_KIND_TIME || !isDigit(text[0]) || !isDigit(text[1]))
         return false;
-    const int year = digits(0, 4);
-    if (year <= 0 || text[4] != '-')
-        return false;
-    const int month = digits(5, 2);
-    if (month < 1 || month > 12 || text[7] != '-')
-        return false;
-    const int day = digits(8, 2);
-    if (day < 1 || day > dtDaysInMonth(year, month))
+    int year, month, day;
+    if (isDigit(text[2])) {
+        year = digits(0, 4);
+        if (year < 0 || !dateSeparator(text[4]))
+            return false;
+        month = digits(5, 2);
+        if (month < 0 || !dateSeparator(text[7]))
+            return false;
+        day = digits(8, 2);
+    } else {
+        if ((dateOrder != 0 && dateOrder != 1) || !dateSeparator(text[2]))
+            return false;
+        const int first = digits(0, 2);
+        const int second = digits(3, 2);
+        if (second < 0 || !dateSeparator(text[5]))
+            return false;
+        year = digits(6, 4);
+        month = dateOrder == 0 ? first : second;
+        day = dateOrder == 0 ? second : first;
+    }
+    if (year <= 0 || month < 1 || month > 12 || day < 1 || day > dtDaysInMonth(year, month))
         return false;
     int hour = 0, minute = 0, second = 0;
     if (text[10] != 0) {
@@ -176,7 +192,7 @@ int dtParseInOrder(ShDateTime* value, const WCHAR* text, int kind, int dateOrder
 {
     if (!value || !text)
         return DT_BAD_TEXT;
-    if (readIsoForm(text, kind, value))
+    if (readFixedForm(text, kind, dateOrder, value))
         return DT_OK;
     Field order[3] = {MONTH, DAY, YEAR};
     switch (dateOrder) {

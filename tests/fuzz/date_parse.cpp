@@ -1,10 +1,11 @@
-// Dates and times read from outside text, as a date-time, a date or a time
-// (the first byte picks which).  A text that reads well gives a value whose
-// fields are in range.  "-" and "/" separate alike: the text read with every
-// "-" made a "/" answers the same (the short way for "yyyy-mm-dd" forms
-// against the token loop).
+// Dates and times read from outside text, as a date-time, a date or a time,
+// in one of the three date orders (the first byte picks both).  A text that
+// reads well gives a value whose fields are in range.  The text read after a
+// blank answers the same: the short way for texts of fixed widths
+// ("yyyy-mm-dd", "mm/dd/yyyy", ...) against the token loop, which skips
+// blanks.
 
-#include <algorithm>
+#include <string>
 
 #include "runtime/values/date_time.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -14,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int kind = DT_KIND_DATETIME + data[0] % 3;
+    const int order = data[0] / 3 % 3;
     const std::u16string text = fuzz::terminatedText(data + 1, size - 1);
     ShDateTime value{};
-    const int result = dtParse(&value, text.c_str(), kind);
-    std::u16string slashed = text;
-    std::replace(slashed.begin(), slashed.end(), u'-', u'/');
+    const int result = dtParseInOrder(&value, text.c_str(), kind, order);
+    const std::u16string looped = u" " + text;
     ShDateTime other{};
-    if (dtParse(&other, slashed.c_str(), kind) != result ||
+    if (dtParseInOrder(&other, looped.c_str(), kind, order) != result ||
         (result == DT_OK &&
             (value.year != other.year || value.month != other.month || value.day != other.day ||
                 value.hour != other.hour || value.minute != other.minute ||

@@ -147,6 +147,21 @@ TEST_F(DbfImport, Version2)
     EXPECT_EQ(rows(r), (Rows{"Ann|4", "Bo|-12"}));
 }
 
+TEST_F(DbfImport, FieldBytesAreCharactersOfTheAnsiCodePage)
+{
+    // Blanks and NULs at the ends are trimmed, a NUL inside reads as a
+    // blank, and bytes above 127 are their code page 1252 characters; a field
+    // of NULs is empty and leaves its item null ("-").
+    dir_.write("ansi.dbf",
+        version2File({record(' ', std::string(" A\0\xE9\x80\t\0", 7), std::string("\0 7", 3)),
+            record(' ', std::string("\0\0\0", 3), "")}));
+    RFReportRecord* r = compile(u"release 11;\r\n"
+                                u"table(column=(type=char(10) name=name dbname=\"name\") "
+                                u"column=(type=long name=qty dbname=\"qty\"))\r\n");
+    EXPECT_EQ(import(r, dir_.wide("ansi.dbf")), 2);
+    EXPECT_EQ(rows(r), (Rows{"A \xC3\xA9\xE2\x82\xAC|7", "-|-"}));
+}
+
 TEST_F(DbfImport, HeadersThatContradictTheFileAreRefused)
 {
     // A good dBASE III file of two fields (NAME C 10, QTY N 6) and two records.

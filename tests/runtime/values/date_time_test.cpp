@@ -179,43 +179,55 @@ TEST(DateParse, TimesAndAmPm)
     }
 }
 
-TEST(DateParse, IsoFormsAnswerAsTheirSlashedForms)
+TEST(DateParse, FixedFormsAnswerAsTheTokenLoop)
 {
-    // "yyyy-mm-dd" forms are read by a short way; the same text with "/"
-    // takes the token loop, and both answer alike, errors included.
+    // Texts of fixed widths ("yyyy-mm-dd", and "mm/dd/yyyy" or "dd/mm/yyyy"
+    // in the month-first and day-first orders) are read by a short way; the
+    // same text after a blank takes the token loop, and both answer alike
+    // in every order, errors included.
     struct Case {
         const char16_t* text;
         int kind;
-        int result;
+        int result[3];  // in the orders 0, 1 and 2
     } cases[] = {
-        {u"2001-02-03", DT_KIND_DATE, DT_OK},
-        {u"2001-02-03", DT_KIND_DATETIME, DT_OK},
-        {u"2001-02-03 10:20:30", DT_KIND_DATETIME, DT_OK},
-        {u"2001-02-03 10:20:30", DT_KIND_DATE, DT_BAD_TEXT},
-        {u"2004-02-29", DT_KIND_DATE, DT_OK},
-        {u"2001-02-29", DT_KIND_DATE, DT_BAD_DAY},
-        {u"0000-01-01", DT_KIND_DATE, DT_BAD_YEAR},
-        {u"2001-13-01", DT_KIND_DATE, DT_BAD_MONTH},
-        {u"2001-02-03 24:00:00", DT_KIND_DATETIME, DT_BAD_HOUR},
-        {u"2001-02-03 23:59:60", DT_KIND_DATETIME, DT_BAD_SECOND},
-        {u"2001-02-03 10:20:30.5", DT_KIND_DATETIME, DT_OK},
-        {u"2001-02-03 10:20", DT_KIND_DATETIME, DT_OK},
-        {u"2001-02-03", DT_KIND_TIME, DT_BAD_HOUR},
+        {u"2001-02-03", DT_KIND_DATE, {DT_OK, DT_OK, DT_OK}},
+        {u"2001/02/03", DT_KIND_DATETIME, {DT_OK, DT_OK, DT_OK}},
+        {u"2001-02-03 10:20:30", DT_KIND_DATETIME, {DT_OK, DT_OK, DT_OK}},
+        {u"2001-02-03 10:20:30", DT_KIND_DATE, {DT_BAD_TEXT, DT_BAD_TEXT, DT_BAD_TEXT}},
+        {u"2004-02-29", DT_KIND_DATE, {DT_OK, DT_OK, DT_OK}},
+        {u"2001-02-29", DT_KIND_DATE, {DT_BAD_DAY, DT_BAD_DAY, DT_BAD_DAY}},
+        {u"0000-01-01", DT_KIND_DATE, {DT_BAD_YEAR, DT_BAD_YEAR, DT_BAD_YEAR}},
+        {u"2001-13-01", DT_KIND_DATE, {DT_BAD_MONTH, DT_BAD_MONTH, DT_BAD_MONTH}},
+        {u"2001-02-03 24:00:00", DT_KIND_DATETIME, {DT_BAD_HOUR, DT_BAD_HOUR, DT_BAD_HOUR}},
+        {u"2001-02-03 23:59:60", DT_KIND_DATETIME, {DT_BAD_SECOND, DT_BAD_SECOND, DT_BAD_SECOND}},
+        {u"2001-02-03 10:20:30.5", DT_KIND_DATETIME, {DT_OK, DT_OK, DT_OK}},
+        {u"2001-02-03 10:20", DT_KIND_DATETIME, {DT_OK, DT_OK, DT_OK}},
+        {u"2001-02-03", DT_KIND_TIME, {DT_BAD_HOUR, DT_BAD_HOUR, DT_BAD_HOUR}},
+        {u"02/03/2001", DT_KIND_DATE, {DT_OK, DT_OK, DT_BAD_DAY}},
+        {u"12/31/2004", DT_KIND_DATE, {DT_OK, DT_BAD_MONTH, DT_BAD_MONTH}},
+        {u"31.12.2004", DT_KIND_DATE, {DT_BAD_MONTH, DT_OK, DT_BAD_DAY}},
+        {u"02-30-2001", DT_KIND_DATE, {DT_BAD_DAY, DT_BAD_MONTH, DT_BAD_MONTH}},
+        {u"02/03/2001 10:20:30", DT_KIND_DATETIME, {DT_OK, DT_OK, DT_BAD_DAY}},
+        {u"02/03/20011", DT_KIND_DATE, {DT_BAD_YEAR, DT_BAD_YEAR, DT_BAD_DAY}},
     };
     for (const Case& c : cases) {
-        std::u16string slashed = c.text;
-        for (char16_t& ch : slashed)
-            ch = ch == u'-' ? u'/' : ch;
-        ShDateTime a{}, b{};
-        EXPECT_EQ(dtParse(&a, c.text, c.kind), c.result) << utf16ToUtf8(c.text);
-        EXPECT_EQ(dtParse(&b, slashed.c_str(), c.kind), c.result) << utf16ToUtf8(c.text);
-        if (c.result == DT_OK) {
-            EXPECT_EQ(show(a), show(b)) << utf16ToUtf8(c.text);
+        const std::u16string looped = u" " + std::u16string(c.text);
+        for (int order = 0; order < 3; ++order) {
+            ShDateTime a{}, b{};
+            EXPECT_EQ(dtParseInOrder(&a, c.text, c.kind, order), c.result[order])
+                << utf16ToUtf8(c.text) << " in order " << order;
+            EXPECT_EQ(dtParseInOrder(&b, looped.c_str(), c.kind, order), c.result[order])
+                << utf16ToUtf8(c.text) << " in order " << order;
+            if (c.result[order] == DT_OK) {
+                EXPECT_EQ(show(a), show(b)) << utf16ToUtf8(c.text);
+            }
         }
     }
     ShDateTime t{};
     ASSERT_EQ(dtParse(&t, u"2001-02-03 10:20:30", DT_KIND_DATETIME), DT_OK);
     EXPECT_EQ(show(t), "2001-02-03 10:20:30.000000");
+    ASSERT_EQ(dtParseInOrder(&t, u"03/02/2001", DT_KIND_DATE, 1), DT_OK);
+    EXPECT_EQ(show(t).substr(0, 10), "2001-02-03");
 }
 
 TEST(DateParse, FollowsTheProfileOrder)
