@@ -1,5 +1,7 @@
 #include "engine/base/row_record.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/base/report_record.h"
@@ -8,10 +10,20 @@
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
+namespace {
+
+// The entries a block's own layout table has room for.
+int16_t blockSlotsFor(int16_t slots)
+{
+    return std::clamp<int16_t>(slots, kRowBlockSlots, UINT8_MAX);
+}
+
+}  // namespace
+
 size_t rfRowBlockSize(int32_t words, int16_t slots)
 {
     return sizeof(void*) * static_cast<size_t>(words) + sizeof(RFRowTrailer) +
-        sizeof(RFLayoutEntry*) * static_cast<size_t>(slots);
+        sizeof(RFLayoutEntry*) * static_cast<size_t>(blockSlotsFor(slots));
 }
 
 RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots, RFLayoutEntry* entry)
@@ -25,6 +37,7 @@ RFRowRecord* rfRowBlockInit(void* block, int32_t words, int16_t slots, RFLayoutE
     trailer->layouts = layouts;
     trailer->slots = slots;
     trailer->ownLayouts = 1;
+    trailer->blockSlots = static_cast<uint8_t>(blockSlotsFor(slots));
     layouts[0] = entry;
     return row;
 }

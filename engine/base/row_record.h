@@ -51,6 +51,7 @@ struct RFRowTrailer {
     int32_t rowSet;      // index into the report's row-set table
     int16_t slots;       // entries of `layouts`
     uint8_t ownLayouts;  // `layouts` lies in the row's block
+    uint8_t blockSlots;  // entries the block's own layout table has room for
 };
 
 struct RFRowRecord {
@@ -62,10 +63,13 @@ struct RFRowRecord {
 };
 
 // A row block: the item words, the trailer and a layout table of `slots`
-// entries.  The layout entries live apart from the blocks, in the table's
-// pool of entries (tblNewLayoutEntry), so that the entries of rows made one
-// after another lie together and a layout pass over the rows reads the
-// blocks and writes only the entries.
+// entries, with room for at least kRowBlockSlots: the owner's entry and a
+// first sharing report's, which then takes no table of its own.  The layout
+// entries live apart from the blocks, in the table's pool of entries
+// (tblNewLayoutEntry), so that the entries of rows made one after another
+// lie together and a layout pass over the rows reads the blocks and writes
+// only the entries.
+inline constexpr int16_t kRowBlockSlots = 2;
 size_t rfRowBlockSize(int32_t words, int16_t slots);
 // Sets up the trailer of a zero-filled row block of rfRowBlockSize bytes
 // with `entry` (or none) as the layout entry of slot 0; the item words are

@@ -27,12 +27,22 @@ bool sameType(uint8_t a, uint8_t b)
     return a == b || (dateLike(a) && dateLike(b));
 }
 
-// Gives a row one more layout slot.  The first time, its layout table moves
-// out of the row's block; the entries stay where they are.  False when
-// memory runs out.
+// Gives a row one more layout slot: in the table of the row's block while it
+// has room, else in a table of its own, which the entries' pointers move to
+// (the entries stay where they are).  False when memory runs out.
 bool addSlot(RFReportRecord* owner, RFRowRecord* row)
 {
     RFRowTrailer* t = row->trailer;
+    if (t->ownLayouts && t->slots < t->blockSlots) {
+        // The block's own table has room.
+        RFLayoutEntry* entry = tblNewLayoutEntry(owner->table);
+        if (!entry)
+            return false;
+        t->layouts[t->slots] = entry;
+        tblSetLayoutEntryRow(entry, row, t->slots);
+        ++t->slots;
+        return true;
+    }
     const size_t bytes = sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots + 1);
     auto** layouts = static_cast<RFLayoutEntry**>(memAlloc(owner->context, bytes, nullptr));
     RFLayoutEntry* entry = layouts ? tblNewLayoutEntry(owner->table) : nullptr;

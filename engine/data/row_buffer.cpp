@@ -645,7 +645,7 @@ bool rfRowsAddColumn(RFReportRecord* report, RFRowRecord** rows, int32_t count, 
         // table.
         size_t rest = sizeof(RFRowTrailer);
         if (t->ownLayouts)
-            rest += sizeof(RFLayoutEntry*) * static_cast<size_t>(t->slots);
+            rest += sizeof(RFLayoutEntry*) * static_cast<size_t>(t->blockSlots);
         auto* block = static_cast<unsigned char*>(memAlloc(mc, newWords + rest, nullptr));
         ok = block != nullptr;
         if (ok && t->originals) {
