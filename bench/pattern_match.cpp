@@ -68,9 +68,13 @@ void BM_StdRegexSearch(benchmark::State& state)
     state.SetLabel(std::string(kNarrowPatterns[state.range(0)]));
     perCharacter(state, state.range(1));
 }
-// 100,000 characters take std::regex_search minutes (and deep recursion).
+// Only where it finishes: its backtracking takes a*b quadratic time (about
+// 2 s a search at 10,000 characters), [a-z]*[a-z]*c cubic (7 s at 1,000)
+// and .*.*.*b more (over 15 minutes at 1,000).
 BENCHMARK(BM_StdRegexSearch)
-    ->ArgsProduct({{0, 1, 2}, {1000, 10000}})
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->Args({2, 1000})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Like(benchmark::State& state)
