@@ -872,8 +872,17 @@ int16_t rfrWriteOriginalData(RFStream* stream, RFReportRecord* report, int32_t n
     StreamWriter bytes(out);
     putHeader(bytes, table->columnSlots);
     bytes.u32(static_cast<uint32_t>(rows));
+    // A row that keeps no original is a word of -1 for it and one for each
+    // column: all its bytes are 0xFF, written at once.
+    static_assert(kNoOriginal == -1);
+    const std::vector<uint8_t> noOriginals(
+        4 * static_cast<size_t>(std::max<int16_t>(table->columnSlots, 1)), 0xFF);
     for (int32_t r = 0; r < rows && out.ok(); ++r) {
         void** originals = buffer->Row(r)->trailer->originals;
+        if (!originals) {
+            bytes.put(noOriginals.data(), noOriginals.size());
+            continue;
+        }
         bytes.u32(static_cast<uint32_t>(kNoOriginal));
         for (int32_t c = 1; c < table->columnSlots; ++c) {
             void* original = originals ? originals[c] : RF_NO_ORIGINAL;

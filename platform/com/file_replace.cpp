@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,14 +18,10 @@ std::string directoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Files of this many bytes and more are written past the page cache
-// (O_DIRECT), in whole aligned blocks copied through a buffer of their own:
-// a large file written once and flushed at once gains nothing from the cache,
-// and the fresh pages a buffered write takes cost more than the disk's own
-// write.  The bytes after the last whole block are written buffered.
-constexpr size_t kDirectFrom = size_t{8} << 20;
-constexpr size_t kDirectBlock = 4096;
-constexpr size_t kDirectBuffer = size_t{4} << 20;
+// While a file is written, each further this many bytes are handed to the
+// disk at once (sync_file_range), so that the disk writes while the rest is
+// copied into the page cache and the flush at the end finds little left.
+constexpr size_t kWriteBehind = size_t{8} << 20;
 
 // Writes the bytes from `done` on, counting them there: 0, or the errno
 // value.
@@ -44,73 +38,27 @@ int writeFrom(int fd, const unsigned char* bytes, size_t size, size_t& done)
     return 0;
 }
 
-int writeAll(int fd, const unsigned char* bytes, size_t size)
-{
-    size_t done = 0;
-    return writeFrom(fd, bytes, size, done);
-}
-
-bool setDirect(int fd, bool on)
-{
-    const int flags = fcntl(fd, F_GETFL);
-    return flags >= 0 && fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
-}
-
-// Writes the pieces in order, past the page cache where the file system
-// allows it: 0, or the errno value.
+// Writes the pieces in order: 0, or the errno value.
 int writePieces(int fd, const VxBytes* pieces, size_t count)
 {
-    size_t total = 0;
-    for (size_t piece = 0; piece < count; ++piece)
-        total += pieces[piece].size;
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<unsigned char, Free> buffer;
-    if (total >= kDirectFrom && setDirect(fd, true))
-        buffer.reset(static_cast<unsigned char*>(std::aligned_alloc(kDirectBlock, kDirectBuffer)));
-    if (!buffer) {
-        setDirect(fd, false);
-        for (size_t piece = 0; piece < count; ++piece)
-            if (const int failure = writeAll(
-                    fd, static_cast<const unsigned char*>(pieces[piece].data), pieces[piece].size))
-                return failure;
-        return 0;
-    }
-    bool direct = true;
-    // The buffer's first n bytes; what a file system refuses to write
-    // directly (EINVAL: it writes nothing then) goes buffered, as does the
-    // rest of the file.
-    auto flush = [&](size_t n) {
-        size_t done = 0;
-        int failure = writeFrom(fd, buffer.get(), n, done);
-        if (failure == EINVAL && direct && setDirect(fd, false)) {
-            direct = false;
-            failure = writeFrom(fd, buffer.get(), n, done);
-        }
-        return failure;
-    };
-    size_t filled = 0;
+    off_t written = 0, handed = 0;
     for (size_t piece = 0; piece < count; ++piece) {
         const auto* bytes = static_cast<const unsigned char*>(pieces[piece].data);
         for (size_t done = 0; done < pieces[piece].size;) {
-            const size_t step = std::min(pieces[piece].size - done, kDirectBuffer - filled);
-            std::memcpy(buffer.get() + filled, bytes + done, step);
-            filled += step;
+            const size_t step = std::min(pieces[piece].size - done, kWriteBehind);
+            size_t stepDone = 0;
+            if (const int failure = writeFrom(fd, bytes + done, step, stepDone))
+                return failure;
             done += step;
-            if (filled == kDirectBuffer) {
-                if (const int failure = flush(filled))
-                    return failure;
-                filled = 0;
+            written += static_cast<off_t>(step);
+            if (written - handed >= static_cast<off_t>(kWriteBehind)) {
+                // Advice only: the flush that follows reports any failure.
+                sync_file_range(fd, handed, written - handed, SYNC_FILE_RANGE_WRITE);
+                handed = written;
             }
         }
     }
-    const size_t whole = filled / kDirectBlock * kDirectBlock;
-    if (const int failure = flush(whole))
-        return failure;
-    if (direct && !setDirect(fd, false))
-        return errno;
-    return writeAll(fd, buffer.get() + whole, filled - whole);
+    return 0;
 }
 
 // The mode a new file gets under the process's umask.

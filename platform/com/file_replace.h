@@ -4,8 +4,8 @@
 // caller's prefix, and that file is moved over the target only once it is
 // complete, so that a failed write never costs the file that was there.
 // A new target gets the permissions a new file gets; a replaced one keeps
-// its own.  Large files are written past the page cache where the file
-// system allows it, so reading one back right after comes from the disk.
+// its own.  A large file goes to the disk while it is written, so that the
+// flush before the move is short.
 
 #include <cstddef>
 #include <string>
