@@ -213,8 +213,12 @@ TEST(HeapBuddySystem, RetainedPagesStayWithinTheirLimit)
     EXPECT_LE(retainedBeside, limit);
     h->free(large);
     EXPECT_EQ(h->retainedBytes(), retainedBeside);
-    h->free(h->alloc(20000, nullptr, nullptr));
-    EXPECT_EQ(h->retainedBytes(), retainedBeside);
+    // A small block may take its pages from a retained range too.
+    void* small = h->alloc(20000, nullptr, nullptr);
+    const size_t retainedBesideSmall = h->retainedBytes();
+    EXPECT_LE(retainedBesideSmall, retainedBeside);
+    h->free(small);
+    EXPECT_EQ(h->retainedBytes(), retainedBesideSmall);
     EXPECT_EQ(h->committedBytes(), 0u);
     TestHeap debug(kHeapGuardCheck | kHeapDebug, 0);
     debug->free(debug->alloc(1000000, nullptr, nullptr));
