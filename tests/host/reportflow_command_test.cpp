@@ -132,4 +132,35 @@ TEST_F(CommandTest, EvaluateAnswersAggregatesOfEveryScope)
     }
 }
 
+TEST_F(CommandTest, EvaluateAnswersTheReportProfileAndByteFunctions)
+{
+    std::string report = file("amounts.rfs",
+        "release 11;\nreportflow(color=255)\ntable(column=(type=number name=amount "
+        "dbname=\"amount\"))\n"
+        "column(band=detail id=1 x=\"1\" y=\"1\" width=\"50\" height=\"10\" format=\"#,##0.00\" "
+        "name=amount)\n"
+        "data(1200, 7)\n");
+    std::string profile = file("settings.ini", "[s]\nk=hello\nn=42\n");
+    const std::string p = "'" + profile + "'";
+    const std::pair<std::string, const char*> cases[] = {
+        {"evaluate(\"describe('reportflow.color')\", 1)", "255\n"},
+        {"evaluate('lookupdisplay(amount)', 1)", "1,200.00\n"},
+        {"evaluate(\"profilestring(" + p + ", 's', 'k', 'none')\", 1)", "hello\n"},
+        {"evaluate(\"profilestring(" + p + ", 's', 'x', 'none')\", 1)", "none\n"},
+        {"evaluate(\"profileint(" + p + ", 's', 'n', 7)\", 1)", "42\n"},
+        {"evaluate('isSelected()', 2)", "false\n"},
+        {"evaluate('isExpanded(1, 1)', 1)", "false\n"},
+        {"evaluate(\"lenA('\xe4\xb8\xad')\", 1)", "-1\n"},
+    };
+    for (const auto& [request, answer] : cases) {
+        EXPECT_EQ(run({"describe", report, request}), 0) << request;
+        EXPECT_EQ(out.str(), answer) << request;
+    }
+    // A report from a page reads no file its expressions name.
+    EXPECT_EQ(run({"--untrusted", "describe", report,
+                  "evaluate(\"profileint(" + p + ", 's', 'n', 7)\", 1)"}),
+        0);
+    EXPECT_EQ(out.str(), "7\n") << err.str();
+}
+
 }  // namespace
