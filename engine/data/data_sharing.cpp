@@ -21,6 +21,11 @@ namespace {
 
 ShList* peersOf(const RFTableRecord* table) { return static_cast<ShList*>(table->sharePeers); }
 
+ShList* peersOf(RFReportRecord* primary)
+{
+    return primary && primary->table ? peersOf(primary->table) : nullptr;
+}
+
 bool sameType(uint8_t a, uint8_t b)
 {
     auto dateLike = [](uint8_t t) { return t == RF_TYPE_DATETIME || t == RF_TYPE_DATE; };
@@ -30,7 +35,7 @@ bool sameType(uint8_t a, uint8_t b)
 // Gives a row one more layout slot: in the table of the row's block while it
 // has room, else in a table of its own, which the entries' pointers move to
 // (the entries stay where they are).  False when memory runs out.
-bool addSlot(RFReportRecord* owner, RFRowRecord* row)
+bool addRowSlot(RFReportRecord* owner, RFRowRecord* row)
 {
     RFRowTrailer* t = row->trailer;
     if (t->ownLayouts && t->slots < t->blockSlots) {
@@ -62,37 +67,9 @@ bool addSlot(RFReportRecord* owner, RFRowRecord* row)
     return true;
 }
 
-// Gives every row of the owner's three buffers one more layout slot.  The
-// new layout tables are made in bulk, one after another in the owner's
-// dense memory; the walk reads little but the rows' trailers, whose blocks
-// are fetched ahead.
-void addSlots(RFReportRecord* owner)
-{
-    constexpr int32_t kAhead = 8;
-    RFTableRecord* table = owner->table;
-    const size_t trailer =
-        sizeof(void*) * static_cast<size_t>(std::max<int16_t>(table->columnSlots, 1));
-    const MemDenseScope dense(owner->context);
-    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->primary),
-             static_cast<RFDataBuffer*>(table->deleteBuffer),
-             static_cast<RFDataBuffer*>(table->filterBuffer)}) {
-        RFRowRecord* const* rows = b ? b->Rows() : nullptr;
-        const int32_t count = rows ? b->Count() : 0;
-        for (int32_t r = 0; r < count; ++r) {
-            if (r + kAhead < count && rows[r + kAhead]) {
-                const auto* block = reinterpret_cast<const char*>(rows[r + kAhead]);
-                __builtin_prefetch(block);
-                __builtin_prefetch(block + trailer + offsetof(RFRowTrailer, slots), 1);
-            }
-            if (rows[r])
-                addSlot(owner, rows[r]);
-        }
-    }
-}
-
 // Takes slot `slot` out of a row's layout table; the slots after it move
 // down.
-void removeSlot(RFReportRecord* owner, RFRowRecord* row, int16_t slot, bool freeEntry)
+void removeRowSlot(RFReportRecord* owner, RFRowRecord* row, int16_t slot, bool freeEntry)
 {
     RFRowTrailer* t = row->trailer;
     if (!t->layouts || slot < 1 || slot >= t->slots)
@@ -132,23 +109,132 @@ void place(RFReportRecord* secondary, RFDataBuffer* buffer, int32_t index)
     }
 }
 
-// Visits the rows of the three buffers from the last back: entries freed in
-// this order are handed out again in row order, so that a later share's
-// entries lie in the order of its rows.
-void forEachRowBackwards(
-    RFTableRecord* table, void (*visit)(RFDataBuffer*, int32_t, void*), void* arg)
+}  // namespace
+
+bool tblColumnsMatch(const RFTableRecord* a, const RFTableRecord* b)
 {
-    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->filterBuffer),
-             static_cast<RFDataBuffer*>(table->deleteBuffer),
-             static_cast<RFDataBuffer*>(table->primary)}) {
-        for (int32_t r = b ? b->Count() - 1 : -1; r >= 0; --r)
-            visit(b, r, arg);
+    if (!a || !b || a->columnSlots != b->columnSlots)
+        return false;
+    for (int32_t c = 1; c < a->columnSlots; ++c)
+        if (!sameType(a->columns[c].type, b->columns[c].type))
+            return false;
+    return true;
+}
+
+bool tblShareListAdd(RFReportRecord* primary, RFReportRecord* secondary)
+{
+    RFTableRecord* table = primary->table;
+    ShList* peers = peersOf(table);
+    if (!peers) {
+        peers = shListCreate(primary->context, nullptr);
+        if (!peers)
+            return false;
+        table->sharePeers = peers;
+    }
+    return shListAppend(peers, secondary) != 0;
+}
+
+void tblShareListFree(RFReportRecord* primary)
+{
+    if (ShList* peers = peersOf(primary)) {
+        shListFree(peers);
+        primary->table->sharePeers = nullptr;
     }
 }
 
-// The secondary's buffers show the primary's arrays; its own filter keeps
-// its expression.
-void copyStates(RFReportRecord* secondary, RFTableRecord* from)
+RFReportRecord* tblShareListFirst(RFReportRecord* primary)
+{
+    ShList* peers = peersOf(primary);
+    return peers ? static_cast<RFReportRecord*>(shListFirst(peers)) : nullptr;
+}
+
+RFReportRecord* tblShareListNext(RFReportRecord* primary)
+{
+    ShList* peers = peersOf(primary);
+    return peers ? static_cast<RFReportRecord*>(shListNext(peers)) : nullptr;
+}
+
+void tblShareListRemoveCurrent(RFReportRecord* primary)
+{
+    if (ShList* peers = peersOf(primary))
+        shListRemoveCurrent(peers);
+}
+
+int32_t tblShareCount(RFReportRecord* primary)
+{
+    ShList* peers = peersOf(primary);
+    return peers ? static_cast<int32_t>(shListCount(peers)) : 0;
+}
+
+std::vector<RFReportRecord*> tblShareList(RFReportRecord* primary)
+{
+    std::vector<RFReportRecord*> list;
+    ShList* peers = peersOf(primary);
+    if (!peers)
+        return list;
+    ShListNode* position = shListGetPosition(peers);
+    for (RFReportRecord* p = tblShareListFirst(primary); p; p = tblShareListNext(primary))
+        list.push_back(p);
+    shListSetPosition(peers, position);
+    return list;
+}
+
+void tblSetPrimaryReport(RFReportRecord* secondary, RFReportRecord* primary)
+{
+    secondary->table->sharePrimary = primary;
+}
+
+void tblClearPrimaryReport(RFReportRecord* secondary)
+{
+    secondary->table->sharePrimary = nullptr;
+    secondary->table->layoutSlot = 0;
+}
+
+bool tblShareAddReport(RFReportRecord* primary, RFReportRecord* secondary)
+{
+    if (!tblShareListAdd(primary, secondary))
+        return false;
+    RFTableRecord* table = primary->table;
+    if (table->layoutSlots < 1)
+        table->layoutSlots = 1;
+    secondary->table->hookSelector = table->hookSelector;
+    tblSetPrimaryReport(secondary, primary);
+    secondary->table->layoutSlot = table->layoutSlots++;
+    return true;
+}
+
+void tblShareAddSlot(RFReportRecord* primary, RFDataBuffer* buffer)
+{
+    // The walk reads little but the rows' trailers, whose blocks are
+    // fetched ahead.
+    constexpr int32_t kAhead = 8;
+    RFRowRecord* const* rows = buffer ? buffer->Rows() : nullptr;
+    const int32_t count = rows ? buffer->Count() : 0;
+    const size_t trailer =
+        sizeof(void*) * static_cast<size_t>(std::max<int16_t>(primary->table->columnSlots, 1));
+    for (int32_t r = 0; r < count; ++r) {
+        if (r + kAhead < count && rows[r + kAhead]) {
+            const auto* block = reinterpret_cast<const char*>(rows[r + kAhead]);
+            __builtin_prefetch(block);
+            __builtin_prefetch(block + trailer + offsetof(RFRowTrailer, slots), 1);
+        }
+        if (rows[r])
+            addRowSlot(primary, rows[r]);
+    }
+}
+
+void tblShareRemoveSlot(
+    RFReportRecord* primary, RFDataBuffer* buffer, int16_t slot, bool freeEntries)
+{
+    // From the last row back: entries freed in this order are handed out
+    // again in row order, so that a later share's entries lie in the order
+    // of its rows.
+    for (int32_t r = buffer ? buffer->Count() - 1 : -1; r >= 0; --r)
+        if (RFRowRecord* row = buffer->Row(r))
+            removeRowSlot(primary, row, slot, freeEntries);
+}
+
+void tblCopyBufferStates(RFReportRecord* secondary, RFTableRecord* from)
 {
     RFTableRecord* table = secondary->table;
     if (!table->primary)
@@ -169,10 +255,10 @@ void copyStates(RFReportRecord* secondary, RFTableRecord* from)
     }
 }
 
-void takeSharedBuffers(RFReportRecord* secondary, RFTableRecord* from, bool focus, bool keepEdit)
+void tblTakeSharedBuffers(RFReportRecord* secondary, RFTableRecord* from, bool focus, bool keepEdit)
 {
     const RFRowViewCalls& view = rfRowView();
-    copyStates(secondary, from);
+    tblCopyBufferStates(secondary, from);
     view.setCurrent(secondary, -1, 0);
     rfAggrRecalcAll(secondary);
     if (secondary->groups)
@@ -183,31 +269,6 @@ void takeSharedBuffers(RFReportRecord* secondary, RFTableRecord* from, bool focu
         view.placeEdit(secondary, 0, 0, -1);
     view.scrollToTop(secondary);
     view.redraw(secondary, -1);
-}
-
-}  // namespace
-
-bool tblColumnsMatch(const RFTableRecord* a, const RFTableRecord* b)
-{
-    if (!a || !b || a->columnSlots != b->columnSlots)
-        return false;
-    for (int32_t c = 1; c < a->columnSlots; ++c)
-        if (!sameType(a->columns[c].type, b->columns[c].type))
-            return false;
-    return true;
-}
-
-std::vector<RFReportRecord*> tblShareList(RFReportRecord* primary)
-{
-    std::vector<RFReportRecord*> list;
-    ShList* peers = primary && primary->table ? peersOf(primary->table) : nullptr;
-    if (!peers)
-        return list;
-    ShListNode* position = shListGetPosition(peers);
-    for (void* p = shListFirst(peers); p; p = shListNext(peers))
-        list.push_back(static_cast<RFReportRecord*>(p));
-    shListSetPosition(peers, position);
-    return list;
 }
 
 int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
@@ -230,22 +291,16 @@ int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
              static_cast<RFDataBuffer*>(other->filterBuffer)})
         if (b)
             b->Release();
-    ShList* peers = peersOf(table);
-    if (!peers) {
-        peers = shListCreate(primary->context, nullptr);
-        if (!peers)
-            return -5;
-        table->sharePeers = peers;
-    }
-    if (!shListAppend(peers, secondary))
+    if (!tblShareAddReport(primary, secondary))
         return -5;
-    if (table->layoutSlots < 1)
-        table->layoutSlots = 1;
-    other->hookSelector = table->hookSelector;
-    other->sharePrimary = primary;
-    other->layoutSlot = table->layoutSlots++;
-    addSlots(primary);
-    takeSharedBuffers(secondary, table, true, false);
+    {
+        // The rows' new layout tables are made in bulk, one after another.
+        const MemDenseScope dense(primary->context);
+        tblShareAddSlot(primary, table->primary);
+        tblShareAddSlot(primary, table->deleteBuffer);
+        tblShareAddSlot(primary, table->filterBuffer);
+    }
+    tblTakeSharedBuffers(secondary, table, true, false);
     rfRowView().shareConnection(secondary);
     return 0;
 }
@@ -253,52 +308,36 @@ int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
 void tblUnshare(RFReportRecord* primary, RFReportRecord* other, bool freeEntries)
 {
     RFTableRecord* table = primary ? primary->table : nullptr;
-    ShList* peers = table ? peersOf(table) : nullptr;
-    if (!peers)
+    if (!table || !table->sharePeers)
         return;
     if (other == primary) {
-        while (void* first = shListFirst(peers)) {
-            tblUnshare(primary, static_cast<RFReportRecord*>(first), freeEntries);
-            if (!table->sharePeers)
-                break;
-            peers = peersOf(table);
-        }
+        while (RFReportRecord* first = tblShareListFirst(primary))
+            tblUnshare(primary, first, freeEntries);
         return;
     }
-    bool found = false;
-    for (void* p = shListFirst(peers); p && !found; p = found ? p : shListNext(peers))
-        found = p == other;
+    RFReportRecord* found = tblShareListFirst(primary);
+    while (found && found != other)
+        found = tblShareListNext(primary);
     if (!found)
         return;
-    shListRemoveCurrent(peers);
+    tblShareListRemoveCurrent(primary);
     RFTableRecord* mine = other->table;
     for (RFDataBuffer* b :
         {static_cast<RFDataBuffer*>(mine->primary), static_cast<RFDataBuffer*>(mine->deleteBuffer),
             static_cast<RFDataBuffer*>(mine->filterBuffer)})
         if (b)
             b->Detach();
-    struct Arg {
-        RFReportRecord* owner;
-        int16_t slot;
-        bool freeEntry;
-    } arg{primary, mine->layoutSlot, freeEntries};
-    forEachRowBackwards(
-        table,
-        [](RFDataBuffer* b, int32_t r, void* p) {
-            auto* a = static_cast<Arg*>(p);
-            removeSlot(a->owner, b->Row(r), a->slot, a->freeEntry);
-        },
-        &arg);
-    mine->layoutSlot = 0;
-    mine->sharePrimary = nullptr;
+    for (RFDataBuffer* b : {static_cast<RFDataBuffer*>(table->filterBuffer),
+             static_cast<RFDataBuffer*>(table->deleteBuffer),
+             static_cast<RFDataBuffer*>(table->primary)})
+        tblShareRemoveSlot(primary, b, mine->layoutSlot, freeEntries);
+    tblClearPrimaryReport(other);
     int16_t slot = 1;
-    for (void* p = shListFirst(peers); p; p = shListNext(peers))
-        static_cast<RFReportRecord*>(p)->table->layoutSlot = slot++;
+    for (RFReportRecord* p = tblShareListFirst(primary); p; p = tblShareListNext(primary))
+        p->table->layoutSlot = slot++;
     table->layoutSlots = slot;
-    if (shListCount(peers) == 0) {
-        shListFree(peers);
-        table->sharePeers = nullptr;
-    }
+    if (tblShareCount(primary) == 0)
+        tblShareListFree(primary);
     const RFRowViewCalls& view = rfRowView();
     view.setCurrent(other, -1, 0);
     rfAggrRecalcAll(other);
@@ -325,7 +364,7 @@ void tblShareNewRow(RFReportRecord* primary, int32_t index, int32_t buffer)
         return;
     RFRowRecord* row = b->Row(index);
     for (RFReportRecord* secondary : tblShareList(primary)) {
-        copyStates(secondary, table);
+        tblCopyBufferStates(secondary, table);
         const int16_t slot = secondary->table->layoutSlot;
         if (!row || slot >= row->trailer->slots)
             continue;
@@ -338,17 +377,31 @@ void tblShareNewRow(RFReportRecord* primary, int32_t index, int32_t buffer)
     }
 }
 
+void tblShareRowAdded(RFReportRecord* report, int32_t index, int32_t buffer)
+{
+    if (report && report->table && report->table->sharePeers)
+        tblShareNewRow(report, index, buffer);
+}
+
 void tblShareBuffers(RFReportRecord* primary)
 {
     for (RFReportRecord* secondary : tblShareList(primary))
-        copyStates(secondary, primary->table);
+        tblCopyBufferStates(secondary, primary->table);
 }
 
 void tblNotifySharers(RFReportRecord* primary, bool focus)
 {
     for (RFReportRecord* secondary : tblShareList(primary)) {
-        takeSharedBuffers(secondary, primary->table, focus, true);
+        tblTakeSharedBuffers(secondary, primary->table, focus, true);
         if (secondary->table->primary->Count() > 0)
             rfRowView().placeEdit(secondary, 0, 0, -1);
     }
+}
+
+int32_t tblShareAcceptText(RFReportRecord* primary)
+{
+    for (RFReportRecord* secondary : tblShareList(primary))
+        if (rfRowView().acceptText(secondary) == 0)
+            return 0;
+    return 1;
 }

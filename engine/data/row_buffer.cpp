@@ -263,8 +263,8 @@ void RFDataBuffer::SetItemAt(int32_t row, int32_t column, void* value)
             return;
         ++count_;
         // The reports that share the rows place the new row too.
-        if (primary_ && table_ && table_->sharePeers && report_)
-            tblShareNewRow(report_, count_ - 1, RF_BUFFER_PRIMARY);
+        if (primary_)
+            tblShareRowAdded(report_, count_ - 1, RF_BUFFER_PRIMARY);
     }
     RFRowRecord* r = rows_[row];
     if (!r)

@@ -8,7 +8,9 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_view.h"
 #include "engine/data/update_status.h"
 #include "engine/database/connect.h"
 #include "engine/database/database_events.h"
@@ -470,7 +472,6 @@ int32_t RFUpdate::Run(bool keepStatus)
 
 int32_t tblUpdate(RFReportRecord* report, bool keepStatus, bool skipAccept)
 {
-    (void)skipAccept;
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table)
         return -1;
@@ -478,6 +479,12 @@ int32_t tblUpdate(RFReportRecord* report, bool keepStatus, bool skipAccept)
         rfDbShowMessage(report, rfDbMessage(RF_MSG_NO_UPDATE), RF_MSG_ERROR_TITLE);
         return -1;
     }
+    // Pending edit texts go into their items first, those of the reports
+    // that share the rows too.
+    if (!skipAccept &&
+        (rfRowView().acceptText(report) == 0 ||
+            (table->sharePeers && tblShareAcceptText(report) == 0)))
+        return -1;
     RFDatabaseEventArgs start;
     const int32_t answer = rfDbSendEvent(report, RF_EVENT_UPDATE_START, start);
     if (answer != RF_EVENT_NOT_WANTED && answer != 0)
