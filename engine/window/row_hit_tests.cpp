@@ -337,7 +337,7 @@ int32_t rfColumnAtPoint(
     if (row)
         *row = at;
     if (focusIndex)
-        *focusIndex = index;
+        *focusIndex = index - 1;
     return 1;
 }
 

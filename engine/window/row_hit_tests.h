@@ -71,9 +71,9 @@ RFObjectRecord* rfObjectAtPoint(RFReportRecord* report, int32_t row, int32_t x, 
 int32_t rfRowAtPoint(
     RFReportRecord* report, int32_t x, int32_t y, RFObjectRecord** control = nullptr);
 
-// The row and the focus-list entry (from 1) of a click on a column that can
-// take the focus: a tab stop in the focus list whose row exists, not
-// protected unless it is the current cell.  1 when found, else 0.
+// The row and the focus-list entry (from 0, as rfGetEditRect takes it) of a click on a column that
+// can take the focus: a tab stop in the focus list whose row exists, not protected unless it is the
+// current cell.  1 when found, else 0.
 int32_t rfColumnAtPoint(
     RFReportRecord* report, int32_t x, int32_t y, int32_t* row, int32_t* focusIndex);
 

@@ -80,7 +80,11 @@ TEST_F(ReportWindowTest, TheRowAndColumnUnderAPoint)
     int32_t row = -1, index = -1;
     EXPECT_EQ(rfColumnAtPoint(r, 70, y, &row, &index), 1);
     EXPECT_EQ(row, 2);
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(index, 0);
+    // The entry found places the edit field on the column there.
+    RECT edit{};
+    ASSERT_EQ(rfGetEditRect(r, &edit, row, index, 1), 1);
+    EXPECT_TRUE(edit.left <= 70 && 70 < edit.right && edit.top <= y && y < edit.bottom);
     EXPECT_EQ(rfColumnAtPoint(r, 10, y, &row, &index), 0) << "no column there";
 
     int32_t column = -1;
