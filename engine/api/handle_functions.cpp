@@ -644,7 +644,7 @@ int32_t rfObjectPosition(HWND window, const WCHAR* name, POINT* point, int32_t r
             top = band->area.top + position.y - r->vScrollPosition;
         }
         const int32_t pane = r->hSplit > 0 && point->x > r->hSplit ? 1 : 0;
-        const RECT rect = rfObjectWindowRect(r, named->record, top, at, pane);
+        const RECT rect = rfGetBandObjectRect(r, named->record, top, at, pane);
         point->x -= rect.left;
         point->y -= rect.top;
         return 0;

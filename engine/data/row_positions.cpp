@@ -55,13 +55,15 @@ int32_t rfDetailHeightPixels(const RFReportRecord* report)
         : 0;
 }
 
-int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position)
+void rfFindLineBounds(RFReportRecord* report, int32_t row, RFRowPosition* position)
 {
     const int32_t count = countOf(report);
-    if (count == 0 || row < 0 || row >= count)
-        return -1;
+    if (!position || row < 0 || row >= count)
+        return;
     const int32_t y = yOf(report, row);
-    RFRowPosition p{row, y, row, row, -1, -1, 0, 0, 0, y};
+    RFRowPosition& p = *position;
+    p.firstInLine = p.lastInLine = row;
+    p.firstShown = p.lastShown = -1;
     while (p.firstInLine > 0 && yOf(report, p.firstInLine - 1) == y)
         --p.firstInLine;
     while (p.lastInLine + 1 < count && yOf(report, p.lastInLine + 1) == y)
@@ -73,6 +75,16 @@ int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* pos
             p.lastShown = r;
         }
     }
+}
+
+int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position)
+{
+    const int32_t count = countOf(report);
+    if (count == 0 || row < 0 || row >= count)
+        return -1;
+    const int32_t y = yOf(report, row);
+    RFRowPosition p{row, y, row, row, -1, -1, 0, 0, 0, y};
+    rfFindLineBounds(report, row, &p);
     const RFLayoutEntry* first = entryOf(report, p.firstInLine);
     const RFLayoutEntry* previous =
         p.firstInLine > 0 ? entryOf(report, p.firstInLine - 1) : nullptr;

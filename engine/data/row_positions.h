@@ -28,6 +28,11 @@ struct RFRowPosition {
 // The detail band's height in pixels (0 without a detail band).
 int32_t rfDetailHeightPixels(const RFReportRecord* report);
 
+// Fills the record's line of a row (0 to count - 1): the run of neighbouring
+// rows at the row's y, found by searching outward from it, and the first
+// and last of them that have a height (-1 when none has).  Nothing for a
+// row out of range.
+void rfFindLineBounds(RFReportRecord* report, int32_t row, RFRowPosition* position);
 // The y at which the row's block starts (its group headers, or the band
 // repeated above a page top); -1 for an empty buffer or a row out of range.
 int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position);

@@ -61,7 +61,7 @@ bool lineHit(const RECT& ends, int32_t x, int32_t y)
 
 }  // namespace
 
-RECT rfObjectWindowRect(
+RECT rfGetBandObjectRect(
     RFReportRecord* report, RFObjectRecord* object, int32_t bandTop, int32_t row, int32_t pane)
 {
     RECT rect{};
@@ -82,7 +82,7 @@ RFObjectRecord* rfHitTestObjects(RFObjectRecord* first, RFReportRecord* report, 
         report->evaluationRow = std::max(row, 0);
         if (!shown(report, o) || o->type == RF_GOB_CROSSTAB)
             continue;
-        RECT rect = rfObjectWindowRect(report, o, bandTop, row, rightPane);
+        RECT rect = rfGetBandObjectRect(report, o, bandTop, row, rightPane);
         if (o->type == RF_GOB_GROUPBOX) {
             if (!box && inside(rect, x, y))
                 box = o;

@@ -24,6 +24,7 @@ int32_t rfRowAtY(RFReportRecord* report, int32_t x, int32_t y);
 // 1 when two rectangles overlap or touch.
 int32_t rfRectsOverlap(const RECT* a, const RECT* b);
 // A control's rectangle in window pixels for a row of its band (the
-// band's top given).
-RECT rfObjectWindowRect(
+// band's top given): its x, y, width and height evaluated for the row, or
+// the control's own geometry for controls that size themselves.
+RECT rfGetBandObjectRect(
     RFReportRecord* report, RFObjectRecord* object, int32_t bandTop, int32_t row, int32_t pane);

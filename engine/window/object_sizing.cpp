@@ -183,7 +183,7 @@ void RFReportflowCtrl::ObjectSizeStart(int32_t x, int32_t y, int32_t row)
     if (input_.sizedObject) {
         const int32_t pane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
         const int32_t top = band ? band->area.top : 0;
-        input_.sizing->start = rfObjectWindowRect(r, input_.sizedObject, top, at, pane);
+        input_.sizing->start = rfGetBandObjectRect(r, input_.sizedObject, top, at, pane);
     }
 }
 

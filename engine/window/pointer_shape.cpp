@@ -96,7 +96,7 @@ HCURSOR RFReportflowCtrl::SetPointerShape(int32_t x, int32_t y)
             cursor = ofKind(RF_DRAG_ROW_HEIGHT);
         } else if (hit > 0 && (object->flags & (RF_GOB_RESIZEABLE | RF_GOB_MOVEABLE))) {
             const int32_t top = band ? band->area.top : 0;
-            const RECT rect = rfObjectWindowRect(r, object, top, row, 0);
+            const RECT rect = rfGetBandObjectRect(r, object, top, row, 0);
             const int16_t handle = (object->flags & RF_GOB_RESIZEABLE) ? handleAt(rect, x, y) : 0;
             input_.dragKind = handle ? handle : (object->flags & RF_GOB_MOVEABLE) ? 9 : 0;
             if (input_.dragKind)

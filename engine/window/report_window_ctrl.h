@@ -82,6 +82,7 @@ struct RFInputState {
     LONG lastTime = 0;
     int32_t pointerRow = -1;  // from 1, -1 none
     RFObjectRecord* pointerObject = nullptr;
+    int16_t focusPane = 0;  // 1 when the current item lies in the right pane of a split view
     RFObjectRecord* pressedButton = nullptr;
     int32_t pressedRow = -1;
     bool pressedLook = false;

@@ -20,6 +20,7 @@
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_geometry.h"
 #include "engine/window/window_hooks.h"
+#include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -92,19 +93,21 @@ int32_t labelRowAt(RFReportRecord* report, int32_t x, int32_t y)
     return -1;
 }
 
-// The first shown column, blob or ink control of the detail band under the
-// point in a row.
-RFObjectRecord* rowControlAt(RFReportRecord* report, int32_t row, int32_t x, int32_t y)
+// A control's window rectangle in a row whose top is given: controls of
+// the detail band lie in the row, others in their band's area.
+int32_t controlRectBelow(RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control,
+    int32_t pane, int32_t rowTop)
 {
-    const int32_t pane = paneAt(report, x);
-    for (RFObjectRecord* c = report->detail ? report->detail->firstObject : nullptr; c;
-         c = c->next) {
-        RECT rect{};
-        if (rowControl(c) && shown(report, c, row) &&
-            rfGetObjectRect(report, &rect, row, c, pane) && inside(rect, x, y))
-            return c;
-    }
-    return nullptr;
+    RFControlExtent extent{};
+    if (!rfControlExtentInRow(report, control, row, &extent))
+        return 0;
+    const int64_t top = control->band == report->detail
+        ? int64_t{rowTop} + extent.y
+        : int64_t{control->band ? control->band->area.top : 0} + extent.y;
+    const int32_t left = rfToWindowX(report, pane, extent.x, true);
+    *rect = RECT{
+        left, clamp16(top), clamp16(int64_t{left} + extent.width), clamp16(top + extent.height)};
+    return 1;
 }
 
 // The focused column's control: the focus-list entry of the current column.
@@ -144,15 +147,70 @@ int32_t rfGetControlRect(
         *rect = rowRect;
         return 1;
     }
-    RFControlExtent extent{};
-    if (!rfControlExtentInRow(report, control, row, &extent))
+    return controlRectBelow(report, rect, row, control, pane, rowRect.top);
+}
+
+int32_t rfGetEditRect(
+    RFReportRecord* report, RECT* rect, int32_t row, int32_t focusIndex, int32_t visibleOnly)
+{
+    const RFTableRecord* table = report && rect ? report->table : nullptr;
+    const int32_t rows = report ? rfRowCount(report) : 0;
+    if (!table || !table->tabOrder || focusIndex < 0 || focusIndex >= table->tabEntries ||
+        row < 0 || row >= rows)
         return 0;
-    const int64_t top = control->band == report->detail
-        ? int64_t{rowRect.top} + extent.y
-        : int64_t{control->band ? control->band->area.top : 0} + extent.y;
-    const int32_t left = rfToWindowX(report, pane, extent.x, true);
-    *rect = RECT{
-        left, clamp16(top), clamp16(int64_t{left} + extent.width), clamp16(top + extent.height)};
+    RFObjectRecord* control = table->tabOrder[focusIndex + 1];
+    if (!control || !rowControl(control))
+        return 0;
+    const int32_t offset =
+        control->type == RF_GOB_COLUMN ? rfColumnRecord(control)->rowInDetail : 0;
+    if (int64_t{row} + offset >= rows || !shown(report, control, row))
+        return 0;
+    RECT rowRect{};
+    int32_t rowTop = 0;
+    if (rfGetRowRect(report, &rowRect, row)) {
+        rowTop = rowRect.top;
+    } else if (visibleOnly) {
+        return 0;
+    } else {
+        RFRowPosition position{};
+        rfGetRowPosition(report, row, &position);
+        rowTop = rfToWindowY(report, report->detail, position.y, false);
+    }
+    const int32_t pane =
+        report->hSplit > 0 && report->control ? report->control->Input().focusPane : 0;
+    RECT edit{};
+    if (!controlRectBelow(report, &edit, row, control, pane, rowTop))
+        return 0;
+    // The field stays within its pane: the right pane starts past the split
+    // bar and ends at the view's edge, the left one ends at the bar.
+    if (report->hSplit > 0) {
+        const int32_t viewWidth = report->output ? report->output->clientWidth : 0;
+        if (pane) {
+            edit.right = std::min<LONG>(edit.right, viewWidth);
+            if (edit.left < report->hSplit)
+                edit.left = report->hSplit + GetSystemMetrics(SM_CXFRAME) * 5 / 4;
+        } else {
+            edit.right = std::min<LONG>(edit.right, report->hSplit);
+        }
+    }
+    // Controls of the foreground band lie over the rows: each one over the
+    // field cuts it back from the side it covers.
+    for (RFObjectRecord* c = report->foreground ? report->foreground->firstObject : nullptr;
+         c && edit.left < edit.right; c = c->next) {
+        if (!shown(report, c, row))
+            continue;
+        const RECT over = rfGetBandObjectRect(report, c, 0, row, pane);
+        if (over.left >= edit.right || edit.left >= over.right || over.top >= edit.bottom ||
+            edit.top >= over.bottom)
+            continue;
+        if (over.left <= edit.left)
+            edit.left = over.right;
+        else
+            edit.right = over.left;
+    }
+    if (edit.left >= edit.right || edit.top >= edit.bottom)
+        return 0;
+    *rect = edit;
     return 1;
 }
 
@@ -174,6 +232,21 @@ int32_t rfControlExtentInRow(
     if (dc)
         ReleaseDC(report->window, dc);
     return 1;
+}
+
+RFObjectRecord* rfObjectAtPoint(RFReportRecord* report, int32_t row, int32_t x, int32_t y)
+{
+    if (!report)
+        return nullptr;
+    const int32_t pane = paneAt(report, x);
+    for (RFObjectRecord* c = report->detail ? report->detail->firstObject : nullptr; c;
+         c = c->next) {
+        RECT rect{};
+        if (rowControl(c) && shown(report, c, row) &&
+            rfGetObjectRect(report, &rect, row, c, pane) && inside(rect, x, y))
+            return c;
+    }
+    return nullptr;
 }
 
 int32_t rfGetLabelRect(RFReportRecord* report, RECT* rect, int32_t row)
@@ -219,7 +292,7 @@ int32_t rfRowAtPoint(RFReportRecord* report, int32_t x, int32_t y, RFObjectRecor
     const int32_t line = labels && row >= 0 && rfGetRowPosition(report, row, &position) >= 0
         ? position.firstInLine
         : row;
-    RFObjectRecord* control = row >= 0 ? rowControlAt(report, line, x, y) : nullptr;
+    RFObjectRecord* control = row >= 0 ? rfObjectAtPoint(report, line, x, y) : nullptr;
     if (hit)
         *hit = control;
     int32_t kept = row;
@@ -238,7 +311,7 @@ int32_t rfColumnAtPoint(
     if (!report || !report->detail || !report->table || !report->table->tabOrder)
         return 0;
     const int32_t line = visibleRowAtY(report, y);
-    RFObjectRecord* control = line >= 0 ? rowControlAt(report, line, x, y) : nullptr;
+    RFObjectRecord* control = line >= 0 ? rfObjectAtPoint(report, line, x, y) : nullptr;
     if (!control || control->type != RF_GOB_COLUMN)
         return 0;
     RFColumnRecord* c = rfColumnRecord(control);
@@ -264,7 +337,7 @@ int32_t rfColumnAtPoint(
     if (row)
         *row = at;
     if (focusIndex)
-        *focusIndex = index;
+        *focusIndex = index - 1;
     return 1;
 }
 

@@ -25,6 +25,17 @@ int32_t rfGetObjectRect(
 int32_t rfGetControlRect(
     RFReportRecord* report, RECT* rect, int32_t row, RFObjectRecord* control, int32_t pane);
 
+// The window rectangle of the in-place edit field for a row and a
+// focus-list entry (from 0; the column controls in tab order): the entry's
+// control in the row as rfGetObjectRect places it, in the pane that holds
+// the focus and kept within that pane of a split view, and cut back by
+// every shown foreground control over it.  0 when the row or entry does not
+// exist, the row plus the control's row in an n-up line does not, the
+// control is hidden for the row, nothing of it remains, or, with
+// `visibleOnly`, the row is not visible.
+int32_t rfGetEditRect(
+    RFReportRecord* report, RECT* rect, int32_t row, int32_t focusIndex, int32_t visibleOnly);
+
 // Where a control lies in a row, in report pixels: x from the report's
 // left edge, y from the top of the row (of the band for controls outside
 // the detail band), slid where the control slides, the height its autosize
@@ -46,6 +57,10 @@ int32_t rfControlExtentInRow(
 // visible.
 int32_t rfGetLabelRect(RFReportRecord* report, RECT* rect, int32_t row);
 
+// The first shown column, blob or ink control of the detail band whose
+// rectangle in a visible row holds a client point; null when none does.
+RFObjectRecord* rfObjectAtPoint(RFReportRecord* report, int32_t row, int32_t x, int32_t y);
+
 // The row under a client point (-1 none), kept with the column, blob or ink
 // control hit in it as the window's row and object under the pointer (the
 // row then moved by the control's row in an n-up line).  A label report
@@ -56,9 +71,9 @@ int32_t rfGetLabelRect(RFReportRecord* report, RECT* rect, int32_t row);
 int32_t rfRowAtPoint(
     RFReportRecord* report, int32_t x, int32_t y, RFObjectRecord** control = nullptr);
 
-// The row and the focus-list entry (from 1) of a click on a column that can
-// take the focus: a tab stop in the focus list whose row exists, not
-// protected unless it is the current cell.  1 when found, else 0.
+// The row and the focus-list entry (from 0, as rfGetEditRect takes it) of a click on a column that
+// can take the focus: a tab stop in the focus list whose row exists, not protected unless it is the
+// current cell.  1 when found, else 0.
 int32_t rfColumnAtPoint(
     RFReportRecord* report, int32_t x, int32_t y, int32_t* row, int32_t* focusIndex);
 

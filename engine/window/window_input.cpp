@@ -163,6 +163,8 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
                 rfWindowMoveTo(r, focusRow, id))
                 InvalidateRect(window_, nullptr, FALSE);
             columnFocused = rfWindowCurrentRow(r) == focusRow && rfWindowCurrentColumn(r) == id;
+            if (columnFocused)
+                input_.focusPane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
             SetFocus(window_);
         } else {
             if (!preview && inRows && rfWindowCurrentColumn(r) == 0 &&

@@ -105,6 +105,37 @@ TEST_F(RowPositions, LinesOfRowsSideBySide)
     EXPECT_EQ(rfGetRowPosition(report, 6, &p), -1);
 }
 
+TEST_F(RowPositions, TheBoundsOfALine)
+{
+    // Rows 0 and 1 share a line without heights; rows 2 to 5 share one in
+    // which only rows 3 and 4 have a height; row 6 is alone.
+    place({{0, 0}, {0, 0}, {10, 0}, {10, 20}, {10, 20}, {10, 0}, {30, 20}});
+    struct Case {
+        int32_t row;
+        int32_t first;
+        int32_t last;
+        int32_t firstShown;
+        int32_t lastShown;
+    };
+    const Case cases[] = {
+        {0, 0, 1, -1, -1}, {1, 0, 1, -1, -1}, {2, 2, 5, 3, 4}, {5, 2, 5, 3, 4}, {6, 6, 6, 6, 6}};
+    for (const Case& c : cases) {
+        RFRowPosition p{};
+        rfFindLineBounds(report, c.row, &p);
+        EXPECT_EQ(p.firstInLine, c.first) << c.row;
+        EXPECT_EQ(p.lastInLine, c.last) << c.row;
+        EXPECT_EQ(p.firstShown, c.firstShown) << c.row;
+        EXPECT_EQ(p.lastShown, c.lastShown) << c.row;
+    }
+    // A row out of range leaves the record as it was.
+    RFRowPosition untouched{};
+    untouched.firstInLine = 42;
+    rfFindLineBounds(report, 7, &untouched);
+    rfFindLineBounds(report, -1, &untouched);
+    EXPECT_EQ(untouched.firstInLine, 42);
+    rfFindLineBounds(report, 0, nullptr);
+}
+
 TEST_F(RowPositions, TheVisibleRangeFollowsTheScrollPosition)
 {
     place({{0, 20}, {20, 20}, {40, 20}, {60, 20}, {80, 20}});

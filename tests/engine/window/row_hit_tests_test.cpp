@@ -10,6 +10,7 @@
 #include "engine/base/table_record.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/row_hit_tests.h"
+#include "platform/display/system_metrics.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
@@ -79,7 +80,11 @@ TEST_F(ReportWindowTest, TheRowAndColumnUnderAPoint)
     int32_t row = -1, index = -1;
     EXPECT_EQ(rfColumnAtPoint(r, 70, y, &row, &index), 1);
     EXPECT_EQ(row, 2);
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(index, 0);
+    // The entry found places the edit field on the column there.
+    RECT edit{};
+    ASSERT_EQ(rfGetEditRect(r, &edit, row, index, 1), 1);
+    EXPECT_TRUE(edit.left <= 70 && 70 < edit.right && edit.top <= y && y < edit.bottom);
     EXPECT_EQ(rfColumnAtPoint(r, 10, y, &row, &index), 0) << "no column there";
 
     int32_t column = -1;
@@ -107,6 +112,103 @@ TEST_F(ReportWindowTest, AColumnThatCannotTakeTheFocusIsNoClickTarget)
     ASSERT_EQ(rfSetRowColumn(w, 2, 1), 0);
     EXPECT_EQ(rfColumnAtPoint(r, 70, y, &row, &index), 1);
     EXPECT_EQ(row, 1);
+}
+
+TEST_F(ReportWindowTest, TheEditFieldsRectangle)
+{
+    HWND w = open(columnReport());
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    RECT rect{};
+    ASSERT_EQ(rfGetEditRect(r, &rect, 2, 0, 1), 1);
+    EXPECT_EQ(rect.left, 60);
+    EXPECT_EQ(rect.top, kRowTop + 40 + 2);
+    EXPECT_EQ(rect.right, 100);
+    EXPECT_EQ(rect.bottom, kRowTop + 40 + 18);
+    // A row below the view answers only when the visible range is not asked.
+    EXPECT_EQ(rfGetEditRect(r, &rect, 9, 0, 1), 0);
+    ASSERT_EQ(rfGetEditRect(r, &rect, 9, 0, 0), 1);
+    EXPECT_EQ(rect.top, kRowTop + 9 * 20 + 2);
+    struct Case {
+        int32_t row;
+        int32_t index;
+    } none[] = {{-1, 0}, {10, 0}, {2, -1}, {2, 1}};
+    for (const Case& c : none)
+        EXPECT_EQ(rfGetEditRect(r, &rect, c.row, c.index, 0), 0) << c.row << " " << c.index;
+
+    // Hidden in the row: no field.
+    w = open(columnReport(u"tabsequence=10 visible=\"0\""));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rfGetEditRect(rfReportOfWindow(w), &rect, 2, 0, 0), 0);
+}
+
+TEST_F(ReportWindowTest, ForegroundControlsCutTheEditField)
+{
+    // The column spans x 60 to 100; foreground texts lie over it.
+    struct Case {
+        const char16_t* foreground;
+        LONG left;
+        LONG right;  // 0: nothing remains
+    } cases[] = {
+        {u"", 60, 100}, {u"x=\"50\" y=\"0\" width=\"20\" height=\"400\"", 70, 100},
+        {u"x=\"90\" y=\"0\" width=\"30\" height=\"400\"", 60, 90},
+        {u"x=\"70\" y=\"0\" width=\"10\" height=\"400\"", 60, 70},
+        {u"x=\"50\" y=\"0\" width=\"80\" height=\"400\"", 0, 0},
+        {u"x=\"50\" y=\"0\" width=\"20\" height=\"400\" visible=\"0\"", 60, 100},
+        {u"x=\"50\" y=\"0\" width=\"20\" height=\"20\"", 60, 100},  // above the rows
+    };
+    for (const Case& c : cases) {
+        std::u16string more =
+            u"column(band=detail id=1 x=\"60\" y=\"2\" width=\"40\" height=\"16\" "
+            u"name=n_col tabsequence=10)\r\n";
+        if (*c.foreground)
+            more += u"text(band=foreground text=\"F\" " + std::u16string(c.foreground) + u")\r\n";
+        HWND w = open(markedReport(10, more));
+        ASSERT_NE(w, nullptr);
+        RECT rect{};
+        const int32_t found = rfGetEditRect(rfReportOfWindow(w), &rect, 2, 0, 1);
+        const std::string what = utf16ToUtf8(std::u16string_view(c.foreground));
+        EXPECT_EQ(found, c.right ? 1 : 0) << what;
+        if (found && c.right) {
+            EXPECT_EQ(rect.left, c.left) << what;
+            EXPECT_EQ(rect.right, c.right) << what;
+        }
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(ReportWindowTest, TheEditFieldStaysInItsPane)
+{
+    HWND w = open(columnReport());
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    RFReportflowCtrl* window = r->control;
+    ASSERT_NE(window, nullptr);
+    const int32_t frame = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
+    r->hSplit = 80;
+    RECT rect{};
+    // The left pane ends at the split bar.
+    window->Input().focusPane = 0;
+    ASSERT_EQ(rfGetEditRect(r, &rect, 2, 0, 1), 1);
+    EXPECT_EQ(rect.left, 60);
+    EXPECT_EQ(rect.right, 80);
+    // The right pane, scrolled so that the column starts left of the bar:
+    // the field starts past the bar and ends at the view's edge.
+    window->Input().focusPane = 1;
+    r->hScrollPosition[1] = 60 + frame + 10;
+    ASSERT_EQ(rfGetEditRect(r, &rect, 2, 0, 1), 1);
+    EXPECT_EQ(rect.left, 80 + frame);
+    EXPECT_EQ(rect.right, 110);
+    // A field reaching past the view's edge ends there.
+    r->hScrollPosition[1] = 0;
+    r->hSplit = 200;
+    const LONG view = r->output->clientWidth;
+    ASSERT_LT(200 + frame + 60, view);
+    ASSERT_GT(200 + frame + 100, view);
+    ASSERT_EQ(rfGetEditRect(r, &rect, 2, 0, 1), 1);
+    EXPECT_EQ(rect.left, 200 + frame + 60);
+    EXPECT_EQ(rect.right, view);
+    r->hSplit = 0;
 }
 
 TEST_F(ReportWindowTest, TheBandAndObjectUnderTheMousePointer)
