@@ -8,6 +8,7 @@
 #include "engine/api/interface_state.h"
 #include "engine/base/host_events.h"
 #include "engine/base/report_record.h"
+#include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "platform/window/messages.h"
@@ -200,12 +201,9 @@ int32_t rfNotifyEvent(RFInterfaceState* state, int32_t code)
             SendMessageW(target, WM_COMMAND, command, reinterpret_cast<LPARAM>(record->window));
         else
             state->callback(record->window, WM_COMMAND, command, record->window, state->hostObject);
-        if (!watch.Alive()) {
-            // The report's memory is gone with it: nothing of it is read.
-            if (RFReportWatch::Trapped(record))
-                throw RFReportGone{code};
+        // The report's memory is gone with it: nothing of it is read.
+        if (rfCheckReportOrJump(watch, code) != 1)
             return -1;
-        }
     }
     const int32_t answer = state->actionCode;
     state->actionCode = 0;
@@ -255,10 +253,7 @@ intptr_t rfPrintProxyEventForward(
     HWND window, uint32_t message, uintptr_t command, HWND from, void* host)
 {
     (void)host;
-    if (!window || !IsWindow(window))
-        return 0;
-    RFInterfaceState* proxy =
-        rfInterfaceState(reinterpret_cast<RFReportRecord*>(GetWindowLongPtrW(window, 0)));
+    RFInterfaceState* proxy = rfInterfaceState(rfFromWindow(window));
     if (!proxy)
         return 0;
     RFInterfaceState* owner = rfInterfaceState(
@@ -272,7 +267,7 @@ intptr_t rfPrintProxyEventForward(
     RFReportWatch proxyWatch(proxy->record, false);
     const intptr_t result =
         owner->callback(ownerRecord->window, message, command, from, owner->hostObject);
-    if (ownerWatch.Alive() && proxyWatch.Alive())
+    if (rfCheckReport(ownerWatch) && rfCheckReport(proxyWatch))
         proxy->actionCode = owner->actionCode;
     return result;
 }

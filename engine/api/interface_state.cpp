@@ -11,6 +11,7 @@
 
 #include "engine/api/host_notify.h"
 #include "engine/base/report_record.h"
+#include "engine/base/report_window_link.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "platform/gdi/gdi.h"
@@ -85,9 +86,7 @@ RFInterfaceState* lookUpWindow(HWND window)
 {
     const uint64_t words = vx::window::wordsGeneration();
     const uint64_t changes = stateChanges.load(std::memory_order_acquire);
-    // GetWindowLongPtrW answers 0 for a handle that is no window.
-    RFInterfaceState* state =
-        rfInterfaceState(reinterpret_cast<RFReportRecord*>(GetWindowLongPtrW(window, 0)));
+    RFInterfaceState* state = rfInterfaceState(rfFromWindow(window));
     lastWindow = {window, words, changes, state};
     return state;
 }

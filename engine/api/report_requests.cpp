@@ -7,6 +7,7 @@
 #include "engine/api/interface_state.h"
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
+#include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/group_breaks.h"
@@ -318,9 +319,7 @@ void prepareStyle(RFReportflow* report)
 
 RFReportRecord* recordOfWindow(HWND window)
 {
-    if (!window || !IsWindow(window))
-        return nullptr;
-    auto* record = reinterpret_cast<RFReportRecord*>(GetWindowLongPtrW(window, 0));
+    RFReportRecord* record = rfFromWindow(window);
     if (!record || std::memcmp(record->signature, "vrf", 4) != 0)
         return nullptr;
     return record;

@@ -1,6 +1,7 @@
 #include "engine/api/row_functions.h"
 
 #include "engine/api/api_guard.h"
+#include "engine/api/guarded_operations.h"
 #include "engine/base/report_record.h"
 #include "engine/model/report_object.h"
 
@@ -62,8 +63,7 @@ int32_t rfSetFilter(HWND window, const WCHAR* text)
 
 int32_t rfRowsDiscard(HWND window, int32_t first, int32_t last, int32_t buffer)
 {
-    return onReport(
-        window, kOwner, [&](RFReportflow* r) { return r->RowsDiscard(first, last, buffer); });
+    return RowsDiscardGuarded(rfReportRecordOfWindow(window), first, last, buffer);
 }
 
 int32_t rfRowsCopyMove(HWND window, int32_t first, int32_t last, int32_t buffer, HWND target,

@@ -5,6 +5,7 @@
 #include "engine/api/child_reports.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/data_source.h"
+#include "engine/api/guarded_operations.h"
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
 #include "engine/api/item_operations.h"
@@ -135,6 +136,14 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         // The Print dialog, then the print on OK.
         *result =
             rfPrintAfterDialog(report, report->window, static_cast<int32_t>(wParam & 1), nullptr);
+        return true;
+    case 1339:
+        // The select statement, a text the caller frees.
+        *result = SqlSelectTextGuarded(report, reinterpret_cast<WCHAR**>(lParam));
+        return true;
+    case 1340:
+    case 1341:
+        *result = StubGuarded(report);
         return true;
     case 1344:
         *result =

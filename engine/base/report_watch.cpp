@@ -14,3 +14,12 @@ void RFReportWatch::ReportDestroyed(const RFReportRecord* record)
         if (w->record_ == record)
             w->alive_ = false;
 }
+
+int32_t rfCheckReportOrJump(const RFReportWatch& watch, int32_t code)
+{
+    if (rfCheckReport(watch))
+        return 1;
+    if (RFReportWatch::Trapped(watch.Record()))
+        throw RFReportGone{code};
+    return -1;
+}

@@ -24,6 +24,7 @@ public:
     RFReportWatch& operator=(const RFReportWatch&) = delete;
 
     bool Alive() const { return alive_; }
+    const RFReportRecord* Record() const { return record_; }
     // Whether an operation under way on this thread traps for the report.
     static bool Trapped(const RFReportRecord* record);
     // Marks every watch of the report dead.
@@ -44,3 +45,12 @@ private:
 struct RFReportGone {
     int32_t event;
 };
+
+// 1 while the watched report lives, 0 once it was destroyed: the watch
+// learns of the destruction, so nothing of the freed record is read to
+// find out (a windowed report dies with its window).
+inline int32_t rfCheckReport(const RFReportWatch& watch) { return watch.Alive() ? 1 : 0; }
+// After a call-out to the host or a dialog: 1 when the watched report
+// lives.  When it died, an operation under way that traps for it is
+// unwound (RFReportGone with `code`); without one the answer is -1.
+int32_t rfCheckReportOrJump(const RFReportWatch& watch, int32_t code);

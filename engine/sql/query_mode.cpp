@@ -5,6 +5,7 @@
 
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
+#include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/dot_rows.h"
 #include "engine/data/row_buffer.h"
@@ -163,10 +164,7 @@ void rebuildRows(RFReportRecord* report, RFQueryState* state)
 int32_t rfQueryModeAllowed(HWND window, RFReportRecord* report)
 {
     if (!report) {
-        // The report window keeps its record in its first window word.
-        if (!IsWindow(window))
-            return -5;
-        report = reinterpret_cast<RFReportRecord*>(GetWindowLongPtrW(window, 0));
+        report = rfFromWindow(window);
         if (!report || std::memcmp(report->signature, "vrf", 4) != 0)
             return -5;
     }

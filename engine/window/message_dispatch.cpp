@@ -7,6 +7,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
+#include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
@@ -96,7 +97,7 @@ LRESULT RFReportflowCtrl::WindowStateMessage(UINT msg, WPARAM wParam, LPARAM lPa
             DestroyWindow(r->queryList);
         // The window takes its report with it; nothing of this object or
         // the record is touched afterwards.
-        SetWindowLongPtrW(hwnd, 0, 0);
+        rfDetachWindow(hwnd);
         r->window = nullptr;
         rfFreeReport(r);
         return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_watch.h"
+#include "engine/base/report_window_link.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_positions.h"
 #include "engine/layout/report_layout.h"
@@ -80,8 +81,7 @@ LRESULT rfWinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    auto* record =
-        IsWindow(hwnd) ? reinterpret_cast<RFReportRecord*>(GetWindowLongPtrW(hwnd, 0)) : nullptr;
+    RFReportRecord* record = rfFromWindow(hwnd);
     if (!record) {
         if (msg == WM_CREATE)
             return createControl(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
