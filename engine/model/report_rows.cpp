@@ -326,7 +326,7 @@ int32_t RFReportflow::RowsCopyMove(int32_t first, int32_t last, int32_t buffer,
         const int32_t start = to->Count();
         std::vector<RFRowRecord*> made;
         for (int32_t r = first - 1; r < last; ++r) {
-            RFRowRecord* row = to->NewRowRecord(to->Count());
+            RFRowRecord* row = tblNewRowRecord(target, to->Rows(), to->Count());
             if (!row)
                 break;
             to->Push(row);
@@ -334,7 +334,7 @@ int32_t RFReportflow::RowsCopyMove(int32_t first, int32_t last, int32_t buffer,
             row->trailer->status = RF_ROW_NEW | RF_ROW_MODIFIED;
             made.push_back(row);
         }
-        to->Truncate(start);
+        tblSetBufferRowCount(target, targetBuffer, start);
         insertRows(to, made, before);
         if (targetBuffer == RF_BUFFER_PRIMARY && targetTable->sharePeers)
             for (int32_t i = 0; i < static_cast<int32_t>(made.size()); ++i)

@@ -1,5 +1,6 @@
 // Changes to a report's rows: the filter set from its text by the report and
-// by Modify.
+// by Modify, and rows made in and counted out of a buffer by the copy of
+// rows.
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_filter.h"
+#include "engine/data/row_reset.h"
 
 namespace {
 
@@ -90,6 +92,62 @@ TEST_F(RowChanges, FilterTextsSetTheFilterAlikeThroughTheReportAndModify)
     EXPECT_EQ(record->object->SetFilter(nullptr), -1);
     EXPECT_EQ(tblSetFilter(nullptr, nullptr, u""), -1);
     EXPECT_EQ(describe(record, u"reportflow.table.filter"), u"?");
+}
+
+// Copies made by RowsCopyMove are new rows of the target, with fresh row
+// ids, placed before the row asked for; the source keeps its rows.
+TEST_F(RowChanges, CopiedRowsAreNewRowsOfTheTargetBuffer)
+{
+    RFReportRecord* other = compileReady(kRows);
+    ASSERT_NE(other, nullptr);
+    const int32_t counter = record->table->rowCounter;
+    ASSERT_EQ(
+        record->object->RowsCopyMove(2, 3, RF_BUFFER_PRIMARY, record, 1, RF_BUFFER_FILTER, 2), 0);
+    EXPECT_EQ(names(record, RF_BUFFER_FILTER), u"Ada,Bob");
+    EXPECT_EQ(names(record), u"Cy,Ada,Bob,Dee");
+    RFDataBuffer* filtered = record->table->filterBuffer;
+    EXPECT_EQ(filtered->Row(0)->trailer->rowId, counter + 1);
+    EXPECT_EQ(filtered->Row(1)->trailer->rowId, counter + 2);
+    EXPECT_EQ(filtered->Row(0)->trailer->status, RF_ROW_NEW | RF_ROW_MODIFIED);
+    // Into another report's primary buffer, before its second row.
+    ASSERT_EQ(
+        record->object->RowsCopyMove(3, 4, RF_BUFFER_PRIMARY, other, 2, RF_BUFFER_PRIMARY, 2), 0);
+    EXPECT_EQ(names(other), u"Cy,Bob,Dee,Ada,Bob,Dee");
+    EXPECT_EQ(names(record), u"Cy,Ada,Bob,Dee");
+}
+
+// A record made in a buffer's slot stays uncounted until the buffer counts
+// it; slots and arrays of no buffer make none.  Lowering a count forgets the
+// rows past it without freeing them; no count may rise over rows not there.
+TEST_F(RowChanges, RecordsMadeInSlotsAndCountsSetByNumber)
+{
+    RFDataBuffer* primary = record->table->primary;
+    const int32_t count = primary->Count();
+    ASSERT_LT(count + 1, primary->Capacity());
+    RFRowRecord* foreign[4] = {};
+    EXPECT_EQ(tblNewRowRecord(record, foreign, 0), nullptr);
+    EXPECT_EQ(tblNewRowRecord(record, nullptr, 0), nullptr);
+    EXPECT_EQ(tblNewRowRecord(record, primary->Rows(), primary->Capacity()), nullptr);
+    EXPECT_EQ(tblNewRowRecord(record, primary->Rows(), -1), nullptr);
+    const int32_t counter = record->table->rowCounter;
+    RFRowRecord* made = tblNewRowRecord(record, primary->Rows(), count);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(primary->Rows()[count], made);
+    EXPECT_EQ(primary->Count(), count);
+    EXPECT_EQ(made->trailer->rowId, counter + 1);
+    EXPECT_EQ(primary->Push(made), count);
+
+    EXPECT_EQ(tblSetBufferRowCount(record, RF_BUFFER_PRIMARY, count + 2), -1);
+    EXPECT_EQ(tblSetBufferRowCount(record, RF_BUFFER_PRIMARY, -1), -1);
+    EXPECT_EQ(tblSetBufferRowCount(record, 3, 0), -1);
+    EXPECT_EQ(primary->Count(), count + 1);
+    EXPECT_EQ(tblSetBufferRowCount(record, RF_BUFFER_PRIMARY, count), 0);
+    EXPECT_EQ(primary->Count(), count);
+    EXPECT_EQ(tblBufferRowCount(record, RF_BUFFER_PRIMARY), count);
+    EXPECT_EQ(primary->Rows()[count], nullptr);
+    // The row was only forgotten: it can be counted again.
+    EXPECT_EQ(primary->Push(made), count);
+    EXPECT_EQ(names(record), u"Cy,Ada,Bob,Dee,-");
 }
 
 }  // namespace
