@@ -541,6 +541,14 @@ void tblSetItemPointer(RFReportRecord* report, int32_t row, int32_t column, void
         report->table->primary->SetItemAt(row, column, value);
 }
 
+RFRowRecord* tblNewRowRecord(RFReportRecord* report, RFRowRecord** rows, int32_t index)
+{
+    RFDataBuffer* buffer = report && rows ? tblBufferOfArray(report->table, rows) : nullptr;
+    if (!buffer || index < 0 || index >= buffer->Capacity())
+        return nullptr;
+    return buffer->NewRowRecord(index);
+}
+
 int tblItemStoreHook(RFRowRecord* row, int32_t column, void* value)
 {
     row->setItem(column, value);

@@ -168,6 +168,10 @@ RFDataBuffer* tblBufferByNumber(RFTableRecord* table, int32_t number);
 RFDataBuffer* tblBufferOfArray(RFTableRecord* table, RFRowRecord** rows);
 // SetItemAt on the report's primary buffer.
 void tblSetItemPointer(RFReportRecord* report, int32_t row, int32_t column, void* value);
+// NewRowRecord on the buffer of the report's table whose row array is
+// `rows`: the new record in slot `index` (not counted), or null when no
+// buffer has that array, the slot lies outside it or memory runs out.
+RFRowRecord* tblNewRowRecord(RFReportRecord* report, RFRowRecord** rows, int32_t index);
 
 // Item hooks: pass-through when the table's hook selector is not 0.
 int tblItemStoreHook(RFRowRecord* row, int32_t column, void* value);

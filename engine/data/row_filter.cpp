@@ -15,9 +15,11 @@
 #include "engine/data/row_view.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/column_item.h"
+#include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/row_predicate.h"
+#include "platform/ui/message_box.h"
 #include "runtime/containers/sh_list.h"
 
 namespace {
@@ -213,13 +215,38 @@ void apply(RFReportRecord* report, RFFilterBuffer* filtered, int32_t returned)
     primary->Truncate(k);
 }
 
-}  // namespace
-
-int32_t tblSetFilterCell(RFReportRecord* report, RFValueCell* filter)
+// The filter compiled from a text as one whole expression, or null when it
+// does not compile or is not boolean.  A compile error is shown in a warning
+// box, unless the report shows none.
+RFValueCell* compileFilter(RFReportRecord* report, RFExprSymbols* symbols, const WCHAR* text)
 {
-    RFFilterBuffer* buffer = report && report->table ? filterBufferOf(report) : nullptr;
+    if (!symbols)
+        return nullptr;
+    char16_t error[RF_EXPR_ERROR_CHARS] = {};
+    const char16_t* saved = symbols->sourceText;
+    symbols->sourceText = text;
+    RFValueCell* filter = rfExprCompile(symbols, RF_KIND_ANY, 0, error);
+    symbols->sourceText = saved;
+    if (!filter) {
+        if (error[0] && !(report->stateB & RF_B_NO_MESSAGE_BOXES))
+            MessageBoxW(report->window, error, report->messageTitle, MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    if (filter->kind != RF_KIND_BOOLEAN) {
+        rfExprFree(report->context, filter);
+        return nullptr;
+    }
+    return filter;
+}
+
+// Keeps a compiled filter (null: no filter) in place of the old one, which
+// is freed; the filter is pending until applied.  0, or -1 when the filter
+// buffer cannot be made (the cell is then freed).
+int32_t keepFilter(RFReportRecord* report, RFValueCell* filter)
+{
+    RFFilterBuffer* buffer = filterBufferOf(report);
     if (!buffer) {
-        if (filter && report)
+        if (filter)
             rfExprFree(report->context, filter);
         return -1;
     }
@@ -228,6 +255,21 @@ int32_t tblSetFilterCell(RFReportRecord* report, RFValueCell* filter)
     buffer->expression = filter;
     buffer->pending = 1;
     return 0;
+}
+
+}  // namespace
+
+int32_t tblSetFilter(RFReportRecord* report, RFExprSymbols* symbols, const WCHAR* text)
+{
+    if (!report || !report->table || !text)
+        return -1;
+    RFValueCell* filter = nullptr;
+    if (*text) {
+        filter = compileFilter(report, symbols, text);
+        if (!filter)
+            return -1;
+    }
+    return keepFilter(report, filter);
 }
 
 int32_t tblFilter(RFReportRecord* report, bool interactive, bool relayout)

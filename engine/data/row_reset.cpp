@@ -78,3 +78,12 @@ int32_t tblBufferRowCount(RFReportRecord* report, int32_t buffer)
     RFDataBuffer* rows = report ? tblBufferByNumber(report->table, buffer) : nullptr;
     return rows ? rows->Count() : 0;
 }
+
+int32_t tblSetBufferRowCount(RFReportRecord* report, int32_t buffer, int32_t count)
+{
+    RFDataBuffer* rows = report ? tblBufferByNumber(report->table, buffer) : nullptr;
+    if (!rows || count < 0 || count > rows->Count())
+        return -1;
+    rows->Truncate(count);
+    return 0;
+}

@@ -15,3 +15,8 @@ void tblFreeAllRows(RFReportRecord* report, bool repaint);
 int32_t tblReset(RFReportRecord* report);
 // The rows of buffer 0, 1 or 2 (0 for a missing buffer or another number).
 int32_t tblBufferRowCount(RFReportRecord* report, int32_t buffer);
+// Lowers the count of an existing buffer 0, 1 or 2 to `count`: the rows from
+// there on leave the buffer without being freed (their owner keeps them).
+// 0, or -1 for a missing buffer or a count outside 0 to the buffer's rows
+// (the slots past the count hold no rows to count).
+int32_t tblSetBufferRowCount(RFReportRecord* report, int32_t buffer, int32_t count);

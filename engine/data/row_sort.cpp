@@ -563,6 +563,31 @@ void sortByCodes(
         out[i] = before[order[i]];
 }
 
+// What the comparison of two rows reads: per key, its order codes, or
+// (null in `codes`' place) the values read once for every row.
+struct RowSortContext {
+    const ColumnCodes& codes;
+    const std::vector<std::optional<KeyValues>>& values;
+};
+
+// The order of rows a and b (indexes in the buffer as it was before the
+// sort) by the keys in turn: negative, 0 or positive.  The first key on
+// which they differ decides; nulls come first in both directions.
+int tblCompareRows(const RowSortContext& context, int32_t a, int32_t b)
+{
+    for (size_t k = 0; k < context.values.size(); ++k) {
+        if (const std::optional<KeyValues>& values = context.values[k]) {
+            if (const int c = values->compare(a, b))
+                return c;
+            continue;
+        }
+        const uint64_t* c = context.codes.Of(k);
+        if (c[a] != c[b])
+            return c[a] < c[b] ? -1 : 1;
+    }
+    return 0;
+}
+
 // Orders the primary buffer's row pointers by the keys.
 void sortRows(RFReportRecord* report)
 {
@@ -581,22 +606,11 @@ void sortRows(RFReportRecord* report)
     for (size_t k = 0; k < keyCount; ++k)
         if (!codes.Has(k))
             values[k].emplace(&context, spec.keys[k], rows);
+    const RowSortContext sortContext{codes, values};
     std::vector<int32_t> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        for (size_t k = 0; k < keyCount; ++k) {
-            if (!values[k]) {
-                const uint64_t* c = codes.Of(k);
-                if (c[a] != c[b])
-                    return c[a] < c[b];
-                continue;
-            }
-            const int c = values[k]->compare(a, b);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
+    std::stable_sort(order.begin(), order.end(),
+        [&](int32_t a, int32_t b) { return tblCompareRows(sortContext, a, b) < 0; });
     std::vector<RFRowRecord*> sorted(static_cast<size_t>(rows));
     for (int32_t i = 0; i < rows; ++i)
         sorted[static_cast<size_t>(i)] = primary->Row(order[static_cast<size_t>(i)]);

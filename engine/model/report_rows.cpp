@@ -23,8 +23,6 @@
 #include "engine/data/text_to_value.h"
 #include "engine/data/update_status.h"
 #include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/expr_tree.h"
-#include "engine/model/report_expressions.h"
 #include "engine/model/report_object.h"
 #include "engine/model/value_cells.h"
 #include "runtime/memory/mem_context.h"
@@ -150,18 +148,7 @@ int32_t RFReportflow::SetFilter(const WCHAR* text)
     RFReportRecord* record = Record();
     if (!text || !record->table)
         return -1;
-    // The filter compiles as a whole expression, which must be boolean.
-    RFValueCell* filter = nullptr;
-    if (*text) {
-        filter = rfExprCompileOrWarn(record, text, RF_KIND_ANY, 1);
-        if (!filter)
-            return -1;
-        if (filter->kind != RF_KIND_BOOLEAN) {
-            rfExprFree(record->context, filter);
-            return -1;
-        }
-    }
-    return tblSetFilterCell(record, filter);
+    return tblSetFilter(record, rfReportSymbols(record), text);
 }
 
 int32_t RFReportflow::SetSort(const WCHAR* text)
@@ -339,7 +326,7 @@ int32_t RFReportflow::RowsCopyMove(int32_t first, int32_t last, int32_t buffer,
         const int32_t start = to->Count();
         std::vector<RFRowRecord*> made;
         for (int32_t r = first - 1; r < last; ++r) {
-            RFRowRecord* row = to->NewRowRecord(to->Count());
+            RFRowRecord* row = tblNewRowRecord(target, to->Rows(), to->Count());
             if (!row)
                 break;
             to->Push(row);
@@ -347,7 +334,7 @@ int32_t RFReportflow::RowsCopyMove(int32_t first, int32_t last, int32_t buffer,
             row->trailer->status = RF_ROW_NEW | RF_ROW_MODIFIED;
             made.push_back(row);
         }
-        to->Truncate(start);
+        tblSetBufferRowCount(target, targetBuffer, start);
         insertRows(to, made, before);
         if (targetBuffer == RF_BUFFER_PRIMARY && targetTable->sharePeers)
             for (int32_t i = 0; i < static_cast<int32_t>(made.size()); ++i)

@@ -441,9 +441,9 @@ int16_t modifyFilter(const TableCall& c)
     WCHAR* text = readString(c.ctx);
     if (!text)
         return 0;
-    RFValueCell* cell = rfCompileText(c.ctx->record, text, RF_KIND_ANY);
+    const int32_t set = tblSetFilter(c.ctx->record, rfReportSymbols(c.ctx->record), text);
     memFree(mc, text);
-    return cell && tblSetFilterCell(c.ctx->record, cell) == 0 ? 1 : 0;
+    return set == 0 ? 1 : 0;
 }
 
 void freeRefs(MemContext* mc, RFArgRefList* refs)
