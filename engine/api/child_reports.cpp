@@ -24,6 +24,11 @@ RFReportRecord* rfCtlNestedReportOf(RFReportRecord* report, const WCHAR* name)
     return rfDropDownChild(report, rfColumnRecord(control)->id);
 }
 
+int32_t rfDropDownRequest(RFReportRecord* report, const WCHAR* request)
+{
+    return report && report->object ? report->object->DropDownRequest(request) : 0;
+}
+
 HWND rfCtlNestedReportWindow(RFReportRecord* report, const WCHAR* name)
 {
     RFReportRecord* child = rfCtlNestedReportOf(report, name);

@@ -132,6 +132,9 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         *result = reinterpret_cast<LRESULT>(
             rfCtlNestedReportWindow(report, reinterpret_cast<const WCHAR*>(lParam)));
         return true;
+    case 1356:
+        *result = rfDropDownRequest(report, reinterpret_cast<const WCHAR*>(lParam));
+        return true;
     case 1366:
         // The Print dialog, then the print on OK.
         *result =

@@ -267,10 +267,6 @@ int rfComputedColumnsToControls(RFParseContext* ctx)
     table->columnSlots = static_cast<int16_t>(kept + 1);
 
     // Expressions compiled from here on see the columns as they are now.
-    if (report->symbols) {
-        rfExprSymbolsFree(report->symbols);
-        report->symbols = nullptr;
-    }
-    ctx->symbols = rfReportSymbols(report);
+    ctx->symbols = rfExprBuildSymbols(report);
     return 0;
 }

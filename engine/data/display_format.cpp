@@ -81,7 +81,7 @@ const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type
     }
 }
 
-CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type)
+CompiledFormat* rfFormatValue(RFReportRecord* report, const WCHAR* format, uint8_t type)
 {
     if (!report || !format)
         return nullptr;
@@ -105,7 +105,7 @@ CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* form
     return compileGrowing(report, compile, fallback, 40);
 }
 
-WCHAR* rfCompilePattern(RFReportRecord* report, const WCHAR* pattern)
+WCHAR* rfPatternCompile(RFReportRecord* report, const WCHAR* pattern)
 {
     if (!report || !pattern)
         return nullptr;

@@ -12,7 +12,7 @@ struct RFReportRecord;
 // 13 numbers, 3 to 5 dates and times).  A format that does not compile gives
 // the report's default format of the type (none for strings); other types
 // give null.
-CompiledFormat* rfCompileDisplayFormat(RFReportRecord* report, const WCHAR* format, uint8_t type);
+CompiledFormat* rfFormatValue(RFReportRecord* report, const WCHAR* format, uint8_t type);
 // The text of the default display format of `type`: "[GENERAL]" for
 // numbers, "[SHORTDATE] [TIME]", "[SHORTDATE]" and "[TIME]" for datetimes,
 // dates and times; null for other types.
@@ -21,4 +21,4 @@ const char16_t* rfDefaultFormatText(uint8_t type);
 // when it was set up; null for other types and before set-up.
 const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type);
 // The match pattern compiled; null when it does not compile.
-WCHAR* rfCompilePattern(RFReportRecord* report, const WCHAR* pattern);
+WCHAR* rfPatternCompile(RFReportRecord* report, const WCHAR* pattern);

@@ -120,6 +120,18 @@ RFExprNode* rfExprParseColumnRef(RFExprCompiler* compiler);
 // Built-in function calls and host calls (expr_functions.cpp): the call of
 // the function named `name` (already taken; "(" is next).
 RFExprNode* rfExprParseCall(RFExprCompiler* compiler, const std::u16string& name);
+// The call of a function the host supplies, named `name` (already taken):
+// its arguments, then the host's resolver decides the node's kind.  Null
+// without "(" (the name is pushed back), and without an error when there
+// is no resolver or it does not know the function.
+RFExprNode* rfExprHostCall(RFExprCompiler* compiler, const std::u16string& name);
+// The scope of an aggregate: RF_SCOPE_ALL without "for", RF_SCOPE_PAGE,
+// RF_SCOPE_OBJECT (also for "crosstab", which sets `crosstab`), a group
+// level from 0, or RF_SCOPE_ERROR with the error recorded.
+int16_t rfExprParseScope(RFExprCompiler* compiler, bool& crosstab);
+// The distinct list of an aggregate, or null; `valid` says whether the
+// suffix was valid.
+RFExprDistinct* rfExprParseDistinct(RFExprCompiler* compiler, bool& valid);
 
 // The texts between the commas that stand outside parentheses and quotes,
 // without surrounding blanks.

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_functions.h"
 
 namespace {
@@ -278,6 +279,11 @@ const RFExprFunction* rfExprFunctions(int32_t* count)
 {
     *count = static_cast<int32_t>(std::size(kFunctions));
     return kFunctions;
+}
+
+const RFExprFunction* rfExprLookupFunction(const char16_t* name)
+{
+    return rfExprFindNoCase(kFunctions, std::size(kFunctions), name, &RFExprFunction::name);
 }
 
 const RFExprTemplate* rfExprTemplates(int32_t* count)

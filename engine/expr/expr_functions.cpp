@@ -75,10 +75,12 @@ bool parseInteger(RFExprCompiler* c, int16_t& value)
     return true;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Aggregate suffixes
 
-int16_t parseScope(RFExprCompiler* c, bool& crosstab)
+int16_t rfExprParseScope(RFExprCompiler* c, bool& crosstab)
 {
     crosstab = false;
     RFExprTokens& t = *c->tokens;
@@ -114,8 +116,7 @@ int16_t parseScope(RFExprCompiler* c, bool& crosstab)
     return static_cast<int16_t>(level - 1);
 }
 
-// The distinct list, or null; `valid` says whether the suffix was valid.
-RFExprDistinct* parseDistinct(RFExprCompiler* c, bool& valid)
+RFExprDistinct* rfExprParseDistinct(RFExprCompiler* c, bool& valid)
 {
     valid = true;
     if (c->tokens->peekKind() != TK_NAME)
@@ -151,6 +152,8 @@ RFExprDistinct* parseDistinct(RFExprCompiler* c, bool& valid)
         list->entries[i] = {nodes[i], rfExprResultType(nodes[i])};
     return list;
 }
+
+namespace {
 
 // The aggregated expression: of number type when `number` is set, without
 // aggregates.
@@ -230,10 +233,10 @@ RFExprNode* parseAggregate(RFExprCompiler* c, F form, int16_t kind)
         RFExprNode* expression = aggregateExpression(c, form == F::Aggregate);
         if (!expression)
             return nullptr;
-        const int16_t scope = parseScope(c, crosstab);
+        const int16_t scope = rfExprParseScope(c, crosstab);
         if (scope == RF_SCOPE_ERROR)
             return nullptr;
-        RFExprDistinct* distinct = parseDistinct(c, valid);
+        RFExprDistinct* distinct = rfExprParseDistinct(c, valid);
         if (!valid)
             return nullptr;
         return aggregateNode(
@@ -257,10 +260,10 @@ RFExprNode* parseAggregate(RFExprCompiler* c, F form, int16_t kind)
         RFExprNode* count = rfExprParse(c);
         if (!count)
             return nullptr;
-        const int16_t scope = parseScope(c, crosstab);
+        const int16_t scope = rfExprParseScope(c, crosstab);
         if (scope == RF_SCOPE_ERROR)
             return nullptr;
-        RFExprDistinct* distinct = parseDistinct(c, valid);
+        RFExprDistinct* distinct = rfExprParseDistinct(c, valid);
         if (!valid)
             return nullptr;
         auto* n = c->node<RFExprRankedAggregate>(typedAggregateKind(kind, rfExprResultType(value)));
@@ -275,14 +278,14 @@ RFExprNode* parseAggregate(RFExprCompiler* c, F form, int16_t kind)
         RFExprNode* expression = aggregateExpression(c, true);
         if (!expression)
             return nullptr;
-        const int16_t scope = parseScope(c, crosstab);
+        const int16_t scope = rfExprParseScope(c, crosstab);
         if (scope == RF_SCOPE_ERROR)
             return nullptr;
         if (crosstab) {
             c->setError(RFMSG_PERCENT_CROSSTAB);
             return nullptr;
         }
-        RFExprDistinct* distinct = parseDistinct(c, valid);
+        RFExprDistinct* distinct = rfExprParseDistinct(c, valid);
         if (!valid)
             return nullptr;
         const bool decimal = rfExprResultType(expression) == RFT_DECIMAL;
@@ -295,7 +298,7 @@ RFExprNode* parseAggregate(RFExprCompiler* c, F form, int16_t kind)
         RFExprNode* expression = aggregateExpression(c, true);
         if (!expression)
             return nullptr;
-        const int16_t scope = parseScope(c, crosstab);
+        const int16_t scope = rfExprParseScope(c, crosstab);
         if (scope == RF_SCOPE_ERROR)
             return nullptr;
         const bool decimal = rfExprResultType(expression) == RFT_DECIMAL;
@@ -802,7 +805,9 @@ int16_t hostCallKind(int16_t resultType)
     }
 }
 
-RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
+}  // namespace
+
+RFExprNode* rfExprHostCall(RFExprCompiler* c, const std::u16string& name)
 {
     RFExprTokens& t = *c->tokens;
     if (!t.get(TK_LPAREN)) {
@@ -849,6 +854,8 @@ RFExprNode* parseHostCall(RFExprCompiler* c, const std::u16string& name)
     return n;
 }
 
+namespace {
+
 bool hostCallsBarred(const RFExprSymbols* s)
 {
     return s->hostArgumentCount > 0 && s->hostArguments[0].type == 3 && s->hostArguments[0].name &&
@@ -861,16 +868,13 @@ RFExprNode* rfExprParseCall(RFExprCompiler* c, const std::u16string& name)
 {
     if (c->failed())
         return nullptr;
-    int32_t count = 0;
-    const RFExprFunction* table = rfExprFunctions(&count);
-    const RFExprFunction* function =
-        rfExprFindNoCase(table, static_cast<size_t>(count), name.c_str(), &RFExprFunction::name);
+    const RFExprFunction* function = rfExprLookupFunction(name.c_str());
     if (!function) {
         if (hostCallsBarred(c->symbols)) {
             c->tokens->pushBack(TK_NAME, name);
             return nullptr;
         }
-        return parseHostCall(c, name);
+        return rfExprHostCall(c, name);
     }
     if (!c->tokens->get(TK_LPAREN)) {
         c->setError(RFMSG_PAREN_AFTER_FUNCTION);

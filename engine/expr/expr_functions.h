@@ -282,5 +282,8 @@ struct RFExprTemplate {
 
 // The 134 built-in names, sorted by name.
 const RFExprFunction* rfExprFunctions(int32_t* count);
+// The built-in function of a name (any case), or null for a name that is
+// not built in.
+const RFExprFunction* rfExprLookupFunction(const char16_t* name);
 // The 123 argument templates, in alphabetical order.
 const RFExprTemplate* rfExprTemplates(int32_t* count);

@@ -1,10 +1,17 @@
-// Building the expression symbols from a list of columns.
+// Building the expression symbols from a list of columns or a report's
+// table.
 
 #include "engine/expr/expr_symbols.h"
 
+#include <vector>
+
 #include "engine/base/expr_node.h"
+#include "engine/base/group_record.h"
 #include "engine/base/lexer.h"
+#include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/host_calls.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
 
@@ -68,7 +75,47 @@ void rfExprSymbolsFree(RFExprSymbols* symbols)
         if (symbols->columns[i].name)
             memFree(context, symbols->columns[i].name);
     memFree(context, symbols->columns);
+    memFree(context, symbols->arguments);
     memFree(context, symbols);
+}
+
+RFExprSymbols* rfExprBuildSymbols(RFReportRecord* record)
+{
+    if (!record)
+        return nullptr;
+    rfExprSymbolsFree(record->symbols);
+    record->symbols = nullptr;
+    const RFTableRecord* table = record->table;
+    const int32_t count = table && table->columnSlots > 1 ? table->columnSlots - 1 : 0;
+    std::vector<RFExprColumn> columns(static_cast<size_t>(count));
+    for (int32_t n = 1; n <= count; ++n) {
+        const RFColumnDef& def = table->columns[n];
+        const bool named = !(def.flags & RF_COL_DROPPED) && !def.computeText && def.name;
+        columns[static_cast<size_t>(n - 1)] =
+            RFExprColumn{named ? def.name : nullptr, def.type, def.length};
+    }
+    RFExprSymbols* symbols = rfExprSymbolsCreate(record->context, nullptr, columns.data(), count);
+    if (!symbols)
+        return nullptr;
+    if (table && table->arguments && table->arguments->count > 0) {
+        const int16_t n = table->arguments->count;
+        auto* args = static_cast<RFExprArgument*>(
+            memAlloc(record->context, sizeof(RFExprArgument) * static_cast<size_t>(n), nullptr));
+        if (args) {
+            for (int16_t i = 0; i < n; ++i)
+                args[i] = RFExprArgument{table->arguments->args[i].name,
+                    table->arguments->args[i].type, table->arguments->args[i].list};
+            symbols->arguments = args;
+            symbols->argumentCount = n;
+        }
+    }
+    symbols->host = record->host;
+    symbols->groupCount = static_cast<int16_t>(rfGroupCount(record));
+    symbols->report = record;
+    symbols->resolver = rfReportHostResolver;
+    symbols->resolverContext = record;
+    record->symbols = symbols;
+    return symbols;
 }
 
 RFExprColumnEntry* rfExprFindColumn(const RFExprSymbols* symbols, const char16_t* lowerName)

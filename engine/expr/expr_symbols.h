@@ -104,7 +104,15 @@ struct RFExprSymbols {
 // without a name is numbered but cannot be named.
 RFExprSymbols* rfExprSymbolsCreate(
     MemContext* context, MemSubPool* subPool, const RFExprColumn* columns, int32_t count);
-// Frees the symbols, their name table and their copies of the names.
+// Frees the symbols, their name table, their copies of the names and their
+// list of retrieval arguments.
 void rfExprSymbolsFree(RFExprSymbols* symbols);
+// Builds the report's symbols again and keeps them in the report record
+// (the previous ones are freed first): the table's columns by number, every
+// one that has a name and is neither dropped nor computed by name, the
+// retrieval arguments, the host word and the group count; expressions name
+// the report's computed fields and call the functions its host supplies.
+// Null when the symbols cannot be made.
+RFExprSymbols* rfExprBuildSymbols(RFReportRecord* record);
 // The column entry of a lower-case name, or null.
 RFExprColumnEntry* rfExprFindColumn(const RFExprSymbols* symbols, const char16_t* lowerName);

@@ -117,7 +117,7 @@ int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
     return answer;
 }
 
-int32_t rfReportResolveHostFunction(
+int32_t rfReportHostResolver(
     void* report, const char16_t* name, int16_t count, const int16_t* types, int16_t* resultType)
 {
     auto* record = static_cast<RFReportRecord*>(report);

@@ -29,5 +29,5 @@ int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
 // whether it supplies the function of that lower-case name and argument
 // types, and its result's host type code.  0 when the report has no such
 // callback.
-int32_t rfReportResolveHostFunction(
+int32_t rfReportHostResolver(
     void* report, const char16_t* name, int16_t count, const int16_t* types, int16_t* resultType);

@@ -211,43 +211,6 @@ RFValueCell* compileColumnCell(RFParseContext* ctx, const WCHAR* text, int16_t k
     return cell ? cell : rfNewEmptyCell(ctx, kind, text);
 }
 
-// The symbols of the report's table: every named database column by name,
-// and the retrieval arguments.
-}  // namespace
-
-RFExprSymbols* rfTableSymbols(RFReportRecord* record)
-{
-    RFTableRecord* table = record->table;
-    int32_t count = table ? table->columnSlots - 1 : 0;
-    std::vector<RFExprColumn> columns(static_cast<size_t>(count > 0 ? count : 0));
-    for (int32_t n = 1; n <= count; ++n) {
-        const RFColumnDef& def = table->columns[n];
-        bool named = !(def.flags & RF_COL_DROPPED) && !def.computeText && def.name;
-        columns[static_cast<size_t>(n - 1)] =
-            RFExprColumn{named ? def.name : nullptr, def.type, def.length};
-    }
-    RFExprSymbols* symbols = rfExprSymbolsCreate(record->context, nullptr, columns.data(), count);
-    if (symbols && table && table->arguments && table->arguments->count > 0) {
-        int16_t n = table->arguments->count;
-        auto* args = static_cast<RFExprArgument*>(
-            memAlloc(record->context, sizeof(RFExprArgument) * static_cast<size_t>(n), nullptr));
-        if (args) {
-            for (int16_t i = 0; i < n; ++i)
-                args[i] = RFExprArgument{table->arguments->args[i].name,
-                    table->arguments->args[i].type, table->arguments->args[i].list};
-            symbols->arguments = args;
-            symbols->argumentCount = n;
-        }
-    }
-    if (symbols) {
-        symbols->host = record->host;
-        symbols->groupCount = static_cast<int16_t>(rfGroupCount(record));
-    }
-    return symbols;
-}
-
-namespace {
-
 struct Methods {
     WCHAR* name[3] = {};
     int16_t type[3] = {};

@@ -679,7 +679,6 @@ void rfRegisterTableSection()
     rfRegisterCompileStep(RF_STEP_DEFERRED, compileComputedColumns);
     rfRegisterCompileStep(RF_STEP_COMPUTED_TYPES, compileComputedColumns);
     rfRegisterCompileStep(RF_STEP_TABLE_TEXTS, copyTableTexts);
-    rfRegisterSymbolsBuilder(rfTableSymbols);
     rfRegisterAttributeNames(RF_NAMES_TABLE, kRFTableKeywords, kRFTableKeywordCount);
     rfRegisterClauseParser(RF_CLAUSE_TABLECOLUMN, addTableColumn);
     rfRegisterTableVerb(modifyTable);

@@ -9,7 +9,6 @@
 #include "engine/model/definition_object.h"
 
 struct RFReportRecord;
-struct RFExprSymbols;
 class RFReportflow;
 
 // Keyword ids of the table clause (shared by Describe and Modify).
@@ -105,12 +104,8 @@ void rfTableRecordFree(MemContext* context, RFTableRecord* table);
 // Creates the primary buffer (and the delete buffer) over a table record.
 void rfTableCreateBuffers(RFReportRecord* report, RFTableRecord* table);
 
-// The expression symbols of a report's table section (its named database
-// columns and retrieval arguments).
-RFExprSymbols* rfTableSymbols(RFReportRecord* record);
-
 // Registers the table section's parser, writer, object builder, compile
-// step, symbols builder and attribute names.
+// step and attribute names.
 void rfRegisterTableSection();
 
 // How rows would be retrieved for a retrieve kind: by a select statement

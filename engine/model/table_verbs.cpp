@@ -24,15 +24,7 @@ namespace {
 
 // The report's expression symbols follow the columns: they are made again,
 // and the context takes the new ones.
-void refreshSymbols(RFParseContext* ctx)
-{
-    RFReportRecord* record = ctx->record;
-    if (record->symbols) {
-        rfExprSymbolsFree(record->symbols);
-        record->symbols = nullptr;
-    }
-    ctx->symbols = rfReportSymbols(record);
-}
+void refreshSymbols(RFParseContext* ctx) { ctx->symbols = rfExprBuildSymbols(ctx->record); }
 
 // Hands what belongs to the columns' users over from the previous record:
 // a new column takes the bound controls of the old column of the same name

@@ -7,13 +7,10 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/expr/host_calls.h"
 #include "engine/model/definition_object.h"
 #include "platform/base/wide_string.h"
 
 namespace {
-
-RFSymbolsBuilder g_symbolsBuilder = nullptr;
 
 struct EmptyCell {
     RFValueCell* cell;
@@ -79,23 +76,9 @@ RFCellWatch::RFCellWatch(RFParseContext* ctx)
 
 RFCellWatch::~RFCellWatch() { rfExprWatchFrees(previous_); }
 
-void rfRegisterSymbolsBuilder(RFSymbolsBuilder builder) { g_symbolsBuilder = builder; }
-
 RFExprSymbols* rfReportSymbols(RFReportRecord* record)
 {
-    if (!record->symbols) {
-        record->symbols = g_symbolsBuilder
-            ? g_symbolsBuilder(record)
-            : rfExprSymbolsCreate(record->context, nullptr, nullptr, 0);
-        // Expressions name the report's computed fields and call the
-        // functions its host supplies.
-        if (RFExprSymbols* symbols = record->symbols) {
-            symbols->report = record;
-            symbols->resolver = rfReportResolveHostFunction;
-            symbols->resolverContext = record;
-        }
-    }
-    return record->symbols;
+    return record->symbols ? record->symbols : rfExprBuildSymbols(record);
 }
 
 RFValueCell* rfCompileText(RFReportRecord* record, const WCHAR* text, int16_t kind)

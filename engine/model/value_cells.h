@@ -12,11 +12,8 @@
 
 struct RFReportRecord;
 
-// The report's expression symbols, built on first use (by the builder the
-// table section registers, else over no columns).
+// The report's expression symbols, built on first use.
 RFExprSymbols* rfReportSymbols(RFReportRecord* record);
-using RFSymbolsBuilder = RFExprSymbols* (*)(RFReportRecord* record);
-void rfRegisterSymbolsBuilder(RFSymbolsBuilder builder);
 
 // Compiles `text` as a cell of `kind` (kinds 175 and 35 as whole
 // expressions, the others as a constant or "default<TAB>expression"); null

@@ -22,7 +22,7 @@ void release(RFReportRecord* report, CompiledFormat*& format)
 
 CompiledFormat* defaultForm(RFReportRecord* report, uint8_t type)
 {
-    return rfCompileDisplayFormat(report, rfDefaultFormatText(type), type);
+    return rfFormatValue(report, rfDefaultFormatText(type), type);
 }
 
 CompiledFormat* editForm(RFReportRecord* report, uint8_t type)

@@ -140,12 +140,12 @@ TEST_F(ItemText, ValuesAsText)
     RFItemTextStyle iso{nullptr, RF_EDIT_ISO_DATES};
     EXPECT_EQ(shown(rfItemToText(&report, &withFraction, RF_TYPE_DATETIME, &iso)),
         "2024-03-01 10:20:30:500000");
-    CompiledFormat* format = rfCompileDisplayFormat(&report, u"yyyy/mm/dd", RF_TYPE_DATE);
+    CompiledFormat* format = rfFormatValue(&report, u"yyyy/mm/dd", RF_TYPE_DATE);
     ASSERT_NE(format, nullptr);
     RFItemTextStyle styled{format, 0};
     EXPECT_EQ(shown(rfItemToText(&report, &date, RF_TYPE_DATE, &styled)), "2024/03/01");
     memFree(ctx, format);
-    CompiledFormat* upper = rfCompileDisplayFormat(&report, u"@@-@", RF_TYPE_CHAR);
+    CompiledFormat* upper = rfFormatValue(&report, u"@@-@", RF_TYPE_CHAR);
     ASSERT_NE(upper, nullptr);
     styled.format = upper;
     EXPECT_EQ(shown(rfItemToText(&report, u"abc", RF_TYPE_CHAR, &styled)), "ab-c");
@@ -194,25 +194,25 @@ TEST_F(ItemText, CompiledFormatsAndPatterns)
 {
     // A format that does not compile gives the default of its type; none
     // for strings and for types without a format.
-    CompiledFormat* bad = rfCompileDisplayFormat(&report, u"[nonsense", RF_TYPE_NUMBER);
+    CompiledFormat* bad = rfFormatValue(&report, u"[nonsense", RF_TYPE_NUMBER);
     ASSERT_NE(bad, nullptr);
     WCHAR text[64];
     fmtFormatDouble(text, 63, bad, 1.5, FMT_KIND_VALUE);
     EXPECT_EQ(narrow(text), "1.5");
     memFree(ctx, bad);
-    EXPECT_EQ(rfCompileDisplayFormat(&report, u"[nonsense", RF_TYPE_CHAR), nullptr);
-    EXPECT_EQ(rfCompileDisplayFormat(&report, u"0", RF_TYPE_BLOB), nullptr);
+    EXPECT_EQ(rfFormatValue(&report, u"[nonsense", RF_TYPE_CHAR), nullptr);
+    EXPECT_EQ(rfFormatValue(&report, u"0", RF_TYPE_BLOB), nullptr);
 
     // Keyword formats compile to more than their text: the buffer grows.
-    CompiledFormat* money = rfCompileDisplayFormat(&report, u"[currency(7)]", RF_TYPE_DECIMAL);
+    CompiledFormat* money = rfFormatValue(&report, u"[currency(7)]", RF_TYPE_DECIMAL);
     EXPECT_NE(money, nullptr);
     memFree(ctx, money);
 
-    WCHAR* pattern = rfCompilePattern(&report, u"^[a-c]+x*$");
+    WCHAR* pattern = rfPatternCompile(&report, u"^[a-c]+x*$");
     ASSERT_NE(pattern, nullptr);
     memFree(ctx, pattern);
-    EXPECT_NE(rfCompilePattern(&report, u""), nullptr);
-    EXPECT_EQ(rfCompilePattern(&report, u"[abc"), nullptr);
+    EXPECT_NE(rfPatternCompile(&report, u""), nullptr);
+    EXPECT_EQ(rfPatternCompile(&report, u"[abc"), nullptr);
 }
 
 TEST_F(ItemText, EditTextByColumnType)

@@ -85,9 +85,9 @@ TEST_F(DefaultFormatsTest, SetUpKeepsTheLocaleAndCompilesTheDefaultFormats)
     // report's default.
     EXPECT_EQ(shown(r, 3), "3");
     memFree(r->context, f.number);
-    r->defaultFormats.number = rfCompileDisplayFormat(r, u"000", RF_TYPE_NUMBER);
+    r->defaultFormats.number = rfFormatValue(r, u"000", RF_TYPE_NUMBER);
     EXPECT_EQ(shown(r, 3), "003");
-    CompiledFormat* fallback = rfCompileDisplayFormat(r, u"[nonsense", RF_TYPE_LONG);
+    CompiledFormat* fallback = rfFormatValue(r, u"[nonsense", RF_TYPE_LONG);
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(std::u16string(fallback), std::u16string(r->defaultFormats.number));
     memFree(r->context, fallback);
