@@ -637,7 +637,7 @@ TEST(ReportFile, ChildDefinitionsLoadByNameFromTheParentsFile)
         Report a(rfrLoadChildDefinition(coder, back.r, u"child_a"));
         ASSERT_NE(a.r, nullptr);
         EXPECT_EQ(a.r->table->columnSlots, 2);
-        Report b(rfrLoadChildDefinition(coder, back.r, u"child_b"));
+        Report b(rfLoadFromRFRFile(back.r, u"child_b"));
         ASSERT_NE(b.r, nullptr);
         EXPECT_EQ(b.r->table->columnSlots, kColumns);
         for (const char16_t* name : {u"Child_a", u"child", u"child_c"})
@@ -645,6 +645,7 @@ TEST(ReportFile, ChildDefinitionsLoadByNameFromTheParentsFile)
         EXPECT_EQ(rfrLoadChildDefinition(coder, back.r, nullptr), nullptr);
         // A report of no file has no children.
         EXPECT_EQ(rfrLoadChildDefinition(coder, parent.r, u"child_a"), nullptr);
+        EXPECT_EQ(rfLoadFromRFRFile(parent.r, u"child_a"), nullptr);
         coder->Release();
     }
     // A file whose names cannot be read gives no child.
