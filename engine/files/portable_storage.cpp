@@ -418,6 +418,14 @@ struct RootFile {
     bool committed = false;
 };
 
+class RFPortableStorage;
+// A new storage node named `name`: with a parent, a sub-storage (kind 1)
+// linked at the end of the parent's children, whose list holds its one
+// reference; without, a root of `type` whose one reference is the
+// caller's.  STG_E_INVALIDNAME, and nothing made, for a null name.
+HRESULT rfPortableNewStorage(
+    RFPortableStorage** node, const WCHAR* name, RFPortableStorage* parent, DWORD type);
+
 class RFPortableStorage final : public IStorage {
 public:
     RFPortableStorage(RFPortableStorage* parent, std::u16string name, DWORD type)
@@ -525,9 +533,9 @@ public:
             return STG_E_INVALIDNAME;
         if (RFPortableStorage* old = findStorage(name))
             old->cutLoose();
-        RFPortableStorage* made = appendStorage(name);
-        if (!made)
-            return STG_E_INSUFFICIENTMEMORY;
+        RFPortableStorage* made = nullptr;
+        if (HRESULT hr = rfPortableNewStorage(&made, name, this, RF_PORTABLE_KIND_FILE); FAILED(hr))
+            return hr;
         made->AddRef();
         *storage = made;
         return S_OK;
@@ -660,6 +668,17 @@ private:
     std::vector<RFPortableStorage*> children_;
     std::unique_ptr<RootFile> file_;  // a file tree's root only
 };
+
+HRESULT rfPortableNewStorage(
+    RFPortableStorage** node, const WCHAR* name, RFPortableStorage* parent, DWORD type)
+{
+    *node = nullptr;
+    if (!name)
+        return STG_E_INVALIDNAME;
+    *node = parent ? parent->appendStorage(name)
+                   : new (std::nothrow) RFPortableStorage(nullptr, name, type);
+    return *node ? S_OK : STG_E_INSUFFICIENTMEMORY;
+}
 
 ULONG RFPortableStream::Release()
 {
@@ -927,8 +946,10 @@ private:
             uint32_t grandchildren = 0;
             if (!name(childName) || !word(grandchildren))
                 return false;
-            RFPortableStorage* child = storage->appendStorage(childName);
-            if (!child || !body(child, grandchildren, depth + 1, kind))
+            RFPortableStorage* child = nullptr;
+            if (FAILED(rfPortableNewStorage(
+                    &child, childName.c_str(), storage, RF_PORTABLE_KIND_FILE)) ||
+                !body(child, grandchildren, depth + 1, kind))
                 return false;
         }
         next = kind;
@@ -942,6 +963,14 @@ private:
     size_t windowAt_ = 0;
     bool ansi_ = false;
 };
+
+// Reads the whole tree of a root from its source: 0, or E_FAIL for a bad
+// signature or bytes that are no whole tree (the root may then hold part
+// of one and is to be freed).
+HRESULT rfPortableReadTree(RFPortableStorage* root, std::shared_ptr<const Source> source)
+{
+    return TreeReader(std::move(source)).read(root);
+}
 
 }  // namespace
 
@@ -958,14 +987,14 @@ HRESULT rfOpenStorage(const WCHAR* path, IStorage* priority, DWORD mode, SNB exc
     std::shared_ptr<const Source> bytes = FileSource::open(path);
     if (!bytes)
         return E_FAIL;
-    auto* root = new (std::nothrow) RFPortableStorage(nullptr, path, RF_PORTABLE_KIND_FILE);
-    if (!root)
+    RFPortableStorage* root = nullptr;
+    if (FAILED(rfPortableNewStorage(&root, path, nullptr, RF_PORTABLE_KIND_FILE)))
         return E_FAIL;
     auto file = std::make_unique<RootFile>();
     file->path = utf16ToUtf8(std::u16string_view(path));
     file->removeUncommitted = false;
     root->setFile(std::move(file));
-    if (FAILED(TreeReader(std::move(bytes)).read(root))) {
+    if (FAILED(rfPortableReadTree(root, std::move(bytes)))) {
         root->Release();
         return E_FAIL;
     }
@@ -992,8 +1021,8 @@ HRESULT rfPortableCreateFile(const WCHAR* path, DWORD, DWORD, IStorage** storage
         file->removeUncommitted = true;
     }
     const std::u16string name = utf8ToUtf16(file->path);
-    auto* root = new (std::nothrow) RFPortableStorage(nullptr, name, RF_PORTABLE_KIND_FILE);
-    if (!root) {
+    RFPortableStorage* root = nullptr;
+    if (FAILED(rfPortableNewStorage(&root, name.c_str(), nullptr, RF_PORTABLE_KIND_FILE))) {
         if (file->removeUncommitted)
             std::remove(file->path.c_str());
         return E_FAIL;
@@ -1007,9 +1036,10 @@ HRESULT rfPortableCreateMemory(const WCHAR* name, DWORD, DWORD, IStorage** stora
 {
     if (!storage)
         return E_FAIL;
-    *storage = new (std::nothrow)
-        RFPortableStorage(nullptr, name ? name : u"Temp", RF_PORTABLE_KIND_MEMORY);
-    return *storage ? S_OK : E_OUTOFMEMORY;
+    RFPortableStorage* root = nullptr;
+    rfPortableNewStorage(&root, name ? name : u"Temp", nullptr, RF_PORTABLE_KIND_MEMORY);
+    *storage = root;
+    return root ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT rfPortableOpenMemory(const void* bytes, size_t length, IStorage** storage)
@@ -1019,15 +1049,15 @@ HRESULT rfPortableOpenMemory(const void* bytes, size_t length, IStorage** storag
     *storage = nullptr;
     if (!bytes && length)
         return E_FAIL;
-    auto* root = new (std::nothrow) RFPortableStorage(nullptr, u"Temp", RF_PORTABLE_KIND_MEMORY);
-    if (!root)
+    RFPortableStorage* root = nullptr;
+    if (FAILED(rfPortableNewStorage(&root, u"Temp", nullptr, RF_PORTABLE_KIND_MEMORY)))
         return E_OUTOFMEMORY;
     std::shared_ptr<const Source> source = MemorySource::copyOf(bytes, length);
     if (!source) {
         root->Release();
         return E_OUTOFMEMORY;
     }
-    HRESULT hr = TreeReader(std::move(source)).read(root);
+    HRESULT hr = rfPortableReadTree(root, std::move(source));
     if (FAILED(hr)) {
         root->Release();
         return hr;

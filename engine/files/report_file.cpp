@@ -161,11 +161,13 @@ bool restoreStorages(RFStorage* root, const RFReportFileContext* context)
     return true;
 }
 
-// The image of "object", or null when it is none this system reads.
-RFReportRecord* readImage(RFStorage* root, void* host, bool trusted, std::u16string* error)
+// The image of "object" (or of another element), or null when it is none
+// this system reads.
+RFReportRecord* readImage(RFStorage* storage, void* host, bool trusted, std::u16string* error,
+    const WCHAR* element = u"object")
 {
     std::vector<uint8_t> image;
-    if (!readElement(root, u"object", image) || image.size() < RF_IMAGE_HEADER_SIZE ||
+    if (!readElement(storage, element, image) || image.size() < RF_IMAGE_HEADER_SIZE ||
         std::memcmp(image.data(), RF_IMAGE_SIGNATURE, 3) != 0 ||
         rfrHeaderVersion(image.data()) < static_cast<int32_t>(RF_IMAGE_VERSION_NUMBER))
         return nullptr;
@@ -315,6 +317,64 @@ RFReportRecord* rfrLoadFile(
     return report;
 }
 
+RFReportRecord* rfrLoadChildDefinition(RFRFRFile* coder, RFReportRecord* parent, const WCHAR* name)
+{
+    RFReportFileContext* context = rfReportFileContext(parent, false);
+    if (!coder || !name || !context)
+        return nullptr;
+    auto known = [&]() -> const RFChildName* {
+        for (const RFChildName& child : context->childNames)
+            if (child.name == name)
+                return &child;
+        return nullptr;
+    };
+    if (context->namesRead && !known())
+        return nullptr;
+    // The root in use, else the memory image the report came from, else the
+    // file opened again by its path; only the last is released here.
+    RFStorage* root = context->rootStorage;
+    RFStorage* opened = nullptr;
+    bool reopened = false;
+    if (!root && context->memoryStorage &&
+        SUCCEEDED(rfCreateWinStorage(context->memoryStorage, 0, &opened)))
+        root = opened;
+    auto reopen = [&] {
+        rfReleaseWrapper(opened);
+        root = nullptr;
+        reopened = true;
+        if (!context->path.empty() &&
+            SUCCEEDED(rfOpenWinStorage(
+                context->path.c_str(), nullptr, RF_OPEN_FILE, nullptr, 0, &opened)))
+            root = opened;
+    };
+    if (!root)
+        reopen();
+    RFStorage* children = context->childStorage;
+    RFStorage* openedChildren = nullptr;
+    if (!children && root && !(children = openedChildren = openStorage(root, u"rfstg")) &&
+        !reopened) {
+        reopen();
+        children = openedChildren = openStorage(root, u"rfstg");
+    }
+    RFReportRecord* child = nullptr;
+    if (children && !context->namesRead) {
+        if (RFStream* lookup = openStream(children, u"rflookup")) {
+            context->namesRead = coder->ReadNameRecords(lookup, context->childNames) == 1;
+            lookup->Release();
+        }
+    }
+    if (const RFChildName* found = children ? known() : nullptr) {
+        const std::u16string object = u"object_" + utf8ToUtf16(std::to_string(found->number));
+        const bool trusted = parent->trusted != 0;
+        child = readImage(children, parent->host, trusted, nullptr, object.c_str());
+        if (!child)
+            child = coder->ReadSource(children, parent->host, trusted, found->number, nullptr);
+    }
+    rfReleaseWrapper(openedChildren);
+    rfReleaseWrapper(opened);
+    return child;
+}
+
 int16_t rfrLoadRowsFromStorage(
     RFRFRFile* coder, RFStorage* root, RFReportRecord* report, bool rowHeaders)
 {
@@ -381,6 +441,29 @@ int16_t rfrReadNamedRows(
     if (rows) {
         result = coder->ReadRows(rows, report, RF_BUFFER_PRIMARY, false);
         rows->Release();
+    }
+    root->Release();
+    return result;
+}
+
+int16_t rfrWriteNamedRows(
+    RFRFRFile* coder, const WCHAR* path, RFReportRecord* report, const WCHAR* stream)
+{
+    if (!path || !stream || !coder || !report)
+        return RF_FILE_MISSING;
+    // Transacted, so that a compound file is not written back on release
+    // when the stream could not be written whole.
+    RFStorage* root = nullptr;
+    if (FAILED(rfOpenWinStorage(path, nullptr, RF_OPEN_WRITE | STGM_TRANSACTED, nullptr, 0, &root)))
+        return RF_FILE_ELEMENT;
+    RFStream* rows = nullptr;
+    int16_t result = RF_FILE_ELEMENT;
+    if (SUCCEEDED(root->CreateStream(stream, RF_CREATE_ELEMENT, 0, 0, &rows))) {
+        result = coder->WriteRows(rows, report, RF_BUFFER_PRIMARY, false);
+        rows->Release();
+        // The file is written again only with the whole stream in it.
+        if (result == RF_FILE_OK && FAILED(root->Commit(STGC_DEFAULT)))
+            result = RF_FILE_ELEMENT;
     }
     root->Release();
     return result;

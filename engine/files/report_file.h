@@ -60,6 +60,14 @@ RFReportRecord* rfrLoadFile(
 RFReportRecord* rfrLoadFileBlob(
     RFRFRFile* coder, RFStorage* root, void* host, bool trusted, std::u16string* error);
 
+// A child definition (of a nested report or a drop-down column) by its name
+// in "rflookup" of the parent's file: the image "object_N" of "rfstg", else
+// its compiled "source_N", for the parent's host.  The file is the root the
+// parent's context holds, else the memory image the parent was built from,
+// else the file opened again by its path.  Null when the parent comes from
+// no report file or the file holds no child of that name (names are exact).
+RFReportRecord* rfrLoadChildDefinition(RFRFRFile* coder, RFReportRecord* parent, const WCHAR* name);
+
 // The rows of every buffer with their originals, then the refresh.  On any
 // failure the report keeps no row.
 int16_t rfrLoadRowsFromStorage(
@@ -75,6 +83,12 @@ int16_t rfrReadNamedRows(
 // ANSI coder writes none).
 int32_t rfrSaveToStorage(
     RFRFRFile* coder, RFStorage* root, RFReportRecord* report, bool rowHeaders);
+// The primary rows (without row headers) into a new stream of an existing
+// file, which is written again: -5 without a path, -8 when the file or the
+// stream cannot be opened or made or the file not written, else the
+// writer's code (the ANSI coder writes nothing and answers 1).
+int16_t rfrWriteNamedRows(
+    RFRFRFile* coder, const WCHAR* path, RFReportRecord* report, const WCHAR* stream);
 // The row streams of a save.
 int16_t rfrWriteDataStreams(
     RFRFRFile* coder, RFStorage* root, RFReportRecord* report, bool rowHeaders);

@@ -76,6 +76,13 @@ int16_t readRFRFile(RFReportRecord* report, const WCHAR* path, const WCHAR* stre
     return result;
 }
 
+RFReportRecord* rfLoadFromRFRFile(RFReportRecord* report, const WCHAR* name)
+{
+    RFReportFileContext* context = rfReportFileContext(report, false);
+    return context && context->coder ? rfrLoadChildDefinition(context->coder, report, name)
+                                     : nullptr;
+}
+
 int32_t rfSaveReportFile(
     RFReportRecord* report, const WCHAR* path, RFFileContainer container, RFTextForm form)
 {

@@ -35,6 +35,12 @@ int16_t rfLoadDataFromStorage(IStorage* storage, RFReportRecord* report, bool ro
 // coder is chosen by that stream.
 int16_t readRFRFile(RFReportRecord* report, const WCHAR* path, const WCHAR* stream);
 
+// A child definition (of a nested report or a drop-down column) stored in
+// the report file the report came from, read with the report's own coder;
+// null when the report came from no report file or the file holds no child
+// of that name.
+RFReportRecord* rfLoadFromRFRFile(RFReportRecord* report, const WCHAR* name);
+
 enum class RFFileContainer : uint8_t { Portable, Compound };
 
 // Writes the report with its rows into a new file at `path`, which replaces

@@ -440,6 +440,20 @@ void applyHeader(RFRowRecord* row, const RowHeader& header, bool rowHeaders)
     t->rowSet = kLoadedRowSet;
 }
 
+// Puts one item read into the buffer; the row is made with its first item
+// (null or not), and later items of a buffer without an item hook go
+// straight into its words.  False when the row cannot be made.
+inline bool rfrStoreItem(RFDataBuffer* buffer, bool direct, int32_t index, int32_t column,
+    void* value, RFRowRecord*& row)
+{
+    if (row && direct) {
+        row->setItem(column, value);
+        return true;
+    }
+    buffer->SetItemAt(index, column, value);
+    return (row = buffer->Row(index)) != nullptr;
+}
+
 int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer, int32_t number,
     RFTextForm form, bool rowHeaders)
 {
@@ -487,12 +501,7 @@ int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer,
             void* value = nullptr;
             if (!in.item(readings[c], &value))
                 return RF_FILE_ELEMENT;
-            if (row && direct) {
-                row->setItem(static_cast<int32_t>(c), value);
-                continue;
-            }
-            buffer->SetItemAt(index, static_cast<int32_t>(c), value);
-            if (!(row = buffer->Row(index)))
+            if (!rfrStoreItem(buffer, direct, index, static_cast<int32_t>(c), value, row))
                 return RF_FILE_ELEMENT;
         }
         if (row)

@@ -185,13 +185,23 @@ bool bandsInPlace(const R& r)
 const StoredLayout kRFReportRecordLayout = {
     "report record", 1004, sizeof(RFReportRecord), kFields, std::size(kFields)};
 
+bool rfSwizzleOutReport(RFSwizzleOut& out, const RFReportRecord* record,
+    std::vector<uint8_t>* image, std::string* error)
+{
+    // The label copies and the template mirrors stay as they are made for
+    // the image until every block is written.
+    RFLabelImageOut labels(record);
+    RFTemplateImageOut templates(record);
+    out.recordBlock(kRFReportRecordLayout, record);
+    templates.NumberBackReferences(out);
+    return out.finish(image, error);
+}
+
 bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
     std::vector<uint8_t>* image, std::string* error)
 {
     if (!partsStorable(*record, error))
         return false;
-    RFLabelImageOut labels(record);
-    RFTemplateImageOut templates(record);
     RFSwizzleOut out(&rfImageExprNodes(), order);
     // About 21 blocks per column and object (their records, texts, cells
     // and expression nodes), as far as a few million.
@@ -199,13 +209,25 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
         record->table ? static_cast<size_t>(std::max<int16_t>(record->table->columnSlots, 0)) : 0;
     out.reserve(std::min<size_t>(
         (columns + static_cast<size_t>(std::max(record->objectCount, 0))) * 21, size_t{1} << 22));
-    out.recordBlock(kRFReportRecordLayout, record);
-    templates.NumberBackReferences(out);
-    return out.finish(image, error);
+    return rfSwizzleOutReport(out, record, image, error);
 }
 
 RFReportRecord* rfReadReportImage(
     const uint8_t* image, size_t size, void* host, bool trusted, std::string* error)
+{
+    rfEnsureRegistered();
+    RFSwizzleIn in(&rfImageExprNodes());
+    std::string why;
+    if (!in.open(image, size, &why)) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    return rfSwizzleInReport(in, 1, host, trusted, error);
+}
+
+RFReportRecord* rfSwizzleInReport(
+    RFSwizzleIn& in, uint32_t number, void* host, bool trusted, std::string* error)
 {
     rfEnsureRegistered();
     MemContext* context = memContextCreate(0);
@@ -214,12 +236,10 @@ RFReportRecord* rfReadReportImage(
             *error = "no memory for the report";
         return nullptr;
     }
-    RFSwizzleIn in(&rfImageExprNodes());
     void* root = nullptr;
     MemSubPool* pool = nullptr;
     std::string why;
-    auto* r =
-        in.open(image, size, &why) && in.read(kRFReportRecordLayout, 1, context, &root, &pool, &why)
+    auto* r = in.read(kRFReportRecordLayout, number, context, &root, &pool, &why)
         ? static_cast<RFReportRecord*>(root)
         : nullptr;
     if (r && std::memcmp(r->signature, "vrf", 4) != 0) {

@@ -1,10 +1,12 @@
 // Whole report files: any bytes as a file (a compound file or the portable
-// format) loaded with its rows.  A report that loads must save into a new
-// report file (a memory tree) that loads again with as many rows.
+// format) loaded with its rows and its child definitions.  A report that
+// loads must save into a new report file (a memory tree) that loads again
+// with as many rows.
 
 #include "engine/files/report_file.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -13,6 +15,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/files/portable_storage.h"
+#include "engine/files/report_file_context.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/files/storage_wrappers.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -49,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RFReportRecord* report = rfLoadReportFile(file.wide(), nullptr, false, nullptr);
     if (!report)
         return 0;
+    // The child definitions the file names, each read from the file again.
+    if (RFReportFileContext* context = rfReportFileContext(report, false)) {
+        const std::vector<RFChildName> names = context->childNames;
+        for (size_t i = 0; i < names.size() && i < 4; ++i)
+            rfDestroyReport(rfrLoadChildDefinition(context->coder, report, names[i].name.c_str()));
+    }
     IStorage* root = nullptr;
     if (FAILED(rfOpenStorage(file.wide(), nullptr, 0x20, nullptr, 0, &root)) ||
         !loadRows(report, root)) {

@@ -13,7 +13,9 @@
 #include "engine/files/portable_storage.h"
 #include "engine/files/report_file.h"
 #include "engine/files/report_file_loaders.h"
+#include "engine/files/report_file_memory.h"
 #include "engine/files/storage_wrappers.h"
+#include "engine/image/report_image.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
@@ -518,6 +520,153 @@ TEST(ReportFile, NamedRowStreamsAreFoundWithoutTheirSeparators)
     EXPECT_EQ(rfLoadReportFileRows(dir.wide("none").c_str(), other.r), RF_FILE_OK);
     EXPECT_EQ(rfLoadReportFileRows(path.c_str(), other.r), RF_FILE_OK);
     EXPECT_EQ(other.r->table->primary->Count(), 3);
+}
+
+TEST(ReportFile, NamedRowStreamsAreAddedToAnExistingFile)
+{
+    ScratchDirectory dir;
+    Report r(compileReady());
+    for (RFFileContainer container : {RFFileContainer::Portable, RFFileContainer::Compound}) {
+        const bool compound = container == RFFileContainer::Compound;
+        SCOPED_TRACE(compound ? "compound file" : "portable file");
+        const std::u16string path = dir.wide(compound ? "c.rfr" : "p.rfr");
+        ASSERT_EQ(rfSaveReportFile(r.r, path.c_str(), container, RFTextForm::Unicode), 3);
+        RFRFRFile* coder = rfrNewUnicodeFile();
+        EXPECT_EQ(rfrWriteNamedRows(coder, path.c_str(), r.r, u"crossnest_1_2"), RF_FILE_OK);
+        // A second stream of the same name replaces the first.
+        EXPECT_EQ(rfrWriteNamedRows(coder, path.c_str(), r.r, u"crossnest_1_2"), RF_FILE_OK);
+        EXPECT_EQ(rfrWriteNamedRows(coder, nullptr, r.r, u"rows"), RF_FILE_MISSING);
+        EXPECT_EQ(rfrWriteNamedRows(coder, path.c_str(), r.r, nullptr), RF_FILE_MISSING);
+        EXPECT_EQ(
+            rfrWriteNamedRows(coder, dir.wide("none.rfr").c_str(), r.r, u"rows"), RF_FILE_ELEMENT);
+        coder->Release();
+        const std::string written = dir.read(compound ? "c.rfr" : "p.rfr");
+        RFAnsiRFRFile ansi;
+        EXPECT_EQ(rfrWriteNamedRows(&ansi, path.c_str(), r.r, u"other"), 1);
+        EXPECT_EQ(dir.read(compound ? "c.rfr" : "p.rfr"), written);
+
+        Report other(compileReady());
+        EXPECT_EQ(readRFRFile(other.r, path.c_str(), u"crossnest_1_2"), RF_FILE_OK);
+        ASSERT_EQ(other.r->table->primary->Count(), 6);
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t c = 1; c < kColumns; ++c)
+                EXPECT_TRUE(
+                    sameValue(r.r->table->columns[c].type, r.r->table->primary->GetItem(row, c),
+                        other.r->table->primary->GetItem(row + 3, c)))
+                    << "row " << row << " column " << c;
+        EXPECT_EQ(readRFRFile(other.r, path.c_str(), u"other"), RF_FILE_ELEMENT);
+        // The file keeps its report and rows.
+        std::u16string error;
+        Report back(rfLoadReportFile(path.c_str(), nullptr, true, &error));
+        ASSERT_NE(back.r, nullptr) << utf16ToUtf8(error);
+        RFWindowlessSetup setup{back.r, nullptr};
+        rfPrepareWindowless(&setup);
+        EXPECT_EQ(rfLoadRowsFromFile(back.r, path.c_str()), RF_FILE_OK);
+        EXPECT_EQ(back.r->table->primary->Count(), 3);
+    }
+}
+
+// A name record of "rflookup": the name in 42 UTF-16 units, the number.
+std::string nameRecord(const std::u16string& name, int16_t number)
+{
+    std::string record(86, '\0');
+    for (size_t i = 0; i < name.size(); ++i) {
+        record[2 * i] = static_cast<char>(name[i]);
+        record[2 * i + 1] = static_cast<char>(name[i] >> 8);
+    }
+    record[84] = static_cast<char>(number);
+    record[85] = static_cast<char>(number >> 8);
+    return record;
+}
+
+std::string utf16le(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t c : text)
+        bytes += {static_cast<char>(c), static_cast<char>(c >> 8)};
+    return bytes;
+}
+
+TEST(ReportFile, ChildDefinitionsLoadByNameFromTheParentsFile)
+{
+    // Child 1 has a damaged image and is compiled from its source; child 2
+    // is read from its image.
+    const char16_t kChild[] = u"release 11;\n"
+                              u"detail(height=20)\n"
+                              u"table(column=(type=char(10) name=a dbname=\"a\"))\n"
+                              u"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" "
+                              u"width=\"50\" name=a)\n";
+    Report parent(compileReady());
+    Report second(compileReady());
+    std::vector<uint8_t> image;
+    std::string why;
+    ASSERT_TRUE(rfWriteReportImage(second.r, StoredOrder::Little, &image, &why)) << why;
+    Ref<IStorage> tree;
+    tree.p = saveToMemory(parent.r, false);
+    {
+        Ref<IStorage> children;
+        ASSERT_EQ(tree->CreateStorage(u"rfstg", 0, 0, 0, children.out()), S_OK);
+        put(children.p, u"rflookup",
+            le32(2) + nameRecord(u"child_a", 1) + nameRecord(u"child_b", 2));
+        put(children.p, u"source_1", utf16le(kChild));
+        put(children.p, u"object_1", "VRF1100");
+        put(children.p, u"object_2", std::string(image.begin(), image.end()));
+    }
+    uint32_t length = 0;
+    MemContext* memory = memContextCreate(0);
+    auto* bytes = static_cast<uint8_t*>(rfPortableSaveToMemory(tree.p, memory, nullptr, &length));
+    ASSERT_NE(bytes, nullptr);
+    ScratchDirectory dir;
+    dir.write("p.rfr", std::string(reinterpret_cast<char*>(bytes), length));
+
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "memory image" : "file");
+        std::u16string error;
+        RFReportRecord* loaded = nullptr;
+        if (inMemory) {
+            IStorage* storage = nullptr;
+            ASSERT_GT(rfLoadRfrFromMemory(nullptr, bytes, static_cast<int32_t>(length), nullptr,
+                          true, &storage, &loaded),
+                0);
+        } else {
+            loaded = rfLoadReportFile(dir.wide("p.rfr").c_str(), nullptr, true, &error);
+        }
+        Report back(loaded);
+        ASSERT_NE(back.r, nullptr) << utf16ToUtf8(error);
+        RFRFRFile* coder = rfrNewUnicodeFile();
+        Report a(rfrLoadChildDefinition(coder, back.r, u"child_a"));
+        ASSERT_NE(a.r, nullptr);
+        EXPECT_EQ(a.r->table->columnSlots, 2);
+        Report b(rfLoadFromRFRFile(back.r, u"child_b"));
+        ASSERT_NE(b.r, nullptr);
+        EXPECT_EQ(b.r->table->columnSlots, kColumns);
+        for (const char16_t* name : {u"Child_a", u"child", u"child_c"})
+            EXPECT_EQ(rfrLoadChildDefinition(coder, back.r, name), nullptr) << utf16ToUtf8(name);
+        EXPECT_EQ(rfrLoadChildDefinition(coder, back.r, nullptr), nullptr);
+        // A report of no file has no children.
+        EXPECT_EQ(rfrLoadChildDefinition(coder, parent.r, u"child_a"), nullptr);
+        EXPECT_EQ(rfLoadFromRFRFile(parent.r, u"child_a"), nullptr);
+        coder->Release();
+    }
+    // A file whose names cannot be read gives no child.
+    {
+        Ref<IStorage> children;
+        ASSERT_EQ(tree->CreateStorage(u"rfstg", 0, 0, 0, children.out()), S_OK);
+        put(children.p, u"rflookup", le32(3) + nameRecord(u"child_a", 1));
+        put(children.p, u"source_1", utf16le(kChild));
+    }
+    bytes = static_cast<uint8_t*>(rfPortableSaveToMemory(tree.p, memory, nullptr, &length));
+    ASSERT_NE(bytes, nullptr);
+    IStorage* storage = nullptr;
+    RFReportRecord* loaded = nullptr;
+    ASSERT_GT(rfLoadRfrFromMemory(
+                  nullptr, bytes, static_cast<int32_t>(length), nullptr, true, &storage, &loaded),
+        0);
+    Report damaged(loaded);
+    RFRFRFile* coder = rfrNewUnicodeFile();
+    EXPECT_EQ(rfrLoadChildDefinition(coder, damaged.r, u"child_a"), nullptr);
+    coder->Release();
+    memContextDestroy(memory);
 }
 
 }  // namespace
