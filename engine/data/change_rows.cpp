@@ -1,9 +1,12 @@
 #include "engine/data/change_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -12,7 +15,6 @@
 #include "engine/data/row_buffer.h"
 #include "runtime/layout/value_layouts.h"
 #include "runtime/memory/mem_context.h"
-#include "runtime/values/data_iter.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ struct ByteCount {
     void addLong(uint32_t) { bytes += 4; }
     void addFloat(float) { bytes += 4; }
     void addDouble(double) { bytes += 8; }
-    void addString(const WCHAR* text) { bytes += shmi_DataBlob::StringBytes(text); }
+    void addString(const WCHAR* text) { bytes += RF_MI_DATA_BLOB::StringBytes(text); }
     void addDecimal(const ShDecimal&) { bytes += kStoredDecimal.storedSize; }
     void addDateTime(const ShDateTime&) { bytes += kStoredDateTime.storedSize; }
 };
@@ -82,7 +84,7 @@ void writeValue(Out* blob, uint8_t type, const void* value)
 
 // A value of the column's type in the memory, or false when the bytes fall
 // short or do not hold one.
-bool readValue(shmi_DataIter* iter, uint8_t type, MemContext* memory, void** out)
+bool readValue(RF_MI_DATA_BLOB_ITER* iter, uint8_t type, MemContext* memory, void** out)
 {
     *out = nullptr;
     auto keep = [memory, out](const auto& value) { *out = rfItemBlock(memory, value); };
@@ -178,9 +180,8 @@ class RecordCheck {
 public:
     RecordCheck(const uint8_t* bytes, uint32_t left) : at_(bytes), end_(bytes + left) { }
 
-    // Whether `count` records of the table's columns follow; `markers` is
-    // set when one is a row written by the current update.
-    bool records(const RFTableRecord* table, int32_t count, bool* markers)
+    // Whether `count` records of the table's columns follow.
+    bool records(const RFTableRecord* table, int32_t count)
     {
         for (int32_t n = 0; n < count; ++n) {
             uint8_t status = 0;
@@ -192,7 +193,6 @@ public:
             if (status & (RF_ROW_WRITTEN >> 8)) {
                 if (!byte(&marker) || marker != kMarker)
                     return false;
-                *markers = true;
                 continue;
             }
             for (int32_t c = 1; c < table->columnSlots; ++c)
@@ -224,8 +224,8 @@ private:
         if (size >= 0)
             return skip(static_cast<uint64_t>(size));
         uint32_t string = 0;
-        return SUCCEEDED(
-                   shmi_DataIter::StringSize(at_, static_cast<uint32_t>(end_ - at_), &string)) &&
+        return SUCCEEDED(RF_MI_DATA_BLOB_ITER::StringSize(
+                   at_, static_cast<uint32_t>(end_ - at_), &string)) &&
             skip(string);
     }
     // A column's current value and original.
@@ -286,7 +286,7 @@ namespace {
 template <typename Out>
 int32_t writeRows(RFReportRecord* report, int32_t buffer, Out* blob)
 {
-    constexpr bool writing = std::is_same_v<Out, shmi_DataBlob>;
+    constexpr bool writing = std::is_same_v<Out, RF_MI_DATA_BLOB>;
     RFTableRecord* table = report && report->table ? report->table : nullptr;
     RFDataBuffer* rows = table ? tblBufferByNumber(table, buffer) : nullptr;
     int32_t written = 0;
@@ -344,7 +344,7 @@ RFChangeRowsSize rfChangeRowsSize(RFReportRecord* report, int32_t buffer)
     return {rows, count.bytes};
 }
 
-int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, shmi_DataBlob* blob)
+int32_t rfWriteChangeRows(RFReportRecord* report, int32_t buffer, RF_MI_DATA_BLOB* blob)
 {
     return writeRows(report, buffer, blob);
 }
@@ -360,33 +360,51 @@ struct ChangeRecord {
     int32_t rowSet = 0;
 };
 
-// Where the records of a section go once they are checked: the buffer's
-// rows by row id and row set, and the memory their values take.
+// Where a row a record stands for lies.
+struct FoundRow {
+    int32_t buffer = -1;  // -1: none found
+    int32_t index = -1;
+};
+
+// Where the records of a section go once they are checked: the section's
+// buffer, each buffer's rows by row id and row set, and the rows that
+// records of the current update take out of the other buffers.
 struct Target {
     RFReportRecord* report;
     RFReportRecord* owner;
     RFTableRecord* table;
+    int32_t buffer;
     RFDataBuffer* rows;
     const int32_t* map;
     int32_t mapCount;
-    std::unordered_map<int64_t, int32_t> existing;  // empty when every record is appended
+    bool appendAll;
+    // Made when a buffer is first searched.
+    std::array<std::optional<std::unordered_map<int64_t, int32_t>>, 3> byId{};
+    // The indexes of rows moved out of each buffer; they leave it at the
+    // end of the section, so that the indexes above stay true until then.
+    std::array<std::vector<int32_t>, 3> moved{};
 
-    // The row a record stands for, found or appended, with its ids and
-    // status set; null when no row can be made.
-    RFRowRecord* rowFor(const ChangeRecord& record)
+    int32_t rowSetOf(const ChangeRecord& record) const
     {
-        const int32_t rowSet =
-            record.rowSet >= 0 && record.rowSet < mapCount ? map[record.rowSet] : 0;
-        auto found = existing.find(keyOf(record.rowId, rowSet));
-        RFRowRecord* row = found != existing.end() ? rows->Row(found->second) : nullptr;
-        if (!row) {
-            row = rows->NewRowRecord(rows->Count());
-            if (!row)
-                return nullptr;
-            const int32_t index = rows->Push(row);
-            if (rows == table->primary && table->sharePeers)
-                tblShareNewRow(report, index, RF_BUFFER_PRIMARY);
+        return record.rowSet >= 0 && record.rowSet < mapCount ? map[record.rowSet] : 0;
+    }
+    std::unordered_map<int64_t, int32_t>& index(int32_t number)
+    {
+        auto& rowsById = byId[static_cast<size_t>(number)];
+        if (!rowsById) {
+            rowsById.emplace();
+            RFDataBuffer* b = tblBufferByNumber(table, number);
+            rowsById->reserve(static_cast<size_t>(b ? b->Count() : 0));
+            for (int32_t r = 0; b && r < b->Count(); ++r) {
+                const RFRowTrailer* t = b->Row(r)->trailer;
+                rowsById->emplace(keyOf(t->rowId, t->rowSet), r);
+            }
         }
+        return *rowsById;
+    }
+    // Gives the row the record's status and ids.
+    void take(RFRowRecord* row, const ChangeRecord& record, int32_t rowSet)
+    {
         RFRowTrailer* t = row->trailer;
         t->status = static_cast<uint16_t>(record.status);
         t->rowId = record.rowId;
@@ -395,7 +413,37 @@ struct Target {
         t->rowSet = rowSet;
         if (record.rowId > table->rowCounter)
             table->rowCounter = record.rowId;
-        return row;
+    }
+    void append(RFRowRecord* row)
+    {
+        const int32_t at = rows->Push(row);
+        if (rows == table->primary && table->sharePeers)
+            tblShareNewRow(report, at, RF_BUFFER_PRIMARY);
+    }
+    // The rows moved out of a buffer leave it, in one pass.
+    void leave()
+    {
+        bool primaryLeft = false;
+        for (int32_t number = RF_BUFFER_PRIMARY; number <= RF_BUFFER_FILTER; ++number) {
+            std::vector<int32_t>& gone = moved[static_cast<size_t>(number)];
+            RFDataBuffer* b = tblBufferByNumber(table, number);
+            if (gone.empty() || !b)
+                continue;
+            std::sort(gone.begin(), gone.end());
+            RFRowRecord** slots = b->Rows();
+            int32_t kept = 0;
+            size_t next = 0;
+            for (int32_t r = 0; r < b->Count(); ++r) {
+                if (next < gone.size() && gone[next] == r)
+                    ++next;
+                else
+                    slots[kept++] = slots[r];
+            }
+            b->Truncate(kept);
+            primaryLeft = primaryLeft || number == RF_BUFFER_PRIMARY;
+        }
+        if (primaryLeft && table->sharePeers)
+            tblShareBuffers(report);
     }
     // Stores a column's value and original in the row.
     void store(RFRowRecord* row, int32_t column, void* current, uint8_t originalTag, void* original)
@@ -418,11 +466,67 @@ struct Target {
     }
 };
 
+// The row a record stands for: the row with its row id in its row set, in
+// the section's buffer or, for a row written by the current update, in the
+// primary, delete and filter buffers in that order.  None when every record
+// is appended.
+FoundRow rfFindChangeRow(Target* target, int32_t rowId, int32_t rowSet, bool anyBuffer)
+{
+    if (target->appendAll)
+        return {};
+    const int64_t key = keyOf(rowId, rowSet);
+    const int32_t first = anyBuffer ? RF_BUFFER_PRIMARY : target->buffer;
+    const int32_t last = anyBuffer ? RF_BUFFER_FILTER : target->buffer;
+    for (int32_t number = first; number <= last; ++number) {
+        const auto& rowsById = target->index(number);
+        auto found = rowsById.find(key);
+        if (found != rowsById.end())
+            return {number, found->second};
+    }
+    return {};
+}
+
+// The row a record with values goes into, found or appended, with its ids
+// and status set; null when no row can be made.
+RFRowRecord* rowFor(Target* target, const ChangeRecord& record)
+{
+    const int32_t rowSet = target->rowSetOf(record);
+    const FoundRow found = rfFindChangeRow(target, record.rowId, rowSet, false);
+    RFRowRecord* row = found.buffer >= 0 ? target->rows->Row(found.index) : nullptr;
+    if (!row) {
+        row = target->rows->NewRowRecord(target->rows->Count());
+        if (!row)
+            return nullptr;
+        target->append(row);
+    }
+    target->take(row, record, rowSet);
+    return row;
+}
+
+// A record of a row written by the current update: the row it stands for
+// takes its status and ids and moves to the section's buffer.  Such a
+// record carries no values, so one that finds no row makes none.
+void markRow(Target* target, const ChangeRecord& record)
+{
+    const int32_t rowSet = target->rowSetOf(record);
+    const FoundRow found = rfFindChangeRow(target, record.rowId, rowSet, true);
+    if (found.buffer < 0)
+        return;
+    RFDataBuffer* from = tblBufferByNumber(target->table, found.buffer);
+    RFRowRecord* row = from->Row(found.index);
+    if (found.buffer != target->buffer) {
+        target->moved[static_cast<size_t>(found.buffer)].push_back(found.index);
+        target->index(found.buffer).erase(keyOf(record.rowId, rowSet));
+        target->append(row);
+    }
+    target->take(row, record, rowSet);
+}
+
 // Reads `count` checked records of the report's columns, each into its row
 // as it is read.  False when a read fails, which after the check means that
 // memory ran out.
-bool readRecords(
-    RFTableRecord* table, int32_t count, shmi_DataIter* iter, Target* target, MemContext* memory)
+bool readRecords(RFTableRecord* table, int32_t count, RF_MI_DATA_BLOB_ITER* iter, Target* target,
+    MemContext* memory, bool* markers)
 {
     for (int32_t n = 0; n < count; ++n) {
         ChangeRecord record;
@@ -432,11 +536,14 @@ bool readRecords(
             return false;
         if (static_cast<uint16_t>(record.status) & RF_ROW_WRITTEN) {
             // The marker byte, already checked.
-            if (FAILED(iter->Advance(1)))
+            uint8_t marker = 0;
+            if (FAILED(iter->GetByte(&marker)))
                 return false;
+            *markers = true;
+            markRow(target, record);
             continue;
         }
-        RFRowRecord* row = target->rowFor(record);
+        RFRowRecord* row = rowFor(target, record);
         if (!row)
             return false;
         for (int32_t c = 1; c < table->columnSlots; ++c) {
@@ -472,8 +579,8 @@ bool readRecords(
 
 }  // namespace
 
-bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count, shmi_DataIter* iter,
-    RFChangeSection* section)
+bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count,
+    RF_MI_DATA_BLOB_ITER* iter, RFChangeSection* section)
 {
     RFTableRecord* table = report && report->table ? report->table : nullptr;
     if (!table || count < 0 || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
@@ -482,11 +589,11 @@ bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count, sh
     // can hold is refused at once.
     if (static_cast<uint32_t>(count) > (iter->GetSize() - iter->GetCurrentPosition()) / 18)
         return false;
-    *section = RFChangeSection{buffer, count, iter->GetCurrentPosition(), false};
+    *section = RFChangeSection{buffer, count, iter->GetCurrentPosition()};
     const uint8_t* bytes = iter->GetBlockPointer();
     const uint32_t left = iter->GetSize() - iter->GetCurrentPosition();
     RecordCheck check(bytes, left);
-    if (!check.records(table, count, &section->markers))
+    if (!check.records(table, count))
         return false;
     // The iterator goes after the section; it moves only to a position
     // before its end, so the last byte of bytes that end with the section
@@ -500,8 +607,8 @@ bool rfCheckChangeRows(RFReportRecord* report, int32_t buffer, int32_t count, sh
             SUCCEEDED(iter->GetByte(&last));
 }
 
-void rfApplyChangeRows(RFReportRecord* report, const RFChangeSection& section, shmi_DataIter* iter,
-    const int32_t* map, int32_t mapCount, bool appendAll)
+void rfReadChangeRows(RFReportRecord* report, const RFChangeSection& section,
+    RF_MI_DATA_BLOB_ITER* iter, const int32_t* map, int32_t mapCount, bool* markers, bool appendAll)
 {
     RFTableRecord* table = report->table;
     RFReportRecord* owner = rowOwner(report);
@@ -512,18 +619,19 @@ void rfApplyChangeRows(RFReportRecord* report, const RFChangeSection& section, s
     RFDataBuffer* rows = tblBufferByNumber(table, section.buffer);
     if (!rows || (section.count > 0 && FAILED(iter->MoveTo(section.start))))
         return;
-    Target target{report, owner, table, rows, map, mapCount, {}};
-    if (!appendAll) {
-        for (int32_t r = 0; r < rows->Count(); ++r) {
-            const RFRowTrailer* t = rows->Row(r)->trailer;
-            target.existing.emplace(keyOf(t->rowId, t->rowSet), r);
-        }
-    }
+    Target target{report, owner, table, section.buffer, rows, map, mapCount, appendAll};
     if (!rows->Rows())
         rows->Allocate();
     if (rows->Count() + section.count >= rows->Capacity())
         rows->Grow(section.count + 1);
     // The records were checked: reading them again fails only when memory
     // runs out, which ends the section there.
-    readRecords(table, section.count, iter, &target, owner->context);
+    readRecords(table, section.count, iter, &target, owner->context, markers);
+    target.leave();
+}
+
+void rfReadChangeRowsOld(RFReportRecord* report, const RFChangeSection& section,
+    RF_MI_DATA_BLOB_ITER* iter, const int32_t* map, int32_t mapCount, bool* markers)
+{
+    rfReadChangeRows(report, section, iter, map, mapCount, markers, false);
 }

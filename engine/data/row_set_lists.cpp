@@ -36,7 +36,7 @@ bool grow(RFReportRecord* report, RFRowSetList* list, int32_t count)
 bool write32(void* target, int32_t mode, int32_t value)
 {
     if (mode == RF_ROWSETS_TO_BLOB) {
-        static_cast<shmi_DataBlob*>(target)->addLong(static_cast<uint32_t>(value));
+        static_cast<RF_MI_DATA_BLOB*>(target)->addLong(static_cast<uint32_t>(value));
         return true;
     }
     auto* stream = static_cast<IStream*>(target);
@@ -50,7 +50,7 @@ bool write32(void* target, int32_t mode, int32_t value)
 bool read32(void* source, int32_t mode, int32_t& value)
 {
     if (mode == RF_ROWSETS_FROM_BLOB)
-        return SUCCEEDED(static_cast<shmi_DataIter*>(source)->GetLong(&value));
+        return SUCCEEDED(static_cast<RF_MI_DATA_BLOB_ITER*>(source)->GetLong(&value));
     auto* stream = static_cast<IStream*>(source);
     uint8_t bytes[4] = {};
     ULONG read = 0;

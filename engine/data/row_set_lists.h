@@ -22,8 +22,9 @@ struct RFRowSetList {
     RFRowSetEntry* entries;
 };
 
-// Modes: written to and read from a typed data blob (shmi_DataBlob and its
-// shmi_DataIter, big-endian) or a stream (IStream, 4 bytes at a time).
+// Modes: written to and read from a typed data blob (RF_MI_DATA_BLOB and
+// its RF_MI_DATA_BLOB_ITER, big-endian) or a stream (IStream, 4 bytes at a
+// time).
 inline constexpr int32_t RF_ROWSETS_TO_BLOB = 4;
 inline constexpr int32_t RF_ROWSETS_TO_STREAM = 5;
 inline constexpr int32_t RF_ROWSETS_FROM_BLOB = 14;

@@ -45,9 +45,9 @@ constexpr Version kVersions[] = {{u"Tarnvex 7.0", 70}, {u"Version 7.5", 75}, {u"
     {u"Version 9.0", 90}, {u"Version 10.0", 100}, {u"Version 10.5", 105}, {u"Version 11.0", 110}};
 
 struct BlobRef {
-    shmi_DataBlob* blob = shmi_DataBlob::create();
+    RF_MI_DATA_BLOB* blob = RF_MI_DATA_BLOB::create();
     BlobRef() = default;
-    explicit BlobRef(shmi_DataBlob* over) : blob(over) { }
+    explicit BlobRef(RF_MI_DATA_BLOB* over) : blob(over) { }
     ~BlobRef()
     {
         if (blob)
@@ -55,7 +55,7 @@ struct BlobRef {
     }
 };
 struct IterRef {
-    shmi_DataIter* iter;
+    RF_MI_DATA_BLOB_ITER* iter;
     ~IterRef()
     {
         if (iter)
@@ -64,7 +64,7 @@ struct IterRef {
 };
 
 // A string read from the blob compared without case with `expected`.
-bool readName(shmi_DataIter* iter, const WCHAR* expected, bool* failed)
+bool readName(RF_MI_DATA_BLOB_ITER* iter, const WCHAR* expected, bool* failed)
 {
     WCHAR* text = nullptr;
     if (FAILED(iter->GetString(nullptr, nullptr, &text))) {
@@ -98,7 +98,7 @@ int32_t RFReportflow::GetChanges(uint8_t** bytes, int32_t* rows)
     BlobRef head;
     if (!head.blob)
         return -1;
-    shmi_DataBlob* blob = head.blob;
+    RF_MI_DATA_BLOB* blob = head.blob;
     blob->addString(kBlobName);
     blob->addString(kVersion);
     blob->addLong(static_cast<uint32_t>(table->columnSlots));
@@ -114,7 +114,7 @@ int32_t RFReportflow::GetChanges(uint8_t** bytes, int32_t* rows)
     for (int32_t buffer = RF_BUFFER_PRIMARY; buffer <= RF_BUFFER_FILTER; ++buffer) {
         RFChangeRowsSize& section = sections[static_cast<size_t>(buffer)];
         section = rfChangeRowsSize(record, buffer);
-        total += shmi_DataBlob::StringBytes(kSections[buffer]) + 4 + section.bytes;
+        total += RF_MI_DATA_BLOB::StringBytes(kSections[buffer]) + 4 + section.bytes;
         written += section.rows;
     }
     if (total > INT32_MAX)
@@ -124,7 +124,7 @@ int32_t RFReportflow::GetChanges(uint8_t** bytes, int32_t* rows)
         auto* out =
             static_cast<uint8_t*>(memAlloc(record->context, static_cast<size_t>(length), nullptr));
         BlobRef sectionsOut{
-            out ? shmi_DataBlob::createOver(out + headBytes, length - headBytes) : nullptr};
+            out ? RF_MI_DATA_BLOB::createOver(out + headBytes, length - headBytes) : nullptr};
         if (!sectionsOut.blob) {
             if (out)
                 memFree(record->context, out);
@@ -167,8 +167,8 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
     const bool empty = tblBufferRowCount(record, RF_BUFFER_PRIMARY) == 0 &&
         tblDeletedCount(table) == 0 && tblFilteredCount(table) == 0;
     // The caller's bytes are read where they are.
-    IterRef reading{shmi_DataIter::createOver(bytes, static_cast<uint32_t>(length))};
-    shmi_DataIter* iter = reading.iter;
+    IterRef reading{RF_MI_DATA_BLOB_ITER::createOver(bytes, static_cast<uint32_t>(length))};
+    RF_MI_DATA_BLOB_ITER* iter = reading.iter;
     if (!iter)
         return -1;
     bool failed = false;
@@ -228,10 +228,12 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
         // The rows made and the values read into them lie together in the
         // memory of the report that owns the rows.
         MemDenseScope dense(table->sharePrimary ? table->sharePrimary->context : record->context);
+        const int32_t mapCount = std::min(setCount, RF_ROWSETS_MOST) + 1;
         for (const RFChangeSection& section : sections) {
-            markers = markers || section.markers;
-            rfApplyChangeRows(record, section, iter, map, std::min(setCount, RF_ROWSETS_MOST) + 1,
-                empty && version >= 75);
+            if (version >= 75)
+                rfReadChangeRows(record, section, iter, map, mapCount, &markers, empty);
+            else
+                rfReadChangeRowsOld(record, section, iter, map, mapCount, &markers);
         }
     }
     memFree(record->context, map);

@@ -143,3 +143,7 @@ VX_EXPORT void shmi_DataBlob_addString(shmi_DataBlob* blob, const WCHAR* text);
 VX_EXPORT void shmi_DataBlob_addDecimal(shmi_DataBlob* blob, const ShDecimal* value);
 VX_EXPORT void shmi_DataBlob_addShBlob(shmi_DataBlob* blob, const ShBlob* value);
 VX_EXPORT void shmi_DataBlob_addDateTime(shmi_DataBlob* blob, const ShDateTime* value);
+
+// The names the engine knows the writer and its base by.
+using RF_IMI_BLOB = shmi_Blob;
+using RF_MI_DATA_BLOB = shmi_DataBlob;

@@ -113,3 +113,7 @@ VX_EXPORT HRESULT shmi_DataIter_GetString(
     shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, WCHAR** out);
 VX_EXPORT HRESULT shmi_DataIter_GetShBlob(
     shmi_DataIter* iter, MemContext* ctx, MemSubPool* subPool, ShBlob** out);
+
+// The names the engine knows the reader and its base by.
+using RF_IMI_BLOB_ITER = shmi_BlobIter;
+using RF_MI_DATA_BLOB_ITER = shmi_DataIter;
