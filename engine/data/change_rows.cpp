@@ -27,11 +27,6 @@ constexpr uint8_t kNoOriginal = 4;
 // What a row written by the current update carries instead of values.
 constexpr uint8_t kMarker = 5;
 
-RFReportRecord* rowOwner(RFReportRecord* report)
-{
-    return report->table->sharePrimary ? report->table->sharePrimary : report;
-}
-
 bool isBlob(uint8_t type) { return type == RF_TYPE_BLOB || type == RF_TYPE_BLOBCELL; }
 
 // Counts the bytes the same appends make in a data blob.
@@ -611,7 +606,7 @@ void rfReadChangeRows(RFReportRecord* report, const RFChangeSection& section,
     RF_MI_DATA_BLOB_ITER* iter, const int32_t* map, int32_t mapCount, bool* markers, bool appendAll)
 {
     RFTableRecord* table = report->table;
-    RFReportRecord* owner = rowOwner(report);
+    RFReportRecord* owner = tblRowOwner(report);
     if (section.buffer == RF_BUFFER_DELETE && !table->deleteBuffer)
         table->deleteBuffer = tblNewDeleteBuffer(table, owner);
     if (section.buffer == RF_BUFFER_FILTER && !table->filterBuffer)

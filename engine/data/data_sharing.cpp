@@ -111,6 +111,12 @@ void place(RFReportRecord* secondary, RFDataBuffer* buffer, int32_t index)
 
 }  // namespace
 
+RFReportRecord* tblRowOwner(RFReportRecord* report)
+{
+    RFTableRecord* table = report ? report->table : nullptr;
+    return table && table->sharePrimary ? table->sharePrimary : report;
+}
+
 bool tblColumnsMatch(const RFTableRecord* a, const RFTableRecord* b)
 {
     if (!a || !b || a->columnSlots != b->columnSlots)

@@ -12,6 +12,9 @@ class RFDataBuffer;
 struct RFReportRecord;
 struct RFTableRecord;
 
+// The report whose rows `report` shows and whose memory holds them: its
+// primary when it shares them, else itself (null for null).
+RFReportRecord* tblRowOwner(RFReportRecord* report);
 // Whether two tables have the same number of columns and the same type
 // column by column (datetime and date count as equal).
 bool tblColumnsMatch(const RFTableRecord* a, const RFTableRecord* b);

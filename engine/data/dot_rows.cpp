@@ -9,6 +9,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_append.h"
@@ -29,13 +30,6 @@ RFDataBuffer* bufferFor(RFReportRecord* report, int32_t number)
     if (number == RF_BUFFER_FILTER && !table->filterBuffer)
         table->filterBuffer = tblNewFilterBuffer(table, report);
     return tblBufferByNumber(table, number);
-}
-
-// The report whose memory holds the rows of the table.
-RFReportRecord* rowOwner(RFReportRecord* report)
-{
-    RFTableRecord* table = report->table;
-    return table->sharePrimary ? table->sharePrimary : report;
 }
 
 // Layout entries: their break records (the entries of other reports
@@ -103,7 +97,7 @@ void rfDotFreeRow(RFReportRecord* report, RFRowRecord* row)
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table || !row)
         return;
-    MemContext* memory = rowOwner(report)->context;
+    MemContext* memory = tblRowOwner(report)->context;
     freeLayoutContents(report, row);
     tblFreeRowBlocks(table, row);
     memFree(memory, row->trailer->originals);
@@ -130,7 +124,7 @@ void rfDotFreeRows(RFReportRecord* report, RFRowRecord*** rows, int32_t count)
         rfDotFreeRow(report, (*rows)[i]);
         (*rows)[i] = nullptr;
     }
-    memFree(rowOwner(report)->context, *rows);
+    memFree(tblRowOwner(report)->context, *rows);
     *rows = nullptr;
 }
 

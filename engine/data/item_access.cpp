@@ -9,6 +9,7 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 
@@ -519,17 +520,6 @@ int32_t tblGetItemTextLength(
     });
 }
 
-namespace {
-
-// The report whose rows a report shows: its primary when it shares them.
-RFReportRecord* rowOwner(RFReportRecord* report)
-{
-    RFTableRecord* table = report ? report->table : nullptr;
-    return table && table->sharePrimary ? table->sharePrimary : report;
-}
-
-}  // namespace
-
 int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column, void* value)
 {
     RFColumnDef* def = rfTableColumn(report ? report->table : nullptr, column);
@@ -538,7 +528,7 @@ int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column,
             memFree(report->context, value);
         return RF_ITEM_BAD_COLUMN;
     }
-    RFReportRecord* target = (report->stateA & RF_A_QUERYMODE) ? report : rowOwner(report);
+    RFReportRecord* target = (report->stateA & RF_A_QUERYMODE) ? report : tblRowOwner(report);
     uint8_t type = def->type;
     int16_t kind = type == RF_TYPE_TIMESTAMP ? RF_VALUE_STRING : type;
     int32_t status = value ? tblSetItemTyped(target, 0, kind, row + 1, column, value)
@@ -551,7 +541,7 @@ int32_t tblSetItemConverted(RFReportRecord* report, int32_t row, int32_t column,
 int32_t tblSetItemAndOriginal(RFReportRecord* report, int32_t buffer, int32_t row, int32_t column,
     void* value, void* original)
 {
-    RFReportRecord* owner = rowOwner(report);
+    RFReportRecord* owner = tblRowOwner(report);
     Target t = locate(owner, buffer, row + 1, column);
     if (t.status) {
         if (value)

@@ -5,6 +5,7 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "platform/base/wide_string.h"
@@ -42,12 +43,6 @@ Initial initialKind(const WCHAR* text)
             return w.kind;
     }
     return Initial::Text;
-}
-
-// The report whose memory holds the rows.
-RFReportRecord* rowOwner(RFReportRecord* report)
-{
-    return report->table->sharePrimary ? report->table->sharePrimary : report;
 }
 
 void* text(MemContext* memory, std::u16string_view value)
@@ -120,7 +115,7 @@ void* tblInitialValue(RFReportRecord* report, const RFColumnDef& column)
 {
     if (report->stateA & RF_A_QUERYMODE)
         return nullptr;
-    MemContext* memory = rowOwner(report)->context;
+    MemContext* memory = tblRowOwner(report)->context;
     const bool isString = column.type == RF_TYPE_CHAR || column.type == RF_TYPE_TIMESTAMP;
     switch (initialKind(column.initial)) {
     case Initial::Null:
@@ -151,7 +146,7 @@ int32_t tblAppendRowWithInitialValues(RFReportRecord* report, int32_t buffer)
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
         return -1;
-    RFReportRecord* owner = rowOwner(report);
+    RFReportRecord* owner = tblRowOwner(report);
     if (buffer == RF_BUFFER_DELETE && !table->deleteBuffer)
         table->deleteBuffer = tblNewDeleteBuffer(table, owner);
     if (buffer == RF_BUFFER_FILTER && !table->filterBuffer)

@@ -16,12 +16,6 @@
 
 namespace {
 
-// The report whose memory holds the rows.
-RFReportRecord* rowOwner(RFReportRecord* report)
-{
-    return report->table->sharePrimary ? report->table->sharePrimary : report;
-}
-
 // Rows whose places the layout pass decides, not the detail height alone.
 bool placedByLayout(RFReportRecord* report)
 {
@@ -54,7 +48,7 @@ int32_t tblRemoveRow(RFReportRecord* report, int32_t row, int32_t buffer)
     RFRowRecord* record = from->Row(row - 1);
     if (!(record->trailer->status & RF_ROW_NEW) && table->updateTable) {
         if (!table->deleteBuffer)
-            table->deleteBuffer = tblNewDeleteBuffer(table, rowOwner(report));
+            table->deleteBuffer = tblNewDeleteBuffer(table, tblRowOwner(report));
         if (!table->deleteBuffer)
             return -5;
         table->deleteBuffer->Push(record);

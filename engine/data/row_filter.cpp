@@ -24,16 +24,11 @@
 
 namespace {
 
-RFReportRecord* rowOwner(RFReportRecord* report)
-{
-    return report->table->sharePrimary ? report->table->sharePrimary : report;
-}
-
 RFFilterBuffer* filterBufferOf(RFReportRecord* report)
 {
     RFTableRecord* table = report->table;
     if (!table->filterBuffer)
-        table->filterBuffer = tblNewFilterBuffer(table, rowOwner(report));
+        table->filterBuffer = tblNewFilterBuffer(table, tblRowOwner(report));
     return table->filterBuffer;
 }
 

@@ -4,11 +4,14 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/dot_rows.h"
 #include "engine/data/row_buffer.h"
 
 void tblResetUpdateStatus(RFReportRecord* report)
 {
+    // The rows are the owner's, whichever sharing report the update ran on.
+    report = tblRowOwner(report);
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table)
         return;
@@ -41,4 +44,7 @@ void tblResetUpdateStatus(RFReportRecord* report)
             }
         }
     }
+    // The sharing reports no longer count the freed rows.
+    if (table->sharePeers)
+        tblShareBuffers(report);
 }

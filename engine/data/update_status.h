@@ -9,5 +9,6 @@ struct RFReportRecord;
 // current update when the report keeps row sets), then, for every row of
 // the primary and filter buffers, frees its kept originals and, when it is
 // modified, clears its new, modified and key-changed marks and sets the
-// table's rows-changed mark.
+// table's rows-changed mark.  Works on the rows' owner, and the reports
+// that share them take the new buffer states.
 void tblResetUpdateStatus(RFReportRecord* report);

@@ -240,8 +240,6 @@ int32_t RFReportflow::ResetUpdateStatus()
 {
     RFReportRecord* record = Record();
     tblResetUpdateStatus(record);
-    if (record->table && record->table->sharePeers)
-        tblShareBuffers(record);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
+#include "engine/data/update_status.h"
 #include "engine/database/update.h"
 
 namespace {
@@ -219,6 +220,28 @@ TEST_F(DataSharing, PendingEditsOfTheSecondariesStopAtTheFirstRefusal)
         EXPECT_EQ(g_asked.back(), refusing);
     }
     g_refusing = nullptr;
+}
+
+TEST_F(DataSharing, AResetOfTheUpdateStatusThroughASecondaryFreesTheOwnersDeletedRows)
+{
+    RFReportRecord* secondary = compileReady(rowsWith(u"date"));
+    ASSERT_NE(secondary, nullptr);
+    ASSERT_EQ(tblShareData(primary, secondary), 0);
+    ASSERT_EQ(primary->object->DeleteRow(1), 1);
+    ASSERT_EQ(secondary->object->DeleteRow(1), 1);
+    ASSERT_EQ(primary->table->deleteBuffer->Count(), 2);
+    ASSERT_EQ(secondary->table->deleteBuffer->Count(), 2);
+    // The update ran on the secondary: the owner's deleted rows are freed and
+    // neither report counts them any longer.
+    tblResetUpdateStatus(secondary);
+    EXPECT_EQ(primary->table->deleteBuffer->Count(), 0);
+    EXPECT_EQ(secondary->table->deleteBuffer->Count(), 0);
+    EXPECT_EQ(secondary->table->primary->Count(), 2);
+    // Run on the primary, the secondaries take the emptied buffer too.
+    ASSERT_EQ(primary->object->DeleteRow(1), 1);
+    tblResetUpdateStatus(primary);
+    EXPECT_EQ(secondary->table->deleteBuffer->Count(), 0);
+    EXPECT_EQ(secondary->table->primary->Count(), 1);
 }
 
 }  // namespace
