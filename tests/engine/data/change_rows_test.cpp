@@ -15,6 +15,7 @@
 #include "engine/data/row_set_lists.h"
 #include "engine/model/report_object.h"
 #include "runtime/values/data_blob.h"
+#include "tests/engine/data/row_names.h"
 
 namespace {
 
@@ -106,16 +107,7 @@ protected:
         return r->object->SetChanges(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
     // The names of a buffer's rows, in order.
-    static std::u16string names(RFReportRecord* r, int32_t buffer)
-    {
-        std::u16string out;
-        RFDataBuffer* rows = tblBufferByNumber(r->table, buffer);
-        for (int32_t i = 0; rows && i < rows->Count(); ++i) {
-            const auto* name = static_cast<const WCHAR*>(rows->GetItem(i, 1));
-            out += (i ? u"," : u"") + std::u16string(name ? name : u"-");
-        }
-        return out;
-    }
+    static std::u16string names(RFReportRecord* r, int32_t buffer) { return rowNames(r, buffer); }
 };
 
 TEST_F(ChangeRows, RecordsFindTheirRowOrBecomeNewRowsInEveryVersion)

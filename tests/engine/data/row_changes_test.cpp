@@ -12,6 +12,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_filter.h"
 #include "engine/data/row_reset.h"
+#include "tests/engine/data/row_names.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ protected:
     // The names of a buffer's rows, in order.
     static std::u16string names(RFReportRecord* r, int32_t buffer = RF_BUFFER_PRIMARY)
     {
-        std::u16string out;
-        RFDataBuffer* rows = tblBufferByNumber(r->table, buffer);
-        for (int32_t i = 0; rows && i < rows->Count(); ++i) {
-            const auto* name = static_cast<const WCHAR*>(rows->GetItem(i, 1));
-            out += (i ? u"," : u"") + std::u16string(name ? name : u"-");
-        }
-        return out;
+        return rowNames(r, buffer);
     }
 
     RFReportRecord* record = nullptr;

@@ -25,6 +25,7 @@
 #include "engine/layout/report_layout.h"
 #include "engine/model/value_cells.h"
 #include "runtime/values/date_time.h"
+#include "tests/engine/data/row_names.h"
 
 namespace {
 
@@ -57,16 +58,7 @@ protected:
         report = record->object;
     }
     // The names of a buffer's rows, in order.
-    std::u16string names(RFReportRecord* r, int32_t buffer = 0)
-    {
-        std::u16string out;
-        RFDataBuffer* rows = tblBufferByNumber(r->table, buffer);
-        for (int32_t i = 0; rows && i < rows->Count(); ++i) {
-            const auto* name = static_cast<const WCHAR*>(rows->GetItem(i, 1));
-            out += (i ? u"," : u"") + std::u16string(name ? name : u"-");
-        }
-        return out;
-    }
+    std::u16string names(RFReportRecord* r, int32_t buffer = 0) { return rowNames(r, buffer); }
     std::u16string names() { return names(record); }
     int32_t current(RFReportRecord* r) { return rfInterfaceState(r)->currentRow; }
     int32_t rowId(int32_t row) { return report->RowIdOf(row, 0); }
