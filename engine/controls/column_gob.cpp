@@ -1048,6 +1048,9 @@ void RFColumnGob::DestroyRecord(RFParseContext* ctx)
     if (def && def->controls == record_)
         def->controls = nullptr;
     RFGob::DestroyRecord(ctx);
+    // The tab-order list held the control: it is made again from the
+    // controls that remain in the bands.
+    rfBuildTabOrder(ctx->record);
 }
 
 void RFColumnGob::Rebind(RFReportRecord* report)

@@ -85,6 +85,17 @@ public:
         int32_t before, int32_t targetBuffer, int32_t mode);
     int32_t FindRequiredItem(
         int32_t buffer, int32_t* row, int32_t* column, WCHAR** name, int32_t updatableOnly);
+    // Rows first ... last (from 1) of the primary buffer get the detail
+    // height `height` in report units, kept in their layout entries; the
+    // report is laid out again, the edit field placed again and the window
+    // redrawn.  0; -5 when the detail band sizes itself (or there is none)
+    // or for a negative height; -1 for rows outside the primary buffer or
+    // first after last.
+    int32_t SetRowHeights(int32_t first, int32_t last, int32_t height);
+    // Takes the edit field's pending text into the current item: 1 when
+    // taken (also when nothing was pending), -1 when it was refused and the
+    // focus must stay on the item.
+    int32_t AcceptEditText();
     // The change blob (change_blob.cpp): the rows of the three buffers with
     // their status, ids and originals, and their application to a report
     // with the same columns.

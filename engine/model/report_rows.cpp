@@ -8,6 +8,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
@@ -17,22 +18,20 @@
 #include "engine/data/row_delete.h"
 #include "engine/data/row_filter.h"
 #include "engine/data/row_insert.h"
+#include "engine/data/row_positions.h"
 #include "engine/data/row_reset.h"
 #include "engine/data/row_sort.h"
 #include "engine/data/row_view.h"
 #include "engine/data/text_to_value.h"
 #include "engine/data/update_status.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/model/report_object.h"
 #include "engine/model/value_cells.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
-
-RFReportRecord* dataOwner(RFReportRecord* record)
-{
-    return record->table && record->table->sharePrimary ? record->table->sharePrimary : record;
-}
 
 // After rows of the primary buffer changed in number or order: groups,
 // aggregates, layout, the visible rows and the reports that share them.
@@ -174,7 +173,7 @@ int32_t RFReportflow::Filter() { return tblFilter(Record(), true, true); }
 
 int32_t RFReportflow::RowIdOf(int32_t row, int32_t buffer) const
 {
-    RFReportRecord* owner = dataOwner(record_);
+    RFReportRecord* owner = tblRowOwner(record_);
     RFDataBuffer* rows = owner->table ? tblBufferByNumber(owner->table, buffer) : nullptr;
     if (!owner->table || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
         return -5;
@@ -185,7 +184,7 @@ int32_t RFReportflow::RowIdOf(int32_t row, int32_t buffer) const
 
 int32_t RFReportflow::RowOfRowId(int32_t id, int32_t buffer) const
 {
-    RFReportRecord* owner = dataOwner(record_);
+    RFReportRecord* owner = tblRowOwner(record_);
     RFTableRecord* table = owner->table;
     if (!table || buffer < RF_BUFFER_PRIMARY || buffer > RF_BUFFER_FILTER)
         return -5;
@@ -277,7 +276,7 @@ int32_t RFReportflow::RowsCopyMove(int32_t first, int32_t last, int32_t buffer,
             ? primary->object->RowsCopyMove(first, last, buffer,
                   target == record ? primary : target, before, targetBuffer, mode)
             : -5;
-    target = dataOwner(target);
+    target = tblRowOwner(target);
     if (target != record && !tblColumnsMatch(record->table, target->table))
         return -5;
     RFDataBuffer* from = tblBufferByNumber(record->table, buffer);
@@ -347,6 +346,40 @@ int32_t RFReportflow::RowsCopyMove(int32_t first, int32_t last, int32_t buffer,
     if (target != record)
         refreshRows(target);
     return 0;
+}
+
+int32_t RFReportflow::SetRowHeights(int32_t first, int32_t last, int32_t height)
+{
+    RFReportRecord* record = Record();
+    const RFBandRecord* detail = record->detail;
+    if (!detail || detail->autosize || height < 0)
+        return -5;
+    if (first < 1 || last < first || last > RowCount())
+        return -1;
+    const RFUnitScale scale = rfReportUnitScale(record);
+    const int32_t pixels = std::max(rfUnitsToPixelsY(scale, height), 0);
+    for (int32_t row = first - 1; row < last; ++row) {
+        if (RFLayoutEntry* entry = rfLayoutEntryOf(record, row)) {
+            entry->flag |= RF_LAYOUT_FIXED_HEIGHT;
+            entry->ownHeight = height;
+            entry->height = pixels;
+        }
+    }
+    record->stateB |= RF_B_OWN_ROW_HEIGHTS;
+    const RFRowViewCalls& view = rfRowView();
+    view.layout(record);
+    view.visibleRows(record);
+    EditReposition();
+    view.redraw(record, -1);
+    return 0;
+}
+
+int32_t RFReportflow::AcceptEditText()
+{
+    // A refused text keeps the focus on its item: the callers read that
+    // from a negative answer.
+    const int32_t taken = rfRowView().acceptText(Record());
+    return taken == 0 ? -1 : taken;
 }
 
 int32_t RFReportflow::FindRequiredItem(

@@ -316,6 +316,8 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         return 0;
     case RF_MSG_HIDE_EDIT:
         return HideEditField();
+    case RF_MSG_ACCEPT_TEXT:
+        return report_->AcceptEditText();
     case 1347:
         return input_.systemKey;
     case 1349: {

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/band_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/output_state.h"
 #include "engine/base/record_flags.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/sliding.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
 #include "engine/data/table_rows.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "model_fixture.h"
@@ -248,6 +253,35 @@ TEST_F(ReportObjectTest, MakingReadyGivesTheTableItsMissingBuffers)
     RFReportRecord unsigned_{};
     setup = RFWindowlessSetup{&unsigned_, nullptr};
     EXPECT_EQ(rfPrepareWindowless(&setup), 0);
+}
+
+TEST_F(ReportObjectTest, RowHeightsAreFixedForAWholeRangeOfRowsOnly)
+{
+    RFReportRecord* r = report();
+    ASSERT_NE(r, nullptr);
+    RFReportflow* o = r->object;
+    ASSERT_EQ(o->RowCount(), 2);
+    // A range that does not lie wholly in the rows, or a negative height,
+    // changes nothing.
+    for (auto [first, last] : {std::pair{0, 1}, {2, 1}, {1, 3}, {-1, 2}})
+        EXPECT_EQ(o->SetRowHeights(first, last, 10), -1) << first << " " << last;
+    EXPECT_EQ(o->SetRowHeights(1, 1, -1), -5);
+    for (int32_t row = 0; row < 2; ++row)
+        EXPECT_FALSE(rfLayoutEntryOf(r, row)->flag & RF_LAYOUT_FIXED_HEIGHT) << row;
+    EXPECT_FALSE(r->stateB & RF_B_OWN_ROW_HEIGHTS);
+
+    ASSERT_EQ(o->SetRowHeights(2, 2, 57), 0);
+    EXPECT_TRUE(r->stateB & RF_B_OWN_ROW_HEIGHTS);
+    EXPECT_FALSE(rfLayoutEntryOf(r, 0)->flag & RF_LAYOUT_FIXED_HEIGHT);
+    const RFLayoutEntry* second = rfLayoutEntryOf(r, 1);
+    EXPECT_TRUE(second->flag & RF_LAYOUT_FIXED_HEIGHT);
+    EXPECT_EQ(second->ownHeight, 57);
+    EXPECT_EQ(second->height, rfUnitsToPixelsY(rfReportUnitScale(r), 57));
+
+    // A detail band that sizes itself keeps its heights its own.
+    r->detail->autosize = 1;
+    EXPECT_EQ(o->SetRowHeights(1, 1, 10), -5);
+    EXPECT_FALSE(rfLayoutEntryOf(r, 0)->flag & RF_LAYOUT_FIXED_HEIGHT);
 }
 
 }  // namespace
