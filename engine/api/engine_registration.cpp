@@ -54,6 +54,10 @@ void rfRegisterDefinitionClasses()
         rfRegisterModifyEntry(rfModify);
         rfRegisterReportRelease(rfReleaseReportFileContext);
         rfInstallMemoryImageWriter(rfSaveRfrToMemory);
+        rfInstallWindowlessSetUp([](RFReportRecord* report) {
+            RFWindowlessSetup setup{report, nullptr};
+            return rfPrepareWindowless(&setup);
+        });
         rfrInstallCompile([](const WCHAR* source, WCHAR* error, void* host, bool trusted) {
             return rfCompile(source, error, host, trusted ? RF_COMPILE_TRUSTED : 0);
         });

@@ -16,6 +16,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/model/report_object.h"
 #include "engine/print/print_dialog.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/window_hooks.h"
@@ -25,8 +26,13 @@ namespace {
 
 void attach(RFReportRecord* report) { rfControlAttach(report); }
 
+// A window that is not made leaves the report prepared without one, once.
 void prepareWindowless(RFReportRecord* report)
 {
+    if (report->object) {
+        report->object->PrepareWindowless();
+        return;
+    }
     RFWindowlessSetup setup{report, nullptr};
     rfPrepareWindowless(&setup);
 }

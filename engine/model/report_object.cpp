@@ -467,10 +467,21 @@ bool rfReportObjectOf(RFReportRecord* record, RFReportflow** object)
 namespace {
 
 RFMemoryImageWriter g_memoryImageWriter = nullptr;
+RFWindowlessSetUp g_windowlessSetUp = nullptr;
 
 }  // namespace
 
 void rfInstallMemoryImageWriter(RFMemoryImageWriter writer) { g_memoryImageWriter = writer; }
+
+void rfInstallWindowlessSetUp(RFWindowlessSetUp setUp) { g_windowlessSetUp = setUp; }
+
+int32_t RFReportflow::PrepareWindowless()
+{
+    rfEnsureRegistered();
+    if ((record_->reportFlags & RF_REPORT_WINDOWLESS) || !g_windowlessSetUp)
+        return 0;
+    return g_windowlessSetUp(record_) ? 1 : 0;
+}
 
 int32_t RFReportflow::SaveRfrToMemory(uint8_t** bytes, int32_t* saved)
 {

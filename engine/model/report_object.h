@@ -96,6 +96,9 @@ public:
     // taken (also when nothing was pending), -1 when it was refused and the
     // focus must stay on the item.
     int32_t AcceptEditText();
+    // Prepares the report for use without a window, once: 0 when it already
+    // was, else the set-up's result (1, or 0 when it failed).
+    int32_t PrepareWindowless();
     // The change blob (change_blob.cpp): the rows of the three buffers with
     // their status, ids and originals, and their application to a report
     // with the same columns.
@@ -315,6 +318,9 @@ void rfDestroyReport(RFReportRecord* record);
 // The writer of report-file images in memory (engine/files installs it).
 using RFMemoryImageWriter = int32_t (*)(RFReportRecord* report, uint8_t** bytes, int32_t* saved);
 void rfInstallMemoryImageWriter(RFMemoryImageWriter writer);
+// The set-up of a report for use without a window (engine/api installs it).
+using RFWindowlessSetUp = bool (*)(RFReportRecord* report);
+void rfInstallWindowlessSetUp(RFWindowlessSetUp setUp);
 // Installs the report object's answers to the folders below the definition
 // model (engine/base/report_calls.h).
 void rfRegisterReportObject();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/report_record.h"
+#include "engine/model/report_object.h"
+#include "engine/window/report_window.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {
@@ -33,6 +35,27 @@ TEST_F(WindowlessSetupTest, ReportHoldingReportControlsIsShownInPreview)
                   u"y=\"1\" height=\"10\" width=\"10\" name=n)")),
         "");
     EXPECT_EQ(narrow(describe(plain, u"reportflow.print.preview")), "yes");
+}
+
+TEST_F(WindowlessSetupTest, AReportIsPreparedWithoutAWindowOnce)
+{
+    RFReportRecord* r = compile(model_fixture::kMinimal);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->object, nullptr);
+    EXPECT_EQ(r->object->PrepareWindowless(), 1);
+    EXPECT_NE(r->reportFlags & RF_REPORT_WINDOWLESS, 0u);
+    EXPECT_EQ(r->object->PrepareWindowless(), 0);
+    // A window asked for with the data-only style is not made: the report is
+    // prepared instead.
+    RFReportRecord* data = compile(model_fixture::kMinimal);
+    ASSERT_NE(data, nullptr);
+    const bool alwaysWindowed = rfSetAlwaysWindowed(false);
+    EXPECT_EQ(rfCreateWindow(
+                  nullptr, u"", RF_WS_DATA_ONLY, 0, 0, 100, 100, nullptr, nullptr, nullptr, data),
+        nullptr);
+    rfSetAlwaysWindowed(alwaysWindowed);
+    EXPECT_NE(data->reportFlags & RF_REPORT_WINDOWLESS, 0u);
+    EXPECT_EQ(data->object->PrepareWindowless(), 0);
 }
 
 }  // namespace
