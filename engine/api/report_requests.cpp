@@ -16,6 +16,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/definition_classes.h"

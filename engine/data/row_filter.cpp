@@ -15,11 +15,10 @@
 #include "engine/data/row_view.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/column_item.h"
-#include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/expr/row_predicate.h"
-#include "platform/ui/message_box.h"
 #include "runtime/containers/sh_list.h"
 
 namespace {
@@ -211,23 +210,12 @@ void apply(RFReportRecord* report, RFFilterBuffer* filtered, int32_t returned)
 }
 
 // The filter compiled from a text as one whole expression, or null when it
-// does not compile or is not boolean.  A compile error is shown in a warning
-// box, unless the report shows none.
-RFValueCell* compileFilter(RFReportRecord* report, RFExprSymbols* symbols, const WCHAR* text)
+// does not compile (the error shown in a warning box, unless the report
+// shows none) or is not boolean.
+RFValueCell* compileFilter(RFReportRecord* report, const WCHAR* text)
 {
-    if (!symbols)
-        return nullptr;
-    char16_t error[RF_EXPR_ERROR_CHARS] = {};
-    const char16_t* saved = symbols->sourceText;
-    symbols->sourceText = text;
-    RFValueCell* filter = rfExprCompile(symbols, RF_KIND_ANY, 0, error);
-    symbols->sourceText = saved;
-    if (!filter) {
-        if (error[0] && !(report->stateB & RF_B_NO_MESSAGE_BOXES))
-            MessageBoxW(report->window, error, report->messageTitle, MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
-    }
-    if (filter->kind != RF_KIND_BOOLEAN) {
+    RFValueCell* filter = rfExprCompileOrWarn(report, text, RF_KIND_ANY, 1);
+    if (filter && filter->kind != RF_KIND_BOOLEAN) {
         rfExprFree(report->context, filter);
         return nullptr;
     }
@@ -254,13 +242,13 @@ int32_t keepFilter(RFReportRecord* report, RFValueCell* filter)
 
 }  // namespace
 
-int32_t tblSetFilter(RFReportRecord* report, RFExprSymbols* symbols, const WCHAR* text)
+int32_t tblSetFilter(RFReportRecord* report, const WCHAR* text)
 {
     if (!report || !report->table || !text)
         return -1;
     RFValueCell* filter = nullptr;
     if (*text) {
-        filter = compileFilter(report, symbols, text);
+        filter = compileFilter(report, text);
         if (!filter)
             return -1;
     }

@@ -8,15 +8,14 @@
 
 #include "platform/base/types.h"
 
-struct RFExprSymbols;
 struct RFReportRecord;
 
-// Sets the filter from its text, compiled against `symbols` (the report's)
-// as one boolean expression; an empty text removes the filter.  0, or -1
+// Sets the filter from its text, compiled against the report's symbols as
+// one boolean expression; an empty text removes the filter.  0, or -1
 // when the text is null, does not compile (the compiler's message is shown
 // in a warning box unless the report shows none) or is not boolean: the old
 // filter then stays.  No rows move.
-int32_t tblSetFilter(RFReportRecord* report, RFExprSymbols* symbols, const WCHAR* text);
+int32_t tblSetFilter(RFReportRecord* report, const WCHAR* text);
 // Applies the filter: every filtered row comes back, then the rows for
 // which the filter is not true (false or null) move to the filter buffer,
 // last row first.  Rows that came back are sorted again when the table has

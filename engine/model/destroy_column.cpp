@@ -13,6 +13,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/value_list.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"

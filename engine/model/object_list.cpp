@@ -7,6 +7,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/table_record.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/object_names.h"

@@ -25,6 +25,7 @@
 #include "engine/data/text_to_value.h"
 #include "engine/data/update_status.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/report_object.h"
@@ -147,7 +148,7 @@ int32_t RFReportflow::SetFilter(const WCHAR* text)
     RFReportRecord* record = Record();
     if (!text || !record->table)
         return -1;
-    return tblSetFilter(record, rfReportSymbols(record), text);
+    return tblSetFilter(record, text);
 }
 
 int32_t RFReportflow::SetSort(const WCHAR* text)

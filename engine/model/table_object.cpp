@@ -11,6 +11,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
@@ -441,7 +442,7 @@ int16_t modifyFilter(const TableCall& c)
     WCHAR* text = readString(c.ctx);
     if (!text)
         return 0;
-    const int32_t set = tblSetFilter(c.ctx->record, rfReportSymbols(c.ctx->record), text);
+    const int32_t set = tblSetFilter(c.ctx->record, text);
     memFree(mc, text);
     return set == 0 ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"

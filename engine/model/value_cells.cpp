@@ -7,6 +7,7 @@
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/definition_object.h"
 #include "platform/base/wide_string.h"
 
@@ -75,11 +76,6 @@ RFCellWatch::RFCellWatch(RFParseContext* ctx)
 }
 
 RFCellWatch::~RFCellWatch() { rfExprWatchFrees(previous_); }
-
-RFExprSymbols* rfReportSymbols(RFReportRecord* record)
-{
-    return record->symbols ? record->symbols : rfExprBuildSymbols(record);
-}
 
 RFValueCell* rfCompileText(RFReportRecord* record, const WCHAR* text, int16_t kind)
 {

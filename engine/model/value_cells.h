@@ -12,9 +12,6 @@
 
 struct RFReportRecord;
 
-// The report's expression symbols, built on first use.
-RFExprSymbols* rfReportSymbols(RFReportRecord* record);
-
 // Compiles `text` as a cell of `kind` (kinds 175 and 35 as whole
 // expressions, the others as a constant or "default<TAB>expression"); null
 // when it does not compile.

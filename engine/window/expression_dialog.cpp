@@ -10,7 +10,7 @@
 #include "engine/base/value_cell.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/function_list.h"
-#include "engine/model/report_expressions.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/pictures/window_placement.h"
 #include "engine/window/report_window.h"
 #include "engine/window/window_utilities.h"

@@ -82,10 +82,10 @@ TEST_F(RowChanges, FilterTextsSetTheFilterAlikeThroughTheReportAndModify)
             EXPECT_EQ(names(record), c.shown);
         }
     }
-    // A null text, or a report without a table or symbols, sets nothing.
-    EXPECT_EQ(tblSetFilter(record, nullptr, u"amount > 1"), -1);
+    // A null text, or no report, sets nothing.
+    EXPECT_EQ(tblSetFilter(record, nullptr), -1);
     EXPECT_EQ(record->object->SetFilter(nullptr), -1);
-    EXPECT_EQ(tblSetFilter(nullptr, nullptr, u""), -1);
+    EXPECT_EQ(tblSetFilter(nullptr, u""), -1);
     EXPECT_EQ(describe(record, u"reportflow.table.filter"), u"?");
 }
 

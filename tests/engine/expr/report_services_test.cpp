@@ -13,8 +13,8 @@
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/file_blocks.h"
 #include "engine/expr/object_walk.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/group.h"
-#include "engine/model/report_expressions.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/base/table_record.h"
 #include "engine/expr/expr_symbols.h"
 #include "engine/expr/host_calls.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/value_cells.h"
 #include "tests/engine/model/model_fixture.h"
 

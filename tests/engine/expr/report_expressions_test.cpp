@@ -1,6 +1,6 @@
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/host_calls.h"
-#include "engine/model/report_expressions.h"
+#include "engine/expr/report_expressions.h"
 #include "platform/ui/responder.h"
 #include "tests/engine/model/model_fixture.h"
 

@@ -1,12 +1,16 @@
 #pragma once
-// Expressions against a report's own symbols: compiling with a warning box
-// on failure, and the text width of a tree.
+// Expressions against a report's own symbols: the symbols themselves,
+// compiling with a warning box on failure, and the text width of a tree.
 
 #include <cstdint>
 
 #include "engine/base/value_cell.h"
 
+struct RFExprSymbols;
 struct RFReportRecord;
+
+// The report's expression symbols, built from its table the first time.
+RFExprSymbols* rfReportSymbols(RFReportRecord* record);
 
 // Compiles `text` as a cell of `kind` against the report's symbols (kinds
 // 175 and 35 as whole expressions, the others in default form).  Null when

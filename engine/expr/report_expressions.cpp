@@ -1,12 +1,17 @@
 // Expressions against a report's own symbols.
 
-#include "engine/model/report_expressions.h"
+#include "engine/expr/report_expressions.h"
 
 #include "engine/base/report_record.h"
 #include "engine/expr/expr_compile.h"
+#include "engine/expr/expr_symbols.h"
 #include "engine/expr/expr_tree.h"
-#include "engine/model/value_cells.h"
 #include "platform/ui/message_box.h"
+
+RFExprSymbols* rfReportSymbols(RFReportRecord* record)
+{
+    return record->symbols ? record->symbols : rfExprBuildSymbols(record);
+}
 
 RFValueCell* rfExprCompileOrWarn(
     RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn)
