@@ -28,6 +28,7 @@
 #include "engine/database/retrieve.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/report_expressions.h"
+#include "engine/expr/window_coords.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/files/report_file_memory.h"
 #include "engine/model/report_object.h"
@@ -643,7 +644,7 @@ int32_t rfObjectPosition(HWND window, const WCHAR* name, POINT* point, int32_t r
             rfGetRowPosition(r, at, &position);
             top = band->area.top + position.y - r->vScrollPosition;
         }
-        const int32_t pane = r->hSplit > 0 && point->x > r->hSplit ? 1 : 0;
+        const int32_t pane = rfPaneAtX(r, point->x);
         const RECT rect = rfGetBandObjectRect(r, named->record, top, at, pane);
         point->x -= rect.left;
         point->y -= rect.top;

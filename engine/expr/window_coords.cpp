@@ -18,6 +18,11 @@ int32_t limit(int64_t v, bool clamp)
 
 }  // namespace
 
+int32_t rfPaneAtX(const RFReportRecord* report, int32_t x)
+{
+    return report->hSplit > 0 && x > report->hSplit ? 1 : 0;
+}
+
 int32_t rfToWindowX(const RFReportRecord* report, int32_t rightPane, int32_t x, bool clamp)
 {
     int64_t v = x;

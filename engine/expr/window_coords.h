@@ -8,6 +8,9 @@
 struct RFReportRecord;
 struct RFBandRecord;
 
+// The pane a window x lies in: 1 for the right pane of a split window (past
+// the split position), else 0.
+int32_t rfPaneAtX(const RFReportRecord* report, int32_t x);
 // x of a report coordinate in the pane (`rightPane` non-zero: the right
 // pane of a split window); with `clamp` within -32767..32767.
 int32_t rfToWindowX(const RFReportRecord* report, int32_t rightPane, int32_t x, bool clamp);

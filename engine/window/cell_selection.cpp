@@ -18,6 +18,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/expr/window_coords.h"
 #include "engine/model/cell_selection_hooks.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
@@ -414,7 +415,7 @@ void RFReportView::SelectionStart(int32_t x, int32_t y)
     if (!range)
         return;
     std::memset(range, 0, sizeof *range);
-    range->rightPane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
+    range->rightPane = rfPaneAtX(r, x);
     range->startX = range->currentX = reportX(r, range->rightPane, x);
     range->startY = range->currentY = reportY(r, y);
     int32_t row = rfRowAtY(r, x, y);

@@ -135,7 +135,7 @@ int32_t rfHitTest(RFReportRecord* report, int32_t x, int32_t y, RFObjectRecord**
     bool border = false;
     const RFOutputState* output = report->output;
     const int32_t rows = rfRowCount(report);
-    const int32_t pane = report->hSplit > 0 && x > report->hSplit ? 1 : 0;
+    const int32_t pane = rfPaneAtX(report, x);
     if (output && x >= 0 && y >= 0 && x < output->clientWidth && y < output->clientHeight) {
         for (RFBandRecord* h = report->header; h && !where; h = h->next)
             if (y >= h->area.top && y < h->area.bottom) {

@@ -19,6 +19,7 @@
 #include "engine/expr/report_expressions.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/expr/window_coords.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/window/hit_test.h"
@@ -181,7 +182,7 @@ void RFReportflowCtrl::ObjectSizeStart(int32_t x, int32_t y, int32_t row)
     if (object)
         input_.sizedObject = object;
     if (input_.sizedObject) {
-        const int32_t pane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
+        const int32_t pane = rfPaneAtX(r, x);
         const int32_t top = band ? band->area.top : 0;
         input_.sizing->start = rfGetBandObjectRect(r, input_.sizedObject, top, at, pane);
     }

@@ -47,12 +47,6 @@ bool shown(RFReportRecord* report, RFObjectRecord* control, int32_t row)
     return !control->visible || rfCellEvalLong(report, control->visible) != 0;
 }
 
-// The pane a client x lies in.
-int32_t paneAt(const RFReportRecord* report, int32_t x)
-{
-    return report->hSplit > 0 && x > report->hSplit ? 1 : 0;
-}
-
 // Rows may differ in height: the row after the last visible one can show.
 bool rowsVary(const RFReportRecord* report)
 {
@@ -238,7 +232,7 @@ RFObjectRecord* rfObjectAtPoint(RFReportRecord* report, int32_t row, int32_t x, 
 {
     if (!report)
         return nullptr;
-    const int32_t pane = paneAt(report, x);
+    const int32_t pane = rfPaneAtX(report, x);
     for (RFObjectRecord* c = report->detail ? report->detail->firstObject : nullptr; c;
          c = c->next) {
         RECT rect{};
@@ -346,7 +340,7 @@ RFObjectRecord* rfBackgroundObjectAtPoint(RFReportRecord* report, int32_t x, int
     if (!report)
         return nullptr;
     const int32_t row = report->output ? std::max(report->output->firstVisibleRow, 0) : 0;
-    const int32_t pane = paneAt(report, x);
+    const int32_t pane = rfPaneAtX(report, x);
     RFObjectRecord* hit = nullptr;
     for (RFBandRecord* band : {report->foreground, report->background})
         if (!hit && band)

@@ -9,6 +9,7 @@
 #include "engine/base/clause_keywords.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
+#include "engine/expr/window_coords.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tree.h"
@@ -57,7 +58,7 @@ bool RFReportflowCtrl::TreeButtonClick(int32_t x, int32_t y)
     RFTree* tree = treeOf(report_);
     if (!tree || (r->stateA & RF_A_PRINT_PREVIEW))
         return false;
-    const int32_t pane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
+    const int32_t pane = rfPaneAtX(r, x);
     const int32_t b = rfScalePixelsByZoom(r, RF_TREE_BUTTON_PIXELS);
     // The button is drawn b by b pixels centred on the node's connector
     // point; the detail level has none.

@@ -14,6 +14,7 @@
 #include "engine/base/table_record.h"
 #include "engine/controls/button_gob.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/expr/window_coords.h"
 #include "engine/model/report_object.h"
 #include "engine/window/cell_selection.h"
 #include "engine/window/hit_test.h"
@@ -164,7 +165,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
                 InvalidateRect(window_, nullptr, FALSE);
             columnFocused = rfWindowCurrentRow(r) == focusRow && rfWindowCurrentColumn(r) == id;
             if (columnFocused)
-                input_.focusPane = r->hSplit > 0 && x > r->hSplit ? 1 : 0;
+                input_.focusPane = static_cast<int16_t>(rfPaneAtX(r, x));
             SetFocus(window_);
         } else {
             if (!preview && inRows && rfWindowCurrentColumn(r) == 0 &&
