@@ -71,15 +71,19 @@ void* numberValue(RFReportRecord* record, const RFColumnDef& def, const WCHAR* t
     const char* first = n.data();
     const char* last = n.data() + n.size();
     switch (def.type) {
-    case RF_TYPE_NUMBER:
-    case RF_TYPE_REAL: {
+    case RF_TYPE_NUMBER: {
         double d = 0;
         auto r = std::from_chars(first, last, d);
         if (r.ec != std::errc() || r.ptr != last)
             return nullptr;
-        if (def.type == RF_TYPE_NUMBER)
-            return newValue(record, sizeof(double), &d);
-        float f = static_cast<float>(d);
+        return newValue(record, sizeof(double), &d);
+    }
+    case RF_TYPE_REAL: {
+        // Read as a float, so that the shortest text of a float gives it back.
+        float f = 0;
+        auto r = std::from_chars(first, last, f);
+        if (r.ec != std::errc() || r.ptr != last)
+            return nullptr;
         return newValue(record, sizeof(float), &f);
     }
     case RF_TYPE_LONG: {
@@ -146,7 +150,8 @@ Read readValue(RFParseContext* ctx, const RFColumnDef& def, void** value)
     int16_t kind = rfLexPeekKind(lx);
     switch (kind) {
     case TK_STRING: {
-        if (def.type != RF_TYPE_CHAR)
+        // A timestamp item is text, written as a string like a char item.
+        if (def.type != RF_TYPE_CHAR && def.type != RF_TYPE_TIMESTAMP)
             return Read::Error;
         RFToken* t = rfLexGetToken(lx, TK_STRING);
         size_t n = crt::wcslen(t->text());

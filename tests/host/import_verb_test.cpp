@@ -80,6 +80,41 @@ TEST_F(ImportVerbTest, TheRowsAreWrittenWithTheReport)
     EXPECT_EQ(dir.read("out.RFR").rfind("release", 0), std::string::npos);
 }
 
+TEST_F(ImportVerbTest, RowsOfEveryColumnTypeWrittenAsASourceCompileAgain)
+{
+    dir.write("ts.rfs",
+        "release 11;\n"
+        "table(column=(type=char(10) name=s dbname=\"s\") "
+        "column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
+        "column=(type=long name=l dbname=\"l\") column=(type=ulong name=u dbname=\"u\") "
+        "column=(type=real name=r dbname=\"r\") column=(type=datetime name=dt dbname=\"dt\") "
+        "column=(type=date name=da dbname=\"da\") column=(type=time name=t dbname=\"t\") "
+        "column=(type=timestamp name=ts dbname=\"ts\"))\n");
+    dir.write("ts.txt",
+        "a \"b\"\t1.5\t-2.25\t-7\t7\t0.5\t2001-03-05 10:20:30\t2001-03-05\t10:20:30\t"
+        "2024-02-29 12:00:00.123456\r\n"
+        "\t\t\t\t\t\t\t\t\t\r\n");
+    ASSERT_EQ(
+        run({"import", dir.native("ts.rfs"), dir.native("ts.txt"), "-o", dir.native("out.rfs")}), 0)
+        << err.str();
+    ASSERT_EQ(run({"describe", dir.native("out.rfs"), "reportflow.syntax.data"}), 0) << err.str();
+    // The timestamp is the quoted text it holds; empty fields are null.
+    EXPECT_EQ(out.str(),
+        "data(\"a ~\"b~\"\", 1.5, -2.25, -7, 7, 0.5,2001-03-05 10:20:30:000000,2001-03-05,"
+        "10:20:30:000000,\"2024-02-29 12:00:00.123456\","
+        "null null null null null null null null null null ) \n");
+    ASSERT_EQ(
+        run({"describe", dir.native("out.rfs"),
+            "evaluate('s + \"|\" + string(n) + \"|\" + string(d) + \"|\" + string(l) + \"|\" + "
+            "string(u) + \"|\" + string(r) + \"|\" + string(dt, \"yyyy-mm-dd hh:mm:ss\") + "
+            "\"|\" + string(da, \"yyyy-mm-dd\") + \"|\" + string(t, \"hh:mm:ss\")', 1) "
+            "evaluate('isnull(s) and isnull(n) and isnull(dt)', 2)"}),
+        0)
+        << err.str();
+    EXPECT_EQ(
+        out.str(), "a \"b\"|1.5|-2.25|-7|7|0.5|2001-03-05 10:20:30|2001-03-05|10:20:30\ntrue\n");
+}
+
 TEST_F(ImportVerbTest, UsageErrors)
 {
     for (std::vector<std::string> args :

@@ -111,6 +111,63 @@ TEST_F(DataClauseTest, WrittenRowsReadBackTheSame)
     EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(item(again, 0, 1))), u"q\"uote~");
 }
 
+// Every column type a data clause holds, and the values at their edges:
+// what the writer writes, the reader reads back as the same items.
+TEST_F(DataClauseTest, EveryColumnTypeReadsBackWhatWasWritten)
+{
+    const char16_t* table =
+        u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
+        u"column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
+        u"column=(type=long name=l dbname=\"l\") column=(type=ulong name=u dbname=\"u\") "
+        u"column=(type=real name=r dbname=\"r\") column=(type=datetime name=dt dbname=\"dt\") "
+        u"column=(type=date name=da dbname=\"da\") column=(type=time name=t dbname=\"t\") "
+        u"column=(type=timestamp name=ts dbname=\"ts\") "
+        u"column=(type=blob name=b dbname=\"b\"))\n";
+    const std::u16string rows =
+        u"\"tab\tline\nq~\"~~~\\\" 0.1 -12345678901234567.89 -2147483648 4294967295 "
+        u"0.3 0001-01-01 00:00:00:000000 9999-12-31, 23:59:59:999999 \"2024-02-29 12:00:00.123\" "
+        u"\"\" -0 0.00 2147483647 0 -3.4e38 10:20:30 1970-01-01, 00:00:00:000001 \"~\"x~\"\" "
+        u"null null null null null null null null null null";
+    RFReportRecord* r = compile(std::u16string(table) + u"data(" + rows + u")\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    RFWindowlessSetup setup{r, nullptr};
+    ASSERT_EQ(rfPrepareWindowless(&setup), 1);
+    ASSERT_EQ(r->table->primary->Count(), 3);
+    const std::u16string data = describe(r, u"reportflow.syntax.data");
+    RFReportRecord* again = compile(std::u16string(table) + data + u"\n");
+    ASSERT_NE(again, nullptr) << narrow(error) << narrow(data);
+    RFWindowlessSetup setupAgain{again, nullptr};
+    ASSERT_EQ(rfPrepareWindowless(&setupAgain), 1);
+    EXPECT_EQ(describe(again, u"reportflow.syntax.data"), data);
+    ASSERT_EQ(again->table->primary->Count(), 3);
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 1; column <= 10; ++column) {
+            const void* a = item(r, row, column);
+            const void* b = item(again, row, column);
+            ASSERT_EQ(a == nullptr, b == nullptr) << row << " " << column;
+            if (!a)
+                continue;
+            const RFColumnDef& def = r->table->columns[column];
+            if (def.type == RF_TYPE_CHAR || def.type == RF_TYPE_TIMESTAMP) {
+                EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(a)),
+                    std::u16string(static_cast<const WCHAR*>(b)))
+                    << row << " " << column;
+            } else {
+                const size_t size = def.type == RF_TYPE_NUMBER ? sizeof(double)
+                    : def.type == RF_TYPE_DECIMAL              ? sizeof(ShDecimal)
+                    : def.type == RF_TYPE_DATETIME || def.type == RF_TYPE_DATE ||
+                        def.type == RF_TYPE_TIME
+                    ? sizeof(ShDateTime)
+                    : 4;
+                EXPECT_EQ(std::memcmp(a, b, size), 0) << row << " " << column;
+            }
+        }
+    EXPECT_EQ(
+        std::u16string(static_cast<const WCHAR*>(item(again, 0, 10))), u"2024-02-29 12:00:00.123");
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(item(again, 1, 10))), u"\"x\"");
+    EXPECT_EQ(*static_cast<const float*>(item(again, 0, 6)), 0.3f);
+}
+
 TEST_F(DataClauseTest, SparseKeepsTheLastNames)
 {
     RFReportRecord* r = compile(std::u16string(kTable) + u"sparse(names=\"x\" names=\"s\t2\")\n");
