@@ -10,6 +10,7 @@
 
 #include "engine/base/visitor.h"
 #include "engine/paint/hosted_drawing.h"
+#include "engine/paint/walk_pictures.h"
 #include "platform/gdi/gdi.h"
 
 class RFReportflow;
@@ -131,6 +132,7 @@ private:
     RFReportRecord* record_;
     RFPaintContext* context_;
     RFTree* tree_;
+    RFWalkPictures pictures_;  // the pictures that fields name, for this walk
 };
 
 // The paint entry: a painter walks the report on the context; always 1.

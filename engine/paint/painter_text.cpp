@@ -361,7 +361,7 @@ void RFPainter::DrawValuePicture(
     if (!picture) {
         RFPictureRequest request{record_, context_->dc, name, RF_PICTURE_ALL_FRAMES, 0,
             rect.right - rect.left, rect.bottom - rect.top, 0, 0};
-        picture = pictures->Load(request);
+        picture = pictures_.Load(pictures, request);
     }
     if (!picture)
         return;
@@ -372,6 +372,8 @@ void RFPainter::DrawValuePicture(
         if (pictures->IsAnimated(picture)) {
             const int32_t entry = FindAnimation(control, row, picture, 1);
             if (entry >= 0) {
+                if (index < 0)
+                    pictures_.Take(picture);  // the animation keeps it
                 pictures->NextFrame(picture);
                 cache->animations[entry].delay = pictures->FrameDelay(picture);
                 pictures->DrawFrame(picture, record_->window, rect.left, rect.top);
@@ -379,8 +381,6 @@ void RFPainter::DrawValuePicture(
             }
         }
     }
-    if (index < 0)
-        pictures->Free(picture);
 }
 
 int32_t RFPainter::VisitGroupBox(RFGroupBoxGob* control)

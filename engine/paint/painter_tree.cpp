@@ -118,12 +118,11 @@ void RFPainter::DrawTreeNodePicture(RFTreeNode* node)
     LevelGeometry(node, &x, &y);
     RFPictureRequest request{
         record_, context_->dc, name.c_str(), RF_PICTURE_ALL_FRAMES, 0, size, size, 0, 0};
-    if (OsPicture* picture = pictures->Load(request)) {
+    if (OsPicture* picture = pictures_.Load(pictures, request)) {
         if (Printing())
             pictures->Print(picture, context_->dc, x - size / 2, y - size / 2);
         else
             pictures->Draw(picture, context_->dc, x - size / 2, y - size / 2);
-        pictures->Free(picture);
     } else if (HICON icon = pictures->LoadIcon(record_, name.c_str(), size, size)) {
         DrawIconEx(
             context_->dc, x - size / 2, y - size / 2, icon, size, size, 0, nullptr, DI_NORMAL);

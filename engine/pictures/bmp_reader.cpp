@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/pictures/dib_bitmap.h"
+#include "engine/pictures/picture_size_limit.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ constexpr size_t kCoreHeader = 12;
 constexpr size_t kInfoHeader = 40;
 constexpr size_t kLargestHeader = 124;  // the fifth version of the info header
 constexpr int64_t kMaxSide = 32767;
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
 uint16_t u16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const BYTE* p)
@@ -97,7 +97,7 @@ bool osParseBmp(MemContext* context, MemSubPool* owner, const BYTE* bytes, size_
         return false;
     const int64_t width = out.biWidth,
                   height = out.biHeight < 0 ? -int64_t{out.biHeight} : out.biHeight;
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+    if (width > kMaxSide || height > kMaxSide || !osPictureSizeAllowed(width, height))
         return false;
 
     const size_t tableAt = size + (masks && size == kInfoHeader ? 12 : 0);

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/pictures/dib_bitmap.h"
+#include "engine/pictures/picture_size_limit.h"
 #include "platform/display/system_metrics.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
 
 constexpr int kMaxCodes = 4096;
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 // Graphic control state carried from one extension to the images after it.
 struct Control {
@@ -111,6 +111,19 @@ int imageRow(int n, int height, bool interlaced)
         n -= rows;
     }
     return -1;
+}
+
+// The rows of the data, counted from the first, that hold every image row
+// above `shown` of an image `height` rows high.
+int dataRowsFor(int shown, int height, bool interlaced)
+{
+    if (!interlaced || shown >= height)
+        return shown;
+    int rows = 0;
+    for (int n = 0; n < height; ++n)
+        if (imageRow(n, height, true) < shown)
+            rows = n + 1;
+    return rows;
 }
 
 // Slack after the decoded pixels, so that short strings are copied in one
@@ -294,19 +307,32 @@ bool GifDecoder::image()
     const BYTE* d;
     if (!take(9, d))
         return false;
-    const int left = u16(d), top = u16(d + 2), width = u16(d + 4), height = u16(d + 6);
+    const int left = u16(d), top = u16(d + 2), frameWidth = u16(d + 4), frameHeight = u16(d + 6);
     const int packed = d[8];
-    if (width == 0 || height == 0 || int64_t{width} * height > kMaxPixels)
+    if (frameWidth == 0 || frameHeight == 0)
         return false;
     const bool first = images_ == 0;
-    if (!first) {
-        // A frame is drawn into the first image at its place: it must lie on the
-        // logical screen (or the first image, where that is larger).
-        const int w = std::max(screenWidth_, picture_->width);
-        const int h = std::max(screenHeight_, picture_->height);
-        if (left + width > w || top + height > h)
-            return false;
+    // Only the part of a frame on the logical screen is shown (a screen side
+    // of 0 takes the first frame's); later frames are drawn into the first
+    // image, so they also keep to it where it is larger than the screen.
+    const int areaWidth = first ? (screenWidth_ ? screenWidth_ : left + frameWidth)
+                                : std::max(screenWidth_, picture_->width);
+    const int areaHeight = first ? (screenHeight_ ? screenHeight_ : top + frameHeight)
+                                 : std::max(screenHeight_, picture_->height);
+    const int width = std::min(frameWidth, areaWidth - left);
+    const int height = std::min(frameHeight, areaHeight - top);
+    const bool interlaced = (packed & 0x40) != 0;
+    const bool local = (packed & 0x80) != 0;
+    if (width <= 0 || height <= 0) {
+        // Nothing of it is shown: a later frame is passed over.
+        const BYTE* table;
+        return !first && (!local || take(size_t{3} << ((packed & 7) + 1), table)) && byte() >= 0 &&
+            skipBlocks();
     }
+    // The rows of the data up to the last one shown are decoded, and no more.
+    const int rows = dataRowsFor(height, frameHeight, interlaced);
+    if (!osPictureSizeAllowed(frameWidth, rows))
+        return false;
     const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t{3};
     OsBlock header = osAllocBlock(context_, owner_, kDibHeaderBlock);
     // Every pixel is written (by the data or as the rest); only the padding of
@@ -323,7 +349,6 @@ bool GifDecoder::image()
 
     RGBQUAD* colors = osDibColors(info);
     int colorCount;
-    const bool local = (packed & 0x80) != 0;
     if (local) {
         colorCount = 1 << ((packed & 7) + 1);
         const BYTE* table;
@@ -362,7 +387,7 @@ bool GifDecoder::image()
     if (minSize < 0)
         return false;
     {
-        const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height);
+        const size_t total = static_cast<size_t>(frameWidth) * static_cast<size_t>(rows);
         std::unique_ptr<BYTE[]> pixels(new (std::nothrow) BYTE[total + kSlack]);
         if (!pixels)
             return false;
@@ -372,12 +397,13 @@ bool GifDecoder::image()
         std::memset(pixels.get() + decoded, transparent >= 0 ? transparent : 0, total - decoded);
         if (!codes.finish())
             return false;
-        const bool interlaced = (packed & 0x40) != 0;
         BYTE* dib = bits.as<BYTE>();
-        for (int row = 0; row < height; ++row) {
-            const int y = imageRow(row, height, interlaced);
+        for (int row = 0; row < rows; ++row) {
+            const int y = imageRow(row, frameHeight, interlaced);
+            if (y >= height)
+                continue;
             std::memcpy(dib + static_cast<size_t>(height - 1 - y) * stride,
-                pixels.get() + static_cast<size_t>(row) * static_cast<size_t>(width),
+                pixels.get() + static_cast<size_t>(row) * static_cast<size_t>(frameWidth),
                 static_cast<size_t>(width));
         }
     }

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "engine/pictures/dib_bitmap.h"
+#include "engine/pictures/picture_size_limit.h"
 #include "platform/base/utf.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/resources/load_string.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
 constexpr long kMemoryLimit = 512L << 20;
 constexpr int kMaxScans = 1000;
 constexpr UINT kTitleId = 778;
@@ -269,7 +269,7 @@ bool JpegDecode::run(
     source_.manager.term_source = termSource;
     cinfo_.src = &source_.manager;
     jpeg_read_header(&cinfo_, TRUE);
-    if (int64_t{cinfo_.image_width} * cinfo_.image_height > kMaxPixels)
+    if (!osPictureSizeAllowed(cinfo_.image_width, cinfo_.image_height))
         return false;
 
     int depth = 32;

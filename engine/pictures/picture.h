@@ -53,6 +53,8 @@ struct OsBlock {
         return static_cast<T*>(block_);
     }
     explicit operator bool() const { return block_ != nullptr; }
+    // A block of someone else's (a bitmap's own pixels), not freed here.
+    bool borrowed() const { return block_ && !context_; }
     void reset();
 
 private:
@@ -88,6 +90,10 @@ struct OsPicture {
                                     // true-colour JPEG's are the bitmap's own pixels
     OsBlock dibHeader;              // BITMAPINFO of dibBits
     vx::gdi::GdiObject<HBITMAP> bitmap;
+    // The device form of the DIB that printers are given: made at the first
+    // print and reused by every later one; when the DIB bits are a DIB
+    // section's own pixels, that section once `bitmap` is another.
+    vx::gdi::GdiObject<HBITMAP> dibBitmap;
     vx::gdi::GdiObject<HPALETTE> palette;
     OsMetafile* metafile = nullptr;        // kind OS_PICTURE_WMF
     OsEnhMetafile* enhMetafile = nullptr;  // kind OS_PICTURE_EMF

@@ -1,6 +1,6 @@
 // Drawing pictures: bitmaps stretched to the draw size through their
 // palettes (with a transparent colour on screens), metafiles played into the
-// draw rectangle; printers get the DIB itself.
+// draw rectangle; printers get the DIB, converted for the device once.
 
 #include <cstdlib>
 
@@ -138,8 +138,19 @@ int osPrintPicture(OsPicture* picture, HDC dc, int x, int y)
         return 0;
     if (!picture->bitmap || !picture->dibBits || !picture->dibHeader)
         return playMetafile(picture, dc, x, y);
+    // The DIB is converted for the device once, at the first print: every
+    // later print of the picture draws the same device bitmap.
+    HBITMAP source = picture->dibBitmap;
+    if (!source && picture->dibBits.borrowed())
+        source = picture->bitmap;  // the DIB section of the bits
+    if (!source) {
+        picture->dibBitmap.reset(osDibToBitmap(
+            dc, picture->dibHeader.as<BITMAPINFO>(), picture->dibBits.get(), picture->palette));
+        source = picture->dibBitmap;
+    }
+    if (!source)
+        return 0;
     PaletteScope palette(dc, picture->palette);
-    osStretchDib(dc, x, y, low16(picture->drawWidth), low16(picture->drawHeight),
-        picture->dibBits.get(), picture->dibHeader.as<BITMAPINFO>());
+    osStretchBitmap(dc, source, x, y, low16(picture->drawWidth), low16(picture->drawHeight));
     return 1;
 }

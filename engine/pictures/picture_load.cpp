@@ -243,8 +243,12 @@ OsPicture* osLoadPictureFromMemory(
     applyNaturalSize(picture);
     if (picture->kind == OS_PICTURE_BITMAP && !(picture->flags & OS_PICTURE_NATURAL_SIZE)) {
         if (HBITMAP scaled =
-                osScaleBitmap(dc, picture->bitmap, picture->drawWidth, picture->drawHeight))
+                osScaleBitmap(dc, picture->bitmap, picture->drawWidth, picture->drawHeight)) {
+            // A DIB section whose pixels are the DIB bits stays for printing.
+            if (picture->dibBits.borrowed())
+                picture->dibBitmap = std::move(picture->bitmap);
             picture->bitmap.reset(scaled);
+        }
     }
     return picture;
 }

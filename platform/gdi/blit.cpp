@@ -140,7 +140,12 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
         cairo_pattern_t* pattern = cairo_get_source(cr);
         cairo_pattern_set_filter(pattern,
             d.state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        // Pixels keep their edges by padding; a document keeps the picture
+        // itself instead, which a padded copy would make anew for every
+        // draw, and the rectangle ends where the picture does.
+        const bool document =
+            cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE;
+        cairo_pattern_set_extend(pattern, document ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_fill(cr);
     } else if (code == kSrcCopy) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <cairo.h>
@@ -74,6 +75,8 @@ protected:
     PrintSettings dir{"vx-print-verb"};
     std::ostringstream out, err;
 };
+
+using PictureDocumentTest = PrintVerbTest;
 
 TEST_F(PrintVerbTest, GroupedExampleToPdf)
 {
@@ -151,6 +154,42 @@ TEST_F(PrintVerbTest, AnUntrustedReportPrintsIntoTheOutputFolder)
     EXPECT_EQ(out.str(), confined + ": 1 page\n");
     EXPECT_TRUE(fs::exists(confined));
     EXPECT_FALSE(fs::exists(dir.native("named.pdf")));
+}
+
+// A computed field names, in each of 30 rows, a 35-byte GIF whose one frame
+// of 8000 x 8000 pixels lies on a 64 x 48 screen: the picture is the
+// screen's 64 x 48, converted for the printer once and drawn in every row.
+TEST_F(PictureDocumentTest, APictureInEveryRowIsPrintedFromOneConversion)
+{
+    fs::copy_file(std::string(VX_TEST_DATA_DIR) + "/pictures/screen-64x48-frame-8000.gif",
+        dir.native("big.gif"));
+    std::string rows;
+    for (int i = 0; i < 30; ++i)
+        rows += "\"row " + std::to_string(i) + "\",";
+    std::ofstream(dir.native("pictures.rfs"))
+        << "release 11;\n"
+           "reportflow(units=1 timer_interval=0 color=16777215 processing=0)\n"
+           "header(height=0 color=\"16777215\")\nsummary(height=0 color=\"16777215\")\n"
+           "footer(height=0 color=\"16777215\")\ndetail(height=20 color=\"16777215\")\n"
+           "table(column=(type=char(20) name=item dbname=\"item\"))\n"
+           "column(band=detail id=1 alignment=\"0\" border=\"0\" color=\"0\" x=\"10\" y=\"2\" "
+           "height=\"16\" width=\"100\" format=\"[general]\" name=item font.face=\"Arial\" "
+           "font.height=\"-10\" font.weight=\"400\" background.mode=\"1\" "
+           "background.color=\"536870912\")\n"
+           "compute(band=detail expression=\"bitmap('big.gif')\" border=\"0\" x=\"120\" "
+           "y=\"2\" height=\"16\" width=\"16\" name=c_picture)\n"
+           "data("
+        << rows << ")\n";
+    const std::string pdf = dir.native("pictures.pdf");
+    ASSERT_EQ(run({"print", dir.native("pictures.rfs"), "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 1 page\n");
+    const std::vector<pdf_oracle::Image> images = pdf_oracle::images(pdf);
+    ASSERT_EQ(images.size(), 30u);
+    for (const pdf_oracle::Image& image : images) {
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.height, 48);
+        EXPECT_EQ(image.object, images[0].object);  // one image in the document
+    }
 }
 
 TEST_F(PrintVerbTest, BadArguments)

@@ -65,6 +65,31 @@ inline bool pagePicture(const std::string& pdf, int page, int dpi, const std::st
     return true;
 }
 
+// An image drawn in a document, as pdfimages lists each use of one: its
+// size in pixels and the number of the document's object that holds it.
+struct Image {
+    int page, width, height, object;
+};
+inline std::vector<Image> images(const std::string& pdf)
+{
+    std::vector<Image> out;
+    const std::string list = programOutput({"pdfimages", "-list", pdf});
+    const std::regex line(
+        R"(^\s*(\d+)\s+\d+\s+\w+\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+\S+\s+\S+\s+(\d+))");
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string text = list.substr(at, end - at);
+        std::smatch m;
+        if (std::regex_search(text, m, line))
+            out.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+        at = end + 1;
+    }
+    return out;
+}
+
 // Ghostscript's text of a PostScript (or PDF) file, every page.
 inline std::string postScriptText(const std::string& file)
 {

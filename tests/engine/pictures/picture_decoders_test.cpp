@@ -16,10 +16,12 @@
 #include "engine/pictures/gif_decoder.h"
 #include "engine/pictures/jpeg_decoder.h"
 #include "engine/pictures/picture.h"
+#include "engine/pictures/picture_size_limit.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/ui/responder.h"
 #include "runtime/memory/mem_context.h"
+#include "tests/support/locale_settings.h"
 
 namespace {
 
@@ -125,6 +127,12 @@ struct Gif {
 };
 
 Bytes filled(int n, BYTE v) { return Bytes(static_cast<size_t>(n), v); }
+
+Bytes fileBytes(const std::string& name)
+{
+    std::ifstream in(std::string(VX_TEST_DATA_DIR) + "/pictures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class PictureDecoders : public ::testing::Test {
 protected:
@@ -287,13 +295,8 @@ TEST_F(PictureDecoders, GifDamagedDataEndsTheImageOrTheFile)
     Bytes data = Gif(4, 1).control(0, 3, 0).image(0, 0, 4, 1, {0, 0, 0, 0}).end();
     data[data.size() - 4] = 0xFF;  // the image data: [3] b0 b1 b2 [0] ';'
     data[data.size() - 3] = 0xFF;
-    OsPicture* p = gif(data);
+    gif(data);
     EXPECT_EQ(last, 1);
-    // A frame outside the logical screen ends the decode.
-    Bytes outside = Gif(4, 2).image(0, 0, 4, 2, filled(8, 1)).image(3, 1, 2, 2, filled(4, 2)).end();
-    p = gif(outside, OS_PICTURE_ALL_FRAMES);
-    EXPECT_EQ(last, 0);
-    EXPECT_EQ(p->firstFrame, nullptr);
     // Data cut anywhere never reads past its end.
     Bytes whole = Gif(4, 2)
                       .loop(1)
@@ -303,6 +306,79 @@ TEST_F(PictureDecoders, GifDamagedDataEndsTheImageOrTheFile)
                       .end();
     for (size_t n = 0; n < whole.size(); ++n)
         gif(Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n)), OS_PICTURE_ALL_FRAMES);
+}
+
+// Frames are clipped to the logical screen: only the rows of the data down
+// to the last row shown are decoded, and a frame with nothing on the screen
+// is passed over.
+TEST_F(PictureDecoders, GifFramesKeepToTheLogicalScreen)
+{
+    Bytes pixels;  // data row n holds (n + x) mod 4
+    for (int n = 0; n < 4; ++n)
+        for (int x = 0; x < 4; ++x)
+            pixels.push_back(static_cast<BYTE>((n + x) % 4));
+    for (bool interlaced : {false, true}) {
+        // A 4 x 4 first image on a 3 x 2 screen: its top left 3 x 2.
+        OsPicture* p = gif(Gif(3, 2).image(0, 0, 4, 4, pixels, interlaced).end());
+        ASSERT_EQ(last, 1) << interlaced;
+        EXPECT_EQ(p->width, 3);
+        EXPECT_EQ(p->height, 2);
+        // Image row 1 of an interlaced image of 4 rows is data row 2.
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(index(p, x, y), ((interlaced ? 2 * y : y) + x) % 4)
+                    << x << "," << y << " " << interlaced;
+    }
+    // A later frame at (3, 1) of a 4 x 2 screen shows its top left pixel; one
+    // at (4, 0) shows nothing and is passed over; the file decodes on.
+    OsPicture* p = gif(Gif(4, 2)
+                           .image(0, 0, 4, 2, filled(8, 1))
+                           .image(3, 1, 2, 2, filled(4, 2))
+                           .image(4, 0, 2, 2, filled(4, 3))
+                           .image(0, 0, 1, 1, filled(1, 0))
+                           .end(),
+        OS_PICTURE_ALL_FRAMES);
+    ASSERT_EQ(last, 1);
+    ASSERT_NE(p->firstFrame, nullptr);
+    EXPECT_EQ(p->firstFrame->width, 1);
+    EXPECT_EQ(p->firstFrame->height, 1);
+    ASSERT_NE(p->firstFrame->next, nullptr);
+    EXPECT_EQ(p->firstFrame->next->left, 0);
+    EXPECT_EQ(p->firstFrame->next->next, nullptr);
+    // A first image with nothing on the screen is no picture.
+    gif(Gif(2, 2).image(2, 0, 2, 2, filled(4, 1)).end());
+    EXPECT_EQ(last, 0);
+}
+
+// The held-out file: 35 bytes, a 64 x 48 screen and one 8000 x 8000 frame,
+// is a 64 x 48 picture; a picture whose decoding would take more pixels
+// than the setting allows is refused.
+TEST_F(PictureDecoders, GifDecodedSizeKeepsToTheScreenAndTheSetting)
+{
+    const Bytes held = fileBytes("screen-64x48-frame-8000.gif");
+    ASSERT_EQ(held.size(), 35u);
+    OsPicture* p = gif(held);
+    ASSERT_EQ(last, 1);
+    EXPECT_EQ(p->width, 64);
+    EXPECT_EQ(p->height, 48);
+    EXPECT_EQ(p->dibHeader.as<BITMAPINFO>()->bmiHeader.biSizeImage, 64u * 48u);
+
+    ScopedLocaleSettings settings({});
+    ASSERT_TRUE(WriteProfileStringW(u"reportflow", u"MaxPicturePixels", u"1000"));
+    EXPECT_EQ(osMaxPicturePixels(), 1000);
+    gif(Gif(40, 25).image(0, 0, 40, 25, filled(1000, 1)).end());
+    EXPECT_EQ(last, 1);
+    gif(Gif(40, 26).image(0, 0, 40, 26, filled(1040, 1)).end());
+    EXPECT_EQ(last, 0);
+    // The 8000 columns of its 48 rows are decoded: more than 1000 pixels.
+    gif(held);
+    EXPECT_EQ(last, 0);
+    const Bytes baseline = fileBytes("baseline.jpg");  // 64 x 48
+    OsPictureRequest request;
+    request.context = context;
+    OsPicture* jpeg = osNewPicture(&request);
+    pictures.push_back(jpeg);
+    EXPECT_EQ(osDecodeJpeg(context, nullptr, nullptr, baseline.data(), baseline.size(), jpeg), 0);
 }
 
 // A bitmap file: header, info header of `headerSize` (12 or 40), colours, pixels.
@@ -418,12 +494,6 @@ TEST_F(PictureDecoders, PictureKindsAndNames)
     EXPECT_EQ(osLoadPicture(&request), nullptr);
 }
 
-Bytes fileBytes(const std::string& name)
-{
-    std::ifstream in(std::string(VX_TEST_DATA_DIR) + "/pictures/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(PictureDecoders, JpegCutDamagedAndDeviceColours)
 {
     OsPictureRequest request;
@@ -468,6 +538,49 @@ TEST_F(PictureDecoders, JpegCutDamagedAndDeviceColours)
     EXPECT_EQ(sixteen->dibHeader.as<BITMAPINFO>()->bmiHeader.biBitCount, 4);
     EXPECT_EQ(osDibColors(sixteen->dibHeader.as<BITMAPINFO>())[7].rgbRed, 192);
     EXPECT_EQ(decode(baseline, {0, 0}), nullptr);  // a device without colours
+}
+
+}  // namespace
+
+namespace {
+
+// A true-colour JPEG loaded from memory at another size than its own: the
+// bitmap for the screen is scaled, and printing still reads the DIB's pixels
+// (the DIB section that holds them stays with the picture).
+TEST_F(PictureDecoders, JpegFromMemoryScaledStillPrintsItsPixels)
+{
+    const Bytes baseline = fileBytes("baseline.jpg");
+    OsPictureRequest request;
+    request.context = context;
+    request.drawWidth = 32;
+    request.drawHeight = 16;
+    OsPicture* p = osLoadPictureFromMemory(&request, baseline.data(), baseline.size());
+    ASSERT_NE(p, nullptr);
+    pictures.push_back(p);
+    BITMAP scaled{};
+    ASSERT_TRUE(GetObjectW(p->bitmap, sizeof scaled, &scaled));
+    EXPECT_EQ(scaled.bmWidth, 32);
+    ASSERT_EQ(p->width, 64);
+    ASSERT_TRUE(p->dibBits);
+
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), p->width, -p->height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    vx::gdi::MemoryDc dc(CreateCompatibleDC(nullptr));
+    vx::gdi::GdiObject<HBITMAP> page(
+        CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    vx::gdi::Selection selected(dc, page);
+    p->drawWidth = p->width;
+    p->drawHeight = p->height;
+    for (int pass = 0; pass < 2; ++pass) {  // the second print reuses the first's conversion
+        std::memset(bits, 0, static_cast<size_t>(p->width * p->height) * 4);
+        ASSERT_EQ(osPrintPicture(p, dc, 0, 0), 1);
+        GdiFlush();
+        const auto* printed = static_cast<const uint32_t*>(bits);
+        const auto* dib = p->dibBits.as<uint32_t>();  // top-down, as the page
+        for (int i : {0, 65, 64 * 31 + 40, 64 * 48 - 1})
+            EXPECT_EQ(printed[i] & 0xFFFFFF, dib[i] & 0xFFFFFF) << "pixel " << i;
+    }
 }
 
 }  // namespace
