@@ -1,9 +1,13 @@
 #pragma once
 // Paired passes for benchmarks that compare two sides of the same work:
 // each iteration runs one pass of both sides (in turn first), so a machine
-// whose load changes during the run still compares like with like.
+// whose load changes during the run still compares like with like.  The
+// figures are medians over the iterations, given with the machine's load.
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -16,17 +20,36 @@ inline double threadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// One pass of `base` and one of `measured` per iteration: their processor
-// times per pass (counters `baseName` and `measuredName`, milliseconds) and
-// the ratio measured / base.
+// The median of the values (0 for none).
+inline double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The machine's load over the last minute, as uptime gives it (counter "load").
+inline void reportLoad(benchmark::State& state)
+{
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load"] = load[0];
+}
+
+// One pass of `base` and one of `measured` per iteration: the medians of
+// their processor times per pass (counters `baseName` and `measuredName`,
+// milliseconds), the median of the iterations' ratios measured / base
+// ("ratio") and the load.
 template <typename Base, typename Measured>
 void benchPaired(benchmark::State& state, Base base, Measured measured, const char* baseName,
     const char* measuredName)
 {
-    double baseSeconds = 0;
-    double measuredSeconds = 0;
+    std::vector<double> baseTimes, measuredTimes, ratios;
     bool baseFirst = true;
     for (auto _ : state) {
+        double times[2] = {0, 0};  // base, measured
         for (int pass = 0; pass < 2; ++pass) {
             const bool runBase = (pass == 0) == baseFirst;
             const double start = threadSeconds();
@@ -34,12 +57,16 @@ void benchPaired(benchmark::State& state, Base base, Measured measured, const ch
                 base();
             else
                 measured();
-            (runBase ? baseSeconds : measuredSeconds) += threadSeconds() - start;
+            times[runBase ? 0 : 1] = threadSeconds() - start;
         }
+        baseTimes.push_back(times[0] * 1e3);
+        measuredTimes.push_back(times[1] * 1e3);
+        if (times[0] > 0)
+            ratios.push_back(times[1] / times[0]);
         baseFirst = !baseFirst;
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters[baseName] = baseSeconds * 1e3 / n;
-    state.counters[measuredName] = measuredSeconds * 1e3 / n;
-    state.counters["ratio"] = measuredSeconds / baseSeconds;
+    state.counters[baseName] = medianOf(baseTimes);
+    state.counters[measuredName] = medianOf(measuredTimes);
+    state.counters["ratio"] = medianOf(ratios);
+    reportLoad(state);
 }

@@ -1,10 +1,13 @@
-// Pictures: decoding a 1000 x 1000 GIF and a 4000 x 3000 JPEG through the
-// engine's readers against giflib's DGifSlurp and libjpeg-turbo's own
-// jpeg_read_scanlines into a buffer, on the same files made in this run (each
-// side makes a new image in new memory per decode, as loading a picture
-// does); and
-// drawing a cached picture 1,000 times into a page against cairo's own paint
-// of the same surface.
+// Pictures, in paired passes (one pass of each side per iteration, in turn
+// first; medians with the load), each side's pixels compared with the other's
+// before the clock starts:
+// - a 1000 x 1000 GIF through the engine's decoder (a new picture each time,
+//   as loading one makes) against giflib's DGifSlurp;
+// - a 4000 x 3000 JPEG through the engine's decoder against libjpeg-turbo's
+//   jpeg_read_scanlines into one buffer, reused, of the engine's output form
+//   (top-down rows of blue, green, red and a fourth byte);
+// - a picture drawn 1,000 times over a page against cairo's own paint of the
+//   same pixels.
 
 // clang-format off
 // The project's headers first: libjpeg's TRUE and FALSE macros come later.
@@ -13,6 +16,7 @@
 #include "engine/pictures/picture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_owners.h"
+#include "bench/paired_passes.h"
 #include "runtime/memory/mem_context.h"
 // clang-format on
 
@@ -119,125 +123,261 @@ int readFromVector(GifFileType* file, GifByteType* data, int length)
     return static_cast<int>(n);
 }
 
-void GifEngine(benchmark::State& state)
-{
-    const std::vector<BYTE>& bytes = gifFile();
-    MemContext* context = memContextCreate(0);
+// A context for the engine's pictures and the request that makes them.
+struct Pictures {
+    Pictures() : context(memContextCreate(0)) { request.context = context; }
+    ~Pictures() { memContextDestroy(context); }
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+    MemContext* context;
     OsPictureRequest request;
-    request.context = context;
-    for (auto _ : state) {
-        OsPicture* picture = osNewPicture(&request);
-        if (!osDecodeGif(context, nullptr, nullptr, bytes.data(), bytes.size(), picture) ||
-            picture->width != 1000 || picture->height != 1000)
-            state.SkipWithError("the GIF does not decode");
-        osFreePicture(picture);
-    }
-    memContextDestroy(context);
-}
-BENCHMARK(GifEngine)->Unit(benchmark::kMillisecond);
+};
 
-void GifLib(benchmark::State& state)
+// The engine's GIF: the picture, or null when it does not decode.
+OsPicture* engineGif(Pictures& p)
 {
     const std::vector<BYTE>& bytes = gifFile();
-    for (auto _ : state) {
-        Reader reader{&bytes};
-        int error = 0;
-        GifFileType* file = DGifOpen(&reader, readFromVector, &error);
-        benchmark::DoNotOptimize(DGifSlurp(file));
+    OsPicture* picture = osNewPicture(&p.request);
+    if (!osDecodeGif(p.context, nullptr, nullptr, bytes.data(), bytes.size(), picture)) {
+        osFreePicture(picture);
+        return nullptr;
+    }
+    return picture;
+}
+
+// giflib's GIF, read whole; the caller closes it.
+GifFileType* libGif()
+{
+    static Reader reader{nullptr};
+    reader = {&gifFile()};
+    int error = 0;
+    GifFileType* file = DGifOpen(&reader, readFromVector, &error);
+    if (file && DGifSlurp(file) != GIF_OK) {
         DGifCloseFile(file, &error);
+        return nullptr;
     }
+    return file;
 }
-BENCHMARK(GifLib)->Unit(benchmark::kMillisecond);
 
-void JpegEngine(benchmark::State& state)
+// Both sides give the same colour index for every pixel.
+bool gifsAgree()
+{
+    Pictures p;
+    OsPicture* picture = engineGif(p);
+    GifFileType* file = libGif();
+    bool same = picture && file && file->ImageCount == 1;
+    if (same) {
+        const SavedImage& image = file->SavedImages[0];
+        const int w = image.ImageDesc.Width, h = image.ImageDesc.Height;
+        same = w == picture->width && h == picture->height;
+        const size_t stride = (static_cast<size_t>(w) + 3) & ~size_t{3};
+        for (int y = 0; same && y < h; ++y)  // the DIB is bottom-up
+            same =
+                std::memcmp(picture->dibBits.as<BYTE>() + static_cast<size_t>(h - 1 - y) * stride,
+                    image.RasterBits + static_cast<size_t>(y) * static_cast<size_t>(w),
+                    static_cast<size_t>(w)) == 0;
+    }
+    int error = 0;
+    if (file)
+        DGifCloseFile(file, &error);
+    osFreePicture(picture);
+    return same;
+}
+
+void Gif(benchmark::State& state)
+{
+    if (!gifsAgree()) {
+        state.SkipWithError("the two GIF decoders disagree");
+        return;
+    }
+    Pictures p;
+    benchPaired(
+        state,
+        [] {
+            int error = 0;
+            GifFileType* file = libGif();
+            benchmark::DoNotOptimize(file);
+            DGifCloseFile(file, &error);
+        },
+        [&] { osFreePicture(engineGif(p)); }, "giflib_ms", "engine_ms");
+}
+BENCHMARK(Gif)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+OsPicture* engineJpeg(Pictures& p)
 {
     const std::vector<BYTE>& bytes = jpegFile();
-    MemContext* context = memContextCreate(0);
-    OsPictureRequest request;
-    request.context = context;
-    for (auto _ : state) {
-        OsPicture* picture = osNewPicture(&request);
-        if (!osDecodeJpeg(context, nullptr, nullptr, bytes.data(), bytes.size(), picture) ||
-            picture->width != 4000 || picture->height != 3000)
-            state.SkipWithError("the JPEG does not decode");
+    OsPicture* picture = osNewPicture(&p.request);
+    if (!osDecodeJpeg(p.context, nullptr, nullptr, bytes.data(), bytes.size(), picture)) {
         osFreePicture(picture);
+        return nullptr;
     }
-    memContextDestroy(context);
+    return picture;
 }
-BENCHMARK(JpegEngine)->Unit(benchmark::kMillisecond);
 
-// Each decode makes a new image, as the engine's does: the rows go into a
-// buffer allocated for that decode.
-void JpegLib(benchmark::State& state)
+// libjpeg-turbo's rows in the engine's form, into `pixels` (resized once).
+bool libJpeg(std::vector<BYTE>& pixels)
 {
     const std::vector<BYTE>& bytes = jpegFile();
-    for (auto _ : state) {
-        jpeg_decompress_struct d{};
-        jpeg_error_mgr errors{};
-        d.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, bytes.data(), bytes.size());
-        jpeg_read_header(&d, TRUE);
-        jpeg_start_decompress(&d);
-        const size_t stride = size_t{d.output_width} * d.output_components;
-        std::unique_ptr<BYTE[]> pixels(new BYTE[stride * d.output_height]);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW row = pixels.get() + d.output_scanline * stride;
-            jpeg_read_scanlines(&d, &row, 1);
-        }
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
-        benchmark::DoNotOptimize(pixels.get());
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr errors{};
+    d.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), bytes.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&d);
+    const size_t stride = size_t{d.output_width} * 4;
+    pixels.resize(stride * d.output_height);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = pixels.data() + d.output_scanline * stride;
+        jpeg_read_scanlines(&d, &row, 1);
     }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return true;
 }
-BENCHMARK(JpegLib)->Unit(benchmark::kMillisecond);
+
+// Both sides give the same blue, green and red for every pixel.
+bool jpegsAgree()
+{
+    Pictures p;
+    OsPicture* picture = engineJpeg(p);
+    std::vector<BYTE> pixels;
+    bool same = picture && libJpeg(pixels) &&
+        pixels.size() == static_cast<size_t>(picture->width) * picture->height * 4;
+    const BYTE* engine = same ? picture->dibBits.as<BYTE>() : nullptr;
+    for (size_t i = 0; same && i < pixels.size(); i += 4)
+        same = std::memcmp(engine + i, pixels.data() + i, 3) == 0;
+    osFreePicture(picture);
+    return same;
+}
+
+void Jpeg(benchmark::State& state)
+{
+    if (!jpegsAgree()) {
+        state.SkipWithError("the two JPEG decoders disagree");
+        return;
+    }
+    Pictures p;
+    std::vector<BYTE> pixels;
+    benchPaired(
+        state, [&] { benchmark::DoNotOptimize(libJpeg(pixels)); },
+        [&] { osFreePicture(engineJpeg(p)); }, "libjpeg_ms", "engine_ms");
+}
+BENCHMARK(Jpeg)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 constexpr int kPageWidth = 850, kPageHeight = 1100, kPictureSide = 120, kDraws = 1000;
 
-// The cached picture: a bitmap decoded once, drawn 1,000 times over a page.
-void DrawEngine(benchmark::State& state)
-{
-    MemContext* context = memContextCreate(0);
-    OsPictureRequest request;
-    request.context = context;
-    request.flags = OS_PICTURE_NATURAL_SIZE;
-    OsPicture* picture = osNewPicture(&request);
-    picture->bitmap.reset(CreateBitmap(kPictureSide, kPictureSide, 1, 32, nullptr));
-    picture->width = picture->height = picture->drawWidth = picture->drawHeight = kPictureSide;
-    vx::gdi::MemoryDc page(CreateCompatibleDC(nullptr));
-    vx::gdi::GdiObject<HBITMAP> pageBitmap(CreateBitmap(kPageWidth, kPageHeight, 1, 32, nullptr));
-    vx::gdi::Selection selected(page, pageBitmap);
-    for (auto _ : state)
-        for (int i = 0; i < kDraws; ++i)
-            osDrawPicture(picture, page, (i * 37) % (kPageWidth - kPictureSide),
-                (i * 53) % (kPageHeight - kPictureSide));
-    osFreePicture(picture);
-    memContextDestroy(context);
-}
-BENCHMARK(DrawEngine)->Unit(benchmark::kMillisecond);
+int drawX(int i) { return (i * 37) % (kPageWidth - kPictureSide); }
+int drawY(int i) { return (i * 53) % (kPageHeight - kPictureSide); }
 
-void DrawCairo(benchmark::State& state)
+// The pixels both sides draw: smooth areas and edges.
+void fillPicture(uint32_t* pixels, size_t stride)
 {
-    cairo_surface_t* picture =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide);
-    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageWidth, kPageHeight);
-    cairo_t* cr = cairo_create(page);
-    for (auto _ : state)
+    for (int y = 0; y < kPictureSide; ++y)
+        for (int x = 0; x < kPictureSide; ++x)
+            pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] =
+                static_cast<uint32_t>(
+                    sample(x, y, 0) << 16 | sample(x, y, 1) << 8 | sample(x, y, 2));
+}
+
+// The engine's side: a decoded picture drawn on a memory DC's page.
+struct EngineDraw {
+    EngineDraw() : page(CreateCompatibleDC(nullptr))
+    {
+        p.request.flags = OS_PICTURE_NATURAL_SIZE;
+        picture = osNewPicture(&p.request);
+        BITMAPINFO info{};
+        info.bmiHeader = {
+            sizeof(BITMAPINFOHEADER), kPictureSide, -kPictureSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        picture->bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        fillPicture(static_cast<uint32_t*>(bits), kPictureSide);
+        picture->width = picture->height = picture->drawWidth = picture->drawHeight = kPictureSide;
+        info.bmiHeader.biWidth = kPageWidth;
+        info.bmiHeader.biHeight = -kPageHeight;
+        pageBitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pagePixels, nullptr, 0));
+        old = SelectObject(page, pageBitmap);
+    }
+    ~EngineDraw()
+    {
+        SelectObject(page, old);
+        osFreePicture(picture);
+    }
+    EngineDraw(const EngineDraw&) = delete;
+    EngineDraw& operator=(const EngineDraw&) = delete;
+    void pass()
+    {
+        for (int i = 0; i < kDraws; ++i)
+            osDrawPicture(picture, page, drawX(i), drawY(i));
+    }
+    Pictures p;
+    OsPicture* picture = nullptr;
+    vx::gdi::MemoryDc page;
+    vx::gdi::GdiObject<HBITMAP> pageBitmap;
+    void* pagePixels = nullptr;
+    HGDIOBJ old = nullptr;
+};
+
+// cairo's side: the same pixels painted on an image surface of the page.
+struct CairoDraw {
+    CairoDraw()
+        : picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide)),
+          page(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageWidth, kPageHeight)),
+          cr(cairo_create(page))
+    {
+        cairo_surface_flush(picture);
+        fillPicture(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(picture)),
+            static_cast<size_t>(cairo_image_surface_get_stride(picture)) / 4);
+        cairo_surface_mark_dirty(picture);
+    }
+    ~CairoDraw()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(page);
+        cairo_surface_destroy(picture);
+    }
+    CairoDraw(const CairoDraw&) = delete;
+    CairoDraw& operator=(const CairoDraw&) = delete;
+    void pass()
+    {
         for (int i = 0; i < kDraws; ++i) {
             cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(cr, picture, (i * 37) % (kPageWidth - kPictureSide),
-                (i * 53) % (kPageHeight - kPictureSide));
-            cairo_rectangle(cr, (i * 37) % (kPageWidth - kPictureSide),
-                (i * 53) % (kPageHeight - kPictureSide), kPictureSide, kPictureSide);
+            cairo_set_source_surface(cr, picture, drawX(i), drawY(i));
+            cairo_rectangle(cr, drawX(i), drawY(i), kPictureSide, kPictureSide);
             cairo_fill(cr);
             cairo_restore(cr);
         }
-    cairo_destroy(cr);
-    cairo_surface_destroy(page);
-    cairo_surface_destroy(picture);
+    }
+    cairo_surface_t* picture;
+    cairo_surface_t* page;
+    cairo_t* cr;
+};
+
+void Draw(benchmark::State& state)
+{
+    EngineDraw engine;
+    CairoDraw direct;
+    engine.pass();
+    direct.pass();
+    GdiFlush();
+    cairo_surface_flush(direct.page);
+    const auto* a = static_cast<const uint32_t*>(engine.pagePixels);
+    const BYTE* b = cairo_image_surface_get_data(direct.page);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(direct.page));
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 0; x < kPageWidth; ++x)
+            if ((a[static_cast<size_t>(y) * kPageWidth + static_cast<size_t>(x)] & 0xFFFFFF) !=
+                (reinterpret_cast<const uint32_t*>(b + static_cast<size_t>(y) * stride)[x] &
+                    0xFFFFFF)) {
+                state.SkipWithError("the two pages differ");
+                return;
+            }
+    benchPaired(
+        state, [&] { direct.pass(); }, [&] { engine.pass(); }, "cairo_ms", "engine_ms");
 }
-BENCHMARK(DrawCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(Draw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

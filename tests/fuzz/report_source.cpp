@@ -1,6 +1,6 @@
-// Report sources: compile, write the report back, compile what was written
-// and write it again.  Whatever compiles must write back a source that
-// compiles and writes the same text.
+// Report sources: compile, write the report back with its rows, compile what
+// was written and write it again.  Whatever compiles must write back a
+// source that compiles and writes the same text.
 
 #include <cstdlib>
 #include <string>
@@ -31,7 +31,7 @@ bool writeBack(const std::u16string& source, std::u16string& written)
         return false;
     RFWindowlessSetup setup{record, nullptr};
     rfPrepareWindowless(&setup);
-    WCHAR* text = Get_Describe(record, u"reportflow.syntax");
+    WCHAR* text = Get_Describe(record, u"reportflow.syntax reportflow.syntax.data");
     written = text ? text : u"";
     memFree(record->context, text);
     rfDestroyReport(record);
