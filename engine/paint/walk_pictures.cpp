@@ -26,9 +26,8 @@ OsPicture* RFWalkPictures::Load(RFPictureDrawing* service, const RFPictureReques
     if (!service || !request.name)
         return nullptr;
     const std::u16string name = request.name;
-    auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.name == name && sameRequest(e.request, request);
-    });
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+        [&](const Entry& e) { return e.name == name && sameRequest(e.request, request); });
     if (found != entries_.end()) {
         std::rotate(found, found + 1, entries_.end());
         return entries_.back().picture;
