@@ -133,17 +133,21 @@ struct Pictures {
     OsPictureRequest request;
 };
 
-// The engine's GIF: the picture, or null when it does not decode.
-OsPicture* engineGif(Pictures& p)
+using Decoder = int (*)(MemContext*, MemSubPool*, HDC, const BYTE*, size_t, OsPicture*);
+
+// The engine's picture of the bytes, or null when they do not decode.
+OsPicture* engineDecode(Pictures& p, const std::vector<BYTE>& bytes, Decoder decode)
 {
-    const std::vector<BYTE>& bytes = gifFile();
     OsPicture* picture = osNewPicture(&p.request);
-    if (!osDecodeGif(p.context, nullptr, nullptr, bytes.data(), bytes.size(), picture)) {
+    if (!decode(p.context, nullptr, nullptr, bytes.data(), bytes.size(), picture)) {
         osFreePicture(picture);
         return nullptr;
     }
     return picture;
 }
+
+OsPicture* engineGif(Pictures& p) { return engineDecode(p, gifFile(), osDecodeGif); }
+OsPicture* engineJpeg(Pictures& p) { return engineDecode(p, jpegFile(), osDecodeJpeg); }
 
 // giflib's GIF, read whole; the caller closes it.
 GifFileType* libGif()
@@ -202,17 +206,6 @@ void Gif(benchmark::State& state)
         [&] { osFreePicture(engineGif(p)); }, "giflib_ms", "engine_ms");
 }
 BENCHMARK(Gif)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-OsPicture* engineJpeg(Pictures& p)
-{
-    const std::vector<BYTE>& bytes = jpegFile();
-    OsPicture* picture = osNewPicture(&p.request);
-    if (!osDecodeJpeg(p.context, nullptr, nullptr, bytes.data(), bytes.size(), picture)) {
-        osFreePicture(picture);
-        return nullptr;
-    }
-    return picture;
-}
 
 // libjpeg-turbo's rows in the engine's form, into `pixels` (resized once).
 bool libJpeg(std::vector<BYTE>& pixels)
