@@ -94,6 +94,10 @@ struct OsPicture {
     // print and reused by every later one; when the DIB bits are a DIB
     // section's own pixels, that section once `bitmap` is another.
     vx::gdi::GdiObject<HBITMAP> dibBitmap;
+    // The bitmap scaled to the draw size that transparent draws on screens
+    // use: made at the first and reused (not for animations, whose bitmap
+    // changes with the frame).
+    vx::gdi::GdiObject<HBITMAP> drawCopy;
     vx::gdi::GdiObject<HPALETTE> palette;
     OsMetafile* metafile = nullptr;        // kind OS_PICTURE_WMF
     OsEnhMetafile* enhMetafile = nullptr;  // kind OS_PICTURE_EMF

@@ -123,7 +123,12 @@ int osDrawPicture(OsPicture* picture, HDC dc, int x, int y)
     if (picture->flags & OS_PICTURE_TRANSPARENT) {
         // No device here draws a transparent colour by itself: the scaled copy
         // goes through the masks of the transparent drawer.
-        vx::gdi::GdiObject<HBITMAP> scaled(osScaleBitmap(dc, picture->bitmap, w, h));
+        vx::gdi::GdiObject<HBITMAP> frameCopy;
+        vx::gdi::GdiObject<HBITMAP>& scaled = picture->firstFrame ? frameCopy : picture->drawCopy;
+        BITMAP kept{};
+        if (!scaled || !GetObjectW(scaled, sizeof kept, &kept) || kept.bmWidth != w ||
+            kept.bmHeight != h)
+            scaled.reset(osScaleBitmap(dc, picture->bitmap, w, h));
         osDrawTransparentBitmap(
             dc, scaled ? scaled.get() : picture->bitmap.get(), x, y, picture->transparentColor);
     } else {

@@ -126,9 +126,16 @@ TEST_F(PictureFiles, DrawAsConvertShowsThem)
     for (const Case& c : cases) {
         OsPicture* picture = load(c.file);
         ASSERT_NE(picture, nullptr) << c.file;
-        Canvas canvas(picture->width, picture->height);
-        EXPECT_EQ(osDrawPicture(picture, canvas.dc, 0, 0), 1) << c.file;
-        compare(canvas, convertPixels(c.file, ""), 0, c.maxDiff, c.meanDiff, c.file);
+        // Drawn twice: a transparent picture's second draw uses the scaled
+        // copy the first made, over the same background.
+        for (int pass = 0; pass < 2; ++pass) {
+            Canvas canvas(picture->width, picture->height);
+            EXPECT_EQ(osDrawPicture(picture, canvas.dc, 0, 0), 1) << c.file;
+            compare(canvas, convertPixels(c.file, ""), 0, c.maxDiff, c.meanDiff, c.file);
+        }
+        EXPECT_EQ(static_cast<bool>(picture->drawCopy),
+            static_cast<bool>(picture->flags & OS_PICTURE_TRANSPARENT))
+            << c.file;
         osFreePicture(picture);
     }
 }
