@@ -50,7 +50,8 @@ struct Answer {
 };
 
 // Parameter letters: i a whole number, n a number, s a text (or null), c a
-// column by number or name; a last letter * takes any number of texts.
+// column by number or name, d a decimal as a number or a text; a last
+// letter * takes any number of texts.
 struct Function {
     const char* name;
     const char* params;
@@ -338,7 +339,7 @@ const Function kFunctions[] = {
             const float v = static_cast<float>(a[2].number);
             return code(rfSetItemReal(w, whole(a[0]), column(w, a[1]), &v));
         }},
-    {"SetItemDecimal", "ics",
+    {"SetItemDecimal", "icd",
         [](HWND w, const Args& a) {
             ShDecimal v{};
             if (!shAsciiToDec(&v, text(a[2]).c_str()))
@@ -661,6 +662,7 @@ bool fits(const Function& f, const Args& args)
                 return false;
             break;
         case 'c':
+        case 'd':
             if (k == CallArg::Kind::Null)
                 return false;
             break;
@@ -669,6 +671,37 @@ bool fits(const Function& f, const Args& args)
         }
     }
     return true;
+}
+
+// The argument forms of a function's parameters, as a bad call is told.
+std::string formsOf(const Function& f)
+{
+    std::string forms;
+    for (const char* p = f.params; *p; ++p) {
+        if (!forms.empty())
+            forms += ", ";
+        switch (*p) {
+        case 'i':
+            forms += "a whole number";
+            break;
+        case 'n':
+            forms += "a number";
+            break;
+        case 's':
+            forms += "a text or null";
+            break;
+        case 'c':
+            forms += "a column number or name";
+            break;
+        case 'd':
+            forms += "a decimal number or text";
+            break;
+        default:
+            forms += "any number of texts";
+            break;
+        }
+    }
+    return forms.empty() ? "no arguments" : forms;
 }
 
 // What the events print: per event, which argument words are texts (t)
@@ -826,7 +859,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
             return 2;
         }
         if (!fits(*f, call->args)) {
-            err << "reportflow: " << call->name << " takes (" << f->params << "): " << c << "\n";
+            err << "reportflow: " << call->name << " takes (" << formsOf(*f) << "): " << c << "\n";
             return 2;
         }
         parsed.emplace_back(f, *call);
@@ -834,14 +867,8 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     HostReport report;
     if (int status = openHostReport(report, file, args.trusted, err))
         return status;
-    for (const std::string& statement : statements) {
-        bool failed = false;
-        std::string error = report.modify(statement, &failed);
-        if (failed) {
-            err << error << "\n";
-            return 1;
-        }
-    }
+    if (!report.modifyAll(statements, err))
+        return 1;
     RFReportRecord* record = report.record();
     CallSession session;
     HostDatabase db;
@@ -879,7 +906,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     g_eventHost = nullptr;
     g_session = nullptr;
     rfSetEventCallback(record, nullptr);
-    if (int written = writeReportOutput(report, output, false, err))
+    if (int written = writeReportOutput(report, output, err))
         return written;
     return status;
 }

@@ -1,7 +1,5 @@
 // The verbs over a report's definition: check, syntax, describe, modify.
 
-#include <fstream>
-
 #include "host/command/host_database.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
@@ -112,17 +110,9 @@ int verbModify(const VerbArgs& args, std::ostream& out, std::ostream& err)
         return status;
     if (!report.modifyAll(statements, err))
         return 1;
-    std::string source = report.describe("reportflow.syntax");
     if (output.empty()) {
-        out << source;
+        out << report.describe("reportflow.syntax");
         return 0;
     }
-    std::ofstream file(output, std::ios::binary);
-    file << source;
-    file.close();
-    if (!file) {
-        err << "reportflow: cannot write " << output << "\n";
-        return 2;
-    }
-    return 0;
+    return writeReportOutput(report, output, err);
 }

@@ -72,7 +72,11 @@ TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
                   "GetItemString(2, 3)"}),
         1);
     EXPECT_EQ(out.str(), "0\n-1\n620.25\n");
-    EXPECT_EQ(err.str(), "event 2050\t0\t2\nevent 2048\t2\nevent 512\t2\tamount\t12abc\n");
+    // The engine's message box about the item reaches the user on stderr.
+    EXPECT_EQ(err.str(),
+        "event 2050\t0\t2\nevent 2048\t2\nevent 512\t2\tamount\t12abc\n"
+        "reportflow: message box \"Reportflow Error\": Item '12abc' does not pass the "
+        "validation test.\n");
     // The host takes the text anyway: no number to keep, the item is null.
     EXPECT_EQ(
         run({"--answer", "512=2", "SetItemFromText(2, 'amount', '12abc')", "GetItemString(2, 3)"}),
@@ -113,9 +117,13 @@ TEST_F(CallVerb, RefusesUnknownAndMalformedCalls)
         {"Nothing()", "reportflow: unknown call Nothing\n"},
         {"ShareData(0)",
             "reportflow: ShareData is not available yet: it waits for a second report\n"},
-        {"RowCount(1)", "reportflow: RowCount takes (): RowCount(1)\n"},
+        {"RowCount(1)", "reportflow: RowCount takes (no arguments): RowCount(1)\n"},
         {"SetItemNumber(1, 3, 'x')",
-            "reportflow: SetItemNumber takes (icn): SetItemNumber(1, 3, 'x')\n"},
+            "reportflow: SetItemNumber takes (a whole number, a column number or name, a "
+            "number): SetItemNumber(1, 3, 'x')\n"},
+        {"SetItemDecimal(1, 'amt', null)",
+            "reportflow: SetItemDecimal takes (a whole number, a column number or name, a "
+            "decimal number or text): SetItemDecimal(1, 'amt', null)\n"},
         {"GetItemString(1", "reportflow: GetItemString(1: expected \",\" or \")\"\n"},
         {"RowCount", "reportflow: RowCount: expected Name(arguments)\n"},
     };

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -96,7 +98,7 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
         run({"describe", good, "-m", "reportflow.color=7", "reportflow.color reportflow.x"}), 0);
     EXPECT_EQ(out.str(), "7!\n");
     EXPECT_EQ(run({"describe", good, "-m", "reportflow.units=3", "reportflow.color"}), 1);
-    EXPECT_EQ(err.str(), "Line 1  Column 18: incorrect syntax.\n");
+    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax.\n");
 
     EXPECT_EQ(run({"syntax", good}), 0);
     std::string written = out.str();
@@ -108,7 +110,7 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
     EXPECT_EQ(run({"describe", target, "reportflow.color"}), 0);
     EXPECT_EQ(out.str(), "9\n");
     EXPECT_EQ(run({"modify", good, "reportflow.print.orientation=9"}), 1);
-    EXPECT_EQ(err.str(), "Line 1  Column 30: incorrect syntax.\n");
+    EXPECT_EQ(err.str(), "reportflow.print.orientation=9: Line 1  Column 30: incorrect syntax.\n");
     EXPECT_EQ(out.str(), "");
 }
 
@@ -161,6 +163,84 @@ TEST_F(CommandTest, EvaluateAnswersTheReportProfileAndByteFunctions)
                   "evaluate(\"profileint(" + p + ", 's', 'n', 7)\", 1)"}),
         0);
     EXPECT_EQ(out.str(), "7\n") << err.str();
+}
+
+// The verbs that write a source to a file write its rows as a "data("
+// clause; syntax and modify to stdout print the source alone.
+TEST_F(CommandTest, WrittenSourcesKeepTheirRows)
+{
+    std::string rows = file("rows.rfs",
+        "release 11;\ntable(column=(type=char(10) name=a dbname=\"a\") "
+        "column=(type=number name=n dbname=\"n\"))\n"
+        "data(\"x\", 1, \"y\", 2, \"z\", 3,)\n");
+    const std::string modified = (dir / "modified.rfs").string();
+    const std::string called = (dir / "called.rfs").string();
+    ASSERT_EQ(run({"modify", rows, "reportflow.color=9", "-o", modified}), 0) << err.str();
+    ASSERT_EQ(run({"call", rows, "-o", called, "SetItemNumber(2, 'n', 20)"}), 0) << err.str();
+    for (const auto& [path, color, amount] :
+        {std::tuple{modified, "9\n", "2"}, std::tuple{called, "1073741824\n", "20"}}) {
+        ASSERT_EQ(run({"call", path, "RowCount()", "GetItemString(3, 'a')",
+                      "GetItemNumber(2, 'n', 0, 0)"}),
+            0)
+            << path << err.str();
+        EXPECT_EQ(out.str(), std::string("3\nz\n0\t") + amount + "\n") << path;
+        ASSERT_EQ(run({"describe", path, "reportflow.color"}), 0) << path;
+        EXPECT_EQ(out.str(), color) << path;
+    }
+    ASSERT_EQ(run({"modify", rows, "reportflow.color=9"}), 0);
+    EXPECT_EQ(out.str().find("data("), std::string::npos);
+    ASSERT_EQ(run({"syntax", rows}), 0);
+    EXPECT_EQ(out.str().find("data("), std::string::npos);
+    // A failed statement leaves the output as it was and names itself.
+    std::ofstream(modified, std::ios::binary) << "kept";
+    EXPECT_EQ(run({"modify", rows, "reportflow.units=3", "-o", modified}), 1);
+    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax.\n");
+    std::ifstream kept(modified, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// A label report written back and compiled again renders as before.
+TEST_F(CommandTest, ALabelReportWrittenBackRendersAsBefore)
+{
+    std::string labels = file("labels.rfs",
+        "release 11;\nreportflow(units=1 processing=2 label.width=100 label.height=40 "
+        "label.columns=2 label.rows=2 label.columns.spacing=10 label.rows.spacing=5)\n"
+        "header(height=30) detail(height=40)\n"
+        "table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n "
+        "dbname=\"n\"))\n"
+        "column(band=detail id=1 x=\"2\" y=\"2\" height=\"10\" width=\"50\" name=a)\n"
+        "compute(band=detail expression=\"n * 2\" x=\"2\" y=\"15\" height=\"10\" "
+        "width=\"30\" name=c)\n"
+        "data(\"x\", 1, \"y\", 2, \"z\", 3,)\n");
+    const std::string written = (dir / "written.rfs").string();
+    ASSERT_EQ(run({"modify", labels, "c.tag='t'", "-o", written}), 0) << err.str();
+    auto picture = [&](const std::string& source, const std::string& name) {
+        const std::string png = (dir / name).string();
+        EXPECT_EQ(run({"render", source, "-o", png, "--preview"}), 0) << err.str();
+        std::ifstream in(png, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = picture(labels, "before.png");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(picture(written, "after.png"), before);
+}
+
+TEST_F(CommandTest, HelpPrintsTheUsageOfEveryVerb)
+{
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string all = out.str();
+    for (const char* verb : {"check", "syntax", "describe", "modify", "image", "render", "print",
+             "library", "save", "update", "import", "page", "call"})
+        EXPECT_NE(all.find(std::string("  reportflow ") + verb + " "), std::string::npos) << verb;
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(run({"import", "--help"}), 0);
+    EXPECT_EQ(out.str(),
+        "usage: reportflow import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml] "
+        "[--encoding ansi|utf8|utf16le|utf16be]\n"
+        "  imports rows from a text, CSV, dBASE or XML file; writes the report (-o) when it "
+        "succeeds\n");
+    EXPECT_EQ(run({"check", "x.rfs", "-h"}), 0);
+    EXPECT_EQ(out.str().rfind("usage: reportflow check FILE...\n", 0), 0u);
 }
 
 }  // namespace
