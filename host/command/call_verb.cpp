@@ -107,6 +107,7 @@ RFReportRecord* recordOf(HWND window) { return rfReportRecordOf(window); }
 struct CallSession {
     std::vector<uint8_t> image;
     HostDatabase* database = nullptr;
+    std::ostream* err = nullptr;  // where a failed commit is told
 };
 thread_local CallSession* g_session = nullptr;
 
@@ -212,8 +213,10 @@ Answer update(HWND w, const Args&)
     const int32_t result = guard.Run([](RFReportRecord* r) { return tblUpdate(r, false, false); });
     HostDatabase* database = g_session->database;
     if (database && result == 0) {
-        if (!database->commit().empty())
+        if (const std::string error = database->commit(); !error.empty()) {
+            *g_session->err << "reportflow: " << error << "\n";
             return code(RF_CTL_BAD_ROW);
+        }
     } else if (database) {
         database->rollback();
     }
@@ -729,10 +732,16 @@ const std::map<int32_t, const char*> kEventWords = {
 
 struct EventHost {
     RFReportRecord* record = nullptr;
-    std::ostream* err = nullptr;
+    std::ostream* err = nullptr;     // every event is printed here (--events)
+    std::ostream* errors = nullptr;  // the database errors are, without --events
     std::map<int32_t, int32_t> answers;
 };
 thread_local EventHost* g_eventHost = nullptr;
+
+// The database-error event: its code, then its message text.
+constexpr int32_t kDatabaseError = 1536;
+// The answer to it that says the host showed the error.
+constexpr int32_t kErrorShown = 1;
 
 intptr_t printEvent(HWND window, uint32_t, uintptr_t command, HWND, void*)
 {
@@ -751,11 +760,16 @@ intptr_t printEvent(HWND window, uint32_t, uintptr_t command, HWND, void*)
                 err << "\t" << words[i];
         }
         err << "\n";
+    } else if (host && host->errors && words && event == kDatabaseError) {
+        *host->errors << "reportflow: database error " << words[0] << ": "
+                      << utf8Of(reinterpret_cast<const WCHAR*>(words[1])) << "\n";
     }
     if (host) {
         auto answer = host->answers.find(event);
         if (answer != host->answers.end())
             rfSetActionCode(window, answer->second, host->record);
+        else if (event == kDatabaseError && words)
+            rfSetActionCode(window, kErrorShown, host->record);  // printed above
     }
     return 0;
 }
@@ -871,6 +885,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
         return 1;
     RFReportRecord* record = report.record();
     CallSession session;
+    session.err = &err;
     HostDatabase db;
     if (!dbms.empty()) {
         if (std::string error = db.open(dbms, database, connect); !error.empty()) {
@@ -887,6 +902,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     host.record = record;
     host.err = events ? &err : nullptr;
+    host.errors = &err;
     g_eventHost = &host;
     g_session = &session;
     rfSetEventCallback(record, printEvent);

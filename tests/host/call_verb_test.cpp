@@ -87,6 +87,25 @@ TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
     EXPECT_EQ(out.str(), "0\n-3\t0\t0\n");
 }
 
+// A decimal argument is a number as written or a text; either keeps its
+// digits (no detour through a double).
+TEST_F(CallVerb, TakesANumberForADecimal)
+{
+    const std::string path = scratch.native("amounts.rfs");
+    std::ofstream(path) << "release 11;\ntable(column=(type=decimal(2) name=amt dbname=\"amt\"))\n"
+                           "data(1.5)\n";
+    out.str("");
+    err.str("");
+    EXPECT_EQ(
+        reportflowCommand({"call", path, "SetItemDecimal(1, \"amt\", 12.346)",
+                              "GetItemDecimal(1, 'amt', 0, 0)", "SetItemDecimal(1, 1, '-0.5')",
+                              "GetItemDecimal(1, 1, 0, 0)", "SetItemDecimal(1, 1, 'x')"},
+            out, err),
+        1)
+        << err.str();
+    EXPECT_EQ(out.str(), "0\n0\t12.35\n0\n0\t-0.50\n-5\n");
+}
+
 TEST_F(CallVerb, AnErrorCodeGoesOnUnlessAskedToStop)
 {
     EXPECT_EQ(run({"SetItemNumber(9, 3, 1)", "RowCount()"}), 1);
