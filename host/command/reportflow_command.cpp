@@ -126,6 +126,10 @@ int reportflowCommand(const std::vector<std::string>& args, std::ostream& out, s
                 out << "usage: reportflow " << verb.usage << "\n  " << verb.summary << "\n";
                 return 0;
             }
+        // The page's browser prints the boxes of its plug-ins itself, each
+        // with its element.
+        if (verb.run == verbPage)
+            return verb.run(verbArgs, out, err);
         const CommandResponder boxes(err);
         return verb.run(verbArgs, out, err);
     }
