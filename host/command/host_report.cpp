@@ -14,6 +14,7 @@
 #include "engine/files/report_file_loaders.h"
 #include "engine/image/report_image.h"
 #include "host/command/picture_folder.h"
+#include "host/command/syntax_place.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool HostReport::modifyAll(const std::vector<std::string>& statements, std::ostr
         bool failed = false;
         std::string error = modify(statement, &failed);
         if (failed) {
-            err << statement << ": " << error << "\n";
+            err << statement << ": " << withSyntaxPlace(error, utf8ToUtf16(statement)) << "\n";
             return false;
         }
     }
@@ -144,7 +145,7 @@ RFReportRecord* loadReportRecord(
     WCHAR text[256] = {};
     record = rfCompile(source.c_str(), text, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
     if (!record)
-        *error = text[0] ? utf8(text) : "the source is empty";
+        *error = text[0] ? withSyntaxPlace(utf8(text), source) : "the source is empty";
     return record;
 }
 

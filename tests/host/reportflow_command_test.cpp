@@ -58,7 +58,32 @@ TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)
     EXPECT_EQ(out.str(), good + ": ok\n");
     EXPECT_EQ(run({"--untrusted", "check", good}), 0);
     EXPECT_EQ(run({"check", good, bad}), 1);
-    EXPECT_EQ(out.str(), good + ": ok\n" + bad + ": Line 2  Column 19: incorrect syntax.\n");
+    EXPECT_EQ(out.str(),
+        good + ": ok\n" + bad +
+            ": Line 2  Column 19: incorrect syntax. (in the clause \"reportflow\", at the "
+            "attribute \"color\", at \")\")\n");
+}
+
+// A syntax error names the clause and attribute the compile stopped in and
+// the token it stopped at.
+TEST_F(CommandTest, ASyntaxErrorNamesWhereTheCompileStopped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"release 11;\ntable(column=(type=char(10) name=a dbname=\"a\" frob=1))\n",
+            "Line 2  Column 51: incorrect syntax. (in the clause \"table\", at the attribute "
+            "\"frob\", at \"frob\")"},
+        {"release 11;\ntable(column=(type=char(10) name=a dbname=\"a\"))\n"
+         "text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
+         "font.face=9)\n",
+            "Line 3  Column 71: incorrect syntax. (in the clause \"text\", at the attribute "
+            "\"font.face\", at \"9\")"},
+        {"release 11;\n", "Line 2  Column 0: incorrect syntax. (at the end of the text)"},
+    };
+    for (const auto& [source, message] : cases) {
+        const std::string path = file("bad.rfs", source);
+        EXPECT_EQ(run({"check", path}), 1) << source;
+        EXPECT_EQ(out.str(), path + ": " + message + "\n");
+    }
 }
 
 TEST_F(CommandTest, UsageErrorsAndUnreadableFilesGiveStatusTwo)
@@ -98,7 +123,7 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
         run({"describe", good, "-m", "reportflow.color=7", "reportflow.color reportflow.x"}), 0);
     EXPECT_EQ(out.str(), "7!\n");
     EXPECT_EQ(run({"describe", good, "-m", "reportflow.units=3", "reportflow.color"}), 1);
-    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax.\n");
+    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax. (at \"3\")\n");
 
     EXPECT_EQ(run({"syntax", good}), 0);
     std::string written = out.str();
@@ -110,7 +135,8 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
     EXPECT_EQ(run({"describe", target, "reportflow.color"}), 0);
     EXPECT_EQ(out.str(), "9\n");
     EXPECT_EQ(run({"modify", good, "reportflow.print.orientation=9"}), 1);
-    EXPECT_EQ(err.str(), "reportflow.print.orientation=9: Line 1  Column 30: incorrect syntax.\n");
+    EXPECT_EQ(err.str(),
+        "reportflow.print.orientation=9: Line 1  Column 30: incorrect syntax. (at \"9\")\n");
     EXPECT_EQ(out.str(), "");
 }
 
@@ -194,7 +220,7 @@ TEST_F(CommandTest, WrittenSourcesKeepTheirRows)
     // A failed statement leaves the output as it was and names itself.
     std::ofstream(modified, std::ios::binary) << "kept";
     EXPECT_EQ(run({"modify", rows, "reportflow.units=3", "-o", modified}), 1);
-    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax.\n");
+    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax. (at \"3\")\n");
     std::ifstream kept(modified, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
