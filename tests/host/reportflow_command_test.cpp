@@ -64,6 +64,49 @@ TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)
             "attribute \"color\", at \")\")\n");
 }
 
+// check names what the set-up takes without a word, with the engine's own
+// messages: expressions that did not compile, formats, sort keys, filter.
+TEST_F(CommandTest, CheckNamesEveryExpressionAndFormatThatFails)
+{
+    const std::string table =
+        "release 11;\ntable(column=(type=char(10) name=a dbname=\"a\") column=(type=number "
+        "name=n dbname=\"n\")";
+    const std::string box = " x=\"2\" y=\"2\" height=\"10\" width=\"50\"";
+    const std::pair<std::string, std::string> cases[] = {
+        {")\ncompute(band=detail expression=\"amt * 2\"" + box + " name=c)\n",
+            "c.expression: \"amt * 2\" names no column, computed field or function of the report"},
+        {")\ncompute(band=detail expression=\"sum(n for grop 1)\"" + box + " name=c)\n",
+            "c.expression: Expression is not valid."},
+        {")\ncompute(band=detail expression=\"sum(n for group 3)\"" + box + " name=c)\n",
+            "c.expression: Group level specified is not valid."},
+        {")\ncolumn(band=detail id=2 format=\"[bogus]\"" + box + " name=n)\n",
+            "n.format \"[bogus]\": Unknown key specified in format, as in [xxx] where xxx is "
+            "unknown."},
+        {")\ncompute(band=detail expression=\"n * 2\" format=\"0.0.0\"" + box + " name=c)\n",
+            "c.format \"0.0.0\": Too many periods found in format."},
+        {")\ntext(band=detail text=\"t\" x=\"2 + 'a'\" y=\"2\" height=\"9\" width=\"9\" "
+         "name=t)\n",
+            "t.x: Expecting NUMBER expression."},
+        {" sort=\"zz A\")\n",
+            "table.sort \"zz\": \"zz\" names no column, computed field or function of the "
+            "report"},
+        {" filter=\"n > 'x'\")\n", "table.filter: Expression types must match."},
+    };
+    for (const auto& [rest, message] : cases) {
+        const std::string path = file("c.rfs", table + rest + "data(\"x\", 1)\n");
+        EXPECT_EQ(run({"check", path}), 1) << rest;
+        EXPECT_EQ(out.str(), path + ": " + message + "\n") << rest;
+    }
+    // Every failure is its own line.
+    const std::string both = file("both.rfs",
+        table + " sort=\"a A\" filter=\"n > 0\")\ncolumn(band=detail id=2 format=\"0.0.0\"" + box +
+            " name=n)\ncompute(band=detail expression=\"q\"" + box + " name=c)\n");
+    EXPECT_EQ(run({"check", both}), 1);
+    EXPECT_EQ(out.str(),
+        both + ": n.format \"0.0.0\": Too many periods found in format.\n" + both +
+            ": c.expression: \"q\" names no column, computed field or function of the report\n");
+}
+
 // A syntax error names the clause and attribute the compile stopped in and
 // the token it stopped at.
 TEST_F(CommandTest, ASyntaxErrorNamesWhereTheCompileStopped)
