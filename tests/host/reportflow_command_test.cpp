@@ -268,8 +268,10 @@ TEST_F(CommandTest, WrittenSourcesKeepTheirRows)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
-// A label report written back and compiled again renders as before.
-TEST_F(CommandTest, ALabelReportWrittenBackRendersAsBefore)
+// A label report written back is its definition, not the label layout made
+// of it (no copies, the originals' own visibility, the bands' own heights),
+// and renders as before when compiled again.
+TEST_F(CommandTest, ALabelReportWrittenBackKeepsItsDefinition)
 {
     std::string labels = file("labels.rfs",
         "release 11;\nreportflow(units=1 processing=2 label.width=100 label.height=40 "
@@ -279,10 +281,31 @@ TEST_F(CommandTest, ALabelReportWrittenBackRendersAsBefore)
         "dbname=\"n\"))\n"
         "column(band=detail id=1 x=\"2\" y=\"2\" height=\"10\" width=\"50\" name=a)\n"
         "compute(band=detail expression=\"n * 2\" x=\"2\" y=\"15\" height=\"10\" "
-        "width=\"30\" name=c)\n"
+        "width=\"30\" visible=\"1~tif(n > 1, 1, 0)\" name=c)\n"
         "data(\"x\", 1, \"y\", 2, \"z\", 3,)\n");
     const std::string written = (dir / "written.rfs").string();
+    const std::string again = (dir / "again.rfs").string();
     ASSERT_EQ(run({"modify", labels, "c.tag='t'", "-o", written}), 0) << err.str();
+    ASSERT_EQ(run({"modify", written, "a.visible='1'", "-o", again}), 0) << err.str();
+    for (const std::string& path : {written, again}) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string source(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(source.find("header(height=30 "), std::string::npos) << source;
+        EXPECT_NE(source.find("detail(height=40 "), std::string::npos) << source;
+        EXPECT_NE(source.find("visible=\"1\tif(n > 1, 1, 0)\""), std::string::npos) << source;
+        EXPECT_EQ(source.find("visible=\"0\""), std::string::npos) << source;
+        EXPECT_EQ(source.find("print.preview=yes"), std::string::npos) << source;
+        EXPECT_EQ(source.find("column(", source.find("column(name=a") + 1), std::string::npos)
+            << "one column control: " << source;
+    }
+    // The Modify of the original's visibility is its definition now.
+    EXPECT_EQ(run({"describe", again, "a.visible"}), 0);
+    EXPECT_EQ(out.str(), "0\n") << "the set-up hides the original";
+    {
+        std::ifstream in(again, std::ios::binary);
+        const std::string source(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(source.find("column(name=a visible=\"1\""), std::string::npos) << source;
+    }
     auto picture = [&](const std::string& source, const std::string& name) {
         const std::string png = (dir / name).string();
         EXPECT_EQ(run({"render", source, "-o", png, "--preview"}), 0) << err.str();
