@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
@@ -15,6 +14,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/object_walk.h"
 #include "engine/expr/report_expressions.h"
 #include "engine/model/band.h"
 #include "engine/model/report_object.h"
@@ -87,26 +87,24 @@ public:
         }
     }
 
-    void Band(RFBandRecord* band)
+    void Control(RFObjectRecord* o)
     {
-        RFBand* object = band && record_->object ? rfBandObjectOf(record_->object, band) : nullptr;
-        for (RFObjectRecord* o = band ? band->firstObject : nullptr; o; o = o->next) {
-            if (o->flags & RF_GOB_LABEL_COPY)
-                continue;
-            const std::string name = o->name ? utf8(o->name) : "an unnamed control";
-            Cell(name + ".visible", o->visible);
-            Cell(name + ".tag", o->tag);
-            Cell(name + ".pointer", o->pointer);
-            if (o->type == RF_GOB_COMPUTE) {
-                Cell(name + ".expression", rfGobRecordAs<RFComputeRecord>(o)->expression);
-                Format(name + ".format", rfGobRecordAs<RFComputeRecord>(o)->format);
-            } else if (o->type == RF_GOB_COLUMN) {
-                Format(name + ".format", rfGobRecordAs<RFColumnRecord>(o)->format);
-            }
-            auto* gob = object ? static_cast<RFGob*>(object->GobOf(o)) : nullptr;
-            if (gob)
-                Attributes(name, o, gob->Kind());
+        if (o->flags & RF_GOB_LABEL_COPY)
+            return;
+        const std::string name = o->name ? utf8(o->name) : "an unnamed control";
+        Cell(name + ".visible", o->visible);
+        Cell(name + ".tag", o->tag);
+        Cell(name + ".pointer", o->pointer);
+        if (o->type == RF_GOB_COMPUTE) {
+            Cell(name + ".expression", rfGobRecordAs<RFComputeRecord>(o)->expression);
+            Format(name + ".format", rfGobRecordAs<RFComputeRecord>(o)->format);
+        } else if (o->type == RF_GOB_COLUMN) {
+            Format(name + ".format", rfGobRecordAs<RFColumnRecord>(o)->format);
         }
+        RFBand* band =
+            record_->object && o->band ? rfBandObjectOf(record_->object, o->band) : nullptr;
+        if (auto* gob = band ? static_cast<RFGob*>(band->GobOf(o)) : nullptr)
+            Attributes(name, o, gob->Kind());
     }
 
     const std::vector<std::string>& Failures() const { return failures_; }
@@ -157,16 +155,12 @@ std::vector<std::string> checkReport(RFReportRecord* record)
     int32_t level = 1;
     for (RFGroupRecord* group = record->groups; group; group = group->next, ++level)
         check.Sort("group " + std::to_string(level) + ".by", group->sort);
-    check.Band(record->background);
-    for (RFBandRecord* header = record->header; header; header = header->next)
-        check.Band(header);
-    check.Band(record->detail);
-    check.Band(record->footer);
-    check.Band(record->summary);
-    for (RFGroupRecord* group = record->groups; group; group = group->next) {
-        check.Band(group->header);
-        check.Band(group->trailer);
-    }
-    check.Band(record->foreground);
+    rfFindObject(
+        record, &check,
+        [](RFReportRecord*, RFObjectRecord* control, void* data) {
+            static_cast<Checker*>(data)->Control(control);
+            return 0;
+        },
+        0);
     return check.Failures();
 }
