@@ -69,6 +69,10 @@ struct RFControlState {
     int32_t compositeTop;
     int32_t autoWidth;
     int32_t autoHeight;
+    // An original of the label style: its own visibility while the label
+    // set-up hides it behind `labelHidden`, for the source written back.
+    RFValueCell* labelVisible;
+    RFValueCell* labelHidden;
 };
 
 struct RFObjectRecord {

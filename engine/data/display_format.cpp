@@ -22,8 +22,15 @@ constexpr int kGrowth = 30;
 // their text; a compiler that still answers "too long" past it has failed.
 constexpr size_t kMostPerCharacter = 64;
 
-WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* text, size_t first)
+// The compiled text, or null with the compiler's answer in `status` (0
+// when memory ran out).
+WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* text, size_t first,
+    int* status = nullptr)
 {
+    int answer = 0;
+    if (!status)
+        status = &answer;
+    *status = 0;
     const size_t length = std::char_traits<char16_t>::length(text);
     const size_t most = (length + 1) * kMostPerCharacter + first;
     for (size_t capacity = first; capacity <= most; capacity += kGrowth) {
@@ -31,13 +38,25 @@ WCHAR* compileGrowing(RFReportRecord* report, Compiler compile, const WCHAR* tex
             static_cast<WCHAR*>(memAlloc(report->context, capacity * sizeof(WCHAR), nullptr));
         if (!out)
             return nullptr;
-        int status = compile(out, text, static_cast<int>(capacity));
-        if (status == 0)
+        *status = compile(out, text, static_cast<int>(capacity));
+        if (*status == 0)
             return out;
         memFree(report->context, out);
-        if (status != kTooLong)
+        if (*status != kTooLong)
             return nullptr;
     }
+    return nullptr;
+}
+
+// The display format language of a column type; null for types without.
+Compiler compilerOf(uint8_t type)
+{
+    if (type == RF_TYPE_CHAR)
+        return fmtCompileString;
+    if (type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG))
+        return fmtCompileNumber;
+    if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME)
+        return fmtCompileDateTime;
     return nullptr;
 }
 
@@ -83,16 +102,8 @@ const CompiledFormat* rfDefaultFormat(const RFReportRecord* report, uint8_t type
 
 CompiledFormat* rfFormatValue(RFReportRecord* report, const WCHAR* format, uint8_t type)
 {
-    if (!report || !format)
-        return nullptr;
-    Compiler compile;
-    if (type == RF_TYPE_CHAR)
-        compile = fmtCompileString;
-    else if (type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG))
-        compile = fmtCompileNumber;
-    else if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIME)
-        compile = fmtCompileDateTime;
-    else
+    const Compiler compile = compilerOf(type);
+    if (!report || !format || !compile)
         return nullptr;
     const WCHAR* fallback = rfDefaultFormatText(type);
     const size_t first = std::char_traits<char16_t>::length(format) + 20;
@@ -103,6 +114,18 @@ CompiledFormat* rfFormatValue(RFReportRecord* report, const WCHAR* format, uint8
     if (const CompiledFormat* compiled = rfDefaultFormat(report, type))
         return osStrDup(report->context, compiled, nullptr);
     return compileGrowing(report, compile, fallback, 40);
+}
+
+int rfFormatResult(RFReportRecord* report, const WCHAR* format, uint8_t type)
+{
+    const Compiler compile = compilerOf(type);
+    if (!report || !format || !compile)
+        return FMT_OK;
+    int status = FMT_OK;
+    const size_t first = std::char_traits<char16_t>::length(format) + 20;
+    if (WCHAR* out = compileGrowing(report, compile, format, first, &status))
+        memFree(report->context, out);
+    return status;
 }
 
 WCHAR* rfPatternCompile(RFReportRecord* report, const WCHAR* pattern)

@@ -13,6 +13,10 @@ struct RFReportRecord;
 // the report's default format of the type (none for strings); other types
 // give null.
 CompiledFormat* rfFormatValue(RFReportRecord* report, const WCHAR* format, uint8_t type);
+// What the format compiler answers for `format` as a format of `type`:
+// FMT_OK, or the code of its first error (fmtErrorText gives its message);
+// FMT_OK for types without a format and when memory runs out.
+int rfFormatResult(RFReportRecord* report, const WCHAR* format, uint8_t type);
 // The text of the default display format of `type`: "[GENERAL]" for
 // numbers, "[SHORTDATE] [TIME]", "[SHORTDATE]" and "[TIME]" for datetimes,
 // dates and times; null for other types.

@@ -13,18 +13,25 @@ RFExprSymbols* rfReportSymbols(RFReportRecord* record)
     return record->symbols ? record->symbols : rfExprBuildSymbols(record);
 }
 
-RFValueCell* rfExprCompileOrWarn(
-    RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn)
+RFValueCell* rfExprCompileForReport(
+    RFReportRecord* record, const char16_t* text, int16_t kind, char16_t* error)
 {
     RFExprSymbols* symbols = record ? rfReportSymbols(record) : nullptr;
     if (!symbols || !text)
         return nullptr;
-    char16_t error[RF_EXPR_ERROR_CHARS] = {};
     const char16_t* saved = symbols->sourceText;
     symbols->sourceText = text;
     const int16_t defaultForm = kind == RFK_CELL_ANY || kind == RFK_CELL_REAL ? 0 : 1;
     RFValueCell* cell = rfExprCompile(symbols, kind, defaultForm, error);
     symbols->sourceText = saved;
+    return cell;
+}
+
+RFValueCell* rfExprCompileOrWarn(
+    RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn)
+{
+    char16_t error[RF_EXPR_ERROR_CHARS] = {};
+    RFValueCell* cell = rfExprCompileForReport(record, text, kind, error);
     if (!cell && warn && error[0] && !(record->stateB & RF_B_NO_MESSAGE_BOXES))
         MessageBoxW(record->window, error, record->messageTitle, MB_OK | MB_ICONEXCLAMATION);
     return cell;

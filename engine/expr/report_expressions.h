@@ -19,6 +19,10 @@ RFExprSymbols* rfReportSymbols(RFReportRecord* record);
 // message boxes.
 RFValueCell* rfExprCompileOrWarn(
     RFReportRecord* record, const char16_t* text, int16_t kind, int32_t warn);
+// The same compile without the box: null with the first error's text in
+// `error` (RF_EXPR_ERROR_CHARS units; empty when the text was empty).
+RFValueCell* rfExprCompileForReport(
+    RFReportRecord* record, const char16_t* text, int16_t kind, char16_t* error);
 
 // rfExprTextWidth with the report's symbols (built first when it has none).
 int32_t rfExprTextWidthOf(RFReportRecord* record, const RFExprNode* node);

@@ -3,9 +3,14 @@
 #include "engine/base/band_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
+#include "engine/model/report_object.h"
 
 RFLabelImageOut::RFLabelImageOut(const RFReportRecord* report)
+    : object_(report ? report->object : nullptr)
 {
+    // The image holds the definition, not what the label set-up made of it.
+    if (object_)
+        object_->UseDefinitionState(true);
     RFBandRecord* band = report ? report->detail : nullptr;
     if (!band || !band->lastObject || !(band->lastObject->flags & RF_GOB_LABEL_COPY))
         return;
@@ -24,6 +29,8 @@ RFLabelImageOut::RFLabelImageOut(const RFReportRecord* report)
 
 RFLabelImageOut::~RFLabelImageOut()
 {
+    if (object_)
+        object_->UseDefinitionState(false);
     if (!band_)
         return;
     RFObjectRecord* lastOriginal = firstCopy_->previous;

@@ -16,6 +16,7 @@
 #include "engine/controls/gob.h"
 #include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
+#include "engine/controls/sliding.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_eval.h"
@@ -235,20 +236,79 @@ int32_t RFLabelRF::RemoveLabelCopies()
     return removed;
 }
 
+void RFLabelRF::SetUpHeight(RFBandRecord* band, int32_t height)
+{
+    if (!band)
+        return;
+    auto kept = std::find_if(
+        heights_.begin(), heights_.end(), [band](const KeptHeight& k) { return k.band == band; });
+    if (kept == heights_.end())
+        heights_.push_back({band, band->height, height});
+    else {
+        // A height other than the last set-up's came from a Modify since.
+        if (band->height != kept->setUp)
+            kept->given = band->height;
+        kept->setUp = height;
+    }
+    band->height = height;
+}
+
+bool RFLabelRF::HasBand(const RFBandRecord* band) const
+{
+    const RFReportRecord* r = Record();
+    for (const RFBandRecord* header = r->header; header; header = header->next)
+        if (header == band)
+            return true;
+    for (const RFGroupRecord* group = r->groups; group; group = group->next)
+        if (group->header == band || group->trailer == band)
+            return true;
+    return band == r->footer || band == r->summary || band == r->detail;
+}
+
+void RFLabelRF::UseDefinitionState(bool on)
+{
+    if (on == definition_)
+        return;
+    definition_ = on;
+    RFReportRecord* r = Record();
+    for (const KeptHeight& kept : heights_)
+        if (HasBand(kept.band))
+            kept.band->height = on ? kept.given : kept.setUp;
+    if (previewKept_ && !preview_)
+        r->stateA = on ? r->stateA & ~RF_A_PRINT_PREVIEW : r->stateA | RF_A_PRINT_PREVIEW;
+    if (on) {
+        shown_.clear();
+        for (RFObjectRecord* o = r->detail ? r->detail->firstObject : nullptr; o; o = o->next) {
+            RFControlState* state = o->state;
+            if (!(o->flags & RF_GOB_LABEL_COPY) && state && state->labelHidden &&
+                o->visible == state->labelHidden) {
+                o->visible = state->labelVisible;
+                shown_.push_back(o);
+            }
+        }
+    } else {
+        for (RFObjectRecord* o : shown_)
+            o->visible = o->state->labelHidden;
+        shown_.clear();
+    }
+}
+
 void RFLabelRF::SetUpLabels()
 {
     RemoveLabelCopies();
     RFReportRecord* r = Record();
+    if (!previewKept_) {
+        preview_ = (r->stateA & RF_A_PRINT_PREVIEW) != 0;
+        previewKept_ = true;
+    }
     r->stateA |= RF_A_PRINT_PREVIEW;
     for (RFBandRecord* header = r->header; header; header = header->next)
-        header->height = 0;
-    for (RFBandRecord* band : {r->footer, r->summary})
-        if (band)
-            band->height = 0;
+        SetUpHeight(header, 0);
+    SetUpHeight(r->footer, 0);
+    SetUpHeight(r->summary, 0);
     for (RFGroupRecord* group = r->groups; group; group = group->next) {
-        for (RFBandRecord* band : {group->header, group->trailer})
-            if (band)
-                band->height = 0;
+        SetUpHeight(group->header, 0);
+        SetUpHeight(group->trailer, 0);
     }
     r->groupHeadersHeight = 0;
     const int32_t n = rfLabelsPerDetail(r);
@@ -270,7 +330,19 @@ void RFLabelRF::SetUpLabels()
         if (!gob || !copied(original->type) || (original->flags & RF_GOB_LABEL_COPY))
             continue;
         const RFGobKind& kind = gob->Kind();
-        rfExprFree(r->context, original->visible);
+        // The original's own visibility is kept: the one of the definition
+        // the first time, a Modify's since; the hidden cell of the last
+        // set-up goes.
+        RFControlState* state = rfGobStateBlock(r, original);
+        if (!state)
+            throw std::bad_alloc();
+        if (state->labelHidden && original->visible == state->labelHidden) {
+            rfExprFree(r->context, original->visible);
+        } else {
+            rfExprFree(r->context, state->labelVisible);
+            state->labelVisible = original->visible;
+        }
+        state->labelHidden = nullptr;
         original->visible = nullptr;
         for (int32_t i = 0; i < n; ++i) {
             RFObjectRecord* copy = MakeCopy(original, kind, i, rowFilter.get());
@@ -279,8 +351,9 @@ void RFLabelRF::SetUpLabels()
         }
         // Only the copies are shown.
         original->visible = hiddenCell(r);
+        state->labelHidden = original->visible;
     }
-    detail->height = atLeastOne(r->labelRows) * (r->labelHeight + r->labelRowsSpacing);
+    SetUpHeight(detail, atLeastOne(r->labelRows) * (r->labelHeight + r->labelRowsSpacing));
 }
 
 RFObjectRecord* RFLabelRF::MakeCopy(

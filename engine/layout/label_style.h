@@ -7,9 +7,12 @@
 // row offset).  The copies are run-time objects: they carry the label-copy
 // flag, are appended after the band's own controls and are skipped by the
 // syntax writer, the compiled image and the object-name tables.  The
-// originals stay in the definition, hidden (visible "0").
+// originals stay in the definition, hidden (visible "0"); what the set-up
+// changed of the definition (the originals' visibility, the bands' heights,
+// print preview) is kept for the writer.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/model/report_object.h"
 #include "platform/base/handles.h"
@@ -49,12 +52,33 @@ public:
     void DrawLabelOutlines(HDC dc, HRGN region, int32_t originX, int32_t bandTop) override;
     // Frees the copies at the end of the detail band; how many there were.
     int32_t RemoveLabelCopies() override;
+    // Puts the originals' own visibility, the bands' own heights and the
+    // print preview setting in place while on, the set-up's again after.
+    void UseDefinitionState(bool on) override;
 
 private:
+    // A band's height as the definition gives it and as the set-up set it.
+    struct KeptHeight {
+        RFBandRecord* band;
+        int32_t given;
+        int32_t setUp;
+    };
+    // Sets the band's height for the labels, keeping the definition's.
+    void SetUpHeight(RFBandRecord* band, int32_t height);
+    // The bands the report has now (a kept band no longer among them is
+    // left alone).
+    bool HasBand(const RFBandRecord* band) const;
+
     // The copy of `original` for label `index`, appended to the detail band
     // with its object; throws std::bad_alloc when memory runs out.
     RFObjectRecord* MakeCopy(
         RFObjectRecord* original, const RFGobKind& kind, int32_t index, RFValueCell* rowFilter);
+
+    std::vector<KeptHeight> heights_;
+    bool previewKept_ = false;  // the definition's print preview is known
+    bool preview_ = false;
+    std::vector<RFObjectRecord*> shown_;  // originals showing their own visibility
+    bool definition_ = false;             // UseDefinitionState is on
 };
 
 // Registers the label and rich-text report objects with the style factory.

@@ -44,6 +44,9 @@ public:
     virtual void DrawLabelOutlines(HDC, HRGN, int32_t, int32_t) { }
     // How many label copies were removed.
     virtual int32_t RemoveLabelCopies() { return 0; }
+    // While on, the records hold the definition as it was given, without
+    // what the label set-up changed of it (the state the writer writes).
+    virtual void UseDefinitionState(bool) { }
     // Moves the rows held from a "data(" clause into the primary buffer;
     // answers the primary row count.
     int32_t RestoreHeldRows();

@@ -202,6 +202,14 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
 void RFReportflow::WriteSyntax(RFParseContext* ctx)
 {
     rfEnsureRegistered();
+    // The definition is written, not the layout a style made of it.
+    struct DefinitionState {
+        RFReportflow* report;
+        explicit DefinitionState(RFReportflow* r) : report(r) { report->UseDefinitionState(true); }
+        ~DefinitionState() { report->UseDefinitionState(false); }
+        DefinitionState(const DefinitionState&) = delete;
+        DefinitionState& operator=(const DefinitionState&) = delete;
+    } definition(this);
     if (ctx->length > 0)
         rfContextAppendChar(ctx, u'\n');
     rfContextAppend(ctx, u"release 11;\r\n");

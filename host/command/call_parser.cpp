@@ -47,6 +47,7 @@ public:
                 return false;
             }
             pos_ += static_cast<size_t>(end - begin);
+            arg->text.assign(begin, static_cast<size_t>(end - begin));
             arg->kind = CallArg::Kind::Number;
             return true;
         }

@@ -11,7 +11,7 @@ struct CallArg {
     enum class Kind { Number, String, Null };
     Kind kind = Kind::Null;
     double number = 0;
-    std::string text;  // UTF-8
+    std::string text;  // UTF-8; a number's text as written
 };
 
 struct ParsedCall {

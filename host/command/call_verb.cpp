@@ -50,7 +50,8 @@ struct Answer {
 };
 
 // Parameter letters: i a whole number, n a number, s a text (or null), c a
-// column by number or name; a last letter * takes any number of texts.
+// column by number or name, d a decimal as a number or a text; a last
+// letter * takes any number of texts.
 struct Function {
     const char* name;
     const char* params;
@@ -106,6 +107,7 @@ RFReportRecord* recordOf(HWND window) { return rfReportRecordOf(window); }
 struct CallSession {
     std::vector<uint8_t> image;
     HostDatabase* database = nullptr;
+    std::ostream* err = nullptr;  // where a failed commit is told
 };
 thread_local CallSession* g_session = nullptr;
 
@@ -211,8 +213,10 @@ Answer update(HWND w, const Args&)
     const int32_t result = guard.Run([](RFReportRecord* r) { return tblUpdate(r, false, false); });
     HostDatabase* database = g_session->database;
     if (database && result == 0) {
-        if (!database->commit().empty())
+        if (const std::string error = database->commit(); !error.empty()) {
+            *g_session->err << "reportflow: " << error << "\n";
             return code(RF_CTL_BAD_ROW);
+        }
     } else if (database) {
         database->rollback();
     }
@@ -338,7 +342,7 @@ const Function kFunctions[] = {
             const float v = static_cast<float>(a[2].number);
             return code(rfSetItemReal(w, whole(a[0]), column(w, a[1]), &v));
         }},
-    {"SetItemDecimal", "ics",
+    {"SetItemDecimal", "icd",
         [](HWND w, const Args& a) {
             ShDecimal v{};
             if (!shAsciiToDec(&v, text(a[2]).c_str()))
@@ -661,6 +665,7 @@ bool fits(const Function& f, const Args& args)
                 return false;
             break;
         case 'c':
+        case 'd':
             if (k == CallArg::Kind::Null)
                 return false;
             break;
@@ -669,6 +674,37 @@ bool fits(const Function& f, const Args& args)
         }
     }
     return true;
+}
+
+// The argument forms of a function's parameters, as a bad call is told.
+std::string formsOf(const Function& f)
+{
+    std::string forms;
+    for (const char* p = f.params; *p; ++p) {
+        if (!forms.empty())
+            forms += ", ";
+        switch (*p) {
+        case 'i':
+            forms += "a whole number";
+            break;
+        case 'n':
+            forms += "a number";
+            break;
+        case 's':
+            forms += "a text or null";
+            break;
+        case 'c':
+            forms += "a column number or name";
+            break;
+        case 'd':
+            forms += "a decimal number or text";
+            break;
+        default:
+            forms += "any number of texts";
+            break;
+        }
+    }
+    return forms.empty() ? "no arguments" : forms;
 }
 
 // What the events print: per event, which argument words are texts (t)
@@ -696,10 +732,16 @@ const std::map<int32_t, const char*> kEventWords = {
 
 struct EventHost {
     RFReportRecord* record = nullptr;
-    std::ostream* err = nullptr;
+    std::ostream* err = nullptr;     // every event is printed here (--events)
+    std::ostream* errors = nullptr;  // the database errors are, without --events
     std::map<int32_t, int32_t> answers;
 };
 thread_local EventHost* g_eventHost = nullptr;
+
+// The database-error event: its code, then its message text.
+constexpr int32_t kDatabaseError = 1536;
+// The answer to it that says the host showed the error.
+constexpr int32_t kErrorShown = 1;
 
 intptr_t printEvent(HWND window, uint32_t, uintptr_t command, HWND, void*)
 {
@@ -718,11 +760,16 @@ intptr_t printEvent(HWND window, uint32_t, uintptr_t command, HWND, void*)
                 err << "\t" << words[i];
         }
         err << "\n";
+    } else if (host && host->errors && words && event == kDatabaseError) {
+        *host->errors << "reportflow: database error " << words[0] << ": "
+                      << utf8Of(reinterpret_cast<const WCHAR*>(words[1])) << "\n";
     }
     if (host) {
         auto answer = host->answers.find(event);
         if (answer != host->answers.end())
             rfSetActionCode(window, answer->second, host->record);
+        else if (event == kDatabaseError && words)
+            rfSetActionCode(window, kErrorShown, host->record);  // printed above
     }
     return 0;
 }
@@ -826,7 +873,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
             return 2;
         }
         if (!fits(*f, call->args)) {
-            err << "reportflow: " << call->name << " takes (" << f->params << "): " << c << "\n";
+            err << "reportflow: " << call->name << " takes (" << formsOf(*f) << "): " << c << "\n";
             return 2;
         }
         parsed.emplace_back(f, *call);
@@ -834,16 +881,11 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     HostReport report;
     if (int status = openHostReport(report, file, args.trusted, err))
         return status;
-    for (const std::string& statement : statements) {
-        bool failed = false;
-        std::string error = report.modify(statement, &failed);
-        if (failed) {
-            err << error << "\n";
-            return 1;
-        }
-    }
+    if (!report.modifyAll(statements, err))
+        return 1;
     RFReportRecord* record = report.record();
     CallSession session;
+    session.err = &err;
     HostDatabase db;
     if (!dbms.empty()) {
         if (std::string error = db.open(dbms, database, connect); !error.empty()) {
@@ -860,6 +902,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     host.record = record;
     host.err = events ? &err : nullptr;
+    host.errors = &err;
     g_eventHost = &host;
     g_session = &session;
     rfSetEventCallback(record, printEvent);
@@ -879,7 +922,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     g_eventHost = nullptr;
     g_session = nullptr;
     rfSetEventCallback(record, nullptr);
-    if (int written = writeReportOutput(report, output, false, err))
+    if (int written = writeReportOutput(report, output, err))
         return written;
     return status;
 }

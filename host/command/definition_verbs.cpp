@@ -1,9 +1,9 @@
-// The verbs over a report's definition: check, syntax, describe, modify.
-
-#include <fstream>
+// The verbs over a report's definition: check (the compile, then what the
+// set-up would take without a word), syntax, describe, modify.
 
 #include "host/command/host_database.h"
 #include "host/command/host_report.h"
+#include "host/command/report_check.h"
 #include "host/command/verbs.h"
 
 int verbCheck(const VerbArgs& args, std::ostream& out, std::ostream& err)
@@ -21,8 +21,18 @@ int verbCheck(const VerbArgs& args, std::ostream& out, std::ostream& err)
             err << "reportflow: " << error << "\n";
             return 2;
         }
-        out << path << ": " << (loaded == 0 ? "ok" : error) << "\n";
-        if (loaded != 0)
+        if (loaded != 0) {
+            out << path << ": " << error << "\n";
+            status = 1;
+            continue;
+        }
+        // What the set-up takes without a word: each failure on its line.
+        const std::vector<std::string> failures = checkReport(report.record());
+        for (const std::string& failure : failures)
+            out << path << ": " << failure << "\n";
+        if (failures.empty())
+            out << path << ": ok\n";
+        else
             status = 1;
     }
     return status;
@@ -112,17 +122,9 @@ int verbModify(const VerbArgs& args, std::ostream& out, std::ostream& err)
         return status;
     if (!report.modifyAll(statements, err))
         return 1;
-    std::string source = report.describe("reportflow.syntax");
     if (output.empty()) {
-        out << source;
+        out << report.describe("reportflow.syntax");
         return 0;
     }
-    std::ofstream file(output, std::ios::binary);
-    file << source;
-    file.close();
-    if (!file) {
-        err << "reportflow: cannot write " << output << "\n";
-        return 2;
-    }
-    return 0;
+    return writeReportOutput(report, output, err);
 }

@@ -14,6 +14,7 @@
 #include "engine/files/report_file_loaders.h"
 #include "engine/image/report_image.h"
 #include "host/command/picture_folder.h"
+#include "host/command/syntax_place.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -72,17 +73,25 @@ bool HostReport::modifyAll(const std::vector<std::string>& statements, std::ostr
         bool failed = false;
         std::string error = modify(statement, &failed);
         if (failed) {
-            err << error << "\n";
+            err << statement << ": " << withSyntaxPlace(error, utf8ToUtf16(statement)) << "\n";
             return false;
         }
     }
     return true;
 }
 
-void HostReport::prepare()
+void HostReport::prepare() { prepareForCommand(record_); }
+
+void prepareForCommand(RFReportRecord* record)
 {
-    RFWindowlessSetup setup{record_, nullptr};
+    // A report made ready without a window shows no message boxes; the
+    // command shows them on its error stream unless the report itself asks
+    // for none ("nouserprompt").
+    const bool quiet = (record->stateB & RF_B_NO_MESSAGE_BOXES) != 0;
+    RFWindowlessSetup setup{record, nullptr};
     rfPrepareWindowless(&setup);
+    if (!quiet)
+        record->stateB &= ~RF_B_NO_MESSAGE_BOXES;
 }
 
 int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err)
@@ -136,7 +145,7 @@ RFReportRecord* loadReportRecord(
     WCHAR text[256] = {};
     record = rfCompile(source.c_str(), text, nullptr, trusted ? RF_COMPILE_TRUSTED : 0);
     if (!record)
-        *error = text[0] ? utf8(text) : "the source is empty";
+        *error = text[0] ? withSyntaxPlace(utf8(text), source) : "the source is empty";
     return record;
 }
 
@@ -186,8 +195,7 @@ ImageFile loadReportFile(
         return ImageFile::Failed;
     }
     // The rows come after the set-up, which would otherwise reset them.
-    RFWindowlessSetup setup{report, nullptr};
-    rfPrepareWindowless(&setup);
+    prepareForCommand(report);
     if (rfLoadRowsFromFile(report, name.c_str()) != RF_FILE_OK) {
         rfDestroyReport(report);
         *error = "the rows of the file do not fit its definition or are damaged";

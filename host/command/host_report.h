@@ -28,7 +28,7 @@ public:
     // Empty on success, else the error text.
     std::string modify(const std::string& statement, bool* failed);
     // Applies Modify statements in order; false after printing the first
-    // error on `err`.
+    // failing statement with its error on `err`.
     bool modifyAll(const std::vector<std::string>& statements, std::ostream& err);
 
     RFReportRecord* record() const { return record_; }
@@ -45,6 +45,11 @@ private:
 
     RFReportRecord* record_ = nullptr;
 };
+
+// Makes the report ready without a window, as every verb's report is: its
+// message boxes are shown (the command prints them) unless the report asks
+// for none.
+void prepareForCommand(RFReportRecord* record);
 
 // Reads FILE, reporting a failure on `err` as the verbs do ("reportflow: "
 // for a file that cannot be read, "FILE: " before the engine's error):

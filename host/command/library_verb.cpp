@@ -115,6 +115,8 @@ int list(const std::string& library, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+// Reads the entry named as put stores it: ENTRY, with ".rfo" when it has no
+// extension.
 int get(const std::string& library, const std::string& entry, const std::string& output,
     std::ostream& err)
 {
@@ -123,7 +125,7 @@ int get(const std::string& library, const std::string& entry, const std::string&
         err << "reportflow: cannot open the library " << library << "\n";
         return 2;
     }
-    const std::u16string name = utf8ToUtf16(entry);
+    const std::u16string name = rfLibReportEntryName(utf8ToUtf16(entry).c_str());
     LibEntryInfo info{};
     int32_t rc = libOpenEntry(lib.get(), name.c_str(), LIB_ENTRY_READ, nullptr);
     if (rc == 0)
@@ -194,8 +196,9 @@ int change(const std::string& library, const std::string& entry, std::ostream& e
         err << "reportflow: cannot open the library " << library << "\n";
         return 2;
     }
-    int32_t rc = entry.empty() ? libCompact(lib.get())
-                               : libDeleteEntry(lib.get(), utf8ToUtf16(entry).c_str());
+    int32_t rc = entry.empty()
+        ? libCompact(lib.get())
+        : libDeleteEntry(lib.get(), rfLibReportEntryName(utf8ToUtf16(entry).c_str()).c_str());
     const int32_t closed = lib.close();
     rc = rc != 0 ? rc : closed;
     if (rc != 0) {

@@ -1,5 +1,6 @@
 #include "host/command/reportflow_command.h"
 
+#include "host/command/command_responder.h"
 #include "host/command/verbs.h"
 
 namespace {
@@ -7,37 +8,47 @@ namespace {
 struct Verb {
     const char* name;
     const char* usage;
+    const char* summary;  // what the verb does, for --help
     int (*run)(const VerbArgs& args, std::ostream& out, std::ostream& err);
 };
 
 const Verb kVerbs[] = {
-    {"check", "check FILE...", verbCheck},
-    {"syntax", "syntax FILE", verbSyntax},
+    {"check", "check FILE...",
+        "compiles each report and checks its expressions, formats, sort and filter", verbCheck},
+    {"syntax", "syntax FILE", "prints the report's source as the engine writes it", verbSyntax},
     {"describe",
         "describe FILE [-m STMT]... [--dbms NAME [--database TEXT] [--connect KEY=VALUE]...] REQ",
-        verbDescribe},
-    {"modify", "modify FILE STMT... [-o OUT]", verbModify},
-    {"image", "image FILE -o OUT [--other-order]", verbImage},
+        "answers a Describe request, after the Modify statements", verbDescribe},
+    {"modify", "modify FILE STMT... [-o OUT]",
+        "applies Modify statements; prints or writes (-o) the source with its rows", verbModify},
+    {"image", "image FILE -o OUT [--other-order]",
+        "writes the compiled image of the report and reads it back", verbImage},
     {"render",
         "render FILE -o OUT.png [--width W --height H] [--row N | --preview [--page N]] [-m "
         "STMT]...",
-        verbRender},
+        "draws the report (a row, or a print preview page) into a PNG picture", verbRender},
     {"print", "print FILE -o OUT.pdf [--printer NAME] [--pages RANGE] [--copies N] [-m STMT]...",
-        verbPrint},
+        "prints the report to a PDF file", verbPrint},
     {"library", "library LIBRARY list | get ENTRY -o OUT | put ENTRY FILE | delete ENTRY | compact",
-        verbLibrary},
-    {"save", "save FILE [-m STMT]... -o OUT.rfr [--compound] [--ansi]", verbSave},
+        "lists, reads, stores, deletes and compacts entries of an object library", verbLibrary},
+    {"save", "save FILE [-m STMT]... -o OUT.rfr [--compound] [--ansi]",
+        "writes the report with its rows as a report file", verbSave},
     {"update",
         "update FILE --dbms NAME --database TEXT [--connect KEY=VALUE]... "
         "[--set ROW COLUMN VALUE]... [--events]",
-        verbUpdate},
-    {"import", "import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml]", verbImport},
-    {"page", "page PAGE.html -o SHOT.png [--width W --height H] [--log]", verbPage},
+        "changes items and writes the changes into a database", verbUpdate},
+    {"import",
+        "import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml] [--encoding "
+        "ansi|utf8|utf16le|utf16be]",
+        "imports rows from a text, CSV, dBASE or XML file; writes the report (-o) when it succeeds",
+        verbImport},
+    {"page", "page PAGE.html -o SHOT.png [--width W --height H] [--log]",
+        "shows an HTML page with its report plug-ins and writes its picture", verbPage},
     {"call",
         "call FILE [-m STMT]... [-o OUT|OUT.rfr] [--events] [--answer EVENT=CODE]... "
         "[--stop-on-error] "
         "CALL...",
-        verbCall},
+        "runs calls of the control interface on the report", verbCall},
 };
 
 int usage(std::ostream& err)
@@ -51,6 +62,22 @@ int usage(std::ostream& err)
     err << "\n";
     return 2;
 }
+
+// `reportflow --help`: every verb's usage and what it does.
+int help(std::ostream& out)
+{
+    out << "usage: reportflow [--untrusted] VERB ...\n"
+           "  --untrusted  compiles the reports as reports from a page\n"
+           "  VERB --help  the usage of one verb\n"
+           "FILE is a report source, a compiled image, a report file or LIBRARY(ENTRY).\n"
+           "Exit status: 0 success, 1 a failed compile or request, 2 a usage error or an "
+           "unreadable file.\n\n";
+    for (const Verb& verb : kVerbs)
+        out << "  reportflow " << verb.usage << "\n      " << verb.summary << "\n";
+    return 0;
+}
+
+bool asksHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
 }  // namespace
 
@@ -89,8 +116,22 @@ int reportflowCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (verbArgs.words.empty())
         return usage(err);
-    for (const Verb& verb : kVerbs)
-        if (verbArgs.words[0] == verb.name)
+    if (asksHelp(verbArgs.words[0]))
+        return help(out);
+    for (const Verb& verb : kVerbs) {
+        if (verbArgs.words[0] != verb.name)
+            continue;
+        for (size_t i = 1; i < verbArgs.words.size(); ++i)
+            if (asksHelp(verbArgs.words[i])) {
+                out << "usage: reportflow " << verb.usage << "\n  " << verb.summary << "\n";
+                return 0;
+            }
+        // The page's browser prints the boxes of its plug-ins itself, each
+        // with its element.
+        if (verb.run == verbPage)
             return verb.run(verbArgs, out, err);
+        const CommandResponder boxes(err);
+        return verb.run(verbArgs, out, err);
+    }
     return usage(err);
 }

@@ -2,12 +2,13 @@
 // a report file (the portable storage format, or a compound file).
 
 #include <cctype>
-#include <fstream>
+#include <iterator>
 
 #include "engine/files/report_file_loaders.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
 #include "platform/base/utf.h"
+#include "platform/com/file_replace.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ int writeReportFile(RFReportRecord* report, const std::string& output, RFFileCon
     return 0;
 }
 
-int writeReportOutput(
-    HostReport& report, const std::string& output, bool sourceRows, std::ostream& err)
+int writeReportOutput(HostReport& report, const std::string& output, std::ostream& err)
 {
     if (output.empty())
         return 0;
@@ -85,12 +85,10 @@ int writeReportOutput(
         return writeReportFile(
             report.record(), output, RFFileContainer::Portable, RFTextForm::Unicode, &rows, err);
     }
-    std::ofstream file(output, std::ios::binary);
-    file << report.describe("reportflow.syntax");
-    if (sourceRows)
-        file << report.describe("reportflow.syntax.data") << "\r\n";
-    file.close();
-    if (!file) {
+    const std::string source = report.describe("reportflow.syntax");
+    const std::string rows = report.describe("reportflow.syntax.data") + "\r\n";
+    const VxBytes pieces[] = {{source.data(), source.size()}, {rows.data(), rows.size()}};
+    if (vxReplaceFile(output, ".reportflow", pieces, std::size(pieces)) != 0) {
         err << "reportflow: cannot write " << output << "\n";
         return 2;
     }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/api/current_cell.h"
 #include "engine/base/host_events.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -19,14 +20,23 @@
 
 namespace {
 
-// Prints the database events on a stream.
+// Prints the database events on a stream (all of them when `every` is set,
+// else the database errors alone).
 class PrintedEvents : public RFHostEvents {
 public:
-    explicit PrintedEvents(std::ostream& err) : err_(err) { }
+    PrintedEvents(std::ostream& err, bool every) : err_(err), every_(every) { }
     int32_t Send(int32_t, int32_t, int32_t) override { return 0; }
     int32_t SendDatabase(int32_t event, RFDatabaseEventArgs& args) override
     {
         static const char* const kKinds[] = {"", "select", "insert", "delete", "update"};
+        if (!every_) {
+            if (event == RF_EVENT_DB_ERROR) {
+                err_ << "reportflow: database error " << args.first << ": "
+                     << utf16ToUtf8(args.message) << "\n";
+                return 1;
+            }
+            return 0;
+        }
         switch (event) {
         case RF_EVENT_SQL_PREVIEW:
             err_ << "event " << event << " "
@@ -52,6 +62,7 @@ public:
 
 private:
     std::ostream& err_;
+    bool every_;
 };
 
 // The column numbered or named so, or 0.
@@ -118,9 +129,8 @@ int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err)
         return 1;
     }
     db.attach(record);
-    PrintedEvents printed(err);
-    if (events)
-        record->object->SetHostEvents(&printed);
+    PrintedEvents printed(err, events);
+    record->object->SetHostEvents(&printed);
     record->stateB |= RF_B_NO_MESSAGE_BOXES;
     for (const Change& change : changes) {
         const int32_t column = columnOf(record->table, change.column);
@@ -138,6 +148,9 @@ int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err)
             return 1;
         }
     }
+    // A report file keeps its rows' values, not their statuses: its rows
+    // may carry nothing to write.
+    const bool unchanged = rfCtlModifiedCount(record) == 0 && rfCtlDeletedCount(record) == 0;
     const int32_t result = tblUpdate(record, false, true);
     if (result == 0) {
         if (std::string error = db.commit(); !error.empty()) {
@@ -149,5 +162,7 @@ int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     record->object->SetHostEvents(nullptr);
     out << result << "\n";
+    if (result == 0 && unchanged)
+        out << "nothing was changed: no row of the report carries a change\n";
     return result == 0 ? 0 : 1;
 }

@@ -43,9 +43,9 @@ int verbPage(const VerbArgs& args, std::ostream& out, std::ostream& err);
 // number of rows, else the exit status after the reason on `err`.
 int writeReportFile(RFReportRecord* report, const std::string& output, RFFileContainer container,
     RFTextForm form, int32_t* rows, std::ostream& err);
-// The -o OUT of the call and import verbs: an OUT ending in ".rfr" (any
-// case) gets a report file with the rows, any other the report's source,
-// with its rows as "data(" rows when `sourceRows` is set; nothing without
-// an OUT.  0, else the exit status after the reason on `err`.
-int writeReportOutput(
-    HostReport& report, const std::string& output, bool sourceRows, std::ostream& err);
+// The -o OUT of the modify, call and import verbs: an OUT ending in ".rfr"
+// (any case) gets a report file with the rows, any other the report's
+// source with its rows as a "data(" clause; nothing without an OUT.  The
+// source replaces OUT whole or not at all.  0, else the exit status after
+// the reason on `err`.
+int writeReportOutput(HostReport& report, const std::string& output, std::ostream& err);

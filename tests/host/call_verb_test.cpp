@@ -72,7 +72,11 @@ TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
                   "GetItemString(2, 3)"}),
         1);
     EXPECT_EQ(out.str(), "0\n-1\n620.25\n");
-    EXPECT_EQ(err.str(), "event 2050\t0\t2\nevent 2048\t2\nevent 512\t2\tamount\t12abc\n");
+    // The engine's message box about the item reaches the user on stderr.
+    EXPECT_EQ(err.str(),
+        "event 2050\t0\t2\nevent 2048\t2\nevent 512\t2\tamount\t12abc\n"
+        "reportflow: message box \"Reportflow Error\": Item '12abc' does not pass the "
+        "validation test.\n");
     // The host takes the text anyway: no number to keep, the item is null.
     EXPECT_EQ(
         run({"--answer", "512=2", "SetItemFromText(2, 'amount', '12abc')", "GetItemString(2, 3)"}),
@@ -81,6 +85,25 @@ TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
     // A refused row change.
     EXPECT_EQ(run({"--answer", "2050=1", "SetRowColumn(2, 0)", "GetRowColumn()"}), 1);
     EXPECT_EQ(out.str(), "0\n-3\t0\t0\n");
+}
+
+// A decimal argument is a number as written or a text; either keeps its
+// digits (no detour through a double).
+TEST_F(CallVerb, TakesANumberForADecimal)
+{
+    const std::string path = scratch.native("amounts.rfs");
+    std::ofstream(path) << "release 11;\ntable(column=(type=decimal(2) name=amt dbname=\"amt\"))\n"
+                           "data(1.5)\n";
+    out.str("");
+    err.str("");
+    EXPECT_EQ(
+        reportflowCommand({"call", path, "SetItemDecimal(1, \"amt\", 12.346)",
+                              "GetItemDecimal(1, 'amt', 0, 0)", "SetItemDecimal(1, 1, '-0.5')",
+                              "GetItemDecimal(1, 1, 0, 0)", "SetItemDecimal(1, 1, 'x')"},
+            out, err),
+        1)
+        << err.str();
+    EXPECT_EQ(out.str(), "0\n0\t12.35\n0\n0\t-0.50\n-5\n");
 }
 
 TEST_F(CallVerb, AnErrorCodeGoesOnUnlessAskedToStop)
@@ -113,9 +136,13 @@ TEST_F(CallVerb, RefusesUnknownAndMalformedCalls)
         {"Nothing()", "reportflow: unknown call Nothing\n"},
         {"ShareData(0)",
             "reportflow: ShareData is not available yet: it waits for a second report\n"},
-        {"RowCount(1)", "reportflow: RowCount takes (): RowCount(1)\n"},
+        {"RowCount(1)", "reportflow: RowCount takes (no arguments): RowCount(1)\n"},
         {"SetItemNumber(1, 3, 'x')",
-            "reportflow: SetItemNumber takes (icn): SetItemNumber(1, 3, 'x')\n"},
+            "reportflow: SetItemNumber takes (a whole number, a column number or name, a "
+            "number): SetItemNumber(1, 3, 'x')\n"},
+        {"SetItemDecimal(1, 'amt', null)",
+            "reportflow: SetItemDecimal takes (a whole number, a column number or name, a "
+            "decimal number or text): SetItemDecimal(1, 'amt', null)\n"},
         {"GetItemString(1", "reportflow: GetItemString(1: expected \",\" or \")\"\n"},
         {"RowCount", "reportflow: RowCount: expected Name(arguments)\n"},
     };

@@ -122,8 +122,98 @@ TEST_F(ImportVerbTest, UsageErrors)
             {"import", "r.rfs", "a.csv", "-o"}, {"import", "r.rfs", "a.csv", "b.csv"}}) {
         EXPECT_EQ(run(args), 2);
         EXPECT_EQ(err.str(),
-            "usage: reportflow import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml]\n");
+            "usage: reportflow import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml] "
+            "[--encoding ansi|utf8|utf16le|utf16be]\n");
     }
+    EXPECT_EQ(run({"import", "r.rfs", "a.xml", "--encoding", "utf8"}), 2);
+    EXPECT_EQ(err.str(),
+        "reportflow: --encoding is for text and CSV files (.txt, .csv or --type txt|csv)\n");
+}
+
+// A failed import writes nothing, keeps none of its rows and says what its
+// result means; a rejected value names its line.
+TEST_F(ImportVerbTest, AFailedImportLeavesTheOutputAsItWas)
+{
+    dir.write("bad.csv", "x,2\r\ny,zz\r\nw,4\r\n");
+    dir.write("out.rfs", "the user's file\n");
+    struct Case {
+        const char* data;
+        std::string printed;
+        std::string message;
+    } cases[] = {
+        {"bad.csv", "result: -4\nrows: 1\n",
+            "reportflow: message box \"Reportflow Error\": Item 'zz' does not pass the "
+            "validation test.\n"
+            "reportflow: message box \"Reportflow Error\": Item validation error on IMPORT. "
+            "Continue IMPORT?\n" +
+                dir.native("bad.csv") + ": a value was rejected by its column at line 2; " +
+                dir.native("out.rfs") + " was not written\n"},
+        {"bad.cvs", "result: -8\nrows: 1\n",
+            dir.native("bad.cvs") +
+                ": the file name has no extension or one not listed (.txt, .csv, .dbf, .xml); "
+                "--type names the format; " +
+                dir.native("out.rfs") + " was not written\n"},
+        {"missing.csv", "result: -2\nrows: 1\n",
+            dir.native("missing.csv") + ": the file cannot be opened or read as text; " +
+                dir.native("out.rfs") + " was not written\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            run({"import", dir.native("r.rfs"), dir.native(c.data), "-o", dir.native("out.rfs")}),
+            1)
+            << c.data;
+        EXPECT_EQ(out.str(), c.printed) << c.data;
+        EXPECT_EQ(err.str(), c.message) << c.data;
+        EXPECT_EQ(dir.read("out.rfs"), "the user's file\n") << c.data;
+    }
+    // The failed import's rows are gone from the report it went into.
+    EXPECT_EQ(
+        run({"import", dir.native("r.rfs"), dir.native("bad.csv"), "-o", dir.native("out.rfr")}),
+        1);
+    EXPECT_FALSE(dir.exists("out.rfr"));
+}
+
+// A text file without a byte-order mark is read as ANSI text unless
+// --encoding names another encoding; a file with a mark is read by its mark.
+TEST_F(ImportVerbTest, TheEncodingOfATextFileWithoutAMark)
+{
+    dir.write("utf8.csv", "h\xc3\xa9,2\r\n");
+    dir.write("le.txt",
+        std::string("h\0\xe9\0\t\0"
+                    "2\0",
+            8));
+    dir.write("be.txt",
+        std::string("\0h\0\xe9\0\t\0"
+                    "2",
+            8));
+    dir.write("marked.txt",
+        std::string("\xff\xfeh\0\xe9\0\t\0"
+                    "2\0",
+            10));
+    struct Case {
+        const char* data;
+        const char* encoding;
+        const char* value;
+    } cases[] = {
+        {"utf8.csv", "utf8", "h\xc3\xa9"},
+        {"utf8.csv", "ansi", "h\xc3\x83\xc2\xa9"},
+        {"utf8.csv", nullptr, "h\xc3\x83\xc2\xa9"},
+        {"le.txt", "utf16le", "h\xc3\xa9"},
+        {"be.txt", "utf16be", "h\xc3\xa9"},
+        {"marked.txt", "utf16be", "h\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {
+            "import", dir.native("r.rfs"), dir.native(c.data), "-o", dir.native("out.rfs")};
+        if (c.encoding)
+            args.insert(args.end(), {"--encoding", c.encoding});
+        ASSERT_EQ(run(args), 0) << c.data << err.str();
+        ASSERT_EQ(run({"describe", dir.native("out.rfs"), "evaluate('a', 2) evaluate('b', 2)"}), 0);
+        EXPECT_EQ(out.str(), std::string(c.value) + "\n2\n") << c.data;
+    }
+    EXPECT_EQ(run({"import", dir.native("r.rfs"), dir.native("le.txt"), "--encoding", "utf8"}), 1);
+    EXPECT_EQ(
+        err.str(), "reportflow: " + dir.native("le.txt") + " is no text in the encoding utf8\n");
 }
 
 }  // namespace

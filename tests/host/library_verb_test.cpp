@@ -72,8 +72,15 @@ TEST_F(LibraryVerbTest, PutListGetDeleteCompact)
     ASSERT_EQ(run({"library", library, "get", "orders.rfo", "-o", image}), 0) << err.str();
     ASSERT_EQ(run({"syntax", image}), 0) << err.str();
     EXPECT_EQ(out.str(), syntax);
+    // get and delete take the name put took: ".rfo" is added to a bare one.
+    const std::string bare = path("bare.img");
+    ASSERT_EQ(run({"library", library, "get", "Orders", "-o", bare}), 0) << err.str();
+    ASSERT_EQ(run({"syntax", bare}), 0) << err.str();
+    EXPECT_EQ(out.str(), syntax);
+    EXPECT_EQ(run({"library", library, "get", "nothing", "-o", bare}), 1);
+    EXPECT_EQ(err.str(), library + "(nothing): no such entry\n");
     const auto size = fs::file_size(library);
-    ASSERT_EQ(run({"library", library, "delete", "other.rfo"}), 0) << err.str();
+    ASSERT_EQ(run({"library", library, "delete", "other"}), 0) << err.str();
     EXPECT_LT(fs::file_size(library), size);
     EXPECT_EQ(run({"library", library, "compact"}), 0) << err.str();
     EXPECT_EQ(run({"library", library, "delete", "other.rfo"}), 1);

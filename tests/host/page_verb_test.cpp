@@ -154,7 +154,10 @@ TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
                           "<embed src=orders.rfr width=300 height=140>\n"
                           "<embed src=orders.rfr width=300\n",
         {"--width", "320", "--height", "640"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    // Three elements did not start: the verb fails, the picture is written.
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("reportflow: 3 of 5 EMBED elements did not start\n"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("page.html:6: the EMBED element is not closed"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("EMBED 1 (line 1): " + first +
@@ -174,6 +177,30 @@ TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
         << r.err;
     // The fifth shows its rows below the others.
     EXPECT_GT(darkPixels(20, 464 + 30, 300, 464 + 110), 300);
+}
+
+// A damaged report file is named as such beside the plug-in's message, and
+// the page's other reports still show.
+TEST_F(PageVerb, ADamagedReportFileIsNamed)
+{
+    std::ifstream in(dir_ / "orders.rfr", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir_ / "cut.rfr", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(dir_ / "junk.rfr", std::ios::binary) << "not a report";
+    const PageRun r = run("<embed src=cut.rfr width=300 height=100>\n"
+                          "<embed src=junk.rfr width=300 height=100>\n"
+                          "<embed src=orders.rfr width=300 height=100>\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string message = "Error loading VeltraxSuite Plug-in!\n\nMake sure the runtime has "
+                                "been installed properly.\n\nUnexpected error.\n";
+    EXPECT_EQ(r.err,
+        "EMBED 1 (line 1): " + message + "EMBED 2 (line 2): " + message +
+            "EMBED 1 (line 1): the report file cut.rfr is damaged: it cannot be read as a report "
+            "file\n"
+            "EMBED 2 (line 2): the report file junk.rfr is damaged: it cannot be read as a report "
+            "file\n"
+            "reportflow: 2 of 3 EMBED elements did not start\n");
+    EXPECT_GT(darkPixels(20, 224 + 30, 300, 224 + 90), 100);
 }
 
 TEST_F(PageVerb, DownloadsLeaveNothingBehind)
@@ -212,7 +239,9 @@ TEST_F(PageVerb, ApplicationWindowsOfTheRunTimeWithTheirServices)
             "<embed src=app.vxy type=application/vnd.veltraxsuite11 width=300 height=30 "
             "COMMANDPARM=\"result=5\">\n",
             {"--log", "--width", "320", "--height", "320"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    // The three windows the run time refuses did not start.
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("reportflow: 3 of 5 EMBED elements did not start\n"), std::string::npos);
     // The run time saw the arguments, the EMBED pairs (a skipped pair as
     // empty texts) and the secured flag, and posted them to a file that the
     // page's folder does not hold (the browser refuses the post: 11).

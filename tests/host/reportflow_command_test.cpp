@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,7 +58,75 @@ TEST_F(CommandTest, CheckReportsEachFileAndFailsWhenAnyFails)
     EXPECT_EQ(out.str(), good + ": ok\n");
     EXPECT_EQ(run({"--untrusted", "check", good}), 0);
     EXPECT_EQ(run({"check", good, bad}), 1);
-    EXPECT_EQ(out.str(), good + ": ok\n" + bad + ": Line 2  Column 19: incorrect syntax.\n");
+    EXPECT_EQ(out.str(),
+        good + ": ok\n" + bad +
+            ": Line 2  Column 19: incorrect syntax. (in the clause \"reportflow\", at the "
+            "attribute \"color\", at \")\")\n");
+}
+
+// check names what the set-up takes without a word, with the engine's own
+// messages: expressions that did not compile, formats, sort keys, filter.
+TEST_F(CommandTest, CheckNamesEveryExpressionAndFormatThatFails)
+{
+    const std::string table =
+        "release 11;\ntable(column=(type=char(10) name=a dbname=\"a\") column=(type=number "
+        "name=n dbname=\"n\")";
+    const std::string box = " x=\"2\" y=\"2\" height=\"10\" width=\"50\"";
+    const std::pair<std::string, std::string> cases[] = {
+        {")\ncompute(band=detail expression=\"amt * 2\"" + box + " name=c)\n",
+            "c.expression: \"amt * 2\" names no column, computed field or function of the report"},
+        {")\ncompute(band=detail expression=\"sum(n for grop 1)\"" + box + " name=c)\n",
+            "c.expression: Expression is not valid."},
+        {")\ncompute(band=detail expression=\"sum(n for group 3)\"" + box + " name=c)\n",
+            "c.expression: Group level specified is not valid."},
+        {")\ncolumn(band=detail id=2 format=\"[bogus]\"" + box + " name=n)\n",
+            "n.format \"[bogus]\": Unknown key specified in format, as in [xxx] where xxx is "
+            "unknown."},
+        {")\ncompute(band=detail expression=\"n * 2\" format=\"0.0.0\"" + box + " name=c)\n",
+            "c.format \"0.0.0\": Too many periods found in format."},
+        {")\ntext(band=detail text=\"t\" x=\"2 + 'a'\" y=\"2\" height=\"9\" width=\"9\" "
+         "name=t)\n",
+            "t.x: Expecting NUMBER expression."},
+        {" sort=\"zz A\")\n",
+            "table.sort \"zz\": \"zz\" names no column, computed field or function of the "
+            "report"},
+        {" filter=\"n > 'x'\")\n", "table.filter: Expression types must match."},
+    };
+    for (const auto& [rest, message] : cases) {
+        const std::string path = file("c.rfs", table + rest + "data(\"x\", 1)\n");
+        EXPECT_EQ(run({"check", path}), 1) << rest;
+        EXPECT_EQ(out.str(), path + ": " + message + "\n") << rest;
+    }
+    // Every failure is its own line.
+    const std::string both = file("both.rfs",
+        table + " sort=\"a A\" filter=\"n > 0\")\ncolumn(band=detail id=2 format=\"0.0.0\"" + box +
+            " name=n)\ncompute(band=detail expression=\"q\"" + box + " name=c)\n");
+    EXPECT_EQ(run({"check", both}), 1);
+    EXPECT_EQ(out.str(),
+        both + ": n.format \"0.0.0\": Too many periods found in format.\n" + both +
+            ": c.expression: \"q\" names no column, computed field or function of the report\n");
+}
+
+// A syntax error names the clause and attribute the compile stopped in and
+// the token it stopped at.
+TEST_F(CommandTest, ASyntaxErrorNamesWhereTheCompileStopped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"release 11;\ntable(column=(type=char(10) name=a dbname=\"a\" frob=1))\n",
+            "Line 2  Column 51: incorrect syntax. (in the clause \"table\", at the attribute "
+            "\"frob\", at \"frob\")"},
+        {"release 11;\ntable(column=(type=char(10) name=a dbname=\"a\"))\n"
+         "text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"9\" width=\"9\" "
+         "font.face=9)\n",
+            "Line 3  Column 71: incorrect syntax. (in the clause \"text\", at the attribute "
+            "\"font.face\", at \"9\")"},
+        {"release 11;\n", "Line 2  Column 0: incorrect syntax. (at the end of the text)"},
+    };
+    for (const auto& [source, message] : cases) {
+        const std::string path = file("bad.rfs", source);
+        EXPECT_EQ(run({"check", path}), 1) << source;
+        EXPECT_EQ(out.str(), path + ": " + message + "\n");
+    }
 }
 
 TEST_F(CommandTest, UsageErrorsAndUnreadableFilesGiveStatusTwo)
@@ -96,7 +166,7 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
         run({"describe", good, "-m", "reportflow.color=7", "reportflow.color reportflow.x"}), 0);
     EXPECT_EQ(out.str(), "7!\n");
     EXPECT_EQ(run({"describe", good, "-m", "reportflow.units=3", "reportflow.color"}), 1);
-    EXPECT_EQ(err.str(), "Line 1  Column 18: incorrect syntax.\n");
+    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax. (at \"3\")\n");
 
     EXPECT_EQ(run({"syntax", good}), 0);
     std::string written = out.str();
@@ -108,7 +178,8 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
     EXPECT_EQ(run({"describe", target, "reportflow.color"}), 0);
     EXPECT_EQ(out.str(), "9\n");
     EXPECT_EQ(run({"modify", good, "reportflow.print.orientation=9"}), 1);
-    EXPECT_EQ(err.str(), "Line 1  Column 30: incorrect syntax.\n");
+    EXPECT_EQ(err.str(),
+        "reportflow.print.orientation=9: Line 1  Column 30: incorrect syntax. (at \"9\")\n");
     EXPECT_EQ(out.str(), "");
 }
 
@@ -161,6 +232,107 @@ TEST_F(CommandTest, EvaluateAnswersTheReportProfileAndByteFunctions)
                   "evaluate(\"profileint(" + p + ", 's', 'n', 7)\", 1)"}),
         0);
     EXPECT_EQ(out.str(), "7\n") << err.str();
+}
+
+// The verbs that write a source to a file write its rows as a "data("
+// clause; syntax and modify to stdout print the source alone.
+TEST_F(CommandTest, WrittenSourcesKeepTheirRows)
+{
+    std::string rows = file("rows.rfs",
+        "release 11;\ntable(column=(type=char(10) name=a dbname=\"a\") "
+        "column=(type=number name=n dbname=\"n\"))\n"
+        "data(\"x\", 1, \"y\", 2, \"z\", 3,)\n");
+    const std::string modified = (dir / "modified.rfs").string();
+    const std::string called = (dir / "called.rfs").string();
+    ASSERT_EQ(run({"modify", rows, "reportflow.color=9", "-o", modified}), 0) << err.str();
+    ASSERT_EQ(run({"call", rows, "-o", called, "SetItemNumber(2, 'n', 20)"}), 0) << err.str();
+    for (const auto& [path, color, amount] :
+        {std::tuple{modified, "9\n", "2"}, std::tuple{called, "1073741824\n", "20"}}) {
+        ASSERT_EQ(run({"call", path, "RowCount()", "GetItemString(3, 'a')",
+                      "GetItemNumber(2, 'n', 0, 0)"}),
+            0)
+            << path << err.str();
+        EXPECT_EQ(out.str(), std::string("3\nz\n0\t") + amount + "\n") << path;
+        ASSERT_EQ(run({"describe", path, "reportflow.color"}), 0) << path;
+        EXPECT_EQ(out.str(), color) << path;
+    }
+    ASSERT_EQ(run({"modify", rows, "reportflow.color=9"}), 0);
+    EXPECT_EQ(out.str().find("data("), std::string::npos);
+    ASSERT_EQ(run({"syntax", rows}), 0);
+    EXPECT_EQ(out.str().find("data("), std::string::npos);
+    // A failed statement leaves the output as it was and names itself.
+    std::ofstream(modified, std::ios::binary) << "kept";
+    EXPECT_EQ(run({"modify", rows, "reportflow.units=3", "-o", modified}), 1);
+    EXPECT_EQ(err.str(), "reportflow.units=3: Line 1  Column 18: incorrect syntax. (at \"3\")\n");
+    std::ifstream kept(modified, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// A label report written back is its definition, not the label layout made
+// of it (no copies, the originals' own visibility, the bands' own heights),
+// and renders as before when compiled again.
+TEST_F(CommandTest, ALabelReportWrittenBackKeepsItsDefinition)
+{
+    std::string labels = file("labels.rfs",
+        "release 11;\nreportflow(units=1 processing=2 label.width=100 label.height=40 "
+        "label.columns=2 label.rows=2 label.columns.spacing=10 label.rows.spacing=5)\n"
+        "header(height=30) detail(height=40)\n"
+        "table(column=(type=char(10) name=a dbname=\"a\") column=(type=number name=n "
+        "dbname=\"n\"))\n"
+        "column(band=detail id=1 x=\"2\" y=\"2\" height=\"10\" width=\"50\" name=a)\n"
+        "compute(band=detail expression=\"n * 2\" x=\"2\" y=\"15\" height=\"10\" "
+        "width=\"30\" visible=\"1~tif(n > 1, 1, 0)\" name=c)\n"
+        "data(\"x\", 1, \"y\", 2, \"z\", 3,)\n");
+    const std::string written = (dir / "written.rfs").string();
+    const std::string again = (dir / "again.rfs").string();
+    ASSERT_EQ(run({"modify", labels, "c.tag='t'", "-o", written}), 0) << err.str();
+    ASSERT_EQ(run({"modify", written, "a.visible='1'", "-o", again}), 0) << err.str();
+    for (const std::string& path : {written, again}) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string source(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(source.find("header(height=30 "), std::string::npos) << source;
+        EXPECT_NE(source.find("detail(height=40 "), std::string::npos) << source;
+        EXPECT_NE(source.find("visible=\"1\tif(n > 1, 1, 0)\""), std::string::npos) << source;
+        EXPECT_EQ(source.find("visible=\"0\""), std::string::npos) << source;
+        EXPECT_EQ(source.find("print.preview=yes"), std::string::npos) << source;
+        EXPECT_EQ(source.find("column(", source.find("column(name=a") + 1), std::string::npos)
+            << "one column control: " << source;
+    }
+    // The Modify of the original's visibility is its definition now.
+    EXPECT_EQ(run({"describe", again, "a.visible"}), 0);
+    EXPECT_EQ(out.str(), "0\n") << "the set-up hides the original";
+    {
+        std::ifstream in(again, std::ios::binary);
+        const std::string source(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(source.find("column(name=a visible=\"1\""), std::string::npos) << source;
+    }
+    auto picture = [&](const std::string& source, const std::string& name) {
+        const std::string png = (dir / name).string();
+        EXPECT_EQ(run({"render", source, "-o", png, "--preview"}), 0) << err.str();
+        std::ifstream in(png, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = picture(labels, "before.png");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(picture(written, "after.png"), before);
+}
+
+TEST_F(CommandTest, HelpPrintsTheUsageOfEveryVerb)
+{
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string all = out.str();
+    for (const char* verb : {"check", "syntax", "describe", "modify", "image", "render", "print",
+             "library", "save", "update", "import", "page", "call"})
+        EXPECT_NE(all.find(std::string("  reportflow ") + verb + " "), std::string::npos) << verb;
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(run({"import", "--help"}), 0);
+    EXPECT_EQ(out.str(),
+        "usage: reportflow import FILE DATA [-o OUT|OUT.rfr] [--type txt|csv|dbf|xml] "
+        "[--encoding ansi|utf8|utf16le|utf16be]\n"
+        "  imports rows from a text, CSV, dBASE or XML file; writes the report (-o) when it "
+        "succeeds\n");
+    EXPECT_EQ(run({"check", "x.rfs", "-h"}), 0);
+    EXPECT_EQ(out.str().rfind("usage: reportflow check FILE...\n", 0), 0u);
 }
 
 }  // namespace

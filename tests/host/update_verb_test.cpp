@@ -79,6 +79,32 @@ TEST_F(UpdateVerb, WritesChangedItemsIntoAnSqliteFile)
     EXPECT_EQ(output({"sqlite3", db, "SELECT amount FROM orders WHERE id = 2"}), "99.5\n");
 }
 
+// Rows without changes update nothing and say so; a failed update tells its
+// database error on stderr without --events too, through update and call.
+TEST_F(UpdateVerb, SaysWhenNothingChangedAndWhyAnUpdateFailed)
+{
+    const std::string db = scratch.native("orders.db");
+    output({"sqlite3", db, kTable});
+    output({"sqlite3", db, "UPDATE orders SET amount = 99 WHERE id = 2"});
+    EXPECT_EQ(run({"update", report(), "--dbms", "LITE", "--database", db}), 0) << err.str();
+    EXPECT_EQ(out.str(), "0\nnothing was changed: no row of the report carries a change\n");
+    const std::string error =
+        "reportflow: database error -3: Row changed between retrieve and "
+        "update.\r\n\r\nNo changes made to database.\r\n\r\nUPDATE orders SET "
+        "amount = ? WHERE id = ? AND customer = ? AND amount = ? \n";
+    EXPECT_EQ(
+        run({"update", report(), "--dbms", "LITE", "--database", db, "--set", "2", "amount", "5"}),
+        1);
+    EXPECT_EQ(out.str(), "-1\n");
+    EXPECT_EQ(err.str(), error);
+    EXPECT_EQ(run({"call", report(), "--dbms", "LITE", "--database", db,
+                  "SetItemNumber(2, 'amount', 7)", "Update()"}),
+        1);
+    EXPECT_EQ(out.str(), "0\n-1\n");
+    EXPECT_EQ(err.str(), error);
+    EXPECT_EQ(output({"sqlite3", db, "SELECT amount FROM orders WHERE id = 2"}), "99.0\n");
+}
+
 TEST_F(UpdateVerb, WritesChangedItemsIntoAPostgresTable)
 {
     PostgresServer& server = PostgresServer::instance();

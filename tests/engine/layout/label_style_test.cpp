@@ -251,14 +251,28 @@ TEST_F(LabelStyleTest, SetUpLaysTheLabelsOutAndHidesTheOriginals)
                   u"a.visible t.visible")),
         "15\n2250\n0\n0\n0\nyes\n0\n0");
     EXPECT_EQ(copyCount(r), 2u * 15u);
+    // The source written is the definition: the originals' own visibility,
+    // the bands' own heights, no print preview the set-up turned on.
     const std::string written = narrow(describe(r, u"reportflow.syntax"));
-    for (const char* control : {"column(name=a ", "text(name=t "}) {
+    for (const auto& [control, visible] :
+        {std::pair{"column(name=a ", ""}, std::pair{"text(name=t ", "visible=\"1\" "}}) {
         const size_t at = written.find(control);
         ASSERT_NE(at, std::string::npos) << control;
-        EXPECT_NE(written.substr(at, written.find('\n', at) - at).find("visible=\"0\""),
+        EXPECT_EQ(written.substr(at + std::strlen(control), std::strlen(visible)), visible)
+            << written;
+        EXPECT_EQ(written.substr(at, written.find('\n', at) - at).find("visible=\"0\""),
             std::string::npos)
             << control;
     }
+    for (const char* band :
+        {"header(height=120 )", "summary(height=30 )", "footer(height=60 )", "detail(height=400 )"})
+        EXPECT_NE(written.find(band), std::string::npos) << band << written;
+    EXPECT_EQ(written.find("print.preview"), std::string::npos);
+    // The report is laid out as labels still.
+    EXPECT_EQ(narrow(describe(r,
+                  u"reportflow.detail.height reportflow.header.height reportflow.print.preview "
+                  u"t.visible")),
+        "2250\n0\nyes\n0");
     // Compiled and set up again, the written source is the same.
     RFReportRecord* again = compileReady(wide(written));
     ASSERT_NE(again, nullptr) << narrow(error);
