@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/base/clause_keywords.h"
 #include "engine/expr/colors.h"
@@ -25,6 +24,7 @@
 #include "host/command/reportflow_command.h"
 #include "platform/base/utf.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -138,33 +138,26 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        dir = fs::temp_directory_path() / ("rfreadme_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         tables = referenceTables(readFile(VX_SOURCE_DIR "/README.md"));
     }
-    void TearDown() override
+    // `reportflow VERB` of a source (with `statement` after it): empty when
+    // the verb succeeds, else what it printed.
+    std::string run(
+        const std::string& verb, const std::string& source, const std::string& statement = "")
     {
-        fs::remove_all(dir);
-        ReportTest::TearDown();
-    }
-    // `reportflow check` of a source: empty when it compiles, else the answer.
-    std::string check(const std::string& source)
-    {
-        const std::string path = (dir / "reference.rfs").string();
-        std::ofstream(path, std::ios::binary) << source;
+        scratch.write("reference.rfs", source);
+        std::vector<std::string> args = {verb, scratch.native("reference.rfs")};
+        if (!statement.empty())
+            args.push_back(statement);
         std::ostringstream out, err;
-        const int status = reportflowCommand({"check", path}, out, err);
-        return status == 0 ? std::string() : out.str() + err.str();
+        return reportflowCommand(args, out, err) == 0 ? std::string() : out.str() + err.str();
     }
-    // `reportflow modify` of a small report: empty when the statement is
-    // taken, else the answer.
+    // `reportflow check` of a source.
+    std::string check(const std::string& source) { return run("check", source); }
+    // `reportflow modify` of a small report with the statement.
     std::string modify(const std::string& statement)
     {
-        const std::string path = (dir / "modified.rfs").string();
-        std::ofstream(path, std::ios::binary) << reportWith("detail(@)", "height=20");
-        std::ostringstream out, err;
-        const int status = reportflowCommand({"modify", path, statement}, out, err);
-        return status == 0 ? std::string() : err.str();
+        return run("modify", reportWith("detail(@)", "height=20"), statement);
     }
     // The keyword of each row's first text ("name=value" gives "name").
     std::set<std::string> keywords(const std::string& table)
@@ -175,7 +168,7 @@ protected:
                 names.insert(lower(text.substr(0, text.find('='))));
         return names;
     }
-    fs::path dir;
+    ScratchDirectory scratch{"rfreadme"};
     std::map<std::string, Rows> tables;
 };
 
