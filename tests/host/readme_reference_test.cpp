@@ -114,10 +114,12 @@ const std::map<std::string, std::vector<std::string>> kClauses = {
 };
 
 // A report whose clause `clause` (with TABLE and TABLECOLUMN standing for
-// the table and one of its columns) holds `attribute`.
+// the table and its first column) holds `attribute`; the table has the
+// columns region and amount, which the sort and filter examples name.
 std::string reportWith(const std::string& clause, const std::string& attribute)
 {
-    std::string table = "table(column=(type=char(20) name=region dbname=\"region\"@)@)";
+    std::string table = "table(column=(type=char(20) name=region dbname=\"region\"@) "
+                        "column=(type=number name=amount dbname=\"amount\")@)";
     std::string own = clause;
     const bool inTable = clause == "TABLE(@)" || clause == "TABLECOLUMN(@)";
     if (inTable) {
