@@ -1,77 +1,185 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the system's main job as far as
-# it exists: every bundled example report is compiled and checked, then each
-# one's source is written back, a few Describe answers (the object list and
-# an expression evaluated for the first row) are printed, and the report is
-# painted as its window shows it into a PNG under build/render; then one
-# example is saved as a report file with its rows (in the portable format
-# and as a compound file), read back, and shown to give the same definition
-# and the same rows.
-# Then the example database is updated: a copy of examples/orders.db in the
-# build folder gets two changed items of examples/orders.rfs through the
-# SQLite driver, and its table is shown with the sqlite3 client.
-# Then the host plays the browser for examples/page/orders.html: the report
-# plug-in shows the page's two report files, the calls between browser and
-# plug-in are printed, and the page's picture is written to build/page.png;
-# then examples/page/application.html shows an application window of the
-# small test run time (build/libvxvm110.so) through the application plug-in.
-# The benchmarks run with scripts/bench.
+# Installs what is missing, builds what the main job needs (the reportflow
+# command, the browser plug-ins, the database drivers, the test run time and
+# the XML service; ./test.sh builds everything) and runs the system's main
+# job as far as it exists:
+#   - every bundled example report is compiled and checked, then each one's
+#     source is written back, a few Describe answers (the object list and an
+#     expression evaluated for the first row) are taken, and the report is
+#     painted as its window shows it into a PNG;
+#   - one example is saved as a report file with its rows (in the portable
+#     format and as a compound file), read back, and shown to give the same
+#     definition and the same rows;
+#   - the grouped example is printed to PDF;
+#   - a copy of examples/orders.db gets two changed items of
+#     examples/orders.rfs through the SQLite driver, and its table is shown
+#     with the sqlite3 client;
+#   - the host plays the browser for examples/page/orders.html (the report
+#     plug-in shows the page's two report files) and for
+#     examples/page/application.html (an application window of the small
+#     test run time), and writes each page's picture.
+# Each step prints a few labelled lines; what the steps make, and the long
+# answers (written-back sources, Describe answers, the calls between browser
+# and plug-in), go to files under build/run/, listed at the end.  A step
+# that fails is reported and makes the run fail.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/setup
-dir=$(scripts/build | tail -n 1)
+
+targets=(reportflow vx_nprfe110 vx_npvxa110 vx_npvxs110 vx_driver_sqlite vx_driver_postgres
+  vx_test_runtime vx_xmlparser)
+mkdir -p build
+echo "build: the command, the plug-ins, the drivers and the run time (build/build.log)…"
+if ! dir=$(scripts/build "${targets[@]}" 2>build/build.log | tail -n 1); then
+  tail -n 40 build/build.log >&2
+  echo "build: failed; the whole log is build/build.log" >&2
+  exit 1
+fi
 rf="$dir/reportflow"
+out="$dir/run"
+rm -rf "$out"
+mkdir -p "$out"
 
 status=0
-"$rf" check examples/*.rfs || status=1
+listed=()
+# fail WHAT: the step's failure, reported; the run goes on and fails at the end.
+fail() {
+  echo "   FAILED: $*"
+  status=1
+}
+# made FILE WHAT: a file the run made, listed at the end.
+made() { listed+=("$1|$2"); }
+# answer FILE REQUEST...: each Describe request with its answer, into FILE.
+answers() {
+  local example=$1 file=$2
+  shift 2
+  : >"$file"
+  for request in "$@"; do
+    { echo "== $request"; "$rf" describe "$example" "$request"; echo; } >>"$file" || return 1
+  done
+}
+# What each example's picture shows.
+declare -A shows=(
+  [address_labels]="address labels, three across, on their sheet"
+  [controls]="a title, a line, the three shapes, a group box, a picture and two rows with a computed field"
+  [first_report]="the README's first report: sales grouped by region, with totals"
+  [orders]="the orders table, one row per order"
+  [pictures]="a tree of rows whose nodes show pictures, with a picture control and a picture button"
+  [sales_by_region]="sales grouped by region, with a total per region and a grand total"
+  [settings_only]="a report of settings alone: no bands, only its grey background colour"
+)
+
+echo
+echo "== The example reports: compiled and checked"
+"$rf" check examples/*.rfs | sed 's/^/   /' || status=1
+
+echo
+echo "== Each example: its source written back, Describe answered, painted as its window shows it"
 for example in examples/*.rfs; do
-  echo
-  echo "== $example: written back"
-  "$rf" syntax "$example" || { status=1; continue; }
-  echo "== $example: Describe"
-  "$rf" describe "$example" "reportflow.processing reportflow.units reportflow.bands" || status=1
-  "$rf" describe "$example" 'reportflow.objects evaluate("today() >= 2000-01-01", 1)' || status=1
-  echo "== $example: painted"
-  mkdir -p "$dir/render"
-  "$rf" render "$example" -o "$dir/render/$(basename "$example" .rfs).png" || status=1
+  name=$(basename "$example" .rfs)
+  line="   $name:"
+  if "$rf" syntax "$example" >"$out/$name.source.rfs"; then
+    line+=" written back ($(wc -l <"$out/$name.source.rfs") lines),"
+  else
+    fail "$example: not written back"
+    continue
+  fi
+  if answers "$example" "$out/$name.describe.txt" \
+      "reportflow.processing reportflow.units reportflow.bands" \
+      'reportflow.objects evaluate("today() >= 2000-01-01", 1)'; then
+    line+=" described,"
+  else
+    fail "$example: Describe"
+  fi
+  if "$rf" render "$example" -o "$out/$name.png" >/dev/null; then
+    line+=" painted"
+    made "$out/$name.png" "${shows[$name]:-the example $example as its window shows it}"
+  else
+    fail "$example: not painted"
+  fi
+  echo "$line"
 done
+echo "   (sources: $out/NAME.source.rfs; Describe answers: $out/NAME.describe.txt)"
 
 example=examples/sales_by_region.rfs
-out="$dir/run"
-mkdir -p "$out"
+echo
+echo "== $example: saved as a report file with its rows, read back"
 for container in portable compound; do
   file="$out/sales_by_region.$container.rfr"
   flag=()
   [[ $container == compound ]] && flag=(--compound)
-  echo
-  echo "== $example: saved as a report file ($container)"
-  "$rf" save "$example" -o "$file" "${flag[@]}" || { status=1; continue; }
-  echo "== $file: read back, its rows"
-  "$rf" describe "$file" "reportflow.syntax.data" || status=1
+  if ! saved=$("$rf" save "$example" -o "$file" "${flag[@]}"); then
+    fail "$container: not saved"
+    continue
+  fi
+  "$rf" describe "$file" "reportflow.syntax.data" >"$out/sales_by_region.$container.rows.txt" ||
+    fail "$file: its rows not read back"
   if diff <("$rf" describe "$example" "reportflow.syntax reportflow.syntax.data") \
           <("$rf" describe "$file" "reportflow.syntax reportflow.syntax.data") >/dev/null; then
-    echo "== $file: the same definition and the same rows as $example"
+    echo "   $container: $file, ${saved##*: }; read back: the same definition and the same rows"
   else
-    echo "== $file: differs from $example"
-    status=1
+    fail "$file differs from $example"
   fi
 done
-echo
-echo "== examples/sales_by_region.rfs: printed to $dir/sales_by_region.pdf"
-"$rf" print examples/sales_by_region.rfs -o "$dir/sales_by_region.pdf" || status=1
-pdfinfo "$dir/sales_by_region.pdf" | grep -E '^(Pages|Page size):' || status=1
+made "$out/sales_by_region.portable.rfr" "the sales report with its rows, in the portable storage format"
+made "$out/sales_by_region.compound.rfr" "the same report file as an OLE compound file"
 
 echo
-echo "== examples/orders.rfs: two items changed and written into $dir/orders.db"
-cp examples/orders.db "$dir/orders.db"
-"$rf" update examples/orders.rfs --dbms LITE --database "$dir/orders.db" \
-  --set 2 amount 99.5 --set 3 customer "Grace O'Hopper" --events || status=1
-sqlite3 -header -column "$dir/orders.db" "SELECT * FROM orders ORDER BY id" || status=1
+echo "== $example: printed through the print job"
+pdf="$out/sales_by_region.pdf"
+if "$rf" print "$example" -o "$pdf" >/dev/null && info=$(pdfinfo "$pdf"); then
+  pages=$(sed -n 's/^Pages: *//p' <<<"$info")
+  if [[ $pages == 1 ]]; then pages="1 page"; else pages="$pages pages"; fi
+  size=$(sed -n 's/^Page size: *//p' <<<"$info")
+  echo "   $pdf: pdfinfo reads $pages of $size"
+  made "$pdf" "the sales report printed: its pages as the printer gets them"
+else
+  fail "$example: not printed"
+fi
 
 echo
-echo "== examples/page/orders.html: shown by the report plug-in, picture in $dir/page.png"
-"$rf" page examples/page/orders.html -o "$dir/page.png" --width 600 --height 440 --log || status=1
-echo "== examples/page/application.html: an application window of the test run time, picture in $dir/application.png"
-"$rf" page examples/page/application.html -o "$dir/application.png" --width 600 --height 160 || status=1
+echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"
+db="$out/orders.db"
+cp examples/orders.db "$db"
+if result=$("$rf" update examples/orders.rfs --dbms LITE --database "$db" \
+    --set 2 amount 99.5 --set 3 customer "Grace O'Hopper" --events 2>"$out/orders.update.log"); then
+  echo "   update: $result ($(grep -c 'event 2319' "$out/orders.update.log") statements sent; events in $out/orders.update.log)"
+else
+  cat "$out/orders.update.log"
+  fail "the update of $db"
+fi
+echo "   the table, as the sqlite3 client reads it:"
+sqlite3 -header -column "$db" "SELECT * FROM orders ORDER BY id" | sed 's/^/     /' ||
+  fail "$db: not read"
+made "$db" "the database copy: row 2's amount is 99.5, row 3's customer Grace O'Hopper"
+
+echo
+echo "== The host plays the browser"
+page="$out/page.png"
+if shown=$("$rf" page examples/page/orders.html -o "$page" --width 600 --height 440 --log); then
+  printf '%s\n' "$shown" >"$out/page.log"
+  echo "   examples/page/orders.html: $(tail -n 1 <<<"$shown" | sed 's/^.*: //'), shown by the report plug-in"
+  echo "   (the calls between browser and plug-in: $out/page.log)"
+  made "$page" "the page with its two report files shown by the report plug-in"
+else
+  fail "examples/page/orders.html"
+fi
+app="$out/application.png"
+if shown=$("$rf" page examples/page/application.html -o "$app" --width 600 --height 160); then
+  echo "   examples/page/application.html: $(tail -n 1 <<<"$shown" | sed 's/^.*: //'), an application window of the test run time"
+  made "$app" "what the test run time was given, and the text it fetched through the plug-in"
+else
+  fail "examples/page/application.html"
+fi
+
+echo
+echo "== What the run made"
+for entry in "${listed[@]}"; do
+  printf '   %-40s %s\n' "${entry%%|*}" "${entry#*|}"
+done
+if ((status)); then
+  echo
+  echo "run: a step failed (above)"
+fi
 exit $status
