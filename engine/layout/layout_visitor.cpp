@@ -75,10 +75,6 @@ RFLayout::RFLayout(RFReportRecord* report, HDC dc, int32_t measureBandsFirst)
 {
 }
 
-int32_t RFLayout::VisitReport(RFReportflow*) { return 1; }
-int32_t RFLayout::VisitGroup(RFGroup*) { return 1; }
-int32_t RFLayout::VisitBackground(RFBand*) { return 1; }
-int32_t RFLayout::VisitForeground(RFBand*) { return 1; }
 int32_t RFLayout::VisitFooter(RFBand* band) { return MeasureBand(band); }
 int32_t RFLayout::VisitHeader(RFBand* band) { return MeasureBand(band); }
 int32_t RFLayout::VisitSummary(RFBand* band) { return MeasureBand(band); }
@@ -297,41 +293,14 @@ int32_t RFLayout::FarEdge(RFGob* control, bool autosizeSupported)
     return top + height;
 }
 
-int32_t RFLayout::VisitBitmap(RFGob* control) { return FarEdge(control, true); }
+int32_t RFLayout::VisitControl(RFGob* control) { return FarEdge(control, true); }
 int32_t RFLayout::VisitButton(RFGob* control) { return FarEdge(control, false); }
-int32_t RFLayout::VisitColumn(RFColumnGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitCompute(RFComputeGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
 int32_t RFLayout::VisitCrosstab(RFCrosstabGob*) { return 0; }
-int32_t RFLayout::VisitEllipse(RFEllipseGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitGraph(RFGob* control) { return FarEdge(control, true); }
 int32_t RFLayout::VisitGroupBox(RFGroupBoxGob* control)
 {
     return FarEdge(static_cast<RFGob*>(control), false);
 }
-int32_t RFLayout::VisitInkPicture(RFGob* control) { return FarEdge(control, true); }
 int32_t RFLayout::VisitOle(RFGob* control) { return FarEdge(control, false); }
-int32_t RFLayout::VisitRectangle(RFRectGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitRoundRectangle(RFRoundRectGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitTableBlob(RFGob* control) { return FarEdge(control, true); }
-int32_t RFLayout::VisitText(RFTextGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
 
 int32_t RFLayout::VisitLine(RFLineGob* control)
 {

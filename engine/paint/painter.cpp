@@ -142,10 +142,6 @@ int32_t RFPainter::VisitReport(RFReportflow*)
     return 1;
 }
 
-int32_t RFPainter::VisitGroup(RFGroup*) { return 1; }
-int32_t RFPainter::VisitSummary(RFBand*) { return 1; }
-int32_t RFPainter::VisitCrosstab(RFCrosstabGob*) { return 1; }
-
 namespace {
 
 // The codes by which print preview places a band on its page.
