@@ -10,6 +10,7 @@
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
 #include "engine/base/column_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -89,10 +90,10 @@ int32_t rfCtlFindRow(RFInterfaceState* state, const WCHAR* expression, int32_t s
     start = std::clamp(start, 1, rows);
     end = std::clamp(end, 1, rows);
     const int32_t step = start <= end ? 1 : -1;
-    const int32_t saved = report->evaluationRow;
+    RFEvaluationRowScope at(report);
     int32_t found = 0;
     for (int32_t row = start;; row += step) {
-        report->evaluationRow = row - 1;
+        at.Set(row - 1);
         const RFCellValue value = rfEvalCellValue(report, state->findExpression);
         if (value.kind == RF_KIND_BOOLEAN && value.boolean == 1) {
             found = row;
@@ -101,7 +102,6 @@ int32_t rfCtlFindRow(RFInterfaceState* state, const WCHAR* expression, int32_t s
         if (row == end)
             break;
     }
-    report->evaluationRow = saved;
     return found;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -199,11 +200,12 @@ int32_t RFLayout::BandHeightAt(
     const bool reportBand =
         kind == RF_BAND_HEADER || kind == RF_BAND_FOOTER || kind == RF_BAND_SUMMARY;
     slides.PrepareBand(band, reportBand ? 0 : 1);
-    const int32_t savedRow = report_->evaluationRow;
-    report_->evaluationRow = row;
-    BottomMargin(band, stated);
-    const int32_t height = ControlsBottom(band, nestedLayout, threshold, overflow);
-    report_->evaluationRow = savedRow;
+    int32_t height = 0;
+    {
+        RFEvaluationRowScope at(report_, row);
+        BottomMargin(band, stated);
+        height = ControlsBottom(band, nestedLayout, threshold, overflow);
+    }
     if (band == report_->detail)
         if (RFOutputState* output = rfOutputStateOf(report_))
             output->detailHeight = height;

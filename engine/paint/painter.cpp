@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
 #include "engine/base/record_flags.h"
@@ -295,7 +296,7 @@ int32_t RFPainter::CheckAbort()
 {
     if (aborted(record_))
         return 1;
-    const int32_t row = record_->evaluationRow;
+    RFEvaluationRowScope at(record_);
     bool quit = false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -307,7 +308,6 @@ int32_t RFPainter::CheckAbort()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    record_->evaluationRow = row;
     return quit || aborted(record_) ? 1 : 0;
 }
 

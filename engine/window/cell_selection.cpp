@@ -8,6 +8,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -105,11 +106,12 @@ std::u16string cellText(RFReportRecord* report, RFObjectRecord* control, int32_t
         return rfColumnDisplayText(report, rfGobRecordAs<RFColumnRecord>(control), row);
     if (control->type != RF_GOB_COMPUTE)
         return {};
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row;
-    int32_t color = 0;
-    WCHAR* text = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
-    report->evaluationRow = saved;
+    WCHAR* text = nullptr;
+    {
+        RFEvaluationRowScope at(report, row);
+        int32_t color = 0;
+        text = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
+    }
     std::u16string shown = text ? text : u"";
     memFree(report->context, text);
     return shown;

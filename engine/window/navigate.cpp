@@ -5,6 +5,7 @@
 
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -64,11 +65,9 @@ bool takesFocus(RFReportRecord* report, int32_t index, int32_t row)
 {
     RFObjectRecord* control = report->table->tabOrder[index];
     RFColumnRecord* c = rfColumnRecord(control);
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row;
+    RFEvaluationRowScope at(report, row);
     const bool hidden = control->visible && rfCellEvalLong(report, control->visible) == 0;
     const bool locked = c->protect && rfCellEvalLong(report, c->protect) != 0;
-    report->evaluationRow = saved;
     return !hidden && !locked;
 }
 
