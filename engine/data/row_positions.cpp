@@ -19,20 +19,15 @@ int32_t countOf(const RFReportRecord* report)
     return report && report->table && report->table->primary ? report->table->primary->Count() : 0;
 }
 
-const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
-{
-    return rfLayoutEntryOf(report, row);
-}
-
 int32_t yOf(RFReportRecord* report, int32_t row)
 {
-    const RFLayoutEntry* e = entryOf(report, row);
+    const RFLayoutEntry* e = rfLayoutEntryOf(report, row);
     return e ? e->y : 0;
 }
 
 int32_t heightOf(RFReportRecord* report, int32_t row)
 {
-    const RFLayoutEntry* e = entryOf(report, row);
+    const RFLayoutEntry* e = rfLayoutEntryOf(report, row);
     return e ? e->height : 0;
 }
 
@@ -85,9 +80,9 @@ int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* pos
     const int32_t y = yOf(report, row);
     RFRowPosition p{row, y, row, row, -1, -1, 0, 0, 0, y};
     rfFindLineBounds(report, row, &p);
-    const RFLayoutEntry* first = entryOf(report, p.firstInLine);
+    const RFLayoutEntry* first = rfLayoutEntryOf(report, p.firstInLine);
     const RFLayoutEntry* previous =
-        p.firstInLine > 0 ? entryOf(report, p.firstInLine - 1) : nullptr;
+        p.firstInLine > 0 ? rfLayoutEntryOf(report, p.firstInLine - 1) : nullptr;
     p.pageChange = first && previous && first->page != previous->page ? 1 : 0;
     if (report->groups) {
         auto* br = first ? static_cast<const RFGroupBreakRecord*>(first->groupBreak) : nullptr;
@@ -180,9 +175,9 @@ int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
     return low;
 }
 
-RFLayoutEntry* rfLayoutEntryOf(RFReportRecord* report, int32_t row)
+RFLayoutEntry* rfLayoutEntryOf(const RFReportRecord* report, int32_t row)
 {
-    RFTableRecord* table = report && report->table ? report->table : nullptr;
+    const RFTableRecord* table = report ? report->table : nullptr;
     RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
     RFRowTrailer* t = record ? record->trailer : nullptr;
     if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
@@ -244,12 +239,12 @@ int32_t rfGetRowRect(RFReportRecord* report, RECT* rect, int32_t row)
     const int32_t lineRow = report->rowsPerDetail > 1 ? p.firstInLine : row;
     if (lineRow < output->firstVisibleRow || lineRow > output->lastVisibleRow + 1)
         return 0;
-    const RFLayoutEntry* e = entryOf(report, row);
+    const RFLayoutEntry* e = rfLayoutEntryOf(report, row);
     int32_t height = rfDetailHeightPixels(report);
     if (varyingHeights(report) && e) {
         height = e->height;
         if (p.lastInLine + 1 < count) {
-            const RFLayoutEntry* next = entryOf(report, p.lastInLine + 1);
+            const RFLayoutEntry* next = rfLayoutEntryOf(report, p.lastInLine + 1);
             if (next && next->page == e->page && next->y < e->y + height)
                 height = next->y - e->y;
         }

@@ -17,6 +17,7 @@
 #include "engine/controls/sliding.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
 #include "engine/expr/report_scale.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/output_state_of.h"
@@ -51,16 +52,6 @@ bool slidesUp(const RFObjectRecord* record)
 int32_t slidY(RFReportRecord* report, RFValueCell* cell, int32_t value)
 {
     return cell && cell->unit == RF_UNIT_Y ? toPixelsY(report, value) : value;
-}
-
-const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
-{
-    RFTableRecord* table = report->table;
-    RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
-    RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
 }
 
 bool visibleAt(RFReportRecord* report, RFObjectRecord* record, int32_t row)
@@ -180,7 +171,7 @@ int32_t RFLayout::BandHeightAt(
     const int32_t stated = toPixelsY(report_, band->height);
     if (!band->autosize) {
         if (report_->stateB & RF_B_OWN_ROW_HEIGHTS) {
-            const RFLayoutEntry* entry = entryOf(report_, row);
+            const RFLayoutEntry* entry = rfLayoutEntryOf(report_, row);
             if (entry && (entry->flag & RF_LAYOUT_FIXED_HEIGHT))
                 return toPixelsY(report_, entry->ownHeight);
         }

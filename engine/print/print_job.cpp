@@ -76,16 +76,6 @@ int32_t pixelsDown(const RFReportRecord* report, int32_t units)
     return rfUnitsToPixelsY(rfReportUnitScale(report), units);
 }
 
-const RFLayoutEntry* layoutEntry(const RFReportRecord* report, int32_t row)
-{
-    const RFTableRecord* table = report->table;
-    RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
-    const RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
-}
-
 int32_t rowCount(const RFReportRecord* report)
 {
     return report->table && report->table->primary ? report->table->primary->Count() : 0;
@@ -240,7 +230,7 @@ RFPageCount PrintJob::CountPages() const
     in.detailArea = output->pageHeight > 0 ? output->pageHeight : output->detailAreaHeight;
     in.rows = rowCount(report_);
     if (in.rows > 0)
-        if (const RFLayoutEntry* last = layoutEntry(report_, in.rows - 1))
+        if (const RFLayoutEntry* last = rfLayoutEntryOf(report_, in.rows - 1))
             in.rowsBottom = int64_t{last->y} + last->height;
     in.detailHeight = bandPixels(report_, report_->detail);
     in.rowsPerDetail = std::max(report_->rowsPerDetail, 1);
