@@ -16,6 +16,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_dialog.h"
 #include "engine/window/report_window_ctrl.h"
@@ -74,11 +75,6 @@ WCHAR* modify(RFReportRecord* report, const WCHAR* text) { return rfModify(repor
 
 WCHAR* describe(RFReportRecord* report, const WCHAR* text) { return Get_Describe(report, text); }
 
-int32_t rows(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
-}
-
 bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     RFInterfaceState* state = rfInterfaceState(report);
@@ -94,7 +90,8 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return true;
     }
     case 1313:
-        *result = rows(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
+        *result =
+            rfRowCount(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
             ? state->currentRow + state->currentNup + 1
             : 0;
         return true;

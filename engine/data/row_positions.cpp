@@ -9,15 +9,11 @@
 #include "engine/base/table_record.h"
 #include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
 
 namespace {
-
-int32_t countOf(const RFReportRecord* report)
-{
-    return report && report->table && report->table->primary ? report->table->primary->Count() : 0;
-}
 
 int32_t yOf(RFReportRecord* report, int32_t row)
 {
@@ -52,7 +48,7 @@ int32_t rfDetailHeightPixels(const RFReportRecord* report)
 
 void rfFindLineBounds(RFReportRecord* report, int32_t row, RFRowPosition* position)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (!position || row < 0 || row >= count)
         return;
     const int32_t y = yOf(report, row);
@@ -74,7 +70,7 @@ void rfFindLineBounds(RFReportRecord* report, int32_t row, RFRowPosition* positi
 
 int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (count == 0 || row < 0 || row >= count)
         return -1;
     const int32_t y = yOf(report, row);
@@ -109,14 +105,14 @@ int32_t rfGetPrevRowPosition(RFReportRecord* report, RFRowPosition* position)
 
 int32_t rfGetNextRowPosition(RFReportRecord* report, RFRowPosition* position)
 {
-    if (!position || position->lastInLine + 1 >= countOf(report))
+    if (!position || position->lastInLine + 1 >= rfRowCount(report))
         return -1;
     return rfGetRowPosition(report, position->lastInLine + 1, position);
 }
 
 int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (count == 0)
         return -1;
     y = std::max(y, 0);
@@ -162,7 +158,7 @@ int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
 
 int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     y = std::max(y, 0);
     int32_t low = 0, high = count;
     while (low < high) {
@@ -190,7 +186,7 @@ void rfComputeVisibleRows(RFReportRecord* report)
     RFOutputState* output = report ? report->output : nullptr;
     if (!output)
         return;
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (count == 0) {
         output->firstVisibleRow = output->lastVisibleRow = -1;
         return;
@@ -230,7 +226,7 @@ void rfComputeVisibleRows(RFReportRecord* report)
 
 int32_t rfGetRowRect(RFReportRecord* report, RECT* rect, int32_t row)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     const RFOutputState* output = report ? report->output : nullptr;
     if (!output || row < 0 || row >= count)
         return 0;

@@ -18,6 +18,7 @@
 #include "engine/controls/text_gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/output_state_of.h"
@@ -31,11 +32,6 @@ namespace {
 int32_t toPixelsY(const RFReportRecord* report, int32_t units)
 {
     return rfUnitsToPixelsY(rfReportUnitScale(report), units);
-}
-
-int32_t primaryCount(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
 }
 
 RFGob* gobOf(RFReportflow* object, RFObjectRecord* record)
@@ -80,7 +76,7 @@ int32_t RFLayout::VisitDetail(RFBand*)
         }
         report_->stateA &= ~RF_A_LAYOUT_PENDING;
     }
-    if (primaryCount(report_) == 0) {
+    if (rfRowCount(report_) == 0) {
         if (rfIsTopLevelReport(report_)) {
             if (RFOutputState* output = report_->output) {
                 memFree(report_->context, output->pages);
@@ -115,7 +111,7 @@ int32_t RFLayout::MeasureBand(RFBand* band)
     HDC dc = nullptr;
     if (record->autosize)
         dc = GetDC(report_->window);
-    const int32_t row = band->Kind() == RF_BAND_HEADER ? 0 : std::max(primaryCount(report_) - 1, 0);
+    const int32_t row = band->Kind() == RF_BAND_HEADER ? 0 : std::max(rfRowCount(report_) - 1, 0);
     const int32_t pixels = BandHeightAt(record, row, dc, 0, nullptr);
     if (dc)
         ReleaseDC(report_->window, dc);

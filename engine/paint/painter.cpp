@@ -14,6 +14,7 @@
 #include "engine/controls/sliding.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/colors.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
@@ -39,11 +40,6 @@ constexpr uint16_t kQueryModeOnly = 0x8000;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 bool aborted(const RFReportRecord* r) { return r->printFlags & kPrintCancelled; }
-
-int32_t primaryCount(const RFReportRecord* r)
-{
-    return r->table && r->table->primary ? r->table->primary->Count() : 0;
-}
 
 // The largest text an item can hold, in characters.
 int32_t longestText(const RFTableRecord* table)
@@ -85,7 +81,7 @@ int32_t RFPainter::VisitReport(RFReportflow*)
     if (!output || !rfPaintCacheOf(record_))
         return 1;
     bool draw = !aborted(record_);
-    if (draw && record_->processing == 4 && primaryCount(record_) == 0) {
+    if (draw && record_->processing == 4 && rfRowCount(record_) == 0) {
         // A crosstab without rows draws only when it has its crosstab control.
         draw = false;
         for (RFObjectRecord* r = record_->foreground ? record_->foreground->firstObject : nullptr;

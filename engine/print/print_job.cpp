@@ -17,6 +17,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/report_scale.h"
 #include "engine/layout/band_areas.h"
@@ -74,11 +75,6 @@ std::u16string number(int64_t v)
 int32_t pixelsDown(const RFReportRecord* report, int32_t units)
 {
     return rfUnitsToPixelsY(rfReportUnitScale(report), units);
-}
-
-int32_t rowCount(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
 }
 
 int32_t bandPixels(const RFReportRecord* report, const RFBandRecord* band)
@@ -228,7 +224,7 @@ RFPageCount PrintJob::CountPages() const
     const RFOutputState* output = report_->output;
     RFPageCountInputs in;
     in.detailArea = output->pageHeight > 0 ? output->pageHeight : output->detailAreaHeight;
-    in.rows = rowCount(report_);
+    in.rows = rfRowCount(report_);
     if (in.rows > 0)
         if (const RFLayoutEntry* last = rfLayoutEntryOf(report_, in.rows - 1))
             in.rowsBottom = int64_t{last->y} + last->height;

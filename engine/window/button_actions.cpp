@@ -7,6 +7,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/button_gob.h"
+#include "engine/data/table_rows.h"
 #include "engine/database/requests.h"
 #include "engine/database/update.h"
 #include "engine/expr/cell_eval.h"

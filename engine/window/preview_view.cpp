@@ -12,6 +12,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/layout/current_page.h"

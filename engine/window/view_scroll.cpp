@@ -9,6 +9,7 @@
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/report_object.h"
