@@ -6,6 +6,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/controls/button_gob.h"
 #include "engine/data/table_rows.h"
 #include "engine/database/requests.h"
@@ -26,19 +27,13 @@ namespace {
 constexpr int32_t kEventClicking = 2355;
 constexpr int32_t kEventClicked = 2356;
 constexpr uint32_t kMsgNoUpdate = 14087;
-constexpr UINT kMsgDeleteRow = 1307;
-constexpr UINT kMsgSetSort = 1309;
-constexpr UINT kMsgSort = 1308;
-constexpr UINT kMsgSetFilter = 1311;
-constexpr UINT kMsgFilter = 1310;
-constexpr UINT kMsgUpdateCapability = 1357;
 constexpr int32_t kLastRow = 99999999;
 
 intptr_t text(const WCHAR* value) { return reinterpret_cast<intptr_t>(value); }
 
 void setRedraw(HWND window, bool on) { SendMessageW(window, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
 
-bool canUpdate(HWND window) { return SendMessageW(window, kMsgUpdateCapability, 0, 0) > 0; }
+bool canUpdate(HWND window) { return SendMessageW(window, RF_MSG_UPDATE_CAPABILITY, 0, 0) > 0; }
 
 }  // namespace
 
@@ -130,10 +125,11 @@ int32_t RFReportflowCtrl::CancelButtonAction()
 
 int32_t RFReportflowCtrl::SortFilterButtonAction(bool sort)
 {
-    if (SendMessageW(window_, sort ? kMsgSetSort : kMsgSetFilter, 0, 0) < 0)
+    if (SendMessageW(window_, sort ? RF_MSG_SET_SORT : RF_MSG_SET_FILTER, 0, 0) < 0)
         return 0;
     setRedraw(window_, false);
-    const auto d = static_cast<int32_t>(SendMessageW(window_, sort ? kMsgSort : kMsgFilter, 0, 0));
+    const auto d =
+        static_cast<int32_t>(SendMessageW(window_, sort ? RF_MSG_SORT : RF_MSG_FILTER, 0, 0));
     setRedraw(window_, true);
     InvalidateRect(window_, nullptr, TRUE);
     return d;
@@ -144,7 +140,7 @@ int32_t RFReportflowCtrl::RowButtonAction(int32_t action, int32_t target)
     if (!canUpdate(window_))
         return -2;
     if (action == 10)
-        return static_cast<int32_t>(SendMessageW(window_, kMsgDeleteRow, 0, target));
+        return static_cast<int32_t>(SendMessageW(window_, RF_MSG_DELETE_ROW, 0, target));
     // 11 appends a row, 12 inserts one before the target row.
     setRedraw(window_, false);
     const auto d = static_cast<int32_t>(

@@ -9,6 +9,7 @@
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
@@ -228,34 +229,34 @@ int32_t RFReportView::ScrollCommand(int32_t msg, int32_t argument)
         return FirstVisibleRow();
     int32_t code = 0;
     switch (msg) {
-    case 1315:
+    case RF_MSG_SCROLL_TO_ROW:
         code = RF_NAV_ROW;
         break;
-    case 1316:
+    case RF_MSG_NEXT_ROW:
         code = RF_NAV_DOWN;
         break;
-    case 1317:
+    case RF_MSG_PREVIOUS_ROW:
         code = RF_NAV_UP;
         break;
-    case 1318:
+    case RF_MSG_NEXT_PAGE:
         code = RF_NAV_PAGE_DOWN;
         break;
-    case 1319:
+    case RF_MSG_PREVIOUS_PAGE:
         code = RF_NAV_PAGE_UP;
         break;
-    case 1324:
+    case RF_MSG_FIRST_ROW:
         code = RF_NAV_FIRST;
         break;
-    case 1325:
+    case RF_MSG_FIRST_COLUMN:
         code = RF_NAV_FIRST_COLUMN;
         break;
-    case 1326:
+    case RF_MSG_LAST_ROW:
         code = RF_NAV_LAST;
         break;
-    case 1327:
+    case RF_MSG_LAST_COLUMN:
         code = RF_NAV_LAST_COLUMN;
         break;
-    case 1348:
+    case RF_MSG_GO_TO_COLUMN:
         code = RF_NAV_COLUMN;
         break;
     default:

@@ -1,13 +1,14 @@
 #pragma once
 // RFReportflowCtrl: the control object of one report window.  Its
 // dispatcher answers the standard window messages and the private message
-// interface (1025 and 1302 to 1366) inside the trap that rfWinProc sets;
+// interface (engine/base/window_messages.h) inside the trap that rfWinProc sets;
 // its handlers paint, size, take the focus, run timers and turn the mouse
 // and the keys into moves of the current cell, drags and host events.  It
 // also keeps what the view and the input need between messages.
 
 #include <cstdint>
 
+#include "engine/base/window_messages.h"
 #include "engine/window/window_ctrl.h"
 #include "platform/gdi/gdi.h"
 
@@ -15,25 +16,6 @@ class RFReportflow;
 class RFReportView;
 struct RFReportRecord;
 struct RFObjectRecord;
-
-// The private messages of the report window.
-inline constexpr UINT RF_MSG_RESET = 1025;
-inline constexpr UINT RF_MSG_RELOAD_EDIT = 1302;
-inline constexpr UINT RF_MSG_PRINT = 1303;
-inline constexpr UINT RF_MSG_SAVE_AS = 1305;
-inline constexpr UINT RF_MSG_RETRIEVE = 1306;
-inline constexpr UINT RF_MSG_INSERT_ROW = 1312;
-inline constexpr UINT RF_MSG_SCROLL_TO_ROW = 1315;
-inline constexpr UINT RF_MSG_NEXT_PAGE = 1318;
-inline constexpr UINT RF_MSG_PREVIOUS_PAGE = 1319;
-inline constexpr UINT RF_MSG_FIRST_ROW = 1324;
-inline constexpr UINT RF_MSG_FIRST_COLUMN = 1325;
-inline constexpr UINT RF_MSG_LAST_ROW = 1326;
-inline constexpr UINT RF_MSG_ACCEPT_TEXT = 1338;
-inline constexpr UINT RF_MSG_HIDE_EDIT = 1346;
-inline constexpr UINT RF_MSG_GO_TO_COLUMN = 1348;
-inline constexpr UINT RF_MSG_PRINT_DIALOG = 1366;
-inline constexpr UINT RF_MSG_LOSING_FOCUS = 1370;
 
 // Window timers: the clock list's, the auto-scroll's, and the first of the
 // controls' own.
