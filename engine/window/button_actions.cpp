@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t kEventClicking = 2355;
-constexpr int32_t kEventClicked = 2356;
 constexpr uint32_t kMsgNoUpdate = 14087;
 constexpr int32_t kLastRow = 99999999;
 
@@ -54,7 +53,7 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
             memFree(r->context, name);
         name = nullptr;
     };
-    if (events && rfWindowEvent(r, kEventClicking, {row + 1, text(name)})) {
+    if (events && rfWindowEvent(r, RF_EVENT_BUTTON_CLICKING, {row + 1, text(name)})) {
         freeName();
         return 0;
     }
@@ -62,7 +61,7 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
     const int32_t target = inDetail && row >= 0 ? row + 1 : rfWindowCurrentRow(r) + 1;
     const int32_t d = PerformButtonAction(action, target);
     if (events && IsWindow(window))
-        rfWindowEvent(r, kEventClicked, {row + 1, d, text(name)});
+        rfWindowEvent(r, RF_EVENT_BUTTON_CLICKED, {row + 1, d, text(name)});
     freeName();
     return d;
 }

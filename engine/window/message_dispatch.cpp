@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/control_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
@@ -27,10 +28,6 @@
 
 namespace {
 
-constexpr int32_t kEventNcLeftDown = 2339;
-constexpr int32_t kEventNcLeftDouble = 2340;
-constexpr int32_t kEventNcRightDown = 2337;
-constexpr int32_t kEventRightDouble = 1282;
 constexpr LRESULT kDialogCode = 7;
 
 int32_t lowX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
@@ -221,9 +218,9 @@ LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN: {
-        const int32_t code = msg == WM_NCLBUTTONDOWN ? kEventNcLeftDown
-            : msg == WM_NCLBUTTONDBLCLK              ? kEventNcLeftDouble
-                                                     : kEventNcRightDown;
+        const int32_t code = msg == WM_NCLBUTTONDOWN ? RF_EVENT_NC_LEFT_DOWN
+            : msg == WM_NCLBUTTONDBLCLK              ? RF_EVENT_NC_LEFT_DOUBLE
+                                                     : RF_EVENT_NC_RIGHT_DOWN;
         if (const int32_t answer = rfWindowEvent(r, code, {}))
             return answer;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -248,8 +245,8 @@ LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
     case WM_MBUTTONDOWN:
         return 0;
     case WM_RBUTTONDBLCLK:
-        if (rfWindowEventOn(r, kEventRightDouble))
-            return rfWindowEvent(r, kEventRightDouble,
+        if (rfWindowEventOn(r, RF_EVENT_RIGHT_DOUBLE))
+            return rfWindowEvent(r, RF_EVENT_RIGHT_DOUBLE,
                 {lowX(lParam), highY(lParam), input_.pointerRow > 0 ? input_.pointerRow : 0});
         input_.pointerRow = -1;
         input_.pointerObject = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/evaluation_row.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -25,12 +26,6 @@
 #include "platform/window/scroll_bar.h"
 
 namespace {
-
-constexpr int32_t kEventTabOut = 2304;
-constexpr int32_t kEventBackTabOut = 2305;
-constexpr int32_t kEventPastTop = 2306;
-constexpr int32_t kEventPastEnd = 2307;
-constexpr int32_t kEventRowSelection = 2049;
 
 // The columns the user can tab to, in tab order: entries 1 to tabCount.
 int32_t tabCount(const RFReportRecord* report)
@@ -276,7 +271,7 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
     const bool highlights = (r->windowStyle & RF_WS_HIGHLIGHT) != 0;
     auto rowEvent = [&](int32_t before) {
         if (highlights && rfWindowCurrentRow(r) != before)
-            rfWindowEvent(r, kEventRowSelection, {});
+            rfWindowEvent(r, RF_EVENT_ROW_SELECTION, {});
     };
     const int32_t before = rfWindowCurrentRow(r);
     switch (static_cast<int>(key)) {
@@ -285,15 +280,15 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
         if (Navigate(back ? RF_NAV_PREVIOUS_COLUMN : RF_NAV_NEXT_COLUMN, 0) == 0 &&
             rfRowCount(r) > 0)
             return 0;
-        rfWindowEvent(r, back ? kEventBackTabOut : kEventTabOut, {});
+        rfWindowEvent(r, back ? RF_EVENT_BACK_TAB_OUT : RF_EVENT_TAB_OUT, {});
         return 1;
     }
     case VK_RETURN:
         if (shift && !ctrl && !alt) {
             if (Navigate(RF_NAV_UP, 0))
-                rfWindowEvent(r, kEventPastTop, {});
+                rfWindowEvent(r, RF_EVENT_PAST_TOP, {});
         } else if (Navigate(RF_NAV_DOWN, 0)) {
-            rfWindowEvent(r, kEventPastEnd, {});
+            rfWindowEvent(r, RF_EVENT_PAST_END, {});
         }
         return 1;
     case VK_PRIOR:
@@ -322,7 +317,7 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
             return Navigate(key == VK_UP ? 13 : 14, 0);
         const bool up = key == VK_UP;
         if (Navigate(up ? RF_NAV_UP : RF_NAV_DOWN, 0))
-            rfWindowEvent(r, up ? kEventPastTop : kEventPastEnd, {});
+            rfWindowEvent(r, up ? RF_EVENT_PAST_TOP : RF_EVENT_PAST_END, {});
         rowEvent(before);
         return 1;
     }

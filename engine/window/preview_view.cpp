@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t kEventVScroll = 2318;
 constexpr uint32_t kMsgPage = 14274;
 
 int32_t pageCount(const RFReportRecord* r)
@@ -138,7 +138,7 @@ bool RFReportView::PreviewGoTo(int32_t page, int32_t within)
     InvalidateRect(r->window, nullptr, FALSE);
     if (page != before)
         rfWindowEvent(
-            r, kEventVScroll, {rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition)});
+            r, RF_EVENT_VSCROLL, {rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition)});
     return true;
 }
 

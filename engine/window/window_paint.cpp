@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/band_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -29,11 +30,6 @@
 #include "platform/window/timer.h"
 
 namespace {
-
-constexpr int32_t kEventFocusLost = 2309;
-constexpr int32_t kEventFocus = 2310;
-constexpr int32_t kEventResize = 2320;
-constexpr int32_t kEventMove = 2321;
 
 }  // namespace
 
@@ -212,14 +208,14 @@ LRESULT RFReportflowCtrl::OnSize(WPARAM type, int32_t width, int32_t height)
         r->stateA &= ~RF_A_PRINT_PREVIEW;
         r->stateA |= RF_A_PRINTING;
     }
-    rfWindowEvent(r, kEventResize, {static_cast<intptr_t>(type), width, height});
+    rfWindowEvent(r, RF_EVENT_RESIZE, {static_cast<intptr_t>(type), width, height});
     return 0;
 }
 
 LRESULT RFReportflowCtrl::OnMove()
 {
     HideEditField();
-    return rfWindowEvent(record_, kEventMove, {});
+    return rfWindowEvent(record_, RF_EVENT_MOVE, {});
 }
 
 LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
@@ -230,7 +226,7 @@ LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
     if (previous != window_)
         RedrawFocus();
     if (!had)
-        rfWindowEvent(r, kEventFocus, {});
+        rfWindowEvent(r, RF_EVENT_FOCUS, {});
     return 0;
 }
 
@@ -248,7 +244,7 @@ LRESULT RFReportflowCtrl::OnKillFocus(HWND next)
     r->stateA &= ~RF_A_HAS_FOCUS;
     RedrawFocus();
     if (had)
-        rfWindowEvent(r, kEventFocusLost, {});
+        rfWindowEvent(r, RF_EVENT_FOCUS_LOST, {});
     return 0;
 }
 
