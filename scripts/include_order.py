@@ -41,25 +41,38 @@ SUBFOLDERS = {
     "runtime": ["memory", "containers", "strings", "com", "layout", "swap", "values", "locale", "format",
                 "context", "registry", "module", "os/text", "os/files", "os/paths", "loaders",
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
-    "engine": ["base", "expr", "data", "model", "controls", "image", "database", "sql", "import",
+    "engine": ["base", "expr", "data", "grouping", "model", "controls", "image", "database", "sql", "import",
                "layout", "paint", "pictures", "window", "print", "files", "library", "api"],
 }
 
 # The engine's includes that still point up its order, as "file: include":
-# the evaluators' report functions (aggregates, sort keys, page numbers,
-# column items) read the row buffers, and the aggregates build the group
-# breaks over the rows.
+# the row operations reach the aggregates, group breaks and sort keys, the
+# evaluators read the aggregate results and the crosstab functions, and
+# the column items read the row buffers.
 WRONG_WAY = [
-    "engine/expr/aggregate_functions.cpp: engine/data/row_buffer.h",
-    "engine/expr/aggregate_results.cpp: engine/data/row_buffer.h",
-    "engine/expr/aggregate_scopes.cpp: engine/data/group_breaks.h",
-    "engine/expr/aggregate_scopes.cpp: engine/data/row_buffer.h",
+    "engine/data/accept_text.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/data_sharing.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/data_sharing.cpp: engine/grouping/group_breaks.h",
+    "engine/data/dot_rows.cpp: engine/grouping/group_breaks.h",
+    "engine/data/row_delete.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/row_delete.cpp: engine/grouping/group_breaks.h",
+    "engine/data/row_filter.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/row_filter.cpp: engine/grouping/group_breaks.h",
+    "engine/data/row_insert.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/row_positions.cpp: engine/grouping/group_breaks.h",
+    "engine/data/row_reset.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/row_sort.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/data/row_sort.cpp: engine/grouping/group_breaks.h",
+    "engine/data/row_sort.cpp: engine/grouping/sort_keys.h",
     "engine/expr/bool_evaluator.cpp: engine/data/row_buffer.h",
     "engine/expr/column_item.cpp: engine/data/row_buffer.h",
-    "engine/expr/crosstab_functions.cpp: engine/data/row_buffer.h",
-    "engine/expr/page_numbers.cpp: engine/data/row_buffer.h",
-    "engine/expr/report_info.cpp: engine/data/row_buffer.h",
-    "engine/expr/sort_keys.cpp: engine/data/row_buffer.h",
+    "engine/expr/datetime_evaluator.cpp: engine/grouping/aggregate_results.h",
+    "engine/expr/decimal_evaluator.cpp: engine/grouping/aggregate_results.h",
+    "engine/expr/decimal_evaluator.cpp: engine/grouping/crosstab_functions.h",
+    "engine/expr/host_calls.cpp: engine/grouping/aggregate_scopes.h",
+    "engine/expr/number_evaluator.cpp: engine/grouping/aggregate_results.h",
+    "engine/expr/number_evaluator.cpp: engine/grouping/crosstab_functions.h",
+    "engine/expr/string_evaluator.cpp: engine/grouping/aggregate_results.h",
     "engine/expr/value_text.cpp: engine/data/row_buffer.h",
 ]
 

@@ -10,7 +10,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "platform/base/ascii_case.h"
 #include "runtime/locale/intl_settings.h"
 

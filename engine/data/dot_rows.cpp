@@ -10,10 +10,10 @@
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_append.h"
 #include "engine/data/row_buffer.h"
+#include "engine/grouping/group_breaks.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/dot_rows.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/data_sharing.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_sort.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/report_expressions.h"
 #include "engine/expr/row_predicate.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 #include "runtime/containers/sh_list.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
+#include "engine/grouping/group_breaks.h"
 
 namespace {
 

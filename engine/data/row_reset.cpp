@@ -9,7 +9,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_set_lists.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

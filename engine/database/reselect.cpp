@@ -9,7 +9,7 @@
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
 #include "engine/database/sql_literals.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/object_names.h"
 #include "platform/base/wide_string.h"
 #include "runtime/containers/sh_list.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/base/value_cell.h"
-#include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/grouping/aggregate_results.h"
 #include "runtime/locale/locale_date_parser.h"
 
 namespace {

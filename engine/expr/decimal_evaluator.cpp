@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/base/value_cell.h"
-#include "engine/expr/aggregate_results.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
-#include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
 #include "engine/expr/operator_chain.h"
+#include "engine/grouping/aggregate_results.h"
+#include "engine/grouping/crosstab_functions.h"
 
 namespace {
 

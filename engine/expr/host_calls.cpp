@@ -7,9 +7,9 @@
 
 #include "engine/base/report_calls.h"
 #include "engine/base/report_record.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
 #include "engine/data/value_list.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/import/import_refresh.h"
 #include "engine/model/report_object.h"
 #include "platform/ui/dialog.h"

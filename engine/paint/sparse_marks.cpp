@@ -10,12 +10,12 @@
 #include "engine/base/table_record.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_results.h"
-#include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/sort_keys.h"
 #include "engine/expr/typed_compare.h"
+#include "engine/grouping/aggregate_results.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
+#include "engine/grouping/sort_keys.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

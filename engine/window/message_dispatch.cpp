@@ -13,7 +13,7 @@
 #include "engine/base/window_messages.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/window/report_window.h"

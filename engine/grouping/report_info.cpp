@@ -8,7 +8,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
-#include "engine/expr/page_numbers.h"
+#include "engine/grouping/page_numbers.h"
 
 namespace {
 

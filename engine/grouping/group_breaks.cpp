@@ -1,6 +1,6 @@
 // Group breaks, group aggregates along them, and the group sort.
 
-#include "engine/data/group_breaks.h"
+#include "engine/grouping/group_breaks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,11 +15,11 @@
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/number_argument.h"
-#include "engine/expr/sort_keys.h"
 #include "engine/expr/typed_compare.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/sort_keys.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Binding of aggregates into scope lists and their recalculation.
 
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,12 +11,12 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_functions.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/operator_chain.h"
 #include "engine/expr/relayout_hook.h"
+#include "engine/grouping/aggregate_functions.h"
+#include "engine/grouping/group_breaks.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
