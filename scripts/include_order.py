@@ -46,33 +46,9 @@ SUBFOLDERS = {
 }
 
 # The engine's includes that still point up its order, as "file: include":
-# the row operations reach the aggregates, group breaks and sort keys, the
-# evaluators read the aggregate results and the crosstab functions, and
 # the column items read the row buffers.
 WRONG_WAY = [
-    "engine/data/accept_text.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/data_sharing.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/data_sharing.cpp: engine/grouping/group_breaks.h",
-    "engine/data/dot_rows.cpp: engine/grouping/group_breaks.h",
-    "engine/data/row_delete.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/row_delete.cpp: engine/grouping/group_breaks.h",
-    "engine/data/row_filter.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/row_filter.cpp: engine/grouping/group_breaks.h",
-    "engine/data/row_insert.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/row_positions.cpp: engine/grouping/group_breaks.h",
-    "engine/data/row_reset.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/row_sort.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/data/row_sort.cpp: engine/grouping/group_breaks.h",
-    "engine/data/row_sort.cpp: engine/grouping/sort_keys.h",
-    "engine/expr/bool_evaluator.cpp: engine/data/row_buffer.h",
     "engine/expr/column_item.cpp: engine/data/row_buffer.h",
-    "engine/expr/datetime_evaluator.cpp: engine/grouping/aggregate_results.h",
-    "engine/expr/decimal_evaluator.cpp: engine/grouping/aggregate_results.h",
-    "engine/expr/decimal_evaluator.cpp: engine/grouping/crosstab_functions.h",
-    "engine/expr/host_calls.cpp: engine/grouping/aggregate_scopes.h",
-    "engine/expr/number_evaluator.cpp: engine/grouping/aggregate_results.h",
-    "engine/expr/number_evaluator.cpp: engine/grouping/crosstab_functions.h",
-    "engine/expr/string_evaluator.cpp: engine/grouping/aggregate_results.h",
     "engine/expr/value_text.cpp: engine/data/row_buffer.h",
 ]
 

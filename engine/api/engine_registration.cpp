@@ -12,6 +12,7 @@
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_memory.h"
+#include "engine/grouping/grouping_registration.h"
 #include "engine/import/import_registration.h"
 #include "engine/layout/label_style.h"
 #include "engine/layout/report_layout.h"
@@ -77,8 +78,10 @@ void rfRegisterDefinitionClasses()
 namespace {
 
 // Installed before main, so that the folders below find the registration
-// whichever of them a program calls first.
+// whichever of them a program calls first.  The table through which the
+// evaluators and the rows reach grouping is filled here at once: it is read
+// before anything is registered.
 [[maybe_unused]] const bool g_installed =
-    (rfInstallRegistration(rfRegisterDefinitionClasses), true);
+    (rfInstallRegistration(rfRegisterDefinitionClasses), rfRegisterGrouping(), true);
 
 }  // namespace

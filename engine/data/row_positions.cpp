@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/band_record.h"
+#include "engine/base/group_break_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -11,7 +12,6 @@
 #include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
-#include "engine/grouping/group_breaks.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-// Report information functions of the number evaluator: row numbers and the
-// row count, page numbers and row heights, and the host's functions, which
-// have no value in this system.
+#include "engine/grouping/report_info.h"
 
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
