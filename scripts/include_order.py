@@ -45,11 +45,9 @@ SUBFOLDERS = {
                "layout", "paint", "pictures", "window", "print", "files", "library", "api"],
 }
 
-# The engine's includes that still point up its order, as "file: include":
-# the column items read the row buffers.
+# The engine's includes that still point up its order, as "file: include";
+# none is left, and a new one fails.
 WRONG_WAY = [
-    "engine/expr/column_item.cpp: engine/data/row_buffer.h",
-    "engine/expr/value_text.cpp: engine/data/row_buffer.h",
 ]
 
 # Top-level folders that hold no layer's code.
