@@ -10,9 +10,10 @@ or remove it from the list, once its labels have names).
 
 Usage: case_labels.py ROOT   (prints each problem, exits 1 on any)
 """
-import pathlib
 import re
 import sys
+
+import counted_list
 
 # The bare case labels left, as "file": count.
 BARE_LABELS = {
@@ -46,51 +47,19 @@ BARE_LABELS = {
 }
 
 BARE = re.compile(r"\bcase\s+-?[0-9]+\s*:")
-SOURCE_SUFFIXES = {".h", ".cpp"}
 
 
 def bare_counts(root):
     """The number of bare case labels of each engine file that has any."""
-    root = pathlib.Path(root)
-    counts = {}
-    engine = root / "engine"
-    if not engine.is_dir():
-        return counts
-    for path in sorted(engine.rglob("*")):
-        if path.is_file() and path.suffix in SOURCE_SUFFIXES:
-            text = path.read_text(encoding="utf-8", errors="replace")
-            found = len(BARE.findall(text))
-            if found:
-                counts[path.relative_to(root).as_posix()] = found
-    return counts
+    return counted_list.counts(root, BARE, ["engine"])
 
 
 def check(root, listed=None):
     """The list of problems in the tree at `root`, as text lines; `listed`
     replaces the list of allowed bare labels."""
-    allowed = BARE_LABELS if listed is None else listed
-    counts = bare_counts(root)
-    problems = []
-    for name in sorted(set(counts) | set(allowed)):
-        found, kept = counts.get(name, 0), allowed.get(name, 0)
-        if found > kept:
-            problems.append(f"{name}: {found} bare case labels, {kept} listed in "
-                            f"scripts/case_labels.py; name the values")
-        elif found < kept:
-            problems.append(f"{name}: {found} bare case labels, {kept} listed in "
-                            f"scripts/case_labels.py; lower the count in the list")
-    return problems
-
-
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    problems = check(argv[1])
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return counted_list.check(bare_counts(root), BARE_LABELS if listed is None else listed,
+                              "scripts/case_labels.py", "bare case labels", "name the values")
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(counted_list.main(sys.argv, check, __doc__.strip().splitlines()[-1]))
