@@ -42,7 +42,6 @@ BARE_LABELS = {
     "engine/paint/painter_text.cpp": 3,
     "engine/pictures/dib_bitmap.cpp": 3,
     "engine/print/print_preview.cpp": 3,
-    "engine/window/pointer_shape.cpp": 9,
     "engine/window/window_utilities.cpp": 2,
 }
 

@@ -192,7 +192,7 @@ void RFReportflowCtrl::ObjectSizeDrag(int32_t x, int32_t y)
 {
     RFSizingBlock* s = input_.sizing;
     const int16_t kind = input_.dragKind;
-    if (!s || kind < 1 || kind > 9)
+    if (!s || kind < RF_DRAG_TOP || kind > RF_DRAG_MOVE)
         return;
     const int32_t dx = s->startX - x, dy = s->startY - y;
     const bool* moves = kMoves[kind];

@@ -24,7 +24,17 @@ inline constexpr UINT_PTR RF_TIMER_AUTOSCROLL = 2;
 inline constexpr UINT_PTR RF_TIMER_CONTROLS = 100;
 
 // Drag kinds under the pointer: 1 to 9 object handles, 10 a row's height,
-// 11 to 14 the preview margins.
+// 11 to 14 the preview margins.  A handle names the edges it moves; the
+// ninth moves the whole control.
+inline constexpr int16_t RF_DRAG_TOP = 1;
+inline constexpr int16_t RF_DRAG_TOP_LEFT = 2;
+inline constexpr int16_t RF_DRAG_TOP_RIGHT = 3;
+inline constexpr int16_t RF_DRAG_LEFT = 4;
+inline constexpr int16_t RF_DRAG_RIGHT = 5;
+inline constexpr int16_t RF_DRAG_BOTTOM = 6;
+inline constexpr int16_t RF_DRAG_BOTTOM_LEFT = 7;
+inline constexpr int16_t RF_DRAG_BOTTOM_RIGHT = 8;
+inline constexpr int16_t RF_DRAG_MOVE = 9;
 inline constexpr int16_t RF_DRAG_ROW_HEIGHT = 10;
 // The margin guides of the print preview's rulers: left, right, top, bottom.
 inline constexpr int16_t RF_DRAG_GUIDE_LEFT = 11;
