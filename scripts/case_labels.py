@@ -19,7 +19,6 @@ import counted_list
 BARE_LABELS = {
     "engine/api/item_operations.cpp": 4,
     "engine/base/lexer.cpp": 3,
-    "engine/controls/band_link.cpp": 5,
     "engine/controls/text_gob.cpp": 3,
     "engine/data/item_access.cpp": 3,
     "engine/data/row_buffer.cpp": 4,
@@ -35,8 +34,6 @@ BARE_LABELS = {
     "engine/expr/expr_tree.cpp": 3,
     "engine/expr/function_list.cpp": 2,
     "engine/expr/sql_text.cpp": 12,
-    "engine/expr/units.cpp": 6,
-    "engine/model/object_geometry.cpp": 6,
     "engine/model/request_dispatch.cpp": 3,
     "engine/paint/accent_helper.cpp": 16,
     "engine/paint/painter_text.cpp": 3,
