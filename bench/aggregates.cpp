@@ -19,9 +19,9 @@
 #include <sqlite3.h>
 
 #include "bench/row_report.h"
-#include "engine/data/group_breaks.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/model/group.h"
 
 namespace {

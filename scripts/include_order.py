@@ -41,26 +41,13 @@ SUBFOLDERS = {
     "runtime": ["memory", "containers", "strings", "com", "layout", "swap", "values", "locale", "format",
                 "context", "registry", "module", "os/text", "os/files", "os/paths", "loaders",
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
-    "engine": ["base", "expr", "data", "model", "controls", "image", "database", "sql", "import",
+    "engine": ["base", "expr", "data", "grouping", "model", "controls", "image", "database", "sql", "import",
                "layout", "paint", "pictures", "window", "print", "files", "library", "api"],
 }
 
-# The engine's includes that still point up its order, as "file: include":
-# the evaluators' report functions (aggregates, sort keys, page numbers,
-# column items) read the row buffers, and the aggregates build the group
-# breaks over the rows.
+# The engine's includes that still point up its order, as "file: include";
+# none is left, and a new one fails.
 WRONG_WAY = [
-    "engine/expr/aggregate_functions.cpp: engine/data/row_buffer.h",
-    "engine/expr/aggregate_results.cpp: engine/data/row_buffer.h",
-    "engine/expr/aggregate_scopes.cpp: engine/data/group_breaks.h",
-    "engine/expr/aggregate_scopes.cpp: engine/data/row_buffer.h",
-    "engine/expr/bool_evaluator.cpp: engine/data/row_buffer.h",
-    "engine/expr/column_item.cpp: engine/data/row_buffer.h",
-    "engine/expr/crosstab_functions.cpp: engine/data/row_buffer.h",
-    "engine/expr/page_numbers.cpp: engine/data/row_buffer.h",
-    "engine/expr/report_info.cpp: engine/data/row_buffer.h",
-    "engine/expr/sort_keys.cpp: engine/data/row_buffer.h",
-    "engine/expr/value_text.cpp: engine/data/row_buffer.h",
 ]
 
 # Top-level folders that hold no layer's code.

@@ -10,6 +10,7 @@
 #include "engine/api/host_notify.h"
 #include "engine/api/interface_state.h"
 #include "engine/base/column_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -17,12 +18,13 @@
 #include "engine/base/value_cell.h"
 #include "engine/controls/dependencies.h"
 #include "engine/data/accept_text.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/report_expressions.h"
 #include "engine/expr/value_text.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tab_order.h"
@@ -54,12 +56,6 @@ bool selected(const RFTableRecord* table, RFRowRecord* row)
     return entry && (entry->flag & RF_LAYOUT_SELECTED);
 }
 
-int32_t primaryCount(const RFReportRecord* report)
-{
-    const RFTableRecord* table = report->table;
-    return table && table->primary ? table->primary->Count() : 0;
-}
-
 }  // namespace
 
 int32_t rfCtlFindRow(RFInterfaceState* state, const WCHAR* expression, int32_t start, int32_t end)
@@ -83,16 +79,16 @@ int32_t rfCtlFindRow(RFInterfaceState* state, const WCHAR* expression, int32_t s
         state->findExpression = cell;
         state->findText = text;
     }
-    const int32_t rows = primaryCount(report);
+    const int32_t rows = rfRowCount(report);
     if (rows == 0)
         return 0;
     start = std::clamp(start, 1, rows);
     end = std::clamp(end, 1, rows);
     const int32_t step = start <= end ? 1 : -1;
-    const int32_t saved = report->evaluationRow;
+    RFEvaluationRowScope at(report);
     int32_t found = 0;
     for (int32_t row = start;; row += step) {
-        report->evaluationRow = row - 1;
+        at.Set(row - 1);
         const RFCellValue value = rfEvalCellValue(report, state->findExpression);
         if (value.kind == RF_KIND_BOOLEAN && value.boolean == 1) {
             found = row;
@@ -101,13 +97,12 @@ int32_t rfCtlFindRow(RFInterfaceState* state, const WCHAR* expression, int32_t s
         if (row == end)
             break;
     }
-    report->evaluationRow = saved;
     return found;
 }
 
 int32_t rfCtlFindGroupChange(RFReportRecord* report, int32_t row, int32_t level)
 {
-    const int32_t rows = primaryCount(report);
+    const int32_t rows = rfRowCount(report);
     row = std::max(row, 1);
     level = std::max(level, 1);
     if (!report->groups)
@@ -141,7 +136,7 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report)
 int32_t rfCtlGetCurrentItemText(RFInterfaceState* state, WCHAR* text, int32_t length)
 {
     RFReportRecord* report = state->record;
-    if (primaryCount(report) == 0 || state->currentRow < 0 || state->currentColumn == 0)
+    if (rfRowCount(report) == 0 || state->currentRow < 0 || state->currentColumn == 0)
         return RF_CTL_WRONG_STATE;
     RFItemEditState edit{state->currentColumn, state->currentRow, u"", false, {nullptr, 0, true}};
     WCHAR* shown = rfGetCurrentItemText(report, edit);
@@ -163,7 +158,7 @@ int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column
 {
     if (!row || !column)
         return RF_CTL_UNUSABLE;
-    const int32_t rows = primaryCount(state->record);
+    const int32_t rows = rfRowCount(state->record);
     if (rows == 0 || state->currentRow < 0)
         return RF_CTL_WRONG_STATE;
     *row = std::min(state->currentRow + state->currentNup, rows - 1) + 1;
@@ -173,7 +168,7 @@ int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column
 
 int32_t rfCtlGetCurrentColumn(RFInterfaceState* state)
 {
-    return primaryCount(state->record) > 0 && state->currentRow >= 0 ? state->currentColumn : 0;
+    return rfRowCount(state->record) > 0 && state->currentRow >= 0 ? state->currentColumn : 0;
 }
 
 void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow, bool notify)
@@ -183,9 +178,9 @@ void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow,
         return;
     const bool highlight = (report->windowStyle & RF_WS_HIGHLIGHT) != 0;
     if (highlight) {
-        if (oldRow >= 0 && oldRow < primaryCount(report))
+        if (oldRow >= 0 && oldRow < rfRowCount(report))
             rfCtlSelectRow(report, oldRow + 1, false);
-        if (newRow >= 0 && newRow < primaryCount(report))
+        if (newRow >= 0 && newRow < rfRowCount(report))
             rfCtlSelectRow(report, newRow + 1, true);
     }
     rfRedrawRowIndicator(report, oldRow);
@@ -209,7 +204,7 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
     RFReportRecord* report = state->record;
     if (report->processing == RF_PROCESSING_CROSSTAB || (report->stateB & RF_B_NESTED))
         return RF_CTL_WRONG_STATE;
-    if (row < 1 || row > primaryCount(report))
+    if (row < 1 || row > rfRowCount(report))
         return RF_CTL_BAD_ROW;
     RFTableRecord* table = report->table;
     const int32_t oldRow = state->currentRow;
@@ -286,7 +281,7 @@ int32_t rfCtlSetTabOrder(
         if (first == 0)
             state->currentColumn = 0;
         else if ((state->currentColumn == column && wasStop && !isStop) ||
-            (state->currentColumn == 0 && primaryCount(report) > 0))
+            (state->currentColumn == 0 && rfRowCount(report) > 0))
             state->currentColumn = first;
         if (wasStop != isStop && report->window)
             InvalidateRect(report->window, nullptr, FALSE);
@@ -296,7 +291,7 @@ int32_t rfCtlSetTabOrder(
 
 int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select)
 {
-    const int32_t rows = primaryCount(report);
+    const int32_t rows = rfRowCount(report);
     if (row < 0 || row > rows)
         return RF_CTL_BAD_ROW;
     RFTableRecord* table = report->table;
@@ -317,7 +312,7 @@ int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select)
 
 int32_t rfCtlIsRowSelected(RFReportRecord* report, int32_t row)
 {
-    if (row < 1 || row > primaryCount(report))
+    if (row < 1 || row > rfRowCount(report))
         return RF_CTL_BAD_ROW;
     return selected(report->table, report->table->primary->Row(row - 1)) ? 1 : 0;
 }

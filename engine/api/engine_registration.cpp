@@ -9,9 +9,11 @@
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
 #include "engine/data/data_sharing.h"
+#include "engine/data/row_buffer.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_memory.h"
+#include "engine/grouping/grouping_registration.h"
 #include "engine/import/import_registration.h"
 #include "engine/layout/label_style.h"
 #include "engine/layout/report_layout.h"
@@ -77,8 +79,10 @@ void rfRegisterDefinitionClasses()
 namespace {
 
 // Installed before main, so that the folders below find the registration
-// whichever of them a program calls first.
-[[maybe_unused]] const bool g_installed =
-    (rfInstallRegistration(rfRegisterDefinitionClasses), true);
+// whichever of them a program calls first.  The tables through which the
+// evaluators and the rows reach the folders above them are filled here at
+// once: they are read before anything is registered.
+[[maybe_unused]] const bool g_installed = (rfInstallRegistration(rfRegisterDefinitionClasses),
+    tblRegisterRowReading(), rfRegisterGrouping(), true);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/database/retrieve.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/report_expressions.h"

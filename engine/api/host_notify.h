@@ -10,18 +10,13 @@
 
 #include <cstdint>
 
+#include "engine/base/host_events.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
 class RFHostEvents;
 struct RFInterfaceState;
 struct RFReportRecord;
-
-// Event codes besides those of engine/base/host_events.h.
-inline constexpr int32_t RF_EVENT_ACCESSIBLE_FOCUS = 1792;
-inline constexpr int32_t RF_EVENT_ROW_FOCUS = 2048;
-inline constexpr int32_t RF_EVENT_ROW_SELECTION = 2049;
-inline constexpr int32_t RF_EVENT_ROW_CHANGING = 2050;
 
 // Whether the report's masks let the event through (events without a mask
 // bit always pass).

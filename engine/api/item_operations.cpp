@@ -17,6 +17,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -136,11 +137,8 @@ WCHAR* copyText(MemContext* context, const std::u16string& text)
 // The value of a computed field for a row (from 1).
 RFCellValue computedValue(RFReportRecord* report, RFComputeRecord* field, int32_t row)
 {
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row - 1;
-    RFCellValue value = rfEvalCellValue(report, field->expression);
-    report->evaluationRow = saved;
-    return value;
+    RFEvaluationRowScope at(report, row - 1);
+    return rfEvalCellValue(report, field->expression);
 }
 
 int32_t checkComputedRow(RFReportRecord* report, int32_t row, int32_t buffer)
@@ -222,10 +220,11 @@ int32_t computedText(
         return RF_CTL_BAD_COLUMN;
     if (int32_t status = checkComputedRow(report, row, buffer))
         return status;
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row - 1;
-    WCHAR* value = rfExprEvalText(report, field->expression);
-    report->evaluationRow = saved;
+    WCHAR* value = nullptr;
+    {
+        RFEvaluationRowScope at(report, row - 1);
+        value = rfExprEvalText(report, field->expression);
+    }
     out = value ? value : u"";
     if (value)
         memFree(report->context, value);
@@ -671,11 +670,12 @@ int32_t widestText(RFReportRecord* report, RFObjectRecord* control, RFFontBlock*
         if (control->type == RF_GOB_COLUMN) {
             text = rfColumnDisplayText(report, rfColumnRecord(control), row);
         } else {
-            const int32_t saved = report->evaluationRow;
-            report->evaluationRow = row;
-            int32_t color = 0;
-            WCHAR* shown = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
-            report->evaluationRow = saved;
+            WCHAR* shown = nullptr;
+            {
+                RFEvaluationRowScope at(report, row);
+                int32_t color = 0;
+                shown = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
+            }
             text = shown ? shown : u"";
             memFree(report->context, shown);
         }

@@ -15,7 +15,9 @@
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_dialog.h"
 #include "engine/window/report_window_ctrl.h"
@@ -74,11 +76,6 @@ WCHAR* modify(RFReportRecord* report, const WCHAR* text) { return rfModify(repor
 
 WCHAR* describe(RFReportRecord* report, const WCHAR* text) { return Get_Describe(report, text); }
 
-int32_t rows(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
-}
-
 bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     RFInterfaceState* state = rfInterfaceState(report);
@@ -86,79 +83,80 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return false;
     const auto row = static_cast<int32_t>(lParam);
     switch (msg) {
-    case 1302: {
+    case RF_MSG_RELOAD_EDIT: {
         WCHAR text[1024];
         if (rfCtlGetCurrentItemText(state, text, 1024) == 0)
             report->object->EditSetText(text);
         *result = 0;
         return true;
     }
-    case 1313:
-        *result = rows(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
+    case RF_MSG_CURRENT_ROW:
+        *result =
+            rfRowCount(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
             ? state->currentRow + state->currentNup + 1
             : 0;
         return true;
-    case 1314:
+    case RF_MSG_CURRENT_COLUMN:
         *result = rfCtlGetCurrentColumn(state);
         return true;
-    case 1321:
+    case RF_MSG_DELETED_COUNT:
         *result = rfCtlDeletedCount(report);
         return true;
-    case 1323:
+    case RF_MSG_MODIFIED_COUNT:
         *result = rfCtlModifiedCount(report);
         return true;
-    case 1330:
+    case RF_MSG_SET_TAB_ORDER:
         *result = rfCtlSetTabOrder(state, static_cast<int32_t>(wParam), row, nullptr);
         return true;
-    case 1335: {
+    case RF_MSG_CLICKED_COLUMN: {
         // The column of the object under the pointer at the last click.
         RFObjectRecord* o = report->control ? report->control->Input().pointerObject : nullptr;
         *result = o && o->type == RF_GOB_COLUMN ? rfColumnRecord(o)->id : 0;
         return true;
     }
-    case 1336:
+    case RF_MSG_CLICKED_ROW:
         *result = report->control ? std::max(report->control->Input().pointerRow, 0) : 0;
         return true;
-    case 1333:
+    case RF_MSG_SELECT_ROW:
         *result = static_cast<int16_t>(rfCtlSelectRow(report, row, wParam != 0));
         return true;
-    case 1334:
+    case RF_MSG_NEXT_SELECTED_ROW:
         *result = rfCtlNextSelectedRowInBuffer(report, row, 0);
         return true;
-    case 1337:
+    case RF_MSG_IS_ROW_SELECTED:
         *result = rfCtlIsRowSelected(report, row);
         return true;
-    case 1343:
+    case RF_MSG_COLUMN_BORDER:
         *result = static_cast<int16_t>(rfCtlGetColumnBorder(report, static_cast<int32_t>(wParam)));
         return true;
-    case 1353:
+    case RF_MSG_EDIT_LIMIT:
         *result = rfCtlCurrentColumnEditLimit(report);
         return true;
-    case 1355:
+    case RF_MSG_NESTED_WINDOW:
         *result = reinterpret_cast<LRESULT>(
             rfCtlNestedReportWindow(report, reinterpret_cast<const WCHAR*>(lParam)));
         return true;
-    case 1356:
+    case RF_MSG_DROP_DOWN_REQUEST:
         *result = rfDropDownRequest(report, reinterpret_cast<const WCHAR*>(lParam));
         return true;
-    case 1366:
+    case RF_MSG_PRINT_DIALOG:
         // The Print dialog, then the print on OK.
         *result =
             rfPrintAfterDialog(report, report->window, static_cast<int32_t>(wParam & 1), nullptr);
         return true;
-    case 1339:
+    case RF_MSG_SELECT_TEXT:
         // The select statement, a text the caller frees.
         *result = SqlSelectTextGuarded(report, reinterpret_cast<WCHAR**>(lParam));
         return true;
-    case 1340:
-    case 1341:
+    case RF_MSG_GUARDED_NOTHING_1340:
+    case RF_MSG_GUARDED_NOTHING_1341:
         *result = StubGuarded(report);
         return true;
-    case 1344:
+    case RF_MSG_SET_COLUMN_BORDER:
         *result =
             static_cast<int16_t>(rfCtlSetColumnBorder(report, static_cast<int32_t>(wParam), row));
         return true;
-    case 1345:
+    case RF_MSG_SET_ROW_INDICATOR:
         *result = static_cast<int16_t>(rfCtlSetRowIndicator(
             state, static_cast<int32_t>(wParam), -1, reinterpret_cast<const WCHAR*>(lParam)));
         return true;

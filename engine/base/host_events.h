@@ -13,6 +13,48 @@ inline constexpr int32_t RF_EVENT_TREE_COLLAPSED = 3076;
 inline constexpr int32_t RF_EVENT_TREE_SELECTING = 3077;
 inline constexpr int32_t RF_EVENT_TREE_SELECTED = 3078;
 
+// Events of the report window and its input: the accessible focus, the
+// current row and the selection, clicks, keys, the mouse, scrolling, the
+// window's focus, size and place, the button actions and the preview's
+// margins.
+inline constexpr int32_t RF_EVENT_ACCESSIBLE_FOCUS = 1792;
+inline constexpr int32_t RF_EVENT_ROW_FOCUS = 2048;
+inline constexpr int32_t RF_EVENT_ROW_SELECTION = 2049;
+inline constexpr int32_t RF_EVENT_ROW_CHANGING = 2050;
+inline constexpr int32_t RF_EVENT_DOUBLE_CLICK = 1280;
+inline constexpr int32_t RF_EVENT_LEFT_DOWN = 1281;
+inline constexpr int32_t RF_EVENT_RIGHT_DOUBLE = 1282;
+inline constexpr int32_t RF_EVENT_TAB_OUT = 2304;
+inline constexpr int32_t RF_EVENT_BACK_TAB_OUT = 2305;
+inline constexpr int32_t RF_EVENT_PAST_TOP = 2306;
+inline constexpr int32_t RF_EVENT_PAST_END = 2307;
+inline constexpr int32_t RF_EVENT_ENTER = 2308;
+inline constexpr int32_t RF_EVENT_FOCUS_LOST = 2309;
+inline constexpr int32_t RF_EVENT_FOCUS = 2310;
+inline constexpr int32_t RF_EVENT_MOUSE_MOVE = 2311;
+inline constexpr int32_t RF_EVENT_LEFT_UP = 2313;
+inline constexpr int32_t RF_EVENT_HSCROLL = 2317;
+inline constexpr int32_t RF_EVENT_VSCROLL = 2318;
+inline constexpr int32_t RF_EVENT_RESIZE = 2320;
+inline constexpr int32_t RF_EVENT_MOVE = 2321;
+inline constexpr int32_t RF_EVENT_SYSTEM_KEY = 2322;
+inline constexpr int32_t RF_EVENT_KEY = 2326;
+inline constexpr int32_t RF_EVENT_MARGIN_DRAGGED = 2329;
+inline constexpr int32_t RF_EVENT_HIT_TEST = 2336;
+inline constexpr int32_t RF_EVENT_NC_RIGHT_DOWN = 2337;
+inline constexpr int32_t RF_EVENT_NC_LEFT_DOWN = 2339;
+inline constexpr int32_t RF_EVENT_NC_LEFT_DOUBLE = 2340;
+inline constexpr int32_t RF_EVENT_BUTTON_CLICKING = 2355;
+inline constexpr int32_t RF_EVENT_BUTTON_CLICKED = 2356;
+inline constexpr int32_t RF_EVENT_SIZED = 2357;
+
+// Events of a print job: the job starts (first argument the page count), a
+// page is about to be printed (page number and copy number; a non-zero
+// answer skips it), the job ended (pages printed).
+inline constexpr int32_t RF_EVENT_PRINT_START = 2323;
+inline constexpr int32_t RF_EVENT_PRINT_PAGE = 2324;
+inline constexpr int32_t RF_EVENT_PRINT_END = 2325;
+
 // Events about one edited item: a value is about to be stored, a value was
 // refused.
 inline constexpr int32_t RF_EVENT_ITEM_CHANGED = 256;

@@ -1,5 +1,6 @@
 #include "engine/controls/band_link.h"
 
+#include "engine/base/border_styles.h"
 #include "engine/base/report_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/expr/report_scale.h"
@@ -24,17 +25,17 @@ int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border
 {
     int32_t pixels = 0;
     switch (border) {
-    case 1:
+    case RF_BORDER_SHADOW_BOX:
         pixels = 4;
         break;
-    case 2:
+    case RF_BORDER_BOX:
         pixels = 1;
         break;
-    case 3:
+    case RF_BORDER_RESIZE:
         pixels = 1;  // the system frame width of the platform layer
         break;
-    case 5:
-    case 6:
+    case RF_BORDER_LOWERED:
+    case RF_BORDER_RAISED:
         pixels = 2;
         break;
     default:

@@ -22,7 +22,7 @@
 #include "engine/controls/shape_gob.h"
 #include "engine/controls/table_blob_gob.h"
 #include "engine/controls/text_gob.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 

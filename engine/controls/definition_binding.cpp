@@ -7,8 +7,8 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/controls/dependencies.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/object_walk.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/group.h"
 

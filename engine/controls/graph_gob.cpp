@@ -4,8 +4,8 @@
 
 #include "engine/base/expr_node.h"
 #include "engine/base/token_readers.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/ascii_case.h"
 

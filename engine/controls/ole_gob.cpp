@@ -5,7 +5,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/controls/cell_values.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/value_cells.h"
 
 namespace {

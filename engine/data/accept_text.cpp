@@ -10,7 +10,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/grouping_calls.h"
 #include "platform/base/ascii_case.h"
 #include "runtime/locale/intl_settings.h"
 
@@ -103,7 +103,7 @@ int32_t itemChanged(RFReportRecord* report, RFItemEditState& state, void* value,
     tblSetItemConverted(report, state.row, state.column, value);
     // The aggregates over the changed item, and the groups when theirs
     // changed with it.
-    rfAggrRefreshAndRedraw(report, state.row, state.column);
+    rfGroupingCalls().refreshAndRedraw(report, state.row, state.column);
     state.changed = false;
     return 1;
 }

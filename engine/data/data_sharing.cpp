@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/base/group_break_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_reset.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/grouping_calls.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/memory/mem_context_dense.h"
@@ -76,7 +76,8 @@ void removeRowSlot(RFReportRecord* owner, RFRowRecord* row, int16_t slot, bool f
         return;
     RFLayoutEntry* entry = t->layouts[slot];
     if (entry) {
-        rfGroupBreakRecordFree(owner->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        rfGroupingCalls().freeGroupBreak(
+            owner->context, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         if (freeEntry)
             tblFreeLayoutEntry(owner->table, entry);
         else
@@ -266,9 +267,9 @@ void tblTakeSharedBuffers(RFReportRecord* secondary, RFTableRecord* from, bool f
     const RFRowViewCalls& view = rfRowView();
     tblCopyBufferStates(secondary, from);
     view.setCurrent(secondary, -1, 0);
-    rfAggrRecalcAll(secondary);
+    rfGroupingCalls().recalcAll(secondary);
     if (secondary->groups)
-        rfGroupsRebuild(secondary);
+        rfGroupingCalls().rebuildGroups(secondary);
     view.layout(secondary);
     view.visibleRows(secondary);
     if (!keepEdit && (!focus || from->primary->Count() > 0))
@@ -346,7 +347,7 @@ void tblUnshare(RFReportRecord* primary, RFReportRecord* other, bool freeEntries
         tblShareListFree(primary);
     const RFRowViewCalls& view = rfRowView();
     view.setCurrent(other, -1, 0);
-    rfAggrRecalcAll(other);
+    rfGroupingCalls().recalcAll(other);
     view.visibleRows(other);
     view.redraw(other, -1);
 }

@@ -6,14 +6,15 @@
 
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/group_break_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_append.h"
 #include "engine/data/row_buffer.h"
+#include "engine/expr/grouping_calls.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -45,7 +46,8 @@ void freeLayoutContents(RFReportRecord* report, RFRowRecord* row)
         if (!entry)
             continue;
         MemContext* memory = report->context;
-        rfGroupBreakRecordFree(memory, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
+        rfGroupingCalls().freeGroupBreak(
+            memory, static_cast<RFGroupBreakRecord*>(entry->groupBreak));
         entry->groupBreak = nullptr;
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_set_lists.h"
+#include "engine/expr/row_reading.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -558,6 +559,19 @@ int tblItemStoreHook(RFRowRecord* row, int32_t column, void* value)
 void* tblItemFetchHook(RFRowRecord* row, int32_t column) { return row->item(column); }
 
 int tblItemReleaseHook(RFTableRecord*, void*) { return 1; }
+
+void tblRegisterRowReading()
+{
+    rfSetRowReading({
+        .primaryRows = [](const RFTableRecord* table, int32_t* count) -> RFRowRecord* const* {
+            const RFDataBuffer* primary = table->primary;
+            *count = primary->Count();
+            return primary->Rows();
+        },
+        .fetchItem = tblItemFetchHook,
+        .releaseItem = tblItemReleaseHook,
+    });
+}
 
 void tblFreeItemValue(RFTableRecord* table, void* value)
 {

@@ -173,6 +173,10 @@ void tblSetItemPointer(RFReportRecord* report, int32_t row, int32_t column, void
 // buffer has that array, the slot lies outside it or memory runs out.
 RFRowRecord* tblNewRowRecord(RFReportRecord* report, RFRowRecord** rows, int32_t index);
 
+// Fills the table through which the evaluators read the rows
+// (engine/expr/row_reading.h).
+void tblRegisterRowReading();
+
 // Item hooks: pass-through when the table's hook selector is not 0.
 int tblItemStoreHook(RFRowRecord* row, int32_t column, void* value);
 void* tblItemFetchHook(RFRowRecord* row, int32_t column);

@@ -8,11 +8,10 @@
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/dot_rows.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/grouping_calls.h"
 
 namespace {
 
@@ -96,11 +95,11 @@ int32_t tblDeleteRow(RFReportRecord* report, int32_t row, int32_t buffer)
     tblRemoveRow(report, row, RF_BUFFER_PRIMARY);
     if (table->sharePeers)
         tblShareBuffers(report);
-    rfAggrRecalcAll(report);
-    rfAggrRecalcPage(report);
+    rfGroupingCalls().recalcAll(report);
+    rfGroupingCalls().recalcPage(report);
     if (placedByLayout(report)) {
         if (report->groups)
-            rfGroupsRebuild(report);
+            rfGroupingCalls().rebuildGroups(report);
         view.layout(report);
     } else {
         moveUp(report, index, height);

@@ -9,14 +9,13 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/data_sharing.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_sort.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/grouping_calls.h"
 #include "engine/expr/report_expressions.h"
 #include "engine/expr/row_predicate.h"
 #include "runtime/containers/sh_list.h"
@@ -284,13 +283,13 @@ int32_t tblFilter(RFReportRecord* report, bool interactive, bool relayout)
     if (cameBack && table->primary->Count() > 0)
         tblResort(report, false);
     if (report->groups)
-        rfGroupsRebuild(report);
+        rfGroupingCalls().rebuildGroups(report);
     if ((cameBack || relayout) && !richText) {
         view.layout(report);
         view.visibleRows(report);
     }
-    rfAggrRecalcAll(report);
-    rfAggrRecalcPage(report);
+    rfGroupingCalls().recalcAll(report);
+    rfGroupingCalls().recalcPage(report);
     if (table->sharePeers)
         tblNotifySharers(report, true);
     if (!queryMode && !richText) {

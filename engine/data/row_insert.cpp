@@ -7,7 +7,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/grouping_calls.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ int32_t tblInsertRow(RFReportRecord* report, int32_t row, int32_t buffer, int32_
     if (!primary || richText(report))
         return index + 1;
 
-    rfAggrRecalcAll(report);
-    rfAggrRecalcPage(report);
+    rfGroupingCalls().recalcAll(report);
+    rfGroupingCalls().recalcPage(report);
     // The current row stays on the same row when the new one came before it.
     bool moved = false;
     current = view.currentRow(report);

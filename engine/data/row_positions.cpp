@@ -3,36 +3,27 @@
 #include <algorithm>
 
 #include "engine/base/band_record.h"
+#include "engine/base/group_break_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
 
 namespace {
 
-int32_t countOf(const RFReportRecord* report)
-{
-    return report && report->table && report->table->primary ? report->table->primary->Count() : 0;
-}
-
-const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
-{
-    return rfLayoutEntryOf(report, row);
-}
-
 int32_t yOf(RFReportRecord* report, int32_t row)
 {
-    const RFLayoutEntry* e = entryOf(report, row);
+    const RFLayoutEntry* e = rfLayoutEntryOf(report, row);
     return e ? e->y : 0;
 }
 
 int32_t heightOf(RFReportRecord* report, int32_t row)
 {
-    const RFLayoutEntry* e = entryOf(report, row);
+    const RFLayoutEntry* e = rfLayoutEntryOf(report, row);
     return e ? e->height : 0;
 }
 
@@ -57,7 +48,7 @@ int32_t rfDetailHeightPixels(const RFReportRecord* report)
 
 void rfFindLineBounds(RFReportRecord* report, int32_t row, RFRowPosition* position)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (!position || row < 0 || row >= count)
         return;
     const int32_t y = yOf(report, row);
@@ -79,15 +70,15 @@ void rfFindLineBounds(RFReportRecord* report, int32_t row, RFRowPosition* positi
 
 int32_t rfGetRowPosition(RFReportRecord* report, int32_t row, RFRowPosition* position)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (count == 0 || row < 0 || row >= count)
         return -1;
     const int32_t y = yOf(report, row);
     RFRowPosition p{row, y, row, row, -1, -1, 0, 0, 0, y};
     rfFindLineBounds(report, row, &p);
-    const RFLayoutEntry* first = entryOf(report, p.firstInLine);
+    const RFLayoutEntry* first = rfLayoutEntryOf(report, p.firstInLine);
     const RFLayoutEntry* previous =
-        p.firstInLine > 0 ? entryOf(report, p.firstInLine - 1) : nullptr;
+        p.firstInLine > 0 ? rfLayoutEntryOf(report, p.firstInLine - 1) : nullptr;
     p.pageChange = first && previous && first->page != previous->page ? 1 : 0;
     if (report->groups) {
         auto* br = first ? static_cast<const RFGroupBreakRecord*>(first->groupBreak) : nullptr;
@@ -114,14 +105,14 @@ int32_t rfGetPrevRowPosition(RFReportRecord* report, RFRowPosition* position)
 
 int32_t rfGetNextRowPosition(RFReportRecord* report, RFRowPosition* position)
 {
-    if (!position || position->lastInLine + 1 >= countOf(report))
+    if (!position || position->lastInLine + 1 >= rfRowCount(report))
         return -1;
     return rfGetRowPosition(report, position->lastInLine + 1, position);
 }
 
 int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (count == 0)
         return -1;
     y = std::max(y, 0);
@@ -167,7 +158,7 @@ int32_t rfFindRowAtY(RFReportRecord* report, int32_t y)
 
 int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     y = std::max(y, 0);
     int32_t low = 0, high = count;
     while (low < high) {
@@ -180,9 +171,9 @@ int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
     return low;
 }
 
-RFLayoutEntry* rfLayoutEntryOf(RFReportRecord* report, int32_t row)
+RFLayoutEntry* rfLayoutEntryOf(const RFReportRecord* report, int32_t row)
 {
-    RFTableRecord* table = report && report->table ? report->table : nullptr;
+    const RFTableRecord* table = report ? report->table : nullptr;
     RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
     RFRowTrailer* t = record ? record->trailer : nullptr;
     if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
@@ -195,7 +186,7 @@ void rfComputeVisibleRows(RFReportRecord* report)
     RFOutputState* output = report ? report->output : nullptr;
     if (!output)
         return;
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     if (count == 0) {
         output->firstVisibleRow = output->lastVisibleRow = -1;
         return;
@@ -235,7 +226,7 @@ void rfComputeVisibleRows(RFReportRecord* report)
 
 int32_t rfGetRowRect(RFReportRecord* report, RECT* rect, int32_t row)
 {
-    const int32_t count = countOf(report);
+    const int32_t count = rfRowCount(report);
     const RFOutputState* output = report ? report->output : nullptr;
     if (!output || row < 0 || row >= count)
         return 0;
@@ -244,12 +235,12 @@ int32_t rfGetRowRect(RFReportRecord* report, RECT* rect, int32_t row)
     const int32_t lineRow = report->rowsPerDetail > 1 ? p.firstInLine : row;
     if (lineRow < output->firstVisibleRow || lineRow > output->lastVisibleRow + 1)
         return 0;
-    const RFLayoutEntry* e = entryOf(report, row);
+    const RFLayoutEntry* e = rfLayoutEntryOf(report, row);
     int32_t height = rfDetailHeightPixels(report);
     if (varyingHeights(report) && e) {
         height = e->height;
         if (p.lastInLine + 1 < count) {
-            const RFLayoutEntry* next = entryOf(report, p.lastInLine + 1);
+            const RFLayoutEntry* next = rfLayoutEntryOf(report, p.lastInLine + 1);
             if (next && next->page == e->page && next->y < e->y + height)
                 height = next->y - e->y;
         }

@@ -47,7 +47,7 @@ int32_t rfFindRowAtY(RFReportRecord* report, int32_t y);
 int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y);
 // The report's layout entry of a row (from 0) of the primary buffer; null
 // when the row or its entry does not exist.
-RFLayoutEntry* rfLayoutEntryOf(RFReportRecord* report, int32_t row);
+RFLayoutEntry* rfLayoutEntryOf(const RFReportRecord* report, int32_t row);
 // Recomputes the first and last visible rows for the scroll position and
 // the visible height.
 void rfComputeVisibleRows(RFReportRecord* report);

@@ -9,7 +9,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_set_lists.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/grouping_calls.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -60,7 +60,7 @@ int32_t tblReset(RFReportRecord* report)
     const bool queryMode = view.leaveQueryMode(report);
     ++report->dataChanges;
     tblFreeAllRows(report, !queryMode);
-    rfAggrRecalcAll(report);
+    rfGroupingCalls().recalcAll(report);
     if (report->processing == RF_PROCESSING_RICH_TEXT)
         return 1;
     if (queryMode) {

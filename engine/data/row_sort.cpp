@@ -17,15 +17,13 @@
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_symbols.h"
-#include "engine/expr/sort_keys.h"
+#include "engine/expr/grouping_calls.h"
 #include "engine/expr/typed_compare.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_array.h"
@@ -419,7 +417,7 @@ private:
     {
         const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
         if (column_)
-            return rfCompareTypedItems(item(a), item(b), type_, exact_, nullSeen);
+            return rfGroupingCalls().compareTypedItems(item(a), item(b), type_, exact_, nullSeen);
         switch (kind_) {
         case RFK_CELL_BOOLEAN:
             return rfCompareCode(codes_[i], codes_[j], nullSeen);
@@ -653,14 +651,14 @@ int32_t tblParseSortSpec(
             spec->keys = static_cast<RFSortKey*>(
                 memAlloc(symbols->context, sizeof(RFSortKey) * simple.size(), nullptr));
             if (!spec->keys) {
-                rfSortSpecFree(symbols->context, spec);
+                rfGroupingCalls().freeSortSpec(symbols->context, spec);
                 return 0xFFFF;
             }
         }
         for (const SimpleKey& k : simple) {
-            RFValueCell* cell = rfExprColumnKey(symbols, k.column);
+            RFValueCell* cell = rfGroupingCalls().columnKey(symbols, k.column);
             if (!cell) {
-                rfSortSpecFree(symbols->context, spec);
+                rfGroupingCalls().freeSortSpec(symbols->context, spec);
                 return 0xFFFF;
             }
             spec->keys[spec->count++] = RFSortKey{cell, k.descending};
@@ -669,18 +667,18 @@ int32_t tblParseSortSpec(
         // Every key of the list must read; a list read only in part fails.
         const char16_t* source = symbols->sourceText;
         symbols->sourceText = text;
-        spec = rfParseSortSpec(symbols, 1);
+        spec = rfGroupingCalls().parseSortSpec(symbols, 1, nullptr);
         symbols->sourceText = source;
         if (!spec)
             return 0xFFFF;
         if (spec->count != static_cast<int16_t>(rfExprSplitList(text).size())) {
-            rfSortSpecFree(symbols->context, spec);
+            rfGroupingCalls().freeSortSpec(symbols->context, spec);
             return 0xFFFF;
         }
     }
-    rfSortSpecFree(symbols->context, *slot);
+    rfGroupingCalls().freeSortSpec(symbols->context, *slot);
     if (spec->count == 0) {
-        rfSortSpecFree(symbols->context, spec);
+        rfGroupingCalls().freeSortSpec(symbols->context, spec);
         spec = nullptr;
     }
     *slot = spec;
@@ -715,9 +713,9 @@ int32_t tblSort(RFReportRecord* report)
     view.scrollToTop(report);
     view.visibleRows(report);
     view.placeEdit(report, 0, 0, -1);
-    rfAggrRecalcAll(report);
+    rfGroupingCalls().recalcAll(report);
     if (report->groups)
-        rfGroupsRebuild(report);
+        rfGroupingCalls().rebuildGroups(report);
     view.redraw(report, -1);
     return 1;
 }

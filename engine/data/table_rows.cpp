@@ -1,7 +1,14 @@
 #include "engine/data/table_rows.h"
 
+#include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+
+int32_t rfRowCount(const RFReportRecord* report)
+{
+    const RFTableRecord* table = report ? report->table : nullptr;
+    return table && table->primary ? table->primary->Count() : 0;
+}
 
 bool tblHasFilter(const RFTableRecord* table)
 {

@@ -1,12 +1,15 @@
 #pragma once
-// Questions about the rows of a report's table: whether it filters, how many
-// rows its filter and delete buffers hold, and whether a row number lies
-// within its primary buffer.
+// Questions about the rows of a report's table: how many rows its primary,
+// filter and delete buffers hold, whether it filters, and whether a row
+// number lies within its primary buffer.
 
 #include <cstdint>
 
+struct RFReportRecord;
 struct RFTableRecord;
 
+// Rows of the report's primary buffer (0 without a report, table or buffer).
+int32_t rfRowCount(const RFReportRecord* report);
 // Whether the table has a filter buffer with a filter expression.
 bool tblHasFilter(const RFTableRecord* table);
 // Rows of the filter and of the delete buffer (0 without the buffer).

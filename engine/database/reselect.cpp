@@ -9,7 +9,7 @@
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
 #include "engine/database/sql_literals.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/object_names.h"
 #include "platform/base/wide_string.h"
 #include "runtime/containers/sh_list.h"
@@ -42,19 +42,19 @@ std::u16string afterLastPoint(const WCHAR* name)
 bool isNumberKind(int32_t kind)
 {
     switch (kind) {
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case DBI_TYPE_NUMBER:
+    case DBI_TYPE_DECIMAL:
+    case DBI_TYPE_INTEGER:
+    case DBI_TYPE_SMALLINT:
     case 11:
-    case 16:
-    case 17:
+    case DBI_TYPE_DOUBLE:
+    case DBI_TYPE_NUMERIC:
     case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 25:
+    case DBI_TYPE_ULONG:
+    case DBI_TYPE_REAL:
+    case DBI_TYPE_LONG:
+    case DBI_TYPE_MONEY:
+    case DBI_TYPE_BIGDECIMAL:
         return true;
     default:
         return false;
@@ -400,45 +400,45 @@ RFTableRecord* tblTableFromResultSet(
         def.name = osStrDup(memory, name.c_str(), nullptr);
         def.length = desc->size - 1;
         switch (desc->type) {
-        case 1:
-        case 2:
-        case 14:
+        case DBI_TYPE_CHAR:
+        case DBI_TYPE_VARCHAR:
+        case DBI_TYPE_NOWHERE_CHAR:
             def.type = RF_TYPE_CHAR;
             break;
-        case 3:
-        case 16:
+        case DBI_TYPE_NUMBER:
+        case DBI_TYPE_DOUBLE:
             def.type = RF_TYPE_NUMBER;
             break;
-        case 4:
-        case 17:
-        case 23:
-        case 25:
+        case DBI_TYPE_DECIMAL:
+        case DBI_TYPE_NUMERIC:
+        case DBI_TYPE_MONEY:
+        case DBI_TYPE_BIGDECIMAL:
             def.type = RF_TYPE_DECIMAL;
             def.scale = static_cast<uint8_t>(desc->scale);
             break;
-        case 5:
-        case 6:
+        case DBI_TYPE_INTEGER:
+        case DBI_TYPE_SMALLINT:
         case 11:
-        case 22:
+        case DBI_TYPE_LONG:
             def.type = RF_TYPE_LONG;
             break;
-        case 7:
+        case DBI_TYPE_DATE:
             def.type = RF_TYPE_DATE;
             break;
-        case 8:
+        case DBI_TYPE_TIME:
             def.type = RF_TYPE_TIME;
             break;
-        case 9:
+        case DBI_TYPE_DATETIME:
             def.type = RF_TYPE_DATETIME;
             break;
         case 19:
-        case 20:
+        case DBI_TYPE_ULONG:
             def.type = RF_TYPE_ULONG;
             break;
-        case 21:
+        case DBI_TYPE_REAL:
             def.type = RF_TYPE_REAL;
             break;
-        case 18:
+        case DBI_TYPE_TIMESTAMP:
             def.type = RF_TYPE_TIMESTAMP;
             break;
         default:

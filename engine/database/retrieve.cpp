@@ -33,33 +33,34 @@ bool bindPair(DBIColumnDesc& desc, const RFColumnDef* def, int32_t& size)
 {
     const int32_t kind = desc.type;
     switch (kind) {
-    case 1:
-    case 2:
-    case 14:
+    case DBI_TYPE_CHAR:
+    case DBI_TYPE_VARCHAR:
+    case DBI_TYPE_NOWHERE_CHAR:
         if (def && def->type != RF_TYPE_CHAR)
             return false;
         desc.type = DBI_TYPE_CHAR;
         size = desc.size * 2;
         return true;
-    case 7:
-    case 8:
-    case 9:
+    case DBI_TYPE_DATE:
+    case DBI_TYPE_TIME:
+    case DBI_TYPE_DATETIME:
         if (def) {
             const uint8_t t = def->type;
-            const bool fits = kind == 7 ? (t == RF_TYPE_DATE || t == RF_TYPE_DATETIME)
-                : kind == 8             ? (t == RF_TYPE_TIME || t == RF_TYPE_DATETIME)
-                            : (t == RF_TYPE_DATETIME || t == RF_TYPE_TIME || t == RF_TYPE_DATE);
+            const bool fits = kind == DBI_TYPE_DATE ? (t == RF_TYPE_DATE || t == RF_TYPE_DATETIME)
+                : kind == DBI_TYPE_TIME
+                ? (t == RF_TYPE_TIME || t == RF_TYPE_DATETIME)
+                : (t == RF_TYPE_DATETIME || t == RF_TYPE_TIME || t == RF_TYPE_DATE);
             if (!fits)
                 return false;
         }
         size = desc.size > 12 ? desc.size : 12;
         return true;
-    case 18:
+    case DBI_TYPE_TIMESTAMP:
         if (def && def->type != RF_TYPE_TIMESTAMP)
             return false;
         size = 64;
         return true;
-    case 10:
+    case DBI_TYPE_BINARY:
     case 12:
     case 13:
     case 15:

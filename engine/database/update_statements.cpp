@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -715,11 +716,9 @@ int32_t RFUpdate::CallProcedure(
             char16_t* text = nullptr;
             if (spec.kind == RF_PARAM_COMPUTE) {
                 if (RFComputeRecord* field = rfFindComputedField(report_, spec.columnName)) {
-                    const int32_t saved = report_->evaluationRow;
-                    report_->evaluationRow = row;
+                    RFEvaluationRowScope at(report_, row);
                     int32_t color = 0;
                     text = rfComputeText(report_, field, &color);
-                    report_->evaluationRow = saved;
                 }
             } else if (spec.expression) {
                 text = rfExprEvalText(report_, spec.expression);

@@ -3,8 +3,9 @@
 #include "engine/expr/column_item.h"
 
 #include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
+#include "engine/expr/row_reading.h"
 
 namespace {
 
@@ -18,7 +19,11 @@ inline RFTableRecord* tableOf(const RFEvalContext* context)
 
 inline RFRowRecord* rowOf(RFTableRecord* table, int32_t index)
 {
-    return table && table->primary ? table->primary->Row(index) : nullptr;
+    if (!table || !table->primary)
+        return nullptr;
+    int32_t count = 0;
+    RFRowRecord* const* rows = rfRowReading().primaryRows(table, &count);
+    return index >= 0 && index < count ? rows[index] : nullptr;
 }
 
 }  // namespace
@@ -32,9 +37,11 @@ RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index)
 
 RFRowRecord* const* rfEvalRows(const RFTableRecord* table, int32_t* count)
 {
-    const bool buffer = table && table->primary;
-    *count = buffer ? table->primary->Count() : 0;
-    return buffer ? table->primary->Rows() : nullptr;
+    if (!table || !table->primary) {
+        *count = 0;
+        return nullptr;
+    }
+    return rfRowReading().primaryRows(table, count);
 }
 
 RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
@@ -51,11 +58,11 @@ RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
     if (originals && originals[reference->column] != RF_NO_ORIGINAL) {
         value_ = originals[reference->column];
     } else if (table_->hookSelector != 0) {
-        value_ = tblItemFetchHook(row, reference->column);
+        value_ = rfRowReading().fetchItem(row, reference->column);
         hooked_ = true;
     } else {
         value_ = row->item(reference->column);
     }
 }
 
-void RFColumnItem::release() { tblItemReleaseHook(table_, const_cast<void*>(value_)); }
+void RFColumnItem::release() { rfRowReading().releaseItem(table_, const_cast<void*>(value_)); }

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "engine/base/value_cell.h"
-#include "engine/expr/aggregate_results.h"
+#include "engine/expr/aggregate_refs.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/grouping_calls.h"
 #include "runtime/locale/locale_date_parser.h"
 
 namespace {
@@ -252,7 +253,7 @@ ShDateTime* rfExprEvalDateTime(
     ShDateTime* result, const RFExprNode* node, const RFEvalContext* context)
 {
     if (node && rfAggrIsResult(node))
-        return rfAggrReadDateTime(result, node, context);
+        return rfGroupingCalls().aggregateDateTime(result, node, context);
     *result = node && !rfEvalStackLow() ? value(node, context) : rfNullDateTime();
     return result;
 }

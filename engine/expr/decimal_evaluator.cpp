@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/base/value_cell.h"
-#include "engine/expr/aggregate_results.h"
+#include "engine/expr/aggregate_refs.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
-#include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/grouping_calls.h"
 #include "engine/expr/operator_chain.h"
 
 namespace {
@@ -145,7 +145,7 @@ ShDecimal value(const RFExprNode* node, Ctx context)
     case RFK_CROSSTAB3_MIN_DECIMAL:
     case RFK_CROSSTAB3_MAX_DECIMAL: {
         ShDecimal out;
-        return *rfEvalCrosstabDecimal(&out, node, context);
+        return *rfGroupingCalls().crosstabDecimal(&out, node, context);
     }
     case RFK_ARG_REF_DECIMAL: {
         ShDecimal out;
@@ -168,7 +168,7 @@ ShDecimal* rfExprEvalDecimal(
     ShDecimal* result, const RFExprNode* node, const RFEvalContext* context)
 {
     if (node && rfAggrIsResult(node))
-        return rfAggrReadDecimal(result, node, context);
+        return rfGroupingCalls().aggregateDecimal(result, node, context);
     *result = node && !rfEvalStackLow() ? value(node, context) : rfNullDecimal();
     return result;
 }

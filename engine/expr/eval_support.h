@@ -105,12 +105,11 @@ long double rfEvalTextToNumber(const char16_t* text);
 inline constexpr size_t RF_EVAL_NUMBER_TEXT = 250;
 
 // Number-valued functions of strings (pos, lastpos and the byte forms of
-// len, pos and asc), of dates and times (year, daysafter, secondsafter ...)
-// and of the report (getrow, host functions): RF_NULL_NUMBER for a kind of
-// none of them.
+// len, pos and asc) and of dates and times (year, daysafter, secondsafter
+// ...): RF_NULL_NUMBER for a kind of neither (those of the report, getrow
+// and the host functions, are rfGroupingCalls().infoNumber).
 long double rfEvalStringNumber(const RFExprNode* node, const RFEvalContext* context);
 long double rfEvalDateNumber(const RFExprNode* node, const RFEvalContext* context);
-long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context);
 // len (97) and asc (92), apart from the functions above so that the common
 // len path sets up none of their working storage.
 long double rfEvalStringLength(const RFExprNode* node, const RFEvalContext* context);

@@ -7,9 +7,10 @@
 
 #include "engine/base/report_calls.h"
 #include "engine/base/report_record.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/aggregate_refs.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/expr/grouping_calls.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -23,8 +24,8 @@ bool isHostCall(int16_t kind)
 int16_t argumentType(const RFExprNode* node, const RFEvalContext* context)
 {
     if (rfAggrIsResult(node)) {
-        const RFExprAggregate* aggregate =
-            rfAggrBoundAggregate(context->report, static_cast<const RFExprAggregateResult*>(node));
+        const RFExprAggregate* aggregate = rfGroupingCalls().boundAggregate(
+            context->report, static_cast<const RFExprAggregateResult*>(node));
         return aggregate ? rfExprResultType(aggregate) : RFT_UNDETERMINED;
     }
     return rfExprResultType(node);

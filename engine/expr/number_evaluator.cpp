@@ -11,12 +11,12 @@
 #include <string>
 
 #include "engine/base/value_cell.h"
-#include "engine/expr/aggregate_results.h"
+#include "engine/expr/aggregate_refs.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
-#include "engine/expr/crosstab_functions.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/grouping_calls.h"
 #include "engine/expr/operator_chain.h"
 #include "engine/expr/profile_functions.h"
 #include "runtime/locale/intl_settings.h"
@@ -307,7 +307,7 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     case RFK_AGGR_RESULT_CUMULATIVE:
     case RFK_AGGR_RESULT_CUMULATIVE_DECIMAL:
     case RFK_AGGR_RESULT_DECIMAL:
-        return rfAggrReadNumber(node, context);
+        return rfGroupingCalls().aggregateNumber(node, context);
     case RFK_COLUMN_NUMBER:
         return columnNumber(node, context);
     case RFK_CELL_REAL:
@@ -393,7 +393,7 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     case RFK_PAGE_COUNT_ACROSS:
     case RFK_CURRENT_ROW:
     case RFK_PAGE_ABS:
-        return rfEvalInfoNumber(node, context);
+        return rfGroupingCalls().infoNumber(node, context);
     case RFK_CROSSTAB_SUM:
     case RFK_CROSSTAB_AVG:
     case RFK_CROSSTAB_COUNT:
@@ -404,7 +404,7 @@ long double rfExprEvalNumber(const RFExprNode* node, const RFEvalContext* contex
     case RFK_CROSSTAB3_COUNT:
     case RFK_CROSSTAB3_MIN:
     case RFK_CROSSTAB3_MAX:
-        return rfEvalCrosstabNumber(node, context);
+        return rfGroupingCalls().crosstabNumber(node, context);
     case RFK_ARG_REF_NUMBER:
         return rfEvalArgNumber(node, context);
     case RFK_PROFILE_INT:

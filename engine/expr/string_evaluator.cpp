@@ -14,11 +14,12 @@
 #include "engine/base/report_calls.h"
 #include "engine/base/report_record.h"
 #include "engine/base/value_cell.h"
-#include "engine/expr/aggregate_results.h"
+#include "engine/expr/aggregate_refs.h"
 #include "engine/expr/argument_refs.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/field_refs.h"
+#include "engine/expr/grouping_calls.h"
 #include "engine/expr/lookup_display.h"
 #include "engine/expr/operator_chain.h"
 #include "engine/expr/profile_functions.h"
@@ -735,7 +736,7 @@ RFExprString* rfExprEvalString(const RFExprNode* node, const RFEvalContext* cont
     case RFK_AGGR_RESULT_CUMULATIVE:
     case RFK_AGGR_RESULT_CUMULATIVE_DECIMAL:
     case RFK_AGGR_RESULT_DECIMAL:
-        return rfAggrReadString(node, context);
+        return rfGroupingCalls().aggregateString(node, context);
     case RFK_CONST_STRING: {
         RFExprString* text = static_cast<const RFExprStringConst*>(node)->text;
         if (text)

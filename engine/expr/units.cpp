@@ -59,13 +59,13 @@ int32_t toPixels(const RFUnitScale& scale, int32_t value, bool across)
     const int64_t r = scale.printing ? p : s;
     int64_t result;
     switch (scale.units) {
-    case 1:
+    case RF_UNITS_PIXELS:
         result = scale.printing ? v * p / s : v;
         break;
-    case 2:
+    case RF_UNITS_THOUSANDTHS_INCH:
         result = (v * r + 499) / 1000;
         break;
-    case 3:
+    case RF_UNITS_THOUSANDTHS_CM:
         result = (v * r + 1269) / 2540;
         break;
     default:
@@ -88,13 +88,13 @@ int32_t toUnits(const RFUnitScale& scale, int32_t value, bool across)
     const int64_t r = scale.printing ? p : s;
     int64_t result;
     switch (scale.units) {
-    case 1:
+    case RF_UNITS_PIXELS:
         result = scale.printing ? v * s / p : v;
         break;
-    case 2:
+    case RF_UNITS_THOUSANDTHS_INCH:
         result = v * 1000 / r;
         break;
-    case 3:
+    case RF_UNITS_THOUSANDTHS_CM:
         result = v * 2540 / r;
         break;
     default:

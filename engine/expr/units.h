@@ -9,6 +9,12 @@
 // What a conversion needs of the report: its units, the screen and printer
 // resolutions (dots per inch; 0 counts as 96), the zoom percents and the
 // printing and print-preview states.
+// The unit codes.
+inline constexpr int16_t RF_UNITS_REPORT = 0;
+inline constexpr int16_t RF_UNITS_PIXELS = 1;
+inline constexpr int16_t RF_UNITS_THOUSANDTHS_INCH = 2;
+inline constexpr int16_t RF_UNITS_THOUSANDTHS_CM = 3;
+
 struct RFUnitScale {
     int16_t units = 0;
     int16_t screenX = 96, screenY = 96;

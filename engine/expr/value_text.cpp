@@ -8,7 +8,7 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_eval.h"
 #include "runtime/format/format_compiler.h"
@@ -90,9 +90,10 @@ std::u16string formatDateTime(const RFCellValue& value)
 int32_t rfValueTextRow(const RFReportRecord* report)
 {
     const int32_t row = report->evaluationRow;
-    const RFDataBuffer* primary = report->table ? report->table->primary : nullptr;
-    if (primary && primary->Count() > 0 && row >= primary->Count())
-        return primary->Count() - 1;
+    int32_t count = 0;
+    rfEvalRows(report->table, &count);
+    if (count > 0 && row >= count)
+        return count - 1;
     return row;
 }
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "engine/base/expr_node.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/column_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/cell_values.h"
@@ -89,10 +90,11 @@ int32_t childItemText(
     if (column.number == kComputedField) {
         if (!column.field || !column.field->expression)
             return RF_ITEM_BAD_COLUMN;
-        const int32_t saved = child->evaluationRow;
-        child->evaluationRow = row;
-        char16_t* value = rfExprEvalText(child, column.field->expression->expression);
-        child->evaluationRow = saved;
+        char16_t* value = nullptr;
+        {
+            RFEvaluationRowScope at(child, row);
+            value = rfExprEvalText(child, column.field->expression->expression);
+        }
         if (!value)
             return RF_ITEM_NULL;
         text->assign(value);
@@ -121,16 +123,18 @@ int32_t findRow(
     if (!cell)
         return -1;
     int32_t found = -1;
-    const int32_t saved = report->evaluationRow;
-    for (int32_t row = std::max(first, 0); row <= last && row < table->primary->Count(); ++row) {
-        report->evaluationRow = row;
-        RFEvalContext context{report, table, row, report->context, report->subPool, nullptr};
-        if (rfExprEvalBool(cell->expression, &context) == 1) {
-            found = row;
-            break;
+    {
+        RFEvaluationRowScope at(report);
+        for (int32_t row = std::max(first, 0); row <= last && row < table->primary->Count();
+             ++row) {
+            at.Set(row);
+            RFEvalContext context{report, table, row, report->context, report->subPool, nullptr};
+            if (rfExprEvalBool(cell->expression, &context) == 1) {
+                found = row;
+                break;
+            }
         }
     }
-    report->evaluationRow = saved;
     rfExprFree(report->context, cell);
     return found;
 }
@@ -138,10 +142,11 @@ int32_t findRow(
 int32_t formatValue(RFReportRecord* report, const void* value, uint8_t type,
     RFColumnRecord* control, int32_t row, std::u16string* text)
 {
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row;
-    const CompiledFormat* format = control ? rfCellFormat(report, control->format) : nullptr;
-    report->evaluationRow = saved;
+    const CompiledFormat* format = nullptr;
+    if (control) {
+        RFEvaluationRowScope at(report, row);
+        format = rfCellFormat(report, control->format);
+    }
     text->clear();
     if (!format) {
         WCHAR* plain = rfItemToText(report, value, type, nullptr);

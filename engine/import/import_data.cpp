@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/column_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -16,7 +17,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
 #include "engine/data/value_list.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/import/import_refresh.h"
 #include "engine/model/report_object.h"
 #include "platform/ui/dialog.h"
@@ -258,25 +259,25 @@ int32_t RFImportData::StoreText(int32_t row, int32_t column, bool query)
         report_->object->RebuildCodeTable(column);
     if (def->codeTable)
         text = rfCodeTableTranslate(report_, text, column, &toNull);
-    const int32_t saved = report_->evaluationRow;
-    report_->evaluationRow = row;
     int32_t accepted = 0;
-    if (query) {
-        RFItemEditState state{column, row, text, true, edit};
-        accepted = !text || tblAcceptQueryText(report_, state, text) == 1;
-        memFree(report_->context, text);
-    } else {
-        void* value = tblTextToValue(report_, text, row, column, edit, &accepted);
-        // The value block goes into the row as it is when this report holds
-        // its rows; the rows of another report take a copy in its memory.
-        if (accepted && (value || toNull)) {
-            if (report_->table->sharePrimary)
-                tblSetItemConverted(report_, row, column, value);
-            else
-                report_->table->primary->SetItem(row, column, value);
+    {
+        RFEvaluationRowScope at(report_, row);
+        if (query) {
+            RFItemEditState state{column, row, text, true, edit};
+            accepted = !text || tblAcceptQueryText(report_, state, text) == 1;
+            memFree(report_->context, text);
+        } else {
+            void* value = tblTextToValue(report_, text, row, column, edit, &accepted);
+            // The value block goes into the row as it is when this report holds
+            // its rows; the rows of another report take a copy in its memory.
+            if (accepted && (value || toNull)) {
+                if (report_->table->sharePrimary)
+                    tblSetItemConverted(report_, row, column, value);
+                else
+                    report_->table->primary->SetItem(row, column, value);
+            }
         }
     }
-    report_->evaluationRow = saved;
     if (accepted)
         return 0;
     if (messages_) {

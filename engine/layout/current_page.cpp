@@ -10,6 +10,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/page_table.h"
 
@@ -24,16 +25,11 @@ RFReportRecord* positionReport(RFReportRecord* report)
     return report;
 }
 
-int32_t rowsOf(const RFReportRecord* r)
-{
-    return r->table && r->table->primary ? r->table->primary->Count() : 0;
-}
-
 // The page number (from 1) of an entry's first page.
 int32_t firstPageOf(RFReportRecord* r, const RFPageEntry& e)
 {
     const RFLayoutEntry* row =
-        e.firstRow >= 0 && e.firstRow < rowsOf(r) ? rfLayoutEntryOf(r, e.firstRow) : nullptr;
+        e.firstRow >= 0 && e.firstRow < rfRowCount(r) ? rfLayoutEntryOf(r, e.firstRow) : nullptr;
     return row ? row->page : e.page + 1;
 }
 
@@ -129,7 +125,7 @@ const RFPageEntry* rfPositionAtCurrentPage(RFReportRecord* report)
     }
     if (!found)
         return nullptr;
-    const int32_t rows = rowsOf(report);
+    const int32_t rows = rfRowCount(report);
     if (RFPrintState* state = report->print)
         state->pageEntry = found->index;
     output->firstVisibleRow = rows ? std::clamp(found->firstRow, 0, rows - 1) : -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -16,6 +17,8 @@
 #include "engine/controls/sliding.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/output_state_of.h"
@@ -29,11 +32,6 @@ namespace {
 int32_t toPixelsY(const RFReportRecord* report, int32_t units)
 {
     return rfUnitsToPixelsY(rfReportUnitScale(report), units);
-}
-
-int32_t primaryCount(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
 }
 
 RFGob* gobOf(RFReportflow* object, RFObjectRecord* record)
@@ -52,16 +50,6 @@ int32_t slidY(RFReportRecord* report, RFValueCell* cell, int32_t value)
     return cell && cell->unit == RF_UNIT_Y ? toPixelsY(report, value) : value;
 }
 
-const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
-{
-    RFTableRecord* table = report->table;
-    RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
-    RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
-}
-
 bool visibleAt(RFReportRecord* report, RFObjectRecord* record, int32_t row)
 {
     return !record->visible || rfCellLong(report, record->visible, row) != 0;
@@ -75,10 +63,6 @@ RFLayout::RFLayout(RFReportRecord* report, HDC dc, int32_t measureBandsFirst)
 {
 }
 
-int32_t RFLayout::VisitReport(RFReportflow*) { return 1; }
-int32_t RFLayout::VisitGroup(RFGroup*) { return 1; }
-int32_t RFLayout::VisitBackground(RFBand*) { return 1; }
-int32_t RFLayout::VisitForeground(RFBand*) { return 1; }
 int32_t RFLayout::VisitFooter(RFBand* band) { return MeasureBand(band); }
 int32_t RFLayout::VisitHeader(RFBand* band) { return MeasureBand(band); }
 int32_t RFLayout::VisitSummary(RFBand* band) { return MeasureBand(band); }
@@ -92,7 +76,7 @@ int32_t RFLayout::VisitDetail(RFBand*)
         }
         report_->stateA &= ~RF_A_LAYOUT_PENDING;
     }
-    if (primaryCount(report_) == 0) {
+    if (rfRowCount(report_) == 0) {
         if (rfIsTopLevelReport(report_)) {
             if (RFOutputState* output = report_->output) {
                 memFree(report_->context, output->pages);
@@ -127,7 +111,7 @@ int32_t RFLayout::MeasureBand(RFBand* band)
     HDC dc = nullptr;
     if (record->autosize)
         dc = GetDC(report_->window);
-    const int32_t row = band->Kind() == RF_BAND_HEADER ? 0 : std::max(primaryCount(report_) - 1, 0);
+    const int32_t row = band->Kind() == RF_BAND_HEADER ? 0 : std::max(rfRowCount(report_) - 1, 0);
     const int32_t pixels = BandHeightAt(record, row, dc, 0, nullptr);
     if (dc)
         ReleaseDC(report_->window, dc);
@@ -183,7 +167,7 @@ int32_t RFLayout::BandHeightAt(
     const int32_t stated = toPixelsY(report_, band->height);
     if (!band->autosize) {
         if (report_->stateB & RF_B_OWN_ROW_HEIGHTS) {
-            const RFLayoutEntry* entry = entryOf(report_, row);
+            const RFLayoutEntry* entry = rfLayoutEntryOf(report_, row);
             if (entry && (entry->flag & RF_LAYOUT_FIXED_HEIGHT))
                 return toPixelsY(report_, entry->ownHeight);
         }
@@ -203,11 +187,12 @@ int32_t RFLayout::BandHeightAt(
     const bool reportBand =
         kind == RF_BAND_HEADER || kind == RF_BAND_FOOTER || kind == RF_BAND_SUMMARY;
     slides.PrepareBand(band, reportBand ? 0 : 1);
-    const int32_t savedRow = report_->evaluationRow;
-    report_->evaluationRow = row;
-    BottomMargin(band, stated);
-    const int32_t height = ControlsBottom(band, nestedLayout, threshold, overflow);
-    report_->evaluationRow = savedRow;
+    int32_t height = 0;
+    {
+        RFEvaluationRowScope at(report_, row);
+        BottomMargin(band, stated);
+        height = ControlsBottom(band, nestedLayout, threshold, overflow);
+    }
     if (band == report_->detail)
         if (RFOutputState* output = rfOutputStateOf(report_))
             output->detailHeight = height;
@@ -297,41 +282,14 @@ int32_t RFLayout::FarEdge(RFGob* control, bool autosizeSupported)
     return top + height;
 }
 
-int32_t RFLayout::VisitBitmap(RFGob* control) { return FarEdge(control, true); }
+int32_t RFLayout::VisitControl(RFGob* control) { return FarEdge(control, true); }
 int32_t RFLayout::VisitButton(RFGob* control) { return FarEdge(control, false); }
-int32_t RFLayout::VisitColumn(RFColumnGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitCompute(RFComputeGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
 int32_t RFLayout::VisitCrosstab(RFCrosstabGob*) { return 0; }
-int32_t RFLayout::VisitEllipse(RFEllipseGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitGraph(RFGob* control) { return FarEdge(control, true); }
 int32_t RFLayout::VisitGroupBox(RFGroupBoxGob* control)
 {
     return FarEdge(static_cast<RFGob*>(control), false);
 }
-int32_t RFLayout::VisitInkPicture(RFGob* control) { return FarEdge(control, true); }
 int32_t RFLayout::VisitOle(RFGob* control) { return FarEdge(control, false); }
-int32_t RFLayout::VisitRectangle(RFRectGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitRoundRectangle(RFRoundRectGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
-int32_t RFLayout::VisitTableBlob(RFGob* control) { return FarEdge(control, true); }
-int32_t RFLayout::VisitText(RFTextGob* control)
-{
-    return FarEdge(static_cast<RFGob*>(control), true);
-}
 
 int32_t RFLayout::VisitLine(RFLineGob* control)
 {

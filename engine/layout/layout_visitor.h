@@ -24,33 +24,21 @@ public:
     // pass first measures the autosizing header, footer and summary bands.
     RFLayout(RFReportRecord* report, HDC dc, int32_t measureBandsFirst);
 
-    int32_t VisitReport(RFReportflow* report) override;
-    int32_t VisitGroup(RFGroup* group) override;
-    int32_t VisitBackground(RFBand* band) override;
     // Runs the row and page layout pass: the total height in pixels, or 0.
     int32_t VisitDetail(RFBand* band) override;
     // The band's height in report units.
     int32_t VisitFooter(RFBand* band) override;
-    int32_t VisitForeground(RFBand* band) override;
     int32_t VisitHeader(RFBand* band) override;
     int32_t VisitSummary(RFBand* band) override;
-    // The control's far edge (its bottom) in pixels at the measured row.
-    int32_t VisitBitmap(RFGob* control) override;
+    // The control's far edge (its bottom) in pixels at the measured row;
+    // buttons, group boxes and OLE controls never autosize.
+    int32_t VisitControl(RFGob* control) override;
     int32_t VisitButton(RFGob* control) override;
-    int32_t VisitColumn(RFColumnGob* control) override;
-    int32_t VisitCompute(RFComputeGob* control) override;
     int32_t VisitCrosstab(RFCrosstabGob* control) override;
-    int32_t VisitEllipse(RFEllipseGob* control) override;
-    int32_t VisitGraph(RFGob* control) override;
     int32_t VisitGroupBox(RFGroupBoxGob* control) override;
-    int32_t VisitInkPicture(RFGob* control) override;
     int32_t VisitLine(RFLineGob* control) override;
     int32_t VisitOle(RFGob* control) override;
-    int32_t VisitRectangle(RFRectGob* control) override;
     int32_t VisitNestedReport(RFGob* control) override;
-    int32_t VisitRoundRectangle(RFRoundRectGob* control) override;
-    int32_t VisitTableBlob(RFGob* control) override;
-    int32_t VisitText(RFTextGob* control) override;
 
     // The band's height in pixels at a row.  With `overflow` given, it is
     // set when a control reaches past `threshold` (a negative threshold

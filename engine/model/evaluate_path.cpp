@@ -1,13 +1,14 @@
 // The Describe item evaluate("expression", row): the value of an expression
 // for one row of the report, as text.
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/table_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/report_expressions.h"
 #include "engine/expr/value_text.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/request_dispatch.h"
 #include "engine/model/value_cells.h"
@@ -39,10 +40,11 @@ int16_t rfDescribeEvaluate(RFParseContext* ctx)
     int32_t rows = t && t->primary ? t->primary->Count() : 0;
     if (row > rows)
         row = rows;
-    int32_t saved = r->evaluationRow;
-    r->evaluationRow = row > 0 ? row - 1 : 0;
-    WCHAR* value = rfExprEvalText(r, cell);
-    r->evaluationRow = saved;
+    WCHAR* value = nullptr;
+    {
+        RFEvaluationRowScope at(r, row > 0 ? row - 1 : 0);
+        value = rfExprEvalText(r, cell);
+    }
     rfExprFree(r->context, cell);
     if (!value)
         return 1;

@@ -3,14 +3,15 @@
 // answering the report's client size; the border widening of a control's
 // rectangle; the header bands' height; counts of controls by type.
 
+#include "engine/base/border_styles.h"
 #include "engine/base/control_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/visitor.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/object_walk.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/model/band.h"
 #include "engine/model/control_object.h"
 #include "engine/model/group.h"
@@ -148,23 +149,23 @@ void RFReportflow::GobBorderRect(RFObjectRecord* record, RECT* rect)
 {
     RFControlObject* gob = GobOf(record);
     switch (gob ? gob->Border(record_) : 0) {
-    case 1:  // shadow box
+    case RF_BORDER_SHADOW_BOX:
         rect->left -= 1;
         rect->top -= 1;
         rect->right += 4;
         rect->bottom += 4;
         break;
-    case 2:  // box
+    case RF_BORDER_BOX:
         InflateRect(rect, 1, 1);
         break;
-    case 3:  // resize frame
+    case RF_BORDER_RESIZE:
         InflateRect(rect, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
         break;
-    case 4:  // underline
+    case RF_BORDER_UNDERLINE:
         rect->bottom += 2;
         break;
-    case 5:  // 3D raised and lowered
-    case 6:
+    case RF_BORDER_LOWERED:
+    case RF_BORDER_RAISED:
         InflateRect(rect, 2, 2);
         break;
     default:

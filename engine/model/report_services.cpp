@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "engine/base/report_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/report_object.h"
@@ -315,12 +316,12 @@ int32_t RFReportServices::VerticalScrollPosition()
 int32_t RFReportServices::ScrollByMessage(uint32_t message)
 {
     switch (message) {
-    case 1316:
-    case 1317:
-    case 1318:
-    case 1319:
-    case 1324:
-    case 1326:
+    case RF_MSG_NEXT_ROW:
+    case RF_MSG_PREVIOUS_ROW:
+    case RF_MSG_NEXT_PAGE:
+    case RF_MSG_PREVIOUS_PAGE:
+    case RF_MSG_FIRST_ROW:
+    case RF_MSG_LAST_ROW:
         return ask(view_.get(), &RFViewService::ScrollCommand, 0, static_cast<int32_t>(message), 0);
     default:
         return 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/definition_classes.h"
@@ -16,8 +17,7 @@ namespace {
 int32_t measureText(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t row, int32_t width,
     uint32_t flags, const std::u16string& text)
 {
-    const int32_t savedRow = report->evaluationRow;
-    report->evaluationRow = row;
+    RFEvaluationRowScope at(report, row);
     HGDIOBJ before = GetCurrentObject(dc, OBJ_FONT);
     RFPaintContext context = rfPaintContextFor(dc);
     rfSelectControlFont(report, font, &context, 0, 0);
@@ -26,7 +26,6 @@ int32_t measureText(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t r
         (flags & (RF_JUSTIFY_CENTER | RF_JUSTIFY_RIGHT | RF_JUSTIFY_JUSTIFY)) | RF_JUSTIFY_MEASURE;
     const int32_t height = paintDrawJustifiedText(dc, text.c_str(), -1, &rect, layout, nullptr);
     SelectObject(dc, before);
-    report->evaluationRow = savedRow;
     return height;
 }
 

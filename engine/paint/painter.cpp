@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
 #include "engine/base/record_flags.h"
@@ -13,6 +14,7 @@
 #include "engine/controls/sliding.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/colors.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
@@ -38,11 +40,6 @@ constexpr uint16_t kQueryModeOnly = 0x8000;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 bool aborted(const RFReportRecord* r) { return r->printFlags & kPrintCancelled; }
-
-int32_t primaryCount(const RFReportRecord* r)
-{
-    return r->table && r->table->primary ? r->table->primary->Count() : 0;
-}
 
 // The largest text an item can hold, in characters.
 int32_t longestText(const RFTableRecord* table)
@@ -84,7 +81,7 @@ int32_t RFPainter::VisitReport(RFReportflow*)
     if (!output || !rfPaintCacheOf(record_))
         return 1;
     bool draw = !aborted(record_);
-    if (draw && record_->processing == 4 && primaryCount(record_) == 0) {
+    if (draw && record_->processing == 4 && rfRowCount(record_) == 0) {
         // A crosstab without rows draws only when it has its crosstab control.
         draw = false;
         for (RFObjectRecord* r = record_->foreground ? record_->foreground->firstObject : nullptr;
@@ -141,10 +138,6 @@ int32_t RFPainter::VisitReport(RFReportflow*)
     }
     return 1;
 }
-
-int32_t RFPainter::VisitGroup(RFGroup*) { return 1; }
-int32_t RFPainter::VisitSummary(RFBand*) { return 1; }
-int32_t RFPainter::VisitCrosstab(RFCrosstabGob*) { return 1; }
 
 namespace {
 
@@ -299,7 +292,7 @@ int32_t RFPainter::CheckAbort()
 {
     if (aborted(record_))
         return 1;
-    const int32_t row = record_->evaluationRow;
+    RFEvaluationRowScope at(record_);
     bool quit = false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -311,7 +304,6 @@ int32_t RFPainter::CheckAbort()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    record_->evaluationRow = row;
     return quit || aborted(record_) ? 1 : 0;
 }
 

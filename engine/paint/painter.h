@@ -31,18 +31,15 @@ public:
     RFPainter(RFReportflow* report, RFPaintContext* context);
 
     int32_t VisitReport(RFReportflow* report) override;
-    int32_t VisitGroup(RFGroup* group) override;
     int32_t VisitBackground(RFBand* band) override;
     int32_t VisitDetail(RFBand* band) override;
     int32_t VisitFooter(RFBand* band) override;
     int32_t VisitForeground(RFBand* band) override;
     int32_t VisitHeader(RFBand* band) override;
-    int32_t VisitSummary(RFBand* band) override;
     int32_t VisitBitmap(RFGob* control) override;
     int32_t VisitButton(RFGob* control) override;
     int32_t VisitColumn(RFColumnGob* control) override;
     int32_t VisitCompute(RFComputeGob* control) override;
-    int32_t VisitCrosstab(RFCrosstabGob* control) override;
     int32_t VisitEllipse(RFEllipseGob* control) override;
     int32_t VisitGraph(RFGob* control) override;
     int32_t VisitGroupBox(RFGroupBoxGob* control) override;

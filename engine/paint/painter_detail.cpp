@@ -12,12 +12,12 @@
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/cell_values.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/expr/colors.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
@@ -32,16 +32,6 @@ namespace {
 
 constexpr uint32_t kTransparent = 0x20000000;
 constexpr uint32_t kPrintCancelled = 0x80000000;
-
-const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
-{
-    RFTableRecord* table = report->table;
-    RFRowRecord* record = table->primary->Row(row);
-    RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
-}
 
 int32_t pixels(const RFReportRecord* report, int32_t units)
 {
@@ -163,8 +153,8 @@ int32_t RFPainter::LastRowShown(int32_t last, int32_t count, bool screen) const
     if (last >= count - 1)
         return last;
     const RFOutputState* output = record_->output;
-    const RFLayoutEntry* shown = entryOf(record_, last);
-    const RFLayoutEntry* next = entryOf(record_, last + 1);
+    const RFLayoutEntry* shown = rfLayoutEntryOf(record_, last);
+    const RFLayoutEntry* next = rfLayoutEntryOf(record_, last + 1);
     if ((shown && next && next->page == shown->page) ||
         (screen && !(record_->stateA & RF_A_GROW_PAGE) &&
             rfGetRowPosition(record_, last + 1, nullptr) <
@@ -309,7 +299,7 @@ void RFPainter::PaintSummaryBelow(const RFDetailWalk& walk)
     if (walk.painted < 0 || walk.painted + 2 * walk.perDetail - 1 < walk.count || !summary ||
         !summary->firstObject || (record_->printFlags & kPrintCancelled))
         return;
-    const RFLayoutEntry* lastEntry = entryOf(record_, walk.count - 1);
+    const RFLayoutEntry* lastEntry = rfLayoutEntryOf(record_, walk.count - 1);
     int32_t y = context_->rowOffset;
     if (!record_->groups)
         y = lastEntry ? lastEntry->y + lastEntry->height : y;
@@ -391,7 +381,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
     walk.treeGroups = tree_ && tree_->LevelCount() > 0 && tree_->IsGroupTree();
     walk.hideGray = record_->stateC & RF_C_HIDEGRAYLINE;
     walk.holdsNested = record_->stateB & (RF_B_NESTED | RF_B_HAS_NESTED);
-    const RFLayoutEntry* firstEntry = entryOf(record_, walk.first);
+    const RFLayoutEntry* firstEntry = rfLayoutEntryOf(record_, walk.first);
     walk.previousPage = firstEntry ? firstEntry->page : 0;
     for (int32_t row = walk.first; row <= walk.last; row += walk.perDetail) {
         if (Printing() && CheckAbort())
@@ -399,7 +389,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
         record_->evaluationRow = row;
         if (record_->sparseCount > 0)
             rfSparseMarkRow(record_, row);
-        const RFLayoutEntry* entry = entryOf(record_, row);
+        const RFLayoutEntry* entry = rfLayoutEntryOf(record_, row);
         if (!entry)
             continue;
         auto* br = static_cast<RFGroupBreakRecord*>(entry->groupBreak);

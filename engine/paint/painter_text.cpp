@@ -27,6 +27,7 @@
 #include "engine/controls/group_box_gob.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
 #include "engine/expr/expr_functions.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
@@ -77,16 +78,6 @@ uint32_t alignmentFlags(int32_t alignment)
     }
 }
 
-const RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
-{
-    RFTableRecord* table = report->table;
-    RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
-    RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
-}
-
 bool hasEscapement(RFReportRecord* report, const RFFontBlock* font, const RFPaintContext* context)
 {
     (void)report;
@@ -103,7 +94,7 @@ bool RFPainter::Highlighted(RFObjectRecord* control, int32_t row) const
     if (row < 0 || Printing())
         return false;
     if (control->band == record_->detail) {
-        const RFLayoutEntry* entry = entryOf(record_, row);
+        const RFLayoutEntry* entry = rfLayoutEntryOf(record_, row);
         if (entry && (entry->flag & RF_LAYOUT_SELECTED))
             return true;
         return tree_ && tree_->LevelCount() > 0 && tree_->IsSelectedNode(row, tree_->LevelCount());

@@ -4,17 +4,18 @@
 
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_results.h"
-#include "engine/expr/aggregate_scopes.h"
-#include "engine/expr/sort_keys.h"
 #include "engine/expr/typed_compare.h"
+#include "engine/grouping/aggregate_results.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
+#include "engine/grouping/sort_keys.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -66,10 +67,13 @@ char16_t* computedText(RFReportRecord* report, RFObjectRecord* control, int32_t 
 
 bool computedRepeats(RFReportRecord* report, RFObjectRecord* control, int32_t row)
 {
-    const int32_t saved = report->evaluationRow;
-    char16_t* here = computedText(report, control, row);
-    char16_t* before = computedText(report, control, row - 1);
-    report->evaluationRow = saved;
+    char16_t* here = nullptr;
+    char16_t* before = nullptr;
+    {
+        RFEvaluationRowScope at(report);
+        here = computedText(report, control, row);
+        before = computedText(report, control, row - 1);
+    }
     const bool same = rfCompareText(here, before) == 0;
     memFree(report->context, here);
     memFree(report->context, before);

@@ -17,8 +17,9 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/layout/band_areas.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/layout/report_layout.h"
@@ -74,21 +75,6 @@ std::u16string number(int64_t v)
 int32_t pixelsDown(const RFReportRecord* report, int32_t units)
 {
     return rfUnitsToPixelsY(rfReportUnitScale(report), units);
-}
-
-const RFLayoutEntry* layoutEntry(const RFReportRecord* report, int32_t row)
-{
-    const RFTableRecord* table = report->table;
-    RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
-    const RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
-}
-
-int32_t rowCount(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
 }
 
 int32_t bandPixels(const RFReportRecord* report, const RFBandRecord* band)
@@ -238,9 +224,9 @@ RFPageCount PrintJob::CountPages() const
     const RFOutputState* output = report_->output;
     RFPageCountInputs in;
     in.detailArea = output->pageHeight > 0 ? output->pageHeight : output->detailAreaHeight;
-    in.rows = rowCount(report_);
+    in.rows = rfRowCount(report_);
     if (in.rows > 0)
-        if (const RFLayoutEntry* last = layoutEntry(report_, in.rows - 1))
+        if (const RFLayoutEntry* last = rfLayoutEntryOf(report_, in.rows - 1))
             in.rowsBottom = int64_t{last->y} + last->height;
     in.detailHeight = bandPixels(report_, report_->detail);
     in.rowsPerDetail = std::max(report_->rowsPerDetail, 1);

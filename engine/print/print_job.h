@@ -11,16 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/base/host_events.h"
 #include "platform/gdi/gdi.h"
 
 struct RFReportRecord;
-
-// Host events of a job: the job starts (first argument the page count), a
-// page is about to be printed (page number and copy number; a non-zero
-// answer skips it), the job ended (pages printed).
-inline constexpr int32_t RF_EVENT_PRINT_START = 2323;
-inline constexpr int32_t RF_EVENT_PRINT_PAGE = 2324;
-inline constexpr int32_t RF_EVENT_PRINT_END = 2325;
 
 // Prints the report: on its own printer DC (rfCreatePrinterDC, with the
 // printer's properties dialog when `prompt` asks and the settings want it)

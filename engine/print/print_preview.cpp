@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t kEventMarginDragged = 2329;
-
 int16_t toShort(int64_t v)
 {
     return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
@@ -391,7 +389,7 @@ void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
     if (RFModifyEntry modify = rfModifyEntry(); modify && r->object)
         memFree(r->context, modify(r->object, statement.c_str()));
     if (RFHostEvents* events = r->object ? r->object->HostEvents() : nullptr)
-        events->Send(kEventMarginDragged, 0, 0);
+        events->Send(RF_EVENT_MARGIN_DRAGGED, 0, 0);
     if (r->window) {
         InvalidateRect(r->window, nullptr, FALSE);
         UpdateWindow(r->window);

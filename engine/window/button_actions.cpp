@@ -1,12 +1,17 @@
-// The actions of button controls (1 to 20), with the host events before
-// and after them.
+// The actions of button controls (their codes in button_actions.h), with
+// the host events before and after them.
+
+#include "engine/window/button_actions.h"
 
 #include <cstring>
 
+#include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/controls/button_gob.h"
+#include "engine/data/table_rows.h"
 #include "engine/database/requests.h"
 #include "engine/database/update.h"
 #include "engine/expr/cell_eval.h"
@@ -22,22 +27,14 @@
 
 namespace {
 
-constexpr int32_t kEventClicking = 2355;
-constexpr int32_t kEventClicked = 2356;
 constexpr uint32_t kMsgNoUpdate = 14087;
-constexpr UINT kMsgDeleteRow = 1307;
-constexpr UINT kMsgSetSort = 1309;
-constexpr UINT kMsgSort = 1308;
-constexpr UINT kMsgSetFilter = 1311;
-constexpr UINT kMsgFilter = 1310;
-constexpr UINT kMsgUpdateCapability = 1357;
 constexpr int32_t kLastRow = 99999999;
 
 intptr_t text(const WCHAR* value) { return reinterpret_cast<intptr_t>(value); }
 
 void setRedraw(HWND window, bool on) { SendMessageW(window, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
 
-bool canUpdate(HWND window) { return SendMessageW(window, kMsgUpdateCapability, 0, 0) > 0; }
+bool canUpdate(HWND window) { return SendMessageW(window, RF_MSG_UPDATE_CAPABILITY, 0, 0) > 0; }
 
 }  // namespace
 
@@ -58,7 +55,7 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
             memFree(r->context, name);
         name = nullptr;
     };
-    if (events && rfWindowEvent(r, kEventClicking, {row + 1, text(name)})) {
+    if (events && rfWindowEvent(r, RF_EVENT_BUTTON_CLICKING, {row + 1, text(name)})) {
         freeName();
         return 0;
     }
@@ -66,7 +63,7 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
     const int32_t target = inDetail && row >= 0 ? row + 1 : rfWindowCurrentRow(r) + 1;
     const int32_t d = PerformButtonAction(action, target);
     if (events && IsWindow(window))
-        rfWindowEvent(r, kEventClicked, {row + 1, d, text(name)});
+        rfWindowEvent(r, RF_EVENT_BUTTON_CLICKED, {row + 1, d, text(name)});
     freeName();
     return d;
 }
@@ -74,38 +71,38 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
 int32_t RFReportflowCtrl::PerformButtonAction(int32_t action, int32_t target)
 {
     switch (action) {
-    case 1:
-    case 2:
+    case RF_ACTION_RETRIEVE:
+    case RF_ACTION_RETRIEVE_TOO:
         // Rows never come from a retrieve here: it answers -1, and nothing
         // is committed after a failed retrieve.
         return -1;
-    case 3:
+    case RF_ACTION_CANCEL:
         return CancelButtonAction();
-    case 4:
+    case RF_ACTION_NEXT_PAGE:
         return static_cast<int32_t>(SendMessageW(window_, RF_MSG_NEXT_PAGE, 0, 0));
-    case 5:
+    case RF_ACTION_PREVIOUS_PAGE:
         return static_cast<int32_t>(SendMessageW(window_, RF_MSG_PREVIOUS_PAGE, 0, 0));
-    case 6:
+    case RF_ACTION_FIRST_PAGE:
         return viewService_ ? viewService_->ScrollToRow(1) : 0;
-    case 7:
+    case RF_ACTION_LAST_PAGE:
         return viewService_ ? viewService_->ScrollToRow(kLastRow) : 0;
-    case 8:
-    case 9:
-        return SortFilterButtonAction(action == 8);
-    case 10:
-    case 11:
-    case 12:
+    case RF_ACTION_SORT:
+    case RF_ACTION_FILTER:
+        return SortFilterButtonAction(action == RF_ACTION_SORT);
+    case RF_ACTION_DELETE_ROW:
+    case RF_ACTION_APPEND_ROW:
+    case RF_ACTION_INSERT_ROW:
         return RowButtonAction(action, target);
-    case 13:
+    case RF_ACTION_UPDATE:
         return UpdateButtonAction();
-    case 14:
-    case 15:
-    case 16:
-    case 17:
+    case RF_ACTION_SAVE_ROWS_AS:
+    case RF_ACTION_PRINT:
+    case RF_ACTION_PREVIEW:
+    case RF_ACTION_PREVIEW_RULERS:
         return OutputButtonAction(action);
-    case 18:
-    case 19:
-    case 20:
+    case RF_ACTION_QUERY_MODE:
+    case RF_ACTION_QUERY_SORT:
+    case RF_ACTION_QUERY_CLEAR:
         QueryButtonAction(action);
         return 0;
     default:
@@ -129,10 +126,11 @@ int32_t RFReportflowCtrl::CancelButtonAction()
 
 int32_t RFReportflowCtrl::SortFilterButtonAction(bool sort)
 {
-    if (SendMessageW(window_, sort ? kMsgSetSort : kMsgSetFilter, 0, 0) < 0)
+    if (SendMessageW(window_, sort ? RF_MSG_SET_SORT : RF_MSG_SET_FILTER, 0, 0) < 0)
         return 0;
     setRedraw(window_, false);
-    const auto d = static_cast<int32_t>(SendMessageW(window_, sort ? kMsgSort : kMsgFilter, 0, 0));
+    const auto d =
+        static_cast<int32_t>(SendMessageW(window_, sort ? RF_MSG_SORT : RF_MSG_FILTER, 0, 0));
     setRedraw(window_, true);
     InvalidateRect(window_, nullptr, TRUE);
     return d;
@@ -142,12 +140,12 @@ int32_t RFReportflowCtrl::RowButtonAction(int32_t action, int32_t target)
 {
     if (!canUpdate(window_))
         return -2;
-    if (action == 10)
-        return static_cast<int32_t>(SendMessageW(window_, kMsgDeleteRow, 0, target));
+    if (action == RF_ACTION_DELETE_ROW)
+        return static_cast<int32_t>(SendMessageW(window_, RF_MSG_DELETE_ROW, 0, target));
     // 11 appends a row, 12 inserts one before the target row.
     setRedraw(window_, false);
     const auto d = static_cast<int32_t>(
-        SendMessageW(window_, RF_MSG_INSERT_ROW, 0, action == 11 ? 0 : target));
+        SendMessageW(window_, RF_MSG_INSERT_ROW, 0, action == RF_ACTION_APPEND_ROW ? 0 : target));
     if (d > 0 && viewService_) {
         viewService_->ScrollToRow(d);
         SendMessageW(window_, RF_MSG_FIRST_COLUMN, 0, 0);
@@ -192,7 +190,7 @@ int32_t RFReportflowCtrl::OutputButtonAction(int32_t action)
 {
     RFReportRecord* r = record_;
     switch (action) {
-    case 14: {
+    case RF_ACTION_SAVE_ROWS_AS: {
         if (SendMessageW(window_, RF_MSG_ACCEPT_TEXT, 0, 0) < 0)
             return 0;
         const auto d = static_cast<int32_t>(SendMessageW(window_, RF_MSG_SAVE_AS, 0, 0));
@@ -200,9 +198,9 @@ int32_t RFReportflowCtrl::OutputButtonAction(int32_t action)
             rfShowErrorDialog(r, u"Save Rows As failed.");
         return d;
     }
-    case 15:
+    case RF_ACTION_PRINT:
         return report_->PrintReport(0, nullptr, 0);
-    case 16:
+    case RF_ACTION_PREVIEW:
         ModifyKeepingSyntaxModified((r->stateA & RF_A_PRINT_PREVIEW)
                 ? u"reportflow.print.preview=no"
                 : u"reportflow.print.preview=yes");
@@ -219,17 +217,17 @@ int32_t RFReportflowCtrl::OutputButtonAction(int32_t action)
 void RFReportflowCtrl::QueryButtonAction(int32_t action)
 {
     RFReportRecord* r = record_;
-    if (action == 18 && (r->stateA & RF_A_QUERYMODE)) {
+    if (action == RF_ACTION_QUERY_MODE && (r->stateA & RF_A_QUERYMODE)) {
         ModifyKeepingSyntaxModified(u"reportflow.querymode=no");
         return;
     }
     setRedraw(window_, false);
-    if (action == 18) {
+    if (action == RF_ACTION_QUERY_MODE) {
         ModifyKeepingSyntaxModified(u"reportflow.querymode=yes");
-    } else if (action == 19 && !(r->stateA & RF_A_QUERYMODE)) {
+    } else if (action == RF_ACTION_QUERY_SORT && !(r->stateA & RF_A_QUERYMODE)) {
         ModifyKeepingSyntaxModified(u"reportflow.querymode=yes");
         ModifyKeepingSyntaxModified(u"reportflow.querysort=yes");
-    } else if (action == 19) {
+    } else if (action == RF_ACTION_QUERY_SORT) {
         ModifyKeepingSyntaxModified((r->stateB & RF_B_QUERYSORT) ? u"reportflow.querysort=no"
                                                                  : u"reportflow.querysort=yes");
     } else {

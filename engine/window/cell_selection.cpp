@@ -8,6 +8,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -17,6 +18,7 @@
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/window_coords.h"
 #include "engine/model/cell_selection_hooks.h"
@@ -38,12 +40,6 @@ namespace {
 // The longest control name and row number a selection text may hold.
 constexpr size_t kNameChars = 41;
 constexpr size_t kRowDigits = 12;
-
-int32_t rowCount(const RFReportRecord* report)
-{
-    const RFTableRecord* table = report->table;
-    return table && table->primary ? table->primary->Count() : 0;
-}
 
 std::vector<RFSelectionRange*> rangesOf(ShList* list)
 {
@@ -105,11 +101,12 @@ std::u16string cellText(RFReportRecord* report, RFObjectRecord* control, int32_t
         return rfColumnDisplayText(report, rfGobRecordAs<RFColumnRecord>(control), row);
     if (control->type != RF_GOB_COMPUTE)
         return {};
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row;
-    int32_t color = 0;
-    WCHAR* text = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
-    report->evaluationRow = saved;
+    WCHAR* text = nullptr;
+    {
+        RFEvaluationRowScope at(report, row);
+        int32_t color = 0;
+        text = rfComputeText(report, rfGobRecordAs<RFComputeRecord>(control), &color);
+    }
     std::u16string shown = text ? text : u"";
     memFree(report->context, text);
     return shown;
@@ -142,7 +139,7 @@ RFObjectRecord* numberedColumn(RFReportRecord* report, const WCHAR*& p)
 // refused.
 bool readRanges(RFReportRecord* report, const WCHAR* p, ShList* list)
 {
-    const int32_t rows = rowCount(report);
+    const int32_t rows = rfRowCount(report);
     while (*p) {
         // The first row; blanks inside it are skipped.  A text that ends
         // here drops the unfinished range.
@@ -250,7 +247,7 @@ WCHAR* rfSelectionData(RFReportRecord* report)
 {
     std::u16string text;
     bool firstLine = true;
-    const int32_t rows = rowCount(report);
+    const int32_t rows = rfRowCount(report);
     for (RFSelectionRange* range : rangesOf(report->selection)) {
         std::vector<RFObjectRecord*> controls = controlsOf(range);
         if (controls.empty())
@@ -419,7 +416,7 @@ void RFReportView::SelectionStart(int32_t x, int32_t y)
     range->startX = range->currentX = reportX(r, range->rightPane, x);
     range->startY = range->currentY = reportY(r, y);
     int32_t row = rfRowAtY(r, x, y);
-    if (row < 0 || row >= rowCount(r))
+    if (row < 0 || row >= rfRowCount(r))
         row = r->output ? std::max(r->output->firstVisibleRow, 0) : 0;
     range->firstRow = range->lastRow = row;
     if (!shListAppend(r->selection, range)) {
@@ -447,7 +444,7 @@ void RFReportView::SelectionExtend(int32_t x, int32_t y)
     const RECT area{std::min(range->startX, range->currentX),
         std::min(range->startY, range->currentY), std::max(range->startX, range->currentX),
         std::max(range->startY, range->currentY)};
-    const int32_t rows = rowCount(r);
+    const int32_t rows = rfRowCount(r);
     const int32_t from = std::max(std::min(range->firstRow, range->lastRow), 0);
     const int32_t to = std::min(std::max(range->firstRow, range->lastRow), rows - 1);
     std::vector<RFObjectRecord*> touched;

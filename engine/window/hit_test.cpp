@@ -8,6 +8,7 @@
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/window_coords.h"
 #include "engine/model/report_object.h"

@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include "engine/base/control_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/window/report_window.h"
@@ -26,10 +28,6 @@
 
 namespace {
 
-constexpr int32_t kEventNcLeftDown = 2339;
-constexpr int32_t kEventNcLeftDouble = 2340;
-constexpr int32_t kEventNcRightDown = 2337;
-constexpr int32_t kEventRightDouble = 1282;
 constexpr LRESULT kDialogCode = 7;
 
 int32_t lowX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
@@ -220,9 +218,9 @@ LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN: {
-        const int32_t code = msg == WM_NCLBUTTONDOWN ? kEventNcLeftDown
-            : msg == WM_NCLBUTTONDBLCLK              ? kEventNcLeftDouble
-                                                     : kEventNcRightDown;
+        const int32_t code = msg == WM_NCLBUTTONDOWN ? RF_EVENT_NC_LEFT_DOWN
+            : msg == WM_NCLBUTTONDBLCLK              ? RF_EVENT_NC_LEFT_DOUBLE
+                                                     : RF_EVENT_NC_RIGHT_DOWN;
         if (const int32_t answer = rfWindowEvent(r, code, {}))
             return answer;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -247,8 +245,8 @@ LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
     case WM_MBUTTONDOWN:
         return 0;
     case WM_RBUTTONDBLCLK:
-        if (rfWindowEventOn(r, kEventRightDouble))
-            return rfWindowEvent(r, kEventRightDouble,
+        if (rfWindowEventOn(r, RF_EVENT_RIGHT_DOUBLE))
+            return rfWindowEvent(r, RF_EVENT_RIGHT_DOUBLE,
                 {lowX(lParam), highY(lParam), input_.pointerRow > 0 ? input_.pointerRow : 0});
         input_.pointerRow = -1;
         input_.pointerObject = nullptr;
@@ -275,26 +273,26 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         if (viewService_)
             viewService_->LayoutScrollBars(0);
         return 0;
-    case 1303:
+    case RF_MSG_PRINT:
         if (r->stateB & RF_B_NESTED)
             return -1;
         return report_->PrintReport(
             static_cast<int32_t>(wParam & 1), nullptr, (wParam & 0x10) ? 1 : 0);
-    case 1304:
-    case 1342:
-    case 1362:
+    case RF_MSG_RESERVED_1304:
+    case RF_MSG_RESERVED_1342:
+    case RF_MSG_RESERVED_1362:
         return 0;
-    case 1306:
+    case RF_MSG_RETRIEVE:
         return -1;
-    case 1315:
-    case 1316:
-    case 1317:
-    case 1318:
-    case 1319:
-    case 1324:
-    case 1325:
-    case 1326:
-    case 1327:
+    case RF_MSG_SCROLL_TO_ROW:
+    case RF_MSG_NEXT_ROW:
+    case RF_MSG_PREVIOUS_ROW:
+    case RF_MSG_NEXT_PAGE:
+    case RF_MSG_PREVIOUS_PAGE:
+    case RF_MSG_FIRST_ROW:
+    case RF_MSG_FIRST_COLUMN:
+    case RF_MSG_LAST_ROW:
+    case RF_MSG_LAST_COLUMN:
         return viewService_
             ? viewService_->ScrollCommand(static_cast<int32_t>(msg), static_cast<int32_t>(lParam))
             : 0;
@@ -302,25 +300,25 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         return viewService_
             ? viewService_->ScrollCommand(static_cast<int32_t>(msg), static_cast<int32_t>(wParam))
             : 0;
-    case 1320:
+    case RF_MSG_ROW_COUNT:
         return table ? bufferCount(table->primary) : 0;
-    case 1328:
+    case RF_MSG_IMPORT_FILE:
         // The import's answer: lines imported, 0 for a cancelled file
         // dialog (a null request asks the person), or a negative code.
         return report_->ImportFile(reinterpret_cast<const RFImportArgs*>(lParam));
-    case 1322:
+    case RF_MSG_FILTERED_COUNT:
         return table ? bufferCount(table->filterBuffer) : 0;
-    case 1331:
-    case 1332:
+    case RF_MSG_DEFAULT_1331:
+    case RF_MSG_DEFAULT_1332:
         *handled = false;
         return 0;
     case RF_MSG_HIDE_EDIT:
         return HideEditField();
     case RF_MSG_ACCEPT_TEXT:
         return report_->AcceptEditText();
-    case 1347:
+    case RF_MSG_SYSTEM_KEY:
         return input_.systemKey;
-    case 1349: {
+    case RF_MSG_ACCELERATOR: {
         const int32_t found = Accelerator(static_cast<WCHAR>(wParam));
         if (found) {
             input_.systemKeyUsed = false;
@@ -328,13 +326,13 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         }
         return found;
     }
-    case 1351:
+    case RF_MSG_CANCEL_PRINT:
         return (r->stateA & RF_A_PRINTING) ? report_->CancelPrint() : -1;
-    case 1357:
+    case RF_MSG_UPDATE_CAPABILITY:
         return table && table->updateTable ? 1 : 0;
-    case 1358:
+    case RF_MSG_COLUMN_COUNT:
         return table ? std::max<int32_t>(table->columnSlots - 1, 0) : 0;
-    case 1361:
+    case RF_MSG_CHARACTER_SIZE:
         if (HFONT font = reinterpret_cast<HFONT>(lParam)) {
             HDC dc = GetDC(window_);
             HGDIOBJ old = SelectObject(dc, font);
@@ -346,10 +344,10 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
             r->charWidth = static_cast<int16_t>(tm.tmAveCharWidth + 1);
         }
         return 0;
-    case 1363:
+    case RF_MSG_HOST_DRAWING_OBJECT:
         hostDrawingObject_ = reinterpret_cast<HANDLE>(lParam);
         return 0;
-    case 1364: {
+    case RF_MSG_PRESSED_BUTTON: {
         RFObjectRecord* button = input_.pressedButton ? input_.pressedButton : lastPressedButton_;
         auto* buffer = reinterpret_cast<WCHAR*>(lParam);
         if (wParam > 0 && buffer && button && button->name) {
@@ -360,7 +358,7 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         }
         return input_.pressedRow + 1;
     }
-    case 1365:
+    case RF_MSG_DROP_CHILD_STYLE:
         return (r->windowStyle & RF_WS_DROPCHILD) ? 1 : 0;
     default:
         break;
@@ -375,16 +373,16 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
 LRESULT RFReportflowCtrl::SecondaryDispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case 1309:
-    case 1311:
-    case 1328:
-    case 1339:
-    case 1340:
-    case 1341:
-    case 1342:
-    case 1359:
-    case 1361:
-    case 1363: {
+    case RF_MSG_SET_SORT:
+    case RF_MSG_SET_FILTER:
+    case RF_MSG_IMPORT_FILE:
+    case RF_MSG_SELECT_TEXT:
+    case RF_MSG_GUARDED_NOTHING_1340:
+    case RF_MSG_GUARDED_NOTHING_1341:
+    case RF_MSG_RESERVED_1342:
+    case RF_MSG_SET_ROW_VALUES:
+    case RF_MSG_CHARACTER_SIZE:
+    case RF_MSG_HOST_DRAWING_OBJECT: {
         bool handled = false;
         const LRESULT result = PrivateMessage(msg, wParam, lParam, &handled);
         return handled ? result : 0;

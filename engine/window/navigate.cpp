@@ -5,10 +5,14 @@
 
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/model/report_object.h"
 #include "engine/window/report_window.h"
@@ -22,12 +26,6 @@
 #include "platform/window/scroll_bar.h"
 
 namespace {
-
-constexpr int32_t kEventTabOut = 2304;
-constexpr int32_t kEventBackTabOut = 2305;
-constexpr int32_t kEventPastTop = 2306;
-constexpr int32_t kEventPastEnd = 2307;
-constexpr int32_t kEventRowSelection = 2049;
 
 // The columns the user can tab to, in tab order: entries 1 to tabCount.
 int32_t tabCount(const RFReportRecord* report)
@@ -64,11 +62,9 @@ bool takesFocus(RFReportRecord* report, int32_t index, int32_t row)
 {
     RFObjectRecord* control = report->table->tabOrder[index];
     RFColumnRecord* c = rfColumnRecord(control);
-    const int32_t saved = report->evaluationRow;
-    report->evaluationRow = row;
+    RFEvaluationRowScope at(report, row);
     const bool hidden = control->visible && rfCellEvalLong(report, control->visible) == 0;
     const bool locked = c->protect && rfCellEvalLong(report, c->protect) != 0;
-    report->evaluationRow = saved;
     return !hidden && !locked;
 }
 
@@ -228,34 +224,34 @@ int32_t RFReportView::ScrollCommand(int32_t msg, int32_t argument)
         return FirstVisibleRow();
     int32_t code = 0;
     switch (msg) {
-    case 1315:
+    case RF_MSG_SCROLL_TO_ROW:
         code = RF_NAV_ROW;
         break;
-    case 1316:
+    case RF_MSG_NEXT_ROW:
         code = RF_NAV_DOWN;
         break;
-    case 1317:
+    case RF_MSG_PREVIOUS_ROW:
         code = RF_NAV_UP;
         break;
-    case 1318:
+    case RF_MSG_NEXT_PAGE:
         code = RF_NAV_PAGE_DOWN;
         break;
-    case 1319:
+    case RF_MSG_PREVIOUS_PAGE:
         code = RF_NAV_PAGE_UP;
         break;
-    case 1324:
+    case RF_MSG_FIRST_ROW:
         code = RF_NAV_FIRST;
         break;
-    case 1325:
+    case RF_MSG_FIRST_COLUMN:
         code = RF_NAV_FIRST_COLUMN;
         break;
-    case 1326:
+    case RF_MSG_LAST_ROW:
         code = RF_NAV_LAST;
         break;
-    case 1327:
+    case RF_MSG_LAST_COLUMN:
         code = RF_NAV_LAST_COLUMN;
         break;
-    case 1348:
+    case RF_MSG_GO_TO_COLUMN:
         code = RF_NAV_COLUMN;
         break;
     default:
@@ -275,7 +271,7 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
     const bool highlights = (r->windowStyle & RF_WS_HIGHLIGHT) != 0;
     auto rowEvent = [&](int32_t before) {
         if (highlights && rfWindowCurrentRow(r) != before)
-            rfWindowEvent(r, kEventRowSelection, {});
+            rfWindowEvent(r, RF_EVENT_ROW_SELECTION, {});
     };
     const int32_t before = rfWindowCurrentRow(r);
     switch (static_cast<int>(key)) {
@@ -284,15 +280,15 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
         if (Navigate(back ? RF_NAV_PREVIOUS_COLUMN : RF_NAV_NEXT_COLUMN, 0) == 0 &&
             rfRowCount(r) > 0)
             return 0;
-        rfWindowEvent(r, back ? kEventBackTabOut : kEventTabOut, {});
+        rfWindowEvent(r, back ? RF_EVENT_BACK_TAB_OUT : RF_EVENT_TAB_OUT, {});
         return 1;
     }
     case VK_RETURN:
         if (shift && !ctrl && !alt) {
             if (Navigate(RF_NAV_UP, 0))
-                rfWindowEvent(r, kEventPastTop, {});
+                rfWindowEvent(r, RF_EVENT_PAST_TOP, {});
         } else if (Navigate(RF_NAV_DOWN, 0)) {
-            rfWindowEvent(r, kEventPastEnd, {});
+            rfWindowEvent(r, RF_EVENT_PAST_END, {});
         }
         return 1;
     case VK_PRIOR:
@@ -321,7 +317,7 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
             return Navigate(key == VK_UP ? 13 : 14, 0);
         const bool up = key == VK_UP;
         if (Navigate(up ? RF_NAV_UP : RF_NAV_DOWN, 0))
-            rfWindowEvent(r, up ? kEventPastTop : kEventPastEnd, {});
+            rfWindowEvent(r, up ? RF_EVENT_PAST_TOP : RF_EVENT_PAST_END, {});
         rowEvent(before);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int32_t kEventSized = 2357;
 constexpr int16_t kLongKind = 36;
 constexpr uint32_t kStretchingStyles =
     RF_STYLE_EDIT | RF_STYLE_CHECKBOX | RF_STYLE_RADIO | RF_STYLE_INKEDIT;
@@ -192,7 +192,7 @@ void RFReportflowCtrl::ObjectSizeDrag(int32_t x, int32_t y)
 {
     RFSizingBlock* s = input_.sizing;
     const int16_t kind = input_.dragKind;
-    if (!s || kind < 1 || kind > 9)
+    if (!s || kind < RF_DRAG_TOP || kind > RF_DRAG_MOVE)
         return;
     const int32_t dx = s->startX - x, dy = s->startY - y;
     const bool* moves = kMoves[kind];
@@ -279,5 +279,5 @@ void RFReportflowCtrl::ObjectSizeEnd(int32_t x, int32_t y)
     input_.dragKind = 0;
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
-    rfWindowEvent(r, kEventSized, {});
+    rfWindowEvent(r, RF_EVENT_SIZED, {});
 }

@@ -23,20 +23,20 @@ HCURSOR system(LPCWSTR name) { return LoadCursorW(nullptr, name); }
 HCURSOR ofKind(int16_t kind)
 {
     switch (kind) {
-    case 1:
-    case 6:
+    case RF_DRAG_TOP:
+    case RF_DRAG_BOTTOM:
     case RF_DRAG_ROW_HEIGHT:
         return system(IDC_SIZENS);
-    case 2:
-    case 8:
+    case RF_DRAG_TOP_LEFT:
+    case RF_DRAG_BOTTOM_RIGHT:
         return system(IDC_SIZENWSE);
-    case 3:
-    case 7:
+    case RF_DRAG_TOP_RIGHT:
+    case RF_DRAG_BOTTOM_LEFT:
         return system(IDC_SIZENESW);
-    case 4:
-    case 5:
+    case RF_DRAG_LEFT:
+    case RF_DRAG_RIGHT:
         return system(IDC_SIZEWE);
-    case 9:
+    case RF_DRAG_MOVE:
         return system(IDC_SIZEALL);
     case RF_DRAG_GUIDE_LEFT:
     case RF_DRAG_GUIDE_LEFT + 1:

@@ -6,12 +6,14 @@
 #include <climits>
 #include <string>
 
+#include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/layout/current_page.h"
@@ -31,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t kEventVScroll = 2318;
 constexpr uint32_t kMsgPage = 14274;
 
 int32_t pageCount(const RFReportRecord* r)
@@ -137,7 +138,7 @@ bool RFReportView::PreviewGoTo(int32_t page, int32_t within)
     InvalidateRect(r->window, nullptr, FALSE);
     if (page != before)
         rfWindowEvent(
-            r, kEventVScroll, {rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition)});
+            r, RF_EVENT_VSCROLL, {rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition)});
     return true;
 }
 

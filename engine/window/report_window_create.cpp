@@ -8,12 +8,13 @@
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/controls/dependencies.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr UINT kLongestClockInterval = 60000;
 constexpr WPARAM kRowFocusRectangle = 1;
-constexpr UINT kSetRowIndicator = 1345;
 
 // The report that a window text "library(object)" names: the text before
 // "(" is the library ("rfo" and "typ" stand for the module's own), the text
@@ -160,7 +160,7 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     rfSetWindowReport(window, record);
     if ((style & (RF_WS_DROPCHILD | RF_WS_HIGHLIGHT)) && rfWindowHooks().message) {
         LRESULT ignored = 0;
-        rfWindowHooks().message(record, kSetRowIndicator, kRowFocusRectangle, 0, &ignored);
+        rfWindowHooks().message(record, RF_MSG_SET_ROW_INDICATOR, kRowFocusRectangle, 0, &ignored);
     }
     if (style & RF_WS_SPLIT)
         viewService_->MakeSplitScrollBars();

@@ -1,13 +1,14 @@
 #pragma once
 // RFReportflowCtrl: the control object of one report window.  Its
 // dispatcher answers the standard window messages and the private message
-// interface (1025 and 1302 to 1366) inside the trap that rfWinProc sets;
+// interface (engine/base/window_messages.h) inside the trap that rfWinProc sets;
 // its handlers paint, size, take the focus, run timers and turn the mouse
 // and the keys into moves of the current cell, drags and host events.  It
 // also keeps what the view and the input need between messages.
 
 #include <cstdint>
 
+#include "engine/base/window_messages.h"
 #include "engine/window/window_ctrl.h"
 #include "platform/gdi/gdi.h"
 
@@ -16,25 +17,6 @@ class RFReportView;
 struct RFReportRecord;
 struct RFObjectRecord;
 
-// The private messages of the report window.
-inline constexpr UINT RF_MSG_RESET = 1025;
-inline constexpr UINT RF_MSG_RELOAD_EDIT = 1302;
-inline constexpr UINT RF_MSG_PRINT = 1303;
-inline constexpr UINT RF_MSG_SAVE_AS = 1305;
-inline constexpr UINT RF_MSG_RETRIEVE = 1306;
-inline constexpr UINT RF_MSG_INSERT_ROW = 1312;
-inline constexpr UINT RF_MSG_SCROLL_TO_ROW = 1315;
-inline constexpr UINT RF_MSG_NEXT_PAGE = 1318;
-inline constexpr UINT RF_MSG_PREVIOUS_PAGE = 1319;
-inline constexpr UINT RF_MSG_FIRST_ROW = 1324;
-inline constexpr UINT RF_MSG_FIRST_COLUMN = 1325;
-inline constexpr UINT RF_MSG_LAST_ROW = 1326;
-inline constexpr UINT RF_MSG_ACCEPT_TEXT = 1338;
-inline constexpr UINT RF_MSG_HIDE_EDIT = 1346;
-inline constexpr UINT RF_MSG_GO_TO_COLUMN = 1348;
-inline constexpr UINT RF_MSG_PRINT_DIALOG = 1366;
-inline constexpr UINT RF_MSG_LOSING_FOCUS = 1370;
-
 // Window timers: the clock list's, the auto-scroll's, and the first of the
 // controls' own.
 inline constexpr UINT_PTR RF_TIMER_CLOCK = 1;
@@ -42,7 +24,17 @@ inline constexpr UINT_PTR RF_TIMER_AUTOSCROLL = 2;
 inline constexpr UINT_PTR RF_TIMER_CONTROLS = 100;
 
 // Drag kinds under the pointer: 1 to 9 object handles, 10 a row's height,
-// 11 to 14 the preview margins.
+// 11 to 14 the preview margins.  A handle names the edges it moves; the
+// ninth moves the whole control.
+inline constexpr int16_t RF_DRAG_TOP = 1;
+inline constexpr int16_t RF_DRAG_TOP_LEFT = 2;
+inline constexpr int16_t RF_DRAG_TOP_RIGHT = 3;
+inline constexpr int16_t RF_DRAG_LEFT = 4;
+inline constexpr int16_t RF_DRAG_RIGHT = 5;
+inline constexpr int16_t RF_DRAG_BOTTOM = 6;
+inline constexpr int16_t RF_DRAG_BOTTOM_LEFT = 7;
+inline constexpr int16_t RF_DRAG_BOTTOM_RIGHT = 8;
+inline constexpr int16_t RF_DRAG_MOVE = 9;
 inline constexpr int16_t RF_DRAG_ROW_HEIGHT = 10;
 // The margin guides of the print preview's rulers: left, right, top, bottom.
 inline constexpr int16_t RF_DRAG_GUIDE_LEFT = 11;

@@ -10,6 +10,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"

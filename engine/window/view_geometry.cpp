@@ -8,15 +8,10 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/window/view_service.h"
-
-int32_t rfRowCount(const RFReportRecord* report)
-{
-    const RFTableRecord* table = report ? report->table : nullptr;
-    return table && table->primary ? table->primary->Count() : 0;
-}
 
 int32_t rfRowTop(RFReportRecord* report, int32_t row)
 {

@@ -7,8 +7,6 @@
 
 struct RFReportRecord;
 
-// Rows of the primary buffer.
-int32_t rfRowCount(const RFReportRecord* report);
 // Where a row's block starts (its group headers included); 0 for none.
 int32_t rfRowTop(RFReportRecord* report, int32_t row);
 // The block of a row: its top and the top of the next row (the report's

@@ -6,9 +6,11 @@
 #include <initializer_list>
 
 #include "engine/base/band_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/report_object.h"
@@ -22,9 +24,6 @@
 #include "platform/window/scroll_bar.h"
 
 namespace {
-
-constexpr int32_t kEventHScroll = 2317;
-constexpr int32_t kEventVScroll = 2318;
 
 bool hasControls(const RFBandRecord* band) { return band && band->firstObject; }
 
@@ -230,8 +229,8 @@ void RFReportView::ScrollBy(int32_t dx, int32_t dy, int32_t pane)
     }
     const RFUnitScale scale = rfReportUnitScale(r);
     if (dx != 0)
-        rfWindowEvent(r, kEventHScroll,
+        rfWindowEvent(r, RF_EVENT_HSCROLL,
             {rfPixelsToUnitsX(scale, r->hScrollPosition[pane]), static_cast<intptr_t>(pane + 1)});
     if (dy != 0)
-        rfWindowEvent(r, kEventVScroll, {rfPixelsToUnitsY(scale, r->vScrollPosition)});
+        rfWindowEvent(r, RF_EVENT_VSCROLL, {rfPixelsToUnitsY(scale, r->vScrollPosition)});
 }

@@ -10,6 +10,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/layout/band_areas.h"

@@ -5,6 +5,7 @@
 
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kZoomStep = 10;
 constexpr int32_t kDefaultZoom = 100;
-constexpr UINT kScrollToRow = 1315;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void RFWheelScroller::Zoom(HWND window, bool up)
             memFree(record_->context, error);
     const RFOutputState* output = record_->output;
     const int32_t first = output && output->firstVisibleRow >= 0 ? output->firstVisibleRow : 0;
-    SendMessageW(window, kScrollToRow, 0, first + 1);
+    SendMessageW(window, RF_MSG_SCROLL_TO_ROW, 0, first + 1);
 }
 
 int32_t RFWheelScroller::OnMouseWheel(

@@ -5,11 +5,12 @@
 #include <new>
 
 #include "engine/base/group_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_watch.h"
 #include "engine/base/report_window_link.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_positions.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/window/report_window.h"
@@ -19,8 +20,6 @@
 #include "platform/window/paint.h"
 
 namespace {
-
-constexpr int32_t kEventHitTest = 2336;
 
 bool isReport(const RFReportRecord* record)
 {
@@ -95,7 +94,7 @@ LRESULT rfWinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             msg < WM_USER)
             return DefWindowProcW(hwnd, msg, wParam, lParam);
         if (msg == WM_NCHITTEST) {
-            const int32_t answer = rfWindowEvent(record, kEventHitTest, {});
+            const int32_t answer = rfWindowEvent(record, RF_EVENT_HIT_TEST, {});
             return answer ? answer : DefWindowProcW(hwnd, msg, wParam, lParam);
         }
         if (RFReportflowCtrl* control = record->control)

@@ -8,11 +8,13 @@
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/button_gob.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/window_coords.h"
 #include "engine/model/report_object.h"
@@ -33,15 +35,6 @@
 
 namespace {
 
-constexpr int32_t kEventDoubleClick = 1280;
-constexpr int32_t kEventLeftDown = 1281;
-constexpr int32_t kEventRowSelection = 2049;
-constexpr int32_t kEventEnter = 2308;
-constexpr int32_t kEventMouseMove = 2311;
-constexpr int32_t kEventLeftUp = 2313;
-constexpr int32_t kEventSystemKey = 2322;
-constexpr int32_t kEventKey = 2326;
-constexpr int32_t kEventTabOut = 2304;
 constexpr UINT kAutoScrollMilliseconds = 100;
 constexpr UINT kContextMenu = 28;
 constexpr UINT kMenuSaveRowsAs = 20;
@@ -146,7 +139,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     input_.pointerObject = object;
     WCHAR* name = object ? rfGetObjectName(r, object, 0) : nullptr;
     const int32_t refused =
-        rfWindowEvent(r, kEventLeftDown, {x, y, inRows ? row + 1 : 0, text(name)});
+        rfWindowEvent(r, RF_EVENT_LEFT_DOWN, {x, y, inRows ? row + 1 : 0, text(name)});
     if (name)
         memFree(r->context, name);
     bool columnFocused = false;
@@ -235,10 +228,10 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
     }
     input_.pressedLook = false;
     input_.pressedButton = nullptr;
-    if (rfWindowEventOn(r, kEventLeftUp)) {
+    if (rfWindowEventOn(r, RF_EVENT_LEFT_UP)) {
         WCHAR* name = object ? rfGetObjectName(r, object, 0) : nullptr;
         const int32_t answer =
-            rfWindowEvent(r, kEventLeftUp, {x, y, row >= 0 ? row + 1 : 0, text(name)});
+            rfWindowEvent(r, RF_EVENT_LEFT_UP, {x, y, row >= 0 ? row + 1 : 0, text(name)});
         if (name)
             memFree(r->context, name);
         if (answer) {
@@ -273,7 +266,7 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
     }
     KillTimer(window_, RF_TIMER_AUTOSCROLL);
     if (r->windowStyle & RF_WS_HIGHLIGHT)
-        rfWindowEvent(r, kEventRowSelection, {});
+        rfWindowEvent(r, RF_EVENT_ROW_SELECTION, {});
     if (!split && (r->windowStyle & RF_WS_DROPCHILD) && !(r->windowStyle & 0x20))
         ShowWindow(window_, SW_HIDE);
     return 0;
@@ -288,7 +281,7 @@ LRESULT RFReportflowCtrl::OnLButtonDblClk(int32_t x, int32_t y)
     if (!object)
         object = input_.pointerObject;
     WCHAR* name = object ? rfGetObjectName(r, object, 0) : nullptr;
-    rfWindowEvent(r, kEventDoubleClick, {x, y, row >= 0 ? row + 1 : 0, text(name)});
+    rfWindowEvent(r, RF_EVENT_DOUBLE_CLICK, {x, y, row >= 0 ? row + 1 : 0, text(name)});
     if (name)
         memFree(r->context, name);
     input_.pointerRow = -1;
@@ -309,8 +302,8 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     // and the drags follow the pointer either way.
     const int32_t row = rfRowAtY(r, x, y);
     LRESULT result = 0;
-    if (rfWindowEventOn(r, kEventMouseMove)) {
-        result = rfWindowEvent(r, kEventMouseMove, {x, y, row >= 0 ? row + 1 : 0});
+    if (rfWindowEventOn(r, RF_EVENT_MOUSE_MOVE)) {
+        result = rfWindowEvent(r, RF_EVENT_MOUSE_MOVE, {x, y, row >= 0 ? row + 1 : 0});
     } else {
         input_.pointerRow = -1;
         input_.pointerObject = nullptr;
@@ -365,8 +358,8 @@ LRESULT RFReportflowCtrl::OnRButtonDown(int32_t x, int32_t y)
 LRESULT RFReportflowCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
 {
     RFReportRecord* r = record_;
-    if (rfWindowEventOn(r, kEventKey) &&
-        rfWindowEvent(r, kEventKey, {static_cast<intptr_t>(key), modifiers()}))
+    if (rfWindowEventOn(r, RF_EVENT_KEY) &&
+        rfWindowEvent(r, RF_EVENT_KEY, {static_cast<intptr_t>(key), modifiers()}))
         return 1;
     HWND window = window_;
     const LRESULT result = KeyHandler(key, lParam);
@@ -383,7 +376,7 @@ LRESULT RFReportflowCtrl::KeyHandler(WPARAM key, LPARAM lParam)
     const bool shift = down(VK_SHIFT), ctrl = down(VK_CONTROL), alt = down(VK_MENU);
     switch (static_cast<int>(key)) {
     case VK_RETURN:
-        if (rfWindowEvent(r, kEventEnter, {}))
+        if (rfWindowEvent(r, RF_EVENT_ENTER, {}))
             return 1;
         [[fallthrough]];
     case VK_TAB:
@@ -417,7 +410,7 @@ LRESULT RFReportflowCtrl::OnChar(WPARAM character, LPARAM lParam)
     const int32_t row = rfWindowCurrentRow(r);
     const int32_t column = rfWindowCurrentColumn(r);
     if (column == 0) {
-        rfWindowEvent(r, kEventLeftDown, {0, 0, row >= 0 ? row + 1 : 0, 0});
+        rfWindowEvent(r, RF_EVENT_LEFT_DOWN, {0, 0, row >= 0 ? row + 1 : 0, 0});
         return 0;
     }
     if (RFObjectRecord* control = findControl(r, [&](RFObjectRecord* o) {
@@ -470,7 +463,7 @@ LRESULT RFReportflowCtrl::OnSysChar(WPARAM character, LPARAM lParam)
         return 0;
     input_.systemKey = static_cast<WCHAR>(character);
     LRESULT result = 0;
-    if (rfWindowEvent(record_, kEventSystemKey, {static_cast<intptr_t>(character)}))
+    if (rfWindowEvent(record_, RF_EVENT_SYSTEM_KEY, {static_cast<intptr_t>(character)}))
         input_.systemKeyUsed = true;
     else
         result = DefWindowProcW(window_, WM_SYSCHAR, character, lParam);
@@ -499,8 +492,8 @@ LRESULT RFReportflowCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id > 9 && (code == 2306 || code == 2307) && viewService_) {
         const int32_t moved =
             viewService_->Navigate(code == 2306 ? RF_NAV_PREVIOUS_COLUMN : RF_NAV_NEXT_COLUMN, 0);
-        if ((moved || rfRowCount(r) == 0) && rfWindowEventOn(r, kEventTabOut)) {
-            rfWindowEvent(r, kEventTabOut, {});
+        if ((moved || rfRowCount(r) == 0) && rfWindowEventOn(r, RF_EVENT_TAB_OUT)) {
+            rfWindowEvent(r, RF_EVENT_TAB_OUT, {});
             return 1;
         }
         return moved;

@@ -3,14 +3,16 @@
 // switch, timers, the colours of its child windows and palettes.
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/base/band_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_positions.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/colors.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/layout/band_areas.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/layout/report_layout.h"
@@ -24,18 +26,10 @@
 #include "engine/window/view_service.h"
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/timer.h"
-
-namespace {
-
-constexpr int32_t kEventFocusLost = 2309;
-constexpr int32_t kEventFocus = 2310;
-constexpr int32_t kEventResize = 2320;
-constexpr int32_t kEventMove = 2321;
-
-}  // namespace
 
 int32_t RFReportflowCtrl::EraseBackground(RFReportRecord* record, HDC dc, const RECT* rect)
 {
@@ -44,11 +38,9 @@ int32_t RFReportflowCtrl::EraseBackground(RFReportRecord* record, HDC dc, const 
     const COLORREF color = (record->stateA & RF_A_PRINT_PREVIEW)
         ? GetSysColor(COLOR_BTNFACE)
         : rfColorToRGB(static_cast<uint32_t>(record->color)) & 0xFFFFFF;
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ old = SelectObject(dc, brush);
+    const vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(color));
+    const vx::gdi::Selection selected(dc, brush);
     PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
-    SelectObject(dc, old);
-    DeleteObject(brush);
     return 1;
 }
 
@@ -82,66 +74,65 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
     }
     if (!own)
         ValidateRgn(window_, nullptr);
-    RECT area = ps.rcPaint;
-    area.left = std::max<LONG>(area.left, 0);
-    area.top = std::max<LONG>(area.top, 0);
-    HRGN clip = CreateRectRgnIndirect(&area);
-    HDC memory = CreateCompatibleDC(target);
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(target, width, height) : nullptr;
-    HGDIOBJ oldBitmap = nullptr;
-    HDC into = target;
-    if (bitmap) {
-        oldBitmap = SelectObject(memory, bitmap);
-        into = memory;
-    }
-    paintSetTextMapMode(into);
-    RFPaintContext context = rfPaintContextFor(into);
-    context.paint = &ps;
-    context.callerDC = own ? 0 : 1;
-    report_->EditPaint(&context);
-    // Print preview shows the page the view is on, on its sheet.
-    if (viewService_ && viewService_->InPreview()) {
-        viewService_->PlacePreviewPage();
-        viewService_->SetUpPreviewVertical();
-    }
-    SelectClipRgn(into, clip);
-    EraseBackground(r, into, &area);
-    if (r->hSplit > 0) {
-        HRGN left = CreateRectRgn(0, 0, r->hSplit, height);
-        CombineRgn(left, left, clip, RGN_AND);
-        SelectClipRgn(into, left);
-        DeleteObject(left);
-    }
-    if (viewService_ && viewService_->InPreview())
-        viewService_->PaintPreviewPages(&context, clip);
-    else
-        rfPaintReport(report_, &context);
-    if (r->hSplit > 0) {
-        HRGN right = CreateRectRgn(r->hSplit, 0, width, height);
-        CombineRgn(right, right, clip, RGN_AND);
-        SelectClipRgn(into, right);
-        DeleteObject(right);
-        RFPaintContext second = rfPaintContextFor(into);
-        second.paint = &ps;
-        second.callerDC = context.callerDC;
-        second.rightPane = 1;
-        rfPaintReport(report_, &second);
+    {
+        // The buffer and its regions go before the painting ends.
+        RECT area = ps.rcPaint;
+        area.left = std::max<LONG>(area.left, 0);
+        area.top = std::max<LONG>(area.top, 0);
+        const vx::gdi::GdiObject<HRGN> clip(CreateRectRgnIndirect(&area));
+        const vx::gdi::MemoryDc memory(CreateCompatibleDC(target));
+        const vx::gdi::GdiObject<HBITMAP> bitmap(
+            memory ? CreateCompatibleBitmap(target, width, height) : nullptr);
+        std::optional<vx::gdi::Selection> selected;
+        HDC into = target;
+        if (bitmap) {
+            selected.emplace(memory, bitmap);
+            into = memory;
+        }
+        paintSetTextMapMode(into);
+        RFPaintContext context = rfPaintContextFor(into);
+        context.paint = &ps;
+        context.callerDC = own ? 0 : 1;
+        report_->EditPaint(&context);
+        // Print preview shows the page the view is on, on its sheet.
+        if (viewService_ && viewService_->InPreview()) {
+            viewService_->PlacePreviewPage();
+            viewService_->SetUpPreviewVertical();
+        }
         SelectClipRgn(into, clip);
-        if (viewService_)
-            viewService_->PaintSplitBar(into);
+        EraseBackground(r, into, &area);
+        if (r->hSplit > 0) {
+            const vx::gdi::GdiObject<HRGN> left(CreateRectRgn(0, 0, r->hSplit, height));
+            CombineRgn(left, left, clip, RGN_AND);
+            SelectClipRgn(into, left);
+        }
+        if (viewService_ && viewService_->InPreview())
+            viewService_->PaintPreviewPages(&context, clip);
+        else
+            rfPaintReport(report_, &context);
+        if (r->hSplit > 0) {
+            {
+                const vx::gdi::GdiObject<HRGN> right(CreateRectRgn(r->hSplit, 0, width, height));
+                CombineRgn(right, right, clip, RGN_AND);
+                SelectClipRgn(into, right);
+            }
+            RFPaintContext second = rfPaintContextFor(into);
+            second.paint = &ps;
+            second.callerDC = context.callerDC;
+            second.rightPane = 1;
+            rfPaintReport(report_, &second);
+            SelectClipRgn(into, clip);
+            if (viewService_)
+                viewService_->PaintSplitBar(into);
+        }
+        if (bitmap) {
+            SelectClipRgn(target, clip);
+            BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+            SelectClipRgn(target, nullptr);
+        } else {
+            SelectClipRgn(target, nullptr);
+        }
     }
-    if (bitmap) {
-        SelectClipRgn(target, clip);
-        BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-        SelectClipRgn(target, nullptr);
-        SelectObject(memory, oldBitmap);
-        DeleteObject(bitmap);
-    } else {
-        SelectClipRgn(target, nullptr);
-    }
-    if (memory)
-        DeleteDC(memory);
-    DeleteObject(clip);
     if (own)
         EndPaint(window_, &ps);
     return 0;
@@ -212,14 +203,14 @@ LRESULT RFReportflowCtrl::OnSize(WPARAM type, int32_t width, int32_t height)
         r->stateA &= ~RF_A_PRINT_PREVIEW;
         r->stateA |= RF_A_PRINTING;
     }
-    rfWindowEvent(r, kEventResize, {static_cast<intptr_t>(type), width, height});
+    rfWindowEvent(r, RF_EVENT_RESIZE, {static_cast<intptr_t>(type), width, height});
     return 0;
 }
 
 LRESULT RFReportflowCtrl::OnMove()
 {
     HideEditField();
-    return rfWindowEvent(record_, kEventMove, {});
+    return rfWindowEvent(record_, RF_EVENT_MOVE, {});
 }
 
 LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
@@ -230,7 +221,7 @@ LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
     if (previous != window_)
         RedrawFocus();
     if (!had)
-        rfWindowEvent(r, kEventFocus, {});
+        rfWindowEvent(r, RF_EVENT_FOCUS, {});
     return 0;
 }
 
@@ -248,7 +239,7 @@ LRESULT RFReportflowCtrl::OnKillFocus(HWND next)
     r->stateA &= ~RF_A_HAS_FOCUS;
     RedrawFocus();
     if (had)
-        rfWindowEvent(r, kEventFocusLost, {});
+        rfWindowEvent(r, RF_EVENT_FOCUS_LOST, {});
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/report_record.h"
+#include "engine/data/table_rows.h"
 #include "engine/model/report_object.h"
 #include "engine/print/preview_paint.h"
 #include "engine/window/report_window.h"

@@ -6,7 +6,7 @@
 #include "engine/controls/cell_values.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 
 namespace {
 

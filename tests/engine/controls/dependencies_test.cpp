@@ -8,8 +8,8 @@
 #include "engine/base/value_cell.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/dependencies.h"
-#include "engine/expr/aggregate_results.h"
 #include "engine/expr/object_walk.h"
+#include "engine/grouping/aggregate_results.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {

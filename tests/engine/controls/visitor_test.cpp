@@ -45,6 +45,17 @@ public:
     int32_t VisitText(RFTextGob*) override { return note("text"); }
 };
 
+// Overrides only the operation every control kind defaults to.
+class ControlCounter final : public RFVisitor {
+public:
+    std::vector<int16_t> types;
+    int32_t VisitControl(RFGob* control) override
+    {
+        types.push_back(control->Record()->type);
+        return 1;
+    }
+};
+
 class VisitorTest : public controls_fixture::ControlsTest { };
 
 TEST_F(VisitorTest, EachKindCallsTheOperationOfItsName)
@@ -70,6 +81,20 @@ TEST_F(VisitorTest, EachKindCallsTheOperationOfItsName)
     // The visitor's answer is the object's answer.
     recorder.limit = 0;
     EXPECT_EQ(bands.gobOf(r, first(r, u"detail"))->Accept(&recorder), 0);
+}
+
+TEST_F(VisitorTest, KindsWithoutAnOperationOfTheirOwnGoToTheControlOperation)
+{
+    RFReportRecord* r = report(u"text(band=detail text=\"t\" x=\"1\" y=\"2\" height=\"3\" "
+                               u"width=\"4\")\r\nline(band=detail x1=\"1\" y1=\"2\" x2=\"3\" "
+                               u"y2=\"4\")\r\nellipse(band=detail x=\"1\" y=\"2\" height=\"3\" "
+                               u"width=\"4\")\r\n");
+    ASSERT_NE(r, nullptr) << narrow(error);
+    ControlCounter counter;
+    const RFControlBandServices& bands = rfControlBandServices();
+    for (RFObjectRecord* c = first(r, u"detail"); c; c = c->next)
+        EXPECT_EQ(bands.gobOf(r, c)->Accept(&counter), 1);
+    EXPECT_EQ(counter.types, (std::vector<int16_t>{RF_GOB_TEXT, RF_GOB_LINE, RF_GOB_ELLIPSE}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/compute_text.h"
 #include "engine/data/accept_text.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/report_object.h"
 #include "tests/engine/model/model_fixture.h"
 

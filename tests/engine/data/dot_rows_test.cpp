@@ -2,10 +2,10 @@
 // buffer's end, detached rows freed, and the item type of a reference.
 
 #include "engine/data/dot_rows.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_results.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_results.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 #include "tests/engine/data/item_fixture.h"
 
 namespace {

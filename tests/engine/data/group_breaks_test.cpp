@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/base/table_record.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/sort_keys.h"
+#include "engine/grouping/group_breaks.h"
+#include "engine/grouping/sort_keys.h"
 #include "engine/model/group.h"
 #include "engine/model/tree.h"
 #include "tests/engine/expr/aggregate_fixture.h"

@@ -21,7 +21,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/row_predicate.h"
-#include "engine/expr/sort_keys.h"
+#include "engine/grouping/sort_keys.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/value_cells.h"
 #include "runtime/values/date_time.h"

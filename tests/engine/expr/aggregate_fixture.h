@@ -11,8 +11,8 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/expr_eval.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "tests/engine/expr/expr_fixture.h"
 
 class AggregateFixture : public ExprFixture {

@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/data/group_breaks.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/model/group.h"
 #include "tests/engine/expr/aggregate_fixture.h"
 

@@ -1,7 +1,7 @@
 // Aggregate functions and scopes: what report authors see in their totals,
 // the sharing of slots, deferred computing and deleted rows.
 
-#include "engine/expr/aggregate_results.h"
+#include "engine/grouping/aggregate_results.h"
 #include "tests/engine/expr/aggregate_fixture.h"
 
 namespace {

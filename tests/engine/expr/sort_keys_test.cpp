@@ -1,7 +1,7 @@
 // Sort texts, column keys and comparing two rows by a key.
 
 #include "engine/base/table_record.h"
-#include "engine/expr/sort_keys.h"
+#include "engine/grouping/sort_keys.h"
 #include "tests/engine/expr/aggregate_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/base/band_record.h"
 #include "engine/data/row_positions.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "layout_fixture.h"
 #include "runtime/memory/mem_context.h"
 

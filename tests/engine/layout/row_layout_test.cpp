@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_delete.h"
 #include "engine/data/row_insert.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/layout/nested_link.h"
 #include "engine/layout/page_table.h"
 #include "engine/model/group.h"

@@ -7,10 +7,10 @@
 #include "engine/base/control_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/object_walk.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/group_breaks.h"
 #include "engine/paint/sparse_marks.h"
 #include "tests/engine/model/model_fixture.h"
 

@@ -1,6 +1,4 @@
-// Report information functions of the number evaluator: row numbers and the
-// row count, page numbers and row heights, and the host's functions, which
-// have no value in this system.
+#include "engine/grouping/report_info.h"
 
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
@@ -8,7 +6,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
-#include "engine/expr/page_numbers.h"
+#include "engine/grouping/page_numbers.h"
 
 namespace {
 

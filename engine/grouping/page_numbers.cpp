@@ -3,7 +3,7 @@
 // one row per page, then the screen.  Page numbers read the layout entry that
 // the report's layout slot selects in each row.
 
-#include "engine/expr/page_numbers.h"
+#include "engine/grouping/page_numbers.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,21 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/expr/aggregate_refs.h"
 #include "engine/expr/expr_eval.h"
 
 struct RFLayoutEntry;
-
-// Kinds of result references.
-inline constexpr int16_t RFK_AGGR_RESULT = 91;
-inline constexpr int16_t RFK_AGGR_RESULT_CUMULATIVE = 170;
-inline constexpr int16_t RFK_AGGR_RESULT_CUMULATIVE_DECIMAL = 323;
-inline constexpr int16_t RFK_AGGR_RESULT_DECIMAL = 336;
-
-inline bool rfAggrIsResult(const RFExprNode* node)
-{
-    return node->kind == RFK_AGGR_RESULT || node->kind == RFK_AGGR_RESULT_CUMULATIVE ||
-        node->kind == RFK_AGGR_RESULT_CUMULATIVE_DECIMAL || node->kind == RFK_AGGR_RESULT_DECIMAL;
-}
 
 // The value of one slot.  `type` is the value type of the aggregate
 // (RFT_NUMBER, RFT_STRING, RFT_DATE, RFT_TIME or RFT_DECIMAL); a running sum

@@ -1,6 +1,6 @@
 // Sort texts, column keys and the comparison of two rows by a key.
 
-#include "engine/expr/sort_keys.h"
+#include "engine/grouping/sort_keys.h"
 
 #include <cstring>
 #include <string>

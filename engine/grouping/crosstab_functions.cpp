@@ -4,7 +4,7 @@
 // text) contributes its present item.  The data of a secondary report are
 // its primary's, so the primary answers for the columns.
 
-#include "engine/expr/crosstab_functions.h"
+#include "engine/grouping/crosstab_functions.h"
 
 #include <algorithm>
 

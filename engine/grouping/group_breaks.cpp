@@ -1,6 +1,6 @@
 // Group breaks, group aggregates along them, and the group sort.
 
-#include "engine/data/group_breaks.h"
+#include "engine/grouping/group_breaks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,11 +14,12 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/number_argument.h"
-#include "engine/expr/sort_keys.h"
 #include "engine/expr/typed_compare.h"
+#include "engine/grouping/aggregate_scopes.h"
+#include "engine/grouping/sort_keys.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -75,11 +76,6 @@ RFGroupRecord* groupAt(RFReportRecord* report, int32_t level)
     for (int32_t i = 0; g && i < level; ++i)
         g = g->next;
     return g;
-}
-
-int32_t primaryCount(const RFReportRecord* report)
-{
-    return report->table && report->table->primary ? report->table->primary->Count() : 0;
 }
 
 bool sortAsked(const RFReportRecord* report)
@@ -249,7 +245,7 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
 {
     if (!report || !report->groups)
         return;
-    const int32_t rows = primaryCount(report);
+    const int32_t rows = rfRowCount(report);
     if (rows == 0)
         return;
     const int32_t levels = rfGroupCount(report);

@@ -1,6 +1,6 @@
 // The aggregate functions over a row range.
 
-#include "engine/expr/aggregate_functions.h"
+#include "engine/grouping/aggregate_functions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/expr/aggregate_results.h"
+#include "engine/grouping/aggregate_results.h"
 
 struct RFObjectRecord;
 struct RFGroupRecord;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/expr/aggregate_results.h"
+#include "engine/grouping/aggregate_results.h"
 
 // Computes the aggregate into the slot (a running sum keeps its per-row
 // block in the slot and reuses it when the range is the same).

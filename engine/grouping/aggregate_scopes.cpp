@@ -1,6 +1,6 @@
 // Binding of aggregates into scope lists and their recalculation.
 
-#include "engine/expr/aggregate_scopes.h"
+#include "engine/grouping/aggregate_scopes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,12 +11,13 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
-#include "engine/data/group_breaks.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_functions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/operator_chain.h"
 #include "engine/expr/relayout_hook.h"
+#include "engine/grouping/aggregate_functions.h"
+#include "engine/grouping/group_breaks.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
@@ -24,12 +25,6 @@
 namespace {
 
 MemContext* memoryOf(RFReportRecord* report) { return report->context; }
-
-int32_t primaryCount(const RFReportRecord* report)
-{
-    const RFTableRecord* table = report->table;
-    return table && table->primary ? table->primary->Count() : 0;
-}
 
 // Drops the table of group results and the references it holds.
 void freeGroupTable(MemContext* memory, RFAggrState* state)
@@ -380,7 +375,7 @@ void rfAggrRefreshForEvaluate(RFReportRecord* report)
     if (!rfAggrState(report))
         return;
     rfAggrRefreshAll(report);
-    if (!report->groups || primaryCount(report) == 0)
+    if (!report->groups || rfRowCount(report) == 0)
         return;
     if (rfGroupBreakOfRow(report, 0))
         rfAggrRecalcGroups(report);
@@ -455,7 +450,7 @@ void rfAggrRecalcAll(RFReportRecord* report)
         return;
     RFEvalContext context = rfReportEvalContext(report);
     state->allResults =
-        rfAggrRecalcList(&context, state->all, state->allResults, 0, primaryCount(report));
+        rfAggrRecalcList(&context, state->all, state->allResults, 0, rfRowCount(report));
 }
 
 void rfAggrRecalcAllNow(RFReportRecord* report)
@@ -592,7 +587,7 @@ void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row)
 
 void rfAggrRecalcGroups(RFReportRecord* report)
 {
-    const int32_t rows = primaryCount(report);
+    const int32_t rows = rfRowCount(report);
     if (rows == 0 || !report->groups)
         return;
     rfAggrSetGroupStart(report, 0, 0);
@@ -623,7 +618,7 @@ void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)
     if (!results || results->count != state->all->count)
         return;
     RFEvalContext context = rfReportEvalContext(report);
-    computeEntry(&context, results, slot, entry.node, 0, primaryCount(report));
+    computeEntry(&context, results, slot, entry.node, 0, rfRowCount(report));
 }
 
 namespace {

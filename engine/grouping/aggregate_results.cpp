@@ -1,6 +1,6 @@
 // Results arrays, slot blocks and the readers of result references.
 
-#include "engine/expr/aggregate_results.h"
+#include "engine/grouping/aggregate_results.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
-#include "engine/expr/aggregate_scopes.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "runtime/memory/mem_context.h"
 
 RFAggrResults* rfAggrNewResults(MemContext* memory, int32_t count)
