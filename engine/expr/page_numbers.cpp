@@ -146,11 +146,14 @@ int32_t pageOfRow(const PageScope& s)
     if (s.printing()) {
         if (!s.mode(RF_OUT_PAGE_TABLE) || s.count == 0)
             return 1;
+        // The sheets a row taller than the page spills onto count on from
+        // the row's own page.
+        const int32_t spilled = s.out->pageHeight > 0 ? s.out->printYOffset / s.out->pageHeight : 0;
         int32_t offset;
         if (s.report->detail && s.report->detail->autosize)
-            offset = s.out->pageHeight > 0 ? s.out->printYOffset / s.out->pageHeight : 0;
+            offset = spilled;
         else
-            offset = s.recordedPage(s.row) - 1;
+            offset = s.recordedPage(s.row) - 1 + spilled;
         return std::max(ceilDiv(s.out->printFirstPage + std::max(offset, 0) + 1, s.across()), 1);
     }
     if (s.mode(RF_OUT_ROW_PER_PAGE))

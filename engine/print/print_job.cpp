@@ -123,7 +123,10 @@ private:
     bool StartDocument();
     int32_t Notify(int32_t event, int32_t first, int32_t second);
     void PrintPass(int32_t copy, int32_t passes);
-    void PrintPage(int32_t page, int32_t copy, int32_t passes);
+    int64_t SinglePage() const;
+    int32_t SpillPages() const;
+    void PrintPage(int32_t page, int64_t pageTop, int32_t spills, int32_t copy, int32_t passes);
+    void PrintSheets(int64_t pageTop, int32_t spills);
     void PaintColumns(int64_t pageTop);
     void PositionPage(int64_t pageTop);
     void Finish();
@@ -327,7 +330,7 @@ void PrintJob::PaintColumns(int64_t pageTop)
     RFOutputState* output = report_->output;
     RFPrintState* state = report_->print;
     const int32_t columns = std::max<int32_t>(report_->printColumns, 1);
-    const int32_t single = count_.step / columns;
+    const int64_t single = SinglePage();
     for (int32_t k = 1; k <= columns && !rfPrintCancelled(); ++k) {
         if (state)
             state->currentColumn = static_cast<int16_t>(k);
@@ -356,9 +359,56 @@ void PrintJob::PaintColumns(int64_t pageTop)
         state->currentColumn = 0;
 }
 
-void PrintJob::PrintPage(int32_t page, int32_t copy, int32_t passes)
+int64_t PrintJob::SinglePage() const
+{
+    return std::max(count_.step / std::max<int32_t>(report_->printColumns, 1), 1);
+}
+
+int32_t PrintJob::SpillPages() const
+{
+    // A detail row taller than the page goes on over the sheets below it.
+    const int64_t page = SinglePage();
+    const int64_t detail = count_.detailHeight;
+    if (detail <= page || (report_->stateB & RF_B_HAS_NESTED) || rowCount(report_) == 0)
+        return 0;
+    return static_cast<int32_t>((detail - 1) / page);
+}
+
+void PrintJob::PrintSheets(int64_t pageTop, int32_t spills)
 {
     RFOutputState* output = report_->output;
+    const int64_t page = SinglePage();
+    // Each horizontal panel of the page is a sheet of its own, and so is
+    // each page a tall row spills onto.
+    int64_t offset = 0;
+    int32_t panel = 0;
+    do {
+        output->pageOffsetX = static_cast<int32_t>(offset);
+        output->printAcrossPage = panel;
+        for (int32_t spill = 0; spill <= spills && !rfPrintCancelled(); ++spill) {
+            if (StartPage(dc_) <= 0) {
+                rfSetPrintCancelled(true);
+                break;
+            }
+            SetMapMode(dc_, MM_TEXT);
+            PaintColumns(pageTop + spill * page);
+            if (EndPage(dc_) < 0)
+                rfSetPrintCancelled(true);
+            else
+                ++printed_;
+        }
+        offset += panels_.width;
+        if (rfIsGridLike(report_))
+            offset += margins_.left;
+        ++panel;
+    } while (!rfPrintCancelled() && offset < panels_.total);
+    output->pageOffsetX = 0;
+    output->printAcrossPage = 0;
+}
+
+void PrintJob::PrintPage(
+    int32_t page, int64_t pageTop, int32_t spills, int32_t copy, int32_t passes)
+{
     if (RFPrintState* state = report_->print)
         state->currentPage = page;
     if (!range_.Contains(page) || (report_->printPageRangeInclude == 1 && page % 2 == 1) ||
@@ -374,35 +424,20 @@ void PrintJob::PrintPage(int32_t page, int32_t copy, int32_t passes)
             : fill(rfMessage(kPreparingPage), {number(page), number(count_.pages)});
         SetDlgItemTextW(dialog, kCancelText, text.c_str());
     }
-    const int64_t pageTop = int64_t{page - 1} * count_.step;
-    // Each horizontal panel of the page is a sheet of its own.
-    int64_t offset = 0;
-    do {
-        output->pageOffsetX = static_cast<int32_t>(offset);
-        if (StartPage(dc_) <= 0) {
-            rfSetPrintCancelled(true);
-            break;
-        }
-        SetMapMode(dc_, MM_TEXT);
-        PaintColumns(pageTop);
-        if (EndPage(dc_) < 0)
-            rfSetPrintCancelled(true);
-        else
-            ++printed_;
-        offset += panels_.width;
-        if (rfIsGridLike(report_))
-            offset += margins_.left;
-    } while (!rfPrintCancelled() && offset < panels_.total);
-    output->pageOffsetX = 0;
+    PrintSheets(pageTop, spills);
 }
 
 void PrintJob::PrintPass(int32_t copy, int32_t passes)
 {
+    // A page skipped still moves the next page's top past its sheets.
+    const int32_t spills = SpillPages();
+    int64_t pageTop = 0;
     for (int32_t page = 1; page <= count_.pages && !rfPrintCancelled(); ++page) {
         if (report_->printFlags & RF_PRINT_STOP)
             rfSetPrintCancelled(true);
         else
-            PrintPage(page, copy, passes);
+            PrintPage(page, pageTop, spills, copy, passes);
+        pageTop += int64_t{spills + 1} * count_.step;
     }
 }
 

@@ -38,10 +38,12 @@ thread_local LastFound t_last;
 
 }  // namespace
 
+// Outlives every module that registers classes or makes windows (see
+// classes() in window_class.cpp).
 std::recursive_mutex& tableLock()
 {
-    static std::recursive_mutex m;
-    return m;
+    static auto* const m = new std::recursive_mutex;
+    return *m;
 }
 
 WindowPtr find(HWND hwnd)

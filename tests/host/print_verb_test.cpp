@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <cairo.h>
@@ -131,6 +132,49 @@ TEST_F(PrintVerbTest, PagesCopiesAndPrinter)
 
     EXPECT_EQ(run({"print", kGrouped, "-o", pdf, "--printer", "Nowhere"}), 1);
     EXPECT_NE(err.str().find("could not be printed"), std::string::npos);
+}
+
+// Two rows of 12 inches each on a page whose body holds 10 inches: each row
+// goes on over the sheet below it, and the next row starts on a sheet of its
+// own.
+const char kTallRows[] =
+    "release 11;\nreportflow(units=2 processing=0 print.margin.top=500 print.margin.bottom=500 "
+    "print.margin.left=500 print.margin.right=500)\nheader(height=0)\nsummary(height=0)\n"
+    "footer(height=400)\ndetail(height=12000)\ntable(column=(type=char(20) name=name "
+    "dbname=\"name\"))\ncolumn(band=detail id=1 x=\"100\" y=\"100\" height=\"300\" "
+    "width=\"3000\" format=\"[general]\" name=top font.face=\"Arial\" font.height=\"-10\")\n"
+    "compute(band=detail expression=\"name + ' end'\" x=\"100\" y=\"11500\" height=\"300\" "
+    "width=\"3000\" format=\"[general]\" name=bottom font.face=\"Arial\" font.height=\"-10\")\n"
+    "compute(band=footer expression=\"'Page ' + page() + ' of ' + pagecount()\" x=\"100\" "
+    "y=\"50\" height=\"300\" width=\"3000\" format=\"[general]\" name=pg font.face=\"Arial\" "
+    "font.height=\"-10\")\ndata(\"Alpha\", \"Beta\",)\n";
+
+TEST_F(PrintVerbTest, RowsTallerThanThePageSpillOntoSheetsOfTheirOwn)
+{
+    const std::string source = dir.native("tall.rfs"), pdf = dir.native("tall.pdf");
+    {
+        std::ofstream file(source);
+        file << kTallRows;
+    }
+    ASSERT_EQ(run({"print", source, "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 4 pages\n");
+    ASSERT_EQ(pdf_oracle::pageCount(pdf), 4);
+    const char* expected[] = {"Alpha", "Alpha end", "Beta", "Beta end"};
+    for (int page = 1; page <= 4; ++page) {
+        const std::string text = pdf_oracle::pageText(pdf, page);
+        EXPECT_NE(text.find(expected[page - 1]), std::string::npos) << page << ":\n" << text;
+        EXPECT_NE(text.find("Page " + std::to_string(page) + " of 4"), std::string::npos)
+            << page << ":\n"
+            << text;
+    }
+    EXPECT_EQ(pdf_oracle::pageText(pdf, 1).find("end"), std::string::npos);
+
+    // Page 2 of the job is the second row's: the first row's sheets are
+    // passed over whole.
+    ASSERT_EQ(run({"print", source, "-o", pdf, "--pages", "2"}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 2 pages\n");
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("Beta"), std::string::npos);
+    EXPECT_NE(pdf_oracle::pageText(pdf, 2).find("Beta end"), std::string::npos);
 }
 
 TEST_F(PrintVerbTest, QuotesInThePageRangeStayInIt)
