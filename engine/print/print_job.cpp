@@ -34,8 +34,11 @@
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
 #include "platform/base/wide_string.h"
+#include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi.h"
 #include "platform/print/printer_dc.h"
 #include "platform/ui/dialog.h"
+#include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/module/module_instance.h"
@@ -115,6 +118,7 @@ public:
 
 private:
     bool OpenDC();
+    void TakeSnapshot();
     void Prepare();
     void LayOut();
     RFPageCount CountPages() const;
@@ -149,6 +153,8 @@ private:
     RFPageRange range_;
     int32_t printed_ = 0;
     int32_t firstShown_ = -1, lastShown_ = -1;
+    HWND focus_ = nullptr;   // the focus window when the job began
+    bool disabled_ = false;  // the job disabled the report window
 };
 
 bool PrintJob::OpenDC()
@@ -181,8 +187,37 @@ bool PrintJob::OpenDC()
     return true;
 }
 
+// The window as it is now, shown by its repaints while the job runs.
+void PrintJob::TakeSnapshot()
+{
+    HWND window = report_->window;
+    RFPrintState* state = rfPrintStateOf(report_);
+    const RFOutputState* output = rfOutputStateOf(report_);
+    if (!window || !state || !output)
+        return;
+    UpdateWindow(window);
+    const int32_t width = std::min(output->clientWidth, GetSystemMetrics(SM_CXSCREEN));
+    const int32_t height = std::min(output->clientHeight, GetSystemMetrics(SM_CYSCREEN));
+    if (width <= 0 || height <= 0)
+        return;
+    HDC shown = GetDC(window);
+    HDC memory = shown ? CreateCompatibleDC(shown) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(shown, width, height) : nullptr;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        StretchBlt(memory, 0, 0, width, height, shown, 0, 0, width, height, SRCCOPY);
+        SelectObject(memory, old);
+        state->snapshot = bitmap;
+    }
+    if (memory)
+        DeleteDC(memory);
+    if (shown)
+        ReleaseDC(window, shown);
+}
+
 void PrintJob::Prepare()
 {
+    TakeSnapshot();
     RFOutputState* output = rfOutputStateOf(report_);
     saved_.hScroll0 = report_->hScrollPosition[0];
     saved_.hScroll1 = report_->hScrollPosition[1];
@@ -198,6 +233,12 @@ void PrintJob::Prepare()
     output->printerDpiX = static_cast<int16_t>(GetDeviceCaps(dc_, LOGPIXELSX));
     output->printerDpiY = static_cast<int16_t>(GetDeviceCaps(dc_, LOGPIXELSY));
     SetMapMode(dc_, MM_TEXT);
+    // The window takes no input while its report prints.
+    focus_ = GetFocus();
+    if (report_->window && IsWindowEnabled(report_->window)) {
+        EnableWindow(report_->window, FALSE);
+        disabled_ = true;
+    }
     // Fonts, pens and cached values are made again for the printer.
     rfPaintCacheFree(report_);
     rfInvalidateAttributeCaches(report_);
@@ -270,7 +311,7 @@ RFPanels PrintJob::Panels() const
 
 void PrintJob::ShowCancelDialog()
 {
-    if (!showCancel_ || !ownDocument_ || (report_->stateB & RF_B_NO_MESSAGE_BOXES))
+    if (!showCancel_ || !ownDocument_ || (report_->stateC & RF_C_NOUSERPROMPT))
         return;
     const RFPrintState* state = report_->print;
     const std::u16string caption = fill(rfMessage(kCancelCaption),
@@ -491,6 +532,9 @@ void PrintJob::Restore()
     if (RFPrintState* state = report_->print) {
         state->marginLeft = state->marginTop = state->marginRight = state->marginBottom = 0;
         state->jobRunning = 0;
+        if (state->snapshot)
+            DeleteObject(state->snapshot);
+        state->snapshot = nullptr;
     }
     if (report_->stateA & RF_A_PRINT_PREVIEW)
         report_->object->MeasurePrintPage();
@@ -500,10 +544,14 @@ void PrintJob::Restore()
     rfLayoutReport(report_, nullptr, 0);
     regions.BuildRegions();
     rfComputeVisibleRows(report_);
+    if (disabled_)
+        EnableWindow(report_->window, TRUE);
     if (report_->window) {
         InvalidateRect(report_->window, nullptr, TRUE);
         UpdateWindow(report_->window);
     }
+    if (focus_ && IsWindow(focus_))
+        SetFocus(focus_);
 }
 
 int32_t PrintJob::Run()

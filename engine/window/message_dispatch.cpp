@@ -278,8 +278,9 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
     case 1303:
         if (r->stateB & RF_B_NESTED)
             return -1;
-        return report_->PrintReport(
-            static_cast<int32_t>(wParam & 1), nullptr, (wParam & 0x10) ? 1 : 0);
+        // The caller's DC, when given, takes the pages.
+        return report_->PrintReport(static_cast<int32_t>(wParam & 1), reinterpret_cast<HDC>(lParam),
+            (wParam & 0x10) ? 1 : 0);
     case 1304:
     case 1342:
     case 1362:

@@ -6,6 +6,7 @@
 
 #include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_positions.h"
@@ -34,6 +35,19 @@ constexpr int32_t kEventFocusLost = 2309;
 constexpr int32_t kEventFocus = 2310;
 constexpr int32_t kEventResize = 2320;
 constexpr int32_t kEventMove = 2321;
+
+void drawSnapshot(HDC target, HBITMAP snapshot, int32_t width, int32_t height)
+{
+    width = std::min(width, GetDeviceCaps(target, HORZRES));
+    height = std::min(height, GetDeviceCaps(target, VERTRES));
+    HDC memory = CreateCompatibleDC(target);
+    if (!memory)
+        return;
+    HGDIOBJ old = SelectObject(memory, snapshot);
+    BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
 
 }  // namespace
 
@@ -72,8 +86,13 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
     const int32_t width = output ? output->clientWidth : 0;
     const int32_t height = output ? output->clientHeight : 0;
     if ((r->stateA & RF_A_PRINTING) || width <= 0 || height <= 0 || !target) {
-        if (target)
+        if (target) {
             EraseBackground(r, target, &ps.rcPaint);
+            // While a job prints the report, the window shows itself as it
+            // was when the job began.
+            if (HBITMAP snapshot = r->print ? r->print->snapshot : nullptr)
+                drawSnapshot(target, snapshot, width, height);
+        }
         if (own)
             EndPaint(window_, &ps);
         else
