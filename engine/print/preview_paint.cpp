@@ -58,7 +58,8 @@ int32_t rfPaintPreviewPage(
     state->previewPageTop = report->vScrollPosition;
 
     RECT all{0, 0, width, height};
-    FillRect(dc, &all, GetSysColorBrush(COLOR_APPWORKSPACE));
+    // Around the sheet, the colour of the preview window's background.
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
     RFPaintContext context = rfPaintContextFor(dc);
     rfPaintReport(report->object, &context);
     SelectClipRgn(dc, nullptr);
