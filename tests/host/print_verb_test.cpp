@@ -177,6 +177,28 @@ TEST_F(PrintVerbTest, RowsTallerThanThePageSpillOntoSheetsOfTheirOwn)
     EXPECT_NE(pdf_oracle::pageText(pdf, 2).find("Beta end"), std::string::npos);
 }
 
+TEST_F(PrintVerbTest, PreviewWithoutAWindowNamesTheRowsOfItsPage)
+{
+    // 200 rows of 20 pixels under a header and above a footer of 24: 50
+    // rows a printed page.
+    std::string data;
+    for (int i = 1; i <= 200; ++i)
+        data += std::to_string(i) + ",";
+    const std::string source = dir.native("many.rfs");
+    std::ofstream(source)
+        << "release 11;\nreportflow(units=1 processing=0)\nheader(height=24)\nsummary(height=0)\n"
+           "footer(height=24)\ndetail(height=20)\ntable(column=(type=long name=n dbname=\"n\"))\n"
+           "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"100\" "
+           "format=\"[general]\" name=n font.face=\"Arial\" font.height=\"-10\")\ndata("
+        << data << ")\n";
+    for (const auto& [request, answer] : std::vector<std::pair<std::string, std::string>>{
+             {"reportflow.firstrowonpage", "1\n"}, {"reportflow.lastrowonpage", "50\n"}}) {
+        ASSERT_EQ(run({"describe", source, "-m", "reportflow.print.preview=yes", request}), 0)
+            << err.str();
+        EXPECT_EQ(out.str(), answer) << request;
+    }
+}
+
 TEST_F(PrintVerbTest, QuotesInThePageRangeStayInIt)
 {
     // The range text cannot end its statement and start one of its own.
