@@ -6,6 +6,7 @@
 
 #include "engine/api/report_libraries.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_window_link.h"
 #include "engine/import/import_args.h"
 #include "engine/library/object_library.h"
 #include "engine/window/report_window_ctrl.h"
@@ -280,6 +281,21 @@ TEST_F(ReportWindowTest, AHostThatDestroysTheReportDuringAnEventGetsMinusOne)
         return 0;
     };
     EXPECT_EQ(SendMessageW(w, WM_KEYDOWN, VK_DOWN, 0), -1);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(ReportWindowTest, AWindowDestroyedAfterItsReportWasFreed)
+{
+    // The host frees the report first: the window then names no report,
+    // and its destruction touches nothing of the record.
+    HWND w = open(markedReport(10));
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    ASSERT_NE(r, nullptr);
+    rfFreeReport(r);
+    EXPECT_EQ(rfFromWindow(w), nullptr);
+    EXPECT_EQ(SendMessageW(w, 1313, 0, 0), 0);
+    EXPECT_TRUE(DestroyWindow(w));
     EXPECT_FALSE(IsWindow(w));
 }
 
