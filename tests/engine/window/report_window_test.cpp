@@ -3,6 +3,7 @@
 // scroll bars and keyboard navigation with the events they raise.
 
 #include <filesystem>
+#include <thread>
 
 #include "engine/api/report_libraries.h"
 #include "engine/base/output_state.h"
@@ -297,6 +298,36 @@ TEST_F(ReportWindowTest, AWindowDestroyedAfterItsReportWasFreed)
     EXPECT_EQ(SendMessageW(w, 1313, 0, 0), 0);
     EXPECT_TRUE(DestroyWindow(w));
     EXPECT_FALSE(IsWindow(w));
+}
+
+// Destroys its window when the thread's objects go.
+struct WindowCloser {
+    HWND window = nullptr;
+    ~WindowCloser()
+    {
+        if (window)
+            DestroyWindow(window);
+    }
+};
+
+TEST_F(ReportWindowTest, AWindowDestroyedAsItsThreadEnds)
+{
+    // A host object that goes with its thread, after the thread's own
+    // objects of the window manager went, destroys the report window (as a
+    // static object does at the program's exit).
+    RFReportRecord* r = compile(markedReport(10));
+    ASSERT_NE(r, nullptr);
+    bool shown = false;
+    std::thread([&] {
+        thread_local WindowCloser closer;
+        WindowCloser& made = closer;  // made before the window manager's objects
+        made.window = CreateWindowExW(0, u"STATIC", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+            nullptr, nullptr, nullptr, nullptr);
+        HWND w = rfCreateWindow(nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+            made.window, nullptr, nullptr, r);
+        shown = w != nullptr && SendMessageW(w, 1313, 0, 0) == 1;
+    }).join();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ReportWindowTest, NestedMessagesLeaveTheOuterTrapInForce)
