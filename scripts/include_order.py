@@ -47,8 +47,9 @@ SUBFOLDERS = {
 
 # The engine's includes that still point up its order, as "file: include":
 # the evaluators' report functions (aggregates, sort keys, page numbers,
-# column items) read the row buffers, and the aggregates build the group
-# breaks over the rows.
+# column items) read the row buffers, the aggregates build the group
+# breaks over the rows, and the page numbers read which group a row's break
+# opens.
 WRONG_WAY = [
     "engine/expr/aggregate_functions.cpp: engine/data/row_buffer.h",
     "engine/expr/aggregate_results.cpp: engine/data/row_buffer.h",
@@ -57,6 +58,7 @@ WRONG_WAY = [
     "engine/expr/bool_evaluator.cpp: engine/data/row_buffer.h",
     "engine/expr/column_item.cpp: engine/data/row_buffer.h",
     "engine/expr/crosstab_functions.cpp: engine/data/row_buffer.h",
+    "engine/expr/page_numbers.cpp: engine/data/group_breaks.h",
     "engine/expr/page_numbers.cpp: engine/data/row_buffer.h",
     "engine/expr/report_info.cpp: engine/data/row_buffer.h",
     "engine/expr/sort_keys.cpp: engine/data/row_buffer.h",

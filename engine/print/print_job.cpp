@@ -122,6 +122,7 @@ private:
     void Prepare();
     void LayOut();
     RFPageCount CountPages() const;
+    int32_t DataAreaWidth() const;
     RFPanels Panels() const;
     void ShowCancelDialog();
     bool StartDocument();
@@ -267,6 +268,7 @@ void PrintJob::LayOut()
     pageHeight_ = std::max(height - margins_.top - margins_.bottom, 1);
     output->originX = margins_.left;
     output->originY = margins_.top;
+    output->viewWidth = DataAreaWidth();
     // The autosizing bands are measured by the first layout; the band areas
     // then take their heights.
     RFRegion regions(report_);
@@ -300,11 +302,14 @@ RFPageCount PrintJob::CountPages() const
     return rfPrintPageCount(in);
 }
 
+// The width of the page's data area, between the margins.
+int32_t PrintJob::DataAreaWidth() const { return std::max(pageWidth_ - margins_.left, 1); }
+
 RFPanels PrintJob::Panels() const
 {
     const RFUnitScale scale = rfReportUnitScale(report_);
     const int32_t columnWidth = rfUnitsToPixelsX(scale, report_->printColumnsWidth);
-    const int32_t dataArea = std::max(pageWidth_ - margins_.left, 1);
+    const int32_t dataArea = DataAreaWidth();
     return rfPrintPanels(report_->processing == RF_PROCESSING_LABEL, report_->printColumns,
         columnWidth, rfUnitsToPixelsX(scale, report_->designWidth), dataArea);
 }

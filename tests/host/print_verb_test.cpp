@@ -199,6 +199,59 @@ TEST_F(PrintVerbTest, PreviewWithoutAWindowNamesTheRowsOfItsPage)
     }
 }
 
+TEST_F(PrintVerbTest, PageNumbersRestartWithEachGroupThatAsksForIt)
+{
+    // Group A's 70 rows fill two pages, group B's 30 a third; each group
+    // starts a page and numbers its pages from 1.
+    std::string data;
+    for (const auto& [group, rows] : {std::pair{"A", 70}, std::pair{"B", 30}})
+        for (int i = 0; i < rows; ++i)
+            data += std::string("\"") + group + "\", " + std::to_string(i) + ", ";
+    const std::string source = dir.native("reset.rfs"), pdf = dir.native("reset.pdf");
+    std::ofstream(source)
+        << "release 11;\nreportflow(units=1 processing=0)\nheader(height=24)\nsummary(height=0)\n"
+           "footer(height=24)\ndetail(height=20)\ntable(column=(type=char(10) name=g "
+           "dbname=\"g\") column=(type=long name=n dbname=\"n\"))\ngroup(level=1 "
+           "header.height=0 trailer.height=0 by=(\"g\") newpage=yes resetpagecount=yes)\n"
+           "column(band=detail id=2 x=\"10\" y=\"2\" height=\"16\" width=\"100\" "
+           "format=\"[general]\" name=n font.face=\"Arial\" font.height=\"-10\")\n"
+           "compute(band=footer expression=\"g + ' page ' + page() + ' of ' + pagecount() + ' "
+           "abs ' + pageabs()\" x=\"10\" y=\"4\" height=\"16\" width=\"300\" "
+           "format=\"[general]\" name=pg font.face=\"Arial\" font.height=\"-10\")\ndata("
+        << data << ")\n";
+    ASSERT_EQ(run({"print", source, "-o", pdf}), 0) << err.str();
+    ASSERT_EQ(pdf_oracle::pageCount(pdf), 3);
+    const char* footers[] = {"A page 1 of 2 abs 1", "A page 2 of 2 abs 2", "B page 1 of 1 abs 3"};
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(pdf_oracle::pageText(pdf, page).find(footers[page - 1]), std::string::npos)
+            << pdf_oracle::pageText(pdf, page);
+}
+
+TEST_F(PrintVerbTest, AReportWiderThanThePageCountsItsPanelsAcross)
+{
+    // A detail reaching 8.5 inches on a Letter page with half-inch margins:
+    // a data area of 7.5 inches, two panels.
+    const std::string source = dir.native("wide.rfs"), pdf = dir.native("wide.pdf");
+    std::ofstream(source)
+        << "release 11;\nreportflow(units=2 processing=0 print.margin.top=500 "
+           "print.margin.bottom=500 print.margin.left=500 print.margin.right=500)\n"
+           "header(height=0)\nsummary(height=0)\nfooter(height=400)\ndetail(height=300)\n"
+           "table(column=(type=char(20) name=name dbname=\"name\"))\ncolumn(band=detail id=1 "
+           "x=\"0\" y=\"0\" height=\"300\" width=\"8500\" format=\"[general]\" name=nm "
+           "font.face=\"Arial\" font.height=\"-10\")\ncompute(band=footer expression=\"'Across "
+           "' + pageacross() + ' of ' + pagecountacross()\" x=\"100\" y=\"50\" height=\"300\" "
+           "width=\"3000\" format=\"[general]\" name=pg font.face=\"Arial\" "
+           "font.height=\"-10\")\ndata(\"Alpha\", \"Beta\",)\n";
+    ASSERT_EQ(run({"describe", source, "-m", "reportflow.print.preview=yes",
+                  "evaluate('pagecountacross()', 1)"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "2\n");
+    ASSERT_EQ(run({"print", source, "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 2 pages\n");
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("Across 1 of 2"), std::string::npos);
+}
+
 TEST_F(PrintVerbTest, QuotesInThePageRangeStayInIt)
 {
     // The range text cannot end its statement and start one of its own.
