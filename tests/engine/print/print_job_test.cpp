@@ -448,6 +448,21 @@ protected:
             DestroyWindow(host_);
         PrintJobTest::TearDown();
     }
+    // The message's answer when its lParam is a DC whose document, `name`
+    // in the scratch directory, the caller starts and ends; -99 when the
+    // document cannot be started.
+    LRESULT sendIntoDocument(HWND window, UINT msg, WPARAM wParam, const std::string& name)
+    {
+        HDC dc = CreateDCW(nullptr, u"PDF Writer", nullptr, nullptr);
+        const std::u16string out = wide(file(name));
+        DOCINFOW info{sizeof(DOCINFOW), u"Caller", out.c_str(), nullptr, 0};
+        if (!dc || StartDocW(dc, &info) <= 0)
+            return -99;
+        const LRESULT answer = SendMessageW(window, msg, wParam, reinterpret_cast<LPARAM>(dc));
+        EndDoc(dc);
+        DeleteDC(dc);
+        return answer;
+    }
     HWND host_ = nullptr;
 };
 
@@ -481,15 +496,8 @@ TEST_F(WindowPrintTest, TheWindowIsHeldStillWhileItsReportPrintsIntoACallersDc)
     RFReportRecord* r = rfReportOfWindow(window);
     WindowWatch watch(window);
     r->object->SetHostEvents(&watch);
-    HDC dc = CreateDCW(nullptr, u"PDF Writer", nullptr, nullptr);
-    ASSERT_NE(dc, nullptr);
-    const std::u16string out = wide(file("caller.pdf"));
-    DOCINFOW info{sizeof(DOCINFOW), u"Caller", out.c_str(), nullptr, 0};
-    ASSERT_GT(StartDocW(dc, &info), 0);
     // The message's lParam is the caller's DC; no cancel dialog for it.
-    EXPECT_EQ(SendMessageW(window, RF_MSG_PRINT, 1, reinterpret_cast<LPARAM>(dc)), 0);
-    ASSERT_GT(EndDoc(dc), 0);
-    DeleteDC(dc);
+    EXPECT_EQ(sendIntoDocument(window, RF_MSG_PRINT, 1, "caller.pdf"), 0);
     r->object->SetHostEvents(nullptr);
     EXPECT_EQ(pdf_oracle::pageCount(file("caller.pdf")), 2);
     EXPECT_FALSE(std::filesystem::exists(file("unused.pdf")));
@@ -540,14 +548,7 @@ TEST_F(WindowPrintTest, ThePrintDialogsMessagePrintsIntoTheCallersDc)
     vx::ui::setResponder(&person);
     HWND window = open(100, "unused.pdf");
     ASSERT_NE(window, nullptr);
-    HDC dc = CreateDCW(nullptr, u"PDF Writer", nullptr, nullptr);
-    ASSERT_NE(dc, nullptr);
-    const std::u16string out = wide(file("dialog.pdf"));
-    DOCINFOW info{sizeof(DOCINFOW), u"Caller", out.c_str(), nullptr, 0};
-    ASSERT_GT(StartDocW(dc, &info), 0);
-    EXPECT_EQ(SendMessageW(window, RF_MSG_PRINT_DIALOG, 0, reinterpret_cast<LPARAM>(dc)), 0);
-    ASSERT_GT(EndDoc(dc), 0);
-    DeleteDC(dc);
+    EXPECT_EQ(sendIntoDocument(window, RF_MSG_PRINT_DIALOG, 0, "dialog.pdf"), 0);
     vx::ui::setResponder(nullptr);
     EXPECT_EQ(person.shows, 1);
     EXPECT_EQ(pdf_oracle::pageCount(file("dialog.pdf")), 2);
