@@ -347,6 +347,17 @@ void rfFreeReportText(HWND window, WCHAR* text)
         memFree(record->context, text);
 }
 
+void rfSetUpRows(RFReportRecord* record)
+{
+    tblResort(record, false);
+    if (tblHasFilter(record->table))
+        tblFilter(record, false, false);
+    rfAggrRefreshAll(record);
+    if (record->groups)
+        rfGroupsRebuild(record);
+    rfRelayoutReport(record);
+}
+
 bool rfPrepareWindowless(RFWindowlessSetup* setup)
 {
     RFReportRecord* record = setup ? setup->record : nullptr;
@@ -389,16 +400,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         if (record->table)
             tblClearItemHook(record->table);
         setup->report->RestoreHeldRows();
-        // The rows are in: sorted, filtered, then the "for all" aggregates
-        // and the group breaks (with their aggregates and the group sort)
-        // follow them.
-        tblResort(record, false);
-        if (tblHasFilter(record->table))
-            tblFilter(record, false, false);
-        rfAggrRefreshAll(record);
-        if (record->groups)
-            rfGroupsRebuild(record);
-        rfRelayoutReport(record);
+        rfSetUpRows(record);
     }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     // The control interface serves the report from now on.

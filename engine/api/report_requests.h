@@ -42,3 +42,9 @@ struct RFWindowlessSetup {
 };
 // False when the record's signature is wrong.
 bool rfPrepareWindowless(RFWindowlessSetup* setup);
+
+// The rows are in (a report's own, or rows read into a report already set
+// up): they are sorted and filtered, then the "for all" aggregates and the
+// group breaks (with their aggregates and the group sort) follow them, and
+// the report is laid out again.
+void rfSetUpRows(RFReportRecord* record);

@@ -141,8 +141,8 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return true;
     case RF_MSG_PRINT_DIALOG:
         // The Print dialog, then the print on OK.
-        *result =
-            rfPrintAfterDialog(report, report->window, static_cast<int32_t>(wParam & 1), nullptr);
+        *result = rfPrintAfterDialog(report, report->window, static_cast<int32_t>(wParam & 1),
+            reinterpret_cast<HDC>(lParam));
         return true;
     case RF_MSG_SELECT_TEXT:
         // The select statement, a text the caller frees.

@@ -225,9 +225,11 @@ Formatted formatDecimal(const ShDecimal& value, const char16_t* format)
 
 // Date-time formats without a bracketed keyword compile the same whatever
 // the locale, so the last few are kept compiled: a report formats the same
-// texts for every row.
+// texts for every row.  The slots own nothing (no destructor at thread
+// exit), so a library that holds this code can be unloaded.
 struct CachedFormat {
-    std::u16string text;
+    WCHAR text[kFormatRoom];
+    size_t length = 0;
     bool valid = false;
     WCHAR program[kFormatRoom];
 };
@@ -237,13 +239,17 @@ const WCHAR* cachedDateTimeProgram(std::u16string_view format)
     constexpr int kSlots = 4;
     thread_local CachedFormat slots[kSlots];
     thread_local int next = 0;
+    if (format.size() >= static_cast<size_t>(kFormatRoom))
+        return nullptr;
     for (CachedFormat& slot : slots)
-        if (slot.valid && slot.text == format)
+        if (slot.valid && std::u16string_view(slot.text, slot.length) == format)
             return slot.program;
     CachedFormat& slot = slots[next];
     next = (next + 1) % kSlots;
-    slot.valid = compileFor(RFT_DATE, slot.program, format.data()) == 0;
-    slot.text = format;
+    std::copy(format.begin(), format.end(), slot.text);
+    slot.text[format.size()] = 0;
+    slot.length = format.size();
+    slot.valid = compileFor(RFT_DATE, slot.program, slot.text) == 0;
     return slot.valid ? slot.program : nullptr;
 }
 

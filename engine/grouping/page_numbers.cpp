@@ -15,7 +15,9 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/column_item.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/grouping/group_breaks.h"
 
 namespace {
 
@@ -73,24 +75,33 @@ struct PageScope {
         return report && report->groups && report->groups->resetPageCount ? report->groups
                                                                           : nullptr;
     }
+    // The row opens the group that restarts page numbering.
     bool startsSection(int32_t index) const
     {
         const RFLayoutEntry* e = entry(index);
-        return e && resetGroup() && e->groupBreak == resetGroup();
+        const auto* opened = e ? static_cast<const RFGroupBreakRecord*>(e->groupBreak) : nullptr;
+        return opened && resetGroup() && opened->beginning == resetGroup();
     }
-    // The first row from `index` on that ends a numbering section; the last
-    // row when none does.
+    // The last row of the numbering section that holds `index`: the row
+    // before the next one that opens a section, else the last row.
     int32_t sectionEnd(int32_t index) const
     {
-        for (int32_t i = std::max(index, 0); i < count; ++i)
+        for (int32_t i = std::max(index, 0) + 1; i < count; ++i)
             if (startsSection(i))
-                return i;
+                return i - 1;
         return count - 1;
+    }
+    // The page recorded for a row, counted from the start of its section
+    // when the count restarts per group.
+    int32_t sectionPage(int32_t index) const
+    {
+        const RFLayoutEntry* e = entry(index);
+        return e ? (resetGroup() ? e->pageInGroup : e->page) : 0;
     }
     // Page of a row on the screen: recorded, else from its y position.
     int32_t screenPage(int32_t index) const
     {
-        int32_t page = recordedPage(index);
+        int32_t page = sectionPage(index);
         return page > 0 ? page : y(index) / out->pageHeight + 1;
     }
 };
@@ -114,7 +125,7 @@ int32_t pageCount(const PageScope& s)
     if (s.printing()) {
         int32_t pages;
         if (s.resetGroup() && s.count > 0 && s.out->pageHeight > 0)
-            pages = s.recordedPage(s.sectionEnd(s.row));
+            pages = std::max(s.sectionPage(s.sectionEnd(s.row)), 1);
         else
             pages = s.out->printLastPage + 1;
         return std::max(ceilDiv(pages, s.across()), 1);
@@ -146,18 +157,21 @@ int32_t pageOfRow(const PageScope& s)
     if (s.printing()) {
         if (!s.mode(RF_OUT_PAGE_TABLE) || s.count == 0)
             return 1;
+        // The sheets a row taller than the page spills onto count on from
+        // the row's own page.
+        const int32_t spilled = s.out->pageHeight > 0 ? s.out->printYOffset / s.out->pageHeight : 0;
         int32_t offset;
         if (s.report->detail && s.report->detail->autosize)
-            offset = s.out->pageHeight > 0 ? s.out->printYOffset / s.out->pageHeight : 0;
+            offset = spilled;
         else
-            offset = s.recordedPage(s.row) - 1;
+            offset = s.sectionPage(s.row) - 1 + spilled;
         return std::max(ceilDiv(s.out->printFirstPage + std::max(offset, 0) + 1, s.across()), 1);
     }
     if (s.mode(RF_OUT_ROW_PER_PAGE))
         return s.out->currentRow + 1;
     if (!s.inBuffer(s.row) || s.out->pageHeight <= 0)
         return 1;
-    int32_t page = s.recordedPage(s.row);
+    int32_t page = s.sectionPage(s.row);
     if (page > 0)
         return page;
     bool lastRow = s.row == s.count - 1 && s.out->currentRow == s.count;
@@ -186,11 +200,9 @@ int32_t pageCountAcross(const PageScope& s)
         return 1;
     if (s.out->viewWidth <= 0 || s.across() > 1 || s.report->processing == RF_PROCESSING_LABEL)
         return 1;
-    RFUnitScale scale;
-    scale.units = s.report->units;
-    scale.screenX = s.report->logPixelsX;
-    scale.screenY = s.report->logPixelsY;
-    int32_t width = rfUnitsToPixelsX(scale, s.report->designWidth);
+    // The report's width on the device the view area is measured on: the
+    // printer while printing, the zoomed preview sheet while previewing.
+    const int32_t width = rfUnitsToPixelsX(rfReportUnitScale(s.report), s.report->designWidth);
     return std::max(ceilDiv(width, s.out->viewWidth), 1);
 }
 

@@ -1,11 +1,17 @@
 #include "engine/layout/report_layout.h"
 
+#include <algorithm>
 #include <initializer_list>
 
+#include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
+#include "engine/base/report_record.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_positions.h"
 #include "engine/expr/relayout_hook.h"
 #include "engine/layout/layout_visitor.h"
+#include "engine/layout/page_position.h"
+#include "engine/layout/page_table.h"
 #include "engine/model/band.h"
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
@@ -32,12 +38,39 @@ int32_t rfLayoutReport(RFReportRecord* report, HDC dc, int32_t measureBandsFirst
     return detail->Accept(&layout);
 }
 
+namespace {
+
+// A report previewed without a window shows the rows of its preview page
+// (the window's own paint puts it on the page it shows).
+void showPreviewPageRows(RFReportRecord* report)
+{
+    RFOutputState* output = report->output;
+    if (report->window || !(report->stateA & RF_A_PRINT_PREVIEW) || !output)
+        return;
+    int32_t count = 0;
+    const RFPageEntry* pages = rfPageTable(report, &count);
+    if (count == 0)
+        return;
+    const RFPrintState* state = report->print;
+    const int32_t entry = state ? std::clamp(state->pageEntry, 0, count - 1) : 0;
+    const int64_t page = int64_t{pages[entry].page} + (state ? std::max(state->pageInEntry, 0) : 0);
+    // Only the rows: the scroll position stays the preview's.
+    const int32_t scroll = report->vScrollPosition;
+    const int32_t spill = output->printYOffset;
+    rfPositionPrintPage(report, page * std::max(output->pageHeight, 1));
+    report->vScrollPosition = scroll;
+    output->printYOffset = spill;
+}
+
+}  // namespace
+
 void rfRelayoutReport(RFReportRecord* report)
 {
     if (!report)
         return;
     rfLayoutReport(report, nullptr, 1);
     rfComputeVisibleRows(report);
+    showPreviewPageRows(report);
 }
 
 void rfRegisterLayout() { rfSetRelayout(rfRelayoutReport); }

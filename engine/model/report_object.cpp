@@ -10,6 +10,7 @@
 
 #include "engine/base/control_record.h"
 #include "engine/base/report_calls.h"
+#include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/value_list.h"
 #include "engine/model/band.h"
@@ -502,6 +503,10 @@ void rfDestroyReport(RFReportRecord* record)
         return;
     MemContext* context = record->context;
     rfEnsureRegistered();
+    // A window that outlives its report names no report any more: its
+    // later messages, WM_DESTROY among them, find no record.
+    if (record->window && rfFromWindow(record->window) == record)
+        rfDetachWindow(record->window);
     rfRunReportReleases(record);
     delete record->object;
     rfReleaseTemplateChains(record);

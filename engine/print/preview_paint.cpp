@@ -7,11 +7,11 @@
 #include "engine/base/report_record.h"
 #include "engine/layout/band_areas.h"
 #include "engine/layout/output_state_of.h"
+#include "engine/layout/page_position.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
-#include "engine/print/page_position.h"
 #include "engine/print/print_preview.h"
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
@@ -58,7 +58,8 @@ int32_t rfPaintPreviewPage(
     state->previewPageTop = report->vScrollPosition;
 
     RECT all{0, 0, width, height};
-    FillRect(dc, &all, GetSysColorBrush(COLOR_APPWORKSPACE));
+    // Around the sheet, the colour of the preview window's background.
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
     RFPaintContext context = rfPaintContextFor(dc);
     rfPaintReport(report->object, &context);
     SelectClipRgn(dc, nullptr);

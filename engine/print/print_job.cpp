@@ -22,11 +22,11 @@
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/layout/band_areas.h"
 #include "engine/layout/output_state_of.h"
+#include "engine/layout/page_position.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
-#include "engine/print/page_position.h"
 #include "engine/print/page_range.h"
 #include "engine/print/print_abort.h"
 #include "engine/print/print_margins.h"
@@ -35,8 +35,11 @@
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
 #include "platform/base/wide_string.h"
+#include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi.h"
 #include "platform/print/printer_dc.h"
 #include "platform/ui/dialog.h"
+#include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/module/module_instance.h"
@@ -101,15 +104,20 @@ public:
 
 private:
     bool OpenDC();
+    void TakeSnapshot();
     void Prepare();
     void LayOut();
     RFPageCount CountPages() const;
+    int32_t DataAreaWidth() const;
     RFPanels Panels() const;
     void ShowCancelDialog();
     bool StartDocument();
     int32_t Notify(int32_t event, int32_t first, int32_t second);
     void PrintPass(int32_t copy, int32_t passes);
-    void PrintPage(int32_t page, int32_t copy, int32_t passes);
+    int64_t SinglePage() const;
+    int32_t SpillPages() const;
+    void PrintPage(int32_t page, int64_t pageTop, int32_t spills, int32_t copy, int32_t passes);
+    void PrintSheets(int64_t pageTop, int32_t spills);
     void PaintColumns(int64_t pageTop);
     void PositionPage(int64_t pageTop);
     void Finish();
@@ -132,6 +140,8 @@ private:
     RFPageRange range_;
     int32_t printed_ = 0;
     int32_t firstShown_ = -1, lastShown_ = -1;
+    HWND focus_ = nullptr;   // the focus window when the job began
+    bool disabled_ = false;  // the job disabled the report window
 };
 
 bool PrintJob::OpenDC()
@@ -164,8 +174,37 @@ bool PrintJob::OpenDC()
     return true;
 }
 
+// The window as it is now, shown by its repaints while the job runs.
+void PrintJob::TakeSnapshot()
+{
+    HWND window = report_->window;
+    RFPrintState* state = rfPrintStateOf(report_);
+    const RFOutputState* output = rfOutputStateOf(report_);
+    if (!window || !state || !output)
+        return;
+    UpdateWindow(window);
+    const int32_t width = std::min(output->clientWidth, GetSystemMetrics(SM_CXSCREEN));
+    const int32_t height = std::min(output->clientHeight, GetSystemMetrics(SM_CYSCREEN));
+    if (width <= 0 || height <= 0)
+        return;
+    HDC shown = GetDC(window);
+    HDC memory = shown ? CreateCompatibleDC(shown) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(shown, width, height) : nullptr;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        StretchBlt(memory, 0, 0, width, height, shown, 0, 0, width, height, SRCCOPY);
+        SelectObject(memory, old);
+        state->snapshot = bitmap;
+    }
+    if (memory)
+        DeleteDC(memory);
+    if (shown)
+        ReleaseDC(window, shown);
+}
+
 void PrintJob::Prepare()
 {
+    TakeSnapshot();
     RFOutputState* output = rfOutputStateOf(report_);
     saved_.hScroll0 = report_->hScrollPosition[0];
     saved_.hScroll1 = report_->hScrollPosition[1];
@@ -181,6 +220,12 @@ void PrintJob::Prepare()
     output->printerDpiX = static_cast<int16_t>(GetDeviceCaps(dc_, LOGPIXELSX));
     output->printerDpiY = static_cast<int16_t>(GetDeviceCaps(dc_, LOGPIXELSY));
     SetMapMode(dc_, MM_TEXT);
+    // The window takes no input while its report prints.
+    focus_ = GetFocus();
+    if (report_->window && IsWindowEnabled(report_->window)) {
+        EnableWindow(report_->window, FALSE);
+        disabled_ = true;
+    }
     // Fonts, pens and cached values are made again for the printer.
     rfPaintCacheFree(report_);
     rfInvalidateAttributeCaches(report_);
@@ -209,6 +254,7 @@ void PrintJob::LayOut()
     pageHeight_ = std::max(height - margins_.top - margins_.bottom, 1);
     output->originX = margins_.left;
     output->originY = margins_.top;
+    output->viewWidth = DataAreaWidth();
     // The autosizing bands are measured by the first layout; the band areas
     // then take their heights.
     RFRegion regions(report_);
@@ -242,18 +288,21 @@ RFPageCount PrintJob::CountPages() const
     return rfPrintPageCount(in);
 }
 
+// The width of the page's data area, between the margins.
+int32_t PrintJob::DataAreaWidth() const { return std::max(pageWidth_ - margins_.left, 1); }
+
 RFPanels PrintJob::Panels() const
 {
     const RFUnitScale scale = rfReportUnitScale(report_);
     const int32_t columnWidth = rfUnitsToPixelsX(scale, report_->printColumnsWidth);
-    const int32_t dataArea = std::max(pageWidth_ - margins_.left, 1);
+    const int32_t dataArea = DataAreaWidth();
     return rfPrintPanels(report_->processing == RF_PROCESSING_LABEL, report_->printColumns,
         columnWidth, rfUnitsToPixelsX(scale, report_->designWidth), dataArea);
 }
 
 void PrintJob::ShowCancelDialog()
 {
-    if (!showCancel_ || !ownDocument_ || (report_->stateB & RF_B_NO_MESSAGE_BOXES))
+    if (!showCancel_ || !ownDocument_ || (report_->stateC & RF_C_NOUSERPROMPT))
         return;
     const RFPrintState* state = report_->print;
     const std::u16string caption = fill(rfMessage(kCancelCaption),
@@ -313,7 +362,7 @@ void PrintJob::PaintColumns(int64_t pageTop)
     RFOutputState* output = report_->output;
     RFPrintState* state = report_->print;
     const int32_t columns = std::max<int32_t>(report_->printColumns, 1);
-    const int32_t single = count_.step / columns;
+    const int64_t single = SinglePage();
     for (int32_t k = 1; k <= columns && !rfPrintCancelled(); ++k) {
         if (state)
             state->currentColumn = static_cast<int16_t>(k);
@@ -342,9 +391,56 @@ void PrintJob::PaintColumns(int64_t pageTop)
         state->currentColumn = 0;
 }
 
-void PrintJob::PrintPage(int32_t page, int32_t copy, int32_t passes)
+int64_t PrintJob::SinglePage() const
+{
+    return std::max(count_.step / std::max<int32_t>(report_->printColumns, 1), 1);
+}
+
+int32_t PrintJob::SpillPages() const
+{
+    // A detail row taller than the page goes on over the sheets below it.
+    const int64_t page = SinglePage();
+    const int64_t detail = count_.detailHeight;
+    if (detail <= page || (report_->stateB & RF_B_HAS_NESTED) || rowCount(report_) == 0)
+        return 0;
+    return static_cast<int32_t>((detail - 1) / page);
+}
+
+void PrintJob::PrintSheets(int64_t pageTop, int32_t spills)
 {
     RFOutputState* output = report_->output;
+    const int64_t page = SinglePage();
+    // Each horizontal panel of the page is a sheet of its own, and so is
+    // each page a tall row spills onto.
+    int64_t offset = 0;
+    int32_t panel = 0;
+    do {
+        output->pageOffsetX = static_cast<int32_t>(offset);
+        output->printAcrossPage = panel;
+        for (int32_t spill = 0; spill <= spills && !rfPrintCancelled(); ++spill) {
+            if (StartPage(dc_) <= 0) {
+                rfSetPrintCancelled(true);
+                break;
+            }
+            SetMapMode(dc_, MM_TEXT);
+            PaintColumns(pageTop + spill * page);
+            if (EndPage(dc_) < 0)
+                rfSetPrintCancelled(true);
+            else
+                ++printed_;
+        }
+        offset += panels_.width;
+        if (rfIsGridLike(report_))
+            offset += margins_.left;
+        ++panel;
+    } while (!rfPrintCancelled() && offset < panels_.total);
+    output->pageOffsetX = 0;
+    output->printAcrossPage = 0;
+}
+
+void PrintJob::PrintPage(
+    int32_t page, int64_t pageTop, int32_t spills, int32_t copy, int32_t passes)
+{
     if (RFPrintState* state = report_->print)
         state->currentPage = page;
     if (!range_.Contains(page) || (report_->printPageRangeInclude == 1 && page % 2 == 1) ||
@@ -360,35 +456,20 @@ void PrintJob::PrintPage(int32_t page, int32_t copy, int32_t passes)
             : fill(rfMessage(kPreparingPage), {number(page), number(count_.pages)});
         SetDlgItemTextW(dialog, kCancelText, text.c_str());
     }
-    const int64_t pageTop = int64_t{page - 1} * count_.step;
-    // Each horizontal panel of the page is a sheet of its own.
-    int64_t offset = 0;
-    do {
-        output->pageOffsetX = static_cast<int32_t>(offset);
-        if (StartPage(dc_) <= 0) {
-            rfSetPrintCancelled(true);
-            break;
-        }
-        SetMapMode(dc_, MM_TEXT);
-        PaintColumns(pageTop);
-        if (EndPage(dc_) < 0)
-            rfSetPrintCancelled(true);
-        else
-            ++printed_;
-        offset += panels_.width;
-        if (rfIsGridLike(report_))
-            offset += margins_.left;
-    } while (!rfPrintCancelled() && offset < panels_.total);
-    output->pageOffsetX = 0;
+    PrintSheets(pageTop, spills);
 }
 
 void PrintJob::PrintPass(int32_t copy, int32_t passes)
 {
+    // A page skipped still moves the next page's top past its sheets.
+    const int32_t spills = SpillPages();
+    int64_t pageTop = 0;
     for (int32_t page = 1; page <= count_.pages && !rfPrintCancelled(); ++page) {
         if (report_->printFlags & RF_PRINT_STOP)
             rfSetPrintCancelled(true);
         else
-            PrintPage(page, copy, passes);
+            PrintPage(page, pageTop, spills, copy, passes);
+        pageTop += int64_t{spills + 1} * count_.step;
     }
 }
 
@@ -442,6 +523,9 @@ void PrintJob::Restore()
     if (RFPrintState* state = report_->print) {
         state->marginLeft = state->marginTop = state->marginRight = state->marginBottom = 0;
         state->jobRunning = 0;
+        if (state->snapshot)
+            DeleteObject(state->snapshot);
+        state->snapshot = nullptr;
     }
     if (report_->stateA & RF_A_PRINT_PREVIEW)
         report_->object->MeasurePrintPage();
@@ -451,10 +535,14 @@ void PrintJob::Restore()
     rfLayoutReport(report_, nullptr, 0);
     regions.BuildRegions();
     rfComputeVisibleRows(report_);
+    if (disabled_)
+        EnableWindow(report_->window, TRUE);
     if (report_->window) {
         InvalidateRect(report_->window, nullptr, TRUE);
         UpdateWindow(report_->window);
     }
+    if (focus_ && IsWindow(focus_))
+        SetFocus(focus_);
 }
 
 int32_t PrintJob::Run()

@@ -212,6 +212,10 @@ void rfMeasurePrintPage(RFReportRecord* r)
         toShort(rulerX + rfPreviewZoomed(r, borderRight + toScreen(m.right, screenX, activeX)));
     state->marginBottom =
         toShort(rulerY + rfPreviewZoomed(r, borderBottom + toScreen(m.bottom, screenY, activeY)));
+    // The width the report's data area has on the sheet.
+    if (RFOutputState* output = r->output)
+        output->viewWidth =
+            std::max(state->previewWidth - state->marginLeft - state->marginRight, 0);
 }
 
 void rfSetPreviewBandArea(RFReportRecord* r, int32_t kind, RFBandRecord* band)

@@ -276,8 +276,9 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
     case RF_MSG_PRINT:
         if (r->stateB & RF_B_NESTED)
             return -1;
-        return report_->PrintReport(
-            static_cast<int32_t>(wParam & 1), nullptr, (wParam & 0x10) ? 1 : 0);
+        // The caller's DC, when given, takes the pages.
+        return report_->PrintReport(static_cast<int32_t>(wParam & 1), reinterpret_cast<HDC>(lParam),
+            (wParam & 0x10) ? 1 : 0);
     case RF_MSG_RESERVED_1304:
     case RF_MSG_RESERVED_1342:
     case RF_MSG_RESERVED_1362:

@@ -158,8 +158,11 @@ void RFReportView::SetUpPreviewVertical()
     const int64_t range = rows * page - std::min(std::max(height, 0), page);
     r->vScrollMaximum = clamped(range);
     const int64_t offset = int64_t{PreviewPage()} * page + PreviewScroll();
-    HWND bar = view.children[2] ? view.children[2] : r->window;
-    view.vBarShown = r->vScrollMaximum > 0;
+    // A window without WS_VSCROLL shows no vertical bar of its own.
+    HWND bar = view.children[2]         ? view.children[2]
+        : (r->windowStyle & WS_VSCROLL) ? r->window
+                                        : nullptr;
+    view.vBarShown = bar && r->vScrollMaximum > 0;
     SetBar(bar, view.children[2] ? SB_CTL : SB_VERT, std::min(height, page), r->vScrollMaximum,
         clamped(std::min<int64_t>(offset, r->vScrollMaximum)));
 }

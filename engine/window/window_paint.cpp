@@ -8,6 +8,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_positions.h"
@@ -30,6 +31,21 @@
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/timer.h"
+
+namespace {
+
+void drawSnapshot(HDC target, HBITMAP snapshot, int32_t width, int32_t height)
+{
+    width = std::min(width, GetDeviceCaps(target, HORZRES));
+    height = std::min(height, GetDeviceCaps(target, VERTRES));
+    const vx::gdi::MemoryDc memory(CreateCompatibleDC(target));
+    if (!memory)
+        return;
+    const vx::gdi::Selection selected(memory, snapshot);
+    BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+}
+
+}  // namespace
 
 int32_t RFReportflowCtrl::EraseBackground(RFReportRecord* record, HDC dc, const RECT* rect)
 {
@@ -64,8 +80,13 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
     const int32_t width = output ? output->clientWidth : 0;
     const int32_t height = output ? output->clientHeight : 0;
     if ((r->stateA & RF_A_PRINTING) || width <= 0 || height <= 0 || !target) {
-        if (target)
+        if (target) {
             EraseBackground(r, target, &ps.rcPaint);
+            // While a job prints the report, the window shows itself as it
+            // was when the job began.
+            if (HBITMAP snapshot = r->print ? r->print->snapshot : nullptr)
+                drawSnapshot(target, snapshot, width, height);
+        }
         if (own)
             EndPaint(window_, &ps);
         else

@@ -25,10 +25,12 @@ struct AtomTable {
     ATOM next = kFirstStringAtom;
 };
 
+// The table outlives every module that adds atoms: a library whose
+// destructor runs after the program's own at exit still finds it.
 AtomTable& atoms()
 {
-    static AtomTable t;
-    return t;
+    static AtomTable* const t = new AtomTable;
+    return *t;
 }
 
 // The number of an integer atom ("#123" or MAKEINTATOM), if the name is one.

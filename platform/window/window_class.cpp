@@ -7,10 +7,13 @@
 namespace vx::window {
 namespace {
 
+// The class table outlives every module that registers classes: a
+// library unloaded at exit, after the program's own objects, still
+// unregisters its classes here.
 std::vector<std::shared_ptr<WindowClass>>& classes()
 {
-    static std::vector<std::shared_ptr<WindowClass>> list;
-    return list;
+    static auto* const list = new std::vector<std::shared_ptr<WindowClass>>;
+    return *list;
 }
 
 std::shared_ptr<WindowClass> lookup(LPCWSTR name)

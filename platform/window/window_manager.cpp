@@ -28,36 +28,55 @@ Table& table()
 // window it found: while the count has not moved that window is still in
 // the table, so a caller's loop of calls on one window (its window words,
 // above all) takes neither the lock nor the lookup.
+// A thread's objects go before the program's at exit: a window destroyed
+// by a static object's destructor is looked up without the cache then.
 std::atomic<uint64_t> g_removals{0};
+thread_local bool t_lastGone = false;
 struct LastFound {
     uintptr_t handle = 0;
     uint64_t removals = 0;
     WindowPtr window;
+    ~LastFound() { t_lastGone = true; }
 };
 thread_local LastFound t_last;
 
+// The thread's last window found; null once the thread's objects are gone.
+LastFound* lastFound() { return t_lastGone ? nullptr : &t_last; }
+
+// The table's own entry for a window, or null.
+Window* inTable(uintptr_t key)
+{
+    std::lock_guard guard(tableLock());
+    auto it = table().windows.find(key);
+    return it == table().windows.end() ? nullptr : it->second.get();
+}
+
 }  // namespace
 
+// Outlives every module that registers classes or makes windows (see
+// classes() in window_class.cpp).
 std::recursive_mutex& tableLock()
 {
-    static std::recursive_mutex m;
-    return m;
+    static auto* const m = new std::recursive_mutex;
+    return *m;
 }
 
 WindowPtr find(HWND hwnd)
 {
     const auto key = reinterpret_cast<uintptr_t>(hwnd);
     const uint64_t removals = g_removals.load(std::memory_order_acquire);
-    if (key && t_last.handle == key && t_last.removals == removals)
-        return t_last.window;
+    LastFound* last = lastFound();
+    if (last && key && last->handle == key && last->removals == removals)
+        return last->window;
     // A window removed since is let go here at the latest.
-    if (t_last.removals != removals)
-        t_last = {};
+    if (last && last->removals != removals)
+        *last = {};
     std::lock_guard guard(tableLock());
     auto it = table().windows.find(key);
     if (it == table().windows.end())
         return nullptr;
-    t_last = {key, removals, it->second};
+    if (last)
+        *last = {key, removals, it->second};
     return it->second;
 }
 
@@ -76,11 +95,17 @@ std::atomic<uint64_t> g_wordsGeneration{0};
 Window* findOrFailHeld(HWND hwnd)
 {
     const auto key = reinterpret_cast<uintptr_t>(hwnd);
-    if (key && t_last.handle == key &&
-        t_last.removals == g_removals.load(std::memory_order_acquire))
-        return t_last.window.get();
+    LastFound* last = lastFound();
+    if (!last) {
+        Window* w = key ? inTable(key) : nullptr;
+        if (!w)
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return w;
+    }
+    if (key && last->handle == key && last->removals == g_removals.load(std::memory_order_acquire))
+        return last->window.get();
     // A window found is the thread's last one.
-    return findOrFail(hwnd) ? t_last.window.get() : nullptr;
+    return findOrFail(hwnd) ? last->window.get() : nullptr;
 }
 
 HWND enter(const WindowPtr& window)
@@ -99,8 +124,9 @@ void remove(HWND hwnd)
     table().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
     g_removals.fetch_add(1, std::memory_order_release);
     g_wordsGeneration.fetch_add(1, std::memory_order_release);
-    if (t_last.handle == reinterpret_cast<uintptr_t>(hwnd))
-        t_last = {};
+    LastFound* last = lastFound();
+    if (last && last->handle == reinterpret_cast<uintptr_t>(hwnd))
+        *last = {};
     auto& top = table().topLevel;
     top.erase(std::remove(top.begin(), top.end(), hwnd), top.end());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/api/report_libraries.h"
+#include "engine/api/report_requests.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/window/report_window.h"
 #include "platform/window/window.h"
@@ -48,9 +49,13 @@ int32_t RF_PluginStart(HINSTANCE, const void*, const void* const* libraries, int
         rfFreeReport(report);
         return -2;
     }
-    // The rows come after the window's set-up, which would reset them.
-    if (!path.empty())
-        rfLoadReportFileRows(path.c_str(), rfReportOfWindow(window));
+    // The rows come after the window's set-up, which would reset them, and
+    // are then set up as every report's rows are.
+    if (!path.empty()) {
+        RFReportRecord* shown = rfReportOfWindow(window);
+        if (rfLoadReportFileRows(path.c_str(), shown) == RF_FILE_OK && shown)
+            rfSetUpRows(shown);
+    }
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOACTIVATE | SWP_NOZORDER);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     return 0;

@@ -136,6 +136,124 @@ TEST_F(PrintVerbTest, PagesCopiesAndPrinter)
     EXPECT_NE(err.str().find("could not be printed"), std::string::npos);
 }
 
+// Two rows of 12 inches each on a page whose body holds 10 inches: each row
+// goes on over the sheet below it, and the next row starts on a sheet of its
+// own.
+const char kTallRows[] =
+    "release 11;\nreportflow(units=2 processing=0 print.margin.top=500 print.margin.bottom=500 "
+    "print.margin.left=500 print.margin.right=500)\nheader(height=0)\nsummary(height=0)\n"
+    "footer(height=400)\ndetail(height=12000)\ntable(column=(type=char(20) name=name "
+    "dbname=\"name\"))\ncolumn(band=detail id=1 x=\"100\" y=\"100\" height=\"300\" "
+    "width=\"3000\" format=\"[general]\" name=top font.face=\"Arial\" font.height=\"-10\")\n"
+    "compute(band=detail expression=\"name + ' end'\" x=\"100\" y=\"11500\" height=\"300\" "
+    "width=\"3000\" format=\"[general]\" name=bottom font.face=\"Arial\" font.height=\"-10\")\n"
+    "compute(band=footer expression=\"'Page ' + page() + ' of ' + pagecount()\" x=\"100\" "
+    "y=\"50\" height=\"300\" width=\"3000\" format=\"[general]\" name=pg font.face=\"Arial\" "
+    "font.height=\"-10\")\ndata(\"Alpha\", \"Beta\",)\n";
+
+TEST_F(PrintVerbTest, RowsTallerThanThePageSpillOntoSheetsOfTheirOwn)
+{
+    const std::string source = dir.native("tall.rfs"), pdf = dir.native("tall.pdf");
+    {
+        std::ofstream file(source);
+        file << kTallRows;
+    }
+    ASSERT_EQ(run({"print", source, "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 4 pages\n");
+    ASSERT_EQ(pdf_oracle::pageCount(pdf), 4);
+    const char* expected[] = {"Alpha", "Alpha end", "Beta", "Beta end"};
+    for (int page = 1; page <= 4; ++page) {
+        const std::string text = pdf_oracle::pageText(pdf, page);
+        EXPECT_NE(text.find(expected[page - 1]), std::string::npos) << page << ":\n" << text;
+        EXPECT_NE(text.find("Page " + std::to_string(page) + " of 4"), std::string::npos)
+            << page << ":\n"
+            << text;
+    }
+    EXPECT_EQ(pdf_oracle::pageText(pdf, 1).find("end"), std::string::npos);
+
+    // Page 2 of the job is the second row's: the first row's sheets are
+    // passed over whole.
+    ASSERT_EQ(run({"print", source, "-o", pdf, "--pages", "2"}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 2 pages\n");
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("Beta"), std::string::npos);
+    EXPECT_NE(pdf_oracle::pageText(pdf, 2).find("Beta end"), std::string::npos);
+}
+
+TEST_F(PrintVerbTest, PreviewWithoutAWindowNamesTheRowsOfItsPage)
+{
+    // 200 rows of 20 pixels under a header and above a footer of 24: 50
+    // rows a printed page.
+    std::string data;
+    for (int i = 1; i <= 200; ++i)
+        data += std::to_string(i) + ",";
+    const std::string source = dir.native("many.rfs");
+    std::ofstream(source)
+        << "release 11;\nreportflow(units=1 processing=0)\nheader(height=24)\nsummary(height=0)\n"
+           "footer(height=24)\ndetail(height=20)\ntable(column=(type=long name=n dbname=\"n\"))\n"
+           "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"100\" "
+           "format=\"[general]\" name=n font.face=\"Arial\" font.height=\"-10\")\ndata("
+        << data << ")\n";
+    for (const auto& [request, answer] : std::vector<std::pair<std::string, std::string>>{
+             {"reportflow.firstrowonpage", "1\n"}, {"reportflow.lastrowonpage", "50\n"}}) {
+        ASSERT_EQ(run({"describe", source, "-m", "reportflow.print.preview=yes", request}), 0)
+            << err.str();
+        EXPECT_EQ(out.str(), answer) << request;
+    }
+}
+
+TEST_F(PrintVerbTest, PageNumbersRestartWithEachGroupThatAsksForIt)
+{
+    // Group A's 70 rows fill two pages, group B's 30 a third; each group
+    // starts a page and numbers its pages from 1.
+    std::string data;
+    for (const auto& [group, rows] : {std::pair{"A", 70}, std::pair{"B", 30}})
+        for (int i = 0; i < rows; ++i)
+            data += std::string("\"") + group + "\", " + std::to_string(i) + ", ";
+    const std::string source = dir.native("reset.rfs"), pdf = dir.native("reset.pdf");
+    std::ofstream(source)
+        << "release 11;\nreportflow(units=1 processing=0)\nheader(height=24)\nsummary(height=0)\n"
+           "footer(height=24)\ndetail(height=20)\ntable(column=(type=char(10) name=g "
+           "dbname=\"g\") column=(type=long name=n dbname=\"n\"))\ngroup(level=1 "
+           "header.height=0 trailer.height=0 by=(\"g\") newpage=yes resetpagecount=yes)\n"
+           "column(band=detail id=2 x=\"10\" y=\"2\" height=\"16\" width=\"100\" "
+           "format=\"[general]\" name=n font.face=\"Arial\" font.height=\"-10\")\n"
+           "compute(band=footer expression=\"g + ' page ' + page() + ' of ' + pagecount() + ' "
+           "abs ' + pageabs()\" x=\"10\" y=\"4\" height=\"16\" width=\"300\" "
+           "format=\"[general]\" name=pg font.face=\"Arial\" font.height=\"-10\")\ndata("
+        << data << ")\n";
+    ASSERT_EQ(run({"print", source, "-o", pdf}), 0) << err.str();
+    ASSERT_EQ(pdf_oracle::pageCount(pdf), 3);
+    const char* footers[] = {"A page 1 of 2 abs 1", "A page 2 of 2 abs 2", "B page 1 of 1 abs 3"};
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(pdf_oracle::pageText(pdf, page).find(footers[page - 1]), std::string::npos)
+            << pdf_oracle::pageText(pdf, page);
+}
+
+TEST_F(PrintVerbTest, AReportWiderThanThePageCountsItsPanelsAcross)
+{
+    // A detail reaching 8.5 inches on a Letter page with half-inch margins:
+    // a data area of 7.5 inches, two panels.
+    const std::string source = dir.native("wide.rfs"), pdf = dir.native("wide.pdf");
+    std::ofstream(source)
+        << "release 11;\nreportflow(units=2 processing=0 print.margin.top=500 "
+           "print.margin.bottom=500 print.margin.left=500 print.margin.right=500)\n"
+           "header(height=0)\nsummary(height=0)\nfooter(height=400)\ndetail(height=300)\n"
+           "table(column=(type=char(20) name=name dbname=\"name\"))\ncolumn(band=detail id=1 "
+           "x=\"0\" y=\"0\" height=\"300\" width=\"8500\" format=\"[general]\" name=nm "
+           "font.face=\"Arial\" font.height=\"-10\")\ncompute(band=footer expression=\"'Across "
+           "' + pageacross() + ' of ' + pagecountacross()\" x=\"100\" y=\"50\" height=\"300\" "
+           "width=\"3000\" format=\"[general]\" name=pg font.face=\"Arial\" "
+           "font.height=\"-10\")\ndata(\"Alpha\", \"Beta\",)\n";
+    ASSERT_EQ(run({"describe", source, "-m", "reportflow.print.preview=yes",
+                  "evaluate('pagecountacross()', 1)"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "2\n");
+    ASSERT_EQ(run({"print", source, "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 2 pages\n");
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("Across 1 of 2"), std::string::npos);
+}
+
 TEST_F(PrintVerbTest, QuotesInThePageRangeStayInIt)
 {
     // The range text cannot end its statement and start one of its own.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/command/reportflow_command.h"
+#include "platform/display/system_metrics.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {
@@ -128,6 +129,35 @@ TEST_F(RenderVerbTest, SizeRowsAndStatements)
     ASSERT_EQ(red.height(), 600);
     EXPECT_EQ(red.pixel(319, 590), 0xFF0000u);  // the report's colour below the rows
     EXPECT_EQ(run({"render", example, "-o", later, "-m", "reportflow.nosuch=1"}), 1);
+}
+
+TEST_F(RenderVerbTest, PrintPreviewFillsItsWholeWindowAroundTheSheet)
+{
+    const std::string example = VX_SOURCE_DIR "/examples/sales_by_region.rfs";
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+    // The report's window has no vertical scroll bar: nothing of its client
+    // area is left unpainted at the right.
+    const std::string shown = (dir / "shown.png").string();
+    ASSERT_EQ(run({"render", example, "-o", shown, "--width", "400", "--height", "300", "-m",
+                  "reportflow.print.preview=yes"}),
+        0)
+        << err.str();
+    Png window(shown);
+    ASSERT_TRUE(window.ok());
+    int black = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = window.width() - 16; x < window.width(); ++x)
+            black += window.pixel(x, y) == 0;
+    EXPECT_EQ(black, 0);
+    // Beside the previewed sheet the background of the preview.
+    const std::string page = (dir / "page.png").string();
+    ASSERT_EQ(
+        run({"render", example, "-o", page, "--preview", "--width", "900", "--height", "1100"}), 0)
+        << err.str();
+    Png sheet(page);
+    ASSERT_TRUE(sheet.ok());
+    EXPECT_EQ(sheet.pixel(899, 500), faceRgb);
 }
 
 TEST_F(RenderVerbTest, BadArguments)

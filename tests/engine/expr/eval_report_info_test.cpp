@@ -116,20 +116,28 @@ TEST_F(EvalReportInfo, ScreenPages)
 
 TEST_F(EvalReportInfo, PagesRestartWithTheFirstGroup)
 {
-    // Two sections: rows 0-1 on absolute pages 1-2, rows 2-4 starting on
-    // absolute page 3 and numbered again from 1.
-    rows({{0, 1}, {100, 2}, {200, 1}, {300, 2}, {400, 3}});
+    // Two sections: rows 0-1 on absolute pages 1-2, rows 2-4 on absolute
+    // pages 3-5, numbered again from 1 where row 2 opens the group.
+    rows({{0, 1}, {100, 2}, {200, 3}, {300, 4}, {400, 5}});
+    const int32_t inSection[] = {1, 2, 1, 2, 3};
+    for (int32_t i = 0; i < 5; ++i)
+        entry(i)->pageInGroup = inSection[i];
     report.groups = &group;
     group.resetPageCount = 1;
-    entry(2)->groupBreak = &group;
-    entry(2)->pageInGroup = 3;
+    RFGroupBreakRecord opened{};
+    opened.beginning = &group;
+    entry(2)->groupBreak = &opened;
     report.output = &out;
     out.pageHeight = 100;
-    EXPECT_EQ(at(169, 0), 1);  // section end of row 0 is row 2, page 1
+    EXPECT_EQ(at(169, 0), 2);  // the first section ends with row 1, its page 2
     EXPECT_EQ(at(169, 3), 3);  // no later break: the last row ends the section
     EXPECT_EQ(at(168, 3), 2);
-    EXPECT_EQ(at(276, 3), 4);
-    EXPECT_EQ(at(276, 1), 1);  // first section: walks back to row 0, page 1
+    EXPECT_EQ(at(276, 3), 4);  // page 2 of the section that starts on page 3
+    EXPECT_EQ(at(276, 1), 2);  // first section: walks back to row 0, page 1
+    // A break that opens another group starts no section.
+    RFGroupRecord inner{};
+    opened.beginning = &inner;
+    EXPECT_EQ(at(169, 0), 3);
 }
 
 TEST_F(EvalReportInfo, PrintedPages)

@@ -9,12 +9,19 @@
 #include "engine/api/report_requests.h"
 #include "engine/base/host_events.h"
 #include "engine/model/report_object.h"
+#include "engine/print/print_abort.h"
 #include "engine/print/print_job.h"
 #include "engine/print/print_setup.h"
+#include "engine/window/report_window.h"
+#include "engine/window/report_window_ctrl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer_dc.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/responder.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
 #include "tests/engine/layout/layout_fixture.h"
 #include "tests/support/pdf_oracle.h"
 #include "tests/support/print_settings.h"
@@ -390,6 +397,162 @@ TEST_F(PromptedPrintTest, PageNumbersOutsideTheRangeAreRefused)
             DeleteDC(s.dc);
         }
     }
+}
+
+constexpr int kWidth = 300, kHeight = 200;
+
+// The pixels of the window's picture that are not white.
+int inked(HWND window)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    rfPaintWindowTo(window, dc, &all);
+    int count = 0;
+    for (int y = 0; y < kHeight; y += 2)
+        for (int x = 0; x < kWidth; x += 2)
+            count += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return count;
+}
+
+// A report in a window of its own, printed through the window's messages
+// as a host sends them.  The report is made ready as a host makes it (as
+// the command's verbs do) before the window takes it.
+class WindowPrintTest : public PrintJobTest {
+protected:
+    HWND open(int rows, const std::string& name, const std::u16string& settings = u"")
+    {
+        const std::u16string source =
+            pagedReport(rows, u"print.filename=\"" + wide(file(name)) + u"\" " + settings);
+        WCHAR error[256] = {};
+        RFReportRecord* r = rfCompile(source.c_str(), error, nullptr, RF_COMPILE_TRUSTED);
+        if (!r)
+            return nullptr;
+        RFWindowlessSetup setup{r, nullptr};
+        rfPrepareWindowless(&setup);
+        host_ = CreateWindowExW(0, u"STATIC", u"host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+            nullptr, nullptr, nullptr, nullptr);
+        HWND window = rfCreateWindow(nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight,
+            host_, nullptr, nullptr, r);
+        UpdateWindow(window);
+        return window;
+    }
+    void TearDown() override
+    {
+        if (host_)
+            DestroyWindow(host_);
+        PrintJobTest::TearDown();
+    }
+    // The message's answer when its lParam is a DC whose document, `name`
+    // in the scratch directory, the caller starts and ends; -99 when the
+    // document cannot be started.
+    LRESULT sendIntoDocument(HWND window, UINT msg, WPARAM wParam, const std::string& name)
+    {
+        HDC dc = CreateDCW(nullptr, u"PDF Writer", nullptr, nullptr);
+        const std::u16string out = wide(file(name));
+        DOCINFOW info{sizeof(DOCINFOW), u"Caller", out.c_str(), nullptr, 0};
+        if (!dc || StartDocW(dc, &info) <= 0)
+            return -99;
+        const LRESULT answer = SendMessageW(window, msg, wParam, reinterpret_cast<LPARAM>(dc));
+        EndDoc(dc);
+        DeleteDC(dc);
+        return answer;
+    }
+    HWND host_ = nullptr;
+};
+
+// What the window was like while each page printed.
+class WindowWatch : public RFHostEvents {
+public:
+    explicit WindowWatch(HWND window) : window_(window) { }
+    int32_t Send(int32_t event, int32_t, int32_t) override
+    {
+        if (event != RF_EVENT_PRINT_PAGE)
+            return 0;
+        ++pages;
+        enabled += IsWindowEnabled(window_) ? 1 : 0;
+        cancelDialogs += rfPrintCancelDialog() ? 1 : 0;
+        shown = inked(window_);
+        return 0;
+    }
+    int pages = 0, enabled = 0, cancelDialogs = 0, shown = 0;
+
+private:
+    HWND window_;
+};
+
+TEST_F(WindowPrintTest, TheWindowIsHeldStillWhileItsReportPrintsIntoACallersDc)
+{
+    HWND window = open(100, "unused.pdf");
+    ASSERT_NE(window, nullptr);
+    SetFocus(window);
+    const int before = inked(window);
+    ASSERT_GT(before, 0);
+    RFReportRecord* r = rfReportOfWindow(window);
+    WindowWatch watch(window);
+    r->object->SetHostEvents(&watch);
+    // The message's lParam is the caller's DC; no cancel dialog for it.
+    EXPECT_EQ(sendIntoDocument(window, RF_MSG_PRINT, 1, "caller.pdf"), 0);
+    r->object->SetHostEvents(nullptr);
+    EXPECT_EQ(pdf_oracle::pageCount(file("caller.pdf")), 2);
+    EXPECT_FALSE(std::filesystem::exists(file("unused.pdf")));
+    // While the pages printed the window was disabled and showed itself as
+    // it was before the job.
+    EXPECT_EQ(watch.pages, 2);
+    EXPECT_EQ(watch.enabled, 0);
+    EXPECT_EQ(watch.cancelDialogs, 0);
+    EXPECT_EQ(watch.shown, before);
+    // Afterwards it is enabled again and has the focus back.
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(GetFocus(), window);
+}
+
+TEST_F(WindowPrintTest, NoUserPromptAloneKeepsTheCancelDialogAway)
+{
+    // A report made ready as a host makes it shows no message boxes, yet
+    // its own document still shows the cancel dialog ...
+    HWND window = open(100, "shown.pdf");
+    ASSERT_NE(window, nullptr);
+    RFReportRecord* r = rfReportOfWindow(window);
+    WindowWatch watch(window);
+    r->object->SetHostEvents(&watch);
+    EXPECT_EQ(SendMessageW(window, RF_MSG_PRINT, 1, 0), 0);
+    EXPECT_EQ(watch.cancelDialogs, 2);
+    EXPECT_EQ(rfPrintCancelDialog(), nullptr);  // gone with the job
+    // ... until "NOUSERPROMPT" is set.
+    ASSERT_EQ(rfModify(r->object, u"reportflow.nouserprompt=yes"), nullptr);
+    watch.cancelDialogs = 0;
+    EXPECT_EQ(SendMessageW(window, RF_MSG_PRINT, 1, 0), 0);
+    EXPECT_EQ(watch.cancelDialogs, 0);
+    r->object->SetHostEvents(nullptr);
+    EXPECT_EQ(pdf_oracle::pageCount(file("shown.pdf")), 2);
+}
+
+TEST_F(WindowPrintTest, ThePrintDialogsMessagePrintsIntoTheCallersDc)
+{
+    // The report's own Print dialog, confirmed as it stands.
+    class Person : public vx::ui::Responder {
+    public:
+        vx::ui::DialogAnswer dialog(const vx::ui::DialogShown&) override
+        {
+            ++shows;
+            return {{}, IDOK};
+        }
+        int shows = 0;
+    } person;
+    vx::ui::setResponder(&person);
+    HWND window = open(100, "unused.pdf");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(sendIntoDocument(window, RF_MSG_PRINT_DIALOG, 0, "dialog.pdf"), 0);
+    vx::ui::setResponder(nullptr);
+    EXPECT_EQ(person.shows, 1);
+    EXPECT_EQ(pdf_oracle::pageCount(file("dialog.pdf")), 2);
+    EXPECT_FALSE(std::filesystem::exists(file("unused.pdf")));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // scroll bars and keyboard navigation with the events they raise.
 
 #include <filesystem>
+#include <thread>
 
 #include "engine/api/report_libraries.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_window_link.h"
 #include "engine/import/import_args.h"
 #include "engine/library/object_library.h"
 #include "engine/window/report_window_ctrl.h"
@@ -281,6 +283,51 @@ TEST_F(ReportWindowTest, AHostThatDestroysTheReportDuringAnEventGetsMinusOne)
     };
     EXPECT_EQ(SendMessageW(w, WM_KEYDOWN, VK_DOWN, 0), -1);
     EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(ReportWindowTest, AWindowDestroyedAfterItsReportWasFreed)
+{
+    // The host frees the report first: the window then names no report,
+    // and its destruction touches nothing of the record.
+    HWND w = open(markedReport(10));
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    ASSERT_NE(r, nullptr);
+    rfFreeReport(r);
+    EXPECT_EQ(rfFromWindow(w), nullptr);
+    EXPECT_EQ(SendMessageW(w, 1313, 0, 0), 0);
+    EXPECT_TRUE(DestroyWindow(w));
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// Destroys its window when the thread's objects go.
+struct WindowCloser {
+    HWND window = nullptr;
+    ~WindowCloser()
+    {
+        if (window)
+            DestroyWindow(window);
+    }
+};
+
+TEST_F(ReportWindowTest, AWindowDestroyedAsItsThreadEnds)
+{
+    // A host object that goes with its thread, after the thread's own
+    // objects of the window manager went, destroys the report window (as a
+    // static object does at the program's exit).
+    RFReportRecord* r = compile(markedReport(10));
+    ASSERT_NE(r, nullptr);
+    bool shown = false;
+    std::thread([&] {
+        thread_local WindowCloser closer;
+        WindowCloser& made = closer;  // made before the window manager's objects
+        made.window = CreateWindowExW(0, u"STATIC", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+            nullptr, nullptr, nullptr, nullptr);
+        HWND w = rfCreateWindow(nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+            made.window, nullptr, nullptr, r);
+        shown = w != nullptr && SendMessageW(w, 1313, 0, 0) == 1;
+    }).join();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ReportWindowTest, NestedMessagesLeaveTheOuterTrapInForce)

@@ -1,4 +1,4 @@
-#include "engine/print/page_position.h"
+#include "engine/layout/page_position.h"
 
 #include <algorithm>
 #include <climits>
