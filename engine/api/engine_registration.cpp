@@ -9,6 +9,7 @@
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
 #include "engine/data/data_sharing.h"
+#include "engine/database/reselect.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_memory.h"
@@ -48,6 +49,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterReportStyles();
         rfRegisterImport();
         rfRegisterSqlServices();
+        rfSetReselectEntry(tblReselectRow);
         libRegisterPictureEntries();
         rfRegisterReportRelease(libTableClose);
         rfRegisterCellSelection();

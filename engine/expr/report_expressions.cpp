@@ -22,7 +22,9 @@ RFValueCell* rfExprCompileOrWarn(
     char16_t error[RF_EXPR_ERROR_CHARS] = {};
     const char16_t* saved = symbols->sourceText;
     symbols->sourceText = text;
-    const int16_t defaultForm = kind == RFK_CELL_ANY || kind == RFK_CELL_REAL ? 0 : 1;
+    // Only attribute values of the long and format kinds come as a default,
+    // a tab and the expression; every other text is one whole expression.
+    const int16_t defaultForm = kind == RFK_CELL_LONG || kind == RFK_CELL_FORMAT ? 1 : 0;
     RFValueCell* cell = rfExprCompile(symbols, kind, defaultForm, error);
     symbols->sourceText = saved;
     if (!cell && warn && error[0] && !(record->stateB & RF_B_NO_MESSAGE_BOXES))

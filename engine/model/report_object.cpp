@@ -11,6 +11,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/report_calls.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/value_list.h"
 #include "engine/model/band.h"
 #include "engine/model/blocks/list_blocks.h"
@@ -389,10 +390,13 @@ namespace {
 
 RFColumnSetup g_columnSetup = nullptr;
 RFImportEntry g_importEntry = nullptr;
+RFReselectEntry g_reselectEntry = nullptr;
 
 }  // namespace
 
 void rfSetImportEntry(RFImportEntry entry) { g_importEntry = entry; }
+
+void rfSetReselectEntry(RFReselectEntry entry) { g_reselectEntry = entry; }
 
 void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
 
@@ -405,6 +409,16 @@ int32_t RFReportflow::ImportFile(const RFImportArgs* request)
     if (record_->processing == RF_PROCESSING_CROSSTAB)
         return kCrosstab;
     return g_importEntry(record_, request);
+}
+
+int32_t RFReportflow::ReselectRow(int32_t row)
+{
+    if (!record_ || !g_reselectEntry)
+        return -1;
+    const int32_t result = g_reselectEntry(record_, row);
+    if (result == 1 && record_->table && record_->table->sharePeers)
+        tblNotifySharers(record_, true);
+    return result;
 }
 
 void RFReportflow::RebuildCodeTable(int32_t column)

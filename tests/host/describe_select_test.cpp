@@ -118,3 +118,42 @@ TEST_F(DescribeSelect, AnOuterJoinRunsInTheDriversFromClause)
 }
 
 }  // namespace
+
+// Expressions in the select list are written as they stand: the driver's
+// name test tells them from names, so count(*) counts rows instead of
+// being read as a quoted identifier.
+TEST_F(DescribeSelect, ExpressionsInTheSelectListAreWrittenAsTheyStand)
+{
+    const std::string report = scratch.native("totals.rfs");
+    std::ofstream(report) << "release 11;\n"
+                             "table(column=(type=long name=n dbname=\"n\")\n"
+                             " column=(type=number name=top dbname=\"top\")\n"
+                             " retrieve=\"VXSELECT( TABLE(NAME='emp') COMPUTE(NAME='count(*)') "
+                             "COMPUTE(NAME='max(emp.salary)') )\")\n";
+    const std::string database = scratch.native("emp.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "CREATE TABLE emp (id INTEGER, salary REAL);"
+                  "INSERT INTO emp VALUES (1, 10), (2, 30), (3, 20);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(run({"describe", report, "--dbms", "LITE", "--database", database,
+                  "reportflow.table.select.attribute"}),
+        0)
+        << err.str();
+    std::string sql = out.str();
+    ASSERT_FALSE(sql.empty());
+    sql.pop_back();
+    EXPECT_NE(sql.find("count(*)"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("\"count(*)\""), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("\"max("), std::string::npos) << sql;
+
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 3);
+    EXPECT_EQ(sqlite3_column_double(statement, 1), 30);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}

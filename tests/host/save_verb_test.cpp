@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/files/report_file.h"
+#include "engine/files/storage_wrappers.h"
 #include "host/command/reportflow_command.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/support/scratch_directory.h"
@@ -91,6 +93,31 @@ TEST_F(SaveVerbTest, RefusalsWriteNothing)
     dir.write("d.rfr", bytes);
     EXPECT_EQ(run({"check", dir.native("d.rfr")}), 1);
     EXPECT_NE(out.str().find("do not fit"), std::string::npos) << out.str();
+}
+
+// A report file whose compiled definition is missing is no report file,
+// though its source is still there: check and describe refuse it.
+TEST_F(SaveVerbTest, AFileWithoutItsCompiledDefinitionIsRefused)
+{
+    const std::string file = VX_SOURCE_DIR "/examples/sales_by_region.rfs";
+    {
+        const std::string saved = dir.native("e.rfr");
+        ASSERT_EQ(run({"save", file, "-o", saved, "--compound"}), 0) << err.str();
+        ASSERT_EQ(run({"check", saved}), 0) << out.str() << err.str();
+        {
+            const std::u16string path(saved.begin(), saved.end());
+            RFStorage* root = nullptr;
+            ASSERT_EQ(
+                rfOpenWinStorage(path.c_str(), nullptr, RF_OPEN_WRITE, nullptr, 0, &root), S_OK);
+            EXPECT_EQ(root->DestroyElement(u"object"), S_OK);
+            EXPECT_EQ(root->Commit(0), S_OK);
+            root->Release();
+        }
+        EXPECT_EQ(run({"check", saved}), 1);
+        EXPECT_NE((out.str() + err.str()).find("no compiled definition"), std::string::npos)
+            << out.str() << err.str();
+        EXPECT_NE(run({"describe", saved, "reportflow.table.columns"}), 0);
+    }
 }
 
 }  // namespace

@@ -94,3 +94,25 @@ TEST(PluginEntryPoints, RegistrationNamesContentTypesAndVersion)
 }
 
 }  // namespace
+
+// The report library carries the engine's exports that the product's other
+// modules look up by name: the database layer's functions and the row-set
+// lists, under their C names.
+TEST(PluginEntryPoints, ReportLibraryExportsTheEngineFunctionsByName)
+{
+    PluginUnderTest plugin("nprfe110");
+    ASSERT_NE(plugin.module, nullptr);
+    for (const char* name : {"DBI_PubProcList", "DBI_DeleteProcDir", "DBI_PubProcRPCSyntax",
+             "DBI_GetDriverObjects", "DBI_VXC_DialogBox", "DBI_VXC_DialogBoxParam",
+             "DBI_VXC_ShowWindow", "saveRowSetLists", "loadRowSetLists"})
+        EXPECT_NE(plugin.entry<void (*)()>(name), nullptr) << name;
+
+    // What the names lead to are the functions themselves.
+    using ProcList = int32_t (*)(void*, char16_t*, int32_t);
+    char16_t out[8] = u"x";
+    ASSERT_NE(plugin.entry<ProcList>("DBI_PubProcList"), nullptr);
+    EXPECT_EQ(plugin.entry<ProcList>("DBI_PubProcList")(nullptr, out, 8), 0);
+    using SaveLists = int32_t (*)(void*, void*, int32_t);
+    ASSERT_NE(plugin.entry<SaveLists>("saveRowSetLists"), nullptr);
+    EXPECT_EQ(plugin.entry<SaveLists>("saveRowSetLists")(nullptr, nullptr, 99), 0);
+}

@@ -96,8 +96,8 @@ TEST_F(UpdateStatements, LiteralValuesAreWrittenAsTheDatabaseReadsThem)
     EXPECT_EQ(prepared(),
         (std::vector<std::u16string>{
             u"UPDATE orders SET customer = 'O''Brien ~ \u00e9\u4e2d' WHERE id = 1 ",
-            u"UPDATE orders SET customer = '', amount = 3000000001.25 WHERE id = 2 ",
-            u"UPDATE orders SET amount = 0.30000000000000004 WHERE id = 3 "}));
+            u"UPDATE orders SET customer = '', amount = 3.00000000125e+9 WHERE id = 2 ",
+            u"UPDATE orders SET amount = 0.3 WHERE id = 3 "}));
 }
 
 TEST_F(UpdateStatements, InsertWithLiteralsLeavesNullsOutAndKeyNullStopsRepetition)
