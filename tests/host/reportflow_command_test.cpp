@@ -113,9 +113,10 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
 }
 
 // A sort in the source reads as SetSort reads it and orders the rows at
-// set-up: by column number with the direction letter attached, and keys
-// without commas between them; the sort is written back in a form that
-// reads the same again.
+// set-up: by column number with the direction letter attached, by
+// expressions with their direction words (an expression key before a
+// column key), and keys without commas between them; the sort is written
+// back in a form that reads the same again.
 TEST_F(CommandTest, TheSourcesSortOrdersTheRowsAtSetUp)
 {
     struct Case {
@@ -125,6 +126,7 @@ TEST_F(CommandTest, TheSourcesSortOrdersTheRowsAtSetUp)
     };
     const Case cases[] = {
         {"3A, 2D", "4\n2\n3\n1\n", "rid A, nm D"},
+        {"len(nm) desc, rid asc", "3\n4\n1\n2\n", "len(nm) D, rid A"},
         {"nm A id A", "2\n1\n3\n4\n", "nm A, id A"},
         {"rid D nm A", "1\n3\n2\n4\n", "rid D, nm A"},
     };
