@@ -224,11 +224,10 @@ TEST_F(QueryMode, CriteriaRowsAreReadAsTheTextsTheyHold)
     EXPECT_EQ(type(r, 1, 1, u"> 5"), 1);
     EXPECT_EQ(type(r, 1, 3, u"> 2001-02-03"), 1);
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"evaluate('string(id)', 1)", u""},
-        {u"evaluate('isnull(id)', 1)", u"true"},
-        {u"evaluate('string(id + 1)', 2)", u""},
-        {u"evaluate('string(born)', 2)", u""},
+        {u"evaluate('string(id)', 1)", u""}, {u"evaluate('isnull(id)', 1)", u"true"},
+        {u"evaluate('string(id + 1)', 2)", u""}, {u"evaluate('string(born)', 2)", u""},
         {u"evaluate('len(name)', 1)", u"12"},
+        {u"evaluate('string(sum(id for all))', 1)", u"0"},  // no number among them
     };
     for (const auto& [request, answer] : cases)
         EXPECT_EQ(describe(r, request), answer) << narrow(request);
