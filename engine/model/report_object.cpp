@@ -17,6 +17,7 @@
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/group.h"
 #include "engine/model/sparse_list.h"
+#include "engine/model/table_section.h"
 #include "engine/model/tree.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
@@ -409,6 +410,18 @@ int32_t RFReportflow::ImportFile(const RFImportArgs* request)
     if (record_->processing == RF_PROCESSING_CROSSTAB)
         return kCrosstab;
     return g_importEntry(record_, request);
+}
+
+int32_t RFReportflow::SqlSelectText(WCHAR** text) const
+{
+    if (!text)
+        return -1;
+    *text = nullptr;
+    const RFTableRecord* table = record_ ? record_->table : nullptr;
+    if (!table || table->retrieveKind != RF_RETRIEVE_SELECT)
+        return -1;
+    *text = rfSelectTextWithArgs(record_, 1);
+    return *text ? 0 : -1;
 }
 
 int32_t RFReportflow::ReselectRow(int32_t row)

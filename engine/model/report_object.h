@@ -110,6 +110,11 @@ public:
     // Imports rows (null asks the user for a file): the import's answer,
     // -13 for a crosstab report, -14 when the import cannot be reached.
     int32_t ImportFile(const RFImportArgs* request);
+    // The select statement of a report whose rows come from a select, with
+    // the criteria of query mode, as the SQL of its data source: 0 with a
+    // new text in the report's memory context in *text, else -1 and *text
+    // null.
+    int32_t SqlSelectText(WCHAR** text) const;
     // Reads row `row` (from 1) of the primary buffer again from the
     // database by its key (the reports sharing the rows show it): 1, or -1
     // when it could not be read (or nothing installed the reselect).
