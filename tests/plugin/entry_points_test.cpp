@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/data/row_set_lists.h"
+#include "engine/database/dbi_exports.h"
 #include "tests/plugin/plugin_under_test.h"
 
 namespace {
@@ -108,11 +110,11 @@ TEST(PluginEntryPoints, ReportLibraryExportsTheEngineFunctionsByName)
         EXPECT_NE(plugin.entry<void (*)()>(name), nullptr) << name;
 
     // What the names lead to are the functions themselves.
-    using ProcList = int32_t (*)(void*, char16_t*, int32_t);
     char16_t out[8] = u"x";
-    ASSERT_NE(plugin.entry<ProcList>("DBI_PubProcList"), nullptr);
-    EXPECT_EQ(plugin.entry<ProcList>("DBI_PubProcList")(nullptr, out, 8), 0);
-    using SaveLists = int32_t (*)(void*, void*, int32_t);
-    ASSERT_NE(plugin.entry<SaveLists>("saveRowSetLists"), nullptr);
-    EXPECT_EQ(plugin.entry<SaveLists>("saveRowSetLists")(nullptr, nullptr, 99), 0);
+    const auto procList = plugin.entry<decltype(&DBI_PubProcList)>("DBI_PubProcList");
+    ASSERT_NE(procList, nullptr);
+    EXPECT_EQ(procList(nullptr, out, 8), 0);
+    const auto saveLists = plugin.entry<decltype(&saveRowSetLists)>("saveRowSetLists");
+    ASSERT_NE(saveLists, nullptr);
+    EXPECT_EQ(saveLists(nullptr, nullptr, 99), 0);
 }
