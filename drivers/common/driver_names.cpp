@@ -17,14 +17,20 @@ constexpr std::array<std::u16string_view, 44> kReserved = {u"all", u"and", u"as"
     u"join", u"limit", u"not", u"null", u"on", u"or", u"order", u"primary", u"references",
     u"select", u"set", u"table", u"then", u"union", u"where"};
 
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The first character outside ASCII.
+constexpr char16_t kFirstWide = 0x80;
+
 bool isPlain(std::u16string_view part)
 {
-    if (part.empty() || (part[0] >= u'0' && part[0] <= u'9'))
+    if (part.empty() || isDigit(part[0]))
         return false;
     std::u16string lower;
     for (char16_t c : part) {
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        if (!letter && c != u'_' && !(c >= u'0' && c <= u'9'))
+        if (!isAsciiLetter(c) && c != u'_' && !isDigit(c))
             return false;
         lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
     }
@@ -50,4 +56,17 @@ std::u16string driverMappedName(std::u16string_view name)
         }
     }
     return changed ? out : std::u16string();
+}
+
+bool driverIsExpression(std::u16string_view part)
+{
+    if (part.empty() || part[0] == u'"')
+        return false;
+    if (isDigit(part[0]))
+        return true;
+    // Letters of other scripts and "$" are name characters in both
+    // databases.
+    return std::any_of(part.begin(), part.end(), [](char16_t c) {
+        return !isAsciiLetter(c) && !isDigit(c) && c != u'_' && c != u'$' && c < kFirstWide;
+    });
 }

@@ -205,6 +205,14 @@ void DriverSession::Dispatch(DBITransaction* block)
         copyOut(driverMappedName(block->statement ? block->statement : u""),
             reinterpret_cast<char16_t*>(block->argument2), block->argument5);
         return;
+    case DBI_REQ_NAME_TEST: {
+        // A positive answer is a non-zero error code, which the caller
+        // clears.
+        const auto* part = reinterpret_cast<const char16_t*>(block->argument2);
+        if (part && driverIsExpression(part))
+            block->error = 1;
+        return;
+    }
     case DBI_REQ_HEX_LITERAL: {
         std::string bytes;
         if (!driverHexBytes(block->statement ? block->statement : u"", bytes)) {

@@ -21,7 +21,8 @@
 //   243 prepare with parameter markers, 244 bind, 245 execute bound, 246
 //       end a run of executions; 242 the bind style;
 //   49 date-time literal, 172 name mapping (a name that is no plain
-//       identifier is quoted), 379 binary-hexadecimal literal, 276 identity
+//       identifier is quoted), 19 name test (an expression such as
+//       "count(*)" answers with error code 1), 379 binary-hexadecimal literal, 276 identity
 //       of the last insert;
 //   207 outer joins as one list, 84 their FROM text (ANSI joins);
 //   7 statement handle and 247 drop it (the statement cache);

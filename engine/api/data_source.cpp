@@ -148,7 +148,10 @@ const WCHAR* rfCtlGetSqlSyntax(RFInterfaceState* state)
     if (!table ||
         (table->retrieveKind != RF_RETRIEVE_SELECT && table->retrieveKind != RF_RETRIEVE_PROCEDURE))
         return nullptr;
-    WCHAR* statement = rfTableStatementText(report->context, table);
+    // A select is written with the criteria of query mode.
+    WCHAR* statement = table->retrieveKind == RF_RETRIEVE_SELECT
+        ? rfSelectTextWithArgs(report, 0)
+        : rfTableStatementText(report->context, table);
     if (!statement)
         return nullptr;
     WCHAR* sql = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/controls/definition_binding.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/row_buffer.h"
+#include "engine/database/reselect.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_memory.h"
@@ -50,6 +51,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterReportStyles();
         rfRegisterImport();
         rfRegisterSqlServices();
+        rfSetReselectEntry(tblReselectRow);
         libRegisterPictureEntries();
         rfRegisterReportRelease(libTableClose);
         rfRegisterCellSelection();

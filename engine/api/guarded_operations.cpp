@@ -2,9 +2,7 @@
 
 #include "engine/api/api_guard.h"
 #include "engine/base/report_record.h"
-#include "engine/base/table_record.h"
 #include "engine/model/report_object.h"
-#include "engine/model/table_section.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
 
@@ -23,18 +21,6 @@ int32_t RowsDiscardGuarded(RFReportRecord* record, int32_t first, int32_t last, 
     });
 }
 
-int32_t SqlSelectText(RFReportRecord* record, WCHAR** text)
-{
-    if (!text)
-        return -1;
-    *text = nullptr;
-    const RFTableRecord* table = record ? record->table : nullptr;
-    if (!table || table->retrieveKind != RF_RETRIEVE_SELECT)
-        return -1;
-    *text = rfSelectTextWithArgs(record, 1);
-    return *text ? 0 : -1;
-}
-
 int32_t SqlSelectTextGuarded(RFReportRecord* record, WCHAR** text)
 {
     if (!text)
@@ -43,7 +29,7 @@ int32_t SqlSelectTextGuarded(RFReportRecord* record, WCHAR** text)
     RFApiGuard guard(record, kOwner);
     return guard.RunInPlace([&](RFReportRecord* owner) {
         WCHAR* own = nullptr;
-        if (SqlSelectText(owner, &own) != 0)
+        if (!owner->object || owner->object->SqlSelectText(&own) != 0)
             return -1;
         if (owner == record) {
             *text = own;

@@ -15,12 +15,8 @@ struct RFReportRecord;
 // buffer (0 primary, 1 delete, 2 filter) of the report that owns the rows:
 // 0, or -5 for a bad buffer or range.
 int32_t RowsDiscardGuarded(RFReportRecord* record, int32_t first, int32_t last, int32_t buffer);
-// The select statement of a report whose rows come from a select, as the
-// SQL of its data source: 0 with a new text in the report's memory
-// context in *text, else -1 and *text null.
-int32_t SqlSelectText(RFReportRecord* record, WCHAR** text);
-// As SqlSelectText, for the report that owns the rows a sharing report
-// shows; the text is a copy in the asking report's memory context.  -5
+// The report object's SqlSelectText for the report that owns the rows a
+// sharing report shows; the text is a copy in the asking report's memory context.  -5
 // also without `text`.
 int32_t SqlSelectTextGuarded(RFReportRecord* record, WCHAR** text);
 // -1 for a report the guard resolves (the operation does nothing), else -5.

@@ -771,9 +771,8 @@ int32_t rfCtlSetColumnValidation(RFReportRecord* report, int32_t column, const W
         return RF_CTL_UNUSABLE;
     RFValueCell* rule = nullptr;
     if (*expression) {
-        // A rule is an expression whose value is false where it gives none.
-        const std::u16string text = std::u16string(u"0\t") + expression;
-        rule = rfExprCompileOrWarn(report, text.c_str(), RF_KIND_BOOLEAN, 1);
+        // A rule is a whole boolean expression, false where it gives none.
+        rule = rfExprCompileOrWarn(report, expression, RF_KIND_BOOLEAN, 1);
         if (!rule)
             return RF_CTL_BAD_EXPRESSION;
     }

@@ -31,6 +31,11 @@ int32_t rfDeleteRow(HWND window, int32_t row)
     return onReport(window, kSelf, [&](RFReportflow* r) { return r->DeleteRow(row); });
 }
 
+int32_t rfReselectRow(HWND window, int32_t row)
+{
+    return onReport(window, kOwner, [&](RFReportflow* r) { return r->ReselectRow(row); });
+}
+
 int32_t rfReset(HWND window)
 {
     return onReport(window, kOwner, [](RFReportflow* r) { return r->Reset(); });

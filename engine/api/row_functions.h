@@ -20,6 +20,9 @@ VX_EXPORT int32_t rfSort(HWND window);
 VX_EXPORT int32_t rfSetSort(HWND window, const WCHAR* text);
 VX_EXPORT int32_t rfFilter(HWND window);
 VX_EXPORT int32_t rfSetFilter(HWND window, const WCHAR* text);
+// Reads row `row` (from 1) again from the database by its key: 1, or -1
+// when it could not be read.
+VX_EXPORT int32_t rfReselectRow(HWND window, int32_t row);
 VX_EXPORT int32_t rfRowsDiscard(HWND window, int32_t first, int32_t last, int32_t buffer);
 // Copies (move 0 or 2) or moves (1) rows to another report, or within one.
 VX_EXPORT int32_t rfRowsCopyMove(HWND window, int32_t first, int32_t last, int32_t buffer,

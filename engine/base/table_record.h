@@ -196,6 +196,9 @@ struct RFTableRecord {
     int16_t dataStorage;  // 0 "memory", 1 "disk"
     void* dependencies;
     void* queryState;
+    // The table's list of typed values, kept with the primary rows in report
+    // files (typed_values.h); null when it has none.
+    struct RFTypedValueList* typedValues;
     RFReportRecord* report;
     RFTable* object;
     WCHAR* statement;  // references replaced by U+0001

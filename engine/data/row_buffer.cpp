@@ -92,6 +92,12 @@ void RFFilterBuffer::Release()
     pending = 0;
 }
 
+void RFFilterBuffer::FreeEmpty()
+{
+    if (count_ == 0)
+        RFDataBuffer::Release();
+}
+
 void RFDataBuffer::Grow(int32_t n)
 {
     if (n <= 0)

@@ -146,6 +146,8 @@ public:
     void Release() override;
     void Allocate() override;
     void CopyState(const RFDataBuffer* other) override;
+    // Frees the array of a buffer that holds no rows (the expression stays).
+    void FreeEmpty();
 
     RFValueCell* expression = nullptr;  // the compiled filter, null when none
     int32_t pending = 0;                // set and not yet applied

@@ -208,17 +208,12 @@ void apply(RFReportRecord* report, RFFilterBuffer* filtered, int32_t returned)
     primary->Truncate(k);
 }
 
-// The filter compiled from a text as one whole expression, or null when it
-// does not compile (the error shown in a warning box, unless the report
-// shows none) or is not boolean.
+// The filter compiled from a text as one whole boolean expression, or null
+// when it does not compile (the error shown in a warning box, unless the
+// report shows none).
 RFValueCell* compileFilter(RFReportRecord* report, const WCHAR* text)
 {
-    RFValueCell* filter = rfExprCompileOrWarn(report, text, RF_KIND_ANY, 1);
-    if (filter && filter->kind != RF_KIND_BOOLEAN) {
-        rfExprFree(report->context, filter);
-        return nullptr;
-    }
-    return filter;
+    return rfExprCompileOrWarn(report, text, RF_KIND_BOOLEAN, 1);
 }
 
 // Keeps a compiled filter (null: no filter) in place of the old one, which
@@ -236,6 +231,7 @@ int32_t keepFilter(RFReportRecord* report, RFValueCell* filter)
         rfExprFree(report->context, buffer->expression);
     buffer->expression = filter;
     buffer->pending = 1;
+    report->stateA |= RF_A_SORT_FILTER_CHANGED;
     return 0;
 }
 
@@ -280,6 +276,8 @@ int32_t tblFilter(RFReportRecord* report, bool interactive, bool relayout)
         apply(report, table->filterBuffer, returned);
     else
         countReturned(table->primary, returned);
+    if (table->filterBuffer && table->filterBuffer->Count() == 0)
+        table->filterBuffer->FreeEmpty();
     if (cameBack && table->primary->Count() > 0)
         tblResort(report, false);
     if (report->groups)

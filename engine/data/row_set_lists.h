@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
+
 struct RFReportRecord;
 
 struct RFRowSetEntry {
@@ -42,7 +44,7 @@ void rfRowSetListFree(RFReportRecord* report);
 // Writes the count, then id, change count and saved change count of every
 // entry (entry 0 first brought up to date); afterwards every entry counts
 // as saved.  Non-zero when written; 0 for another mode or a short write.
-int32_t saveRowSetLists(RFReportRecord* report, void* target, int32_t mode);
+VX_EXPORT int32_t saveRowSetLists(RFReportRecord* report, void* target, int32_t mode);
 
 // Reads a list and merges it into the report's: 1, and in *map (report's
 // memory, count + 1 entries) the report's entry of each set read; -2 when
@@ -50,5 +52,5 @@ int32_t saveRowSetLists(RFReportRecord* report, void* target, int32_t mode);
 // report's list, a set without a place); -1 when the source falls short or
 // the mode is another one.  With `keepOwnId` a new list's entry 0 takes the
 // first set read instead of the report's own id.
-int32_t loadRowSetLists(RFReportRecord* report, void* source, int32_t** map, int32_t mode,
+VX_EXPORT int32_t loadRowSetLists(RFReportRecord* report, void* source, int32_t** map, int32_t mode,
     int32_t countRead, int32_t keepOwnId);

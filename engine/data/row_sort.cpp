@@ -682,6 +682,7 @@ int32_t tblParseSortSpec(
         spec = nullptr;
     }
     *slot = spec;
+    report->stateA |= RF_A_SORT_FILTER_CHANGED;
     return 1;
 }
 

@@ -127,7 +127,9 @@ int32_t tblBuildReselectSql(RFReselectContext& context, int32_t row)
             continue;
         }
         sql += u" = ";
-        if (!rfSqlValueLiteral(block, def, value, false, name, sql))
+        RFSqlLiteralForms forms;
+        forms.decimalSeparator = report->decimalSeparator;
+        if (!rfSqlValueLiteral(block, def, value, forms, name, sql))
             return 0;
     }
     return 1;

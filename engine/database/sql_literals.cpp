@@ -1,25 +1,39 @@
 #include "engine/database/sql_literals.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "engine/base/table_record.h"
 #include "engine/database/requests.h"
 #include "platform/base/wide_string.h"
+#include "runtime/format/format_compiler.h"
+#include "runtime/format/value_formatter.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
 namespace {
 
-std::u16string ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+// Numbers up to this magnitude are written in the general format, larger
+// ones in the float format.
+constexpr double kGeneralLimit = 2147483647.0;
+constexpr const char16_t* kGeneralFormat = u"[GENERAL]";
+constexpr const char16_t* kFloatFormat = u"0.0##############e+##0";
+// The longest number literal, and the room of a compiled format.
+constexpr int kNumberRoom = 35;
+constexpr int kCompiledRoom = 60;
 
-// The shortest text that reads back as the same double.
-std::u16string exactNumber(double value)
+// A number as a statement writes it: the general format, or the float
+// format above kGeneralLimit, with a comma decimal separator turned into a
+// point.
+std::u16string numberLiteral(DBITransaction* block, double value, char16_t separator)
 {
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ascii(std::string(text, ec == std::errc() ? end : text));
+    CompiledFormat program[kCompiledRoom];
+    const char16_t* format = std::fabs(value) <= kGeneralLimit ? kGeneralFormat : kFloatFormat;
+    WCHAR text[kNumberRoom + 1] = {};
+    if (fmtCompileNumber(program, format, kCompiledRoom) == FMT_OK)
+        fmtFormatDouble(text, kNumberRoom, program, value, FMT_KIND_VALUE);
+    dbiNumberToSQL(block, text, kNumberRoom + 1, separator, false, false);
+    return text;
 }
 
 }  // namespace
@@ -36,7 +50,7 @@ void rfSqlQuoted(std::u16string& out, const char16_t* text)
 }
 
 int32_t rfSqlValueLiteral(DBITransaction* block, const RFColumnDef& def, const void* value,
-    bool decimalConversion, const std::u16string& name, std::u16string& out)
+    const RFSqlLiteralForms& forms, const std::u16string& name, std::u16string& out)
 {
     switch (def.type) {
     case RF_TYPE_CHAR:
@@ -74,25 +88,25 @@ int32_t rfSqlValueLiteral(DBITransaction* block, const RFColumnDef& def, const v
                 block, (u"The value of column " + name + u" is no finite number.").c_str());
             return 0;
         }
-        out += exactNumber(number).c_str();
+        out += numberLiteral(block, number, forms.decimalSeparator);
         return 1;
     }
     case RF_TYPE_LONG: {
         int32_t number = 0;
         std::memcpy(&number, value, sizeof number);
-        out += ascii(std::to_string(number)).c_str();
+        out += numberLiteral(block, number, forms.decimalSeparator);
         return 1;
     }
     case RF_TYPE_ULONG: {
         uint32_t number = 0;
         std::memcpy(&number, value, sizeof number);
-        out += ascii(std::to_string(number)).c_str();
+        out += numberLiteral(block, number, forms.decimalSeparator);
         return 1;
     }
     case RF_TYPE_DECIMAL: {
         WCHAR text[SHDEC_TEXT_SIZE + 8];
         shDecToAscii(text, static_cast<const ShDecimal*>(value));
-        if (decimalConversion) {
+        if (forms.decimalConversion) {
             dbiDecimalToSQL(block, text, SHDEC_TEXT_SIZE + 8);
             if (block->error != 0)
                 return 0;

@@ -7,7 +7,8 @@
 // texts are built in update_statements.cpp and run in update_run.cpp.
 //
 // Values are written as literals (strings quoted with inner quotes doubled,
-// numbers in their shortest exact form, date-times and binary values by the
+// numbers in the general format or, above 2147483647, the float format,
+// date-times and binary values by the
 // driver), or as parameter markers when the driver binds (":n", "?" or
 // "@Parmn").  A prepared statement with markers is run again for the next
 // row only when the next statement's text is the same.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/database/sql_literals.h"
 #include "engine/database/transaction.h"
 
 struct RFReportRecord;
@@ -144,7 +146,9 @@ private:
     DBIConnection connection_{};
     std::u16string statement_;
     int32_t quoteTimestamp_ = 0;
-    int32_t decimalConversion_ = 0;
+    // How literals are written: the decimal separator read at preparation
+    // and the driver's decimal conversion.
+    RFSqlLiteralForms literalForms_;
     int32_t ownConnection_ = 0;
     std::u16string tableName_;
     int32_t parameter_ = 1;

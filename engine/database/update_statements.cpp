@@ -21,6 +21,7 @@
 #include "engine/expr/value_text.h"
 #include "platform/base/wide_string.h"
 #include "runtime/containers/sh_list.h"
+#include "runtime/locale/intl_settings.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
 #include "runtime/values/date_time.h"
@@ -107,7 +108,8 @@ int32_t RFUpdate::Prepare(DBIConnection* connection, bool* postConnectFailed)
     keyInPlace_ = (table_->flags & RF_TABLE_UPDATEKEYINPLACE) ? 1 : 0;
     whereMode_ = table_->updateWhere;
     leaveOutDatetime_ = dbiAsk(block, DBI_REQ_NO_DATETIME_WHERE) != 0;
-    decimalConversion_ = dbiAsk(block, DBI_REQ_DECIMAL_CONVERSION) != 0;
+    literalForms_.decimalSeparator = intlProfileChar(u"sDecimal", u'.');
+    literalForms_.decimalConversion = dbiAsk(block, DBI_REQ_DECIMAL_CONVERSION) != 0;
     bindStyle_ = static_cast<int32_t>(dbiAsk(block, DBI_REQ_BIND_STYLE));
     block->result = 0;
     if (bindStyle_ < DBI_BIND_LITERALS || bindStyle_ > DBI_BIND_ATPARM)
@@ -209,8 +211,8 @@ int32_t RFUpdate::AppendValue(
 
 int32_t RFUpdate::AppendLiteral(const void* value, int32_t column)
 {
-    return rfSqlValueLiteral(connection_.block, table_->columns[column], value,
-        decimalConversion_ != 0, columnNames_[column], statement_);
+    return rfSqlValueLiteral(connection_.block, table_->columns[column], value, literalForms_,
+        columnNames_[column], statement_);
 }
 
 void RFUpdate::AppendBind(const void* value, uint8_t type, int32_t declaredLength, bool binary)

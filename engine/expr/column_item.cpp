@@ -44,6 +44,13 @@ RFRowRecord* const* rfEvalRows(const RFTableRecord* table, int32_t* count)
     return rfRowReading().primaryRows(table, count);
 }
 
+bool rfEvalCriteriaRows(const RFEvalContext* context)
+{
+    const RFReportRecord* report = context->report;
+    return report && report->table && report->table == tableOf(context) &&
+        (report->stateA & RF_A_QUERYMODE) != 0;
+}
+
 RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
 {
     auto* reference = static_cast<const RFExprColumnRef*>(node);
@@ -52,7 +59,7 @@ RFColumnItem::RFColumnItem(const RFExprNode* node, const RFEvalContext* context)
     RFRowRecord* row = rowOf(table_, context->row + reference->rowOffset);
     if (!column || !row)
         return;
-    type_ = column->type;
+    type_ = rfEvalCriteriaRows(context) ? RF_TYPE_CHAR : column->type;
     // The row's trailer (another cache line) is read only for a kept original.
     void** originals = reference->original ? row->trailer->originals : nullptr;
     if (originals && originals[reference->column] != RF_NO_ORIGINAL) {

@@ -2,7 +2,9 @@
 // The item of a column reference read for the evaluated row: the row offset
 // applied, the kept original chosen when asked and present, and the table's
 // item hooks called around the read.  No row, no column or no item leaves
-// the value null.
+// the value null.  In query mode the rows of the primary buffer are
+// criteria rows, whose items hold the criteria as typed: they are read as
+// strings whatever the column's type.
 
 #include <cstdint>
 
@@ -17,6 +19,10 @@ RFRowRecord* rfEvalRow(const RFEvalContext* context, int32_t index);
 // The rows of the table's primary buffer and their number (none without
 // the buffer).
 RFRowRecord* const* rfEvalRows(const RFTableRecord* table, int32_t* count);
+
+// True when the primary rows the context reads are criteria rows (the
+// report's own table in query mode): every item is a string.
+bool rfEvalCriteriaRows(const RFEvalContext* context);
 
 class RFColumnItem {
 public:

@@ -685,7 +685,8 @@ bool RFExprProgram::runnable(const RFEvalContext* context) const
     if (!compiled_ || !context->report)
         return false;
     const RFTableRecord* table = context->table ? context->table : context->report->table;
-    return table == table_ && table_->hookSelector == 0;
+    // Criteria rows hold texts where the steps expect the column's type.
+    return table == table_ && table_->hookSelector == 0 && !rfEvalCriteriaRows(context);
 }
 
 void RFExprProgram::run(const RFEvalContext* context)

@@ -35,9 +35,10 @@ public:
             return;
         auto* reference = static_cast<const RFExprColumnRef*>(node);
         RFTableRecord* table = rfEvalTable(c);
+        // Criteria rows hold texts: they are read through the evaluators.
         if (reference->original || reference->rowOffset != 0 || !table || !table->columns ||
             table->hookSelector != 0 || reference->column < 1 ||
-            reference->column >= table->columnSlots)
+            reference->column >= table->columnSlots || rfEvalCriteriaRows(c))
             return;
         const uint8_t type = table->columns[reference->column].type;
         if (type == RF_TYPE_NUMBER || type == RF_TYPE_REAL || type == RF_TYPE_LONG ||

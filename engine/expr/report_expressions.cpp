@@ -21,7 +21,9 @@ RFValueCell* rfExprCompileForReport(
         return nullptr;
     const char16_t* saved = symbols->sourceText;
     symbols->sourceText = text;
-    const int16_t defaultForm = kind == RFK_CELL_ANY || kind == RFK_CELL_REAL ? 0 : 1;
+    // Only attribute values of the long and format kinds come as a default,
+    // a tab and the expression; every other text is one whole expression.
+    const int16_t defaultForm = kind == RFK_CELL_LONG || kind == RFK_CELL_FORMAT ? 1 : 0;
     RFValueCell* cell = rfExprCompile(symbols, kind, defaultForm, error);
     symbols->sourceText = saved;
     return cell;

@@ -13,7 +13,8 @@ struct RFReportRecord;
 RFExprSymbols* rfReportSymbols(RFReportRecord* record);
 
 // Compiles `text` as a cell of `kind` against the report's symbols (kinds
-// 175 and 35 as whole expressions, the others in default form).  Null when
+// 36 and 38 in default form, a default, a tab and the expression; the
+// others as whole expressions).  Null when
 // it does not compile; with `warn` set the first error is shown in a warning
 // box titled with the report's message title, unless the report shows no
 // message boxes.

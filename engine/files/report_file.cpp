@@ -270,6 +270,15 @@ RFReportRecord* rfrLoadFileBlob(
 {
     if (!coder || !root)
         return nullptr;
+    // A report file always holds its compiled definition; the source alone
+    // is no report file.
+    RFStream* object = openStream(root, u"object");
+    if (!object) {
+        if (error)
+            *error = u"the file holds no compiled definition (\"object\")";
+        return nullptr;
+    }
+    object->Release();
     std::u16string why;
     RFReportRecord* report = readImage(root, host, trusted, &why);
     if (!report)

@@ -9,6 +9,7 @@
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/typed_values.h"
 #include "engine/files/storage_wrappers.h"
 #include "engine/files/stream_staging.h"
 #include "platform/nls/code_pages.h"
@@ -406,22 +407,33 @@ bool readDescriptors(StreamReader& in, RFTableRecord* table, RFTextForm form)
     return true;
 }
 
-// The typed value list after the rows: checked and passed over, since the
-// table keeps no such list.
-bool skipTypedList(StreamReader& in)
+// The table's typed value list after the rows: a count, then per entry its
+// type code, a marker and the value as an item of that type.  It replaces
+// the table's list when it reads whole.
+bool readTypedList(StreamReader& in, RFReportRecord* report)
 {
     const uint16_t count = in.u16();
-    for (uint16_t i = 0; i < count && in.ok(); ++i) {
-        uint8_t type = 0;
-        in.bytes(&type, 1);
+    if (!in.ok())
+        return false;
+    // Every entry takes at least its type, marker and length.
+    constexpr uint64_t kEntryBytes = 7;
+    if (count > in.left() / kEntryBytes)
+        return false;
+    RFTypedValueList* list = tblNewTypedValues(report->context, count);
+    if (!list)
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        RFTypedValue& entry = list->values[i];
+        in.bytes(&entry.type, 1);
         in.u16();
-        const auto length = static_cast<int32_t>(in.u32());
-        if (length < kNull)
+        if (!in.ok() || !in.item(in.reading(entry.type), &entry.value)) {
+            tblFreeTypedValues(report->context, list);
             return false;
-        if (length > 0)
-            in.skip(static_cast<uint64_t>(length));
+        }
     }
-    return in.ok();
+    tblFreeTypedValues(report->context, report->table->typedValues);
+    report->table->typedValues = list;
+    return true;
 }
 
 void applyHeader(RFRowRecord* row, const RowHeader& header, bool rowHeaders)
@@ -507,7 +519,7 @@ int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer,
         if (row)
             applyHeader(row, header, rowHeaders);
     }
-    if (number == RF_BUFFER_PRIMARY && in.typedList() && !skipTypedList(in))
+    if (number == RF_BUFFER_PRIMARY && in.typedList() && !readTypedList(in, report))
         return RF_FILE_ELEMENT;
     return in.ok() ? RF_FILE_OK : RF_FILE_ELEMENT;
 }
@@ -627,13 +639,37 @@ void StreamWriter::item(uint8_t type, const void* value)
     }
 }
 
-void putHeader(StreamWriter& out, int32_t columns)
+void putHeader(StreamWriter& out, int32_t columns, bool typedList)
 {
     out.put(kSignature, 3);
     out.put(kVersion, 3);
     out.u8(0);  // little-endian
-    out.u8(0);  // no typed value list: the table keeps none
+    out.u8(typedList ? 1 : 0);
     out.u32(static_cast<uint32_t>(columns));
+}
+
+// The typed value list that follows the primary rows, when the table has
+// one.
+const RFTypedValueList* typedListOf(const RFTableRecord* table, int32_t number)
+{
+    return number == RF_BUFFER_PRIMARY ? table->typedValues : nullptr;
+}
+
+// A marker of an entry that holds a value.
+constexpr uint16_t kTypedValueMarker = 0xFFFF;
+
+void putTypedList(StreamWriter& out, const RFTypedValueList& list)
+{
+    out.u16(list.count);
+    for (uint16_t i = 0; i < list.count; ++i) {
+        const RFTypedValue& entry = list.values[i];
+        out.u8(entry.type);
+        out.u16(entry.value ? kTypedValueMarker : 0);
+        if (entry.value)
+            out.item(entry.type, entry.value);
+        else
+            out.u32(static_cast<uint32_t>(kNull));
+    }
 }
 
 void putDescriptors(StreamWriter& out, const RFTableRecord* table)
@@ -691,6 +727,13 @@ uint64_t rowDataSize(
             const void* value = fetched ? buffer->GetItem(r, c) : row->item(c);
             if (value)
                 size += itemSize(table->columns[c].type, value);
+        }
+    }
+    if (const RFTypedValueList* list = typedListOf(table, number)) {
+        size += 2;
+        for (uint16_t i = 0; i < list->count; ++i) {
+            const RFTypedValue& entry = list->values[i];
+            size += 7 + (entry.value ? itemSize(entry.type, entry.value) : 0);
         }
     }
     return size;
@@ -836,7 +879,8 @@ int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number
     stream->SetSize(size);  // room for the whole stream at once
     RFStagedStream out(stream, true);
     StreamWriter bytes(out);
-    putHeader(bytes, table->columnSlots);
+    const RFTypedValueList* typedList = typedListOf(table, number);
+    putHeader(bytes, table->columnSlots, typedList != nullptr);
     if (number == RF_BUFFER_PRIMARY)
         putDescriptors(bytes, table);
     bytes.u32(static_cast<uint32_t>(rows));
@@ -864,6 +908,8 @@ int16_t rfrWriteRowData(RFStream* stream, RFReportRecord* report, int32_t number
                 bytes.u32(static_cast<uint32_t>(kNull));
         }
     }
+    if (typedList)
+        putTypedList(bytes, *typedList);
     return out.flush() ? RF_FILE_OK : RF_FILE_ELEMENT;
 }
 
@@ -879,7 +925,7 @@ int16_t rfrWriteOriginalData(RFStream* stream, RFReportRecord* report, int32_t n
     stream->SetSize(size);  // room for the whole stream at once
     RFStagedStream out(stream, true);
     StreamWriter bytes(out);
-    putHeader(bytes, table->columnSlots);
+    putHeader(bytes, table->columnSlots, false);
     bytes.u32(static_cast<uint32_t>(rows));
     // A row that keeps no original is a word of -1 for it and one for each
     // column: all its bytes are 0xFF, written at once.

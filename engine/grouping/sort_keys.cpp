@@ -318,11 +318,10 @@ RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* err
             if (direction >= 0)
                 text = trimmed(text.substr(0, blank));
         }
-        RFExprNode* expression = nullptr;
-        if (!text.empty()) {
-            RFExprCompiler compiler(symbols);
-            expression = compiler.compileText(text.c_str());
-        }
+        // The key's nodes live in the compiler's blocks, which the key cell
+        // takes over below.
+        RFExprCompiler compiler(symbols);
+        RFExprNode* expression = text.empty() ? nullptr : compiler.compileText(text.c_str());
         if (!expression) {
             if (!allow) {
                 rfSortSpecFree(symbols->context, spec);
@@ -346,6 +345,8 @@ RFSortSpec* rfParseSortSpec(RFExprSymbols* symbols, int16_t allow, char16_t* err
             break;
         }
         RFValueCell* cell = keyCell(symbols, kind, expression, text);
+        if (cell)
+            cell->nodes = compiler.takeNodes();
         if (!cell ||
             !appendKey(symbols, spec, cell, static_cast<uint8_t>(direction < 0 ? 0 : direction))) {
             rfExprFree(symbols->context, cell ? static_cast<RFExprNode*>(cell) : expression);

@@ -12,11 +12,13 @@
 #include "engine/base/report_calls.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
+#include "engine/data/data_sharing.h"
 #include "engine/data/value_list.h"
 #include "engine/model/band.h"
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/group.h"
 #include "engine/model/sparse_list.h"
+#include "engine/model/table_section.h"
 #include "engine/model/tree.h"
 #include "platform/base/wide_string.h"
 #include "runtime/memory/mem_context.h"
@@ -390,10 +392,13 @@ namespace {
 
 RFColumnSetup g_columnSetup = nullptr;
 RFImportEntry g_importEntry = nullptr;
+RFReselectEntry g_reselectEntry = nullptr;
 
 }  // namespace
 
 void rfSetImportEntry(RFImportEntry entry) { g_importEntry = entry; }
+
+void rfSetReselectEntry(RFReselectEntry entry) { g_reselectEntry = entry; }
 
 void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
 
@@ -406,6 +411,28 @@ int32_t RFReportflow::ImportFile(const RFImportArgs* request)
     if (record_->processing == RF_PROCESSING_CROSSTAB)
         return kCrosstab;
     return g_importEntry(record_, request);
+}
+
+int32_t RFReportflow::SqlSelectText(WCHAR** text) const
+{
+    if (!text)
+        return -1;
+    *text = nullptr;
+    const RFTableRecord* table = record_ ? record_->table : nullptr;
+    if (!table || table->retrieveKind != RF_RETRIEVE_SELECT)
+        return -1;
+    *text = rfSelectTextWithArgs(record_, 1);
+    return *text ? 0 : -1;
+}
+
+int32_t RFReportflow::ReselectRow(int32_t row)
+{
+    if (!record_ || !g_reselectEntry)
+        return -1;
+    const int32_t result = g_reselectEntry(record_, row);
+    if (result == 1 && record_->table && record_->table->sharePeers)
+        tblNotifySharers(record_, true);
+    return result;
 }
 
 void RFReportflow::RebuildCodeTable(int32_t column)

@@ -26,6 +26,9 @@ struct RFImportArgs;
 // The import of rows (rfImportFile), which the import installs.
 using RFImportEntry = int32_t (*)(RFReportRecord* report, const RFImportArgs* request);
 void rfSetImportEntry(RFImportEntry entry);
+// The reselect of a row (tblReselectRow), which the database layer installs.
+using RFReselectEntry = int32_t (*)(RFReportRecord* report, int32_t row);
+void rfSetReselectEntry(RFReselectEntry entry);
 
 class RFReportflow : public RFVisualObject, public RFReportServices {
 public:
@@ -110,6 +113,15 @@ public:
     // Imports rows (null asks the user for a file): the import's answer,
     // -13 for a crosstab report, -14 when the import cannot be reached.
     int32_t ImportFile(const RFImportArgs* request);
+    // The select statement of a report whose rows come from a select, with
+    // the criteria of query mode, as the SQL of its data source: 0 with a
+    // new text in the report's memory context in *text, else -1 and *text
+    // null.
+    int32_t SqlSelectText(WCHAR** text) const;
+    // Reads row `row` (from 1) of the primary buffer again from the
+    // database by its key (the reports sharing the rows show it): 1, or -1
+    // when it could not be read (or nothing installed the reselect).
+    int32_t ReselectRow(int32_t row);
     // Builds the code table of every column (of one column, from 1) again
     // from its values text, through the drop-down child service.
     void RebuildCodeTables();

@@ -18,6 +18,10 @@ struct RFSelectServices {
     // block: a new text in the report's memory context (a copy of the
     // select when it cannot be converted).
     WCHAR* (*toSql)(RFReportRecord* report, const WCHAR* select);
+    // The select with the criteria and sort choices of query mode merged
+    // into it: a new text in the report's memory context, or null when
+    // there are none (or they cannot be merged).
+    WCHAR* (*withQuery)(RFReportRecord* report, const WCHAR* select);
     // 1 when query mode could be switched (QueryMode).
     int32_t (*toggleQueryMode)(RFReportRecord* report, int32_t redisplay);
     void (*querySortToggle)(RFReportRecord* report);  // QuerySort

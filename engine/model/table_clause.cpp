@@ -7,8 +7,10 @@
 #include "engine/base/report_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_sort.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_symbols.h"
+#include "engine/expr/report_expressions.h"
 #include "engine/model/group.h"
 #include "engine/model/select_services.h"
 #include "engine/model/table_section.h"
@@ -632,6 +634,13 @@ WCHAR* rfSelectTextWithArgs(RFReportRecord* record, int convert)
         return nullptr;
     WCHAR* text = rfTableStatementText(record->context, table);
     const RFSelectServices* services = rfSelectServices();
+    // The criteria typed in query mode join the select.
+    if (text && services) {
+        if (WCHAR* merged = services->withQuery(record, text)) {
+            memFree(record->context, text);
+            text = merged;
+        }
+    }
     if (!text || !convert || !table->transaction || !services ||
         crt::_wcsnicmp(text, u"VXSELECT", 8) != 0)
         return text;
@@ -946,11 +955,15 @@ int finishTableRecord(RFParseContext* ctx, RFTableRecord* table, const TableClau
         table->retrieveKind = c.unbound ? RF_RETRIEVE_UNBOUND : RF_RETRIEVE_NONE;
     }
     if (c.sortText) {
-        // The sort keys compile as string cells holding the key texts; the
-        // row layer orders rows by them.
-        table->sort = rfParseSortSpec(ctx, c.sortText);
-        if (!table->sort)
-            return 1;
+        // The sort reads as a Modify of the sort reads it; keys that name
+        // what is not known yet (a computed field further on) are kept as
+        // key texts and compiled again when the definition is finished.
+        RFExprSymbols* symbols = rfReportSymbols(ctx->record);
+        if (!symbols || tblParseSortSpec(ctx->record, symbols, c.sortText, &table->sort) != 1) {
+            table->sort = rfParseSortSpec(ctx, c.sortText);
+            if (!table->sort)
+                return 1;
+        }
     }
     if (c.filterText) {
         table->filterBuffer = tblNewFilterBuffer(table, ctx->record);

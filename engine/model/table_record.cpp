@@ -7,6 +7,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/typed_values.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/model/table_section.h"
 #include "engine/model/value_cells.h"
@@ -183,6 +184,8 @@ void rfTableRecordFree(MemContext* mc, RFTableRecord* table)
     if (table->heldRows)
         memFree(mc, table->heldRows);
     rfTableFreeSort(mc, table->sort);
+    tblFreeTypedValues(mc, table->typedValues);
+    table->typedValues = nullptr;
     freeText(mc, table->statement);
     freeText(mc, table->updateTable);
     for (WCHAR* text : {table->connection.dbms, table->connection.userId, table->connection.dbPass,

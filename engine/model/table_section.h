@@ -84,9 +84,10 @@ int rfCheckArgRefs(RFParseContext* ctx, RFTableRecord* table);
 WCHAR* rfStatementText(RFParseContext* ctx, const RFTableRecord* table);
 // The same in a memory context; null without a statement.
 WCHAR* rfTableStatementText(MemContext* context, const RFTableRecord* table);
-// The report's statement with its references put back; with `convert`, a
-// graphic select of a table that has a transaction block is converted into
-// the SQL of its driver (select_services.h).  Null without a statement.
+// The report's statement with its references put back and the criteria and
+// sort choices of query mode merged into it; with `convert`, a graphic select of a table that has a
+// transaction block is converted into the SQL of its driver (select_services.h).  Null without a
+// statement.
 WCHAR* rfSelectTextWithArgs(RFReportRecord* record, int convert);
 // Gives each column parameter the number of its column (0 when none).
 void rfResolveProcUpdateArgs(RFTableRecord* table, RFProcUpdateArgList* list);

@@ -242,9 +242,9 @@ bool CriterionParser::inList()
     return atEnd() && add(RF_QUERY_VALUE, list.c_str());
 }
 
-// The required check over the cells of a column; `emptyRow` counts as
-// empty.  The sort row holds a sort choice, not a criterion, and is left
-// out.
+// The required check over every cell of a column, the sort row's choice
+// included (its value joins the first criterion as a value of another
+// cell would); `emptyRow` counts as empty.
 int32_t requiredCheck(RFReportRecord* report, const RFQueryColumn* column, int32_t emptyRow)
 {
     if (!column)
@@ -253,7 +253,7 @@ int32_t requiredCheck(RFReportRecord* report, const RFQueryColumn* column, int32
     bool equalsSeen = false;
     bool otherSeen = false;
     bool orSeen = false;
-    for (int32_t r = firstCriteriaRow(report); r < criteriaRowEnd(report); ++r) {
+    for (int32_t r = 0; r < criteriaRowEnd(report); ++r) {
         const RFQueryCell* cell = column->cells[r];
         if (!cell || r == emptyRow)
             continue;
@@ -356,11 +356,13 @@ int32_t rfQuerySetCriterion(RFReportRecord* report, const WCHAR* text, int32_t c
         accepted = parser.parse(earlierCellHasEntries(report, column, row));
     }
     rfLexFree(lexer);
-    if (!accepted) {
+    // A criterion refused, by the parser or by the required check, leaves
+    // its cell empty.
+    if (!accepted || (required && rfQueryRequiredCheck(report, column) != 0)) {
         rfQueryCellClear(report, target);
         return 1;
     }
-    return required ? rfQueryRequiredCheck(report, column) : 0;
+    return 0;
 }
 
 void rfQueryFindRequired(RFReportRecord* report, int32_t* row, int32_t* column, WCHAR** name,

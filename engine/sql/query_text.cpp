@@ -12,6 +12,7 @@
 #include "engine/database/sql_helpers.h"
 #include "engine/database/transaction.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/expr/sql_text.h"
 #include "engine/model/table_section.h"
 #include "engine/sql/query_criterion.h"
 #include "engine/sql/query_mode.h"
@@ -440,4 +441,27 @@ WCHAR* rfQuerySortText(RFReportRecord* report)
         }
     }
     return q.take();
+}
+
+WCHAR* rfQueryMergeIntoSelect(RFReportRecord* report, const WCHAR* select)
+{
+    if (!report || !select)
+        return nullptr;
+    MemContext* memory = report->context;
+    WCHAR* criteria = rfQueryWhereText(report);
+    WCHAR* sort = rfQuerySortText(report);
+    WCHAR* merged = nullptr;
+    if (criteria)
+        merged = rfSqlAddWhere(memory, select, criteria);
+    if (sort && (merged || !criteria)) {
+        WCHAR* ordered = rfSqlAddOrder(memory, merged ? merged : select, sort);
+        if (merged)
+            memFree(memory, merged);
+        merged = ordered;
+    }
+    if (criteria)
+        memFree(memory, criteria);
+    if (sort)
+        memFree(memory, sort);
+    return merged;
 }

@@ -22,6 +22,12 @@ WCHAR* rfQueryWhereText(RFReportRecord* report);
 // block, or when no column has a sort choice.
 WCHAR* rfQuerySortText(RFReportRecord* report);
 
+// The select with the criteria text joining its conditions and the sort
+// text as its order: a new text in the report's memory context; null when
+// the report has neither, or when a text cannot be merged (the select then
+// goes as it is).
+WCHAR* rfQueryMergeIntoSelect(RFReportRecord* report, const WCHAR* select);
+
 // A text for a string of the graphic select syntax: "~" before each double
 // quote and "~".
 std::u16string rfQueryEscapeLiteral(const std::u16string& text);

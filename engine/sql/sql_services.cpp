@@ -7,6 +7,7 @@
 #include "engine/model/select_services.h"
 #include "engine/sql/query_criterion.h"
 #include "engine/sql/query_mode.h"
+#include "engine/sql/query_text.h"
 #include "engine/sql/select_to_sql.h"
 
 namespace {
@@ -26,6 +27,7 @@ bool criteriaCheck(RFReportRecord* report, int32_t column, int32_t row, const WC
 
 constexpr RFSelectServices kServices = {
     selectToSql,
+    rfQueryMergeIntoSelect,
     rfToggleQueryMode,
     rfQuerySortToggle,
     rfQueryClear,

@@ -518,6 +518,7 @@ const Function kFunctions[] = {
     {"InsertRow", "i", [](HWND w, const Args& a) { return code(rfInsertRow(w, whole(a[0]))); }},
     {"DeleteRow", "i", [](HWND w, const Args& a) { return code(rfDeleteRow(w, whole(a[0]))); }},
     {"Reset", "", [](HWND w, const Args&) { return code(rfReset(w)); }},
+    {"ReselectRow", "i", [](HWND w, const Args& a) { return code(rfReselectRow(w, whole(a[0]))); }},
     {"ResetUpdate", "", [](HWND w, const Args&) { return code(rfResetUpdate(w)); }},
     {"RowsDiscard", "iii",
         [](HWND w, const Args& a) {

@@ -219,6 +219,33 @@ TEST_F(CallVerb, UpdatesAnSqliteFileAndAnswersTheFailingRow)
     EXPECT_EQ(out.str(), "0\n-1\n2\n0\n");
 }
 
+// A row read again by its key takes what the database holds now and is no
+// longer modified; a row the database no longer has keeps its values.
+TEST_F(CallVerb, ReselectsARowFromAnSqliteFile)
+{
+    const std::string path = scratch.native("kept.rfs");
+    std::ofstream(path)
+        << "release 11;\n"
+           "table(column=(type=long key=yes update=yes name=id dbname=\"orders.id\")\n"
+           " column=(type=number update=yes name=amount dbname=\"orders.amount\")\n"
+           " retrieve=\"SELECT id, amount FROM orders\" update=\"orders\" updatewhere=0)\n"
+           "data(1, 10.5, 2, 20.25, 3, 7,)\n";
+    const std::string db = scratch.native("kept.db");
+    std::string ignored;
+    runProgram({"sqlite3", db,
+                   "CREATE TABLE orders (id INTEGER PRIMARY KEY, amount DOUBLE PRECISION); "
+                   "INSERT INTO orders VALUES (1, 10.5); INSERT INTO orders VALUES (2, 44.75);"},
+        &ignored);
+    std::vector<std::string> args = {"call", path, "--dbms", "LITE", "--database", db,
+        "SetItemNumber(2, 'amount', 1)", "ModifiedCount()", "ReselectRow(2)",
+        "GetItemNumber(2, 'amount', 0, 0)", "ModifiedCount()", "ReselectRow(3)",
+        "GetItemNumber(3, 'amount', 0, 0)", "ReselectRow(9)"};
+    out.str("");
+    err.str("");
+    EXPECT_EQ(reportflowCommand(args, out, err), 1) << err.str();
+    EXPECT_EQ(out.str(), "0\n1\n1\n0\t44.75\n0\n-1\n0\t7\n-1\n");
+}
+
 TEST_F(CallVerb, WritesTheReportAfterTheCalls)
 {
     // The source after the Modify statements and the calls (its rows wait

@@ -31,6 +31,28 @@ protected:
         err.str("");
         return reportflowCommand(args, out, err);
     }
+    // A database file made by the statements; null when they fail.
+    static sqlite3* makeDatabase(const std::string& path, const char* statements)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return db;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // The report's select as the SQLite driver writes it; empty when the
+    // describe fails.
+    std::string sqliteSelect(const std::string& report, const std::string& database)
+    {
+        if (run({"describe", report, "--dbms", "LITE", "--database", database,
+                "reportflow.table.select.attribute"}) != 0)
+            return "";
+        std::string sql = out.str();
+        if (!sql.empty())
+            sql.pop_back();
+        return sql;
+    }
 };
 
 TEST_F(DescribeSelect, AGraphicSelectAnswersTheSqlOfTheDriver)
@@ -42,23 +64,15 @@ TEST_F(DescribeSelect, AGraphicSelectAnswersTheSqlOfTheDriver)
                              " retrieve=\""
                           << kSelect << "\")\n";
     const std::string database = scratch.native("orders.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                  "CREATE TABLE orders (id INTEGER, customer TEXT, amount REAL);"
-                  "INSERT INTO orders VALUES (1, 'Ada', 10.5), (2, 'Bob', 20.25), (3, 'Cy', 30);",
-                  nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    sqlite3* db = makeDatabase(database,
+        "CREATE TABLE orders (id INTEGER, customer TEXT, amount REAL);"
+        "INSERT INTO orders VALUES (1, 'Ada', 10.5), (2, 'Bob', 20.25), (3, 'Cy', 30);");
+    ASSERT_NE(db, nullptr);
 
     ASSERT_EQ(run({"describe", report, "reportflow.table.select.attribute"}), 0) << err.str();
     EXPECT_EQ(out.str(), std::string(kSelect) + "\n");
-    ASSERT_EQ(run({"describe", report, "--dbms", "LITE", "--database", database,
-                  "reportflow.table.select.attribute"}),
-        0)
-        << err.str();
-    std::string sql = out.str();
-    ASSERT_FALSE(sql.empty());
-    sql.pop_back();
+    const std::string sql = sqliteSelect(report, database);
+    ASSERT_FALSE(sql.empty()) << err.str();
     EXPECT_EQ(sql.rfind("  SELECT ", 0), 0u) << sql;
 
     sqlite3_stmt* statement = nullptr;
@@ -86,22 +100,14 @@ TEST_F(DescribeSelect, AnOuterJoinRunsInTheDriversFromClause)
            "COLUMN(NAME='o.id') COLUMN(NAME='c.city') JOIN(LEFT='o.customer' OP='=' "
            "RIGHT='c.name' OUTER1='o.customer') ) ORDER(NAME='o.id' ASC=yes)\")\n";
     const std::string database = scratch.native("joined.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                  "CREATE TABLE orders (id INTEGER, customer TEXT);"
-                  "CREATE TABLE customers (name TEXT, city TEXT);"
-                  "INSERT INTO orders VALUES (1, 'Ada'), (2, 'Bob'), (3, 'Cy');"
-                  "INSERT INTO customers VALUES ('Ada', 'Oslo'), ('Cy', 'Rome');",
-                  nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    ASSERT_EQ(run({"describe", report, "--dbms", "LITE", "--database", database,
-                  "reportflow.table.select.attribute"}),
-        0)
-        << err.str();
-    std::string sql = out.str();
-    ASSERT_FALSE(sql.empty());
-    sql.pop_back();
+    sqlite3* db = makeDatabase(database,
+        "CREATE TABLE orders (id INTEGER, customer TEXT);"
+        "CREATE TABLE customers (name TEXT, city TEXT);"
+        "INSERT INTO orders VALUES (1, 'Ada'), (2, 'Bob'), (3, 'Cy');"
+        "INSERT INTO customers VALUES ('Ada', 'Oslo'), ('Cy', 'Rome');");
+    ASSERT_NE(db, nullptr);
+    const std::string sql = sqliteSelect(report, database);
+    ASSERT_FALSE(sql.empty()) << err.str();
     EXPECT_NE(sql.find("LEFT OUTER JOIN"), std::string::npos) << sql;
 
     sqlite3_stmt* statement = nullptr;
@@ -118,3 +124,34 @@ TEST_F(DescribeSelect, AnOuterJoinRunsInTheDriversFromClause)
 }
 
 }  // namespace
+
+// Expressions in the select list are written as they stand: the driver's
+// name test tells them from names, so count(*) counts rows instead of
+// being read as a quoted identifier.
+TEST_F(DescribeSelect, ExpressionsInTheSelectListAreWrittenAsTheyStand)
+{
+    const std::string report = scratch.native("totals.rfs");
+    std::ofstream(report) << "release 11;\n"
+                             "table(column=(type=long name=n dbname=\"n\")\n"
+                             " column=(type=number name=top dbname=\"top\")\n"
+                             " retrieve=\"VXSELECT( TABLE(NAME='emp') COMPUTE(NAME='count(*)') "
+                             "COMPUTE(NAME='max(emp.salary)') )\")\n";
+    const std::string database = scratch.native("emp.db");
+    sqlite3* db = makeDatabase(database,
+        "CREATE TABLE emp (id INTEGER, salary REAL);"
+        "INSERT INTO emp VALUES (1, 10), (2, 30), (3, 20);");
+    ASSERT_NE(db, nullptr);
+    const std::string sql = sqliteSelect(report, database);
+    ASSERT_FALSE(sql.empty()) << err.str();
+    EXPECT_NE(sql.find("count(*)"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("\"count(*)\""), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("\"max("), std::string::npos) << sql;
+
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 3);
+    EXPECT_EQ(sqlite3_column_double(statement, 1), 30);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}

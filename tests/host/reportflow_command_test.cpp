@@ -183,6 +183,53 @@ TEST_F(CommandTest, DescribeAndModifyWorkOnTheReport)
     EXPECT_EQ(out.str(), "");
 }
 
+// A sort in the source reads as SetSort reads it and orders the rows at
+// set-up: by column number with the direction letter attached, by
+// expressions with their direction words (an expression key before a
+// column key), and keys without commas between them; the sort is written
+// back in a form that reads the same again.
+TEST_F(CommandTest, TheSourcesSortOrdersTheRowsAtSetUp)
+{
+    struct Case {
+        const char* sort;
+        const char* order;    // the ids of rows 1 to 4
+        const char* written;  // Describe of the table's sort
+    };
+    const Case cases[] = {
+        {"3A, 2D", "4\n2\n3\n1\n", "rid A, nm D"},
+        {"len(nm) desc, rid asc", "3\n4\n1\n2\n", "len(nm) D, rid A"},
+        {"nm A id A", "2\n1\n3\n4\n", "nm A, id A"},
+        {"rid D nm A", "1\n3\n2\n4\n", "rid D, nm A"},
+    };
+    const char* rows = "evaluate('id', 1) evaluate('id', 2) evaluate('id', 3) evaluate('id', 4)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        const std::string source =
+            std::string("release 11;\n"
+                        "table(column=(type=long name=id dbname=\"id\") "
+                        "column=(type=char(10) name=nm dbname=\"nm\") "
+                        "column=(type=long name=rid dbname=\"rid\") sort=\"") +
+            c.sort + "\")\ndata(1, \"bb\", 2, 2, \"a\", 1, 3, \"ccc\", 2, 4, \"dd\", 1)\n";
+        std::string sorted = file("sorted.rfs", source);
+        ASSERT_EQ(run({"check", sorted}), 0) << out.str() << err.str();
+        ASSERT_EQ(run({"describe", sorted, rows}), 0) << err.str();
+        EXPECT_EQ(out.str(), c.order);
+        ASSERT_EQ(run({"describe", sorted, "reportflow.table.sort"}), 0) << err.str();
+        EXPECT_EQ(out.str(), std::string(c.written) + "\n");
+        // Written back and read again, the sort orders the rows the same.
+        ASSERT_EQ(run({"syntax", sorted}), 0) << err.str();
+        EXPECT_NE(out.str().find(std::string(" sort=\"") + c.written + "\""), std::string::npos)
+            << out.str();
+        const std::string again = file("again.rfs",
+            out.str() + "data(1, \"bb\", 2, 2, \"a\", 1, 3, \"ccc\", 2, 4, \"dd\", 1)\n");
+        ASSERT_EQ(run({"describe", again, rows}), 0) << err.str();
+        EXPECT_EQ(out.str(), c.order);
+        // SetSort takes the same text.
+        ASSERT_EQ(run({"call", sorted, "SetSort('" + std::string(c.sort) + "')"}), 0) << err.str();
+        EXPECT_EQ(out.str(), "1\n");
+    }
+}
+
 TEST_F(CommandTest, EvaluateAnswersAggregatesOfEveryScope)
 {
     std::string grouped = file("grouped.rfs",

@@ -120,6 +120,39 @@ TEST_F(UpdateVerb, WritesChangedItemsIntoAPostgresTable)
         "1|O'Hara ~ \xc3\xa9|10.5\n2|Bob|99.5\n");
 }
 
+// Without binding the values are literals: numbers in the general format,
+// above 2147483647 in the float format.
+TEST_F(UpdateVerb, NumbersAreWrittenInTheGeneralAndTheFloatFormat)
+{
+    struct Case {
+        const char* amount;
+        const char* statement;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"99.5", "UPDATE orders SET amount = 99.5 WHERE id = 2 ", "99.5"},
+        {"3000000000", "UPDATE orders SET amount = 3.0e+9 WHERE id = 2 ", "3000000000.0"},
+        {"2147483647", "UPDATE orders SET amount = 2147483647 WHERE id = 2 ", "2147483647.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const std::string db = scratch.native("numbers.db");
+        std::remove(db.c_str());
+        output({"sqlite3", db, kTable});
+        std::string source = kReport;
+        source.replace(source.find("updatewhere=1"), 13, "updatewhere=0");
+        const std::string path = scratch.native("numbers.rfs");
+        std::ofstream(path) << source;
+        EXPECT_EQ(run({"update", path, "--dbms", "LITE", "--database", db, "--connect",
+                      "DisableBind=1", "--set", "2", "amount", c.amount, "--events"}),
+            0)
+            << err.str();
+        EXPECT_NE(err.str().find(c.statement), std::string::npos) << err.str();
+        EXPECT_EQ(output({"sqlite3", db, "SELECT amount FROM orders WHERE id = 2"}),
+            std::string(c.stored) + "\n");
+    }
+}
+
 TEST_F(UpdateVerb, RefusesBadArgumentsAndPasswords)
 {
     EXPECT_EQ(run({"update", report()}), 2);

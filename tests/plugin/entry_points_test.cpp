@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/data/row_set_lists.h"
+#include "engine/database/dbi_exports.h"
 #include "tests/plugin/plugin_under_test.h"
 
 namespace {
@@ -94,3 +96,25 @@ TEST(PluginEntryPoints, RegistrationNamesContentTypesAndVersion)
 }
 
 }  // namespace
+
+// The report library carries the engine's exports that the product's other
+// modules look up by name: the database layer's functions and the row-set
+// lists, under their C names.
+TEST(PluginEntryPoints, ReportLibraryExportsTheEngineFunctionsByName)
+{
+    PluginUnderTest plugin("nprfe110");
+    ASSERT_NE(plugin.module, nullptr);
+    for (const char* name : {"DBI_PubProcList", "DBI_DeleteProcDir", "DBI_PubProcRPCSyntax",
+             "DBI_GetDriverObjects", "DBI_VXC_DialogBox", "DBI_VXC_DialogBoxParam",
+             "DBI_VXC_ShowWindow", "saveRowSetLists", "loadRowSetLists"})
+        EXPECT_NE(plugin.entry<void (*)()>(name), nullptr) << name;
+
+    // What the names lead to are the functions themselves.
+    char16_t out[8] = u"x";
+    const auto procList = plugin.entry<decltype(&DBI_PubProcList)>("DBI_PubProcList");
+    ASSERT_NE(procList, nullptr);
+    EXPECT_EQ(procList(nullptr, out, 8), 0);
+    const auto saveLists = plugin.entry<decltype(&saveRowSetLists)>("saveRowSetLists");
+    ASSERT_NE(saveLists, nullptr);
+    EXPECT_EQ(saveLists(nullptr, nullptr, 99), 0);
+}

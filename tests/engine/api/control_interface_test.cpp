@@ -17,6 +17,7 @@
 #include "engine/api/item_operations.h"
 #include "engine/api/print_proxy.h"
 #include "engine/api/report_requests.h"
+#include "engine/api/row_functions.h"
 #include "engine/base/band_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/host_events.h"
@@ -32,6 +33,7 @@
 #include "engine/print/print_statements.h"
 #include "engine/sql/query_mode.h"
 #include "platform/base/utf.h"
+#include "platform/ui/responder.h"
 #include "tests/support/print_settings.h"
 #include "tests/support/test_window_class.h"
 
@@ -680,6 +682,36 @@ TEST_F(ControlInterface, TheSqlSyntaxIsTheSelectUntilTheHostReplacesIt)
     EXPECT_EQ(rfSQLGetSyntax(w), nullptr);
     EXPECT_EQ(rfSetSqlSyntax(w, u"SELECT 1"), RF_CTL_UNUSABLE);
     DestroyWindow(w);
+}
+
+// The filter is a boolean expression: another kind is refused with the
+// compiler's message.  Setting one marks the report's sort or filter as
+// changed; a filter buffer left without rows gives its array back.
+TEST_F(ControlInterface, TheFilterIsABooleanExpression)
+{
+    record->stateB &= ~RF_B_NO_MESSAGE_BOXES;
+    record->stateA &= ~RF_A_SORT_FILTER_CHANGED;
+    vx::ui::clearShownLog();
+    EXPECT_EQ(rfSetFilter(window, u"amount * 2"), -1);
+    EXPECT_EQ(vx::ui::shownLog().size(), 1u);
+    EXPECT_FALSE(record->stateA & RF_A_SORT_FILTER_CHANGED);
+
+    EXPECT_EQ(rfSetFilter(window, u"amount > 50"), 0);
+    EXPECT_TRUE(record->stateA & RF_A_SORT_FILTER_CHANGED);
+    EXPECT_EQ(rfFilter(window), 1);
+    EXPECT_EQ(record->table->primary->Count(), 2);
+    ASSERT_NE(record->table->filterBuffer, nullptr);
+    EXPECT_GT(record->table->filterBuffer->Capacity(), 0);
+
+    EXPECT_EQ(rfSetFilter(window, u""), 0);
+    EXPECT_EQ(rfFilter(window), 0);
+    EXPECT_EQ(record->table->primary->Count(), 3);
+    EXPECT_EQ(record->table->filterBuffer->Capacity(), 0);
+    // A filter that keeps every row leaves the buffer without an array too.
+    EXPECT_EQ(rfSetFilter(window, u"amount > 0"), 0);
+    EXPECT_EQ(rfFilter(window), 0);
+    EXPECT_EQ(record->table->filterBuffer->Capacity(), 0);
+    EXPECT_NE(record->table->filterBuffer->expression, nullptr);
 }
 
 TEST_F(ControlInterface, ReleasingTheTransactionClosesItsStatement)

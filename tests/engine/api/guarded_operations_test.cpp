@@ -15,6 +15,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/model/report_object.h"
 #include "engine/window/report_window.h"
 #include "platform/window/window.h"
 
@@ -78,14 +79,14 @@ TEST_F(ReportWindowTest, TheSelectTextIsTheOwnersAndACopyForASharingReport)
     ASSERT_EQ(SqlSelectTextGuarded(recordOf(secondary), &own), 0);
     ASSERT_NE(own, nullptr);
     WCHAR* owners = nullptr;
-    ASSERT_EQ(SqlSelectText(recordOf(primary), &owners), 0);
+    ASSERT_EQ(recordOf(primary)->object->SqlSelectText(&owners), 0);
     EXPECT_NE(own, owners) << "a copy, not the owner's text";
     EXPECT_EQ(std::u16string(own), std::u16string(owners));
     rfFreeReportText(secondary, own);
     rfFreeReportText(primary, owners);
     // No place for the answer.
     EXPECT_EQ(SendMessageW(primary, kSelectText, 0, 0), RF_CTL_UNUSABLE);
-    EXPECT_EQ(SqlSelectText(recordOf(primary), nullptr), -1);
+    EXPECT_EQ(recordOf(primary)->object->SqlSelectText(nullptr), -1);
     DestroyWindow(primary);
     DestroyWindow(secondary);
     DestroyWindow(plain);

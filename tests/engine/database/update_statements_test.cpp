@@ -12,6 +12,7 @@
 #include "runtime/containers/sh_list.h"
 #include "runtime/strings/context_strings.h"
 #include "runtime/values/date_time.h"
+#include "tests/support/locale_settings.h"
 #include "update_fixture.h"
 
 namespace {
@@ -86,18 +87,25 @@ TEST_F(UpdateStatements, KeySettingTwoWithOnlyKeysAndTwoKeyColumns)
 TEST_F(UpdateStatements, LiteralValuesAreWrittenAsTheDatabaseReadsThem)
 {
     ASSERT_NE(openWithDriver(ordersSource()), nullptr);
-    // Quotes doubled, an empty string, a number beyond 2^31 and one that
-    // needs seventeen digits read back exactly.
-    setString(1, 2, u"O'Brien ~ \u00e9\u4e2d");
-    setString(2, 2, u"");
-    setDouble(2, 3, 3000000001.25);
-    setDouble(3, 3, 0.1 + 0.2);
-    EXPECT_EQ(tblUpdate(report, false, true), 0);
-    EXPECT_EQ(prepared(),
-        (std::vector<std::u16string>{
-            u"UPDATE orders SET customer = 'O''Brien ~ \u00e9\u4e2d' WHERE id = 1 ",
-            u"UPDATE orders SET customer = '', amount = 3000000001.25 WHERE id = 2 ",
-            u"UPDATE orders SET amount = 0.30000000000000004 WHERE id = 3 "}));
+    // Quotes doubled, an empty string, numbers in the general format up to
+    // 2147483647 and in the float format above it, with a point also where
+    // the international settings write a comma.
+    for (const char16_t* decimal : {u".", u","}) {
+        ScopedLocaleSettings locale({{u"sDecimal", decimal}});
+        driver.clear();
+        ASSERT_NE(openWithDriver(ordersSource()), nullptr);
+        setString(1, 2, u"O'Brien ~ \u00e9\u4e2d");
+        setString(2, 2, u"");
+        setDouble(2, 3, 3000000001.25);
+        setDouble(3, 3, 0.1 + 0.2);
+        EXPECT_EQ(tblUpdate(report, false, true), 0);
+        EXPECT_EQ(prepared(),
+            (std::vector<std::u16string>{
+                u"UPDATE orders SET customer = 'O''Brien ~ \u00e9\u4e2d' WHERE id = 1 ",
+                u"UPDATE orders SET customer = '', amount = 3.00000000125e+9 WHERE id = 2 ",
+                u"UPDATE orders SET amount = 0.3 WHERE id = 3 "}))
+            << std::string(1, static_cast<char>(decimal[0]));
+    }
 }
 
 TEST_F(UpdateStatements, InsertWithLiteralsLeavesNullsOutAndKeyNullStopsRepetition)

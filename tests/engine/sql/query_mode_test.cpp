@@ -103,17 +103,14 @@ TEST_F(QueryMode, RequiredCriteria)
     EXPECT_EQ(rfQuerySetCriterion(r, u"5", 1, 0), 0);
     EXPECT_EQ(rfQuerySetCriterion(r, u"= 6", 1, 1), 0);
     EXPECT_EQ(rfQueryRequiredCheck(r, 1), 0);
-    // Another operator joined by or to the "=" rows fails.
+    // Another operator joined by or to the "=" rows fails and leaves its
+    // cell empty, so that the next criterion of the column is judged alone.
     EXPECT_EQ(rfQuerySetCriterion(r, u"> 6", 1, 2), 1);
-    EXPECT_EQ(cell(r, 2, 1), "op:> v:6");
-    EXPECT_EQ(rfQueryRequiredCheck(r, 1), 1);
-    int32_t row = 0, column = 0;
-    WCHAR* name = nullptr;
-    rfQueryFindRequired(r, &row, &column, &name, 1, 1);
-    EXPECT_EQ(row, 3);
-    EXPECT_EQ(column, 1);
-    EXPECT_EQ(narrow(name), "id");
-    memFree(r->context, name);
+    EXPECT_EQ(cell(r, 2, 1), "");
+    EXPECT_EQ(rfQueryRequiredCheck(r, 1), 0);
+    EXPECT_EQ(rfQuerySetCriterion(r, u"= 7", 1, 2), 0);
+    EXPECT_EQ(cell(r, 2, 1), "op:= v:7");
+    EXPECT_EQ(rfQuerySetCriterion(r, u"", 1, 2), 0);
     // Clearing the last "=" row is refused while the column needs one.
     EXPECT_EQ(rfQuerySetCriterion(r, u"", 1, 2), 0);
     EXPECT_EQ(rfQuerySetCriterion(r, u"", 1, 1), 0);
@@ -121,6 +118,14 @@ TEST_F(QueryMode, RequiredCriteria)
     EXPECT_EQ(rfQueryRowsInUse(r), 1);
     // Through the edit field the refusal is the item-error step's message.
     EXPECT_EQ(type(r, 0, 1, u"> 2"), 0);
+    EXPECT_EQ(cell(r, 0, 1), "");
+
+    // With query sort the sort row's choice is one more value of the
+    // column: a criterion of another operator joined to it fails.
+    EXPECT_EQ(model_fixture::ReportTest::modify(r, u"reportflow.querysort=yes"), u"");
+    EXPECT_EQ(rfQuerySetCriterion(r, u"= 5 and > 3", 1, 1), 1);
+    EXPECT_EQ(cell(r, 1, 1), "");
+    EXPECT_EQ(rfQuerySetCriterion(r, u"= 5", 1, 1), 0);
 }
 
 TEST_F(QueryMode, TheSortRowAndClearing)
@@ -205,6 +210,30 @@ TEST_F(QueryMode, ModifyTableCarriesTheCriteriaByColumnName)
     EXPECT_EQ(item(r, 1, 1), "like A% ");
     EXPECT_EQ(rfToggleQueryMode(r, 0), 1);
     EXPECT_EQ(rows(r), 0);
+}
+
+// In query mode the items of every criteria row are texts: an expression
+// over a number or date column reads them as what they hold, never their
+// bytes as a number (the sort row of a number column holds a sort choice).
+TEST_F(QueryMode, CriteriaRowsAreReadAsTheTextsTheyHold)
+{
+    RFReportRecord* r = open();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(model_fixture::ReportTest::modify(r, u"reportflow.querymode=yes"), u"");
+    EXPECT_EQ(model_fixture::ReportTest::modify(r, u"reportflow.querysort=yes"), u"");
+    EXPECT_EQ(type(r, 1, 1, u"> 5"), 1);
+    EXPECT_EQ(type(r, 1, 3, u"> 2001-02-03"), 1);
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"evaluate('string(id)', 1)", u""}, {u"evaluate('isnull(id)', 1)", u"true"},
+        {u"evaluate('string(id + 1)', 2)", u""}, {u"evaluate('string(born)', 2)", u""},
+        {u"evaluate('len(name)', 1)", u"12"},
+        {u"evaluate('string(sum(id for all))', 1)", u"0"},  // no number among them
+    };
+    for (const auto& [request, answer] : cases)
+        EXPECT_EQ(describe(r, request), answer) << narrow(request);
+    // Out of query mode the data rows read by their types again.
+    EXPECT_EQ(model_fixture::ReportTest::modify(r, u"reportflow.querymode=no"), u"");
+    EXPECT_EQ(describe(r, u"evaluate('string(id + 1)', 2)"), u"3");
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 
 #include <sqlite3.h>
 
+#include "engine/api/handle_functions.h"
 #include "engine/expr/sql_text.h"
 #include "engine/sql/query_criterion.h"
 #include "engine/sql/query_mode.h"
 #include "engine/sql/query_text.h"
 #include "engine/sql/select_to_sql.h"
 #include "tests/engine/sql/query_fixture.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -247,6 +249,45 @@ TEST_F(QueryTextOnSqlite, CriteriaNeverRunSomethingElse)
             rfQuerySetCriterion(r, u"", c.column, 0);
         }
         EXPECT_EQ(rowCount(), 3);
+    }
+}
+
+// The criteria and sort choices typed in query mode reach the select the
+// report hands out: Describe of the select and the control interface's SQL
+// syntax, also after query mode was left.
+TEST_F(QueryTextOnSqlite, TheSelectTheReportHandsOutCarriesTheCriteria)
+{
+    const std::u16string plain = u"select a, b, c, d from t";
+    const std::u16string graphic =
+        u"VXSELECT(TABLE(NAME='t') COLUMN(NAME='a') COLUMN(NAME='b') COLUMN(NAME='c') "
+        u"COLUMN(NAME='d'))";
+    for (const std::u16string& select : {plain, graphic}) {
+        SCOPED_TRACE(narrow(select));
+        RFReportRecord* r = openTable(select);
+        ASSERT_NE(r, nullptr);
+        const std::string before = narrow(describe(r, u"reportflow.table.select.attribute"));
+        EXPECT_EQ(run(before), "123");
+        EXPECT_EQ(model_fixture::ReportTest::modify(r, u"reportflow.querysort=yes"), u"");
+        EXPECT_EQ(type(r, 1, 2, u">= 20"), 1);
+        EXPECT_EQ(type(r, 0, 1, u"Descending"), 1);
+        const std::string sql = narrow(describe(r, u"reportflow.table.select.attribute"));
+        EXPECT_EQ(run(sql), "32") << sql;
+        EXPECT_EQ(narrow(describe(r, u"reportflow.table.select")), sql);
+
+        HWND holder = CreateWindowExW(0, testWindowClass(u"ReportHolder", DefWindowProcW, 8), u"",
+            0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(holder, nullptr);
+        SetWindowLongPtrW(holder, 0, reinterpret_cast<LONG_PTR>(r));
+        const WCHAR* syntax = rfSQLGetSyntax(holder);
+        ASSERT_NE(syntax, nullptr);
+        EXPECT_EQ(run(narrow(syntax)), "32") << narrow(syntax);
+        DestroyWindow(holder);
+
+        // Leaving query mode keeps the criteria for the select.
+        ASSERT_EQ(rfToggleQueryMode(r, 0), 1);
+        EXPECT_EQ(narrow(describe(r, u"reportflow.table.select.attribute")), sql);
+        // A source written back holds the select as the author wrote it.
+        EXPECT_EQ(narrow(describe(r, u"reportflow.syntax")).find(">= 20"), std::string::npos);
     }
 }
 
