@@ -143,28 +143,25 @@ def filter_rows():
     return p
 
 
-def delete_row():
+def rows_page(rows, mark):
+    """A page of rows with a mark over it."""
     p = Picture()
     p.page(1, 1, 11, 14)
-    p.rows(3, 9, [4, 7, 10])
-    p.box(8, 10, 14, 12, RED)
+    p.rows(3, 9, rows)
+    mark(p)
     return p
+
+
+def delete_row():
+    return rows_page([4, 7, 10], lambda p: p.box(8, 10, 14, 12, RED))
 
 
 def append_row():
-    p = Picture()
-    p.page(1, 1, 11, 14)
-    p.rows(3, 9, [3, 5, 7])
-    p.plus(11, 11, GREEN)
-    return p
+    return rows_page([3, 5, 7], lambda p: p.plus(11, 11, GREEN))
 
 
 def insert_row():
-    p = Picture()
-    p.page(1, 1, 11, 14)
-    p.rows(3, 9, [9, 11])
-    p.plus(11, 4, GREEN)
-    return p
+    return rows_page([9, 11], lambda p: p.plus(11, 4, GREEN))
 
 
 def disk(p):

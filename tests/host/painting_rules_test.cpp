@@ -9,55 +9,17 @@
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "host/command/reportflow_command.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/support/pdf_oracle.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/print_settings.h"
 
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
-
-// A PNG's pixels as 0xRRGGBB.
-struct Png {
-    cairo_surface_t* surface;
-    explicit Png(const std::string& path)
-        : surface(cairo_image_surface_create_from_png(path.c_str()))
-    {
-        cairo_surface_flush(surface);
-    }
-    ~Png() { cairo_surface_destroy(surface); }
-    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    int width() const { return cairo_image_surface_get_width(surface); }
-    int height() const { return cairo_image_surface_get_height(surface); }
-    uint32_t at(int x, int y) const
-    {
-        const unsigned char* row = cairo_image_surface_get_data(surface) +
-            static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-    // The (first y, colour) of each run of one colour down column x.
-    std::vector<std::pair<int, uint32_t>> runs(int x, int height) const
-    {
-        std::vector<std::pair<int, uint32_t>> out;
-        for (int y = 0; y < height && y < this->height(); ++y)
-            if (out.empty() || out.back().second != at(x, y))
-                out.emplace_back(y, at(x, y));
-        return out;
-    }
-    // Pixels of the colour inside a rectangle.
-    int count(uint32_t color, int left, int top, int right, int bottom) const
-    {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += at(x, y) == color;
-        return n;
-    }
-};
 
 // A filled rectangle without outline: a marker of where a band was drawn
 // (colours of the source are 0xBBGGRR).
@@ -87,14 +49,14 @@ protected:
         return path;
     }
     // Renders the source at 300 x 300 (more arguments after it).
-    Png render(const std::string& source, std::vector<std::string> more = {})
+    PngPicture render(const std::string& source, std::vector<std::string> more = {})
     {
         const std::string png = dir.native("shot.png");
         std::vector<std::string> args = {
             "render", write("report.rfs", source), "-o", png, "--width", "300", "--height", "300"};
         args.insert(args.end(), more.begin(), more.end());
         EXPECT_EQ(run(args), 0) << err.str();
-        return Png(png);
+        return PngPicture(png);
     }
 
     PrintSettings dir{"vx-painting-rules"};
@@ -153,16 +115,17 @@ TEST_F(PaintingRules, HideSnakedControlsPrintInTheFirstNewspaperColumnOnly)
 TEST_F(PaintingRules, TheDisplayFormatsColourBeatsTheColourAttribute)
 {
     // A column in blue whose format names red for negative values.
-    const Png png = render(std::string("release 11;\n"
-                                       "reportflow(units=1 processing=0 color=16777215)\n"
-                                       "header(height=0)\nsummary(height=0)\nfooter(height=0)\n"
-                                       "detail(height=30)\n"
-                                       "table(column=(type=number name=n dbname=\"n\"))\n"
-                                       "column(band=detail id=1 x=\"0\" y=\"2\" height=\"26\" "
-                                       "width=\"200\" color=\"16711680\" "
-                                       "format=\"0.00;[RED]-0.00\" name=n font.face=\"Arial\" "
-                                       "font.height=\"-16\" font.weight=\"700\")\n"
-                                       "data(12.5, -7.25,)\n"));
+    const PngPicture png =
+        render(std::string("release 11;\n"
+                           "reportflow(units=1 processing=0 color=16777215)\n"
+                           "header(height=0)\nsummary(height=0)\nfooter(height=0)\n"
+                           "detail(height=30)\n"
+                           "table(column=(type=number name=n dbname=\"n\"))\n"
+                           "column(band=detail id=1 x=\"0\" y=\"2\" height=\"26\" "
+                           "width=\"200\" color=\"16711680\" "
+                           "format=\"0.00;[RED]-0.00\" name=n font.face=\"Arial\" "
+                           "font.height=\"-16\" font.weight=\"700\")\n"
+                           "data(12.5, -7.25,)\n"));
     ASSERT_TRUE(png.ok());
     EXPECT_GT(png.count(kBlue, 0, 0, 200, 30), 20);  // 12.50 in the attribute's blue
     EXPECT_EQ(png.count(kRed, 0, 0, 200, 30), 0);
@@ -179,10 +142,11 @@ TEST_F(PaintingRules, ButtonsDrawTheirDefaultPictures)
             std::to_string(x) + "\" y=\"4\" height=\"40\" width=\"40\" defaultpicture=yes " + more +
             " name=b" + std::to_string(x) + kFont + ")\n";
     };
-    const Png png = render("release 11;\nreportflow(units=1 processing=0 color=16777215)\n"
-                           "header(height=50)\nsummary(height=0)\nfooter(height=0)\n"
-                           "detail(height=20)\ntable(column=(type=number name=n dbname=\"n\"))\n" +
-        button(10, 3, "") + button(60, 13, "") + button(110, 3, "enabled=no") + "data(1,)\n");
+    const PngPicture png =
+        render("release 11;\nreportflow(units=1 processing=0 color=16777215)\n"
+               "header(height=50)\nsummary(height=0)\nfooter(height=0)\n"
+               "detail(height=20)\ntable(column=(type=number name=n dbname=\"n\"))\n" +
+            button(10, 3, "") + button(60, 13, "") + button(110, 3, "enabled=no") + "data(1,)\n");
     ASSERT_TRUE(png.ok());
     constexpr uint32_t kNavy = 0x000080;
     EXPECT_GT(png.count(kRed, 10, 4, 50, 44), 40);
@@ -199,14 +163,14 @@ TEST_F(PaintingRules, TreeButtonsSitInTheMiddleOfTheirHeaders)
     std::string data;
     for (int n = 0; n < 9; ++n)
         data += std::to_string(n / 3) + "," + std::to_string(n) + ",";
-    const Png png = render("release 11;\nreportflow(units=1 processing=0 color=16777215)\n"
-                           "header(height=20)\nsummary(height=0)\nfooter(height=0)\n"
-                           "detail(height=20)\n"
-                           "table(column=(type=number name=g dbname=\"g\") "
-                           "column=(type=number name=n dbname=\"n\"))\n"
-                           "group(level=1 header.height=30 trailer.height=0 by=(\"g\"))\n"
-                           "tree(type=1 indent=20 showconnectlines=yes "
-                           "showleafnodeconnectLines=yes defaultexpandtolevel=2)\n" +
+    const PngPicture png = render("release 11;\nreportflow(units=1 processing=0 color=16777215)\n"
+                                  "header(height=20)\nsummary(height=0)\nfooter(height=0)\n"
+                                  "detail(height=20)\n"
+                                  "table(column=(type=number name=g dbname=\"g\") "
+                                  "column=(type=number name=n dbname=\"n\"))\n"
+                                  "group(level=1 header.height=30 trailer.height=0 by=(\"g\"))\n"
+                                  "tree(type=1 indent=20 showconnectlines=yes "
+                                  "showleafnodeconnectLines=yes defaultexpandtolevel=2)\n" +
         marker("detail", 100, 0, 40, 20, kRed) + "data(" + data + ")\n");
     ASSERT_TRUE(png.ok());
     std::vector<int> bar;
@@ -224,16 +188,17 @@ TEST_F(PaintingRules, ASuppressedOuterHeaderLeavesTheFirstRowInPlace)
     std::string data;
     for (int n = 0; n < 8; ++n)
         data += std::to_string(n / 4) + "," + std::to_string(n / 2) + ",";
-    const Png png = render("release 11;\nreportflow(units=1 processing=0 color=16777215)\n"
-                           "header(height=20)\nsummary(height=0)\nfooter(height=0)\n"
-                           "detail(height=20)\n"
-                           "table(column=(type=number name=a dbname=\"a\") "
-                           "column=(type=number name=b dbname=\"b\"))\n"
-                           "group(level=1 header.height=16 trailer.height=0 header.suppress=yes "
-                           "by=(\"a\"))\n"
-                           "group(level=2 header.height=12 trailer.height=0 by=(\"b\"))\n" +
-        marker("header.1", 0, 0, 40, 16, kGreen) + marker("header.2", 0, 0, 40, 12, kBlue) +
-        marker("detail", 0, 0, 40, 20, kRed) + "data(" + data + ")\n");
+    const PngPicture png =
+        render("release 11;\nreportflow(units=1 processing=0 color=16777215)\n"
+               "header(height=20)\nsummary(height=0)\nfooter(height=0)\n"
+               "detail(height=20)\n"
+               "table(column=(type=number name=a dbname=\"a\") "
+               "column=(type=number name=b dbname=\"b\"))\n"
+               "group(level=1 header.height=16 trailer.height=0 header.suppress=yes "
+               "by=(\"a\"))\n"
+               "group(level=2 header.height=12 trailer.height=0 by=(\"b\"))\n" +
+            marker("header.1", 0, 0, 40, 16, kGreen) + marker("header.2", 0, 0, 40, 12, kBlue) +
+            marker("detail", 0, 0, 40, 20, kRed) + "data(" + data + ")\n");
     ASSERT_TRUE(png.ok());
     const std::vector<std::pair<int, uint32_t>> want = {{0, kWhite}, {21, kGreen}, {36, kWhite},
         {37, kBlue}, {48, kWhite}, {49, kRed}, {68, kWhite}, {69, kRed}, {88, kWhite}, {89, kBlue}};
@@ -258,12 +223,12 @@ TEST_F(PaintingRules, AutoSizeColumnMeasuresWithThePaintedFont)
     EXPECT_GT(width, 100);
     const std::string png = dir.native("sized.png");
     ASSERT_EQ(run({"render", sized, "-o", png, "--width", "300", "--height", "100"}), 0);
-    const Png shot(png);
+    const PngPicture shot(png);
     ASSERT_TRUE(shot.ok());
     int dark = 0;
     for (int y = 18; y < 60; ++y)
         for (int x = 0; x < 300; ++x)
-            dark += (shot.at(x, y) & 0xFF) < 128;
+            dark += (shot.pixel(x, y) & 0xFF) < 128;
     EXPECT_EQ(dark, 0) << "wrapped at width " << width;
 }
 
