@@ -230,6 +230,10 @@ TEST_F(PaintingRules, AutoSizeColumnMeasuresWithThePaintedFont)
         for (int x = 0; x < 300; ++x)
             dark += (shot.pixel(x, y) & 0xFF) < 128;
     EXPECT_EQ(dark, 0) << "wrapped at width " << width;
+    // Measured on the printer, the width is the same in the report's units.
+    ASSERT_EQ(run({"call", source, "-o", sized, "AutoSizeColumn(1, 1, 1, null)"}), 0) << err.str();
+    ASSERT_EQ(run({"describe", sized, "who.width"}), 0) << err.str();
+    EXPECT_NEAR(std::stoi(out.str()), width, 3);
 }
 
 }  // namespace
