@@ -37,6 +37,7 @@
 #include "engine/model/report_object.h"
 #include "engine/window/item_redraw.h"
 #include "platform/base/ascii_case.h"
+#include "platform/base/mul_div.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
@@ -714,7 +715,13 @@ int32_t rfCtlAutoSizeColumn(
     const int32_t count = report->table && report->table->primary
         ? std::clamp(rows, 0, report->table->primary->Count())
         : 0;
-    const int32_t width = widestText(report, control, font, dc, count, extra);
+    int32_t width = widestText(report, control, font, dc, count, extra);
+    // The report's units are reckoned in screen pixels: a width measured on
+    // the printer is brought to the screen's resolution.
+    const int deviceDpi = GetDeviceCaps(dc, LOGPIXELSX);
+    const int screenDpi = report->logPixelsX > 0 ? report->logPixelsX : deviceDpi;
+    if (deviceDpi > 0 && deviceDpi != screenDpi)
+        width = MulDiv(width, screenDpi, deviceDpi);
     if (usePrinter)
         DeleteDC(dc);
     else

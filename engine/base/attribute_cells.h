@@ -29,7 +29,9 @@ struct RFFontBlock {
     void* realized;        // the font painting made from the block; not owned here
     int16_t realizeAgain;  // the next paint builds the font again
     int16_t shared;        // more than one control uses the block
-    int32_t reserved;
+    // The screen font's average character width x 100000 / its line height,
+    // kept by painting for autosizing (0 until painted).
+    int32_t averageWidthRatio;
 };
 
 // background.mode and background.color.

@@ -11,6 +11,7 @@
 
 struct RFPageEntry;
 struct RFPaintCache;
+struct RFObjectRecord;
 
 // Output in progress and layout modes (modes).
 inline constexpr uint32_t RF_OUT_TEXT_SAVE = 0x01;       // saving as plain text
@@ -75,4 +76,9 @@ struct RFOutputState {
     int16_t measureMarker;
     // The fonts, pens and brushes painting made for the report.
     RFPaintCache* paint;
+    // The report's current button: the one last pressed with the mouse or
+    // its accelerator, and its row (from 0).  It is drawn pushed while the
+    // left button is down and RF_C_BUTTON_PRESSED is set.
+    RFObjectRecord* button;
+    int32_t buttonRow;
 };

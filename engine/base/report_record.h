@@ -81,6 +81,7 @@ inline constexpr uint32_t RF_A_PRINTING = 0x4000000;
 inline constexpr uint32_t RF_A_GROW_PAGE = 0x80000000;  // the page grows to the detail height
 
 // State word B.
+inline constexpr uint32_t RF_B_LBUTTON_DOWN = 0x1;      // the left mouse button is down
 inline constexpr uint32_t RF_B_NEW_SHELL = 0x20;        // the platform's major version is 4 or more
 inline constexpr uint32_t RF_B_CROSSTAB_STATIC = 0x40;  // of a crosstab report
 inline constexpr uint32_t RF_B_NO_MESSAGE_BOXES = 0x80;
@@ -97,6 +98,7 @@ inline constexpr uint32_t RF_B_QUERYSORT_NAME = 0x20000000;  // query sort by na
 inline constexpr uint32_t RF_B_QUERYSORT = 0x40000000;
 
 // State word C.
+inline constexpr uint32_t RF_C_BUTTON_PRESSED = 0x08000000;  // the pointer is on the held button
 inline constexpr uint32_t RF_C_PRINT_BUTTONS = 0x80000000;
 inline constexpr uint32_t RF_C_PREVIEW_BUTTONS = 0x40000000;
 inline constexpr uint32_t RF_C_HTMLRF = 0x04000000;

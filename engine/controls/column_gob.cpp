@@ -110,10 +110,12 @@ bool rebuildKeyList(RFParseContext* ctx, RFTableRecord* table)
     return true;
 }
 
-// The row's display text of the column: its item through the display format.
-std::u16string displayText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
+// The row's display text of the column: its item through the display format
+// (`color`, when not null, gets the colour of the format's section).
+std::u16string displayText(
+    RFReportRecord* report, RFColumnRecord* c, int32_t row, int32_t* color = nullptr)
 {
-    RFItemTextStyle style = {rfCellFormat(report, c->format), 0};
+    RFItemTextStyle style = {rfCellFormat(report, c->format), 0, color};
     WCHAR* text = rfGetItemText(report, row, c->id, &style);
     std::u16string shown = text ? text : u"";
     if (text)
@@ -1142,7 +1144,8 @@ int16_t rfColumnRequest(
     return modify ? bare.Modify(ctx, attribute, column) : bare.Describe(ctx, attribute, column);
 }
 
-std::u16string rfColumnDisplayText(RFReportRecord* report, RFColumnRecord* column, int32_t row)
+std::u16string rfColumnDisplayText(
+    RFReportRecord* report, RFColumnRecord* column, int32_t row, int32_t* color)
 {
-    return displayText(report, column, row);
+    return displayText(report, column, row, color);
 }

@@ -86,5 +86,7 @@ int16_t rfColumnRequest(
 bool rfColumnDefinitionAttribute(int16_t id);
 
 // The display text of the column's item in a row (from 0) through the
-// column's display format; empty for a row out of range.
-std::u16string rfColumnDisplayText(RFReportRecord* report, RFColumnRecord* column, int32_t row);
+// column's display format; empty for a row out of range.  `color`, when not
+// null, gets the colour that the format's section names (0 for none).
+std::u16string rfColumnDisplayText(
+    RFReportRecord* report, RFColumnRecord* column, int32_t row, int32_t* color = nullptr);

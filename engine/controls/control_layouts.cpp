@@ -62,7 +62,7 @@ const StoredField kFontFields[] = {
     VX_STORED_FIELD(RFFontBlock, realized, 48, kZero),
     VX_STORED_FIELD(RFFontBlock, realizeAgain, 52, kInt),
     VX_STORED_FIELD(RFFontBlock, shared, 54, kInt),
-    VX_STORED_FIELD(RFFontBlock, reserved, 56, kInt),
+    VX_STORED_FIELD(RFFontBlock, averageWidthRatio, 56, kInt),
 };
 
 const StoredField kTextFields[] = {

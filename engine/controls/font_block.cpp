@@ -1,12 +1,15 @@
 #include "engine/controls/font_block.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/report_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/controls/cell_values.h"
+#include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/value_cells.h"
+#include "platform/base/mul_div.h"
 
 const RFKeywordEntry kRFFontKeywords[12] = {
     {u"FONT.CHARSET", 6, 1},
@@ -137,7 +140,27 @@ void RFFont::Release(RFParseContext* ctx)
     block_ = nullptr;
 }
 
-HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row)
+int32_t rfFontHeightPixels(RFReportRecord* report, int32_t height, HDC dc)
+{
+    constexpr int kPointsPerInch = 72;
+    constexpr int kScreenDpi = 96;
+    auto percentOf = [](int32_t value, int16_t percent) {
+        return percent != 0 ? static_cast<int32_t>(int64_t{value} * percent / 100) : value;
+    };
+    if (height >= 0)
+        return std::min(rfUnitsToPixelsY(rfReportUnitScale(report), height), RF_MAX_FONT_PIXELS);
+    const int dpi = (report->stateB & RF_B_METAFILE_OUTPUT) || !dc ? report->logPixelsY
+                                                                   : GetDeviceCaps(dc, LOGPIXELSY);
+    const auto points =
+        static_cast<int32_t>(std::min<int64_t>(-int64_t{height}, RF_MAX_FONT_PIXELS));
+    int32_t pixels = -MulDiv(points, dpi > 0 ? dpi : kScreenDpi, kPointsPerInch);
+    pixels = percentOf(pixels, report->zoom);
+    if (report->stateA & RF_A_PRINT_PREVIEW)
+        pixels = percentOf(pixels, report->previewZoom);
+    return std::max(pixels, -RF_MAX_FONT_PIXELS);
+}
+
+HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row, HDC dc)
 {
     if (!block)
         return nullptr;
@@ -145,13 +168,9 @@ HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row
     scale.units = report->units;
     if (report->logPixelsX > 0)
         scale.screenX = report->logPixelsX;
-    if (report->logPixelsY > 0)
-        scale.screenY = report->logPixelsY;
     auto value = [&](RFFontSlot slot) { return rfCellLong(report, block->cells[slot], row); };
     LOGFONTW font = {};
-    int32_t height = value(RF_FONT_HEIGHT);
-    int32_t pixels = rfUnitsToPixelsY(scale, height < 0 ? -height : height);
-    font.lfHeight = height < 0 ? -pixels : pixels;
+    font.lfHeight = rfFontHeightPixels(report, value(RF_FONT_HEIGHT), dc);
     int32_t width = value(RF_FONT_WIDTH);
     font.lfWidth = width < 0 ? -rfUnitsToPixelsX(scale, -width) : rfUnitsToPixelsX(scale, width);
     font.lfEscapement = value(RF_FONT_ESCAPEMENT);

@@ -34,6 +34,17 @@ private:
 
 struct RFReportRecord;
 
-// A font made from the block's cells for `row` (heights and widths in the
-// report's units become pixels); the caller deletes it.  Null without a block.
-HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row);
+// The largest font height in pixels a control can ask for; an expression
+// that gives more is cut to it.
+inline constexpr int32_t RF_MAX_FONT_PIXELS = 2048;
+
+// The LOGFONT height of a font.height value on `dc`: a negative value is a
+// size in points (-MulDiv(points, LOGPIXELSY, 72), the screen's resolution
+// in metafile output) scaled by the report's zoom and, in print preview, by
+// the preview zoom; a positive value is report units made pixels.
+int32_t rfFontHeightPixels(RFReportRecord* report, int32_t height, HDC dc);
+
+// A font made from the block's cells for `row` on `dc`, of the height
+// painting gives it (widths in the report's units become pixels); the
+// caller deletes it.  Null without a block.
+HFONT rfFontCreate(RFReportRecord* report, const RFFontBlock* block, int32_t row, HDC dc);

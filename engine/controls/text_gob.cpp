@@ -163,7 +163,7 @@ int32_t rfGobTextHeight(RFReportRecord* report, RFFontBlock* font, HDC dc, int32
     if (g_textMeasure && dc)
         return g_textMeasure(report, font, dc, row, width, rfGobDrawTextFlags(alignment), text);
     RECT rect = {0, 0, width, height};
-    HFONT made = rfFontCreate(report, font, row);
+    HFONT made = rfFontCreate(report, font, row, dc);
     HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
     // The platform's DrawText lays out justified text like left-aligned
     // text; the heights are the same.
@@ -195,7 +195,7 @@ int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, 
     } else {
         shown = text;
     }
-    HFONT made = rfFontCreate(report, font, row);
+    HFONT made = rfFontCreate(report, font, row, dc);
     HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
     SIZE size = {0, 0};
     GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);

@@ -81,33 +81,43 @@ std::u16string microsecondsText(uint32_t microseconds)
     return out;
 }
 
-std::u16string formatted(const CompiledFormat* format, const void* value, uint8_t type)
+// The value through the format; `color`, when not null, gets the colour of
+// the format's section.
+std::u16string formatted(
+    const CompiledFormat* format, const void* value, uint8_t type, int32_t* color = nullptr)
 {
     WCHAR out[kRoom + 1] = {};
+    int32_t section = 0;
     switch (type) {
     case RF_TYPE_NUMBER:
-        fmtFormatDouble(out, kRoom, format, *static_cast<const double*>(value), FMT_KIND_VALUE);
+        section =
+            fmtFormatDouble(out, kRoom, format, *static_cast<const double*>(value), FMT_KIND_VALUE);
         break;
     case RF_TYPE_LONG:
-        fmtFormatDouble(out, kRoom, format, *static_cast<const int32_t*>(value), FMT_KIND_VALUE);
+        section = fmtFormatDouble(
+            out, kRoom, format, *static_cast<const int32_t*>(value), FMT_KIND_VALUE);
         break;
     case RF_TYPE_ULONG:
-        fmtFormatDouble(out, kRoom, format, *static_cast<const uint32_t*>(value), FMT_KIND_VALUE);
+        section = fmtFormatDouble(
+            out, kRoom, format, *static_cast<const uint32_t*>(value), FMT_KIND_VALUE);
         break;
     case RF_TYPE_DECIMAL: {
         auto* decimal = static_cast<const ShDecimal*>(value);
-        fmtFormatDecimal(out, kRoom, format, decimal,
+        section = fmtFormatDecimal(out, kRoom, format, decimal,
             (decimal->flags & SHDEC_NULL) ? FMT_KIND_NULL : FMT_KIND_VALUE);
         break;
     }
     case RF_TYPE_REAL:
-        fmtFormatFloat(out, kRoom, format, static_cast<const float*>(value), FMT_KIND_VALUE);
+        section =
+            fmtFormatFloat(out, kRoom, format, static_cast<const float*>(value), FMT_KIND_VALUE);
         break;
     default:
-        fmtFormatDateTime(
+        section = fmtFormatDateTime(
             out, kRoom, format, static_cast<const ShDateTime*>(value), FMT_KIND_VALUE);
         break;
     }
+    if (color)
+        *color = section;
     return out;
 }
 
@@ -128,7 +138,7 @@ std::u16string withDefault(
     return status == 0 ? formatted(program, value, type) : std::u16string();
 }
 
-std::u16string stringText(const WCHAR* value, const CompiledFormat* format)
+std::u16string stringText(const WCHAR* value, const CompiledFormat* format, int32_t* color)
 {
     if (!format)
         return value;
@@ -137,7 +147,10 @@ std::u16string stringText(const WCHAR* value, const CompiledFormat* format)
     if (room < kRoom)
         room = kRoom;
     std::u16string out(room + 1, u'\0');
-    fmtFormatString(out.data(), static_cast<int>(room), format, value, FMT_KIND_VALUE);
+    const int32_t section =
+        fmtFormatString(out.data(), static_cast<int>(room), format, value, FMT_KIND_VALUE);
+    if (color)
+        *color = section;
     out.resize(std::char_traits<char16_t>::length(out.c_str()));
     return out;
 }
@@ -148,7 +161,7 @@ std::u16string dateText(
     if (style && (style->editFlags & RF_EDIT_ISO_DATES))
         return isoText(v, type);
     if (style && style->format)
-        return formatted(style->format, &v, type);
+        return formatted(style->format, &v, type, style->color);
     switch (type) {
     case RF_TYPE_DATETIME: {
         bool midnight = v.hour == 0 && v.minute == 0 && v.second == 0 && v.microseconds == 0;
@@ -196,17 +209,19 @@ WCHAR* rfItemToText(
     if (!value)
         return newText(report, u"", 0);
     const CompiledFormat* format = style ? style->format : nullptr;
+    int32_t* color = style ? style->color : nullptr;
     switch (type) {
     case RF_TYPE_CHAR:
     case RF_TYPE_TIMESTAMP:
-        return newText(report, stringText(static_cast<const WCHAR*>(value), format));
+        return newText(report, stringText(static_cast<const WCHAR*>(value), format, color));
     case RF_TYPE_NUMBER:
     case RF_TYPE_LONG:
     case RF_TYPE_ULONG:
     case RF_TYPE_DECIMAL:
     case RF_TYPE_REAL:
         return newText(report,
-            format ? formatted(format, value, type) : withDefault(report, value, type, false));
+            format ? formatted(format, value, type, color)
+                   : withDefault(report, value, type, false));
     case RF_TYPE_DATETIME:
     case RF_TYPE_DATE:
     case RF_TYPE_TIME:

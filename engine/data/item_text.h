@@ -15,10 +15,13 @@ struct RFReportRecord;
 inline constexpr uint32_t RF_EDIT_ISO_DATES = 1u << 5;
 
 // The column control's part in an item's text: its compiled display format
-// for the row (null for none) and the flag word of the edit style in force.
+// for the row (null for none) and the flag word of the edit style in force;
+// `color`, when not null, gets the colour that the display format's section
+// names for the value (0 for none).
 struct RFItemTextStyle {
     const CompiledFormat* format;
     uint32_t editFlags;
+    int32_t* color;
 };
 
 // The display text of a value of a column of `type`; the empty string for a

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kSuppressedGroups = 0x40000000u;  // a group header is suppressed
-
 int32_t clamp32(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -743,7 +741,7 @@ int32_t RFRowLayoutPass::AllGroupHeadersHeight()
 {
     if (!groups_)
         return 0;
-    const bool byBreak = object_ && (object_->groupFlags & kSuppressedGroups) && break_;
+    const bool byBreak = object_ && (object_->groupFlags & RF_GROUPS_SUPPRESSED) && break_;
     // Headers of fixed heights sum to the same at every page top.
     const bool fixed = !headerAutosize_ && !byBreak;
     if (fixed && fixedHeaders_ >= 0)
@@ -788,9 +786,10 @@ void RFRowLayoutPass::PlaceTreeHeaders()
         RFTreeNode* node = inward ? tree_->FindNode(row_, level) : nullptr;
         if (!node)
             continue;
+        // A group's node spans its header band.
         node->y = clamp32(y);
-        if (tree_->IsNodeShown(row_, level))
-            y += node->headerHeight;  // scaled when it was stored
+        node->height = tree_->IsNodeShown(row_, level) ? node->headerHeight : 0;
+        y += node->height;  // scaled when it was stored
     }
 }
 

@@ -116,10 +116,24 @@ int numberGroups(RFParseContext* ctx)
     return 0;
 }
 
+// The report object's group flags from its group records.
+void setGroupFlags(RFReportflow* report)
+{
+    bool autosized = false, suppressed = false;
+    for (const RFGroupRecord* g = report->Record()->groups; g; g = g->next) {
+        autosized = autosized || (g->header && g->header->autosize);
+        suppressed = suppressed || g->headerSuppress;
+    }
+    report->groupFlags &= ~(RF_GROUPS_AUTOSIZED | RF_GROUPS_SUPPRESSED);
+    report->groupFlags |=
+        (autosized ? RF_GROUPS_AUTOSIZED : 0) | (suppressed ? RF_GROUPS_SUPPRESSED : 0);
+}
+
 void buildGroups(RFReportflow* report)
 {
     for (RFGroupRecord* g = report->Record()->groups; g; g = g->next)
         report->AppendGroup(new RFGroup(report->Record(), g));
+    setGroupFlags(report);
 }
 
 void writeGroups(RFReportflow* report, RFParseContext* ctx)
@@ -348,17 +362,8 @@ int16_t RFGroup::Modify(RFParseContext* ctx, const WCHAR* attribute)
             record_->headerSuppress = value ? 1 : 0;
         else
             bandOf(record_, id)->autosize = value ? 1 : 0;
-        bool autosized = false, suppressed = false;
-        for (RFGroupRecord* g = report_->groups; g; g = g->next) {
-            autosized = autosized || (g->header && g->header->autosize);
-            suppressed = suppressed || g->headerSuppress;
-        }
-        if (report) {
-            report->groupFlags =
-                autosized ? report->groupFlags | 0x80000000u : report->groupFlags & ~0x80000000u;
-            report->groupFlags =
-                suppressed ? report->groupFlags | 0x40000000u : report->groupFlags & ~0x40000000u;
-        }
+        if (report)
+            setGroupFlags(report);
         ctx->relayout = 1;
         return 1;
     }

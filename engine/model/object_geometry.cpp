@@ -186,7 +186,7 @@ int32_t RFReportflow::HeaderBandsHeight()
 int32_t RFReportflow::GroupHeadersHeight(int32_t row) const
 {
     RFDataBuffer* rows = record_->table ? record_->table->primary : nullptr;
-    if ((groupFlags & 0x80000000u) && rows && row >= 0 && row < rows->Count()) {
+    if ((groupFlags & RF_GROUPS_AUTOSIZED) && rows && row >= 0 && row < rows->Count()) {
         // The layout keeps each level's header height in the row's break.
         if (const RFGroupBreakRecord* br = rfGroupBreakOfRow(record_, row); br && br->beginLevels) {
             int32_t sum = 0;

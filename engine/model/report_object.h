@@ -30,6 +30,10 @@ void rfSetImportEntry(RFImportEntry entry);
 using RFReselectEntry = int32_t (*)(RFReportRecord* report, int32_t row);
 void rfSetReselectEntry(RFReselectEntry entry);
 
+// Bits of the report object's group flags.
+inline constexpr uint32_t RF_GROUPS_AUTOSIZED = 0x80000000u;   // some group header autosizes
+inline constexpr uint32_t RF_GROUPS_SUPPRESSED = 0x40000000u;  // some group header is suppressed
+
 class RFReportflow : public RFVisualObject, public RFReportServices {
 public:
     explicit RFReportflow(RFReportRecord* record);
@@ -291,7 +295,8 @@ public:
     // After nodes expanded or collapsed: the report is shown again.
     void TreeChanged();
 
-    // Group flag bits kept while the group objects are made.
+    // Group flag bits (RF_GROUPS_*), set when the group objects are made and
+    // kept by every Modify of a group's header autosize or suppress.
     uint32_t groupFlags = 0;
 
 private:

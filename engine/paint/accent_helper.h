@@ -10,6 +10,10 @@
 
 #include "platform/gdi/gdi.h"
 
+// The border codes of a button's face.
+inline constexpr int32_t RF_BORDER_BUTTON = 7;
+inline constexpr int32_t RF_BORDER_BUTTON_PUSHED = 8;
+
 struct RFReportRecord;
 struct RFPaintContext;
 struct RFObjectRecord;

@@ -70,11 +70,6 @@ double scaleOf(const RFReportRecord* r, bool across)
     return static_cast<double>(printer) / screen;
 }
 
-int32_t percentOf(int32_t value, int16_t percent)
-{
-    return percent != 0 ? static_cast<int32_t>(static_cast<int64_t>(value) * percent / 100) : value;
-}
-
 RFPaintCache* cacheOf(RFReportRecord* report) { return rfPaintCacheOf(report); }
 
 // Selects a font into the DC, and into the reference DC in metafile output.
@@ -157,18 +152,8 @@ int rfMakeLogFont(RFReportRecord* report, const RFFontBlock* block, LOGFONTW* fo
     auto value = [&](RFFontSlot slot) {
         return rfCellLong(report, block->cells[slot], row(report));
     };
-    int32_t height = value(RF_FONT_HEIGHT);
-    if (height < 0) {
-        int dpi = metafile(report) ? report->logPixelsY : GetDeviceCaps(dc, LOGPIXELSY);
-        height = -MulDiv(-height, dpi > 0 ? dpi : 96, 72);
-        height = percentOf(height, report->zoom);
-        if (preview(report))
-            height = percentOf(height, report->previewZoom);
-    } else {
-        height = rfUnitsToPixelsY(rfReportUnitScale(report), height);
-    }
     // A height from an expression can be anything: the DC gets one it can make.
-    font->lfHeight = std::clamp(height, -RF_MAX_FONT_PIXELS, RF_MAX_FONT_PIXELS);
+    font->lfHeight = rfFontHeightPixels(report, value(RF_FONT_HEIGHT), dc);
     font->lfWidth = std::clamp(value(RF_FONT_WIDTH), 0, RF_MAX_FONT_PIXELS);
     font->lfEscapement = value(RF_FONT_ESCAPEMENT) % 3600;
     font->lfOrientation = value(RF_FONT_ORIENTATION) % 3600;
@@ -275,6 +260,13 @@ void rfSelectControlFont(
     if (metricsOld)
         SelectObject(metrics, metricsOld);
     node->lineHeight = static_cast<int16_t>(tm.tmHeight + tm.tmExternalLeading);
+    // The width-to-height ratio of the screen font, for autosizing.
+    constexpr int32_t kRatioScale = 100000;
+    const bool previewZoomed =
+        preview(report) && report->previewZoom != 0 && report->previewZoom != 100;
+    if (!printer && report->fontBias == 0 && !previewZoomed)
+        block->averageWidthRatio =
+            node->lineHeight > 0 ? tm.tmAveCharWidth * kRatioScale / node->lineHeight : 0;
     if (measure)
         SelectObject(context->dc, before);
 }

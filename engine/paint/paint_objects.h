@@ -18,10 +18,6 @@ struct RFBackgroundCells;
 struct RFBrushCells;
 struct RFPenCells;
 
-// The largest font height in pixels a control can ask for; an expression
-// that gives more is cut to it.
-inline constexpr int32_t RF_MAX_FONT_PIXELS = 2048;
-
 // Printer dots per screen dot while printing, else 1.
 double rfPrintScaleX(const RFReportRecord* report);
 double rfPrintScaleY(const RFReportRecord* report);

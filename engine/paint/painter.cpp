@@ -201,11 +201,31 @@ int32_t RFPainter::PaintBand(RFBandRecord* band)
         FillBandBackground(band, 0);
     if (!band->firstObject)
         return 1;
+    PaintControls(band, Row(), false);
+    return 1;
+}
+
+int32_t RFPainter::PaintBandRow(RFBandRecord* band, int32_t row)
+{
+    record_->evaluationRow = row;
+    if (!band || !band->firstObject)
+        return 1;
+    PaintControls(band, row, true);
+    return 1;
+}
+
+void RFPainter::PaintControls(RFBandRecord* band, int32_t row, bool queryOnlyTest)
+{
+    RFSlidingObject slides(record_);
     band->slideMarks = 0;
     slides.PrepareBand(band, 1);
-    const int16_t column = 0;  // newspaper columns come with printing
+    const bool queryMode = record_->stateA & RF_A_QUERYMODE;
+    // The newspaper column being printed (from 1; 0 outside a print job).
+    const int16_t column = record_->print ? record_->print->currentColumn : 0;
     for (RFObjectRecord* r = band->firstObject; r; r = r->next) {
-        if (r->visible && rfCellLong(record_, r->visible, Row()) == 0)
+        if (r->visible && rfCellLong(record_, r->visible, row) == 0)
+            continue;
+        if (queryOnlyTest && (r->flags & kQueryModeOnly) && !queryMode)
             continue;
         if (Printing() && CheckAbort())
             break;
@@ -215,30 +235,6 @@ int32_t RFPainter::PaintBand(RFBandRecord* band)
             gob->Accept(this);
     }
     slides.PrepareBand(band, 0);
-    return 1;
-}
-
-int32_t RFPainter::PaintBandRow(RFBandRecord* band, int32_t row)
-{
-    record_->evaluationRow = row;
-    if (!band || !band->firstObject)
-        return 1;
-    RFSlidingObject slides(record_);
-    band->slideMarks = 0;
-    slides.PrepareBand(band, 1);
-    const bool queryMode = record_->stateA & RF_A_QUERYMODE;
-    for (RFObjectRecord* r = band->firstObject; r; r = r->next) {
-        if (r->visible && rfCellLong(record_, r->visible, row) == 0)
-            continue;
-        if ((r->flags & kQueryModeOnly) && !queryMode)
-            continue;
-        if (Printing() && CheckAbort())
-            break;
-        if (auto* gob = static_cast<RFGob*>(report_->FindGob(r)))
-            gob->Accept(this);
-    }
-    slides.PrepareBand(band, 0);
-    return 1;
 }
 
 void RFPainter::FillBandBackground(RFBandRecord* band, int32_t selected)

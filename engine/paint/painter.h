@@ -80,6 +80,10 @@ private:
     int32_t Row() const;
     // The rows' painting (painter_detail.cpp).
     void DrawGrayLine(int32_t left, int32_t right, int32_t y, COLORREF band);
+    // The band's controls for the row, in list order: those visible there,
+    // not only for query mode (with `queryOnlyTest`) and, past the first
+    // newspaper column, not marked "hidesnaked".
+    void PaintControls(RFBandRecord* band, int32_t row, bool queryOnlyTest);
     // The horizontal extent of the detail area's rows and group bands.
     void RowSpan(int32_t* left, int32_t* right, bool forRows, const RECT* rowRect) const;
     void SelectArea(HRGN work, const RECT& area);
@@ -117,6 +121,8 @@ private:
     void DrawValuePicture(
         RFObjectRecord* control, int32_t row, const WCHAR* name, const RECT& rect);
     bool Highlighted(RFObjectRecord* control, int32_t row) const;
+    // A button's own picture for its action, scaled to the area.
+    void DrawDefaultButtonPicture(int32_t action, const RECT& area);
     void AfterText();
     // Shapes and hosted objects (painter_shapes.cpp).
     int32_t PaintShape(RFGob* control, int kind);

@@ -186,7 +186,9 @@ RFRowHeaders RFPainter::HeadersAbove(const RFDetailWalk& walk, int32_t row,
             if (!g.group->headerSuppress || inward || row == 0)
                 stack += headerPixels(record_, g, row);
         }
-        h.offset = (opens ? br->headerY : entry->y) - (opens ? 0 : stack);
+        // The stack ends at the row, so that the outer groups' headers lie
+        // above those of a group the row opens.
+        h.offset = entry->y - stack;
         if (newPage && !walk.groups.empty() && !walk.hideGray && !opens && row != 0)
             h.grayDue = true;
     } else if (opens) {

@@ -41,6 +41,8 @@
 #include "engine/paint/rotated_text.h"
 #include "engine/paint/text_measure.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/resources/resource_name.h"
 #include "platform/window/rect.h"
 
 namespace {
@@ -307,13 +309,14 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
         return 1;
     }
     std::u16string text;
+    int32_t formatColor = 0;
     if (record_->stateA & RF_A_SHOWDEFINITION) {
         if (gob->Record()->name)
             text = gob->Record()->name;
         else if (const RFColumnDef* def = rfTableColumn(table, c->id); def && def->name)
             text = def->name;
     } else {
-        text = rfColumnDisplayText(record_, c, shownRow);
+        text = rfColumnDisplayText(record_, c, shownRow, &formatColor);
     }
     if (context_->textBuffer && context_->textBufferSize > 0 &&
         text.size() >= static_cast<size_t>(context_->textBufferSize))
@@ -336,8 +339,10 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
         flags |= DT_RIGHT | DT_WORDBREAK;
     else
         flags |= alignmentFlags(rfCellLong(record_, c->alignment, shownRow)) | DT_WORDBREAK;
-    return PaintText(gob, rect, text.c_str(), rfCellLong(record_, c->color, shownRow), flags,
-        border, rightToLeft, !(record_->stateA & RF_A_SHOWDEFINITION));
+    // The display format's colour wins over the colour attribute.
+    const int32_t color = formatColor ? formatColor : rfCellLong(record_, c->color, shownRow);
+    return PaintText(gob, rect, text.c_str(), color, flags, border, rightToLeft,
+        !(record_->stateA & RF_A_SHOWDEFINITION));
 }
 
 void RFPainter::DrawValuePicture(
@@ -473,15 +478,26 @@ int32_t RFPainter::VisitButton(RFGob* control)
         return 1;
     const int32_t row = Row();
     const bool disabled = !(b->buttonFlags & RF_BUTTON_ENABLED);
+    // The report's current button has the focus rectangle while the report
+    // has the focus, and looks pushed while the mouse holds it down.
+    const RFOutputState* output = record_->output;
+    const bool current = output && output->button == control->Record() && output->buttonRow == row;
+    const bool focused = current && (record_->stateA & RF_A_HAS_FOCUS);
+    const bool pushed =
+        current && (record_->stateB & RF_B_LBUTTON_DOWN) && (record_->stateC & RF_C_BUTTON_PRESSED);
     RFPaintAccentHelper accent(record_);
     int32_t offset[2] = {1, 1};
     RECT insets;
-    accent.BorderInsets(7, &insets, offset);
+    accent.BorderInsets(RF_BORDER_BUTTON, &insets, offset);
     RECT face{rect.left + insets.left, rect.top + insets.top, rect.right - insets.right,
         rect.bottom - insets.bottom};
     RECT pictureArea{face.left - offset[0], face.top - offset[1], face.right, face.bottom};
     RECT textRect{face.left + offset[0], face.top + offset[1], face.right - offset[0],
         face.bottom - offset[1]};
+    if (pushed) {
+        OffsetRect(&pictureArea, offset[0], offset[1]);
+        OffsetRect(&textRect, offset[0], offset[1]);
+    }
     rfSelectControlFont(record_, b->font, context_, 0, rfNoGdiCache(record_));
     rfApplyBackground(record_, &b->background, context_);
     if (context_->backgroundMode == 0) {
@@ -491,7 +507,11 @@ int32_t RFPainter::VisitButton(RFGob* control)
     }
     RFPictureDrawing* pictures = rfPictureDrawing();
     const std::u16string file = rfCellString(record_, b->filename, row);
-    if (pictures && !file.empty()) {
+    if (b->buttonFlags & RF_BUTTON_DEFAULTPICTURE) {
+        DrawDefaultButtonPicture(rfCellLong(record_, b->action, row), pictureArea);
+        if (disabled && pictures)
+            pictures->GrayOutArea(context_->dc, &pictureArea);
+    } else if (pictures && !file.empty()) {
         auto* picture = static_cast<OsPicture*>(b->loadedPicture);
         if (!picture) {
             RFPictureRequest request{record_, context_->dc, file.c_str(), RF_PICTURE_ALL_FRAMES, 0,
@@ -550,7 +570,36 @@ int32_t RFPainter::VisitButton(RFGob* control)
     }
     if (opaque)
         SetBkMode(context_->dc, OPAQUE);
-    accent.DrawBorder(context_, control->Record(), face, 7, nullptr);
+    if (focused)
+        DrawFocusRect(context_->dc, &textRect);
+    accent.DrawBorder(context_, control->Record(), face,
+        pushed ? RF_BORDER_BUTTON_PUSHED : RF_BORDER_BUTTON, nullptr);
     AfterText();
     return 1;
+}
+
+void RFPainter::DrawDefaultButtonPicture(int32_t action, const RECT& area)
+{
+    // Retrieve (and any action out of range) has the first picture; actions
+    // 3 to 20 have the pictures after it in their order.
+    constexpr int32_t kRetrievePicture = 200;
+    constexpr int32_t kFirstAction = 3, kLastAction = 20;
+    const int32_t id = action >= kFirstAction && action <= kLastAction
+        ? kRetrievePicture + action - (kFirstAction - 1)
+        : kRetrievePicture;
+    RFPictureDrawing* pictures = rfPictureDrawing();
+    const int32_t width = area.right - area.left, height = area.bottom - area.top;
+    if (!pictures || width <= 0 || height <= 0)
+        return;
+    vx::gdi::GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageW(
+        nullptr, MAKEINTRESOURCEW(static_cast<WORD>(id)), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+    if (!bitmap)
+        return;
+    vx::gdi::GdiObject<HBITMAP> scaled(
+        pictures->ScaleBitmap(context_->dc, bitmap.get(), width, height));
+    vx::gdi::MemoryDc source(CreateCompatibleDC(context_->dc));
+    if (!scaled || !source)
+        return;
+    vx::gdi::Selection selected(source.get(), scaled.get());
+    BitBlt(context_->dc, area.left, area.top, width, height, source.get(), 0, 0, SRCCOPY);
 }

@@ -1,5 +1,5 @@
 // The actions of button controls (their codes in button_actions.h), with
-// the host events before and after them.
+// the host events before and after them, and the report's current button.
 
 #include "engine/window/button_actions.h"
 
@@ -7,6 +7,7 @@
 
 #include "engine/base/host_events.h"
 #include "engine/base/messages.h"
+#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
@@ -15,6 +16,7 @@
 #include "engine/database/requests.h"
 #include "engine/database/update.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/layout/output_state_of.h"
 #include "engine/model/report_object.h"
 #include "engine/window/error_dialog.h"
 #include "engine/window/report_window.h"
@@ -38,13 +40,41 @@ bool canUpdate(HWND window) { return SendMessageW(window, RF_MSG_UPDATE_CAPABILI
 
 }  // namespace
 
+void RFReportflowCtrl::SetCurrentButton(RFObjectRecord* button, int32_t row)
+{
+    if (RFOutputState* output = rfOutputStateOf(record_)) {
+        output->button = button;
+        output->buttonRow = row;
+    }
+}
+
+RFObjectRecord* RFReportflowCtrl::CurrentButton() const
+{
+    return record_->output ? record_->output->button : nullptr;
+}
+
+int32_t RFReportflowCtrl::CurrentButtonRow() const
+{
+    return record_->output && record_->output->button ? record_->output->buttonRow : -1;
+}
+
+void RFReportflowCtrl::SetButtonPushed(bool pushed)
+{
+    if (pushed)
+        record_->stateC |= RF_C_BUTTON_PRESSED;
+    else
+        record_->stateC &= ~RF_C_BUTTON_PRESSED;
+}
+
+bool RFReportflowCtrl::ButtonPushed() const { return record_->stateC & RF_C_BUTTON_PRESSED; }
+
 int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
 {
     RFReportRecord* r = record_;
     auto* button = reinterpret_cast<RFButtonRecord*>(object);
     if (!button || !button->action)
         return 0;
-    const int32_t row = input_.pressedRow;
+    const int32_t row = CurrentButtonRow();
     r->evaluationRow = row >= 0 ? row : 0;
     const int32_t action = rfCellEvalLong(r, button->action);
     const bool events = !(button->buttonFlags & RF_BUTTON_SUPPRESSEVENTS);

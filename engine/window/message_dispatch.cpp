@@ -229,11 +229,11 @@ LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
         return OnMouseMove(lowX(lParam), highY(lParam), wParam);
     case WM_LBUTTONDOWN: {
         UpdateWindow(hwnd);
-        input_.buttonDown = true;
+        r->stateB |= RF_B_LBUTTON_DOWN;
         return OnLButtonDown(lowX(lParam), highY(lParam), wParam);
     }
     case WM_LBUTTONUP:
-        input_.buttonDown = false;
+        r->stateB &= ~RF_B_LBUTTON_DOWN;
         return OnLButtonUp(lowX(lParam), highY(lParam));
     case WM_LBUTTONDBLCLK:
         return OnLButtonDblClk(lowX(lParam), highY(lParam));
@@ -349,7 +349,7 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         hostDrawingObject_ = reinterpret_cast<HANDLE>(lParam);
         return 0;
     case RF_MSG_PRESSED_BUTTON: {
-        RFObjectRecord* button = input_.pressedButton ? input_.pressedButton : lastPressedButton_;
+        RFObjectRecord* button = CurrentButton();
         auto* buffer = reinterpret_cast<WCHAR*>(lParam);
         if (wParam > 0 && buffer && button && button->name) {
             const size_t n = std::min<size_t>(
@@ -357,7 +357,7 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
             std::memcpy(buffer, button->name, n * sizeof(WCHAR));
             buffer[n] = 0;
         }
-        return input_.pressedRow + 1;
+        return CurrentButtonRow() + 1;
     }
     case RF_MSG_DROP_CHILD_STYLE:
         return (r->windowStyle & RF_WS_DROPCHILD) ? 1 : 0;

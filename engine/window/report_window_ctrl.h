@@ -75,10 +75,9 @@ struct RFInputState {
     int32_t pointerRow = -1;  // from 1, -1 none
     RFObjectRecord* pointerObject = nullptr;
     int16_t focusPane = 0;  // 1 when the current item lies in the right pane of a split view
+    // The button held down with the mouse (the report's current button
+    // while it is held), null when none.
     RFObjectRecord* pressedButton = nullptr;
-    int32_t pressedRow = -1;
-    bool pressedLook = false;
-    bool buttonDown = false;
     bool captured = false;
     bool splitDrag = false;
     int16_t dragKind = 0;
@@ -153,6 +152,14 @@ public:
     int32_t Accelerator(WCHAR character);
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
     int32_t RunButtonAction(RFObjectRecord* button);
+    // The report's current button and its row (from 0; -1 for none), kept
+    // in the report's output state for the painter.
+    void SetCurrentButton(RFObjectRecord* button, int32_t row);
+    RFObjectRecord* CurrentButton() const;
+    int32_t CurrentButtonRow() const;
+    // Whether the held button is drawn pushed (the pointer is on it).
+    void SetButtonPushed(bool pushed);
+    bool ButtonPushed() const;
     // Applies a Modify text and leaves "reportflow.syntax.modified" as it was.
     void ModifyKeepingSyntaxModified(const WCHAR* text);
 
@@ -215,7 +222,6 @@ private:
     RFViewState view_;
     RFInputState input_;
     HANDLE hostDrawingObject_ = nullptr;
-    RFObjectRecord* lastPressedButton_ = nullptr;
 };
 
 // The control object of a report window's record, or null.

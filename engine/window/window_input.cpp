@@ -129,9 +129,9 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     const int32_t rows = rfRowCount(r);
     const bool inRows = row >= 0 && row < rows;
     if (object && object->type == RF_GOB_BUTTON) {
-        input_.pressedButton = lastPressedButton_ = object;
-        input_.pressedRow = row;
-        input_.pressedLook = true;
+        input_.pressedButton = object;
+        SetCurrentButton(object, row);
+        SetButtonPushed(true);
         InvalidateRect(window_, nullptr, FALSE);
         UpdateWindow(window_);
     }
@@ -216,8 +216,8 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
     int32_t row = -1;
     rfHitTest(r, x, y, &object, &row, nullptr, nullptr);
     if (object && object->type == RF_GOB_BUTTON) {
-        if (object == input_.pressedButton && row == input_.pressedRow) {
-            input_.pressedLook = false;
+        if (object == input_.pressedButton && row == CurrentButtonRow()) {
+            SetButtonPushed(false);
             RunButtonAction(object);
             InvalidateRect(window_, nullptr, FALSE);
         }
@@ -226,7 +226,7 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
         input_.pointerRow = -1;
         InvalidateRect(window_, nullptr, FALSE);
     }
-    input_.pressedLook = false;
+    SetButtonPushed(false);
     input_.pressedButton = nullptr;
     if (rfWindowEventOn(r, RF_EVENT_LEFT_UP)) {
         WCHAR* name = object ? rfGetObjectName(r, object, 0) : nullptr;
@@ -312,9 +312,9 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
         RFObjectRecord* object = nullptr;
         int32_t at = -1;
         rfHitTest(r, x, y, &object, &at, nullptr, nullptr);
-        const bool on = object == input_.pressedButton && at == input_.pressedRow;
-        if (on != input_.pressedLook) {
-            input_.pressedLook = on;
+        const bool on = object == input_.pressedButton && at == CurrentButtonRow();
+        if (on != ButtonPushed()) {
+            SetButtonPushed(on);
             InvalidateRect(window_, nullptr, FALSE);
         }
     }
@@ -449,8 +449,8 @@ int32_t RFReportflowCtrl::Accelerator(WCHAR character)
     });
     if (!button)
         return 0;
-    input_.pressedButton = lastPressedButton_ = button;
-    input_.pressedRow = std::max(rfWindowCurrentRow(r), 0);
+    input_.pressedButton = button;
+    SetCurrentButton(button, std::max(rfWindowCurrentRow(r), 0));
     RunButtonAction(button);
     input_.pressedButton = nullptr;
     InvalidateRect(window_, nullptr, FALSE);

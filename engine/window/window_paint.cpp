@@ -252,8 +252,8 @@ LRESULT RFReportflowCtrl::OnKillFocus(HWND next)
     if (!(r->stateA & RF_A_PRINT_PREVIEW) && next && (next == window_ || IsChild(window_, next)))
         return 0;
     HideEditField();
-    if (input_.pressedButton && input_.pressedLook) {
-        input_.pressedLook = false;
+    if (input_.pressedButton && ButtonPushed()) {
+        SetButtonPushed(false);
         InvalidateRect(window_, nullptr, FALSE);
     }
     const bool had = (r->stateA & RF_A_HAS_FOCUS) != 0;

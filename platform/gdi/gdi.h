@@ -653,6 +653,8 @@ inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_MONOCHROME = 0x0001;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+// The grey shades of a bitmap's colour table become the system's 3D colours.
+inline constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 inline constexpr UINT LR_SHARED = 0x8000;
 

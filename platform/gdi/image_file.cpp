@@ -120,6 +120,25 @@ CairoSurface surfaceOf(const Dib& dib)
     return s;
 }
 
+// The colour table's dark grey, silver and light grey become the system's
+// 3D shadow, face and light colours.
+void mapThreeDColors(Dib& dib)
+{
+    const struct {
+        BYTE grey;
+        int color;
+    } shades[] = {{128, COLOR_3DSHADOW}, {192, COLOR_3DFACE}, {223, COLOR_3DLIGHT}};
+    for (RGBQUAD& q : dib.colors)
+        for (const auto& shade : shades)
+            if (q.rgbRed == shade.grey && q.rgbGreen == shade.grey && q.rgbBlue == shade.grey) {
+                const COLORREF c = GetSysColor(shade.color);
+                q.rgbRed = GetRValue(c);
+                q.rgbGreen = GetGValue(c);
+                q.rgbBlue = GetBValue(c);
+                break;
+            }
+}
+
 HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
 {
     if (data.size() < 14 || data[0] != 'B' || data[1] != 'M')
@@ -127,6 +146,8 @@ HANDLE loadBitmap(const std::vector<BYTE>& data, UINT flags)
     Dib dib;
     if (!parseDib(data, 14, u32(data, 10), 0, dib))
         return nullptr;
+    if (flags & LR_LOADMAP3DCOLORS)
+        mapThreeDColors(dib);
     std::vector<BYTE> info = infoOf(dib);
     const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
     if (flags & LR_CREATEDIBSECTION) {

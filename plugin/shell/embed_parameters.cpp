@@ -1,5 +1,6 @@
 #include "plugin/shell/embed_parameters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <strings.h>
@@ -14,40 +15,25 @@ bool named(const char* name, const char* wanted) { return strcasecmp(name, wante
 // "LIBRARY" and anything after it ("LIBRARY1", "LIBRARY_2").
 bool isLibrary(const char* name) { return strncasecmp(name, "LIBRARY", 7) == 0; }
 
-// The parameters that the instance reads (the others are only kept).
-bool isKnown(const char* name)
-{
-    for (const char* known : {"COMMANDPARM", "OBJECT", "WINDOW", "REPORTFLOW", "MACHINECODE",
-             "APPLICATION", "WIDTH", "HEIGHT", "TYPE"})
-        if (named(name, known))
-            return true;
-    return isLibrary(name);
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// A size: white space, an optional "+", digits, then anything (a unit or
-// "%").  Nothing for a text without digits, a sign "-" or a size above the
-// limit.
-bool readSize(const char* text, int32_t& size)
+// A size: white space, an optional sign, then the leading digits (anything
+// may follow, such as a unit); 0 without digits.  Kept within 0 to
+// NP_MAX_EMBED_SIZE.
+int32_t readSize(const char* text)
 {
     while (isSpace(*text))
         ++text;
-    if (*text == '+')
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-')
         ++text;
-    if (*text < '0' || *text > '9')
-        return false;
     int32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > NP_MAX_EMBED_SIZE)
-            return false;
-    }
-    size = value;
-    return true;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = std::min(value * 10 + (*text - '0'), NP_MAX_EMBED_SIZE);
+    return negative ? 0 : value;
 }
 
 // A copy in browser memory, or null.
@@ -79,21 +65,10 @@ NPEmbedFault npCheckEmbedArgs(int16_t argc, char* const argn[], char* const argv
     for (int i = 0; i < argc; ++i) {
         const char* name = argn ? argn[i] : nullptr;
         const char* value = argv ? argv[i] : nullptr;
-        if (!name || !*name)
-            continue;
-        const size_t nameLength = strnlen(name, NP_MAX_PARAMETER_LENGTH + 1);
-        if (nameLength > NP_MAX_PARAMETER_LENGTH)
+        if (name && strnlen(name, NP_MAX_PARAMETER_LENGTH + 1) > NP_MAX_PARAMETER_LENGTH)
             return {NP_MESSAGE_TOO_LONG, std::string(name, 40) + "...", {}};
-        if (!value) {
-            if (isKnown(name))
-                return {NP_MESSAGE_NO_VALUE, name, {}};
-            continue;
-        }
-        if (strnlen(value, NP_MAX_PARAMETER_LENGTH + 1) > NP_MAX_PARAMETER_LENGTH)
+        if (name && value && strnlen(value, NP_MAX_PARAMETER_LENGTH + 1) > NP_MAX_PARAMETER_LENGTH)
             return {NP_MESSAGE_TOO_LONG, name, {}};
-        int32_t size = 0;
-        if ((named(name, "WIDTH") || named(name, "HEIGHT")) && *value && !readSize(value, size))
-            return {NP_MESSAGE_NOT_A_SIZE, name, value};
     }
     return {};
 }
@@ -146,9 +121,8 @@ int32_t npParseEmbedArgs(VXNPInstance* instance, NPP_t* browserInstance, uint16_
         } else if (named(name, "APPLICATION")) {
             replace(instance->applicationName, value);
         } else if (named(name, "WIDTH") || named(name, "HEIGHT")) {
-            int32_t size = 0;
-            if (!std::strchr(value, '%') && readSize(value, size))
-                (named(name, "WIDTH") ? instance->width : instance->height) = size;
+            if (!std::strchr(value, '%'))
+                (named(name, "WIDTH") ? instance->width : instance->height) = readSize(value);
         } else if (named(name, "TYPE")) {
             if (npIsReportType(value))
                 instance->reportMode = 1;

@@ -23,22 +23,22 @@ struct NPEmbedFault {
 };
 
 // The first parameter that cannot be taken: a name or value longer than
-// NP_MAX_PARAMETER_LENGTH, a known parameter without a value, a "WIDTH" or
-// "HEIGHT" that is neither a size nor a percentage.
+// NP_MAX_PARAMETER_LENGTH.
 NPEmbedFault npCheckEmbedArgs(int16_t argc, char* const argn[], char* const argv[]);
 
 // Whether a content type selects report mode.
 bool npIsReportType(const char* type);
 
 // Reads the parameters into a cleared record (copies in browser memory; a
-// "LIBRARY" parameter asks the browser for its file).  A download the
-// browser refuses is answered in `fault`.  0.
+// pair without a name or value is skipped; a "WIDTH" or "HEIGHT" holding
+// "%" is ignored, any other is read as a size, 0 without digits; a
+// "LIBRARY" parameter asks the browser for its file, and the instance
+// awaits it).  The first download the browser refuses is answered in
+// `fault`, and the instance does not wait for it.  0: parsing never fails.
 int32_t npParseEmbedArgs(VXNPInstance* instance, NPP_t* browserInstance, uint16_t mode,
     int16_t argc, char* const argn[], char* const argv[], NPEmbedFault& fault);
 
 // The messages of refused parameters, counted from the library's first
 // string.
 inline constexpr unsigned NP_MESSAGE_TOO_LONG = 8;
-inline constexpr unsigned NP_MESSAGE_NO_VALUE = 9;
-inline constexpr unsigned NP_MESSAGE_NOT_A_SIZE = 10;
 inline constexpr unsigned NP_MESSAGE_NOT_FETCHED = 11;

@@ -105,14 +105,10 @@ NPError NPP_New(
     NPEmbedFault refused;
     npParseEmbedArgs(record, instance, mode, argc, argn, argv, refused);
     instance->pdata = record;
-    if (refused.message) {
-        // A library the browser will not fetch: the page cannot be shown.
+    // A library the browser will not fetch is reported; the instance starts
+    // with the files that do arrive.
+    if (refused.message)
         npShowMessage(nullptr, refused.message, {refused.name});
-        npFreeInstance(record);
-        NPN_MemFree(record);
-        instance->pdata = nullptr;
-        return NPERR_INVALID_URL;
-    }
     return NPERR_NO_ERROR;
 }
 

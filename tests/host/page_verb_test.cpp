@@ -196,6 +196,9 @@ TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
 {
     const std::string first = "Error loading VeltraxSuite Plug-in!\n\nMake sure the runtime has "
                               "been installed properly.\n\n";
+    // A size the plug-in cannot read is ignored, a library the browser will
+    // not fetch is reported and a parameter without a value is skipped: each
+    // of those instances shows its report; only the missing file does not.
     const PageRun r = run("<embed src=orders.rfr width=\"-5%\" height=100>\n"
                           "<embed src=orders.rfr width=300 height=120 library=\"../up.vxy\">\n"
                           "<embed src=missing.rfr width=300 height=60>\n"
@@ -209,23 +212,18 @@ TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
         << r.err;
     EXPECT_NE(r.err.find("page.html:6: the EMBED element is not closed"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("EMBED 1 (line 1): " + first +
-                  "The page's EMBED parameter \"width\" is not a size in pixels or a "
-                  "percentage: \"-5%\"."),
-        std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.err.find("EMBED 1 (line 1)"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("EMBED 2 (line 2): " + first +
                   "The library \"../up.vxy\" that the page names could not be fetched."),
         std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("EMBED 3: the page's file missing.rfr cannot be read"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("EMBED 4 (line 4): " + first +
-                  "The page's EMBED parameter \"LIBRARY\" has no value."),
-        std::string::npos)
-        << r.err;
-    // The fifth shows its rows below the others.
-    EXPECT_GT(darkPixels(20, 464 + 30, 300, 464 + 110), 300);
+    EXPECT_EQ(r.err.find("EMBED 4 (line 4)"), std::string::npos) << r.err;
+    // The rows of the first, second, fourth and fifth, none in the third.
+    for (const int top : {8, 116, 312, 440})
+        EXPECT_GT(darkPixels(20, top + 30, 200, top + 90), 300) << top;
+    EXPECT_EQ(darkPixels(20, 244, 200, 304), 0);
 }
 
 // A damaged report file is named as such beside the plug-in's message, and

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <sstream>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "host/command/reportflow_command.h"
 #include "platform/display/system_metrics.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/png_picture.h"
 
 namespace {
 
@@ -24,23 +24,7 @@ namespace fs = std::filesystem;
 constexpr int kChannelTolerance = 40;
 constexpr double kOddPixels = 0.002;
 
-struct Png {
-    cairo_surface_t* surface = nullptr;
-    explicit Png(const fs::path& path)
-        : surface(cairo_image_surface_create_from_png(path.string().c_str()))
-    {
-    }
-    ~Png() { cairo_surface_destroy(surface); }
-    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    int width() const { return cairo_image_surface_get_width(surface); }
-    int height() const { return cairo_image_surface_get_height(surface); }
-    uint32_t pixel(int x, int y) const
-    {
-        const unsigned char* row = cairo_image_surface_get_data(surface) +
-            static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-};
+using Png = PngPicture;
 
 // The share of pixels that differ by more than the tolerance; 1 for
 // pictures of other sizes.
@@ -48,8 +32,6 @@ double difference(const Png& a, const Png& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return 1;
-    cairo_surface_flush(a.surface);
-    cairo_surface_flush(b.surface);
     int64_t odd = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {

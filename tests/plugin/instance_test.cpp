@@ -9,6 +9,7 @@
 
 #include "platform/base/utf.h"
 #include "platform/ui/responder.h"
+#include "plugin/shell/embed_parameters.h"
 #include "plugin/shell/np_instance.h"
 #include "tests/plugin/plugin_under_test.h"
 
@@ -101,35 +102,42 @@ TEST(PluginInstance, ReportModeByParameterOrType)
     EXPECT_EQ(browser.blocks, 0);
 }
 
-TEST(PluginInstance, BadParametersAreRefusedWithTheirReason)
+TEST(PluginInstance, SizesAreReadAsTheirLeadingDigits)
+{
+    PluginUnderTest plugin("npvxa110");
+    RecordingBrowser browser;
+    struct Case {
+        const char* value;
+        int32_t size;
+    } cases[] = {{"120px", 120}, {" +80", 80}, {"wide", 0}, {"-5", 0}, {"-5%", 0}, {"50%", 0},
+        {"99999999999", NP_MAX_EMBED_SIZE}, {"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Embed embed(plugin, browser, {{"OBJECT", "w"}, {"WIDTH", c.value}, {"HEIGHT", nullptr}});
+        ASSERT_EQ(embed.result, NPERR_NO_ERROR);
+        EXPECT_EQ(embed.record().width, c.size);
+        EXPECT_EQ(embed.record().height, 0);
+        EXPECT_TRUE(vx::ui::shownLog().empty());
+    }
+    {
+        // A "%" leaves the size an earlier parameter gave.
+        Embed embed(plugin, browser, {{"WIDTH", "70"}, {"WIDTH", "50%"}});
+        EXPECT_EQ(embed.record().width, 70);
+    }
+    EXPECT_EQ(browser.blocks, 0);
+}
+
+TEST(PluginInstance, OverlongParametersAreRefused)
 {
     PluginUnderTest plugin("npvxa110");
     RecordingBrowser browser;
     const std::string huge(100000, 'x');
-    struct Case {
-        const char* name;
-        const char* value;
-        std::string message;
-    } cases[] = {
-        {"WIDTH", "-5%",
-            "The page's EMBED parameter \"WIDTH\" is not a size in pixels or a "
-            "percentage: \"-5%\"."},
-        {"HEIGHT", "wide",
-            "The page's EMBED parameter \"HEIGHT\" is not a size in pixels or a "
-            "percentage: \"wide\"."},
-        {"WIDTH", "99999999999",
-            "The page's EMBED parameter \"WIDTH\" is not a size in pixels "
-            "or a percentage: \"99999999999\"."},
-        {"COMMANDPARM", huge.c_str(),
-            "The page's EMBED parameter \"COMMANDPARM\" is longer than 4096 characters."},
-        {"LIBRARY", nullptr, "The page's EMBED parameter \"LIBRARY\" has no value."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Embed embed(plugin, browser, {{"OBJECT", "w"}, {c.name, c.value}});
+    for (auto pair : std::vector<std::pair<const char*, const char*>>{
+             {"COMMANDPARM", huge.c_str()}, {huge.c_str(), "1"}}) {
+        Embed embed(plugin, browser, {{"OBJECT", "w"}, pair});
         EXPECT_EQ(embed.result, NPERR_INVALID_PARAM);
         EXPECT_EQ(embed.npp.pdata, nullptr);
-        EXPECT_EQ(lastMessage(), kFirstLine + c.message);
+        EXPECT_NE(lastMessage().find("is longer than 4096 characters."), std::string::npos);
         EXPECT_EQ(utf16ToUtf8(vx::ui::shownLog().back().box.caption),
             "VeltraxSuite 11.0.0.3521  Netscape Plugin");
     }
@@ -137,16 +145,21 @@ TEST(PluginInstance, BadParametersAreRefusedWithTheirReason)
     EXPECT_EQ(browser.blocks, 0);
 }
 
-TEST(PluginInstance, LibraryTheBrowserWillNotFetchEndsTheInstance)
+TEST(PluginInstance, ALibraryTheBrowserWillNotFetchIsReportedAndTheInstanceGoesOn)
 {
     PluginUnderTest plugin("npvxs110");
     RecordingBrowser browser;
     browser.fetchResult = NPERR_INVALID_URL;
-    Embed embed(plugin, browser, {{"LIBRARY", "../secret.vxy"}});
-    EXPECT_EQ(embed.result, NPERR_INVALID_URL);
-    EXPECT_EQ(embed.npp.pdata, nullptr);
-    EXPECT_EQ(lastMessage(),
-        kFirstLine + "The library \"../secret.vxy\" that the page names could not be fetched.");
+    {
+        Embed embed(plugin, browser, {{"LIBRARY", "../secret.vxy"}, {"OBJECT", "w"}});
+        EXPECT_EQ(embed.result, NPERR_NO_ERROR);
+        ASSERT_NE(embed.npp.pdata, nullptr);
+        EXPECT_EQ(lastMessage(),
+            kFirstLine + "The library \"../secret.vxy\" that the page names could not be fetched.");
+        // The instance waits only for its own stream.
+        EXPECT_EQ(embed.record().awaitedCount, 1);
+        EXPECT_STREQ(embed.record().objectName, "w");
+    }
     EXPECT_EQ(browser.blocks, 0);
 }
 

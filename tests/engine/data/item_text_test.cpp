@@ -137,12 +137,12 @@ TEST_F(ItemText, ValuesAsText)
     }
 
     // The edit style's fixed date form, and the control's own format.
-    RFItemTextStyle iso{nullptr, RF_EDIT_ISO_DATES};
+    RFItemTextStyle iso{nullptr, RF_EDIT_ISO_DATES, nullptr};
     EXPECT_EQ(shown(rfItemToText(&report, &withFraction, RF_TYPE_DATETIME, &iso)),
         "2024-03-01 10:20:30:500000");
     CompiledFormat* format = rfFormatValue(&report, u"yyyy/mm/dd", RF_TYPE_DATE);
     ASSERT_NE(format, nullptr);
-    RFItemTextStyle styled{format, 0};
+    RFItemTextStyle styled{format, 0, nullptr};
     EXPECT_EQ(shown(rfItemToText(&report, &date, RF_TYPE_DATE, &styled)), "2024/03/01");
     memFree(ctx, format);
     CompiledFormat* upper = rfFormatValue(&report, u"@@-@", RF_TYPE_CHAR);

@@ -111,6 +111,28 @@ TEST_F(Painter, GroupHeadersRepeatAboveTheFirstVisibleRow)
     EXPECT_LT(headers[0], runsOf(10, kRed)[0]);
 }
 
+TEST_F(Painter, OuterGroupHeadersStayAboveTheHeadersARowOpens)
+{
+    // An outer group over all rows (green header) and an inner one of three
+    // rows each (blue header).  Scrolled to row 3, which opens only the inner
+    // group: its header comes first at the top of the detail area, right
+    // above the row, and the outer one lies above it, out of view.
+    RFReportRecord* r = compile(pixelReport(9,
+        u"group(level=1 header.height=10 trailer.height=0 by=(\"g * 0\"))\r\n"
+        u"group(level=2 header.height=8 trailer.height=0 by=(\"g\"))\r\n" +
+            marker(u"header.1", 0, 0, 50, 10, kGreen) + marker(u"header.2", 0, 0, 50, 8, kBlue) +
+            marker(u"detail", 0, 5, 50, 10, kRed)));
+    ASSERT_NE(r, nullptr);
+    paint(r, 3);
+    const std::vector<int> inner = runsOf(10, kBlue), rows = runsOf(10, kRed);
+    ASSERT_FALSE(inner.empty());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(inner[0], 41);
+    EXPECT_EQ(rows[0], 41 + 8 + 5);
+    const std::vector<int> outer = runsOf(10, kGreen);
+    EXPECT_TRUE(outer.empty() || outer[0] > rows[0]);
+}
+
 TEST_F(Painter, InvisibleControlsAndTransparentBandsDrawNothing)
 {
     RFReportRecord* r = compile(
