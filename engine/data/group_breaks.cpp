@@ -15,6 +15,7 @@
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/aggregate_scopes.h"
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/number_argument.h"
 #include "engine/expr/sort_keys.h"
@@ -91,11 +92,29 @@ bool sortAsked(const RFReportRecord* report)
     return false;
 }
 
+// The column of a text key that is a plain stored text column of the
+// evaluated row, read straight from the rows' items; 0 for any other key.
+int16_t directTextColumn(const RFEvalContext* context, const RFValueCell* cell)
+{
+    const RFExprNode* node = cell->expression ? cell->expression : cell;
+    if (cell->kind != RFK_CELL_STRING || node->kind != RFK_COLUMN_STRING)
+        return 0;
+    auto* reference = static_cast<const RFExprColumnRef*>(node);
+    const RFTableRecord* table = rfEvalTable(context);
+    if (reference->original || reference->rowOffset != 0 || !table || !table->columns ||
+        table->hookSelector != 0 || reference->column < 1 ||
+        reference->column >= table->columnSlots)
+        return 0;
+    const uint8_t type = table->columns[reference->column].type;
+    return type == RF_TYPE_CHAR || type == RF_TYPE_TIMESTAMP ? reference->column : 0;
+}
+
 // The break keys of every level for one pass over the rows.  A number key
 // read straight from a column keeps its value at the row last tested, so
 // that each row's item is read once rather than once as the row and once as
-// the row before; any other key is evaluated at both rows, as the break test
-// does.
+// the row before; a text key on a plain text column compares the two rows'
+// items where they lie; any other key is evaluated at both rows, as the
+// break test does.
 class BreakKeys {
 public:
     BreakKeys(RFReportRecord* report, RFEvalContext* context) : context_(context)
@@ -107,6 +126,7 @@ public:
                 if (!cell)
                     continue;
                 Key key{level, cell, std::nullopt};
+                key.textColumn = directTextColumn(context, cell);
                 if (cell->kind == RFK_CELL_REAL) {
                     key.direct.emplace(context,
                         cell->expression ? cell->expression : static_cast<const RFExprNode*>(cell));
@@ -122,6 +142,11 @@ public:
     int32_t BreakingLevel(int32_t row)
     {
         for (Key& key : keys_) {
+            if (key.textColumn != 0) {
+                if (rfCompareText(textAt(key, row - 1), textAt(key, row)) != 0)
+                    return key.level;
+                continue;
+            }
             if (!key.direct) {
                 if (rfGroupBreakTest(row, key.cell, context_, row - 1))
                     return key.level;
@@ -143,7 +168,14 @@ private:
         std::optional<RFNumberArgument> direct;
         int32_t row = -1;  // the row whose value `value` holds
         double value = 0;
+        int16_t textColumn = 0;  // a text key read from the rows' items
     };
+
+    const char16_t* textAt(const Key& key, int32_t row) const
+    {
+        RFRowRecord* record = rfEvalRow(context_, row);
+        return record ? static_cast<const char16_t*>(record->item(key.textColumn)) : nullptr;
+    }
 
     double valueAt(const Key& key, int32_t row) const
     {

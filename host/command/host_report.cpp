@@ -30,7 +30,8 @@ HostReport::~HostReport() { rfDestroyReport(record_); }
 int HostReport::load(const std::string& path, bool trusted, std::string* error)
 {
     int status = 0;
-    record_ = loadReportRecord(path, trusted, error, &status);
+    // The set-up below refreshes the rows of a report file.
+    record_ = loadReportRecord(path, trusted, error, &status, RFRowsRefresh::ByCaller);
     if (!record_)
         return status;
     hostResolvePicturesBeside(path);
@@ -97,7 +98,7 @@ int openHostReport(HostReport& report, const std::string& path, bool trusted, st
 }
 
 RFReportRecord* loadReportRecord(
-    const std::string& path, bool trusted, std::string* error, int* status)
+    const std::string& path, bool trusted, std::string* error, int* status, RFRowsRefresh refresh)
 {
     RFReportRecord* record = nullptr;
     *status = 1;
@@ -117,8 +118,9 @@ RFReportRecord* loadReportRecord(
             *error = "no report " + utf16ToUtf8(entry) + " can be read from the library";
         return record;
     }
-    for (auto load : {loadReportFile, loadReportImage}) {
-        switch (load(path, trusted, &record, error)) {
+    for (int kind = 0; kind < 2; ++kind) {
+        switch (kind == 0 ? loadReportFile(path, trusted, &record, error, refresh)
+                          : loadReportImage(path, trusted, &record, error)) {
         case ImageFile::Loaded:
             return record;
         case ImageFile::Failed:
@@ -170,8 +172,8 @@ bool readReportSource(const std::string& path, std::u16string& text)
     return text.find(u'\0') == std::u16string::npos;
 }
 
-ImageFile loadReportFile(
-    const std::string& path, bool trusted, RFReportRecord** record, std::string* error)
+ImageFile loadReportFile(const std::string& path, bool trusted, RFReportRecord** record,
+    std::string* error, RFRowsRefresh refresh)
 {
     *record = nullptr;
     const std::u16string name = utf8ToUtf16(path);
@@ -188,7 +190,7 @@ ImageFile loadReportFile(
     // The rows come after the set-up, which would otherwise reset them.
     RFWindowlessSetup setup{report, nullptr};
     rfPrepareWindowless(&setup);
-    if (rfLoadRowsFromFile(report, name.c_str()) != RF_FILE_OK) {
+    if (rfLoadRowsFromFile(report, name.c_str(), refresh) != RF_FILE_OK) {
         rfDestroyReport(report);
         *error = "the rows of the file do not fit its definition or are damaged";
         return ImageFile::Failed;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/report_file_loaders.h"
+
 struct RFReportRecord;
 
 class HostReport {
@@ -53,9 +55,12 @@ int openHostReport(HostReport& report, const std::string& path, bool trusted, st
 
 // The report in FILE: a report file (made ready, with its rows), else an
 // image or a source compiled, without the set-up.  Null with the reason
-// when it cannot be had; status 2 for a file that cannot be read.
-RFReportRecord* loadReportRecord(
-    const std::string& path, bool trusted, std::string* error, int* status);
+// when it cannot be had; status 2 for a file that cannot be read.  A
+// caller that makes the report ready again once it has it passes
+// RFRowsRefresh::ByCaller, so that a report file's rows are not refreshed
+// twice.
+RFReportRecord* loadReportRecord(const std::string& path, bool trusted, std::string* error,
+    int* status, RFRowsRefresh refresh = RFRowsRefresh::Now);
 
 // A report source file as text: UTF-16 with a byte-order mark, else UTF-8
 // (with or without its mark).  False when the file cannot be read or its
@@ -65,10 +70,11 @@ bool readReportSource(const std::string& path, std::u16string& text);
 enum class ImageFile { None, Loaded, Failed };
 
 // Reads FILE when it is a report file (a compound file or the portable
-// storage format): Loaded and the report made ready with its rows, Failed
-// and the reason, or None when the file is no report file.
-ImageFile loadReportFile(
-    const std::string& path, bool trusted, RFReportRecord** record, std::string* error);
+// storage format): Loaded and the report made ready with its rows (the
+// refresh for them as asked), Failed and the reason, or None when the file
+// is no report file.
+ImageFile loadReportFile(const std::string& path, bool trusted, RFReportRecord** record,
+    std::string* error, RFRowsRefresh refresh = RFRowsRefresh::Now);
 
 // Reads FILE when it holds a compiled image: Loaded and the report (to be
 // destroyed with rfDestroyReport), Failed and the reason, or None when the
