@@ -179,13 +179,19 @@ std::vector<std::vector<uint8_t>> sqliteEntries(const Data& d)
     return out;
 }
 
-// Whether both hold every entry as it was put.
-bool bothHoldTheEntries(const Data& d)
+// Puts every entry into both; false, with the benchmark's error, unless both
+// hold every entry as it was put.
+bool putIntoBoth(const Data& d, benchmark::State& state)
 {
+    d.putLibrary();
+    d.putSqlite();
     std::vector<std::vector<uint8_t>> expected;
     for (size_t i = 0; i < d.names.size(); ++i)
         expected.push_back(d.blob(i));
-    return libraryEntries(d) == expected && sqliteEntries(d) == expected;
+    if (libraryEntries(d) == expected && sqliteEntries(d) == expected)
+        return true;
+    state.SkipWithError("the library and the table hold different entries");
+    return false;
 }
 
 // Putting every entry into a new library (one handle, its close syncing the
@@ -195,12 +201,8 @@ bool bothHoldTheEntries(const Data& d)
 void BM_Put(benchmark::State& state)
 {
     Data& d = data();
-    d.putLibrary();
-    d.putSqlite();
-    if (!bothHoldTheEntries(d)) {
-        state.SkipWithError("the library and the table hold different entries");
+    if (!putIntoBoth(d, state))
         return;
-    }
     benchPairedPrepared(
         state, [] {}, [&] { d.putSqlite(); }, [] {}, [&] { d.putLibrary(); }, "sqlite_ms",
         "library_ms", wallSeconds);
@@ -213,12 +215,8 @@ void BM_Put(benchmark::State& state)
 void BM_ReadAll(benchmark::State& state)
 {
     Data& d = data();
-    d.putLibrary();
-    d.putSqlite();
-    if (!bothHoldTheEntries(d)) {
-        state.SkipWithError("the library and the table hold different entries");
+    if (!putIntoBoth(d, state))
         return;
-    }
     std::vector<uint8_t> buffer(1 << 16);
     std::vector<std::u16string> names;
     for (const std::string& n : d.names)
