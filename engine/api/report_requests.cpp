@@ -391,14 +391,16 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         setup->report->RestoreHeldRows();
         // The rows are in: sorted, filtered, then the "for all" aggregates
         // and the group breaks (with their aggregates and the group sort)
-        // follow them.
+        // follow them, unless the window the report goes into makes them.
         tblResort(record, false);
         if (tblHasFilter(record->table))
             tblFilter(record, false, false);
-        rfAggrRefreshAll(record);
-        if (record->groups)
-            rfGroupsRebuild(record);
-        rfRelayoutReport(record);
+        if (!setup->windowNext) {
+            rfAggrRefreshAll(record);
+            if (record->groups)
+                rfGroupsRebuild(record);
+            rfRelayoutReport(record);
+        }
     }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     // The control interface serves the report from now on.

@@ -32,7 +32,9 @@ RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
     return rfAggrRowEntry(report->table, row, 0);
 }
 
-// The row's record, made with its level arrays when it has none.
+// The row's record, made with its level arrays when it has none: one block
+// holds the record and both arrays after it, as a build makes one for every
+// row that opens or closes a group.
 RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels)
 {
     RFLayoutEntry* entry = entryOf(report, row);
@@ -40,22 +42,16 @@ RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels
         return nullptr;
     if (entry->groupBreak)
         return static_cast<RFGroupBreakRecord*>(entry->groupBreak);
-    MemContext* memory = report->context;
-    auto* record =
-        static_cast<RFGroupBreakRecord*>(memAlloc(memory, sizeof(RFGroupBreakRecord), nullptr));
+    const size_t levelBytes = sizeof(int32_t) * static_cast<size_t>(std::max(levels, 0));
+    const size_t bytes = sizeof(RFGroupBreakRecord) + 2 * levelBytes;
+    auto* record = static_cast<RFGroupBreakRecord*>(memAlloc(report->context, bytes, nullptr));
     if (!record)
         return nullptr;
-    std::memset(record, 0, sizeof *record);
+    std::memset(record, 0, bytes);
     if (levels > 0) {
-        const size_t bytes = sizeof(int32_t) * static_cast<size_t>(levels);
-        record->beginLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
-        record->endLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
-        if (!record->beginLevels || !record->endLevels) {
-            rfGroupBreakRecordFree(memory, record);
-            return nullptr;
-        }
-        std::memset(record->beginLevels, 0, bytes);
-        std::memset(record->endLevels, 0, bytes);
+        auto* arrays = reinterpret_cast<int32_t*>(record + 1);
+        record->beginLevels = arrays;
+        record->endLevels = arrays + levels;
     }
     entry->groupBreak = record;
     return record;
@@ -198,8 +194,12 @@ void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record)
 {
     if (!record)
         return;
-    memFree(memory, record->beginLevels);
-    memFree(memory, record->endLevels);
+    // A build's records hold their level arrays in their own block; arrays
+    // made apart are freed apart.
+    if (record->beginLevels != reinterpret_cast<int32_t*>(record + 1)) {
+        memFree(memory, record->beginLevels);
+        memFree(memory, record->endLevels);
+    }
     memFree(memory, record);
 }
 

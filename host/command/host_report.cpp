@@ -27,7 +27,7 @@ std::string utf8(const WCHAR* text)
 
 HostReport::~HostReport() { rfDestroyReport(record_); }
 
-int HostReport::load(const std::string& path, bool trusted, std::string* error)
+int HostReport::load(const std::string& path, bool trusted, std::string* error, Shown shown)
 {
     int status = 0;
     // The set-up below refreshes the rows of a report file.
@@ -35,7 +35,7 @@ int HostReport::load(const std::string& path, bool trusted, std::string* error)
     if (!record_)
         return status;
     hostResolvePicturesBeside(path);
-    prepare();
+    prepare(shown);
     return 0;
 }
 
@@ -80,16 +80,17 @@ bool HostReport::modifyAll(const std::vector<std::string>& statements, std::ostr
     return true;
 }
 
-void HostReport::prepare()
+void HostReport::prepare(Shown shown)
 {
-    RFWindowlessSetup setup{record_, nullptr};
+    RFWindowlessSetup setup{record_, nullptr, shown == Shown::InWindow};
     rfPrepareWindowless(&setup);
 }
 
-int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err)
+int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err,
+    HostReport::Shown shown)
 {
     std::string error;
-    const int status = report.load(path, trusted, &error);
+    const int status = report.load(path, trusted, &error, shown);
     if (status == 2)
         err << "reportflow: " << error << "\n";
     else if (status != 0)

@@ -19,9 +19,15 @@ public:
     HostReport(const HostReport&) = delete;
     HostReport& operator=(const HostReport&) = delete;
 
+    // Where the report is shown once it is ready: without a window, or in
+    // a report window, whose creation computes its aggregates, group breaks
+    // and layout (the set-up leaves them to it).
+    enum class Shown { Windowless, InWindow };
+
     // Reads FILE and makes the report ready: 0, 1 with the engine's error,
     // 2 when the file cannot be read.
-    int load(const std::string& path, bool trusted, std::string* error);
+    int load(
+        const std::string& path, bool trusted, std::string* error, Shown shown = Shown::Windowless);
     // Compiles a source and makes the report ready: empty on success, else
     // the engine's error text.
     std::string compile(const std::u16string& source, bool trusted);
@@ -43,7 +49,7 @@ public:
     }
 
 private:
-    void prepare();
+    void prepare(Shown shown = Shown::Windowless);
 
     RFReportRecord* record_ = nullptr;
 };
@@ -51,7 +57,8 @@ private:
 // Reads FILE, reporting a failure on `err` as the verbs do ("reportflow: "
 // for a file that cannot be read, "FILE: " before the engine's error):
 // answers 0, or the exit status.
-int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err);
+int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err,
+    HostReport::Shown shown = HostReport::Shown::Windowless);
 
 // The report in FILE: a report file (made ready, with its rows), else an
 // image or a source compiled, without the set-up.  Null with the reason
