@@ -2,7 +2,9 @@
 // shows it: a tabular report grouped by region (four groups of 250,000
 // rows) with a total and a count per group, a grand total and an average in
 // the header, and "Page n of m" in the footer, drawn through its window
-// (BM_RenderWindow) and in print preview (BM_RenderPreview).  Each pass runs
+// (BM_RenderWindow) and in print preview (BM_RenderPreview); argument 1
+// adds an inner group by the day sold, which changes on every row, with its
+// total in the inner trailer (1,000,000 groups).  Each pass runs
 // in a child process of its own, as the command does, beside a child that
 // only opens the same file with its rows (the load the page waits for at
 // least), in alternating order.  The counters: "render_ms" and "load_ms",
@@ -47,7 +49,7 @@ table(column=(type=char(20) name=region dbname="region")
   column=(type=number name=amount dbname="amount")
   column=(type=date name=sold dbname="sold"))
 group(level=1 header.height=24 trailer.height=24 by=("region"))
-text(band=header alignment="0" text="Product" border="0" color="0" x="10" y="12" height="16" width="180" name=t_product font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
+%INNER%text(band=header alignment="0" text="Product" border="0" color="0" x="10" y="12" height="16" width="180" name=t_product font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
 compute(band=header alignment="1" expression="avg(amount for all)" border="0" color="0" x="400" y="12" height="16" width="90" format="#,##0.00" name=mean font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
 column(band=header.1 id=1 alignment="0" border="0" color="0" x="10" y="4" height="16" width="180" format="[general]" name=region font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
 compute(band=header.1 alignment="1" expression="count(amount for group 1)" border="0" color="0" x="200" y="4" height="16" width="90" format="[general]" name=region_count font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
@@ -57,6 +59,11 @@ column(band=detail id=4 alignment="0" border="0" color="0" x="300" y="2" height=
 compute(band=trailer.1 alignment="1" expression="sum(amount for group 1)" border="0" color="0" x="200" y="4" height="16" width="90" format="#,##0.00" name=region_total font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
 compute(band=summary alignment="1" expression="sum(amount for all)" border="0" color="255" x="200" y="4" height="16" width="90" format="#,##0.00" name=grand_total font.face="Arial" font.height="-10" font.weight="700" background.mode="1" background.color="536870912")
 compute(band=footer alignment="0" expression="'Page ' + page() + ' of ' + pageCount()" border="0" color="0" x="10" y="4" height="16" width="180" format="[general]" name=page_n font.face="Arial" font.height="-10" font.weight="400" background.mode="1" background.color="536870912")
+)rfs";
+
+// The inner group of the daily report: by the day sold, with its total.
+const char* const kInnerGroup = R"rfs(group(level=2 header.height=0 trailer.height=20 by=("sold"))
+compute(band=trailer.2 alignment="1" expression="sum(amount for group 2)" border="0" color="0" x="200" y="2" height="16" width="90" format="#,##0.00" name=day_total font.face="Arial" font.height="-10" font.weight="400" background.mode="1" background.color="536870912")
 )rfs";
 
 // The scratch folder with the report file, made once by a child process
@@ -69,7 +76,12 @@ public:
         folder_ =
             std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_render_" + std::to_string(getpid());
         std::filesystem::create_directories(folder_);
-        std::ofstream(folder_ + "/sales.rfs") << kSource;
+        const std::string source = kSource;
+        const size_t inner = source.find("%INNER%");
+        std::ofstream(folder_ + "/sales.rfs")
+            << source.substr(0, inner) << source.substr(inner + 7);
+        std::ofstream(folder_ + "/daily.rfs")
+            << source.substr(0, inner) << kInnerGroup << source.substr(inner + 7);
         std::ofstream csv(folder_ + "/sales.csv");
         const char* const regions[kRegions] = {"East", "North", "South", "West"};
         for (int32_t i = 0; i < kRows; ++i) {
@@ -80,13 +92,15 @@ public:
             csv << line;
         }
         csv.close();
-        run({"import", folder_ + "/sales.rfs", folder_ + "/sales.csv", "-o", file()});
+        for (int daily = 0; daily < 2; ++daily)
+            run({"import", folder_ + (daily ? "/daily.rfs" : "/sales.rfs"), folder_ + "/sales.csv",
+                "-o", file(daily != 0)});
     }
     ~Scratch() { std::filesystem::remove_all(folder_); }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
-    std::string file() const { return folder_ + "/sales.rfr"; }
+    std::string file(bool daily) const { return folder_ + (daily ? "/daily.rfr" : "/sales.rfr"); }
     std::string picture(int n) const { return folder_ + "/page" + std::to_string(n) + ".png"; }
 
     // Runs the command in a child process: true when it exits with 0.
@@ -171,7 +185,7 @@ double median(std::vector<double> v)
 void benchRender(benchmark::State& state, bool preview)
 {
     const Scratch& s = scratch();
-    const std::string file = s.file();
+    const std::string file = s.file(state.range(0) != 0);
     std::vector<std::string> render{"render", file, "-o", s.picture(0)};
     if (preview)
         render.push_back("--preview");
@@ -214,7 +228,19 @@ void BM_RenderPreview(benchmark::State& state) { benchRender(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_RenderWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_RenderPreview)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RenderWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("daily")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(BM_RenderPreview)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("daily")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
