@@ -228,19 +228,17 @@ void BM_RenderPreview(benchmark::State& state) { benchRender(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_RenderWindow)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("daily")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->UseRealTime();
-BENCHMARK(BM_RenderPreview)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("daily")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->UseRealTime();
+// Both report files, five passes of each side, wall times.
+void bothFiles(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)
+        ->Arg(1)
+        ->ArgName("daily")
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+}
+BENCHMARK(BM_RenderWindow)->Apply(bothFiles);
+BENCHMARK(BM_RenderPreview)->Apply(bothFiles);
 
 BENCHMARK_MAIN();
