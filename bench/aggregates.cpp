@@ -5,20 +5,25 @@
 //     (SQLite: SELECT g, sum(x), avg(x), count(x), min(x), max(x) ... GROUP BY g),
 //     the groups rebuilt and built for the first time;
 //   MEDIAN of x for all rows, against std::nth_element over the values;
-//   the groups of two levels (g, then h) built over the sorted rows
-//     (SQLite: GROUP BY g, h).
+//   the groups of two levels (g, then h) built over the sorted rows with the
+//     sum and count of x per inner group, paired with SQLite computing the
+//     same (GROUP BY g, h) and compared group by group.
 // SQLite runs each grouped query twice: over the table as it is, which it
 // sorts for every run, and with a covering index on (g, h, x), which hands
 // it the rows in group order as the engine has them.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/paired_passes.h"
 #include "bench/row_report.h"
+#include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/grouping/group_breaks.h"
@@ -205,6 +210,11 @@ void MedianFloor(benchmark::State& state)
 }
 BENCHMARK(MedianFloor)->Unit(benchmark::kMillisecond);
 
+// The groups of two levels (g, then h) built with the sum and the count of
+// x per inner group bound, paired with SQLite's GROUP BY g, h computing the
+// same sums and counts (argument 1: over the covering index, which hands
+// SQLite the rows in group order as the engine has them).  Both answers are
+// compared group by group before timing.
 void TwoLevelGroups(benchmark::State& state)
 {
     Report r;
@@ -218,23 +228,53 @@ void TwoLevelGroups(benchmark::State& state)
     inner.keys = &innerKey;
     inner.keyCount = 1;
     r.report.groups = &outer;
-    rfGroupsBuild(&r.report, false);  // as above: the rows' room first
-    for (auto _ : state)
-        rfGroupsBuild(&r.report, false);
+    RFValueCell* sum = r.bound(u"sum(x for group 2)");
+    RFValueCell* count = r.bound(u"count(x for group 2)");
+    sqlite3* db = openTable(r);
+    if (state.range(0) == 1)
+        sqlite3_exec(db, "CREATE INDEX t_g_h_x ON t(g, h, x)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT g, h, sum(x), count(x) FROM t GROUP BY g, h ORDER BY g, h", -1,
+        &statement, nullptr);
+    std::vector<std::pair<double, int64_t>> answers;
+    auto sqlitePass = [&] {
+        answers.clear();
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            answers.emplace_back(
+                sqlite3_column_double(statement, 2), sqlite3_column_int64(statement, 3));
+        sqlite3_reset(statement);
+    };
+    auto enginePass = [&] { rfGroupsBuild(&r.report, false); };
+    enginePass();  // the rows' room for their results and break records
+    sqlitePass();
+    RFEvalContext eval = rfReportEvalContext(&r.report);
+    size_t group = 0;
+    bool same = true;
+    for (int32_t row = 0; row < kRows && same; ++row) {
+        const RFGroupBreakRecord* record = rfGroupBreakOfRow(&r.report, row);
+        if (!record || !record->beginning)
+            continue;
+        eval.row = row;
+        const auto total = static_cast<double>(rfExprEvalNumber(sum->expression, &eval));
+        const auto n = static_cast<int64_t>(rfExprEvalNumber(count->expression, &eval));
+        same = group < answers.size() && n == answers[group].second &&
+            std::abs(total - answers[group].first) <= 1e-9 * std::abs(answers[group].first);
+        ++group;
+    }
+    if (!same || group != answers.size()) {
+        state.SkipWithError("the groups' sums and counts differ from SQLite's");
+    } else {
+        benchPaired(state, sqlitePass, enginePass, "sqlite_ms", "engine_ms");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
-BENCHMARK(TwoLevelGroups)->Unit(benchmark::kMillisecond);
-
-void TwoLevelGroupsSqlite(benchmark::State& state)
-{
-    runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h");
-}
-BENCHMARK(TwoLevelGroupsSqlite)->Unit(benchmark::kMillisecond);
-
-void TwoLevelGroupsSqliteIndexed(benchmark::State& state)
-{
-    runQuery(state, "SELECT g, count(*) FROM t GROUP BY g, h", true);
-}
-BENCHMARK(TwoLevelGroupsSqliteIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(TwoLevelGroups)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("indexed")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,11 +4,15 @@
 // database's own library doing the same work on a database of the same rows:
 // UPDATE of two changed columns per row and INSERT of every column, each in
 // one transaction, against SQLite (a file) and PostgreSQL (a server this
-// program starts on a Unix socket).  The tables are compared after both
-// sides ran.  Beside them, the text of 100,000 UPDATE statements in literal
+// program starts on a Unix socket).  Both sides start from the same stored
+// values, made before any clock runs (the report's items and the loop's
+// row records), and turn them into what they bind while timed.  The tables
+// are compared after both sides ran.  Beside them, the text of 100,000 UPDATE statements in literal
 // mode (the engine's whole run against a driver that takes the statements
 // and does nothing) and the same statements formatted with snprintf.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -74,6 +78,22 @@ RowValues rowValues(int32_t i, bool changed)
     return v;
 }
 
+// The values of every row in their stored form, made once before any
+// clock runs: the unchanged and the changed ones.
+const std::vector<RowValues>& storedValues(bool changed)
+{
+    static const auto make = [](bool c) {
+        std::vector<RowValues> rows;
+        rows.reserve(kRows);
+        for (int32_t i = 0; i < kRows; ++i)
+            rows.push_back(rowValues(i, c));
+        return rows;
+    };
+    static const std::vector<RowValues> unchanged = make(false);
+    static const std::vector<RowValues> changedRows = make(true);
+    return changed ? changedRows : unchanged;
+}
+
 std::string dateText(const ShDateTime& v, bool time)
 {
     char text[40];
@@ -113,7 +133,7 @@ RFReportRecord* reportWithRows(bool insert)
     {
         MemDenseScope dense(mc);  // as the engine's bulk builders make rows
         for (int32_t i = 0; i < kRows; ++i) {
-            const RowValues v = rowValues(i, false);
+            const RowValues& v = storedValues(false)[static_cast<size_t>(i)];
             auto* s = static_cast<WCHAR*>(memAlloc(mc, (v.s.size() + 1) * sizeof(WCHAR), nullptr));
             std::memcpy(s, v.s.c_str(), (v.s.size() + 1) * sizeof(WCHAR));
             rows->SetItemAt(i, 1, s);
@@ -127,7 +147,7 @@ RFReportRecord* reportWithRows(bool insert)
     }
     if (!insert) {
         for (int32_t i = 0; i < kRows; ++i) {
-            const RowValues v = rowValues(i, true);
+            const RowValues& v = storedValues(true)[static_cast<size_t>(i)];
             auto* s = static_cast<WCHAR*>(memAlloc(mc, (v.s.size() + 1) * sizeof(WCHAR), nullptr));
             std::memcpy(s, v.s.c_str(), (v.s.size() + 1) * sizeof(WCHAR));
             rows->SetItem(i, 1, s);
@@ -167,7 +187,7 @@ public:
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db_, "INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
         for (int32_t i = 0; i < kRows; ++i)
-            bindRow(insert, rowValues(i, false));
+            bindRow(insert, storedValues(false)[static_cast<size_t>(i)]);
         sqlite3_finalize(insert);
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -177,7 +197,7 @@ public:
         sqlite3_stmt* update = nullptr;
         sqlite3_prepare_v2(db_, "UPDATE t SET s = ?, n = ? WHERE l = ?", -1, &update, nullptr);
         for (int32_t i = 0; i < kRows; ++i) {
-            const RowValues v = rowValues(i, true);
+            const RowValues& v = storedValues(true)[static_cast<size_t>(i)];
             const std::string s = utf16ToUtf8(v.s);
             sqlite3_bind_text(update, 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(update, 2, v.n);
@@ -195,7 +215,7 @@ public:
         sqlite3_prepare_v2(db_, "INSERT INTO t (s, n, d, l, da, dt) VALUES (?, ?, ?, ?, ?, ?)", -1,
             &insert, nullptr);
         for (int32_t i = 0; i < kRows; ++i)
-            bindRow(insert, rowValues(i, false));
+            bindRow(insert, storedValues(false)[static_cast<size_t>(i)]);
         sqlite3_finalize(insert);
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -265,7 +285,7 @@ public:
         PQclear(PQprepare(
             connection_, "insert", "INSERT INTO t VALUES ($1, $2, $3, $4, $5, $6)", 0, nullptr));
         for (int32_t i = 0; i < kRows; ++i)
-            insertRow("insert", rowValues(i, false));
+            insertRow("insert", storedValues(false)[static_cast<size_t>(i)]);
         Run("COMMIT");
     }
     void PeerUpdate() override
@@ -274,7 +294,7 @@ public:
         PQclear(PQprepare(
             connection_, "update", "UPDATE t SET s = $1, n = $2 WHERE l = $3", 0, nullptr));
         for (int32_t i = 0; i < kRows; ++i) {
-            const RowValues v = rowValues(i, true);
+            const RowValues& v = storedValues(true)[static_cast<size_t>(i)];
             const std::string s = utf16ToUtf8(v.s);
             char n[32];
             std::snprintf(n, sizeof n, "%.17g", v.n);
@@ -290,7 +310,7 @@ public:
         PQclear(PQprepare(connection_, "insert2",
             "INSERT INTO t (s, n, d, l, da, dt) VALUES ($1, $2, $3, $4, $5, $6)", 0, nullptr));
         for (int32_t i = 0; i < kRows; ++i)
-            insertRow("insert2", rowValues(i, false));
+            insertRow("insert2", storedValues(false)[static_cast<size_t>(i)]);
         Run("COMMIT");
     }
     std::string Summary() override
@@ -360,55 +380,76 @@ bool engineWrite(Peer& peer, RFReportRecord* report)
     return ok && committed;
 }
 
-// Arguments: 0 SQLite, 1 PostgreSQL; 0 the engine, 1 the hand-written loop.
-void runSide(benchmark::State& state, bool insert)
+// Argument: 0 SQLite, 1 PostgreSQL.  Each iteration runs the engine and
+// the hand-written loop once each on a fresh table, in turn first; the
+// tables they leave must agree.  The counters "engine_ms" and "peer_ms"
+// are the medians of their wall times (the database's own work, a server
+// process's too, is part of both), "ratio" engine over peer.
+void runPaired(benchmark::State& state, bool insert)
 {
     std::unique_ptr<Peer> peer = makePeer(state.range(0));
     if (!peer) {
         state.SkipWithError("no PostgreSQL server");
         return;
     }
-    const bool engine = state.range(1) == 0;
-    std::string summary;
+    std::vector<double> times[2];
+    std::string summaries[2];
+    bool engineFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        peer->Fresh(!insert);
-        RFReportRecord* report = engine ? reportWithRows(insert) : nullptr;
-        state.ResumeTiming();
-        bool ok = true;
-        if (engine)
-            ok = engineWrite(*peer, report);
-        else if (insert)
-            peer->PeerInsert();
-        else
-            peer->PeerUpdate();
-        state.PauseTiming();
-        if (report)
-            rfDestroyReport(report);
-        summary = peer->Summary();
-        if (!ok)
-            state.SkipWithError("the engine's update failed");
-        state.ResumeTiming();
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool engine = (pass == 0) == engineFirst;
+            peer->Fresh(!insert);
+            RFReportRecord* report = engine ? reportWithRows(insert) : nullptr;
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = true;
+            if (engine)
+                ok = engineWrite(*peer, report);
+            else if (insert)
+                peer->PeerInsert();
+            else
+                peer->PeerUpdate();
+            times[engine ? 0 : 1].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            if (report)
+                rfDestroyReport(report);
+            summaries[engine ? 0 : 1] = peer->Summary();
+            if (!ok) {
+                state.SkipWithError("the engine's update failed");
+                return;
+            }
+        }
+        if (summaries[0] != summaries[1]) {
+            state.SkipWithError("the engine and the loop left different tables");
+            return;
+        }
+        engineFirst = !engineFirst;
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
-    state.SetLabel(summary);
+    for (auto& t : times)
+        std::sort(t.begin(), t.end());
+    const double engineMs = times[0][times[0].size() / 2];
+    const double peerMs = times[1][times[1].size() / 2];
+    state.counters["engine_ms"] = engineMs;
+    state.counters["peer_ms"] = peerMs;
+    state.counters["ratio"] = engineMs / peerMs;
+    state.SetLabel(summaries[0]);
 }
 
-void BM_UpdateByKey(benchmark::State& state) { runSide(state, false); }
-void BM_Insert(benchmark::State& state) { runSide(state, true); }
+void BM_UpdateByKey(benchmark::State& state) { runPaired(state, false); }
+void BM_Insert(benchmark::State& state) { runPaired(state, true); }
 BENCHMARK(BM_UpdateByKey)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"postgres", "peer"})
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("postgres")
+    ->Iterations(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"postgres", "peer"})
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("postgres")
+    ->Iterations(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // A driver that takes every statement and does nothing: every row was
@@ -442,9 +483,7 @@ BENCHMARK(BM_UpdateTextLiterals)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateTextSnprintf(benchmark::State& state)
 {
-    std::vector<RowValues> rows;
-    for (int32_t i = 0; i < kRows; ++i)
-        rows.push_back(rowValues(i, true));
+    const std::vector<RowValues>& rows = storedValues(true);
     for (auto _ : state) {
         size_t total = 0;
         for (const RowValues& v : rows) {

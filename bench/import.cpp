@@ -6,15 +6,19 @@
 // file.  Each side's row count and sum of the long column are checked
 // against the file's own.  Set VX_IMPORT_BENCH_MB to use another size.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/resident_memory.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -24,6 +28,8 @@
 #include "platform/base/utf.h"
 
 namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
 
 const char16_t* const kTable =
     u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
@@ -220,7 +226,10 @@ void importInto(benchmark::State& state, const std::string& path, uint16_t forma
 // The same import in a fresh process per repetition, timed from its start
 // to its answer as the sqlite3 shell is: this program started again with
 // --import-child, which compiles the report, imports, and prints the lines,
-// the rows and the sum of the long column.  All its memory is fresh.
+// the rows and the sum of the long column, then the resident memory the
+// rows hold and the peak during the import, both above the process before
+// the import.  All its memory is fresh.  The counters "rows_MiB",
+// "peak_MiB" and "memory_ratio" (peak over rows) are their medians.
 void importInFreshProcess(benchmark::State& state, const std::string& path, const char* format)
 {
     const Files& f = files();
@@ -234,14 +243,30 @@ void importInFreshProcess(benchmark::State& state, const std::string& path, cons
         "'" + std::string(self) + "' --import-child " + format + " '" + path + "'";
     const std::string expected = std::to_string(f.rows) + " " + std::to_string(f.rows) + " " +
         std::to_string(f.sumOfLongs) + "\n";
+    std::vector<double> held, peaks;
     for (auto _ : state) {
         const std::string answer = commandOutput(command);
-        if (answer != expected) {
+        const size_t counts = answer.find('\n') + 1;
+        if (answer.compare(0, counts, expected) != 0) {
             state.SkipWithError("the fresh process imported other rows than the file's");
             return;
         }
+        double h = 0, p = 0;
+        if (std::sscanf(answer.c_str() + counts, "%lf %lf", &h, &p) == 2) {
+            held.push_back(h);
+            peaks.push_back(p);
+        }
     }
     state.counters["rows"] = static_cast<double>(f.rows);
+    if (held.empty())
+        return;
+    std::sort(held.begin(), held.end());
+    std::sort(peaks.begin(), peaks.end());
+    const double rowsBytes = held[held.size() / 2];
+    const double peakBytes = peaks[peaks.size() / 2];
+    state.counters["rows_MiB"] = rowsBytes / kMiB;
+    state.counters["peak_MiB"] = peakBytes / kMiB;
+    state.counters["memory_ratio"] = peakBytes / rowsBytes;
 }
 
 void BM_ImportCsv(benchmark::State& state) { importInto(state, files().csv, RF_IMPORT_CSV); }
@@ -311,13 +336,19 @@ int importChild(const char* format, const char* path)
     RFReportRecord* r = compiledReport();
     if (!r)
         return 1;
+    const double start = static_cast<double>(rfBenchResidentBytes());
     const std::u16string name = utf8ToUtf16(path);
     const uint16_t flag = std::strcmp(format, "dbf") == 0 ? RF_IMPORT_DBF : RF_IMPORT_CSV;
     const RFImportArgs args{
         name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | flag), 1, 0, 1, 0, 1};
     const int32_t lines = rfImportFile(r, &args);
     const Imported imported = counted(r);
-    std::printf("%d %d %lld\n", lines, imported.rows, static_cast<long long>(imported.sumOfLongs));
+    const double held = static_cast<double>(rfBenchResidentBytes()) - start;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0 - start;
+    std::printf("%d %d %lld\n%.0f %.0f\n", lines, imported.rows,
+        static_cast<long long>(imported.sumOfLongs), held, peak);
     rfDestroyReport(r);
     return 0;
 }

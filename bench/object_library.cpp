@@ -1,8 +1,10 @@
 // A library of 10,000 report entries against an SQLite table of the same
-// blobs, in the same run: putting every entry (one library session against
-// one transaction), reading every entry by name (the library's directory
-// against the table's primary key), and the block reads that finding an
-// entry by name costs, with the handle's nodes already read and with a new
+// blobs, paired in the same run (each iteration one pass of each, in turn
+// first; counters "library_ms", "sqlite_ms" and "ratio", medians): putting
+// every entry (one library session against one transaction, both syncing
+// their file at the end), reading every entry by name (the library's
+// directory against the table's primary key), and the block reads that
+// finding an entry by name costs, with the handle's nodes already read and with a new
 // handle for every find.  Every entry is a compiled report image of about
 // 2 KB, named "report-NNNNN.rfo", put in a shuffled order.
 
@@ -19,6 +21,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/image/report_image.h"
 #include "engine/library/library_disk.h"
@@ -130,29 +133,95 @@ Data& data()
     return d;
 }
 
-void BM_LibraryPut(benchmark::State& state)
+// Every entry as the library holds it, read with one handle.
+std::vector<std::vector<uint8_t>> libraryEntries(const Data& d)
 {
-    for (auto _ : state)
-        data().putLibrary();
-    state.SetItemsProcessed(state.iterations() * kEntries);
+    std::vector<std::vector<uint8_t>> out;
+    LibHandle* h = libOpen(d.context, d.library().c_str(), LIB_READ, 0, 0);
+    for (const std::string& n : d.names) {
+        const std::u16string name = utf8ToUtf16(n);
+        LibEntryInfo info{};
+        std::vector<uint8_t> bytes;
+        if (h && libOpenEntry(h, name.c_str(), LIB_ENTRY_READ, nullptr) == 0 &&
+            libFindEntry(h, name.c_str(), &info) == 0) {
+            bytes.resize(info.length);
+            bytes.resize(static_cast<size_t>(std::max(
+                0, libReadEntryData(h, bytes.data(), static_cast<int32_t>(bytes.size())))));
+            libCloseEntry(h);
+        }
+        out.push_back(std::move(bytes));
+    }
+    if (h)
+        libClose(h);
+    return out;
 }
 
-void BM_SqlitePut(benchmark::State& state)
+// Every entry as the table holds it.
+std::vector<std::vector<uint8_t>> sqliteEntries(const Data& d)
 {
-    for (auto _ : state)
-        data().putSqlite();
-    state.SetItemsProcessed(state.iterations() * kEntries);
+    std::vector<std::vector<uint8_t>> out;
+    sqlite3* db = nullptr;
+    sqlite3_open(d.database().c_str(), &db);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "select data from entries where name = ?", -1, &select, nullptr);
+    for (const std::string& n : d.names) {
+        sqlite3_bind_text(select, 1, n.c_str(), -1, SQLITE_STATIC);
+        std::vector<uint8_t> bytes;
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(select, 0));
+            bytes.assign(blob, blob + sqlite3_column_bytes(select, 0));
+        }
+        out.push_back(std::move(bytes));
+        sqlite3_reset(select);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return out;
 }
 
-void BM_LibraryReadAll(benchmark::State& state)
+// Puts every entry into both; false, with the benchmark's error, unless both
+// hold every entry as it was put.
+bool putIntoBoth(const Data& d, benchmark::State& state)
+{
+    d.putLibrary();
+    d.putSqlite();
+    std::vector<std::vector<uint8_t>> expected;
+    for (size_t i = 0; i < d.names.size(); ++i)
+        expected.push_back(d.blob(i));
+    if (libraryEntries(d) == expected && sqliteEntries(d) == expected)
+        return true;
+    state.SkipWithError("the library and the table hold different entries");
+    return false;
+}
+
+// Putting every entry into a new library (one handle, its close syncing the
+// file) paired with inserting them into a new table (one transaction, its
+// commit syncing the database); wall times, since the syncs count.  Both
+// files' entries are compared with what was put before timing.
+void BM_Put(benchmark::State& state)
 {
     Data& d = data();
-    d.putLibrary();
+    if (!putIntoBoth(d, state))
+        return;
+    benchPairedPrepared(
+        state, [] {}, [&] { d.putSqlite(); }, [] {}, [&] { d.putLibrary(); }, "sqlite_ms",
+        "library_ms", wallSeconds);
+    state.counters["rate_ratio"] = 1.0 / state.counters["ratio"];
+    state.SetItemsProcessed(state.iterations() * kEntries * 2);
+}
+
+// Reading every entry by name from each, paired (the entries compared
+// before timing).
+void BM_ReadAll(benchmark::State& state)
+{
+    Data& d = data();
+    if (!putIntoBoth(d, state))
+        return;
     std::vector<uint8_t> buffer(1 << 16);
     std::vector<std::u16string> names;
     for (const std::string& n : d.names)
         names.push_back(utf8ToUtf16(n));
-    for (auto _ : state) {
+    auto library = [&] {
         LibHandle* h = libOpen(d.context, d.library().c_str(), LIB_READ, 0, 0);
         size_t total = 0;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -168,15 +237,8 @@ void BM_LibraryReadAll(benchmark::State& state)
         }
         libClose(h);
         benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * kEntries);
-}
-
-void BM_SqliteReadAll(benchmark::State& state)
-{
-    Data& d = data();
-    d.putSqlite();
-    for (auto _ : state) {
+    };
+    auto sqlite = [&] {
         sqlite3* db = nullptr;
         sqlite3_open(d.database().c_str(), &db);
         sqlite3_stmt* select = nullptr;
@@ -196,8 +258,9 @@ void BM_SqliteReadAll(benchmark::State& state)
         sqlite3_finalize(select);
         sqlite3_close(db);
         benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * kEntries);
+    };
+    benchPaired(state, sqlite, library, "sqlite_ms", "library_ms");
+    state.SetItemsProcessed(state.iterations() * kEntries * 2);
 }
 
 // Reads per find: with one handle for all finds (its nodes kept), and with
@@ -237,26 +300,8 @@ void BM_LibraryFindReads(benchmark::State& state)
     state.counters["most_reads_new_handle"] = coldMost;
 }
 
-BENCHMARK(BM_LibraryPut)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SqlitePut)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibraryReadAll)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SqliteReadAll)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Put)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+BENCHMARK(BM_ReadAll)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 BENCHMARK(BM_LibraryFindReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

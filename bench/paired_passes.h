@@ -20,6 +20,14 @@ inline double threadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The wall clock in seconds, for passes whose disk waits count.
+inline double wallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The median of the values (0 for none).
 inline double medianOf(std::vector<double> values)
 {
@@ -38,13 +46,14 @@ inline void reportLoad(benchmark::State& state)
         state.counters["load"] = load[0];
 }
 
-// One pass of `base` and one of `measured` per iteration: the medians of
-// their processor times per pass (counters `baseName` and `measuredName`,
-// milliseconds), the median of the iterations' ratios measured / base
-// ("ratio") and the load.
-template <typename Base, typename Measured>
-void benchPaired(benchmark::State& state, Base base, Measured measured, const char* baseName,
-    const char* measuredName)
+// As benchPaired, with a step before each pass that is not timed (the
+// side's input made again, the rows put back in their first order).  The
+// passes are timed on `clock` (the thread's processor time unless another
+// is given).
+template <typename BasePrepare, typename Base, typename MeasuredPrepare, typename Measured>
+void benchPairedPrepared(benchmark::State& state, BasePrepare basePrepare, Base base,
+    MeasuredPrepare measuredPrepare, Measured measured, const char* baseName,
+    const char* measuredName, double (*clock)() = threadSeconds)
 {
     std::vector<double> baseTimes, measuredTimes, ratios;
     bool baseFirst = true;
@@ -52,12 +61,18 @@ void benchPaired(benchmark::State& state, Base base, Measured measured, const ch
         double times[2] = {0, 0};  // base, measured
         for (int pass = 0; pass < 2; ++pass) {
             const bool runBase = (pass == 0) == baseFirst;
-            const double start = threadSeconds();
+            state.PauseTiming();
+            if (runBase)
+                basePrepare();
+            else
+                measuredPrepare();
+            state.ResumeTiming();
+            const double start = clock();
             if (runBase)
                 base();
             else
                 measured();
-            times[runBase ? 0 : 1] = threadSeconds() - start;
+            times[runBase ? 0 : 1] = clock() - start;
         }
         baseTimes.push_back(times[0] * 1e3);
         measuredTimes.push_back(times[1] * 1e3);
@@ -69,4 +84,16 @@ void benchPaired(benchmark::State& state, Base base, Measured measured, const ch
     state.counters[measuredName] = medianOf(measuredTimes);
     state.counters["ratio"] = medianOf(ratios);
     reportLoad(state);
+}
+
+// One pass of `base` and one of `measured` per iteration: the medians of
+// their times per pass (counters `baseName` and `measuredName`,
+// milliseconds), the median of the iterations' ratios measured / base
+// ("ratio") and the load.
+template <typename Base, typename Measured>
+void benchPaired(benchmark::State& state, Base base, Measured measured, const char* baseName,
+    const char* measuredName)
+{
+    benchPairedPrepared(
+        state, [] {}, base, [] {}, measured, baseName, measuredName);
 }

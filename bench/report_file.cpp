@@ -1,10 +1,11 @@
 // A report file of 1,000,000 rows of the row benchmark's six columns
 // (char(20), number, decimal(2), long, date, datetime): the save into a
 // new file of the portable format and the load of its rows into a fresh
-// report, beside SQLite doing the same work on a table of an in-memory
-// database: inserting the same values in one transaction (a prepared,
-// bound INSERT) and reading them back (a prepared SELECT *, every value
-// copied into memory).  The save into a memory tree shows the part of the
+// report, each paired with SQLite doing the same work on a table of a
+// database file: inserting the same values in one transaction (a prepared,
+// bound INSERT, its commit syncing the file) and reading them back (a
+// prepared SELECT *, every value copied into memory); the rows both hold are
+// compared before timing.  The save into a memory tree shows the part of the
 // save that is not the disk's (the file is flushed to the disk before it
 // replaces the old one).  The counter "file_MBps" is the report file's size
 // over the time.  The counters "first_ms" and "warm_ms" of the save into a
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include "bench/iteration_times.h"
+#include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -237,16 +239,25 @@ void BM_LoadReportFileRows(benchmark::State& state)
 }
 BENCHMARK(BM_LoadReportFileRows)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const std::string& databasePath()
+{
+    static const std::string path = filePath() + ".db";
+    return path;
+}
+
+// A new database file holding the empty table.
 sqlite3* newTable()
 {
+    std::remove(databasePath().c_str());
     sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
+    sqlite3_open(databasePath().c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE t(s TEXT, n REAL, d BLOB, l INTEGER, da BLOB, dt BLOB)", nullptr,
         nullptr, nullptr);
     return db;
 }
 
-// The same values, the decimal and date-time records as their bytes.
+// The same values, the decimal and date-time records as their bytes, in one
+// transaction (its commit syncs the file, as the save flushes its own).
 void insertAll(sqlite3* db)
 {
     const Values& v = values();
@@ -268,22 +279,6 @@ void insertAll(sqlite3* db)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_SqliteInsert(benchmark::State& state)
-{
-    values();
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3* db = newTable();
-        state.ResumeTiming();
-        insertAll(db);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_SqliteInsert)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 struct ReadRow {
     std::u16string s;
     double n;
@@ -293,36 +288,132 @@ struct ReadRow {
     ShDateTime dt;
 };
 
-void BM_SqliteSelect(benchmark::State& state)
+// Every row of the database file, each value copied into memory.
+std::vector<ReadRow> selectAll()
 {
-    sqlite3* db = newTable();
-    insertAll(db);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM t", -1, &select, nullptr);
-    for (auto _ : state) {
-        std::vector<ReadRow> rows;
-        rows.reserve(static_cast<size_t>(kRows));
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            ReadRow row{};
-            row.s.assign(static_cast<const char16_t*>(sqlite3_column_text16(select, 0)),
-                static_cast<size_t>(sqlite3_column_bytes16(select, 0)) / 2);
-            row.n = sqlite3_column_double(select, 1);
-            std::memcpy(&row.d, sqlite3_column_blob(select, 2), sizeof row.d);
-            row.l = sqlite3_column_int64(select, 3);
-            std::memcpy(&row.da, sqlite3_column_blob(select, 4), sizeof row.da);
-            std::memcpy(&row.dt, sqlite3_column_blob(select, 5), sizeof row.dt);
-            rows.push_back(std::move(row));
-        }
-        sqlite3_reset(select);
-        if (rows.size() != static_cast<size_t>(kRows))
-            state.SkipWithError("the select failed");
-        benchmark::DoNotOptimize(rows.data());
+    sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY rowid", -1, &select, nullptr);
+    std::vector<ReadRow> rows;
+    rows.reserve(static_cast<size_t>(kRows));
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        ReadRow row{};
+        row.s.assign(static_cast<const char16_t*>(sqlite3_column_text16(select, 0)),
+            static_cast<size_t>(sqlite3_column_bytes16(select, 0)) / 2);
+        row.n = sqlite3_column_double(select, 1);
+        std::memcpy(&row.d, sqlite3_column_blob(select, 2), sizeof row.d);
+        row.l = sqlite3_column_int64(select, 3);
+        std::memcpy(&row.da, sqlite3_column_blob(select, 4), sizeof row.da);
+        std::memcpy(&row.dt, sqlite3_column_blob(select, 5), sizeof row.dt);
+        rows.push_back(std::move(row));
     }
     sqlite3_finalize(select);
     sqlite3_close(db);
+    return rows;
+}
+
+// Whether the rows loaded into the report are those SQLite read back.
+bool sameRows(RFReportRecord* r, const std::vector<ReadRow>& rows)
+{
+    RFDataBuffer* primary = r->table->primary;
+    if (primary->Count() != kRows || rows.size() != static_cast<size_t>(kRows))
+        return false;
+    for (int32_t i = 0; i < kRows; ++i) {
+        const ReadRow& want = rows[static_cast<size_t>(i)];
+        if (want.s != static_cast<const char16_t*>(primary->GetItem(i, 1)) ||
+            want.n != *static_cast<const double*>(primary->GetItem(i, 2)) ||
+            std::memcmp(&want.d, primary->GetItem(i, 3), sizeof want.d) != 0 ||
+            want.l != *static_cast<const int32_t*>(primary->GetItem(i, 4)) ||
+            std::memcmp(&want.da, primary->GetItem(i, 5), sizeof want.da) != 0 ||
+            std::memcmp(&want.dt, primary->GetItem(i, 6), sizeof want.dt) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The save into a new report file paired with SQLite's insert of the same
+// values into a new database file, then the load of the file's rows into a
+// fresh report paired with SQLite's read of every row from its file; wall
+// times, since both sides' disk work counts.  The saved and inserted rows
+// are loaded and read back and compared before timing.
+void BM_SaveAgainstSqliteFile(benchmark::State& state)
+{
+    RFReportRecord* r = filledReport();
+    const std::u16string path = utf8ToUtf16(filePath());
+    sqlite3* db = nullptr;
+    auto prepareSqlite = [&] {
+        if (db)
+            sqlite3_close(db);
+        db = newTable();
+    };
+    auto sqlite = [&] { insertAll(db); };
+    auto save = [&] {
+        if (rfSaveReportFile(r, path.c_str(), RFFileContainer::Portable, RFTextForm::Unicode) !=
+            kRows)
+            state.SkipWithError("the save failed");
+    };
+    prepareSqlite();
+    sqlite();
+    save();
+    RFReportRecord* loaded = readyReport();
+    const bool same =
+        rfLoadRowsFromFile(loaded, path.c_str()) == RF_FILE_OK && sameRows(loaded, selectAll());
+    rfDestroyReport(loaded);
+    if (!same)
+        state.SkipWithError("the report file and the database hold different rows");
+    else
+        benchPairedPrepared(
+            state, prepareSqlite, sqlite, [] {}, save, "sqlite_ms", "save_ms", wallSeconds);
+    if (db)
+        sqlite3_close(db);
+    rfDestroyReport(r);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_SqliteSelect)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAgainstSqliteFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadAgainstSqliteFile(benchmark::State& state)
+{
+    const std::u16string path = utf8ToUtf16(filePath());
+    {
+        RFReportRecord* r = filledReport();
+        sqlite3* db = newTable();
+        insertAll(db);
+        sqlite3_close(db);
+        const bool saved = rfSaveReportFile(r, path.c_str(), RFFileContainer::Portable,
+                               RFTextForm::Unicode) == kRows;
+        rfDestroyReport(r);
+        if (!saved) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    std::vector<ReadRow> read;
+    RFReportRecord* r = nullptr;
+    auto prepareSqlite = [&] { read.clear(); };
+    auto sqlite = [&] { read = selectAll(); };
+    auto prepareLoad = [&] {
+        if (r)
+            rfDestroyReport(r);
+        r = readyReport();
+    };
+    auto load = [&] {
+        if (rfLoadRowsFromFile(r, path.c_str()) != RF_FILE_OK)
+            state.SkipWithError("the load failed");
+    };
+    prepareLoad();
+    load();
+    sqlite();
+    if (!sameRows(r, read))
+        state.SkipWithError("the report file and the database hold different rows");
+    else
+        benchPairedPrepared(
+            state, prepareSqlite, sqlite, prepareLoad, load, "sqlite_ms", "load_ms", wallSeconds);
+    if (r)
+        rfDestroyReport(r);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LoadAgainstSqliteFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -335,5 +426,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::remove(filePath().c_str());
+    std::remove(databasePath().c_str());
     return 0;
 }

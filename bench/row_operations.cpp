@@ -1,9 +1,10 @@
 // The row operations over 1,000,000 rows of six columns (region char(20),
 // amount number, decimal(2), long, date, datetime): the sort on the number
-// column and on the char column then the date column, against SQLite's
+// column and on the char column then the date column, paired with
+// std::stable_sort of the same keys beside their rows (counters
+// "engine_ms", "stable_sort_ms" and "ratio"), and SQLite's
 // "SELECT rowid FROM t ... ORDER BY" over the same rows in memory (prepared
-// once, every row stepped) with std::sort over the same keys in a vector of
-// structs as the floor; the filter "amount > 500 and region = 'West'"
+// once, every row stepped) beside them; the filter "amount > 500 and region = 'West'"
 // against SQLite's WHERE; the insert of the rows at the end against
 // appending them to a vector of structs; the sharing of the rows with a
 // second report; and the change blob of 100,000 modified rows written and
@@ -16,19 +17,23 @@
 // most on this kind of machine; the others reuse it.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include "bench/iteration_times.h"
+#include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
+#include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/item_access.h"
@@ -230,8 +235,39 @@ bool sameAsSqlite(RFReportRecord* r, const std::vector<Values>& rows,
     return same;
 }
 
-void sortRows(benchmark::State& state, const char16_t* keys, std::initializer_list<int32_t> columns,
-    const char* sql)
+// A row's key beside the row, as std::stable_sort orders them.
+struct NumberKey {
+    double amount;
+    RFRowRecord* row;
+};
+// The region is copied into the key (the column holds at most 20
+// characters), so that comparing two keys reads no row.
+constexpr size_t kRegionChars = 20;
+struct RegionDateKey {
+    std::array<char16_t, kRegionChars + 1> region;
+    int32_t date;  // year, month and day in one number that orders like them
+    RFRowRecord* row;
+};
+
+NumberKey numberKey(RFRowRecord* row) { return {*static_cast<const double*>(row->item(2)), row}; }
+
+RegionDateKey regionDateKey(RFRowRecord* row)
+{
+    const auto* date = static_cast<const ShDateTime*>(row->item(5));
+    const std::u16string_view region(static_cast<const char16_t*>(row->item(1)));
+    RegionDateKey key{{}, (date->year * 16 + date->month) * 32 + date->day, row};
+    region.copy(key.region.data(), std::min(region.size(), kRegionChars));
+    return key;
+}
+
+// The sort of the report's rows (tblResort: the keys read from the rows,
+// sorted, the rows put in their order) paired with std::stable_sort of the
+// same keys already beside their rows; the rows are put back in the same
+// shuffled order before each pass, untimed.  Both orders of rows are
+// compared before timing, and the report's with SQLite's answer.
+template <typename Key, typename MakeKey, typename Less>
+void sortPaired(benchmark::State& state, const char16_t* keys,
+    std::initializer_list<int32_t> columns, const char* sql, MakeKey makeKey, Less less)
 {
     const std::vector<Values> rows = values(kRows);
     RFReportRecord* r = report(rows);
@@ -239,24 +275,42 @@ void sortRows(benchmark::State& state, const char16_t* keys, std::initializer_li
         state.SkipWithError("the report does not sort");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        // The rows in their first order again.
-        std::shuffle(r->table->primary->Rows(), r->table->primary->Rows() + kRows, std::mt19937(7));
-        state.ResumeTiming();
-        tblResort(r, false);
+    RFRowRecord** buffer = r->table->primary->Rows();
+    std::vector<RFRowRecord*> shuffled(buffer, buffer + kRows);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    std::vector<Key> pairs;
+    auto prepareEngine = [&] { std::copy(shuffled.begin(), shuffled.end(), buffer); };
+    auto engine = [&] { tblResort(r, false); };
+    auto preparePeer = [&] {
+        pairs.clear();
+        for (RFRowRecord* row : shuffled)
+            pairs.push_back(makeKey(row));
+    };
+    auto peer = [&] { std::stable_sort(pairs.begin(), pairs.end(), less); };
+    prepareEngine();
+    engine();
+    preparePeer();
+    peer();
+    bool same = true;
+    for (int32_t i = 0; i < kRows && same; ++i)
+        same = pairs[static_cast<size_t>(i)].row == buffer[i];
+    if (!same || !sameAsSqlite(r, rows, columns, sql)) {
+        state.SkipWithError("the rows are not in the order of std::stable_sort and SQLite");
+        rfDestroyReport(r);
+        return;
     }
-    if (!sameAsSqlite(r, rows, columns, sql))
-        state.SkipWithError("the rows are not in SQLite's order");
+    benchPairedPrepared(
+        state, preparePeer, peer, prepareEngine, engine, "stable_sort_ms", "engine_ms");
     rfDestroyReport(r);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_SortNumberColumn(benchmark::State& state)
 {
-    sortRows(state, u"amount A", {2}, "SELECT amount FROM t ORDER BY amount");
+    sortPaired<NumberKey>(state, u"amount A", {2}, "SELECT amount FROM t ORDER BY amount",
+        numberKey, [](const NumberKey& a, const NumberKey& b) { return a.amount < b.amount; });
 }
-BENCHMARK(BM_SortNumberColumn)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNumberColumn)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteOrderByNumber(benchmark::State& state)
 {
@@ -264,48 +318,22 @@ void BM_SqliteOrderByNumber(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteOrderByNumber)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_StdSortNumber(benchmark::State& state)
-{
-    const std::vector<Values> rows = values(kRows);
-    for (auto _ : state) {
-        std::vector<Values> copy = rows;
-        std::sort(copy.begin(), copy.end(),
-            [](const Values& a, const Values& b) { return a.amount < b.amount; });
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_StdSortNumber)->Iterations(3)->Unit(benchmark::kMillisecond);
-
 void BM_SortCharThenDate(benchmark::State& state)
 {
-    sortRows(state, u"region A, da A", {1, 5}, "SELECT region, da FROM t ORDER BY region, da");
+    sortPaired<RegionDateKey>(state, u"region A, da A", {1, 5},
+        "SELECT region, da FROM t ORDER BY region, da", regionDateKey,
+        [](const RegionDateKey& a, const RegionDateKey& b) {
+            const int c = std::u16string_view(a.region.data()).compare(b.region.data());
+            return c != 0 ? c < 0 : a.date < b.date;
+        });
 }
-BENCHMARK(BM_SortCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortCharThenDate)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteOrderByCharThenDate(benchmark::State& state)
 {
     sqliteQuery(state, "SELECT rowid FROM t ORDER BY region, da");
 }
 BENCHMARK(BM_SqliteOrderByCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_StdSortCharThenDate(benchmark::State& state)
-{
-    const std::vector<Values> rows = values(kRows);
-    for (auto _ : state) {
-        std::vector<Values> copy = rows;
-        std::sort(copy.begin(), copy.end(), [](const Values& a, const Values& b) {
-            const int c = std::char_traits<char16_t>::compare(a.region, b.region, 8);
-            if (c != 0)
-                return c < 0;
-            return std::tie(a.date.year, a.date.month, a.date.day) <
-                std::tie(b.date.year, b.date.month, b.date.day);
-        });
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_StdSortCharThenDate)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Filter(benchmark::State& state)
 {

@@ -347,11 +347,16 @@ void rfFreeReportText(HWND window, WCHAR* text)
         memFree(record->context, text);
 }
 
-void rfSetUpRows(RFReportRecord* record)
+void rfSortAndFilterRows(RFReportRecord* record)
 {
     tblResort(record, false);
     if (tblHasFilter(record->table))
         tblFilter(record, false, false);
+}
+
+void rfSetUpRows(RFReportRecord* record)
+{
+    rfSortAndFilterRows(record);
     rfAggrRefreshAll(record);
     if (record->groups)
         rfGroupsRebuild(record);
@@ -400,7 +405,14 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         if (record->table)
             tblClearItemHook(record->table);
         setup->report->RestoreHeldRows();
-        rfSetUpRows(record);
+        // The rows are in: sorted and filtered, then the "for all"
+        // aggregates and the group breaks (with their aggregates and the
+        // group sort) follow them, unless the window the report goes into
+        // makes them.
+        if (setup->windowNext)
+            rfSortAndFilterRows(record);
+        else
+            rfSetUpRows(record);
     }
     record->stateA &= ~RF_A_SYNTAX_MODIFIED;
     // The control interface serves the report from now on.

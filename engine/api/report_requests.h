@@ -35,10 +35,14 @@ WCHAR* rfModifyWindow(HWND window, const WCHAR* request);
 
 void rfFreeReportText(HWND window, WCHAR* text);
 
-// What rfPrepareWindowless works on: the record and its report object.
+// What rfPrepareWindowless works on: the record and its report object, and
+// whether a report window takes the report next (its creation computes the
+// aggregates, the group breaks and the layout of the rows, so the set-up
+// leaves them to it).
 struct RFWindowlessSetup {
     RFReportRecord* record;
     RFReportflow* report;
+    bool windowNext = false;
 };
 // False when the record's signature is wrong.
 bool rfPrepareWindowless(RFWindowlessSetup* setup);
@@ -48,3 +52,6 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup);
 // group breaks (with their aggregates and the group sort) follow them, and
 // the report is laid out again.
 void rfSetUpRows(RFReportRecord* record);
+// The first half of that: the rows sorted and filtered, for a report whose
+// window makes the aggregates, the group breaks and the layout.
+void rfSortAndFilterRows(RFReportRecord* record);

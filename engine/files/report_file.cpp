@@ -384,8 +384,8 @@ RFReportRecord* rfrLoadChildDefinition(RFRFRFile* coder, RFReportRecord* parent,
     return child;
 }
 
-int16_t rfrLoadRowsFromStorage(
-    RFRFRFile* coder, RFStorage* root, RFReportRecord* report, bool rowHeaders)
+int16_t rfrLoadRowsFromStorage(RFRFRFile* coder, RFStorage* root, RFReportRecord* report,
+    bool rowHeaders, RFRowsRefresh refresh)
 {
     if (!coder || !root || !report || !report->table)
         return RF_FILE_MISSING;
@@ -431,7 +431,8 @@ int16_t rfrLoadRowsFromStorage(
             nested->Release();
         }
     }
-    refreshAfterRows(report);
+    if (refresh == RFRowsRefresh::Now)
+        refreshAfterRows(report);
     return RF_FILE_OK;
 }
 

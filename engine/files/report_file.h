@@ -68,10 +68,15 @@ RFReportRecord* rfrLoadFileBlob(
 // no report file or the file holds no child of that name (names are exact).
 RFReportRecord* rfrLoadChildDefinition(RFRFRFile* coder, RFReportRecord* parent, const WCHAR* name);
 
+// Whether a load of rows refreshes the report for them (its aggregates and
+// group breaks, and the layout of a report that a window shows), or leaves
+// that to the caller, which makes the report ready again once they are in.
+enum class RFRowsRefresh { Now, ByCaller };
+
 // The rows of every buffer with their originals, then the refresh.  On any
 // failure the report keeps no row.
-int16_t rfrLoadRowsFromStorage(
-    RFRFRFile* coder, RFStorage* root, RFReportRecord* report, bool rowHeaders);
+int16_t rfrLoadRowsFromStorage(RFRFRFile* coder, RFStorage* root, RFReportRecord* report,
+    bool rowHeaders, RFRowsRefresh refresh = RFRowsRefresh::Now);
 // The rows of one named stream of a file into the primary buffer: -5
 // without a path, -8 when the stream is missing.
 int16_t rfrReadNamedRows(

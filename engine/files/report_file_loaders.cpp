@@ -32,19 +32,20 @@ int16_t rfLoadReportFileRows(const WCHAR* path, RFReportRecord* report)
     return rfLoadRowsFromFile(report, path);
 }
 
-int16_t rfLoadRowsFromFile(RFReportRecord* report, const WCHAR* path)
+int16_t rfLoadRowsFromFile(RFReportRecord* report, const WCHAR* path, RFRowsRefresh refresh)
 {
     if (!path)
         return RF_FILE_MISSING;
     IStorage* root = nullptr;
     if (FAILED(rfOpenStorage(path, nullptr, RF_OPEN_FILE, nullptr, 0, &root)))
         return RF_FILE_OK;
-    const int16_t result = rfLoadDataFromStorage(root, report, false);
+    const int16_t result = rfLoadDataFromStorage(root, report, false, refresh);
     root->Release();
     return result;
 }
 
-int16_t rfLoadDataFromStorage(IStorage* storage, RFReportRecord* report, bool rowHeaders)
+int16_t rfLoadDataFromStorage(
+    IStorage* storage, RFReportRecord* report, bool rowHeaders, RFRowsRefresh refresh)
 {
     if (!storage)
         return RF_FILE_MISSING;
@@ -57,7 +58,7 @@ int16_t rfLoadDataFromStorage(IStorage* storage, RFReportRecord* report, bool ro
     if (!coder && SUCCEEDED(rfrChooseCoderForStream(root, u"data", &chosen)))
         coder = chosen;
     const int16_t result =
-        coder ? rfrLoadRowsFromStorage(coder, root, report, rowHeaders) : RF_FILE_OK;
+        coder ? rfrLoadRowsFromStorage(coder, root, report, rowHeaders, refresh) : RF_FILE_OK;
     if (chosen)
         chosen->Release();
     root->Release();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/files/report_file.h"
 #include "engine/files/row_data_stream.h"
 #include "platform/com/storage.h"
 
@@ -26,11 +27,13 @@ RFReportRecord* rfLoadReportFile(
 int16_t rfLoadReportFileRows(const WCHAR* path, RFReportRecord* report);
 // -5 without a path, 0 without any effect when the file cannot be opened,
 // else the code of reading its rows (without row headers).
-int16_t rfLoadRowsFromFile(RFReportRecord* report, const WCHAR* path);
+int16_t rfLoadRowsFromFile(
+    RFReportRecord* report, const WCHAR* path, RFRowsRefresh refresh = RFRowsRefresh::Now);
 // The rows of an open storage (not released here): -5 without storage; 0
 // when no coder can be chosen; else the code of the read.  The report's own
 // coder serves when it came from a report file.
-int16_t rfLoadDataFromStorage(IStorage* storage, RFReportRecord* report, bool rowHeaders);
+int16_t rfLoadDataFromStorage(IStorage* storage, RFReportRecord* report, bool rowHeaders,
+    RFRowsRefresh refresh = RFRowsRefresh::Now);
 // The rows of one named stream of a file into the primary buffer; the
 // coder is chosen by that stream.
 int16_t readRFRFile(RFReportRecord* report, const WCHAR* path, const WCHAR* stream);

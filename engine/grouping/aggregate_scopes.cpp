@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/base/report_record.h"
@@ -23,6 +24,32 @@
 #include "runtime/memory/mem_context.h"
 
 namespace {
+
+// Elements a scratch array holds without asking the heap.
+constexpr size_t kInlineScratch = 16;
+
+// An array of a size known when it is made, zero-filled: in place up to
+// kInlineScratch elements, else on the heap.
+template <typename T>
+class ScratchArray {
+public:
+    explicit ScratchArray(size_t n)
+    {
+        if (n > kInlineScratch)
+            heap_ = std::make_unique<T[]>(n);
+        data_ = n > kInlineScratch ? heap_.get() : inline_;
+    }
+    ScratchArray(const ScratchArray&) = delete;
+    ScratchArray& operator=(const ScratchArray&) = delete;
+
+    T* data() { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+
+private:
+    T inline_[kInlineScratch]{};
+    std::unique_ptr<T[]> heap_;
+    T* data_;
+};
 
 MemContext* memoryOf(RFReportRecord* report) { return report->context; }
 
@@ -404,10 +431,14 @@ RFAggrResults* rfAggrRecalcList(
             return old;
         replaced = old;
     }
-    std::vector<bool> computed(static_cast<size_t>(list->count), false);
+    // A list of a few aggregates, as most are, works in the stack: a group
+    // build calls this once a group.
+    const auto count = static_cast<size_t>(std::max<int16_t>(list->count, 0));
+    ScratchArray<bool> computed(count);
     // Sums, counts and extremes of numbers share one pass over the rows.
-    std::vector<const RFExprAggregate*> together;
-    std::vector<RFAggrSlot*> togetherSlots;
+    ScratchArray<const RFExprAggregate*> together(count);
+    ScratchArray<RFAggrSlot*> togetherSlots(count);
+    size_t fused = 0;
     for (int16_t i = 0; i < list->count; ++i) {
         RFAggrEntry& entry = list->entries[i];
         if (entry.marks & RF_AGGR_COMPUTE_ONCE) {
@@ -421,15 +452,15 @@ RFAggrResults* rfAggrRecalcList(
         computed[static_cast<size_t>(i)] = true;
         if (rfAggrFusable(entry.node)) {
             if (RFAggrSlot* block = rfAggrSlotAt(memory, results, i)) {
-                together.push_back(entry.node);
-                togetherSlots.push_back(block);
+                together[fused] = entry.node;
+                togetherSlots[fused++] = block;
             }
             continue;
         }
         computeEntry(context, results, i, entry.node, first, end);
     }
-    rfAggrComputeTogether(context, together.data(), togetherSlots.data(),
-        static_cast<int32_t>(together.size()), first, end);
+    rfAggrComputeTogether(
+        context, together.data(), togetherSlots.data(), static_cast<int32_t>(fused), first, end);
     if (replaced) {
         // Slots the list did not compute keep the values they had.
         for (int32_t i = 0; i < replaced->count && i < results->count; ++i) {

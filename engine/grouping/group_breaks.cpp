@@ -15,6 +15,7 @@
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
+#include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/number_argument.h"
 #include "engine/expr/typed_compare.h"
@@ -32,7 +33,9 @@ RFLayoutEntry* entryOf(RFReportRecord* report, int32_t row)
     return rfAggrRowEntry(report->table, row, 0);
 }
 
-// The row's record, made with its level arrays when it has none.
+// The row's record, made with its level arrays when it has none: one block
+// holds the record and both arrays after it, as a build makes one for every
+// row that opens or closes a group.
 RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels)
 {
     RFLayoutEntry* entry = entryOf(report, row);
@@ -40,22 +43,16 @@ RFGroupBreakRecord* recordOf(RFReportRecord* report, int32_t row, int32_t levels
         return nullptr;
     if (entry->groupBreak)
         return static_cast<RFGroupBreakRecord*>(entry->groupBreak);
-    MemContext* memory = report->context;
-    auto* record =
-        static_cast<RFGroupBreakRecord*>(memAlloc(memory, sizeof(RFGroupBreakRecord), nullptr));
+    const size_t levelBytes = sizeof(int32_t) * static_cast<size_t>(std::max(levels, 0));
+    const size_t bytes = sizeof(RFGroupBreakRecord) + 2 * levelBytes;
+    auto* record = static_cast<RFGroupBreakRecord*>(memAlloc(report->context, bytes, nullptr));
     if (!record)
         return nullptr;
-    std::memset(record, 0, sizeof *record);
+    std::memset(record, 0, bytes);
     if (levels > 0) {
-        const size_t bytes = sizeof(int32_t) * static_cast<size_t>(levels);
-        record->beginLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
-        record->endLevels = static_cast<int32_t*>(memAlloc(memory, bytes, nullptr));
-        if (!record->beginLevels || !record->endLevels) {
-            rfGroupBreakRecordFree(memory, record);
-            return nullptr;
-        }
-        std::memset(record->beginLevels, 0, bytes);
-        std::memset(record->endLevels, 0, bytes);
+        auto* arrays = reinterpret_cast<int32_t*>(record + 1);
+        record->beginLevels = arrays;
+        record->endLevels = arrays + levels;
     }
     entry->groupBreak = record;
     return record;
@@ -87,11 +84,29 @@ bool sortAsked(const RFReportRecord* report)
     return false;
 }
 
+// The column of a text key that is a plain stored text column of the
+// evaluated row, read straight from the rows' items; 0 for any other key.
+int16_t directTextColumn(const RFEvalContext* context, const RFValueCell* cell)
+{
+    const RFExprNode* node = cell->expression ? cell->expression : cell;
+    if (cell->kind != RFK_CELL_STRING || node->kind != RFK_COLUMN_STRING)
+        return 0;
+    auto* reference = static_cast<const RFExprColumnRef*>(node);
+    const RFTableRecord* table = rfEvalTable(context);
+    if (reference->original || reference->rowOffset != 0 || !table || !table->columns ||
+        table->hookSelector != 0 || reference->column < 1 ||
+        reference->column >= table->columnSlots)
+        return 0;
+    const uint8_t type = table->columns[reference->column].type;
+    return type == RF_TYPE_CHAR || type == RF_TYPE_TIMESTAMP ? reference->column : 0;
+}
+
 // The break keys of every level for one pass over the rows.  A number key
 // read straight from a column keeps its value at the row last tested, so
 // that each row's item is read once rather than once as the row and once as
-// the row before; any other key is evaluated at both rows, as the break test
-// does.
+// the row before; a text key on a plain text column compares the two rows'
+// items where they lie; any other key is evaluated at both rows, as the
+// break test does.
 class BreakKeys {
 public:
     BreakKeys(RFReportRecord* report, RFEvalContext* context) : context_(context)
@@ -103,6 +118,7 @@ public:
                 if (!cell)
                     continue;
                 Key key{level, cell, std::nullopt};
+                key.textColumn = directTextColumn(context, cell);
                 if (cell->kind == RFK_CELL_REAL) {
                     key.direct.emplace(context,
                         cell->expression ? cell->expression : static_cast<const RFExprNode*>(cell));
@@ -118,6 +134,11 @@ public:
     int32_t BreakingLevel(int32_t row)
     {
         for (Key& key : keys_) {
+            if (key.textColumn != 0) {
+                if (rfCompareText(textAt(key, row - 1), textAt(key, row)) != 0)
+                    return key.level;
+                continue;
+            }
             if (!key.direct) {
                 if (rfGroupBreakTest(row, key.cell, context_, row - 1))
                     return key.level;
@@ -139,7 +160,14 @@ private:
         std::optional<RFNumberArgument> direct;
         int32_t row = -1;  // the row whose value `value` holds
         double value = 0;
+        int16_t textColumn = 0;  // a text key read from the rows' items
     };
+
+    const char16_t* textAt(const Key& key, int32_t row) const
+    {
+        RFRowRecord* record = rfEvalRow(context_, row);
+        return record ? static_cast<const char16_t*>(record->item(key.textColumn)) : nullptr;
+    }
 
     double valueAt(const Key& key, int32_t row) const
     {
@@ -162,8 +190,12 @@ void rfGroupBreakRecordFree(MemContext* memory, RFGroupBreakRecord* record)
 {
     if (!record)
         return;
-    memFree(memory, record->beginLevels);
-    memFree(memory, record->endLevels);
+    // A build's records hold their level arrays in their own block; arrays
+    // made apart are freed apart.
+    if (record->beginLevels != reinterpret_cast<int32_t*>(record + 1)) {
+        memFree(memory, record->beginLevels);
+        memFree(memory, record->endLevels);
+    }
     memFree(memory, record);
 }
 

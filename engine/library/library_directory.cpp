@@ -83,10 +83,12 @@ int32_t writeNodes(LibHandle* h)
     for (uint32_t offset : h->dirtyNodes) {
         if (offset < h->base + kRootAt)
             return LIB_DAMAGED;
-        const std::vector<uint8_t>& bytes = h->nodes.at(offset).stored();
-        const int32_t rc = diskWrite(h, offset, bytes.data(), h->layout.nodeSize);
+        LibNode& node = h->nodes.at(offset);
+        const std::vector<uint8_t>& bytes = node.stored();
+        const int32_t rc = diskWrite(h, offset, bytes.data(), node.changedBytes());
         if (rc != 0)
             return rc;
+        node.written();
     }
     h->dirtyNodes.clear();
     return 0;
@@ -97,11 +99,11 @@ int32_t searchDirectory(LibHandle* h, const std::u16string& name, LibSearch* res
     uint32_t offset = rootOffset(h);
     // A tree holds no more nodes than the library has room for.
     uint64_t steps = (h->end - h->base) / h->layout.nodeSize + 1;
+    LibNode* node = nullptr;
+    const int32_t rc = loadNode(h, offset, &node);
+    if (rc != 0)
+        return rc;
     for (;;) {
-        LibNode* node = nullptr;
-        const int32_t rc = loadNode(h, offset, &node);
-        if (rc != 0)
-            return rc;
         result->node = offset;
         result->index = -1;
         if (node->empty()) {
@@ -131,6 +133,7 @@ int32_t searchDirectory(LibHandle* h, const std::u16string& name, LibSearch* res
         if (next->parent != offset)
             return LIB_DAMAGED;
         offset = child;
+        node = next;
     }
 }
 

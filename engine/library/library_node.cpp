@@ -49,15 +49,16 @@ bool LibNode::read(const uint8_t* bytes)
         records_.push_back(std::move(record));
     }
     // A name twice in one node would leave two records over one chain.
-    std::vector<const std::u16string*> names;
-    names.reserve(records_.size());
-    for (const LibEntryRecord& record : records_)
-        names.push_back(&record.name);
-    std::sort(names.begin(), names.end(), [](auto* a, auto* b) { return *a < *b; });
-    for (size_t i = 1; i < names.size(); ++i)
-        if (*names[i - 1] == *names[i])
+    byName_.resize(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i)
+        byName_[i] = static_cast<uint16_t>(i);
+    std::sort(byName_.begin(), byName_.end(),
+        [this](uint16_t a, uint16_t b) { return records_[a].name < records_[b].name; });
+    for (size_t i = 1; i < byName_.size(); ++i)
+        if (records_[byName_[i - 1]].name == records_[byName_[i]].name)
             return false;
     findEnds();
+    written_ = 0;
     if (!records_.empty()) {
         smallestAt = static_cast<uint16_t>(kNodeHeadSize + kEntryHeadSize);
         greatestAt = smallestAt;
@@ -132,12 +133,17 @@ void LibNode::setData(
     storeRecord(index, offsetOf(index));
 }
 
+uint32_t LibNode::changedBytes() const
+{
+    const auto size = static_cast<uint32_t>(bytes_.size());
+    return written_ == 0 ? size : std::min(size, std::max(written_, kNodeHeadSize + used_));
+}
+
 int LibNode::find(const std::u16string& name) const
 {
-    for (size_t i = 0; i < records_.size(); ++i)
-        if (records_[i].name == name)
-            return static_cast<int>(i);
-    return -1;
+    const auto at = std::lower_bound(byName_.begin(), byName_.end(), name,
+        [this](uint16_t index, const std::u16string& n) { return records_[index].name < n; });
+    return at != byName_.end() && records_[*at].name == name ? *at : -1;
 }
 
 size_t LibNode::add(LibEntryRecord record)
@@ -146,13 +152,14 @@ size_t LibNode::add(LibEntryRecord record)
     used_ += record.size();
     records_.push_back(std::move(record));
     storeRecord(records_.size() - 1, at);
-    const int index = static_cast<int>(records_.size() - 1);
+    const auto index = static_cast<uint16_t>(records_.size() - 1);
     const std::u16string& name = records_.back().name;
-    if (smallest_ < 0 || name < records_[smallest_].name)
-        smallest_ = index;
-    if (greatest_ < 0 || name > records_[greatest_].name)
-        greatest_ = index;
-    return records_.size() - 1;
+    byName_.insert(
+        std::lower_bound(byName_.begin(), byName_.end(), name,
+            [this](uint16_t i, const std::u16string& n) { return records_[i].name < n; }),
+        index);
+    findEnds();
+    return index;
 }
 
 LibEntryRecord LibNode::remove(size_t index)
@@ -164,6 +171,10 @@ LibEntryRecord LibNode::remove(size_t index)
     std::memset(bytes_.data() + end - size, 0, size);
     LibEntryRecord record = std::move(records_[index]);
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(index));
+    std::erase(byName_, static_cast<uint16_t>(index));
+    for (uint16_t& i : byName_)
+        if (i > index)
+            --i;
     used_ -= record.size();
     findEnds();
     return record;
@@ -171,14 +182,8 @@ LibEntryRecord LibNode::remove(size_t index)
 
 void LibNode::findEnds()
 {
-    smallest_ = records_.empty() ? -1 : 0;
-    greatest_ = smallest_;
-    for (size_t i = 1; i < records_.size(); ++i) {
-        if (records_[i].name < records_[smallest_].name)
-            smallest_ = static_cast<int>(i);
-        if (records_[i].name > records_[greatest_].name)
-            greatest_ = static_cast<int>(i);
-    }
+    smallest_ = byName_.empty() ? -1 : byName_.front();
+    greatest_ = byName_.empty() ? -1 : byName_.back();
 }
 
 }  // namespace vx::library

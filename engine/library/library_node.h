@@ -1,7 +1,10 @@
 #pragma once
 // A directory node of an object library as the handle works on it: its
 // links and its entry records in stored order, checked when read and stored
-// back packed, with the offsets of its smallest and greatest names.
+// back packed, with the offsets of its smallest and greatest names.  The
+// records' order by name is kept beside them, so that a name is found by
+// a binary search; and how much of the stored node can differ from what
+// was last written of it, so that a write covers only that.
 
 #include <cstdint>
 #include <string>
@@ -42,6 +45,13 @@ public:
     // The stored node: records packed, zero after them.  The records' bytes
     // are kept as they change, so that storing costs a copy.
     const std::vector<uint8_t>& stored();
+    // The bytes from the node's start that a write must cover: the whole
+    // node until it has been written once (its place on disk may hold
+    // anything after the records), then the records and whatever the last
+    // write had beyond them (zeros now, after a removal).
+    uint32_t changedBytes() const;
+    // Records that the stored node went to disk up to its records' end.
+    void written() { written_ = kNodeHeadSize + used_; }
 
     const std::vector<LibEntryRecord>& records() const { return records_; }
     bool empty() const { return records_.empty(); }
@@ -71,6 +81,8 @@ private:
 
     std::vector<uint8_t> bytes_;  // the stored node; its head is set by stored()
     std::vector<LibEntryRecord> records_;
+    std::vector<uint16_t> byName_;  // record indexes in the order of their names
+    uint32_t written_ = 0;          // 0: the whole node is to be written
     uint32_t used_ = 0;
     int smallest_ = -1;
     int greatest_ = -1;

@@ -28,14 +28,15 @@ std::string utf8(const WCHAR* text)
 
 HostReport::~HostReport() { rfDestroyReport(record_); }
 
-int HostReport::load(const std::string& path, bool trusted, std::string* error)
+int HostReport::load(const std::string& path, bool trusted, std::string* error, Shown shown)
 {
     int status = 0;
-    record_ = loadReportRecord(path, trusted, error, &status);
+    // The set-up below refreshes the rows of a report file.
+    record_ = loadReportRecord(path, trusted, error, &status, RFRowsRefresh::ByCaller);
     if (!record_)
         return status;
     hostResolvePicturesBeside(path);
-    prepare();
+    prepare(shown);
     return 0;
 }
 
@@ -80,24 +81,25 @@ bool HostReport::modifyAll(const std::vector<std::string>& statements, std::ostr
     return true;
 }
 
-void HostReport::prepare() { prepareForCommand(record_); }
+void HostReport::prepare(Shown shown) { prepareForCommand(record_, shown); }
 
-void prepareForCommand(RFReportRecord* record)
+void prepareForCommand(RFReportRecord* record, HostReport::Shown shown)
 {
     // A report made ready without a window shows no message boxes; the
     // command shows them on its error stream unless the report itself asks
     // for none ("nouserprompt").
     const bool quiet = (record->stateB & RF_B_NO_MESSAGE_BOXES) != 0;
-    RFWindowlessSetup setup{record, nullptr};
+    RFWindowlessSetup setup{record, nullptr, shown == HostReport::Shown::InWindow};
     rfPrepareWindowless(&setup);
     if (!quiet)
         record->stateB &= ~RF_B_NO_MESSAGE_BOXES;
 }
 
-int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err)
+int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err,
+    HostReport::Shown shown)
 {
     std::string error;
-    const int status = report.load(path, trusted, &error);
+    const int status = report.load(path, trusted, &error, shown);
     if (status == 2)
         err << "reportflow: " << error << "\n";
     else if (status != 0)
@@ -106,7 +108,7 @@ int openHostReport(HostReport& report, const std::string& path, bool trusted, st
 }
 
 RFReportRecord* loadReportRecord(
-    const std::string& path, bool trusted, std::string* error, int* status)
+    const std::string& path, bool trusted, std::string* error, int* status, RFRowsRefresh refresh)
 {
     RFReportRecord* record = nullptr;
     *status = 1;
@@ -126,8 +128,9 @@ RFReportRecord* loadReportRecord(
             *error = "no report " + utf16ToUtf8(entry) + " can be read from the library";
         return record;
     }
-    for (auto load : {loadReportFile, loadReportImage}) {
-        switch (load(path, trusted, &record, error)) {
+    for (int kind = 0; kind < 2; ++kind) {
+        switch (kind == 0 ? loadReportFile(path, trusted, &record, error, refresh)
+                          : loadReportImage(path, trusted, &record, error)) {
         case ImageFile::Loaded:
             return record;
         case ImageFile::Failed:
@@ -179,8 +182,8 @@ bool readReportSource(const std::string& path, std::u16string& text)
     return text.find(u'\0') == std::u16string::npos;
 }
 
-ImageFile loadReportFile(
-    const std::string& path, bool trusted, RFReportRecord** record, std::string* error)
+ImageFile loadReportFile(const std::string& path, bool trusted, RFReportRecord** record,
+    std::string* error, RFRowsRefresh refresh)
 {
     *record = nullptr;
     const std::u16string name = utf8ToUtf16(path);
@@ -196,7 +199,7 @@ ImageFile loadReportFile(
     }
     // The rows come after the set-up, which would otherwise reset them.
     prepareForCommand(report);
-    if (rfLoadRowsFromFile(report, name.c_str()) != RF_FILE_OK) {
+    if (rfLoadRowsFromFile(report, name.c_str(), refresh) != RF_FILE_OK) {
         rfDestroyReport(report);
         *error = "the rows of the file do not fit its definition or are damaged";
         return ImageFile::Failed;

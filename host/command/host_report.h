@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/report_file_loaders.h"
+
 struct RFReportRecord;
 
 class HostReport {
@@ -17,9 +19,15 @@ public:
     HostReport(const HostReport&) = delete;
     HostReport& operator=(const HostReport&) = delete;
 
+    // Where the report is shown once it is ready: without a window, or in
+    // a report window, whose creation computes its aggregates, group breaks
+    // and layout (the set-up leaves them to it).
+    enum class Shown { Windowless, InWindow };
+
     // Reads FILE and makes the report ready: 0, 1 with the engine's error,
     // 2 when the file cannot be read.
-    int load(const std::string& path, bool trusted, std::string* error);
+    int load(
+        const std::string& path, bool trusted, std::string* error, Shown shown = Shown::Windowless);
     // Compiles a source and makes the report ready: empty on success, else
     // the engine's error text.
     std::string compile(const std::u16string& source, bool trusted);
@@ -41,7 +49,7 @@ public:
     }
 
 private:
-    void prepare();
+    void prepare(Shown shown = Shown::Windowless);
 
     RFReportRecord* record_ = nullptr;
 };
@@ -49,18 +57,23 @@ private:
 // Makes the report ready without a window, as every verb's report is: its
 // message boxes are shown (the command prints them) unless the report asks
 // for none.
-void prepareForCommand(RFReportRecord* record);
+void prepareForCommand(
+    RFReportRecord* record, HostReport::Shown shown = HostReport::Shown::Windowless);
 
 // Reads FILE, reporting a failure on `err` as the verbs do ("reportflow: "
 // for a file that cannot be read, "FILE: " before the engine's error):
 // answers 0, or the exit status.
-int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err);
+int openHostReport(HostReport& report, const std::string& path, bool trusted, std::ostream& err,
+    HostReport::Shown shown = HostReport::Shown::Windowless);
 
 // The report in FILE: a report file (made ready, with its rows), else an
 // image or a source compiled, without the set-up.  Null with the reason
-// when it cannot be had; status 2 for a file that cannot be read.
-RFReportRecord* loadReportRecord(
-    const std::string& path, bool trusted, std::string* error, int* status);
+// when it cannot be had; status 2 for a file that cannot be read.  A
+// caller that makes the report ready again once it has it passes
+// RFRowsRefresh::ByCaller, so that a report file's rows are not refreshed
+// twice.
+RFReportRecord* loadReportRecord(const std::string& path, bool trusted, std::string* error,
+    int* status, RFRowsRefresh refresh = RFRowsRefresh::Now);
 
 // A report source file as text: UTF-16 with a byte-order mark, else UTF-8
 // (with or without its mark).  False when the file cannot be read or its
@@ -70,10 +83,11 @@ bool readReportSource(const std::string& path, std::u16string& text);
 enum class ImageFile { None, Loaded, Failed };
 
 // Reads FILE when it is a report file (a compound file or the portable
-// storage format): Loaded and the report made ready with its rows, Failed
-// and the reason, or None when the file is no report file.
-ImageFile loadReportFile(
-    const std::string& path, bool trusted, RFReportRecord** record, std::string* error);
+// storage format): Loaded and the report made ready with its rows (the
+// refresh for them as asked), Failed and the reason, or None when the file
+// is no report file.
+ImageFile loadReportFile(const std::string& path, bool trusted, RFReportRecord** record,
+    std::string* error, RFRowsRefresh refresh = RFRowsRefresh::Now);
 
 // Reads FILE when it holds a compiled image: Loaded and the report (to be
 // destroyed with rfDestroyReport), Failed and the reason, or None when the

@@ -81,7 +81,11 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
     if (path.empty() || output.empty())
         return verbUsage(words[0], err);
     HostReport report;
-    if (int status = openHostReport(report, path, args.trusted, err))
+    // Without print preview the report goes into a window, which lays out
+    // its rows itself.
+    const HostReport::Shown shown =
+        page > 0 ? HostReport::Shown::Windowless : HostReport::Shown::InWindow;
+    if (int status = openHostReport(report, path, args.trusted, err, shown))
         return status;
     if (!report.modifyAll(statements, err))
         return 1;

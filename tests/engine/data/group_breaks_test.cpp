@@ -9,6 +9,7 @@
 #include "engine/grouping/sort_keys.h"
 #include "engine/model/group.h"
 #include "engine/model/tree.h"
+#include "platform/base/utf.h"
 #include "tests/engine/expr/aggregate_fixture.h"
 #include "tests/engine/model/model_fixture.h"
 
@@ -179,9 +180,13 @@ TEST_F(GroupBreaks, BreakCellsOfEveryType)
     setText(2, 3, std::nullopt);
     setText(3, 3, std::nullopt);
     setText(4, 3, u"b");
-    group(u"name");
-    rfGroupsRebuild(&report);
-    EXPECT_EQ(breaks(), "0:b0 1:e0 2:b0 3:e0 4:b0e0");
+    // A plain text column is compared where its items lie, any other text
+    // key through the evaluator: the same breaks.
+    for (const char16_t* key : {u"name", u"upper(name)"}) {
+        group(key);
+        rfGroupsRebuild(&report);
+        EXPECT_EQ(breaks(), "0:b0 1:e0 2:b0 3:e0 4:b0e0") << utf16ToUtf8(key);
+    }
 }
 
 TEST_F(GroupBreaks, GroupSortOrdersWholeGroupsByTheirKeys)

@@ -1,4 +1,5 @@
-// Writing: where new records go in the directory tree, the bitmap chain
+// Writing: where new records go in the directory tree (the bytes a node's
+// records leave behind are zero on disk), the bitmap chain
 // growing past 4032 blocks and shrinking again, and files cut after their
 // last block in use.
 
@@ -26,6 +27,15 @@ protected:
         }
         std::sort(node.names.begin(), node.names.end());
         return node;
+    }
+    // Whether every byte of the node at offset after its records is zero.
+    static bool zeroAfterRecords(const std::string& bytes, uint32_t at, uint32_t nodeSize)
+    {
+        size_t r = at + 32;
+        for (uint16_t i = 0; i < u16(bytes, at + 20); ++i)
+            r += 28 + u16(bytes, r + 26);
+        return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(r),
+            bytes.begin() + at + nodeSize, [](char c) { return c == 0; });
     }
     // A full root: 36 names of 27 characters (records of 84 bytes, 3024 of
     // the 3040), from "k00..." to "k35...".
@@ -65,6 +75,9 @@ TEST_F(LibraryWrite, WhereNewRecordsGo)
     EXPECT_EQ(
         nodeAt(file(path), root.left).names, (std::vector<std::u16string>{u"a-below", name(0)}));
     EXPECT_EQ(root.names.front(), name(1));
+    // The root shrank (a record of 84 bytes out, one of 50 in): what its
+    // records left behind is zero on disk.
+    EXPECT_TRUE(zeroAfterRecords(file(path), 1536, 3072));
     ASSERT_EQ(libClose(h), 0);
     const Checked c = check(path);
     ASSERT_TRUE(c.fault.empty()) << c.fault;
