@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/base/band_record.h"
 #include "engine/base/group_record.h"
@@ -37,6 +38,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/print/printer_dc.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
@@ -187,19 +189,17 @@ void PrintJob::TakeSnapshot()
     const int32_t height = std::min(output->clientHeight, GetSystemMetrics(SM_CYSCREEN));
     if (width <= 0 || height <= 0)
         return;
-    HDC shown = GetDC(window);
-    HDC memory = shown ? CreateCompatibleDC(shown) : nullptr;
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(shown, width, height) : nullptr;
+    const vx::gdi::WindowDc shown(GetDC(window));
+    const vx::gdi::MemoryDc memory(shown ? CreateCompatibleDC(shown) : nullptr);
+    vx::gdi::GdiObject<HBITMAP> bitmap(
+        memory ? CreateCompatibleBitmap(shown, width, height) : nullptr);
     if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        StretchBlt(memory, 0, 0, width, height, shown, 0, 0, width, height, SRCCOPY);
-        SelectObject(memory, old);
-        state->snapshot = bitmap;
+        {
+            const vx::gdi::Selection selected(memory, bitmap);
+            StretchBlt(memory, 0, 0, width, height, shown, 0, 0, width, height, SRCCOPY);
+        }
+        state->snapshot = bitmap.release();
     }
-    if (memory)
-        DeleteDC(memory);
-    if (shown)
-        ReleaseDC(window, shown);
 }
 
 void PrintJob::Prepare()
@@ -401,7 +401,7 @@ int32_t PrintJob::SpillPages() const
     // A detail row taller than the page goes on over the sheets below it.
     const int64_t page = SinglePage();
     const int64_t detail = count_.detailHeight;
-    if (detail <= page || (report_->stateB & RF_B_HAS_NESTED) || rowCount(report_) == 0)
+    if (detail <= page || (report_->stateB & RF_B_HAS_NESTED) || rfRowCount(report_) == 0)
         return 0;
     return static_cast<int32_t>((detail - 1) / page);
 }
@@ -523,9 +523,7 @@ void PrintJob::Restore()
     if (RFPrintState* state = report_->print) {
         state->marginLeft = state->marginTop = state->marginRight = state->marginBottom = 0;
         state->jobRunning = 0;
-        if (state->snapshot)
-            DeleteObject(state->snapshot);
-        state->snapshot = nullptr;
+        const vx::gdi::GdiObject<HBITMAP> snapshot(std::exchange(state->snapshot, nullptr));
     }
     if (report_->stateA & RF_A_PRINT_PREVIEW)
         report_->object->MeasurePrintPage();

@@ -20,6 +20,9 @@ using MemoryDc = vx::Owned<HDC__, DeleteDC>;
 inline int releaseScreenDc(HDC dc) { return ReleaseDC(nullptr, dc); }
 // The screen's DC (GetDC(nullptr)), released with its owner.
 using ScreenDc = vx::Owned<HDC__, releaseScreenDc>;
+// A window's DC (GetDC(window)), released with its owner: the layer finds
+// the window a DC belongs to from the DC itself.
+using WindowDc = vx::Owned<HDC__, releaseScreenDc>;
 
 // Selects an object into a DC; the object it replaced is selected back at
 // the end of the scope.

@@ -206,9 +206,10 @@ TEST_F(PageVerb, BadElementsShowThePluginsMessageAndTheOthersGoOn)
                           "<embed src=orders.rfr width=300 height=140>\n"
                           "<embed src=orders.rfr width=300\n",
         {"--width", "320", "--height", "640"});
-    // Three elements did not start: the verb fails, the picture is written.
+    // The missing file's element did not start: the verb fails, the picture
+    // is written.
     ASSERT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("reportflow: 3 of 5 EMBED elements did not start\n"), std::string::npos)
+    EXPECT_NE(r.err.find("reportflow: 1 of 5 EMBED elements did not start\n"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("page.html:6: the EMBED element is not closed"), std::string::npos)
         << r.err;

@@ -3,6 +3,7 @@
 // retrieval-argument references and computed fields by name.
 
 #include "engine/base/band_record.h"
+#include "engine/base/group_break_record.h"
 #include "engine/base/output_state.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/expr/host_calls.h"
