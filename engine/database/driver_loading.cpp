@@ -119,6 +119,13 @@ int32_t dbiLoadDriver(MemContext* context, uint32_t options, const char16_t* dbm
         FreeLibrary(module);
         return 0;
     }
+    // A driver carries its own heap, made on its first request and kept for
+    // the library's life, so a driver once loaded stays loaded: freeing its
+    // last handle would leave that heap's memory behind.
+    HMODULE pinned = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN |
+            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(entry)), &pinned);
     std::memset(static_cast<void*>(block), 0, sizeof(DBITransaction));
     block->callback = entry;
     block->module = module;
