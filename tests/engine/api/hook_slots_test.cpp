@@ -6,14 +6,14 @@
 // fails here until it is named, and a waiting slot that gets filled fails
 // until it leaves the waiting list.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstring>
 #include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/api/engine_registration.h"
 #include "engine/base/report_calls.h"
@@ -74,32 +74,29 @@ std::vector<HookTable> installedHooks()
     std::vector<HookTable> tables = {
         {"RFReportCalls",
             {"hostEvents", "crosstabValueColumn", "crosstabHeaderMatches", "hasHostFunctions",
-                "callHostFunction", "groupsRebuilt", "describe", "treeExpanded",
-                "resolveFileName"},
+                "callHostFunction", "groupsRebuilt", "describe", "treeExpanded", "resolveFileName"},
             filledSlots(&rfReportCalls())},
         {"RFRowViewCalls",
             {"currentRow", "currentColumn", "setCurrent", "focusChanging", "focusChanged",
                 "acceptText", "placeEdit", "shareConnection", "layout", "visibleRows",
                 "scrollToTop", "leaveQueryMode", "enterQueryMode", "redraw", "redrawItem"},
             filledSlots(&rfRowView())},
-        {"RFRowReading", {"primaryRows", "fetchItem", "releaseItem"},
-            filledSlots(&rfRowReading())},
+        {"RFRowReading", {"primaryRows", "fetchItem", "releaseItem"}, filledSlots(&rfRowReading())},
         {"RFGroupingCalls",
             {"aggregateNumber", "aggregateString", "aggregateDateTime", "aggregateDecimal",
-                "boundAggregate", "crosstabNumber", "crosstabDecimal", "infoNumber",
-                "recalcAll", "recalcPage", "refreshAndRedraw", "rebuildGroups",
-                "freeGroupBreak", "parseSortSpec", "freeSortSpec", "columnKey",
-                "compareTypedItems"},
+                "boundAggregate", "crosstabNumber", "crosstabDecimal", "infoNumber", "recalcAll",
+                "recalcPage", "refreshAndRedraw", "rebuildGroups", "freeGroupBreak",
+                "parseSortSpec", "freeSortSpec", "columnKey", "compareTypedItems"},
             filledSlots(&rfGroupingCalls())},
         {"RFControlBandServices",
-            {"find", "first", "last", "kind", "headerCount", "hasTree", "bandAfter",
-                "slideWord", "gobOf", "createGob", "abandon"},
+            {"find", "first", "last", "kind", "headerCount", "hasTree", "bandAfter", "slideWord",
+                "gobOf", "createGob", "abandon"},
             filledSlots(&rfControlBandServices())},
         {"RFCellSelectionHooks", {"describe", "data", "set", "clear"},
             filledSlots(&rfCellSelectionHooks())},
         {"RFSelectServices",
-            {"toSql", "withQuery", "toggleQueryMode", "querySortToggle", "queryClear",
-                "tableLeave", "tableCarry"},
+            {"toSql", "withQuery", "toggleQueryMode", "querySortToggle", "queryClear", "tableLeave",
+                "tableCarry"},
             filledSlots(rfSelectServices())},
         {"RFQueryWindowHooks", {"makeWindows", "redisplay"}, filledSlots(&rfQueryWindowHooks())},
         {"RFWindowHooks",
