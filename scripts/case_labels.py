@@ -35,7 +35,6 @@ BARE_LABELS = {
     "engine/expr/function_list.cpp": 2,
     "engine/expr/sql_text.cpp": 12,
     "engine/model/request_dispatch.cpp": 3,
-    "engine/paint/accent_helper.cpp": 16,
     "engine/paint/painter_text.cpp": 3,
     "engine/pictures/dib_bitmap.cpp": 3,
     "engine/print/print_preview.cpp": 3,

@@ -154,6 +154,8 @@ RFGobTextMeasure g_textMeasure = nullptr;
 
 void rfSetGobTextMeasure(RFGobTextMeasure measure) { g_textMeasure = measure; }
 
+RFGobTextMeasure rfGobTextMeasure() { return g_textMeasure; }
+
 int32_t rfGobTextHeight(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t row,
     int32_t width, int32_t height, int32_t alignment, const std::u16string& text,
     bool externalLeading)

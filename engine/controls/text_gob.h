@@ -62,5 +62,6 @@ int32_t rfGobTextHeight(RFReportRecord* report, RFFontBlock* font, HDC dc, int32
 using RFGobTextMeasure = int32_t (*)(RFReportRecord* report, RFFontBlock* font, HDC dc, int32_t row,
     int32_t width, uint32_t flags, const std::u16string& text);
 void rfSetGobTextMeasure(RFGobTextMeasure measure);
+RFGobTextMeasure rfGobTextMeasure();
 int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
     const std::u16string& text, bool ampersands);

@@ -174,6 +174,8 @@ WCHAR* rfGetCurrentItemText(RFReportRecord* report, const RFItemEditState& state
 
 void rfSetCriteriaCheck(RFCriteriaCheck check) { g_criteriaCheck = check; }
 
+RFCriteriaCheck rfCriteriaCheck() { return g_criteriaCheck; }
+
 int32_t tblAcceptQueryText(RFReportRecord* report, RFItemEditState& state, const WCHAR* text)
 {
     RFTableRecord* table = report ? report->table : nullptr;

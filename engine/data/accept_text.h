@@ -22,6 +22,7 @@ struct RFItemEditState {
 using RFCriteriaCheck = bool (*)(
     RFReportRecord* report, int32_t column, int32_t row, const WCHAR* text);
 void rfSetCriteriaCheck(RFCriteriaCheck check);
+RFCriteriaCheck rfCriteriaCheck();
 
 // Moves `text` (or, when null, the edit field's text) into the focused item
 // of the primary buffer: 1 when the focus may leave the item, 0 when it must

@@ -13,5 +13,6 @@ struct RFReportRecord;
 using RFLookupDisplay = bool (*)(
     RFReportRecord* report, int32_t row, int32_t column, std::u16string* text);
 void rfSetLookupDisplay(RFLookupDisplay lookup);
+RFLookupDisplay rfLookupDisplayEntry();
 // The installed lookup's answer; false without one.
 bool rfLookupDisplay(RFReportRecord* report, int32_t row, int32_t column, std::u16string* text);

@@ -7,5 +7,6 @@ struct RFReportRecord;
 
 using RFRelayout = void (*)(RFReportRecord* report);
 void rfSetRelayout(RFRelayout relayout);
+RFRelayout rfRelayoutEntry();
 // Lays the report out again through what the layout installed.
 void rfRelayout(RFReportRecord* report);

@@ -12,6 +12,8 @@ RFFileCompile g_compile = nullptr;
 
 void rfrInstallCompile(RFFileCompile compile) { g_compile = compile; }
 
+RFFileCompile rfrCompileEntry() { return g_compile; }
+
 RFReportRecord* rfrCompile(const WCHAR* source, WCHAR* error, void* host, bool trusted)
 {
     // The composition root installs the compile with the other folders.

@@ -13,6 +13,7 @@ struct RFReportRecord;
 using RFFileCompile = RFReportRecord* (*)(const WCHAR* source, WCHAR* error, void* host,
     bool trusted);
 void rfrInstallCompile(RFFileCompile compile);
+RFFileCompile rfrCompileEntry();
 
 // Compiles through the installed compile; null (and an error text) when
 // none is installed.

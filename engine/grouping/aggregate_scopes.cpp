@@ -660,6 +660,8 @@ RFRelayout g_relayout = nullptr;
 
 void rfSetRelayout(RFRelayout relayout) { g_relayout = relayout; }
 
+RFRelayout rfRelayoutEntry() { return g_relayout; }
+
 void rfRelayout(RFReportRecord* report)
 {
     if (g_relayout)

@@ -105,6 +105,8 @@ RFModifyEntry rfModifyEntry() { return registry().modifyEntry; }
 
 void rfRegisterControlFactory(RFControlFactory factory) { registry().controlFactory = factory; }
 
+RFControlFactory rfControlFactory() { return registry().controlFactory; }
+
 RFObject* rfMakeControlObject(RFObjectRecord* record)
 {
     RFControlFactory make = registry().controlFactory;

@@ -152,6 +152,7 @@ const RFKeywordEntry* rfAttributeNamesTable(RFAttributeNames slot, int32_t* coun
 // for each control record of its band.
 using RFControlFactory = RFObject* (*)(RFObjectRecord* record);
 void rfRegisterControlFactory(RFControlFactory factory);
+RFControlFactory rfControlFactory();
 RFObject* rfMakeControlObject(RFObjectRecord* record);
 
 // A report object for a processing style other than the plain report (label,

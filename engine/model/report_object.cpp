@@ -402,6 +402,12 @@ void rfSetReselectEntry(RFReselectEntry entry) { g_reselectEntry = entry; }
 
 void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
 
+RFImportEntry rfImportEntry() { return g_importEntry; }
+
+RFReselectEntry rfReselectEntry() { return g_reselectEntry; }
+
+RFColumnSetup rfColumnSetup() { return g_columnSetup; }
+
 int32_t RFReportflow::ImportFile(const RFImportArgs* request)
 {
     constexpr int32_t kCrosstab = -13;
@@ -502,6 +508,10 @@ RFWindowlessSetUp g_windowlessSetUp = nullptr;
 void rfInstallMemoryImageWriter(RFMemoryImageWriter writer) { g_memoryImageWriter = writer; }
 
 void rfInstallWindowlessSetUp(RFWindowlessSetUp setUp) { g_windowlessSetUp = setUp; }
+
+RFMemoryImageWriter rfMemoryImageWriter() { return g_memoryImageWriter; }
+
+RFWindowlessSetUp rfWindowlessSetUp() { return g_windowlessSetUp; }
 
 int32_t RFReportflow::PrepareWindowless()
 {

@@ -26,9 +26,11 @@ struct RFImportArgs;
 // The import of rows (rfImportFile), which the import installs.
 using RFImportEntry = int32_t (*)(RFReportRecord* report, const RFImportArgs* request);
 void rfSetImportEntry(RFImportEntry entry);
+RFImportEntry rfImportEntry();
 // The reselect of a row (tblReselectRow), which the database layer installs.
 using RFReselectEntry = int32_t (*)(RFReportRecord* report, int32_t row);
 void rfSetReselectEntry(RFReselectEntry entry);
+RFReselectEntry rfReselectEntry();
 
 // Bits of the report object's group flags.
 inline constexpr uint32_t RF_GROUPS_AUTOSIZED = 0x80000000u;   // some group header autosizes
@@ -326,6 +328,7 @@ private:
 // column controls for tabbing and editing (null: nothing).
 using RFColumnSetup = void (*)(RFReportflow* report);
 void rfSetColumnSetup(RFColumnSetup setup);
+RFColumnSetup rfColumnSetup();
 
 // The style factory: the report object for the record's processing style.
 // True, also when memory ran out (the object is then null); false for no
@@ -338,9 +341,11 @@ void rfDestroyReport(RFReportRecord* record);
 // The writer of report-file images in memory (engine/files installs it).
 using RFMemoryImageWriter = int32_t (*)(RFReportRecord* report, uint8_t** bytes, int32_t* saved);
 void rfInstallMemoryImageWriter(RFMemoryImageWriter writer);
+RFMemoryImageWriter rfMemoryImageWriter();
 // The set-up of a report for use without a window (engine/api installs it).
 using RFWindowlessSetUp = bool (*)(RFReportRecord* report);
 void rfInstallWindowlessSetUp(RFWindowlessSetUp setUp);
+RFWindowlessSetUp rfWindowlessSetUp();
 // Installs the report object's answers to the folders below the definition
 // model (engine/base/report_calls.h).
 void rfRegisterReportObject();

@@ -84,24 +84,24 @@ void RFPaintAccentHelper::BorderInsets(int32_t code, RECT* insets, int32_t* pair
     const double sx = ScaleX(), sy = ScaleY();
     int32_t m = 0;
     switch (code) {
-    case 1:
+    case RF_BORDER_SHADOW_BOX:
         *insets = RECT{1, 1, ScaledMetric(4, sx), ScaledMetric(4, sy)};
         break;
-    case 2:
+    case RF_BORDER_BOX:
         *insets = RECT{1, 1, 1, 1};
         break;
-    case 3:
+    case RF_BORDER_RESIZE:
         m = std::min(ScaledMetric(GetSystemMetrics(SM_CXFRAME), sx),
             ScaledMetric(GetSystemMetrics(SM_CYFRAME), sy));
         *insets = RECT{m, m, m, m};
         break;
-    case 4:
+    case RF_BORDER_UNDERLINE:
         *insets = RECT{0, 0, 0, 1};
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
+    case RF_BORDER_LOWERED:
+    case RF_BORDER_RAISED:
+    case RF_BORDER_BUTTON_RAISED:
+    case RF_BORDER_BUTTON_PUSHED:
         m = std::min(ScaledMetric(2, sy), ScaledMetric(2, sx));
         *insets = RECT{m, m, m, m};
         break;
@@ -248,7 +248,7 @@ void RFPaintAccentHelper::DrawBorder(RFPaintContext* context, const RFObjectReco
     const COLORREF s = GetSysColor(COLOR_BTNSHADOW), d = GetSysColor(COLOR_3DDKSHADOW);
     const bool groupBox = control && control->type == RF_GOB_GROUPBOX;
     switch (code) {
-    case 1: {
+    case RF_BORDER_SHADOW_BOX: {
         FillRing(dc, outer, inner, nullptr, RGB(0, 0, 0));
         const int32_t dx = in.right - in.left, dy = in.bottom - in.top;
         if (dx <= 0 && dy <= 0)
@@ -260,29 +260,29 @@ void RFPaintAccentHelper::DrawBorder(RFPaintContext* context, const RFObjectReco
         DeleteObject(shadow);
         break;
     }
-    case 2:
+    case RF_BORDER_BOX:
         FillRing(dc, outer, inner, exclude, RGB(0, 0, 0));
         break;
-    case 3:
+    case RF_BORDER_RESIZE:
         DrawResizeBorder(dc, step, outer, inner);
         break;
-    case 4: {
+    case RF_BORDER_UNDERLINE: {
         HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         fill(dc, rect.left, rect.bottom, rect.right, rect.bottom + 1, black);
         break;
     }
-    case 5:
+    case RF_BORDER_LOWERED:
         DrawGradientEdge(
             dc, step, outer, inner, exclude, groupBox ? Colors{s, h, s, h} : Colors{s, d, l, h});
         break;
-    case 6:
+    case RF_BORDER_RAISED:
         DrawGradientEdge(
             dc, step, outer, inner, exclude, groupBox ? Colors{h, s, h, s} : Colors{l, h, s, d});
         break;
-    case 7:
+    case RF_BORDER_BUTTON_RAISED:
         DrawGradientEdge(dc, step, outer, inner, exclude, Colors{h, l, s, d});
         break;
-    case 8:
+    case RF_BORDER_BUTTON_PUSHED:
         DrawGradientEdge(dc, step, outer, inner, exclude, Colors{s, l, l, s});
         break;
     default:

@@ -8,11 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/base/border_styles.h"
 #include "platform/gdi/gdi.h"
-
-// The border codes of a button's face.
-inline constexpr int32_t RF_BORDER_BUTTON = 7;
-inline constexpr int32_t RF_BORDER_BUTTON_PUSHED = 8;
 
 struct RFReportRecord;
 struct RFPaintContext;

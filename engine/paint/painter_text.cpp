@@ -488,7 +488,7 @@ int32_t RFPainter::VisitButton(RFGob* control)
     RFPaintAccentHelper accent(record_);
     int32_t offset[2] = {1, 1};
     RECT insets;
-    accent.BorderInsets(RF_BORDER_BUTTON, &insets, offset);
+    accent.BorderInsets(RF_BORDER_BUTTON_RAISED, &insets, offset);
     RECT face{rect.left + insets.left, rect.top + insets.top, rect.right - insets.right,
         rect.bottom - insets.bottom};
     RECT pictureArea{face.left - offset[0], face.top - offset[1], face.right, face.bottom};
@@ -573,7 +573,7 @@ int32_t RFPainter::VisitButton(RFGob* control)
     if (focused)
         DrawFocusRect(context_->dc, &textRect);
     accent.DrawBorder(context_, control->Record(), face,
-        pushed ? RF_BORDER_BUTTON_PUSHED : RF_BORDER_BUTTON, nullptr);
+        pushed ? RF_BORDER_BUTTON_PUSHED : RF_BORDER_BUTTON_RAISED, nullptr);
     AfterText();
     return 1;
 }

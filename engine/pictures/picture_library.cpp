@@ -8,6 +8,8 @@ OsLibraryEntryReader g_reader = nullptr;
 
 void osSetLibraryEntryReader(OsLibraryEntryReader reader) { g_reader = reader; }
 
+OsLibraryEntryReader osLibraryEntryReader() { return g_reader; }
+
 OsPictureData osReadLibraryEntry(MemContext* context, MemSubPool* owner,
     const WCHAR* const* libraries, void* cache, const WCHAR* name)
 {

@@ -13,5 +13,6 @@ using OsLibraryEntryReader = OsPictureData (*)(MemContext* context, MemSubPool* 
 
 // Installed by the object libraries; without it no library is read.
 void osSetLibraryEntryReader(OsLibraryEntryReader reader);
+OsLibraryEntryReader osLibraryEntryReader();
 OsPictureData osReadLibraryEntry(MemContext* context, MemSubPool* owner,
     const WCHAR* const* libraries, void* cache, const WCHAR* name);

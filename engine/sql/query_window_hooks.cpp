@@ -11,6 +11,8 @@ RFQueryWindowHooks g_hooks{};
 
 void rfSetQueryWindowHooks(const RFQueryWindowHooks& hooks) { g_hooks = hooks; }
 
+const RFQueryWindowHooks& rfQueryWindowHooks() { return g_hooks; }
+
 bool rfQueryMakeWindows(RFReportRecord* report)
 {
     return g_hooks.makeWindows && g_hooks.makeWindows(report);

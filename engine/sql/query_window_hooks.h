@@ -17,6 +17,7 @@ struct RFQueryWindowHooks {
 };
 
 void rfSetQueryWindowHooks(const RFQueryWindowHooks& hooks);
+const RFQueryWindowHooks& rfQueryWindowHooks();
 
 // The redisplay always puts the scroll positions back to 0. Without the report
 // window's hooks: no windows (false), and the redisplay only invalidates the

@@ -63,3 +63,5 @@ int rfParseHTMLTable(RFParseContext* ctx, int32_t)
 }
 
 void rfSetHtmlTableGenerator(RFBlockTextAnswer generator) { g_generator = generator; }
+
+RFBlockTextAnswer rfHtmlTableGenerator() { return g_generator; }

@@ -31,3 +31,4 @@ extern const StoredLayout kRFXhtmlGenLayout;   // 12 bytes
 // The HTML table generator that answers a Describe of htmltable.stylesheet
 // (installed by the export layer); without one the item fails.
 void rfSetHtmlTableGenerator(RFBlockTextAnswer generator);
+RFBlockTextAnswer rfHtmlTableGenerator();

@@ -447,6 +447,7 @@ TEST_F(ItemText, AcceptingTheEditFieldsText)
 TEST_F(ItemText, CriteriaOfQueryMode)
 {
     report.stateA |= RF_A_QUERYMODE;
+    const RFCriteriaCheck installed = rfCriteriaCheck();
     rfSetCriteriaCheck([](RFReportRecord*, int32_t, int32_t, const WCHAR* text) {
         return std::u16string_view(text).find(u'?') == std::u16string_view::npos;
     });
@@ -464,7 +465,7 @@ TEST_F(ItemText, CriteriaOfQueryMode)
     EXPECT_EQ(boxes(), std::vector<std::string>{"Specified criterion is invalid."});
     EXPECT_EQ(rfAcceptText(&report, state, u"null!"), 1);
     EXPECT_EQ(criterion(), "");
-    rfSetCriteriaCheck(nullptr);
+    rfSetCriteriaCheck(installed);
 }
 
 TEST_F(ItemText, ValidationSeesTheEditText)
