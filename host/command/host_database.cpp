@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = vx::asciiLower(c);
-    return text;
-}
-
 std::string errorOf(const DBITransaction* block) { return utf16ToUtf8(block->errorText); }
 
 }  // namespace
@@ -40,7 +33,7 @@ std::string HostDatabase::open(
         const size_t equals = item.find('=');
         if (equals == std::string::npos || equals == 0)
             return "--connect takes KEY=VALUE, not \"" + item + "\"";
-        const std::string key = lower(item.substr(0, equals));
+        const std::string key = vx::asciiLowered(item.substr(0, equals));
         const std::u16string value = utf8ToUtf16(item.substr(equals + 1));
         if (key == "password" || key == "pwd" || key == "logpass" || key == "dbpass")
             return "a password is not taken on the command line (the PostgreSQL driver reads "

@@ -11,6 +11,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/import/import_args.h"
 #include "engine/model/report_object.h"
 #include "host/command/host_report.h"
@@ -115,9 +116,8 @@ bool decode(const std::string& bytes, Encoding encoding, std::u16string* text)
 // The text formats by the data file's extension (any case): 0 for another.
 uint16_t textFormatOfName(const std::string& path)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(vx::asciiLower(static_cast<unsigned char>(c)));
+    const std::string extension =
+        vx::asciiLowered(std::filesystem::path(path).extension().string());
     return extension == ".txt" ? RF_IMPORT_TAB : extension == ".csv" ? RF_IMPORT_CSV : 0;
 }
 
@@ -142,15 +142,10 @@ public:
         if ((box.style & MB_TYPEMASK) != MB_YESNO)
             return answer;
         // The value goes into the row the import appended last.
-        rejectedRow_ = rowCount(record_) - 1;
+        rejectedRow_ = rfRowCount(record_) - 1;
         return IDNO;
     }
     // The row (from 0) of the rejected value, -1 while none.
-    static int32_t rowCount(const RFReportRecord* record)
-    {
-        const RFDataBuffer* primary = record->table ? record->table->primary : nullptr;
-        return primary ? primary->Count() : 0;
-    }
     int32_t RejectedRow() const { return rejectedRow_; }
 
 private:
@@ -158,12 +153,6 @@ private:
     vx::ui::Responder* previous_;
     int32_t rejectedRow_ = -1;
 };
-
-int32_t rowCount(const RFReportRecord* record)
-{
-    const RFDataBuffer* primary = record->table ? record->table->primary : nullptr;
-    return primary ? primary->Count() : 0;
-}
 
 }  // namespace
 
@@ -230,7 +219,7 @@ int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err)
                                    : RF_IMPORT_BY_EXTENSION;
     RFImportArgs request{data.c_str(), source, 1, 0, 1, 0, 1};
     RFReportRecord* record = report.record();
-    const int32_t before = rowCount(record);
+    const int32_t before = rfRowCount(record);
     int32_t result = 0;
     int32_t rejectedRow = -1;
     {
@@ -240,11 +229,11 @@ int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     if (result < 0) {
         // None of the rows of a failed import is kept.
-        const int32_t after = rowCount(record);
+        const int32_t after = rfRowCount(record);
         if (after > before)
             record->object->RowsDiscard(before + 1, after, RF_BUFFER_PRIMARY);
     }
-    out << "result: " << result << "\nrows: " << rowCount(record) << "\n";
+    out << "result: " << result << "\nrows: " << rfRowCount(record) << "\n";
     if (result >= 0)
         return writeReportOutput(report, output, err);
     err << files[1] << ": " << meaningOf(result);

@@ -182,10 +182,8 @@ int put(const std::string& library, const std::string& entry, const std::string&
             << "\n";
         return 1;
     }
-    std::u16string stored = name;  // as the library keeps it
-    for (char16_t& c : stored)
-        c = vx::asciiLower(c);
-    out << library << "(" << utf16ToUtf8(stored) << ")\n";
+    // The name as the library keeps it.
+    out << library << "(" << utf16ToUtf8(vx::asciiLowered(name)) << ")\n";
     return 0;
 }
 

@@ -8,7 +8,6 @@
 // cannot be read is named as damaged beside the plug-in's message.
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "host/browser/page_reader.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
+#include "platform/base/ascii_case.h"
 
 namespace {
 
@@ -65,10 +65,9 @@ std::string damage(const PageInstance& instance, const std::filesystem::path& fo
     case ImageFile::None:
         break;
     }
-    std::string extension = file.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".rfr" ? "it cannot be read as a report file" : "";
+    return vx::asciiLowered(file.extension().string()) == ".rfr"
+        ? "it cannot be read as a report file"
+        : "";
 }
 
 }  // namespace

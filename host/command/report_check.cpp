@@ -29,13 +29,6 @@ std::string utf8(const char16_t* text)
     return text ? utf16ToUtf8(std::u16string_view(text)) : std::string();
 }
 
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(vx::asciiLower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 class Checker {
 public:
     explicit Checker(RFReportRecord* record) : record_(record) { }
@@ -131,7 +124,7 @@ private:
     {
         for (int32_t k = 0; k < kind.count; ++k)
             if (kind.table[k].id == id)
-                return lowerCase(utf8(kind.table[k].name));
+                return vx::asciiLowered(utf8(kind.table[k].name));
         return std::to_string(id);
     }
 

@@ -1,12 +1,12 @@
 // The save verb: the report with its rows, after the Modify statements, as
 // a report file (the portable storage format, or a compound file).
 
-#include <cctype>
 #include <iterator>
 
 #include "engine/files/report_file_loaders.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/utf.h"
 #include "platform/com/file_replace.h"
 
@@ -16,10 +16,7 @@ bool isReportFileName(const std::string& output)
 {
     if (output.size() < 4)
         return false;
-    std::string tail = output.substr(output.size() - 4);
-    for (char& c : tail)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".rfr";
+    return vx::asciiLowered(output.substr(output.size() - 4)) == ".rfr";
 }
 
 }  // namespace

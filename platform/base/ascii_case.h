@@ -17,4 +17,14 @@ constexpr Char asciiUpper(Char c)
     return c >= Char('a') && c <= Char('z') ? static_cast<Char>(c - ('a' - 'A')) : c;
 }
 
+// The text with its ASCII letters made lower case (std::string,
+// std::u16string).
+template <class String>
+String asciiLowered(String text)
+{
+    for (auto& c : text)
+        c = asciiLower(c);
+    return text;
+}
+
 }  // namespace vx
