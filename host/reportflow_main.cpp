@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "graph/graph_module.h"
 #include "host/command/reportflow_command.h"
+#include "platform/kernel/module.h"
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return reportflowCommand(args, std::cout, std::cerr);
+    bgrInit(GetModuleHandleW(nullptr));
+    const int result = reportflowCommand(args, std::cout, std::cerr);
+    bgrTerm();
+    return result;
 }

@@ -102,8 +102,9 @@ std::span<const BYTE> findImage(HINSTANCE instance, ImageKind kind, LPCWSTR name
         return {};
     }
     ResourceName n = resourceName(name);
-    const vx::resources::BitmapResource* r =
-        n.text.empty() ? vx::resources::findBitmap(module, n.id) : nullptr;
+    const vx::resources::BitmapResource* r = n.text.empty()
+        ? vx::resources::findBitmap(module, n.id)
+        : vx::resources::findNamedBitmap(module, n.text);
     if (!r) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return {};

@@ -35,9 +35,9 @@ const vx::resources::MenuResource* findMenu(HINSTANCE instance, LPCWSTR name);
 
 enum class ImageKind { Bitmap, Icon, Cursor };
 
-// The file bytes (.bmp) of the instance module's image named by number.
-// Empty when there is none: modules hold bitmaps only, so an icon or cursor
-// fails with ERROR_RESOURCE_TYPE_NOT_FOUND, an unknown or named bitmap with
+// The file bytes (.bmp) of the instance module's image named by number or
+// by text.  Empty when there is none: modules hold bitmaps only, so an icon
+// or cursor fails with ERROR_RESOURCE_TYPE_NOT_FOUND, an unknown bitmap with
 // ERROR_RESOURCE_NAME_NOT_FOUND.
 std::span<const BYTE> findImage(HINSTANCE instance, ImageKind kind, LPCWSTR name);
 

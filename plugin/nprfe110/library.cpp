@@ -1,8 +1,9 @@
 // The report plug-in: the shell with the report mode and the whole engine.
-// Loading it starts the shared services and the report module; unloading
-// stops them again.
+// Loading it starts the shared services, the graph engine and the report
+// module; unloading stops them again.
 
 #include "engine/window/report_window.h"
+#include "graph/graph_module.h"
 #include "platform/npapi/npapi.h"
 #include "plugin/report/report_mode.h"
 #include "plugin/report/report_module.h"
@@ -19,12 +20,14 @@ __attribute__((constructor)) void attach()
     const HINSTANCE module = npOwnModule(&kLibrary);
     npSetModule(module, &kLibrary);
     shInit(module);
+    bgrInit(module);
     rfModuleInit(module);
 }
 
 __attribute__((destructor)) void detach()
 {
     shTerm(0);
+    bgrTerm();
     rfUnregisterWindowClasses();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Application-window mode: the run time "vxvm110" loaded by name, its start
-// and stop routines, and the mapping of its start result.
+// Application-window mode: the run time "vxvm110" loaded from the plug-in's
+// own directory, its start and stop routines, and the mapping of its start result.
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "engine/data/row_set_lists.h"
 #include "engine/database/dbi_exports.h"
 #include "tests/plugin/plugin_under_test.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 
@@ -117,4 +118,27 @@ TEST(PluginEntryPoints, ReportLibraryExportsTheEngineFunctionsByName)
     const auto saveLists = plugin.entry<decltype(&saveRowSetLists)>("saveRowSetLists");
     ASSERT_NE(saveLists, nullptr);
     EXPECT_EQ(saveLists(nullptr, nullptr, 99), 0);
+}
+
+// The report library's graph engine exports its child-window enabler, which
+// the graph property dialogs hand to EnumChildWindows: every child but the
+// labels follows the flag.
+TEST(PluginEntryPoints, ReportLibraryExportsTheGraphsChildWindowEnabler)
+{
+    PluginUnderTest plugin("nprfe110");
+    ASSERT_NE(plugin.module, nullptr);
+    const auto enabler = plugin.entry<WNDENUMPROC>("BGR_EnableChildWindowProc");
+    ASSERT_NE(enabler, nullptr);
+    HWND page = CreateWindowExW(0, testWindowClass(u"VxGraphPage"), u"Page", WS_POPUP, 0, 0, 200,
+        100, nullptr, nullptr, nullptr, nullptr);
+    HWND label = CreateWindowExW(0, u"Static", u"Title", WS_CHILD, 0, 0, 50, 20, page, nullptr,
+        nullptr, nullptr);
+    HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 30, 50, 20, page, nullptr, nullptr,
+        nullptr);
+    EXPECT_TRUE(EnumChildWindows(page, enabler, 0));
+    EXPECT_TRUE(IsWindowEnabled(label));
+    EXPECT_FALSE(IsWindowEnabled(field));
+    EXPECT_TRUE(EnumChildWindows(page, enabler, 1));
+    EXPECT_TRUE(IsWindowEnabled(field));
+    DestroyWindow(page);
 }

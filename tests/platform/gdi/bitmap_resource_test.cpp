@@ -9,6 +9,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/window.h"
 #include "resources/bitmap_resources.h"
 
@@ -50,6 +51,23 @@ TEST(BitmapResource, LoadImageGivesADibSectionWithTheFileTable)
     EXPECT_EQ(ds.dsBmih.biBitCount, 4);
     EXPECT_EQ(ds.dsBmih.biWidth, 13);
     DeleteObject(b);
+}
+
+TEST(BitmapResource, NamedBitmapsLoadByTheirNameInAnyCase)
+{
+    for (const char16_t* name : {u"BGRSOLCR", u"bgrSolCr"}) {
+        vx::gdi::GdiObject<HBITMAP> b(static_cast<HBITMAP>(
+            LoadImageW(nullptr, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        ASSERT_NE(b, nullptr);
+        DIBSECTION ds{};
+        ASSERT_EQ(GetObjectW(b, sizeof ds, &ds), static_cast<int>(sizeof ds));
+        EXPECT_EQ(ds.dsBmih.biBitCount, 8);
+        EXPECT_EQ(ds.dsBmih.biWidth, 32);
+    }
+    // A named bitmap has no number, and a number names no named bitmap.
+    EXPECT_EQ(vx::resources::findNamedBitmap("nprfe110", u"BGRSOLC"), nullptr);
+    EXPECT_NE(vx::resources::findNamedBitmap("", u"BGRSOLPL"), nullptr);
+    EXPECT_EQ(vx::resources::findBitmap("nprfe110", 0), nullptr);
 }
 
 TEST(BitmapResource, LoadImageATakesAnAnsiNameOrANumber)

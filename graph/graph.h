@@ -1,0 +1,122 @@
+#pragma once
+// The business-graph object: its kind and size, 3D view, bar spacing and
+// overlap, legend placement, sort orders, frame and null-data flags, its
+// display attributes and drawing context, its nine text parts and its
+// series.  Every change only records the value and sets the rebuild mark;
+// the next paint rebuilds.
+
+#include <cstdint>
+
+#include "graph/disp_object.h"
+#include "graph/draw_context.h"
+#include "graph/graph_string.h"
+#include "graph/ptr_array.h"
+#include "graph/text_part.h"
+
+class BGRSeries;
+
+// Text part numbers.
+enum BGRPartNumber : int32_t {
+    kBgrPartLegend = 0,
+    kBgrPartTitle = 1,
+    kBgrPartSeriesLabel = 2,
+    kBgrPartCategoryLabel = 3,
+    kBgrPartValuesLabel = 4,
+    kBgrPartSeriesValues = 5,
+    kBgrPartCategoryValues = 6,
+    kBgrPartValuesValues = 7,
+    kBgrPartLegendToo = 8,
+    kBgrPartPie = 9,
+};
+inline constexpr int32_t kBgrTextParts = 9;
+
+// Sample states.
+inline constexpr int32_t kBgrRealData = 0;
+
+class BGRGraph : public BGRDispObject {
+public:
+    // A graph with its drawing context, display attributes and text parts.
+    explicit BGRGraph(BGRPlace place);
+    BGRGraph(const BGRGraph&) = delete;
+    ~BGRGraph() override;
+    int32_t kind() const override { return kBgrKindGraph; }
+    // Whether it is not a pie (the order of draw list 2).
+    virtual bool notPie() const;
+
+    int32_t type = 0;
+    int32_t baseKind = 0;
+    int32_t threeD = 0;
+    int32_t solid3D = 0;
+    int32_t stacked = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t marginX = 0;
+    int32_t marginY = 0;
+    int32_t frame = 0;
+    int32_t legendPlacement = 0;
+    int32_t rebuild = 1;
+    int32_t drawnOnce = 0;
+    int32_t sample = kBgrRealData;
+    double overlap = 0.0;
+    double spacing = 1.0;
+    int16_t elevation = 0;
+    int16_t rotation = 0;
+    int16_t perspective = 1;
+    double depth = 1.0;
+    int32_t seriesSort = 0;
+    int32_t dataTypesChangeable = 1;
+    int32_t plotNullData = 0;
+    BGRString title;
+    // Parts 1 to 9 in slots 1 to 9 (the legend also answers 0).
+    BGRTextPart* parts[kBgrTextParts + 1] = {};
+    BGRPtrArray series;  // BGRSeries, step 25
+};
+
+// A graph with a fresh sub-pool of the context (made current), and its end
+// with that sub-pool.  Null when memory runs out.
+BGRGraph* bgrNewGraph(MemContext* context);
+void bgrDestroyGraph(BGRGraph* graph);
+
+// The text part of a number, or null.
+BGRTextPart* bgrPartOfType(BGRGraph* graph, int32_t part);
+int32_t bgrGetPartDispAttr(BGRGraph* graph, int32_t part, BGRPartAttr* record);
+int32_t bgrSetPartDispAttr(BGRGraph* graph, int32_t part, const BGRPartAttr* record);
+int32_t bgrGetPartExpression(BGRGraph* graph, int32_t part, const WCHAR** text);
+int32_t bgrGetPartFormat(BGRGraph* graph, int32_t part, const WCHAR** text);
+int16_t bgrGetPartFontHeight(BGRGraph* graph, int32_t part);
+int32_t bgrSetPartFontHeight(BGRGraph* graph, int32_t part, int16_t height);
+
+// Settings: 0 when taken as given, 1 when clamped, -1 when refused; each
+// marks the graph for rebuild.
+int32_t bgrSet3D(BGRGraph* graph, int32_t value);
+int32_t bgrSetOverlap(BGRGraph* graph, int32_t percent);
+int32_t bgrSetSpacing(BGRGraph* graph, int32_t percent);
+int32_t bgrSetElevation(BGRGraph* graph, int32_t degrees);
+int32_t bgrSetRotation(BGRGraph* graph, int32_t degrees);
+int32_t bgrSetPerspective(BGRGraph* graph, int32_t value);
+int32_t bgrSetDepth(BGRGraph* graph, int32_t percent);
+int32_t bgrSetFrame(BGRGraph* graph, int32_t value);
+int32_t bgrSetLegendPlacement(BGRGraph* graph, int32_t code);
+int32_t bgrSetWidth(BGRGraph* graph, int32_t width);
+int32_t bgrSetHeight(BGRGraph* graph, int32_t height);
+// Whole percentages of the stored fractions.
+int32_t bgrGetOverlap(const BGRGraph* graph);
+int32_t bgrGetSpacing(const BGRGraph* graph);
+int32_t bgrGetDepth(const BGRGraph* graph);
+
+// Sets the rebuild mark; 0.
+int32_t bgrMarkDirty(BGRGraph* graph);
+// The default font height becomes the graph's height / 20; 0.
+int32_t bgrResetDefaultFontHeight(BGRGraph* graph);
+
+// Series by 1-based index (null outside), and their count.
+BGRSeries* bgrSeriesAt(const BGRGraph* graph, int32_t index);
+int32_t bgrSeriesCount(const BGRGraph* graph);
+// The graph's colours, resolved; 0 without attributes.
+uint32_t bgrGraphForeColor(BGRGraph* graph);
+uint32_t bgrGraphBackColor(BGRGraph* graph);
+
+// The settings of a new graph: column graph type 6, no overlap, spacing
+// 1.0, framed, the default title, series sorted ascending, pie labels on a
+// transparent background, bottom-aligned from the left.
+int32_t bgrSetNewGraphDefaults(BGRGraph* graph);

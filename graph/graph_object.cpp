@@ -1,0 +1,50 @@
+#include "graph/graph_object.h"
+
+#include <cstring>
+
+namespace {
+
+MemContext* g_current = nullptr;
+
+}  // namespace
+
+void BGRObject::operator delete(BGRObject* object, std::destroying_delete_t) noexcept
+{
+    MemContext* context = object->context_;
+    object->~BGRObject();
+    memFree(context, object);
+}
+
+void* bgrAllocIn(BGRPlace place, size_t size)
+{
+    if (!place.context)
+        return nullptr;
+    void* block = memAlloc(place.context, size, place.subPool);
+    if (block)
+        std::memset(block, 0, size);
+    return block;
+}
+
+void* bgrObjAlloc(size_t size, const BGRObject* parent)
+{
+    return parent ? bgrAllocIn(parent->place(), size) : nullptr;
+}
+
+void* bgrAllocZero(size_t size, const BGRObject* object) { return bgrObjAlloc(size, object); }
+
+int bgrFree(const BGRObject* object, void* block)
+{
+    if (object && block)
+        memFree(object->context(), block);
+    return 0;
+}
+
+int bgrCheckObject(const BGRObject* object, const void*) { return object ? 1 : -1; }
+
+int bgrSetMemoryContext(MemContext* context)
+{
+    g_current = context;
+    return 0;
+}
+
+MemContext* bgrGetMemoryContext() { return g_current; }
