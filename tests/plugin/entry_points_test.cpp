@@ -131,10 +131,10 @@ TEST(PluginEntryPoints, ReportLibraryExportsTheGraphsChildWindowEnabler)
     ASSERT_NE(enabler, nullptr);
     HWND page = CreateWindowExW(0, testWindowClass(u"VxGraphPage"), u"Page", WS_POPUP, 0, 0, 200,
         100, nullptr, nullptr, nullptr, nullptr);
-    HWND label = CreateWindowExW(0, u"Static", u"Title", WS_CHILD, 0, 0, 50, 20, page, nullptr,
-        nullptr, nullptr);
-    HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 30, 50, 20, page, nullptr, nullptr,
-        nullptr);
+    HWND label = CreateWindowExW(
+        0, u"Static", u"Title", WS_CHILD, 0, 0, 50, 20, page, nullptr, nullptr, nullptr);
+    HWND field =
+        CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 30, 50, 20, page, nullptr, nullptr, nullptr);
     EXPECT_TRUE(EnumChildWindows(page, enabler, 0));
     EXPECT_TRUE(IsWindowEnabled(label));
     EXPECT_FALSE(IsWindowEnabled(field));
