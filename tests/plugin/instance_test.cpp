@@ -2,10 +2,12 @@
 // the downloads they ask for, the start condition, and the teardown that
 // gives back every block of the browser's memory.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/base/utf.h"
 #include "platform/ui/responder.h"
@@ -185,6 +187,42 @@ TEST(PluginInstance, StartWaitsForFilesAndWindow)
     embed.funcs.destroy(&embed.npp, nullptr);
     EXPECT_EQ(embed.npp.pdata, nullptr);
     EXPECT_EQ(browser.blocks, 0);
+}
+
+// The run time is taken from the plug-in's own directory only: a copy of the
+// plug-in without one beside it reports the run time missing, a copy with
+// one beside it loads it.
+TEST(PluginInstance, TheRunTimeIsLoadedFromThePluginsOwnDirectory)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / ("runtime_" + std::to_string(getpid()));
+    const fs::path alone = root / "alone", beside = root / "beside";
+    fs::create_directories(alone);
+    fs::create_directories(beside);
+    const fs::path build(VX_PLUGIN_DIR);
+    fs::copy_file(build / "libnpvxa110.so", alone / "libnpvxa110.so");
+    fs::copy_file(build / "libnpvxa110.so", beside / "libnpvxa110.so");
+    fs::copy_file(build / "libvxvm110.so", beside / "libvxvm110.so");
+    const std::string missing = kFirstLine + "The VeltraxSuite runtime DLLs could not be loaded.";
+    struct Case {
+        fs::path directory;
+        bool found;
+    };
+    for (const Case& c : {Case{alone, false}, Case{beside, true}}) {
+        SCOPED_TRACE(c.directory.string());
+        PluginUnderTest plugin("npvxa110", c.directory.string());
+        ASSERT_NE(plugin.module, nullptr);
+        RecordingBrowser browser;
+        Embed embed(plugin, browser, {{"LIBRARY", "app.vxy"}});
+        ASSERT_EQ(embed.result, NPERR_NO_ERROR);
+        NPStream stream{};
+        uint16_t type = 0;
+        ASSERT_EQ(embed.funcs.newstream(&embed.npp, nullptr, &stream, 0, &type), NPERR_NO_ERROR);
+        embed.funcs.asfile(&embed.npp, &stream, "/tmp/app.vxy");
+        EXPECT_EQ(lastMessage() == missing, !c.found) << lastMessage();
+        EXPECT_EQ(embed.record().runtimeLibrary != nullptr, c.found);
+    }
+    fs::remove_all(root);
 }
 
 TEST(PluginInstance, CallbacksRefuseMissingInstanceAndRecord)

@@ -13,9 +13,10 @@
 namespace vx::test {
 
 struct PluginUnderTest {
-    explicit PluginUnderTest(const char* name)
+    // The plug-in of the build, or its copy in another directory.
+    explicit PluginUnderTest(const char* name, const std::string& directory = VX_PLUGIN_DIR)
     {
-        const std::string path = std::string(VX_PLUGIN_DIR) + "/lib" + name + ".so";
+        const std::string path = directory + "/lib" + name + ".so";
         module = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
         initialize = entry<NP_InitializeFunc>("NP_Initialize");
         getEntryPoints = entry<NP_GetEntryPointsFunc>("NP_GetEntryPoints");
