@@ -23,6 +23,7 @@ constexpr int32_t kMaxDepth = 500;
 constexpr UINT kDefaultTitle = 1008;
 constexpr int32_t kColumnType = 6;
 constexpr int32_t kAscending = 1;
+constexpr int32_t kDescending = kBgrSortDescending;
 
 bool takes3D(int32_t type)
 {
@@ -238,6 +239,36 @@ int32_t bgrSetDepth(BGRGraph* graph, int32_t percent)
     graph->depth = stored * kPercent;
     bgrMarkDirty(graph);
     return result;
+}
+
+int32_t bgrSetSolid3D(BGRGraph* graph, int32_t value)
+{
+    graph->solid3D = value;
+    bgrMarkDirty(graph);
+    return 0;
+}
+
+int32_t bgrSetStacked(BGRGraph* graph, int32_t value)
+{
+    graph->stacked = value;
+    bgrMarkDirty(graph);
+    return 0;
+}
+
+int32_t bgrSetSeriesSort(BGRGraph* graph, int32_t order)
+{
+    const bool changed = order != graph->seriesSort;
+    graph->seriesSort = order;
+    if (changed && graph->sample == kBgrRealData && (order == kAscending || order == kDescending))
+        bgrPtrArraySortCtx(&graph->series, &graph->seriesSort, bgrCompareSeriesNames);
+    bgrMarkDirty(graph);
+    return 0;
+}
+
+int32_t bgrSetDataTypesChangeable(BGRGraph* graph, int32_t value)
+{
+    graph->dataTypesChangeable = value;
+    return 0;
 }
 
 int32_t bgrSetFrame(BGRGraph* graph, int32_t value)

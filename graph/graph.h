@@ -99,6 +99,13 @@ int32_t bgrSetFrame(BGRGraph* graph, int32_t value);
 int32_t bgrSetLegendPlacement(BGRGraph* graph, int32_t code);
 int32_t bgrSetWidth(BGRGraph* graph, int32_t width);
 int32_t bgrSetHeight(BGRGraph* graph, int32_t height);
+int32_t bgrSetSolid3D(BGRGraph* graph, int32_t value);
+int32_t bgrSetStacked(BGRGraph* graph, int32_t value);
+// 0 unsorted, 1 ascending, 2 descending by name; a change sorts the series
+// of real data at once.  Always 0.
+int32_t bgrSetSeriesSort(BGRGraph* graph, int32_t order);
+// Whether the axes' data types may be set; stored without marking; 0.
+int32_t bgrSetDataTypesChangeable(BGRGraph* graph, int32_t value);
 // Whole percentages of the stored fractions.
 int32_t bgrGetOverlap(const BGRGraph* graph);
 int32_t bgrGetSpacing(const BGRGraph* graph);

@@ -188,6 +188,16 @@ int32_t bgrSetOverlay(BGRSeries* series, int32_t flag, int32_t index)
     return 0;
 }
 
+int32_t bgrCompareSeriesNames(void* order, void* a, void* b)
+{
+    const auto* x = static_cast<const BGRSeries*>(a);
+    const auto* y = static_cast<const BGRSeries*>(b);
+    const int32_t sign = *static_cast<const int32_t*>(order) == kBgrSortDescending ? -1 : 1;
+    if (bgrStrLess(&x->name, &y->name))
+        return -sign;
+    return bgrStrGreater(&x->name, &y->name) ? sign : 0;
+}
+
 int32_t bgrGetSeriesSymbol(BGRGraph* graph, int32_t s, int32_t* out)
 {
     return readSeries(graph, s, out, [](BGRSeries* series) { return series->symbolCode; });
@@ -256,6 +266,28 @@ int32_t bgrSetSeriesFillColor(BGRGraph* graph, int32_t s, uint32_t colour)
         return -1;
     bgrMarkDirty(graph);
     return bgrDispSetFirstColor(own, colour);
+}
+
+int32_t bgrSetSeriesDisp(BGRGraph* graph, int32_t s, BGRDisp* disp)
+{
+    BGRSeries* series = bgrSeriesAt(graph, s);
+    if (!series)
+        return -1;
+    dropOwn(series);
+    series->own = disp;
+    bgrMarkDirty(graph);
+    return 0;
+}
+
+int32_t bgrSetPointDisp(BGRGraph* graph, int32_t s, int32_t p, BGRDisp* disp)
+{
+    BGRDataPoint* point = pointAt(bgrSeriesAt(graph, s), p);
+    if (!point)
+        return -1;
+    dropOwn(point);
+    point->own = disp;
+    bgrMarkDirty(graph);
+    return 0;
 }
 
 int32_t bgrGetPointSymbol(BGRGraph* graph, int32_t s, int32_t p, int32_t* out)

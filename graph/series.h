@@ -20,6 +20,7 @@ inline constexpr int32_t kBgrPieKind = 12;
 // The line style of a data point that takes its series'.
 inline constexpr uint32_t kBgrSeriesLineStyle = 88;
 inline constexpr int32_t kBgrMaxSliceOffset = 500;
+inline constexpr int32_t kBgrSortDescending = 2;
 
 class BGRDataPoint : public BGRDispObject {
 public:
@@ -79,6 +80,10 @@ uint32_t bgrSeriesFillColor(BGRSeries* series);
 // symbol of the series index: 0; cleared with 1 for other graphs.
 int32_t bgrSetOverlay(BGRSeries* series, int32_t flag, int32_t index);
 
+// Orders two series by name for the sort order the context points at
+// (descending for 2).
+int32_t bgrCompareSeriesNames(void* order, void* a, void* b);
+
 // Through the graph, with 1-based series and point indexes: the answers the
 // graph engine's function interface gives.
 int32_t bgrGetSeriesSymbol(BGRGraph* graph, int32_t s, int32_t* out);
@@ -91,6 +96,10 @@ int32_t bgrSetSeriesSymbolBitmap(BGRGraph* graph, int32_t s, const WCHAR* name);
 int32_t bgrSetSeriesLineStyle(BGRGraph* graph, int32_t s, uint32_t style);
 int32_t bgrSetSeriesOverlay(BGRGraph* graph, int32_t s, int32_t flag);
 int32_t bgrSetSeriesFillColor(BGRGraph* graph, int32_t s, uint32_t colour);
+// Replaces the attributes a series or point draws with by the given ones
+// (which it does not own), destroying those made here; 0, -1 for a bad index.
+int32_t bgrSetSeriesDisp(BGRGraph* graph, int32_t s, BGRDisp* disp);
+int32_t bgrSetPointDisp(BGRGraph* graph, int32_t s, int32_t p, BGRDisp* disp);
 int32_t bgrGetPointSymbol(BGRGraph* graph, int32_t s, int32_t p, int32_t* out);
 int32_t bgrGetPointLineStyle(BGRGraph* graph, int32_t s, int32_t p, uint32_t* out);
 int32_t bgrGetPointSliceOffset(BGRGraph* graph, int32_t s, int32_t p, int32_t* out);

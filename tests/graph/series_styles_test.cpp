@@ -181,3 +181,65 @@ TEST_F(SeriesStyles, OverlaysAndSliceOffsets)
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string names(const BGRGraph* graph)
+{
+    std::u16string out;
+    for (int32_t i = 1; i <= bgrSeriesCount(graph); ++i)
+        out += std::u16string(bgrSeriesAt(graph, i)->name.text) + u" ";
+    return out;
+}
+
+TEST_F(SeriesStyles, SeriesSortByNameOnlyForRealData)
+{
+    for (const char16_t* name : {u"East", u"West", u"Central"})
+        bgrPtrArrayInsert(&graph_->series, bgrNew<BGRSeries>(graph_, graph_, name), 0);
+    struct Case {
+        int32_t sample;
+        int32_t order;
+        std::u16string after;
+    };
+    const Case cases[] = {
+        {0, 0, u"North East West Central "},
+        {1, 1, u"North East West Central "},  // sample data keeps its order
+        {0, 2, u"West North East Central "},
+        {0, 1, u"Central East North West "},
+        {0, 1, u"Central East North West "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        graph_->sample = c.sample;
+        EXPECT_EQ(bgrSetSeriesSort(graph_, c.order), 0);
+        EXPECT_EQ(graph_->seriesSort, c.order);
+        EXPECT_EQ(names(graph_), c.after);
+    }
+}
+
+TEST_F(SeriesStyles, GivenAttributesReplaceThoseMadeHere)
+{
+    ASSERT_EQ(bgrSetSeriesFillColor(graph_, 1, 0x0000FF), 0);
+    ASSERT_TRUE(series_->ownMade);
+    BGRDisp given(graph_->place(), graph_->drawContext);
+    bgrDispSetFirstColor(&given, 0x00FF00);
+    EXPECT_EQ(bgrSetSeriesDisp(graph_, 1, &given), 0);
+    EXPECT_FALSE(series_->ownMade);
+    uint32_t colour = 0;
+    bgrGetSeriesFillColor(graph_, 1, &colour);
+    EXPECT_EQ(colour, 0x00FF00u);
+    // A colour set now goes to a copy; the given attributes stay as they were.
+    EXPECT_EQ(bgrSetSeriesFillColor(graph_, 1, 0xFF0000), 0);
+    EXPECT_EQ(bgrDispFirstColor(&given), 0x00FF00u);
+    EXPECT_EQ(bgrSetPointDisp(graph_, 1, 1, &given), 0);
+    bgrGetPointFillColor(graph_, 1, 1, &colour);
+    EXPECT_EQ(colour, 0x00FF00u);
+    EXPECT_EQ(bgrSetPointDisp(graph_, 1, 2, &given), -1);
+    EXPECT_EQ(bgrSetSeriesDisp(graph_, 9, &given), -1);
+    bgrSetPointDisp(graph_, 1, 1, nullptr);
+    bgrColorRelease(&given.first);
+    bgrColorRelease(&given.second);
+    bgrColorRelease(&given.third);
+}
+
+}  // namespace
