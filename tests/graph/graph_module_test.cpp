@@ -7,6 +7,7 @@
 
 #include "graph/draw_caches.h"
 #include "graph/graph_module.h"
+#include "platform/display/system_metrics.h"
 #include "platform/ui/responder.h"
 #include "runtime/loaders/loader_directory.h"
 #include "tests/support/test_window_class.h"
@@ -133,6 +134,18 @@ TEST_F(GraphModule, InvalidEntriesAreNamedInTheCheckMessage)
     WCHAR hint[8];
     EXPECT_EQ(bgrEntryHint(1500, hint, 8), 1);
     EXPECT_EQ(bgrEntryHint(1527, hint, 0), -1);
+}
+
+TEST_F(GraphModule, WindowsAreCentredOnTheScreenKeepingTheirSize)
+{
+    SetWindowPos(parent_, nullptr, 3, 4, 300, 200, SWP_NOZORDER);
+    bgrCenterWindow(parent_);
+    RECT r = {};
+    GetWindowRect(parent_, &r);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 300) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 200) / 2);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
 }
 
 TEST_F(GraphModule, HelpLooksForTheLibraryOnlyBesideTheModule)

@@ -160,6 +160,31 @@ TEST_F(ObjectKit, StringsKeepExactTextAndCompareAbsentFirst)
         delete o;
 }
 
+TEST_F(ObjectKit, StringsLoadResources)
+{
+    struct Case {
+        UINT id;
+        int loaded;
+        std::u16string text;
+        int appended;
+        std::u16string then;
+    };
+    const Case cases[] = {
+        {5192, 6, u"Tahoma", 9, u"Tahoma[General]"},
+        {64999, 0, u"", 9, u"[General]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* s = make<BGRString>(u"old");
+        EXPECT_EQ(bgrStrLoadResource(s, nullptr, c.id), c.loaded);
+        EXPECT_EQ(std::u16string(bgrStrGetText(s)), c.text);
+        EXPECT_EQ(bgrStrAppendResource(s, nullptr, 5191), c.appended);
+        EXPECT_EQ(bgrStrAppendResource(s, nullptr, 64999), 0);
+        EXPECT_EQ(std::u16string(bgrStrGetText(s)), c.then);
+        delete s;
+    }
+}
+
 TEST_F(ObjectKit, ListNodesUnlinkThemselvesWhenReleased)
 {
     BGRListNode* head = nullptr;
