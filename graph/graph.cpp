@@ -40,6 +40,14 @@ int32_t clampInto(T& field, int32_t value, int32_t low, int32_t high)
     return value < low || value > high ? 1 : 0;
 }
 
+// Stores a setting as given and marks the graph for rebuild; 0.
+int32_t storeAndMark(BGRGraph* graph, int32_t& field, int32_t value)
+{
+    field = value;
+    graph->rebuild = 1;
+    return 0;
+}
+
 int32_t percentOf(double fraction) { return static_cast<int32_t>(fraction * 100 + kHalf); }
 
 // A setter that runs with the drawn-once mark cleared, so that the change
@@ -243,16 +251,12 @@ int32_t bgrSetDepth(BGRGraph* graph, int32_t percent)
 
 int32_t bgrSetSolid3D(BGRGraph* graph, int32_t value)
 {
-    graph->solid3D = value;
-    bgrMarkDirty(graph);
-    return 0;
+    return storeAndMark(graph, graph->solid3D, value);
 }
 
 int32_t bgrSetStacked(BGRGraph* graph, int32_t value)
 {
-    graph->stacked = value;
-    bgrMarkDirty(graph);
-    return 0;
+    return storeAndMark(graph, graph->stacked, value);
 }
 
 int32_t bgrSetSeriesSort(BGRGraph* graph, int32_t order)
@@ -273,16 +277,12 @@ int32_t bgrSetDataTypesChangeable(BGRGraph* graph, int32_t value)
 
 int32_t bgrSetFrame(BGRGraph* graph, int32_t value)
 {
-    graph->frame = value;
-    bgrMarkDirty(graph);
-    return 0;
+    return storeAndMark(graph, graph->frame, value);
 }
 
 int32_t bgrSetLegendPlacement(BGRGraph* graph, int32_t code)
 {
-    graph->legendPlacement = code;
-    bgrMarkDirty(graph);
-    return 0;
+    return storeAndMark(graph, graph->legendPlacement, code);
 }
 
 int32_t bgrSetWidth(BGRGraph* graph, int32_t width)

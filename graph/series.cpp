@@ -102,6 +102,41 @@ int32_t readSeries(BGRGraph* graph, int32_t s, T* out, Read read)
     return 0;
 }
 
+// A graph-level change of a series or point: -1 for a bad index; else the
+// graph is marked for rebuild and the change's answer returned.
+template <class Change>
+int32_t changeSeries(BGRGraph* graph, int32_t s, Change change)
+{
+    BGRSeries* series = bgrSeriesAt(graph, s);
+    if (!series)
+        return -1;
+    bgrMarkDirty(graph);
+    return change(series);
+}
+
+template <class Change>
+int32_t changePoint(BGRGraph* graph, int32_t s, int32_t p, Change change)
+{
+    BGRDataPoint* point = pointAt(bgrSeriesAt(graph, s), p);
+    if (!point)
+        return -1;
+    bgrMarkDirty(graph);
+    return change(point);
+}
+
+// A graph-level read of a point: -1 without an output place, -2 for a bad
+// series, else the read's answer (the point may be missing).
+template <class T, class Read>
+int32_t readPoint(BGRGraph* graph, int32_t s, int32_t p, T* out, Read read)
+{
+    BGRSeries* series = bgrSeriesAt(graph, s);
+    if (!out)
+        return -1;
+    if (!series)
+        return -2;
+    return read(series, pointAt(series, p), out);
+}
+
 }  // namespace
 
 BGRDataPoint::BGRDataPoint(BGRPlace place, BGRSeries* series)
@@ -226,30 +261,22 @@ const WCHAR* bgrGetSeriesSymbolName(BGRGraph* graph, int32_t s)
 
 int32_t bgrSetSeriesSymbol(BGRGraph* graph, int32_t s, int32_t code)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!series)
-        return -1;
-    bgrMarkDirty(graph);
-    return bgrSeriesSetSymbol(series, code);
+    return changeSeries(
+        graph, s, [&](BGRSeries* series) { return bgrSeriesSetSymbol(series, code); });
 }
 
 int32_t bgrSetSeriesSymbolBitmap(BGRGraph* graph, int32_t s, const WCHAR* name)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!series)
-        return -1;
-    bgrMarkDirty(graph);
-    return bgrSeriesSetSymbolBitmap(series, name);
+    return changeSeries(
+        graph, s, [&](BGRSeries* series) { return bgrSeriesSetSymbolBitmap(series, name); });
 }
 
 int32_t bgrSetSeriesLineStyle(BGRGraph* graph, int32_t s, uint32_t style)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!series)
-        return -1;
-    series->lineStyle = style;
-    bgrMarkDirty(graph);
-    return 0;
+    return changeSeries(graph, s, [&](BGRSeries* series) {
+        series->lineStyle = style;
+        return 0;
+    });
 }
 
 int32_t bgrSetSeriesOverlay(BGRGraph* graph, int32_t s, int32_t flag)
@@ -270,39 +297,31 @@ int32_t bgrSetSeriesFillColor(BGRGraph* graph, int32_t s, uint32_t colour)
 
 int32_t bgrSetSeriesDisp(BGRGraph* graph, int32_t s, BGRDisp* disp)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!series)
-        return -1;
-    dropOwn(series);
-    series->own = disp;
-    bgrMarkDirty(graph);
-    return 0;
+    return changeSeries(graph, s, [&](BGRSeries* series) {
+        dropOwn(series);
+        series->own = disp;
+        return 0;
+    });
 }
 
 int32_t bgrSetPointDisp(BGRGraph* graph, int32_t s, int32_t p, BGRDisp* disp)
 {
-    BGRDataPoint* point = pointAt(bgrSeriesAt(graph, s), p);
-    if (!point)
-        return -1;
-    dropOwn(point);
-    point->own = disp;
-    bgrMarkDirty(graph);
-    return 0;
+    return changePoint(graph, s, p, [&](BGRDataPoint* point) {
+        dropOwn(point);
+        point->own = disp;
+        return 0;
+    });
 }
 
 int32_t bgrGetPointSymbol(BGRGraph* graph, int32_t s, int32_t p, int32_t* out)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!out)
-        return -1;
-    if (!series)
-        return -2;
-    BGRDataPoint* point = pointAt(series, p);
-    if (!point)
-        *out = kNoValue;
-    else
-        *out = point->symbolCode == kBgrSeriesSymbol ? series->symbolCode : point->symbolCode;
-    return 0;
+    return readPoint(graph, s, p, out, [](BGRSeries* series, BGRDataPoint* point, int32_t* code) {
+        if (!point)
+            *code = kNoValue;
+        else
+            *code = point->symbolCode == kBgrSeriesSymbol ? series->symbolCode : point->symbolCode;
+        return 0;
+    });
 }
 
 int32_t bgrGetPointLineStyle(BGRGraph* graph, int32_t s, int32_t p, uint32_t* out)
@@ -321,29 +340,21 @@ int32_t bgrGetPointLineStyle(BGRGraph* graph, int32_t s, int32_t p, uint32_t* ou
 
 int32_t bgrGetPointSliceOffset(BGRGraph* graph, int32_t s, int32_t p, int32_t* out)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!out)
-        return -1;
-    if (!series)
-        return -2;
-    BGRDataPoint* point = pointAt(series, p);
-    if (!point)
-        return -1;
-    *out = point->sliceOffset;
-    return 0;
+    return readPoint(graph, s, p, out, [](BGRSeries*, BGRDataPoint* point, int32_t* offset) {
+        if (!point)
+            return -1;
+        *offset = point->sliceOffset;
+        return 0;
+    });
 }
 
 int32_t bgrGetPointFillColor(BGRGraph* graph, int32_t s, int32_t p, uint32_t* out)
 {
-    BGRSeries* series = bgrSeriesAt(graph, s);
-    if (!out)
-        return -1;
-    if (!series)
-        return -2;
-    BGRDataPoint* point = pointAt(series, p);
-    BGRDisp* d = point ? bgrPointEffectiveDisp(point) : nullptr;
-    *out = d ? bgrDispFirstColor(d) : 0;
-    return 0;
+    return readPoint(graph, s, p, out, [](BGRSeries*, BGRDataPoint* point, uint32_t* colour) {
+        BGRDisp* d = point ? bgrPointEffectiveDisp(point) : nullptr;
+        *colour = d ? bgrDispFirstColor(d) : 0;
+        return 0;
+    });
 }
 
 const WCHAR* bgrGetPointSymbolName(BGRGraph* graph, int32_t s, int32_t p)
@@ -358,30 +369,22 @@ const WCHAR* bgrGetPointSymbolName(BGRGraph* graph, int32_t s, int32_t p)
 
 int32_t bgrSetPointSymbol(BGRGraph* graph, int32_t s, int32_t p, int32_t code)
 {
-    BGRDataPoint* point = pointAt(bgrSeriesAt(graph, s), p);
-    if (!point)
-        return -1;
-    bgrMarkDirty(graph);
-    return bgrPointSetSymbol(point, code);
+    return changePoint(
+        graph, s, p, [&](BGRDataPoint* point) { return bgrPointSetSymbol(point, code); });
 }
 
 int32_t bgrSetPointSymbolBitmap(BGRGraph* graph, int32_t s, int32_t p, const WCHAR* name)
 {
-    BGRDataPoint* point = pointAt(bgrSeriesAt(graph, s), p);
-    if (!point)
-        return -1;
-    bgrMarkDirty(graph);
-    return bgrPointSetSymbolBitmap(point, name);
+    return changePoint(
+        graph, s, p, [&](BGRDataPoint* point) { return bgrPointSetSymbolBitmap(point, name); });
 }
 
 int32_t bgrSetPointLineStyle(BGRGraph* graph, int32_t s, int32_t p, uint32_t style)
 {
-    BGRDataPoint* point = pointAt(bgrSeriesAt(graph, s), p);
-    if (!point)
-        return -1;
-    point->lineStyle = style;
-    bgrMarkDirty(graph);
-    return 0;
+    return changePoint(graph, s, p, [&](BGRDataPoint* point) {
+        point->lineStyle = style;
+        return 0;
+    });
 }
 
 int32_t bgrSetPointSliceOffset(BGRGraph* graph, int32_t s, int32_t p, int32_t offset)

@@ -262,22 +262,18 @@ int32_t bgrLineOffset(const BGRTextPart* part, HDC dc, int32_t* x, int32_t* y, i
 
 int32_t bgrChordLength(double t, int32_t dx, int32_t dy, int32_t width, int32_t height)
 {
-    int32_t left = dx, right = width - dx;
-    const double ca = std::cos(t);
-    if (std::fabs(ca) > kNearZero) {
-        left = static_cast<int32_t>(left / ca);
-        right = static_cast<int32_t>(right / ca);
-    }
-    left = std::abs(left);
-    right = std::abs(right);
-    int32_t top = dy, bottom = height - dy;
-    const double sa = std::sin(t);
-    if (std::fabs(sa) > kNearZero) {
-        top = static_cast<int32_t>(top / sa);
-        bottom = static_cast<int32_t>(bottom / sa);
-    }
-    top = std::abs(top);
-    bottom = std::abs(bottom);
+    // The distances to the two sides of one direction, along the angle.
+    auto along = [](int32_t near, int32_t far, double factor, int32_t* a, int32_t* b) {
+        if (std::fabs(factor) > kNearZero) {
+            near = static_cast<int32_t>(near / factor);
+            far = static_cast<int32_t>(far / factor);
+        }
+        *a = std::abs(near);
+        *b = std::abs(far);
+    };
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    along(dx, width - dx, std::cos(t), &left, &right);
+    along(dy, height - dy, std::sin(t), &top, &bottom);
     const int32_t back = std::min(left, bottom);
     return right < top ? right + back : top + back;
 }

@@ -206,6 +206,32 @@ TEST_F(TextParts, MeasuringCountsEveryCharacterOfEveryLine)
     EXPECT_EQ(h, 0);
 }
 
+TEST_F(TextParts, ChordsOfTurnedBaselines)
+{
+    struct Case {
+        double t;
+        int32_t dx, dy, width, height;
+        int32_t length;
+    };
+    const double quarter = 3.141592 / 4;
+    for (const Case& c : {Case{0, 10, 20, 100, 50, 30}, Case{2 * quarter, 10, 20, 100, 50, 30},
+             Case{quarter, 10, 20, 100, 50, 42}, Case{quarter, 90, 5, 100, 50, 70}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(bgrChordLength(c.t, c.dx, c.dy, c.width, c.height), c.length);
+    }
+    // Level and upright text has the whole width or height.
+    BGRTextPart* p = part();
+    const RECT area = {10, 10, 110, 60};
+    for (LONG e : {0L, 1800L})
+        EXPECT_EQ((p->font.lfEscapement = e, bgrFitLength(p, dc_, area, 50, 30)), 100);
+    for (LONG e : {900L, 2700L})
+        EXPECT_EQ((p->font.lfEscapement = e, bgrFitLength(p, dc_, area, 50, 30)), 50);
+    p->font.lfEscapement = 450;
+    const int32_t turned = bgrFitLength(p, dc_, area, 50, 30);
+    EXPECT_GT(turned, 0);
+    EXPECT_LE(turned, bgrChordLength(450 * 0.1 * kBgrRadiansPerDegree, 40, 20, 100, 50));
+}
+
 TEST_F(TextParts, AutosizeFitsAndTruncateCuts)
 {
     BGRTextPart* p = part();
