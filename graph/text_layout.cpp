@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "graph/dc_state.h"
@@ -92,8 +93,15 @@ bool selectFont(const BGRTextPart* part, HDC dc, PartFont& out)
     return true;
 }
 
-int32_t truncated16(double v) { return static_cast<int16_t>(static_cast<int32_t>(v)); }
-int32_t rounded(double v) { return static_cast<int32_t>(std::fabs(v) + kHalf); }
+// Doubles as whole numbers, held within what the type can carry.
+int32_t truncated(double v)
+{
+    constexpr double kLow = std::numeric_limits<int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<int32_t>::max();
+    return std::isnan(v) ? 0 : static_cast<int32_t>(std::clamp(v, kLow, kHigh));
+}
+int32_t truncated16(double v) { return static_cast<int16_t>(truncated(v)); }
+int32_t rounded(double v) { return truncated(std::fabs(v) + kHalf); }
 
 double radiansOf(int32_t escapement) { return escapement * kTenth * kBgrRadiansPerDegree; }
 
@@ -255,8 +263,8 @@ int32_t bgrLineOffset(const BGRTextPart* part, HDC dc, int32_t* x, int32_t* y, i
         return 0;
     }
     const double angle = (e * kTenth + kLineDirection) * kBgrRadiansPerDegree;
-    *x += static_cast<int32_t>(a * std::cos(angle));
-    *y -= static_cast<int32_t>(a * std::sin(angle));
+    *x += truncated(a * std::cos(angle));
+    *y -= truncated(a * std::sin(angle));
     return 0;
 }
 
@@ -265,8 +273,8 @@ int32_t bgrChordLength(double t, int32_t dx, int32_t dy, int32_t width, int32_t 
     // The distances to the two sides of one direction, along the angle.
     auto along = [](int32_t near, int32_t far, double factor, int32_t* a, int32_t* b) {
         if (std::fabs(factor) > kNearZero) {
-            near = static_cast<int32_t>(near / factor);
-            far = static_cast<int32_t>(far / factor);
+            near = truncated(near / factor);
+            far = truncated(far / factor);
         }
         *a = std::abs(near);
         *b = std::abs(far);
