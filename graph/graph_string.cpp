@@ -52,6 +52,19 @@ void appendUnits(BGRString* s, const WCHAR* text, int32_t count)
     s->length = length;
 }
 
+// An exact-size copy of the text in the string's place, or null.
+WCHAR* copyOf(const BGRString* s, const WCHAR* text)
+{
+    const int32_t n = unitsOf(text);
+    auto* block = static_cast<WCHAR*>(
+        bgrAllocIn(s->place(), static_cast<size_t>(n) * sizeof(WCHAR) + sizeof(WCHAR)));
+    if (!block)
+        return nullptr;
+    for (int32_t i = 0; i < n; ++i)
+        block[i] = text[i];
+    return block;
+}
+
 int compareTexts(const WCHAR* a, const WCHAR* b)
 {
     if (!a || !b)
@@ -133,27 +146,26 @@ void bgrStrAssignText(BGRString* string, const WCHAR* text)
 {
     if (text && text == string->text)
         return;
+    WCHAR* copy = text ? copyOf(string, text) : nullptr;
     freeText(string);
-    bgrStrAppendText(string, text);
+    if (copy) {
+        string->text = copy;
+        string->length = unitsOf(copy);
+    }
 }
 
 void bgrStrSetText(BGRString* string, const WCHAR* text)
 {
     if (text && (text == string->text || text == string->second))
         return;
+    // The copy is made first: the text may lie inside the string's own.
+    WCHAR* copy = text ? copyOf(string, text) : nullptr;
     freeText(string);
     freeSecond(string);
-    if (!text)
-        return;
-    const int32_t n = unitsOf(text);
-    auto* block = static_cast<WCHAR*>(
-        bgrAllocIn(string->place(), static_cast<size_t>(n) * sizeof(WCHAR) + sizeof(WCHAR)));
-    if (!block)
-        return;
-    for (int32_t i = 0; i < n; ++i)
-        block[i] = text[i];
-    string->text = block;
-    string->length = n;
+    if (copy) {
+        string->text = copy;
+        string->length = unitsOf(copy);
+    }
 }
 
 const WCHAR* bgrStrGetText(BGRString* string)

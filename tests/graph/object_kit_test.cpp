@@ -126,6 +126,12 @@ TEST_F(ObjectKit, StringsKeepExactTextAndCompareAbsentFirst)
     EXPECT_EQ(textOf(x), u"xabc");
     bgrStrSetText(x, x->text);  // its own text: nothing happens
     EXPECT_EQ(textOf(x), u"xabc");
+    // A text inside the string's own is copied before the old one goes.
+    bgrStrSetText(x, x->text + 1);
+    EXPECT_EQ(textOf(x), u"abc");
+    bgrStrAssignText(x, x->text + 2);
+    EXPECT_EQ(textOf(x), u"c");
+    EXPECT_EQ(x->length, 1);
     bgrStrSetText(x, nullptr);
     EXPECT_EQ(textOf(x), u"<none>");
 
