@@ -191,6 +191,15 @@ BGRTextPart::BGRTextPart(BGRPlace place, BGRDisp* disp, const LOGFONTW& font)
     bgrPartInitDefaults(this, font);
 }
 
+BGRTextPart::BGRTextPart(BGRPlace place, const BGRTextPart& source)
+    : BGRDispObject(place, source.drawContext, source.disp), hAlign(source.hAlign),
+      vAlign(source.vAlign), autosize(source.autosize), font(source.font),
+      dataType(source.dataType), format(place, source.format), expression(place, source.expression)
+{
+    if (source.owned)
+        bgrMakeOwnDisp(this, source.disp);
+}
+
 BGRTextPart::~BGRTextPart() { dropCompiled(this); }
 
 void bgrPartInitDefaults(BGRTextPart* part, const LOGFONTW& font)

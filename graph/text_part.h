@@ -40,6 +40,11 @@ public:
     // given one) and the default alignments, autosize and format.
     BGRTextPart(BGRPlace place, BGRDisp* disp);
     BGRTextPart(BGRPlace place, BGRDisp* disp, const LOGFONTW& font);
+    // A copy (for a series or a copied graph): alignments, autosize, font,
+    // data type, format and expression texts; the source's own attributes
+    // copied as the copy's own, shared ones shared; the format is compiled
+    // again on first use.
+    BGRTextPart(BGRPlace place, const BGRTextPart& source);
     BGRTextPart(const BGRTextPart&) = delete;
     ~BGRTextPart() override;
     int32_t kind() const override { return kBgrKindTextPart; }

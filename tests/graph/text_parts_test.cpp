@@ -131,6 +131,39 @@ TEST_F(TextParts, AttributeRecordsApplyToTheirPart)
     EXPECT_EQ(bgrSetPartDispAttr(graph_, 10, &record), -1);
 }
 
+TEST_F(TextParts, CopiesTakeTheSettingsAndTheirOwnColours)
+{
+    BGRTextPart* title = part(kBgrPartTitle);
+    BGRTextPart* legend = part(kBgrPartLegend);
+    bgrSetFirstColor(title, 0x0000FF);
+    title->hAlign = kBgrAlignRight;
+    title->font.lfHeight = -17;
+    bgrPartSetFormat(title, u"#,##0", kBgrTypeNumber, true);
+    bgrPartSetExpression(title, u"'Total'");
+    struct Case {
+        BGRTextPart* source;
+        bool owned;
+    };
+    for (const Case& c : {Case{title, true}, Case{legend, false}}) {
+        SCOPED_TRACE(c.owned);
+        auto* copy = bgrNew<BGRTextPart>(graph_, *c.source);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->hAlign, c.source->hAlign);
+        EXPECT_EQ(copy->font.lfHeight, c.source->font.lfHeight);
+        EXPECT_EQ(copy->dataType, c.source->dataType);
+        EXPECT_EQ(std::u16string(copy->format.text), std::u16string(c.source->format.text));
+        EXPECT_NE(copy->format.text, c.source->format.text);
+        EXPECT_EQ(std::u16string(bgrStrGetText(&copy->expression)),
+            std::u16string(bgrStrGetText(&c.source->expression)));
+        EXPECT_EQ(copy->compiled, nullptr);
+        EXPECT_NE(bgrPartCompiledFormat(copy), nullptr);
+        EXPECT_EQ(copy->owned, c.owned);
+        EXPECT_EQ(copy->disp == c.source->disp, !c.owned);
+        EXPECT_EQ(bgrDispFirstColor(copy->disp), bgrDispFirstColor(c.source->disp));
+        delete copy;
+    }
+}
+
 TEST_F(TextParts, EscapementsTurnTheBox)
 {
     BGRTextPart* p = part();
