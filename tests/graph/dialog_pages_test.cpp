@@ -24,14 +24,11 @@ LRESULT CALLBACK sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-class DialogPages : public GraphFixture {
+class DialogPages : public OneGraph {
 protected:
     void SetUp() override
     {
-        GraphFixture::SetUp();
-        bgrInit(nullptr);
-        graph_ = bgrNewGraph(context_);
-        ASSERT_NE(graph_, nullptr);
+        OneGraph::SetUp();
         g_changed = &changed_;
         sheet_ = CreateWindowExW(0, testWindowClass(u"VxGraphSheet", sheetProc), u"", WS_POPUP, 0,
             0, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -42,8 +39,7 @@ protected:
     {
         DestroyWindow(sheet_);
         g_changed = nullptr;
-        bgrDestroyGraph(graph_);
-        GraphFixture::TearDown();
+        OneGraph::TearDown();
     }
     HWND control(LPCWSTR cls, int id, DWORD style = 0)
     {
@@ -63,7 +59,6 @@ protected:
         return out;
     }
 
-    BGRGraph* graph_ = nullptr;
     HWND sheet_ = nullptr;
     HWND page_ = nullptr;
     std::vector<HWND> changed_;

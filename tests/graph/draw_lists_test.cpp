@@ -45,20 +45,17 @@ public:
     int builds = 0;
 };
 
-class DrawLists : public GraphFixture {
+class DrawLists : public OneGraph {
 protected:
     void SetUp() override
     {
-        GraphFixture::SetUp();
-        graph_ = bgrNewGraph(context_);
-        ASSERT_NE(graph_, nullptr);
+        OneGraph::SetUp();
         g_drawn = &drawn_;
     }
     void TearDown() override
     {
-        bgrDestroyGraph(graph_);
+        OneGraph::TearDown();
         g_drawn = nullptr;
-        GraphFixture::TearDown();
     }
     TestElement* element(int32_t code = 7)
     {
@@ -70,7 +67,6 @@ protected:
         return bgrNew<TestShape>(graph_, e, name, depth, ordered, area);
     }
 
-    BGRGraph* graph_ = nullptr;
     std::vector<std::string> drawn_;
 };
 

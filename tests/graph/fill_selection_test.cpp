@@ -11,13 +11,11 @@
 
 namespace {
 
-class FillSelection : public GraphFixture {
+class FillSelection : public OneGraph {
 protected:
     void SetUp() override
     {
-        GraphFixture::SetUp();
-        graph_ = bgrNewGraph(context_);
-        ASSERT_NE(graph_, nullptr);
+        OneGraph::SetUp();
         screen_.reset(GetDC(nullptr));
         dc_.reset(CreateCompatibleDC(screen_));
         bitmap_.reset(CreateCompatibleBitmap(screen_, 20, 20));
@@ -30,10 +28,8 @@ protected:
     void TearDown() override
     {
         held_.reset();
-        bgrDestroyGraph(graph_);
-        GraphFixture::TearDown();
+        OneGraph::TearDown();
     }
-    BGRGraph* graph_ = nullptr;
     vx::gdi::ScreenDc screen_;
     vx::gdi::MemoryDc dc_;
     vx::gdi::GdiObject<HBITMAP> bitmap_;

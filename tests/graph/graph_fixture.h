@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graph/graph.h"
+#include "graph/graph_module.h"
 #include "graph/graph_object.h"
 #include "runtime/memory/mem_context.h"
 
@@ -31,4 +33,24 @@ protected:
 
     MemContext* context_ = nullptr;
     MemSubPool* subPool_ = nullptr;
+};
+
+// A graph of its own sub-pool, with the module started on the resources of
+// every module.
+class OneGraph : public GraphFixture {
+protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        bgrInit(nullptr);
+        graph_ = bgrNewGraph(context_);
+        ASSERT_NE(graph_, nullptr);
+    }
+    void TearDown() override
+    {
+        bgrDestroyGraph(graph_);
+        GraphFixture::TearDown();
+    }
+
+    BGRGraph* graph_ = nullptr;
 };

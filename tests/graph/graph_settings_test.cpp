@@ -9,22 +9,7 @@
 
 namespace {
 
-class GraphSettings : public GraphFixture {
-protected:
-    void SetUp() override
-    {
-        GraphFixture::SetUp();
-        bgrInit(nullptr);
-        graph_ = bgrNewGraph(context_);
-        ASSERT_NE(graph_, nullptr);
-    }
-    void TearDown() override
-    {
-        bgrDestroyGraph(graph_);
-        GraphFixture::TearDown();
-    }
-    BGRGraph* graph_ = nullptr;
-};
+using GraphSettings = OneGraph;
 
 TEST_F(GraphSettings, PartsByNumber)
 {

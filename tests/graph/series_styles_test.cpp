@@ -10,25 +10,17 @@
 
 namespace {
 
-class SeriesStyles : public GraphFixture {
+class SeriesStyles : public OneGraph {
 protected:
     void SetUp() override
     {
-        GraphFixture::SetUp();
-        bgrInit(nullptr);
-        graph_ = bgrNewGraph(context_);
-        ASSERT_NE(graph_, nullptr);
+        OneGraph::SetUp();
         series_ = bgrNew<BGRSeries>(graph_, graph_, u"North");
         bgrPtrArrayInsert(&graph_->series, series_, 0);
         point_ = bgrNew<BGRDataPoint>(series_, series_);
         bgrPtrArrayInsert(&series_->points, point_, 0);
     }
-    void TearDown() override
-    {
-        bgrDestroyGraph(graph_);
-        GraphFixture::TearDown();
-    }
-    BGRGraph* graph_ = nullptr;
+    void TearDown() override { OneGraph::TearDown(); }
     BGRSeries* series_ = nullptr;
     BGRDataPoint* point_ = nullptr;
 };

@@ -13,14 +13,11 @@
 
 namespace {
 
-class TextParts : public GraphFixture {
+class TextParts : public OneGraph {
 protected:
     void SetUp() override
     {
-        GraphFixture::SetUp();
-        bgrInit(nullptr);
-        graph_ = bgrNewGraph(context_);
-        ASSERT_NE(graph_, nullptr);
+        OneGraph::SetUp();
         dc_.reset(CreateCompatibleDC(nullptr));
         bitmap_.reset(CreateCompatibleBitmap(dc_, 200, 200));
         selected_.emplace(dc_, bitmap_.get());
@@ -28,12 +25,10 @@ protected:
     void TearDown() override
     {
         selected_.reset();
-        bgrDestroyGraph(graph_);
-        GraphFixture::TearDown();
+        OneGraph::TearDown();
     }
     BGRTextPart* part(int32_t n = kBgrPartTitle) { return bgrPartOfType(graph_, n); }
 
-    BGRGraph* graph_ = nullptr;
     vx::gdi::MemoryDc dc_;
     vx::gdi::GdiObject<HBITMAP> bitmap_;
     std::optional<vx::gdi::Selection> selected_;
