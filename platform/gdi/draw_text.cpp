@@ -65,12 +65,44 @@ int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
 }
 
 // Blocks kept per face before the face's blocks are dropped and laid out
-// anew: a few screens of distinct texts.
+// anew: a few screens of distinct texts; and the texts remembered as seen
+// once before that memory is dropped.
 constexpr size_t kShapedBlocks = 1024;
+constexpr size_t kSeenTexts = 4 * kShapedBlocks;
 
-// The text laid out in the face at a width (-1: unbounded), with end
-// ellipsis or word wrapping at that width and tab stops (0: none); the
-// same text and settings again take the layout made the first time.
+// Lays the text out in the block's layout (made in the face's font when the
+// block has none yet) at a width (-1: unbounded), with end ellipsis or word
+// wrapping at that width and tab stops (0: none), and measures its lines.
+void layOut(ShapedBlock& block, FontFace* face, const std::string& utf8, int width, bool ellipsis,
+    int tab)
+{
+    if (!block.layout) {
+        block.layout.reset(pango_layout_new(textContext()));
+        pango_layout_set_font_description(block.layout, face->description);
+        pango_layout_set_attributes(block.layout, face->attributes);
+        pango_layout_set_wrap(block.layout, PANGO_WRAP_WORD);
+    }
+    PangoLayout* layout = block.layout;
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    pango_layout_set_width(layout, width >= 0 ? width * PANGO_SCALE : -1);
+    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    if (tab) {
+        PangoTabs tabs(pango_tab_array_new_with_positions(
+            2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab));
+        pango_layout_set_tabs(layout, tabs);
+    } else {
+        pango_layout_set_tabs(layout, nullptr);
+    }
+    block.widths.clear();
+    if (!utf8.empty()) {
+        const int lines = pango_layout_get_line_count(layout);
+        for (int i = 0; i < lines; ++i)
+            block.widths.push_back(visibleWidth(pango_layout_get_line_readonly(layout, i), utf8));
+    }
+}
+
+// The text laid out in the face (see layOut); a text asked for before takes
+// the layout kept from then, and is kept from its second request on.
 const ShapedBlock& shapedBlock(
     FontFace* face, const std::string& utf8, int width, bool ellipsis, int tab)
 {
@@ -81,26 +113,21 @@ const ShapedBlock& shapedBlock(
         return it->second;
     if (face->blocks.size() >= kShapedBlocks)
         face->blocks.clear();
-    ShapedBlock block;
-    block.layout.reset(pango_layout_new(textContext()));
-    PangoLayout* layout = block.layout;
-    pango_layout_set_font_description(layout, face->description);
-    pango_layout_set_attributes(layout, face->attributes);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(layout, width >= 0 ? width * PANGO_SCALE : -1);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-    if (tab) {
-        PangoTabs tabs(pango_tab_array_new_with_positions(
-            2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab));
-        pango_layout_set_tabs(layout, tabs);
+    if (key == face->onceKey && face->once.layout) {
+        // Asked for again at once (measured, then drawn): keep what is laid out.
+        face->onceKey.clear();
+        return face->blocks.emplace(std::move(key), std::move(face->once)).first->second;
     }
-    if (!utf8.empty()) {
-        const int lines = pango_layout_get_line_count(layout);
-        for (int i = 0; i < lines; ++i)
-            block.widths.push_back(visibleWidth(pango_layout_get_line_readonly(layout, i), utf8));
+    if (face->seen.size() >= kSeenTexts)
+        face->seen.clear();
+    if (!face->seen.insert(std::hash<std::string>{}(key)).second) {
+        ShapedBlock block;
+        layOut(block, face, utf8, width, ellipsis, tab);
+        return face->blocks.emplace(std::move(key), std::move(block)).first->second;
     }
-    return face->blocks.emplace(std::move(key), std::move(block)).first->second;
+    layOut(face->once, face, utf8, width, ellipsis, tab);
+    face->onceKey = std::move(key);
+    return face->once;
 }
 
 // Whether everything the lines draw lies inside the box, so that clipping to
