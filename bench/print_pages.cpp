@@ -28,13 +28,13 @@
 #include <pango/pangocairo.h>
 #include <unistd.h>
 
+#include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/print/print_job.h"
-#include "bench/paired_passes.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -52,8 +52,7 @@ std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.en
 // the program ends.
 struct Scratch {
     fs::path dir;
-    Scratch()
-        : dir(fs::temp_directory_path() / ("vx-bench-print-" + std::to_string(getpid())))
+    Scratch() : dir(fs::temp_directory_path() / ("vx-bench-print-" + std::to_string(getpid())))
     {
         fs::create_directories(dir);
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
@@ -274,8 +273,8 @@ void printPaired(benchmark::State& state, bool postScript)
     // The rows a page holds on this printer: the first page's ("Customer
     // number N" once a row).
     int rowsPerPage = 0;
-    for (size_t at = 0; !jobPages.empty() &&
-         (at = jobPages.front().find("Customer", at)) != std::string::npos;
+    for (size_t at = 0;
+         !jobPages.empty() && (at = jobPages.front().find("Customer", at)) != std::string::npos;
          ++at)
         ++rowsPerPage;
     if (!printed || rowsPerPage == 0) {

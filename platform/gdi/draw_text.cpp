@@ -73,8 +73,8 @@ constexpr size_t kSeenTexts = 4 * kShapedBlocks;
 // Lays the text out in the block's layout (made in the face's font when the
 // block has none yet) at a width (-1: unbounded), with end ellipsis or word
 // wrapping at that width and tab stops (0: none), and measures its lines.
-void layOut(ShapedBlock& block, FontFace* face, const std::string& utf8, int width, bool ellipsis,
-    int tab)
+void layOut(
+    ShapedBlock& block, FontFace* face, const std::string& utf8, int width, bool ellipsis, int tab)
 {
     if (!block.layout) {
         block.layout.reset(pango_layout_new(textContext()));
