@@ -94,10 +94,17 @@ void layOut(
         pango_layout_set_tabs(layout, nullptr);
     }
     block.widths.clear();
+    block.inks.clear();
     if (!utf8.empty()) {
         const int lines = pango_layout_get_line_count(layout);
-        for (int i = 0; i < lines; ++i)
-            block.widths.push_back(visibleWidth(pango_layout_get_line_readonly(layout, i), utf8));
+        for (int i = 0; i < lines; ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            block.widths.push_back(visibleWidth(line, utf8));
+            PangoRectangle ink;
+            pango_layout_line_get_extents(line, &ink, nullptr);
+            pango_extents_to_pixels(&ink, nullptr);  // rounded outwards
+            block.inks.push_back(ink);
+        }
     }
 }
 
@@ -106,7 +113,10 @@ void layOut(
 const ShapedBlock& shapedBlock(
     FontFace* face, const std::string& utf8, int width, bool ellipsis, int tab)
 {
-    std::string key = utf8;
+    // The key is made in a buffer kept between calls: a repaint finds its
+    // texts without allocating.
+    thread_local std::string key;
+    key.assign(utf8);
     for (int v : {width, tab, ellipsis ? 1 : 0})
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
     if (auto it = face->blocks.find(key); it != face->blocks.end())
@@ -116,17 +126,17 @@ const ShapedBlock& shapedBlock(
     if (key == face->onceKey && face->once.layout) {
         // Asked for again at once (measured, then drawn): keep what is laid out.
         face->onceKey.clear();
-        return face->blocks.emplace(std::move(key), std::move(face->once)).first->second;
+        return face->blocks.emplace(key, std::move(face->once)).first->second;
     }
     if (face->seen.size() >= kSeenTexts)
         face->seen.clear();
     if (!face->seen.insert(std::hash<std::string>{}(key)).second) {
         ShapedBlock block;
         layOut(block, face, utf8, width, ellipsis, tab);
-        return face->blocks.emplace(std::move(key), std::move(block)).first->second;
+        return face->blocks.emplace(key, std::move(block)).first->second;
     }
     layOut(face->once, face, utf8, width, ellipsis, tab);
-    face->onceKey = std::move(key);
+    face->onceKey = key;
     return face->once;
 }
 
@@ -134,18 +144,16 @@ const ShapedBlock& shapedBlock(
 // it changes nothing (a document then keeps its texts unclipped): the ink of
 // each line, and its whole cell when a background or an underline is drawn.
 template <class LineLeft>
-bool drawnInside(PangoLayout* layout, int lines, const std::vector<int>& widths,
-    const LineLeft& lineLeft, int top, int lineHeight, int ascent, bool cells, const RECT& box)
+bool drawnInside(const ShapedBlock& shaped, int lines, const LineLeft& lineLeft, int top,
+    int lineHeight, int ascent, bool cells, const RECT& box)
 {
     for (int i = 0; i < lines; ++i) {
-        const int w = widths[static_cast<size_t>(i)];
+        const int w = shaped.widths[static_cast<size_t>(i)];
         const int x = lineLeft(w), y = top + i * lineHeight;
         if (cells &&
             (x < box.left || x + w > box.right || y < box.top || y + lineHeight > box.bottom))
             return false;
-        PangoRectangle ink;
-        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), &ink, nullptr);
-        pango_extents_to_pixels(&ink, nullptr);  // rounded outwards
+        const PangoRectangle& ink = shaped.inks[static_cast<size_t>(i)];
         if (ink.width <= 0 || ink.height <= 0)
             continue;
         if (x + ink.x < box.left || x + ink.x + ink.width > box.right ||
@@ -254,7 +262,7 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     };
     cairo_save(cr);
     if (!(format & DT_NOCLIP) &&
-        !drawnInside(layout, lines, widths, lineLeft, top, lineHeight, tm.tmAscent,
+        !drawnInside(shaped, lines, lineLeft, top, lineHeight, tm.tmAscent,
             s.bkMode == OPAQUE || prepared.underline >= 0, box)) {
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
         cairo_clip(cr);

@@ -20,11 +20,13 @@
 
 namespace vx::gdi {
 
-// A text laid out for DrawText: its lines and each line's width without
-// trailing blanks.
+// A text laid out for DrawText: its lines, each line's width without
+// trailing blanks and each line's ink in pixels (rounded outwards) from its
+// origin on the baseline.
 struct ShapedBlock {
     GObjectRef<PangoLayout> layout;
     std::vector<int> widths;
+    std::vector<PangoRectangle> inks;
 };
 
 struct FontFace {
