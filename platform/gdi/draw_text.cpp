@@ -65,60 +65,95 @@ int visibleWidth(PangoLayoutLine* line, const std::string& utf8)
 }
 
 // Blocks kept per face before the face's blocks are dropped and laid out
-// anew: a few screens of distinct texts.
+// anew: a few screens of distinct texts; and the texts remembered as seen
+// once before that memory is dropped.
 constexpr size_t kShapedBlocks = 1024;
+constexpr size_t kSeenTexts = 4 * kShapedBlocks;
 
-// The text laid out in the face at a width (-1: unbounded), with end
-// ellipsis or word wrapping at that width and tab stops (0: none); the
-// same text and settings again take the layout made the first time.
+// Lays the text out in the block's layout (made in the face's font when the
+// block has none yet) at a width (-1: unbounded), with end ellipsis or word
+// wrapping at that width and tab stops (0: none), and measures its lines.
+void layOut(
+    ShapedBlock& block, FontFace* face, const std::string& utf8, int width, bool ellipsis, int tab)
+{
+    if (!block.layout) {
+        block.layout.reset(pango_layout_new(textContext()));
+        pango_layout_set_font_description(block.layout, face->description);
+        pango_layout_set_attributes(block.layout, face->attributes);
+        pango_layout_set_wrap(block.layout, PANGO_WRAP_WORD);
+    }
+    PangoLayout* layout = block.layout;
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    pango_layout_set_width(layout, width >= 0 ? width * PANGO_SCALE : -1);
+    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    if (tab) {
+        PangoTabs tabs(pango_tab_array_new_with_positions(
+            2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab));
+        pango_layout_set_tabs(layout, tabs);
+    } else {
+        pango_layout_set_tabs(layout, nullptr);
+    }
+    block.widths.clear();
+    block.inks.clear();
+    if (!utf8.empty()) {
+        const int lines = pango_layout_get_line_count(layout);
+        for (int i = 0; i < lines; ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            block.widths.push_back(visibleWidth(line, utf8));
+            PangoRectangle ink;
+            pango_layout_line_get_extents(line, &ink, nullptr);
+            pango_extents_to_pixels(&ink, nullptr);  // rounded outwards
+            block.inks.push_back(ink);
+        }
+    }
+}
+
+// The text laid out in the face (see layOut); a text asked for before takes
+// the layout kept from then, and is kept from its second request on.
 const ShapedBlock& shapedBlock(
     FontFace* face, const std::string& utf8, int width, bool ellipsis, int tab)
 {
-    std::string key = utf8;
+    // The key is made in a buffer kept between calls: a repaint finds its
+    // texts without allocating.
+    thread_local std::string key;
+    key.assign(utf8);
     for (int v : {width, tab, ellipsis ? 1 : 0})
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
     if (auto it = face->blocks.find(key); it != face->blocks.end())
         return it->second;
     if (face->blocks.size() >= kShapedBlocks)
         face->blocks.clear();
-    ShapedBlock block;
-    block.layout.reset(pango_layout_new(textContext()));
-    PangoLayout* layout = block.layout;
-    pango_layout_set_font_description(layout, face->description);
-    pango_layout_set_attributes(layout, face->attributes);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    pango_layout_set_width(layout, width >= 0 ? width * PANGO_SCALE : -1);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-    if (tab) {
-        PangoTabs tabs(pango_tab_array_new_with_positions(
-            2, TRUE, PANGO_TAB_LEFT, tab, PANGO_TAB_LEFT, 2 * tab));
-        pango_layout_set_tabs(layout, tabs);
+    if (key == face->onceKey && face->once.layout) {
+        // Asked for again at once (measured, then drawn): keep what is laid out.
+        face->onceKey.clear();
+        return face->blocks.emplace(key, std::move(face->once)).first->second;
     }
-    if (!utf8.empty()) {
-        const int lines = pango_layout_get_line_count(layout);
-        for (int i = 0; i < lines; ++i)
-            block.widths.push_back(visibleWidth(pango_layout_get_line_readonly(layout, i), utf8));
+    if (face->seen.size() >= kSeenTexts)
+        face->seen.clear();
+    if (!face->seen.insert(std::hash<std::string>{}(key)).second) {
+        ShapedBlock block;
+        layOut(block, face, utf8, width, ellipsis, tab);
+        return face->blocks.emplace(key, std::move(block)).first->second;
     }
-    return face->blocks.emplace(std::move(key), std::move(block)).first->second;
+    layOut(face->once, face, utf8, width, ellipsis, tab);
+    face->onceKey = key;
+    return face->once;
 }
 
 // Whether everything the lines draw lies inside the box, so that clipping to
 // it changes nothing (a document then keeps its texts unclipped): the ink of
 // each line, and its whole cell when a background or an underline is drawn.
 template <class LineLeft>
-bool drawnInside(PangoLayout* layout, int lines, const std::vector<int>& widths,
-    const LineLeft& lineLeft, int top, int lineHeight, int ascent, bool cells, const RECT& box)
+bool drawnInside(const ShapedBlock& shaped, int lines, const LineLeft& lineLeft, int top,
+    int lineHeight, int ascent, bool cells, const RECT& box)
 {
     for (int i = 0; i < lines; ++i) {
-        const int w = widths[static_cast<size_t>(i)];
+        const int w = shaped.widths[static_cast<size_t>(i)];
         const int x = lineLeft(w), y = top + i * lineHeight;
         if (cells &&
             (x < box.left || x + w > box.right || y < box.top || y + lineHeight > box.bottom))
             return false;
-        PangoRectangle ink;
-        pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), &ink, nullptr);
-        pango_extents_to_pixels(&ink, nullptr);  // rounded outwards
+        const PangoRectangle& ink = shaped.inks[static_cast<size_t>(i)];
         if (ink.width <= 0 || ink.height <= 0)
             continue;
         if (x + ink.x < box.left || x + ink.x + ink.width > box.right ||
@@ -227,7 +262,7 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
     };
     cairo_save(cr);
     if (!(format & DT_NOCLIP) &&
-        !drawnInside(layout, lines, widths, lineLeft, top, lineHeight, tm.tmAscent,
+        !drawnInside(shaped, lines, lineLeft, top, lineHeight, tm.tmAscent,
             s.bkMode == OPAQUE || prepared.underline >= 0, box)) {
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
         cairo_clip(cr);

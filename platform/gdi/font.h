@@ -13,17 +13,20 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <pango/pangocairo.h>
 
 namespace vx::gdi {
 
-// A text laid out for DrawText: its lines and each line's width without
-// trailing blanks.
+// A text laid out for DrawText: its lines, each line's width without
+// trailing blanks and each line's ink in pixels (rounded outwards) from its
+// origin on the baseline.
 struct ShapedBlock {
     GObjectRef<PangoLayout> layout;
     std::vector<int> widths;
+    std::vector<PangoRectangle> inks;
 };
 
 struct FontFace {
@@ -33,8 +36,15 @@ struct FontFace {
     std::string layoutText;          // what layout holds now
     // DrawText's texts laid out in this face, by text, width, wrapping and
     // tabs: a repaint draws the same texts again, and laying them out is
-    // most of the cost of drawing them.
+    // most of the cost of drawing them.  A text is kept from its second
+    // request on: until then it is laid out in `once`, whose key is
+    // `onceKey`, and only its hash is remembered in `seen` — a printed page
+    // draws each of its texts once, and keeping them would cost more than
+    // laying them out.
     std::unordered_map<std::string, ShapedBlock> blocks;
+    ShapedBlock once;
+    std::string onceKey;
+    std::unordered_set<size_t> seen;
     TEXTMETRICW metrics{};
     int pangoBaseline = 0;      // baseline of a one-line layout, from its top
     int underlinePosition = 0;  // below the baseline, pixels

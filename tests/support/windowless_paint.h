@@ -41,6 +41,29 @@ inline int32_t repeatedHeaders(const RFReportRecord* report)
 
 }  // namespace windowless
 
+// Shows the rows from `firstRow` (from 0) at the top of the detail area of a
+// report laid out by rfPaintWindowless (a row past the last shows the last).
+inline void rfScrollWindowless(RFReportRecord* report, int32_t firstRow)
+{
+    RFOutputState* output = rfOutputStateOf(report);
+    const int32_t rows =
+        report->table && report->table->primary ? report->table->primary->Count() : 0;
+    report->vScrollPosition = 0;
+    rfComputeVisibleRows(report);
+    if (rows > 0 && firstRow > 0) {
+        // The row at the top, below the group headers it repeats.
+        const int32_t row = std::min(firstRow, rows - 1);
+        RFRowPosition position{};
+        int32_t top = rfGetRowPosition(report, row, &position);
+        if (report->groups && !position.groupBreak && top == position.y)
+            top -= windowless::repeatedHeaders(report);
+        report->vScrollPosition = std::max(top, 0);
+        rfComputeVisibleRows(report);
+        output->firstVisibleRow = row;
+        output->lastVisibleRow = std::max(output->lastVisibleRow, row);
+    }
+}
+
 inline bool rfPaintWindowless(
     RFReportRecord* report, HDC dc, int32_t width, int32_t height, int32_t firstRow)
 {
@@ -58,22 +81,7 @@ inline bool rfPaintWindowless(
     rfLayoutReport(report, dc, 1);
     regions.LayoutBands(width, height);
     rfLayoutReport(report, dc, 0);
-    const int32_t rows =
-        report->table && report->table->primary ? report->table->primary->Count() : 0;
-    report->vScrollPosition = 0;
-    rfComputeVisibleRows(report);
-    if (rows > 0 && firstRow > 0) {
-        // The row at the top, below the group headers it repeats.
-        const int32_t row = std::min(firstRow, rows - 1);
-        RFRowPosition position{};
-        int32_t top = rfGetRowPosition(report, row, &position);
-        if (report->groups && !position.groupBreak && top == position.y)
-            top -= windowless::repeatedHeaders(report);
-        report->vScrollPosition = std::max(top, 0);
-        rfComputeVisibleRows(report);
-        output->firstVisibleRow = row;
-        output->lastVisibleRow = std::max(output->lastVisibleRow, row);
-    }
+    rfScrollWindowless(report, firstRow);
     RECT all{0, 0, width, height};
     HBRUSH erase = CreateSolidBrush(rfColorToRGB(static_cast<uint32_t>(report->color)) & 0xFFFFFF);
     FillRect(dc, &all, erase);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/gdi/gdi_fixture.h"
 
@@ -257,6 +259,32 @@ TEST_F(Text, DrawTextSameTextAtOtherWidthsAndSettings)
     EXPECT_EQ(lines(60, DT_WORDBREAK), narrow);
     EXPECT_EQ(lines(60, 0), 1);
     EXPECT_EQ(lines(60, DT_WORDBREAK | DT_SINGLELINE), 1);
+
+    // A text is laid out anew until asked for twice, then kept: the answers
+    // stay the same whether a request comes first, again at once, again
+    // later or from the kept layout, whatever the requests in between.
+    struct Request {
+        const char16_t* text;
+        int width;
+        UINT format;
+    };
+    const Request requests[] = {{text, 60, DT_WORDBREAK}, {text, 60, DT_WORDBREAK},
+        {u"a rather long text to cut", 50, DT_END_ELLIPSIS | DT_SINGLELINE},
+        {u"a rather long text to cut", 400, DT_SINGLELINE}, {u"x\ty", 400, DT_EXPANDTABS},
+        {text, 400, DT_WORDBREAK}, {u"x\ty", 400, 0}};
+    auto answer = [&](const Request& q) {
+        RECT r{0, 0, q.width, 0};
+        const int height = DrawTextW(dc, q.text, -1, &r, q.format | DT_CALCRECT);
+        return std::pair(height, r.right);
+    };
+    std::vector<std::pair<int, LONG>> first;
+    for (const Request& q : requests)
+        first.push_back(answer(q));
+    EXPECT_LT(first[2].second, first[3].second);  // cut at its width
+    EXPECT_GT(first[4].second, first[6].second);  // the tab expanded
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(requests); ++i)
+            EXPECT_EQ(answer(requests[i]), first[i]) << "round " << round << ", request " << i;
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
 }
