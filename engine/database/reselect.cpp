@@ -9,6 +9,7 @@
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
 #include "engine/database/sql_literals.h"
+#include "engine/database/statement_cache.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/object_names.h"
 #include "platform/base/wide_string.h"
@@ -306,7 +307,7 @@ int32_t tblReselectRow(RFReportRecord* report, int32_t row1)
             if (rfDbSendEvent(report, RF_EVENT_SQL_PREVIEW, preview) != RF_EVENT_NOT_WANTED)
                 context.sql = preview.sql;
         }
-        dbiPrepare(block, context.sql.c_str(), 1);
+        sqlCachePrepare(block, context.sql.c_str(), false);
         if (block->error == 0)
             dbiDescribe(block, 1);
         if (block->error != 0) {

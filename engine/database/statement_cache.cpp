@@ -262,6 +262,51 @@ void sqlCacheClose(DBITransaction* block)
     block->statementCache = nullptr;
 }
 
+void sqlCacheOpenWhenAsked(DBITransaction* block)
+{
+    char16_t* value = dbiConnectParameter(block, u"SQLCache");
+    if (!value)
+        return;
+    freeBlock(block, value);
+    sqlCacheOpen(block);
+}
+
+void sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound)
+{
+    DBIStatementCache* cache = block->statementCache;
+    if (!cache) {
+        if (bound)
+            dbiPrepareBound(block, text);
+        else
+            dbiPrepare(block, text, 1);
+        return;
+    }
+    if (DBICacheEntry* entry = sqlCacheLookup(cache, text)) {
+        dbiPrepareKept(block, text, entry, bound);
+        if (block->error == 0) {
+            sqlCacheInsert(block, entry, cache);
+            return;
+        }
+        // The driver lost the statement: it is prepared anew below.
+        sqlCacheRelease(block, entry, true);
+    }
+    if (bound)
+        dbiPrepareBound(block, text);
+    else
+        dbiPrepare(block, text, 1);
+    if (block->error != 0)
+        return;
+    intptr_t handle = 0;
+    dbiStatementHandle(block, &handle);
+    if (handle == 0) {
+        // A statement the driver cannot keep still runs, uncached.
+        block->error = 0;
+        block->errorText[0] = 0;
+        return;
+    }
+    sqlCacheInsert(block, sqlCacheNewEntry(block, text, handle), cache);
+}
+
 void sqlFreeCursorList(DBITransaction* block, ShList* list)
 {
     if (!list)
