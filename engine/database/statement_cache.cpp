@@ -271,7 +271,7 @@ void sqlCacheOpenWhenAsked(DBITransaction* block)
     sqlCacheOpen(block);
 }
 
-void sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound)
+DBICacheEntry* sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound)
 {
     DBIStatementCache* cache = block->statementCache;
     if (!cache) {
@@ -279,13 +279,13 @@ void sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound)
             dbiPrepareBound(block, text);
         else
             dbiPrepare(block, text, 1);
-        return;
+        return nullptr;
     }
     if (DBICacheEntry* entry = sqlCacheLookup(cache, text)) {
         dbiPrepareKept(block, text, entry, bound);
         if (block->error == 0) {
             sqlCacheInsert(block, entry, cache);
-            return;
+            return entry;
         }
         // The driver lost the statement: it is prepared anew below.
         sqlCacheRelease(block, entry, true);
@@ -295,16 +295,18 @@ void sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound)
     else
         dbiPrepare(block, text, 1);
     if (block->error != 0)
-        return;
+        return nullptr;
     intptr_t handle = 0;
     dbiStatementHandle(block, &handle);
     if (handle == 0) {
         // A statement the driver cannot keep still runs, uncached.
         block->error = 0;
         block->errorText[0] = 0;
-        return;
+        return nullptr;
     }
-    sqlCacheInsert(block, sqlCacheNewEntry(block, text, handle), cache);
+    DBICacheEntry* entry = sqlCacheNewEntry(block, text, handle);
+    sqlCacheInsert(block, entry, cache);
+    return entry;
 }
 
 void sqlFreeCursorList(DBITransaction* block, ShList* list)

@@ -96,8 +96,9 @@ void sqlCacheOpenWhenAsked(DBITransaction* block);
 // statement the driver kept current again, a miss prepares the text and
 // keeps its statement in the cache (the least recently used one dropped
 // when the cache is full).  The block's error code tells the outcome, as
-// for a plain prepare.
-void sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound);
+// for a plain prepare; the answer is the cache's entry of the statement
+// (null when it is not kept), good until the next insert.
+DBICacheEntry* sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound);
 // Frees a list of DBIStatementRecord: each record's two texts (the first
 // character of the text cleared first when the record was used more than
 // once), the record, then the list.

@@ -246,8 +246,9 @@ TEST_F(CallVerb, ReselectsARowFromAnSqliteFile)
     EXPECT_EQ(out.str(), "0\n1\n1\n0\t44.75\n0\n-1\n0\t7\n-1\n");
 }
 
-// A row read again twice asks the database with the same select: with
-// "SQLCache=N" the second read runs the statement kept from the first.
+// A row read again asks the database with the same select as before: with
+// "SQLCache=N" it runs the statement kept from the last read, and its
+// result's descriptions come from the cache.
 TEST_F(CallVerb, AReselectedRowsSelectIsKeptForTheNextReselect)
 {
     const std::string path = scratch.native("cached.rfs");
@@ -261,15 +262,16 @@ TEST_F(CallVerb, AReselectedRowsSelectIsKeptForTheNextReselect)
     std::string ignored;
     runProgram({"sqlite3", db,
                    "CREATE TABLE orders (id INTEGER PRIMARY KEY, amount DOUBLE PRECISION); "
-                   "INSERT INTO orders VALUES (1, 10.5); INSERT INTO orders VALUES (2, 44.75);"},
+                   "INSERT INTO orders VALUES (1, 11.5); INSERT INTO orders VALUES (2, 44.75);"},
         &ignored);
     std::vector<std::string> args = {"call", path, "--dbms", "LITE", "--database", db, "--connect",
-        "SQLCache=1", "--events", "ReselectRow(2)", "ReselectRow(1)", "ReselectRow(2)",
+        "SQLCache=1", "--events", "ReselectRow(2)", "ReselectRow(1)",
+        "SetItemNumber(1, 'amount', 3)", "ReselectRow(1)", "GetItemNumber(1, 'amount', 0, 0)",
         "ReselectRow(2)", "GetItemNumber(2, 'amount', 0, 0)"};
     out.str("");
     err.str("");
     EXPECT_EQ(reportflowCommand(args, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), "1\n1\n1\n1\n0\t44.75\n");
+    EXPECT_EQ(out.str(), "1\n1\n0\n1\n0\t11.5\n1\n0\t44.75\n");
     EXPECT_NE(err.str().find("statement cache: 1 Cache Hits,3 Cache Misses,1 entries in Cache\n"),
         std::string::npos)
         << err.str();

@@ -16,6 +16,16 @@ namespace {
 
 using layout_fixture::LayoutTest;
 
+// Two columns, each with its control in the tab order; the rows follow.
+const char16_t kTwoColumns[] =
+    u"release 11;\r\nreportflow(units=1)\r\ndetail(height=20)\r\n"
+    u"table(column=(type=number name=a dbname=\"a\") column=(type=number name=b "
+    u"dbname=\"b\"))\r\n"
+    u"column(band=detail id=1 tabsequence=10 x=\"0\" y=\"0\" width=\"10\" height=\"10\" "
+    u"name=ca)\r\n"
+    u"column(band=detail id=2 tabsequence=20 x=\"20\" y=\"0\" width=\"10\" height=\"10\" "
+    u"name=cb)\r\n";
+
 bool inDetail(const RFReportRecord* r, const RFObjectRecord* control)
 {
     for (const RFObjectRecord* o = r->detail->firstObject; o; o = o->next)
@@ -26,15 +36,7 @@ bool inDetail(const RFReportRecord* r, const RFObjectRecord* control)
 
 TEST_F(LayoutTest, ADestroyedColumnControlLeavesTheTabOrderList)
 {
-    RFReportRecord* r = compile(
-        u"release 11;\r\nreportflow(units=1)\r\ndetail(height=20)\r\n"
-        u"table(column=(type=number name=a dbname=\"a\") column=(type=number name=b "
-        u"dbname=\"b\"))\r\n"
-        u"column(band=detail id=1 tabsequence=10 x=\"0\" y=\"0\" width=\"10\" height=\"10\" "
-        u"name=ca)\r\n"
-        u"column(band=detail id=2 tabsequence=20 x=\"20\" y=\"0\" width=\"10\" height=\"10\" "
-        u"name=cb)\r\n"
-        u"data(1, 2,)\r\n");
+    RFReportRecord* r = compile(std::u16string(kTwoColumns) + u"data(1, 2,)\r\n");
     ASSERT_NE(r, nullptr);
     RFTableRecord* t = r->table;
     ASSERT_EQ(t->tabCount, 2);
@@ -51,15 +53,7 @@ TEST_F(LayoutTest, ADestroyedColumnControlLeavesTheTabOrderList)
 // tab stop, and with no stop left there is no current column.
 TEST_F(LayoutTest, DestroyingTheCurrentColumnMovesTheFocusOn)
 {
-    RFReportRecord* r = compile(
-        u"release 11;\r\nreportflow(units=1)\r\ndetail(height=20)\r\n"
-        u"table(column=(type=number name=a dbname=\"a\") column=(type=number name=b "
-        u"dbname=\"b\"))\r\n"
-        u"column(band=detail id=1 tabsequence=10 x=\"0\" y=\"0\" width=\"10\" height=\"10\" "
-        u"name=ca)\r\n"
-        u"column(band=detail id=2 tabsequence=20 x=\"20\" y=\"0\" width=\"10\" height=\"10\" "
-        u"name=cb)\r\n"
-        u"data(1, 2, 3, 4,)\r\n");
+    RFReportRecord* r = compile(std::u16string(kTwoColumns) + u"data(1, 2, 3, 4,)\r\n");
     ASSERT_NE(r, nullptr);
     RFInterfaceState* state = rfControlAttach(r);
     ASSERT_NE(state, nullptr);
