@@ -151,13 +151,18 @@ void DriverSession::Dispatch(DBITransaction* block)
         executed_ = false;
         FreeDescriptions();
         block->resultList = nullptr;
-        if (Ready()) {
-            sql_.clear();
-            utf16ToUtf8(block->statement ? block->statement : u"", sql_);
-            if (block->request == DBI_REQ_PREPARE_BOUND)
-                MarkerText(sql_);
-            Prepare(sql_);
+        if (!Ready())
+            return;
+        if (const auto* entry = reinterpret_cast<const DBICacheEntry*>(block->argument2)) {
+            if (!ResumeStatement(entry->driverValue))
+                Fail(-1, "The statement kept for the cache is gone.");
+            return;
         }
+        sql_.clear();
+        utf16ToUtf8(block->statement ? block->statement : u"", sql_);
+        if (block->request == DBI_REQ_PREPARE_BOUND)
+            MarkerText(sql_);
+        Prepare(sql_);
         return;
     case DBI_REQ_DESCRIBE:
         DescribeResult();

@@ -25,7 +25,9 @@
 //       "count(*)" answers with error code 1), 379 binary-hexadecimal literal, 276 identity
 //       of the last insert;
 //   207 outer joins as one list, 84 their FROM text (ANSI joins);
-//   7 statement handle and 247 drop it (the statement cache);
+//   7 statement handle and 247 drop it (the statement cache); 21 or 243
+//       with a cache entry in argument2 makes that entry's kept statement
+//       current again instead of preparing the text;
 //   219 free the session.
 // Every other request is answered with result 0 and no error.
 
@@ -76,9 +78,12 @@ protected:
     virtual std::string BinaryLiteral(const std::string& bytes) = 0;
     // Rewrites ":n" markers of a statement into the database's own form.
     virtual void MarkerText(std::string& sql) { (void)sql; }
-    // Detaches the current statement and answers a handle for it; drops a
-    // handle given out before.
+    // Keeps the current statement for reuse and answers a handle for it
+    // (the same handle when it is kept already); it stays current.  Resume
+    // makes a kept statement current again (false when the handle is not
+    // the session's); Drop frees one, current or not.
     virtual intptr_t KeepStatement() = 0;
+    virtual bool ResumeStatement(intptr_t handle) = 0;
     virtual void DropStatement(intptr_t handle) = 0;
     // The marker style of the engine's statements.
     virtual int32_t BindStyle() const = 0;

@@ -209,7 +209,14 @@ bool PostgresSession::Prepare(const std::string& sql)
 {
     ClearResult();
     sql_ = sql;
+    current_ = 0;
     return true;
+}
+
+const char* PostgresSession::ServerName() const
+{
+    const auto it = kept_.find(current_);
+    return it != kept_.end() ? it->second.name.c_str() : kStatementName;
 }
 
 bool PostgresSession::PrepareOnServer()
@@ -237,9 +244,9 @@ bool PostgresSession::Describe(
         Fail(-1, "No statement is prepared.");
         return false;
     }
-    if (!PrepareOnServer())
+    if (!current_ && !PrepareOnServer())
         return false;
-    PGresult* result = PQdescribePrepared(connection_, kStatementName);
+    PGresult* result = PQdescribePrepared(connection_, ServerName());
     if (PQresultStatus(result) != PGRES_COMMAND_OK)
         return Failed(result);
     const int count = PQnfields(result);
@@ -288,12 +295,12 @@ bool PostgresSession::Execute(const std::vector<DriverValue>& values)
     PGresult* result = nullptr;
     // A statement without values that was never described runs at once;
     // one with values is prepared on the server once and run again.
-    if (values.empty() && !(serverPrepared_ && serverSql_ == sql_)) {
+    if (values.empty() && !current_ && !(serverPrepared_ && serverSql_ == sql_)) {
         result = PQexecParams(connection_, sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     } else {
-        if (!PrepareOnServer())
+        if (!current_ && !PrepareOnServer())
             return false;
-        result = PQexecPrepared(connection_, kStatementName, static_cast<int>(values.size()),
+        result = PQexecPrepared(connection_, ServerName(), static_cast<int>(values.size()),
             pointers.data(), nullptr, nullptr, 0);
     }
     const ExecStatusType status = PQresultStatus(result);
@@ -388,6 +395,8 @@ intptr_t PostgresSession::KeepStatement()
         Fail(-1, "No statement is prepared.");
         return 0;
     }
+    if (current_)
+        return current_;
     const intptr_t handle = nextHandle_++;
     const std::string name = "vx_kept_" + std::to_string(handle);
     PGresult* result = PQprepare(connection_, name.c_str(), sql_.c_str(), 0, nullptr);
@@ -396,8 +405,20 @@ intptr_t PostgresSession::KeepStatement()
         return 0;
     }
     PQclear(result);
-    kept_[handle] = name;
+    kept_[handle] = {name, sql_};
+    current_ = handle;
     return handle;
+}
+
+bool PostgresSession::ResumeStatement(intptr_t handle)
+{
+    auto it = kept_.find(handle);
+    if (it == kept_.end())
+        return false;
+    ClearResult();
+    sql_ = it->second.sql;
+    current_ = handle;
+    return true;
 }
 
 void PostgresSession::DropStatement(intptr_t handle)
@@ -405,7 +426,9 @@ void PostgresSession::DropStatement(intptr_t handle)
     auto it = kept_.find(handle);
     if (it == kept_.end())
         return;
+    if (handle == current_)
+        current_ = 0;
     if (connection_)
-        Run(("DEALLOCATE " + it->second).c_str());
+        Run(("DEALLOCATE " + it->second.name).c_str());
     kept_.erase(it);
 }

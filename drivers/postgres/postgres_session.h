@@ -6,7 +6,8 @@
 // libpq's own sources (PGPASSWORD, the password file, a service file),
 // never from the block.  Statements take ":n" markers, sent as "$n"; a
 // statement is prepared on the server once per text, when it is first
-// described or executed with values.  A transaction begins with the first
+// described or executed with values; one kept for the statement cache has a
+// name of its own and runs under it.  A transaction begins with the first
 // statement after connecting, committing or rolling back.
 
 #include <map>
@@ -39,6 +40,7 @@ protected:
     std::string BinaryLiteral(const std::string& bytes) override;
     void MarkerText(std::string& sql) override;
     intptr_t KeepStatement() override;
+    bool ResumeStatement(intptr_t handle) override;
     void DropStatement(intptr_t handle) override;
     int32_t BindStyle() const override { return DBI_BIND_COLON; }
 
@@ -58,6 +60,15 @@ private:
     PGresult* result_ = nullptr;  // the rows of the last execution
     int row_ = 0;
     int64_t changes_ = 0;
-    std::map<intptr_t, std::string> kept_;  // handle: the name of a kept statement
+    // A statement kept for the cache: its name on the server and its text.
+    struct Kept {
+        std::string name;
+        std::string sql;
+    };
+    // The name on the server under which the current statement runs.
+    const char* ServerName() const;
+
+    std::map<intptr_t, Kept> kept_;
+    intptr_t current_ = 0;  // the handle of a kept current statement
     intptr_t nextHandle_ = 1;
 };

@@ -246,9 +246,15 @@ bool SqliteSession::Fetch(std::vector<DriverValue>& row, bool& end)
 
 void SqliteSession::CloseStatement()
 {
-    if (statement_)
+    // A kept statement is only reset: the cache may run it again.
+    if (statement_ && current_) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    } else if (statement_) {
         sqlite3_finalize(statement_);
+    }
     statement_ = nullptr;
+    current_ = 0;
     rowPending_ = false;
     done_ = false;
 }
@@ -279,10 +285,22 @@ intptr_t SqliteSession::KeepStatement()
         Fail(-1, "No statement is prepared.");
         return 0;
     }
-    const intptr_t handle = nextHandle_++;
-    kept_[handle] = statement_;
-    statement_ = nullptr;
-    return handle;
+    if (!current_) {
+        current_ = nextHandle_++;
+        kept_[current_] = statement_;
+    }
+    return current_;
+}
+
+bool SqliteSession::ResumeStatement(intptr_t handle)
+{
+    auto it = kept_.find(handle);
+    if (it == kept_.end())
+        return false;
+    CloseStatement();
+    statement_ = it->second;
+    current_ = handle;
+    return true;
 }
 
 void SqliteSession::DropStatement(intptr_t handle)
@@ -290,6 +308,12 @@ void SqliteSession::DropStatement(intptr_t handle)
     auto it = kept_.find(handle);
     if (it == kept_.end())
         return;
+    if (handle == current_) {
+        statement_ = nullptr;
+        current_ = 0;
+        rowPending_ = false;
+        done_ = false;
+    }
     sqlite3_finalize(it->second);
     kept_.erase(it);
 }

@@ -32,6 +32,7 @@ protected:
     std::string DateTimeLiteral(const ShDateTime& value) override;
     std::string BinaryLiteral(const std::string& bytes) override;
     intptr_t KeepStatement() override;
+    bool ResumeStatement(intptr_t handle) override;
     void DropStatement(intptr_t handle) override;
     int32_t BindStyle() const override { return DBI_BIND_QUESTION; }
 
@@ -46,6 +47,7 @@ private:
     bool rowPending_ = false;  // the execution stepped onto a first row
     bool done_ = false;
     int64_t changes_ = 0;
-    std::map<intptr_t, sqlite3_stmt*> kept_;
+    std::map<intptr_t, sqlite3_stmt*> kept_;  // owned; reset while not current
+    intptr_t current_ = 0;                    // the handle of a kept current statement
     intptr_t nextHandle_ = 1;
 };

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/api/control_results.h"
+#include "engine/api/current_cell.h"
 #include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
 #include "engine/api/row_view_service.h"
@@ -52,6 +54,11 @@ void rfRegisterDefinitionClasses()
         rfRegisterImport();
         rfRegisterSqlServices();
         rfSetReselectEntry(tblReselectRow);
+        rfSetColumnFocusEntry(
+            [](RFReportRecord* report, int32_t column, int32_t order, RFObjectRecord* control) {
+                RFInterfaceState* state = rfInterfaceState(report);
+                return state ? rfCtlSetTabOrder(state, column, order, control) : RF_CTL_UNUSABLE;
+            });
         libRegisterPictureEntries();
         rfRegisterReportRelease(libTableClose);
         rfRegisterCellSelection();

@@ -1046,6 +1046,10 @@ void RFColumnGob::DestroyRecord(RFParseContext* ctx)
 {
     if (!record_)
         return;
+    // A tab stop leaves the tab order first, so that the focus moves off it.
+    const RFColumnRecord* c = Column();
+    if (c->tabOrder != 0 && c->tabOrder != RF_NO_TAB_STOP && ctx->record->object)
+        ctx->record->object->SetColumnFocus(c->id, 0, record_);
     RFColumnDef* def = Definition(ctx);
     if (def && def->controls == record_)
         def->controls = nullptr;

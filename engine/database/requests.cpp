@@ -97,7 +97,18 @@ int32_t dbiPrepare(DBITransaction* block, const char16_t* text, int32_t flag)
 {
     StatementScope scope(block, text);
     block->argument1 = flag;
+    block->argument2 = 0;
     return dbiSend(block, DBI_REQ_PREPARE);
+}
+
+int32_t dbiPrepareKept(DBITransaction* block, const char16_t* text, const void* entry, bool bound)
+{
+    StatementScope scope(block, text);
+    block->argument1 = 1;
+    block->argument2 = pointerWord(entry);
+    dbiSend(block, bound ? DBI_REQ_PREPARE_BOUND : DBI_REQ_PREPARE);
+    block->argument2 = 0;
+    return 0;
 }
 
 int32_t dbiDescribe(DBITransaction* block, int32_t flag)
@@ -328,6 +339,7 @@ int32_t dbiStatementHandle(DBITransaction* block, intptr_t* handle)
 int32_t dbiPrepareBound(DBITransaction* block, const char16_t* text)
 {
     StatementScope scope(block, text);
+    block->argument2 = 0;
     return dbiSend(block, DBI_REQ_PREPARE_BOUND);
 }
 

@@ -39,6 +39,11 @@ int32_t dbiRollback(DBITransaction* block);
 // Flag 1 from the update, the reselects and the connect helpers; 0 when a
 // report's select is only described.
 int32_t dbiPrepare(DBITransaction* block, const char16_t* text, int32_t flag);
+// Makes the statement the driver kept for a statement-cache entry (request
+// 7) current again: request 21, or 243 with `bound`, with the entry in
+// argument2 (the text goes with it); a driver that no longer holds the
+// statement answers an error.
+int32_t dbiPrepareKept(DBITransaction* block, const char16_t* text, const void* entry, bool bound);
 int32_t dbiDescribe(DBITransaction* block, int32_t flag);
 int32_t dbiFetch(DBITransaction* block);
 // With `query` request 25 opens a result and request 102 follows only when

@@ -9,6 +9,7 @@
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
 #include "engine/database/sql_literals.h"
+#include "engine/database/statement_cache.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/object_names.h"
 #include "platform/base/wide_string.h"
@@ -294,6 +295,7 @@ int32_t tblReselectRow(RFReportRecord* report, int32_t row1)
     DBITransaction* block = connection.block;
     const int32_t row = row1 - 1;
     int32_t result = -1;
+    ShList* kept = nullptr;  // the descriptions the cache kept, the engine's own
     if (!tblBuildReselectSql(context, row)) {
         tblReportReselectError(RF_MSG_SELECT_ERROR, context);
     } else {
@@ -306,9 +308,17 @@ int32_t tblReselectRow(RFReportRecord* report, int32_t row1)
             if (rfDbSendEvent(report, RF_EVENT_SQL_PREVIEW, preview) != RF_EVENT_NOT_WANTED)
                 context.sql = preview.sql;
         }
-        dbiPrepare(block, context.sql.c_str(), 1);
-        if (block->error == 0)
+        // A statement the cache kept brings its result's descriptions: the
+        // driver is not asked for them again.
+        DBICacheEntry* entry = sqlCachePrepare(block, context.sql.c_str(), false);
+        kept = block->error == 0 ? sqlCacheLoadDescs(block, entry) : nullptr;
+        if (kept) {
+            block->resultList = kept;
+        } else if (block->error == 0) {
             dbiDescribe(block, 1);
+            if (block->error == 0)
+                sqlCacheSaveDescs(block, entry, block->resultList);
+        }
         if (block->error != 0) {
             tblReportReselectError(RF_MSG_SELECT_ERROR, context);
         } else if (tblBindReselectColumns(context)) {
@@ -329,7 +339,11 @@ int32_t tblReselectRow(RFReportRecord* report, int32_t row1)
             }
         }
     }
-    // The descriptions are the driver's; they no longer point at buffers.
+    if (kept) {
+        sqlCacheFreeDescs(block, kept);
+        block->resultList = nullptr;
+    }
+    // The driver's descriptions no longer point at buffers.
     for (void* p = shListFirst(block->resultList); p; p = shListNext(block->resultList)) {
         auto* desc = static_cast<DBIColumnDesc*>(p);
         desc->fetchBuffer = nullptr;

@@ -262,6 +262,53 @@ void sqlCacheClose(DBITransaction* block)
     block->statementCache = nullptr;
 }
 
+void sqlCacheOpenWhenAsked(DBITransaction* block)
+{
+    char16_t* value = dbiConnectParameter(block, u"SQLCache");
+    if (!value)
+        return;
+    freeBlock(block, value);
+    sqlCacheOpen(block);
+}
+
+DBICacheEntry* sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound)
+{
+    DBIStatementCache* cache = block->statementCache;
+    if (!cache) {
+        if (bound)
+            dbiPrepareBound(block, text);
+        else
+            dbiPrepare(block, text, 1);
+        return nullptr;
+    }
+    if (DBICacheEntry* entry = sqlCacheLookup(cache, text)) {
+        dbiPrepareKept(block, text, entry, bound);
+        if (block->error == 0) {
+            sqlCacheInsert(block, entry, cache);
+            return entry;
+        }
+        // The driver lost the statement: it is prepared anew below.
+        sqlCacheRelease(block, entry, true);
+    }
+    if (bound)
+        dbiPrepareBound(block, text);
+    else
+        dbiPrepare(block, text, 1);
+    if (block->error != 0)
+        return nullptr;
+    intptr_t handle = 0;
+    dbiStatementHandle(block, &handle);
+    if (handle == 0) {
+        // A statement the driver cannot keep still runs, uncached.
+        block->error = 0;
+        block->errorText[0] = 0;
+        return nullptr;
+    }
+    DBICacheEntry* entry = sqlCacheNewEntry(block, text, handle);
+    sqlCacheInsert(block, entry, cache);
+    return entry;
+}
+
 void sqlFreeCursorList(DBITransaction* block, ShList* list)
 {
     if (!list)

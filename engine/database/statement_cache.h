@@ -89,6 +89,16 @@ void sqlCacheReleaseAll(DBITransaction* block, ShList* entries);
 void sqlCacheFree(DBITransaction* block, DBIStatementCache* cache);
 // Frees the block's cache and clears the field.
 void sqlCacheClose(DBITransaction* block);
+// Gives the block a cache when its connection parameters name "SQLCache".
+void sqlCacheOpenWhenAsked(DBITransaction* block);
+// Prepares `text` as the block's current statement (with parameter markers
+// when `bound`), through the block's cache when it has one: a hit makes the
+// statement the driver kept current again, a miss prepares the text and
+// keeps its statement in the cache (the least recently used one dropped
+// when the cache is full).  The block's error code tells the outcome, as
+// for a plain prepare; the answer is the cache's entry of the statement
+// (null when it is not kept), good until the next insert.
+DBICacheEntry* sqlCachePrepare(DBITransaction* block, const char16_t* text, bool bound);
 // Frees a list of DBIStatementRecord: each record's two texts (the first
 // character of the text cleared first when the record was used more than
 // once), the record, then the list.

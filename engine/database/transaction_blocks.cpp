@@ -55,6 +55,7 @@ int32_t dbiConnect(MemContext* context, const char16_t* dbms, const DBIConnectTe
     block->userId = dbiBlockText(block, texts.userId);
     block->dbPass = dbiBlockText(block, texts.dbPass);
     block->dbParm = dbiBlockText(block, texts.dbParm);
+    sqlCacheOpenWhenAsked(block);
     *out = block;
     return 0;
 }

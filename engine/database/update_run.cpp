@@ -15,6 +15,7 @@
 #include "engine/database/connect.h"
 #include "engine/database/database_events.h"
 #include "engine/database/requests.h"
+#include "engine/database/statement_cache.h"
 #include "engine/database/update.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
@@ -124,7 +125,7 @@ int32_t RFUpdate::Execute(char16_t kind)
         if (batchPending_ && preparedText_ != statement_)
             EndBatch();
         if (!batchPending_) {
-            dbiPrepareBound(block, statement_.c_str());
+            sqlCachePrepare(block, statement_.c_str(), true);
             preparedText_ = statement_;
         }
         if (block->error == 0) {
@@ -134,7 +135,7 @@ int32_t RFUpdate::Execute(char16_t kind)
         }
     } else {
         preparedText_.clear();
-        dbiPrepare(block, statement_.c_str(), 1);
+        sqlCachePrepare(block, statement_.c_str(), false);
         if (block->error == 0)
             dbiExecute(block, nullptr, false);
     }
@@ -234,7 +235,7 @@ int32_t RFUpdate::Reselect(RFDataBuffer* rows, int32_t row)
     BuildTimestampSelect(rows, row);
     batchPending_ = 0;
     preparedText_.clear();
-    dbiPrepare(block, statement_.c_str(), 1);
+    sqlCachePrepare(block, statement_.c_str(), false);
     if (block->error != 0)
         return 0;
     bool built = false;

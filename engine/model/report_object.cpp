@@ -393,12 +393,17 @@ namespace {
 RFColumnSetup g_columnSetup = nullptr;
 RFImportEntry g_importEntry = nullptr;
 RFReselectEntry g_reselectEntry = nullptr;
+RFColumnFocusEntry g_columnFocusEntry = nullptr;
 
 }  // namespace
 
 void rfSetImportEntry(RFImportEntry entry) { g_importEntry = entry; }
 
 void rfSetReselectEntry(RFReselectEntry entry) { g_reselectEntry = entry; }
+
+void rfSetColumnFocusEntry(RFColumnFocusEntry entry) { g_columnFocusEntry = entry; }
+
+RFColumnFocusEntry rfColumnFocusEntry() { return g_columnFocusEntry; }
 
 void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
 
@@ -439,6 +444,14 @@ int32_t RFReportflow::ReselectRow(int32_t row)
     if (result == 1 && record_->table && record_->table->sharePeers)
         tblNotifySharers(record_, true);
     return result;
+}
+
+int32_t RFReportflow::SetColumnFocus(int32_t column, int32_t order, RFObjectRecord* control)
+{
+    constexpr int32_t kUnusable = -5;
+    if (!record_ || !g_columnFocusEntry)
+        return kUnusable;
+    return g_columnFocusEntry(record_, column, order, control);
 }
 
 void RFReportflow::RebuildCodeTable(int32_t column)

@@ -31,6 +31,12 @@ RFImportEntry rfImportEntry();
 using RFReselectEntry = int32_t (*)(RFReportRecord* report, int32_t row);
 void rfSetReselectEntry(RFReselectEntry entry);
 RFReselectEntry rfReselectEntry();
+// A column's place in the tab order and with it the focus of the report's
+// current cell (rfCtlSetTabOrder), which the control interface installs.
+using RFColumnFocusEntry = int32_t (*)(
+    RFReportRecord* report, int32_t column, int32_t order, RFObjectRecord* control);
+void rfSetColumnFocusEntry(RFColumnFocusEntry entry);
+RFColumnFocusEntry rfColumnFocusEntry();
 
 // Bits of the report object's group flags.
 inline constexpr uint32_t RF_GROUPS_AUTOSIZED = 0x80000000u;   // some group header autosizes
@@ -128,6 +134,12 @@ public:
     // database by its key (the reports sharing the rows show it): 1, or -1
     // when it could not be read (or nothing installed the reselect).
     int32_t ReselectRow(int32_t row);
+    // Gives column `column`'s control in the detail band (`control`, when
+    // not null) the tab order `order` (0: no tab stop); the focus leaves a
+    // column that stops being a tab stop for the first remaining one.  The
+    // previous order (0 for none), else the control interface's codes (-5
+    // for a report it does not serve or while nothing installed it).
+    int32_t SetColumnFocus(int32_t column, int32_t order, RFObjectRecord* control = nullptr);
     // Builds the code table of every column (of one column, from 1) again
     // from its values text, through the drop-down child service.
     void RebuildCodeTables();

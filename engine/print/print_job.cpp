@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/wait_cursor.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/table_rows.h"
@@ -54,6 +56,9 @@ constexpr int kPreparingPage = 14146;
 constexpr int kPreparingCopy = 14162;
 constexpr int kCancelCaption = 14147;
 constexpr size_t kDocumentNameLength = 79;
+// The PostScript printer the PDF distill prints through: it shows the wait
+// cursor while each page is made.
+constexpr char16_t kDistillPrinter[] = u"Kelvra Reportflow PS";
 
 // A message's "%ld" and "%s" filled in order (the texts come from the
 // module's own string table).
@@ -441,6 +446,10 @@ void PrintJob::PrintSheets(int64_t pageTop, int32_t spills)
 void PrintJob::PrintPage(
     int32_t page, int64_t pageTop, int32_t spills, int32_t copy, int32_t passes)
 {
+    std::optional<RFCursor> wait;
+    if (report_->printerName && crt::wcscmp(report_->printerName, kDistillPrinter) == 0 &&
+        !(report_->stateC & RF_C_NOUSERPROMPT))
+        wait.emplace();
     if (RFPrintState* state = report_->print)
         state->currentPage = page;
     if (!range_.Contains(page) || (report_->printPageRangeInclude == 1 && page % 2 == 1) ||

@@ -26,7 +26,7 @@ constexpr DWORD kHelperFields = 0x7FFE1F;  // the fields the kept settings carry
 
 std::u16string text(const WCHAR* w) { return w ? std::u16string(w) : std::u16string(); }
 
-bool noUserPrompt(const RFReportRecord* r) { return r->stateB & RF_B_NO_MESSAGE_BOXES; }
+bool noUserPrompt(const RFReportRecord* r) { return r->stateC & RF_C_NOUSERPROMPT; }
 
 // Whether the device settings name the device (its first 31 characters).
 bool sameDevice(const DEVMODEW& dm, const std::u16string& device)

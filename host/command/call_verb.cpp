@@ -923,6 +923,10 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     g_eventHost = nullptr;
     g_session = nullptr;
     rfSetEventCallback(record, nullptr);
+    if (events && session.database) {
+        if (const std::string counts = db.cacheStatistics(); !counts.empty())
+            err << "statement cache: " << counts << "\n";
+    }
     if (int written = writeReportOutput(report, output, err))
         return written;
     return status;

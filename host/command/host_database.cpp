@@ -3,6 +3,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/database/requests.h"
+#include "engine/database/statement_cache.h"
 #include "engine/database/transaction_blocks.h"
 #include "platform/base/ascii_case.h"
 #include "platform/base/utf.h"
@@ -81,3 +82,12 @@ std::string HostDatabase::commit()
 }
 
 void HostDatabase::rollback() { dbiRollback(block_); }
+
+std::string HostDatabase::cacheStatistics()
+{
+    if (!block_)
+        return {};
+    if (char16_t* text = sqlCacheStatistics(block_, true))
+        memFree(block_->context, text);
+    return block_->statisticsText ? utf16ToUtf8(block_->statisticsText) : std::string();
+}

@@ -3,7 +3,8 @@
 // transaction block holding the connection texts, and the transaction the
 // host ends.  `--connect KEY=VALUE` options give "host" (the server, or the
 // directory of its socket), "user", and further connection parameters
-// ("Port=5433", "DisableBind=1", ...); a password is never taken here: the
+// ("Port=5433", "DisableBind=1", "SQLCache=N" the statements kept
+// prepared, ...); a password is never taken here: the
 // PostgreSQL driver reads it from libpq's own sources.
 
 #include <string>
@@ -28,6 +29,10 @@ public:
     // Ends the transaction: empty on success, else the driver's error.
     std::string commit();
     void rollback();
+    // The statement cache's counts ("N Cache Hits,N Cache Misses,N entries
+    // in Cache"), empty when the connection keeps no cache or it was not
+    // used.
+    std::string cacheStatistics();
 
     DBITransaction* block() const { return block_; }
 

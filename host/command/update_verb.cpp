@@ -161,6 +161,10 @@ int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err)
         db.rollback();
     }
     record->object->SetHostEvents(nullptr);
+    if (events) {
+        if (const std::string counts = db.cacheStatistics(); !counts.empty())
+            err << "statement cache: " << counts << "\n";
+    }
     out << result << "\n";
     if (result == 0 && unchanged)
         out << "nothing was changed: no row of the report carries a change\n";

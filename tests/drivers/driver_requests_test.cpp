@@ -170,6 +170,44 @@ TEST_P(DriverRequests, StatementCacheLetsTheDriverDropStatements)
     EXPECT_EQ(block->error, 0);
 }
 
+// A statement kept in the cache runs again when its text comes back, also
+// after another statement ran in between and after a commit; a cache entry
+// whose statement the driver no longer holds is refused, and the cache
+// prepares the text anew.
+TEST_P(DriverRequests, AKeptStatementRunsAgainWhenItsTextComesBack)
+{
+    char16_t parm[] = u"SQLCache=2";
+    block->dbParm = parm;
+    sqlCacheOpen(block);
+    block->dbParm = nullptr;
+    const char16_t* insert = u"INSERT INTO t VALUES (1, 'one')";
+    const char16_t* update = u"UPDATE t SET v = 'uno' WHERE k = 1";
+    for (const char16_t* sql : {insert, update, insert, update, insert}) {
+        sqlCachePrepare(block, sql, false);
+        ASSERT_EQ(block->error, 0) << std::string(block->errorText, block->errorText + 80);
+        dbiExecute(block, nullptr, false);
+        ASSERT_EQ(block->error, 0) << std::string(block->errorText, block->errorText + 80);
+        if (sql == update)
+            dbiCommit(block);
+    }
+    dbiCommit(block);
+    EXPECT_EQ(block->statementCache->hits, 3u);
+    EXPECT_EQ(block->statementCache->misses, 2u);
+    EXPECT_EQ(db->Query("SELECT k, v FROM t ORDER BY v"), "1|one\n1|uno\n1|uno");
+
+    DBICacheEntry* stale = sqlCacheNewEntry(block, update, 9999);
+    dbiPrepareKept(block, update, stale, false);
+    EXPECT_NE(block->error, 0);
+    sqlCacheRelease(block, stale, true);
+    sqlCacheInsert(block, sqlCacheNewEntry(block, update, 9999), block->statementCache);
+    sqlCachePrepare(block, update, false);
+    EXPECT_EQ(block->error, 0);
+    dbiExecute(block, nullptr, false);
+    EXPECT_EQ(block->error, 0);
+    sqlCacheClose(block);
+    EXPECT_EQ(block->error, 0);
+}
+
 TEST_P(DriverRequests, OuterJoinsBecomeTheFromClause)
 {
     ASSERT_EQ(db->Run("CREATE TABLE u (k INTEGER, w VARCHAR(10));"

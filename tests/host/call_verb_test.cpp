@@ -246,6 +246,37 @@ TEST_F(CallVerb, ReselectsARowFromAnSqliteFile)
     EXPECT_EQ(out.str(), "0\n1\n1\n0\t44.75\n0\n-1\n0\t7\n-1\n");
 }
 
+// A row read again asks the database with the same select as before: with
+// "SQLCache=N" it runs the statement kept from the last read, and its
+// result's descriptions come from the cache.
+TEST_F(CallVerb, AReselectedRowsSelectIsKeptForTheNextReselect)
+{
+    const std::string path = scratch.native("cached.rfs");
+    std::ofstream(path)
+        << "release 11;\n"
+           "table(column=(type=long key=yes update=yes name=id dbname=\"orders.id\")\n"
+           " column=(type=number update=yes name=amount dbname=\"orders.amount\")\n"
+           " retrieve=\"SELECT id, amount FROM orders\" update=\"orders\" updatewhere=0)\n"
+           "data(1, 10.5, 2, 20.25,)\n";
+    const std::string db = scratch.native("cached.db");
+    std::string ignored;
+    runProgram({"sqlite3", db,
+                   "CREATE TABLE orders (id INTEGER PRIMARY KEY, amount DOUBLE PRECISION); "
+                   "INSERT INTO orders VALUES (1, 11.5); INSERT INTO orders VALUES (2, 44.75);"},
+        &ignored);
+    std::vector<std::string> args = {"call", path, "--dbms", "LITE", "--database", db, "--connect",
+        "SQLCache=1", "--events", "ReselectRow(2)", "ReselectRow(1)",
+        "SetItemNumber(1, 'amount', 3)", "ReselectRow(1)", "GetItemNumber(1, 'amount', 0, 0)",
+        "ReselectRow(2)", "GetItemNumber(2, 'amount', 0, 0)"};
+    out.str("");
+    err.str("");
+    EXPECT_EQ(reportflowCommand(args, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "1\n1\n0\n1\n0\t11.5\n1\n0\t44.75\n");
+    EXPECT_NE(err.str().find("statement cache: 1 Cache Hits,3 Cache Misses,1 entries in Cache\n"),
+        std::string::npos)
+        << err.str();
+}
+
 TEST_F(CallVerb, WritesTheReportAfterTheCalls)
 {
     // The source after the Modify statements and the calls (its rows wait

@@ -153,6 +153,65 @@ TEST_F(UpdateVerb, NumbersAreWrittenInTheGeneralAndTheFloatFormat)
     }
 }
 
+// "SQLCache=N" keeps N prepared statements: rows whose statements alternate
+// reuse the first one's statement when it is still kept, and the least
+// recently used one goes when the cache is full; the rows reach the
+// database either way.
+TEST_F(UpdateVerb, TheStatementCacheKeepsPreparedStatementsForLaterRows)
+{
+    struct Case {
+        const char* parameter;  // null: no cache
+        const char* counts;     // the --events line, null: none
+    };
+    const Case cases[] = {
+        {"SQLCache=2", "statement cache: 1 Cache Hits,2 Cache Misses,2 entries in Cache\n"},
+        {"SQLCache=1", "statement cache: 0 Cache Hits,3 Cache Misses,1 entries in Cache\n"},
+        {"SQLCache=0", "statement cache: 0 Cache Hits,3 Cache Misses,1 entries in Cache\n"},
+        {nullptr, nullptr},
+    };
+    PostgresServer& server = PostgresServer::instance();
+    ASSERT_TRUE(server.started()) << server.failure();
+    std::string source = kReport;
+    source.replace(source.find("20.25,)"), 7, "20.25, 3, \"Cy\", 7,)");
+    const std::string path = scratch.native("three.rfs");
+    std::ofstream(path) << source;
+    const std::string table = std::string(kTable) + " INSERT INTO orders VALUES (3, 'Cy', 7);";
+    const std::string db = scratch.native("three.db");
+    for (const bool postgres : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(postgres ? "PGSQL " : "LITE ") +
+                (c.parameter ? c.parameter : "no cache"));
+            std::vector<std::string> args = {"update", path, "--set", "1", "amount", "1.5", "--set",
+                "2", "customer", "Bo", "--set", "3", "amount", "3.5", "--events"};
+            if (postgres) {
+                ASSERT_EQ(server.run("DROP TABLE IF EXISTS orders; " + table), "");
+                args.insert(args.end(),
+                    {"--dbms", "PGSQL", "--database", "postgres", "--connect",
+                        "host=" + server.socketDirectory(), "--connect", "user=reportflow"});
+            } else {
+                std::remove(db.c_str());
+                output({"sqlite3", db, table});
+                args.insert(args.end(), {"--dbms", "LITE", "--database", db});
+            }
+            if (c.parameter)
+                args.insert(args.end(), {"--connect", c.parameter});
+            EXPECT_EQ(run(args), 0) << err.str();
+            const std::string events = err.str();
+            const size_t counts = events.find("statement cache: ");
+            if (c.counts)
+                EXPECT_EQ(counts == std::string::npos ? "" : events.substr(counts), c.counts)
+                    << events;
+            else
+                EXPECT_EQ(counts, std::string::npos) << events;
+            const char* select = "SELECT id, customer, amount FROM orders ORDER BY id";
+            EXPECT_EQ(postgres ? output({"psql", "-h", server.socketDirectory(), "-U", "reportflow",
+                                     "-d", "postgres", "-At", "-c", select})
+                               : output({"sqlite3", db, select}),
+                "1|Ada|1.5\n2|Bo|20.25\n3|Cy|3.5\n");
+        }
+    }
+}
+
 TEST_F(UpdateVerb, RefusesBadArgumentsAndPasswords)
 {
     EXPECT_EQ(run({"update", report()}), 2);

@@ -109,6 +109,7 @@ std::vector<HookTable> installedHooks()
             filledSlots(&rfHostedDrawing())},
         single("rfSetImportEntry", rfImportEntry()),
         single("rfSetReselectEntry", rfReselectEntry()),
+        single("rfSetColumnFocusEntry", rfColumnFocusEntry()),
         single("rfSetColumnSetup", rfColumnSetup()),
         single("rfInstallMemoryImageWriter", rfMemoryImageWriter()),
         single("rfInstallWindowlessSetUp", rfWindowlessSetUp()),

@@ -17,8 +17,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/printer_dc.h"
+#include "platform/settings/profile.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/responder.h"
+#include "platform/window/cursor.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
@@ -257,6 +259,51 @@ TEST_F(PrintJobTest, NoPrinterNoJob)
     Recorder host;
     EXPECT_EQ(print(r, &host), -1);
     EXPECT_TRUE(host.events.empty());
+}
+
+// The PostScript printer that the PDF distill prints through shows the wait
+// cursor while each page is made, but not for a report that asks for no
+// user prompts; the cursor before the job comes back after it.
+TEST_F(PrintJobTest, TheDistillPrinterShowsTheWaitCursorWhileEachPageIsMade)
+{
+    class CursorWatch : public RFHostEvents {
+    public:
+        int32_t Send(int32_t event, int32_t, int32_t) override
+        {
+            if (event == RF_EVENT_PRINT_PAGE) {
+                ++pages;
+                waiting += GetCursor() == LoadCursorW(nullptr, IDC_WAIT) ? 1 : 0;
+            }
+            return 0;
+        }
+        int pages = 0, waiting = 0;
+    };
+    WriteProfileStringW(u"devices", u"Kelvra Reportflow PS", u"winspool,PS:");
+    WriteProfileStringW(u"devices", u"Office Printer", u"winspool,PS:");
+    struct Case {
+        const char16_t* settings;
+        bool waits;  // every page is made under the wait cursor
+    };
+    const Case cases[] = {
+        {u"print.printername=\"Kelvra Reportflow PS\"", true},
+        {u"print.printername=\"Kelvra Reportflow PS\" nouserprompt=yes", false},
+        {u"print.printername=\"Office Printer\"", false},
+    };
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::string(c.settings, c.settings + std::char_traits<char16_t>::length(c.settings)));
+        RFReportRecord* r = report(100, "distilled.ps", c.settings);
+        ASSERT_NE(r, nullptr);
+        SetCursor(arrow);
+        CursorWatch watch;
+        r->object->SetHostEvents(&watch);
+        EXPECT_EQ(rfPrintReport(r, 0, nullptr, 0), 0);
+        r->object->SetHostEvents(nullptr);
+        EXPECT_EQ(watch.pages, 3);  // a PostScript page keeps a border
+        EXPECT_EQ(watch.waiting, c.waits ? watch.pages : 0);
+        EXPECT_EQ(GetCursor(), arrow);
+    }
 }
 
 TEST_F(PrintJobTest, DescribeNamesThePrinterInUse)
@@ -531,6 +578,35 @@ TEST_F(WindowPrintTest, NoUserPromptAloneKeepsTheCancelDialogAway)
     EXPECT_EQ(watch.cancelDialogs, 0);
     r->object->SetHostEvents(nullptr);
     EXPECT_EQ(pdf_oracle::pageCount(file("shown.pdf")), 2);
+}
+
+// "print.prompt" shows the driver's property sheet before the job, also for
+// a report that shows no message boxes; "NOUSERPROMPT" keeps it away.
+TEST_F(WindowPrintTest, NoUserPromptAloneKeepsTheDriversPropertySheetAway)
+{
+    class Sheets : public vx::ui::Responder {
+    public:
+        vx::ui::DialogAnswer dialog(const vx::ui::DialogShown& shown) override
+        {
+            shownCaptions.push_back(shown.caption);
+            return {{}, IDOK};
+        }
+        std::vector<std::u16string> shownCaptions;
+    };
+    HWND window = open(100, "prompted.pdf", u"print.prompt=yes");
+    ASSERT_NE(window, nullptr);
+    RFReportRecord* r = rfReportOfWindow(window);
+    ASSERT_TRUE(r->stateB & RF_B_NO_MESSAGE_BOXES);
+    Sheets sheets;
+    vx::ui::setResponder(&sheets);
+    EXPECT_EQ(SendMessageW(window, RF_MSG_PRINT, 0, 0), 0);
+    EXPECT_EQ(sheets.shownCaptions, std::vector<std::u16string>{u"Printer Properties"});
+    ASSERT_EQ(rfModify(r->object, u"reportflow.nouserprompt=yes"), nullptr);
+    sheets.shownCaptions.clear();
+    EXPECT_EQ(SendMessageW(window, RF_MSG_PRINT, 0, 0), 0);
+    EXPECT_TRUE(sheets.shownCaptions.empty());
+    vx::ui::setResponder(nullptr);
+    EXPECT_EQ(pdf_oracle::pageCount(file("prompted.pdf")), 2);
 }
 
 TEST_F(WindowPrintTest, ThePrintDialogsMessagePrintsIntoTheCallersDc)
