@@ -8,6 +8,7 @@
 // The platform types come first: glib's TRUE and FALSE macros must not meet
 // their declarations.
 // clang-format off
+#include "bench/engine_main.h"
 #include "platform/base/types.h"
 // clang-format on
 
@@ -227,4 +228,4 @@ BENCHMARK(BM_PaintDirect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

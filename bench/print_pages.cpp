@@ -9,6 +9,7 @@
 // The platform types come first: glib's TRUE and FALSE macros must not meet
 // their declarations.
 // clang-format off
+#include "bench/engine_main.h"
 #include "platform/base/types.h"
 // clang-format on
 
@@ -186,4 +187,4 @@ BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitio
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

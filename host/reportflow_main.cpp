@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_registration.h"
 #include "host/command/reportflow_command.h"
 
 int main(int argc, char** argv)
 {
+    rfRegisterDefinitionClasses();
     std::vector<std::string> args(argv + 1, argv + argc);
     return reportflowCommand(args, std::cout, std::cerr);
 }
