@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "bench/row_report.h"
 #include "engine/expr/expr_eval.h"
@@ -278,4 +279,4 @@ BENCHMARK(TwoLevelGroups)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

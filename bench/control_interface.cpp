@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "engine/api/handle_functions.h"
 #include "engine/api/report_requests.h"
@@ -180,4 +181,4 @@ BENCHMARK(BM_HandleSetItemDouble)->Iterations(1)->Repetitions(9)->Unit(benchmark
 BENCHMARK(BM_EngineGetItemString)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandleGetItemString)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

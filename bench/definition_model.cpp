@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "bench/generated_report.h"
 #include "bench/resident_memory.h"
 #include "engine/api/report_requests.h"
@@ -201,4 +202,4 @@ BENCHMARK(BM_ModifyTenThousandSettings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

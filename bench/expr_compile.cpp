@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "engine/base/lexer.h"
 #include "engine/expr/expr_tree.h"
 #include "runtime/memory/mem_context.h"
@@ -145,4 +146,4 @@ BENCHMARK(BM_LexerAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/engine_main.h"
 #include "bench/row_report.h"
 #include "engine/expr/expr_program.h"
 
@@ -360,4 +361,4 @@ BENCHMARK(BM_HandText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

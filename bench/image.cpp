@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "bench/generated_report.h"
 #include "engine/api/report_requests.h"
 #include "engine/expr/expr_blocks.h"
@@ -300,4 +301,4 @@ BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImageSwapped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileSources)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -18,7 +18,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/engine_main.h"
 #include "bench/resident_memory.h"
+#include "engine/api/engine_registration.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -357,12 +359,9 @@ int importChild(const char* format, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--import-child") == 0)
+    if (argc == 4 && std::strcmp(argv[1], "--import-child") == 0) {
+        rfRegisterDefinitionClasses();
         return importChild(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    }
+    return benchEngineMain(argc, argv);
 }

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
@@ -231,4 +232,4 @@ BENCHMARK(BM_EntryWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

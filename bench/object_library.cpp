@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/image/report_image.h"
@@ -306,4 +307,4 @@ BENCHMARK(BM_LibraryFindReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -15,6 +15,7 @@
 // The platform types come first: glib's TRUE and FALSE macros must not meet
 // their declarations.
 // clang-format off
+#include "bench/engine_main.h"
 #include "platform/base/types.h"
 // clang-format on
 
@@ -384,4 +385,4 @@ BENCHMARK(BM_SameScreen)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "bench/row_report.h"
 #include "engine/expr/expr_eval.h"
@@ -172,4 +173,4 @@ BENCHMARK(BM_Like)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -11,6 +11,7 @@
 
 // clang-format off
 // The project's headers first: libjpeg's TRUE and FALSE macros come later.
+#include "bench/engine_main.h"
 #include "engine/pictures/gif_decoder.h"
 #include "engine/pictures/jpeg_decoder.h"
 #include "engine/pictures/picture.h"
@@ -374,4 +375,4 @@ BENCHMARK(Draw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

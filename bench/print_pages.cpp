@@ -11,6 +11,7 @@
 // The platform types come first: glib's TRUE and FALSE macros must not meet
 // their declarations.
 // clang-format off
+#include "bench/engine_main.h"
 #include "platform/base/types.h"
 // clang-format on
 
@@ -308,4 +309,4 @@ BENCHMARK(BM_PrintPostScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/engine_main.h"
 #include "bench/resident_memory.h"
 #include "host/command/host_report.h"
 #include "host/command/reportflow_command.h"
@@ -241,4 +242,4 @@ void bothFiles(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_RenderWindow)->Apply(bothFiles);
 BENCHMARK(BM_RenderPreview)->Apply(bothFiles);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/engine_main.h"
 #include "bench/iteration_times.h"
 #include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
@@ -420,12 +421,8 @@ BENCHMARK(BM_LoadAgainstSqliteFile)->Iterations(5)->Unit(benchmark::kMillisecond
 // The report file goes when the run ends, whichever benchmarks ran.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchEngineMain(argc, argv);
     std::remove(filePath().c_str());
     std::remove(databasePath().c_str());
-    return 0;
+    return status;
 }

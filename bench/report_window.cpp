@@ -15,9 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "bench/memory_surface.h"
 #include "bench/paired_passes.h"
-#include "engine/api/engine_registration.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
@@ -78,7 +78,6 @@ class Window {
 public:
     Window()
     {
-        rfRegisterDefinitionClasses();
         host_ = CreateWindowExW(0, u"STATIC", u"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
             kHeight, nullptr, nullptr, nullptr, nullptr);
         RFReportRecord* r = compiled();
@@ -175,4 +174,4 @@ BENCHMARK(BM_WindowRepaintVsPainter)->Iterations(1)->Repetitions(9)->Unit(benchm
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/engine_main.h"
 #include "bench/iteration_times.h"
 #include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
@@ -546,4 +547,4 @@ BENCHMARK(BM_DataBlobOfTheSameValues)->Iterations(3)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "bench/resident_memory.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
@@ -164,4 +165,4 @@ BENCHMARK(BM_CompileDataClause)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_main.h"
 #include "engine/base/lexer.h"
 #include "engine/database/transaction.h"
 #include "engine/sql/from_scanner.h"
@@ -160,4 +161,4 @@ BENCHMARK(BM_ScanSqlSelect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

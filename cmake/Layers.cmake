@@ -45,13 +45,23 @@ function(vx_add_layer name)
   set_property(GLOBAL APPEND PROPERTY VX_LAYERS vx_${name})
 endfunction()
 
-# vx_add_layer_tests(layer): every .cpp under tests/<layer>/ goes into one
-# test program whose GoogleTest cases CTest discovers.
+# vx_add_layer_tests(layer [MAIN file]): every .cpp under tests/<layer>/ (but
+# its fixtures/, programs the tests run) goes into one test program whose
+# GoogleTest cases CTest discovers.  MAIN names a main of its own for a
+# program that must make a call before its tests run (the engine's
+# registration); the others use GoogleTest's.
 function(vx_add_layer_tests layer)
+  cmake_parse_arguments(T "" "MAIN" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/${layer}/(.*/)?fixtures/")
   if(NOT sources)
     return()
+  endif()
+  set(gtest_main GTest::gtest_main)
+  if(T_MAIN)
+    list(APPEND sources ${T_MAIN})
+    set(gtest_main)
   endif()
   add_executable(tests_${layer} ${sources})
   vx_project_options(tests_${layer})
@@ -59,7 +69,7 @@ function(vx_add_layer_tests layer)
     VX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(tests_${layer} PRIVATE vx_${layer}
-    GTest::gtest GTest::gmock GTest::gtest_main)
+    GTest::gtest GTest::gmock ${gtest_main})
   gtest_discover_tests(tests_${layer} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${layer})
 endfunction()

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_registration.h"
 #include "graph/graph_module.h"
 #include "host/command/reportflow_command.h"
 #include "platform/kernel/module.h"
 
 int main(int argc, char** argv)
 {
+    rfRegisterDefinitionClasses();
     std::vector<std::string> args(argv + 1, argv + argc);
     bgrInit(GetModuleHandleW(nullptr));
     const int result = reportflowCommand(args, std::cout, std::cerr);

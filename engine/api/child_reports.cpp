@@ -26,7 +26,9 @@ RFReportRecord* rfCtlNestedReportOf(RFReportRecord* report, const WCHAR* name)
 
 int32_t rfDropDownRequest(RFReportRecord* report, const WCHAR* request)
 {
-    return report && report->object ? report->object->DropDownRequest(request) : 0;
+    RFDropChildService* dropChild =
+        report && report->object ? report->object->DropChildService() : nullptr;
+    return dropChild ? dropChild->Request(request) : 0;
 }
 
 HWND rfCtlNestedReportWindow(RFReportRecord* report, const WCHAR* name)

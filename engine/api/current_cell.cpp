@@ -122,8 +122,8 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report)
     rfAggrRefreshAll(report);
     rfGroupsRebuild(report);
     rfLayoutReport(report, nullptr, 0);
-    if (report->object)
-        report->object->LayoutScrollBars(0);
+    if (RFViewService* view = report->object ? report->object->ViewService() : nullptr)
+        view->LayoutScrollBars(0);
     if (report->window) {
         // Back to the top: the groups' rows may have moved anywhere.
         SendMessageW(report->window, WM_VSCROLL, SB_TOP, 0);

@@ -41,6 +41,10 @@ void rfRegisterDefinitionClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // First the tables through which the evaluators and the rows reach
+        // the folders above them, which any later step may evaluate through.
+        tblRegisterRowReading();
+        rfRegisterGrouping();
         rfRegisterReportObject();
         rfRegisterTableSection();
         rfRegisterDataClauses();
@@ -82,16 +86,6 @@ void rfRegisterDefinitionClasses()
         rfRegisterRowView();
         // A report that goes ends the sharing of its rows first.
         rfRegisterReportRelease(tblShareDataOff);
+        rfNoteRegistration();
     });
 }
-
-namespace {
-
-// Installed before main, so that the folders below find the registration
-// whichever of them a program calls first.  The tables through which the
-// evaluators and the rows reach the folders above them are filled here at
-// once: they are read before anything is registered.
-[[maybe_unused]] const bool g_installed = (rfInstallRegistration(rfRegisterDefinitionClasses),
-    tblRegisterRowReading(), rfRegisterGrouping(), true);
-
-}  // namespace

@@ -709,7 +709,8 @@ int32_t rfCtlAutoSizeColumn(
     }
     if (!control || path.empty())
         return RF_CTL_BAD_COLUMN;
-    HDC dc = usePrinter && report->object ? report->object->PrinterDC(0) : GetDC(report->window);
+    RFPrintService* print = report->object ? report->object->PrintService() : nullptr;
+    HDC dc = usePrinter ? (print ? print->CreatePrinterDC(0) : nullptr) : GetDC(report->window);
     if (!dc)
         return RF_CTL_UNUSABLE;
     const int32_t count = report->table && report->table->primary

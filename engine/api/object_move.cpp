@@ -82,7 +82,8 @@ int32_t rfCtlMoveObject(RFReportRecord* report, const WCHAR* name, const WCHAR* 
         if (const RFOutputState* output = report->output)
             RFRegion(report).LayoutBands(output->clientWidth, output->clientHeight);
         rfLayoutReport(report, nullptr, 0);
-        object->LayoutScrollBars(0);
+        if (RFViewService* view = object->ViewService())
+            view->LayoutScrollBars(0);
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/api/engine_registration.h"
 #include "engine/api/interface_state.h"
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
@@ -91,7 +90,7 @@ RFReportRecord* rfCompile(const WCHAR* source, WCHAR* errorBuffer, void* host, u
 {
     if (!source || !*source)
         return nullptr;
-    rfRegisterDefinitionClasses();
+    rfRequireRegistration();
     MemContext* context = memContextCreate(0);
     if (!context)
         return nullptr;
@@ -314,8 +313,9 @@ void prepareStyle(RFReportflow* report)
             record->nestedLink = link;
         }
     }
-    if (record->stateA & RF_A_PRINT_PREVIEW)
-        report->MeasurePrintPage();
+    RFPrintService* print = report->PrintService();
+    if (print && (record->stateA & RF_A_PRINT_PREVIEW))
+        print->MeasurePage();
 }
 
 RFReportRecord* recordOfWindow(HWND window)

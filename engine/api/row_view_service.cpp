@@ -6,7 +6,6 @@
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/accept_text.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
 #include "engine/layout/report_layout.h"
@@ -14,7 +13,6 @@
 #include "engine/sql/query_mode.h"
 #include "engine/window/item_redraw.h"
 #include "platform/window/paint.h"
-#include "runtime/memory/mem_context.h"
 
 namespace {
 
@@ -39,23 +37,9 @@ void focusChanged(RFReportRecord* report)
         rfNotifyRowFocus(state);
 }
 
-// The edit field's text goes into the current item; without an edit field
-// there is nothing pending.
-int32_t acceptText(RFReportRecord* report)
-{
-    RFInterfaceState* state = rfInterfaceState(report);
-    RFReportflow* object = report->object;
-    if (!state || !object || !object->EditService() || state->currentRow < 0 ||
-        state->currentColumn == 0)
-        return 1;
-    WCHAR* text = object->EditGetText();
-    RFItemEditState edit{
-        state->currentColumn, state->currentRow, text ? text : u"", true, {nullptr, 0, true}};
-    const int32_t taken = rfAcceptText(report, edit, nullptr);
-    if (text)
-        memFree(report->context, text);
-    return taken;
-}
+// The edit field's text goes into the current item; the edit field is the
+// edit styles', which are not built yet, so nothing is pending.
+int32_t acceptText(RFReportRecord* /*report*/) { return 1; }
 
 // The column of a focus-list entry (the column controls in tab order).
 int32_t columnOfEntry(RFReportRecord* report, int32_t entry)
@@ -67,7 +51,7 @@ int32_t columnOfEntry(RFReportRecord* report, int32_t entry)
     return control && control->type == RF_GOB_COLUMN ? rfColumnRecord(control)->id : 0;
 }
 
-void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t oldRow)
+void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t /*oldRow*/)
 {
     RFInterfaceState* state = rfInterfaceState(report);
     if (state) {
@@ -80,21 +64,20 @@ void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t oldRo
         state->currentColumn = column;
         state->currentNup = 0;
     }
-    if (report->object)
-        report->object->EditPlace(row, entry, 0, 0, oldRow);
 }
 
 void shareConnection(RFReportRecord* report)
 {
-    if (report->object)
-        report->object->DropChildShareTransaction(nullptr);
+    if (RFDropChildService* dropChild =
+            report->object ? report->object->DropChildService() : nullptr)
+        dropChild->ShareTransaction(nullptr);
 }
 
 void visibleRows(RFReportRecord* report)
 {
     rfComputeVisibleRows(report);
-    if (report->object)
-        report->object->LayoutScrollBars(0);
+    if (RFViewService* view = report->object ? report->object->ViewService() : nullptr)
+        view->LayoutScrollBars(0);
 }
 
 void scrollToTop(RFReportRecord* report)

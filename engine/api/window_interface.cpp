@@ -83,13 +83,11 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return false;
     const auto row = static_cast<int32_t>(lParam);
     switch (msg) {
-    case RF_MSG_RELOAD_EDIT: {
-        WCHAR text[1024];
-        if (rfCtlGetCurrentItemText(state, text, 1024) == 0)
-            report->object->EditSetText(text);
+    case RF_MSG_RELOAD_EDIT:
+        // The current item's text goes into the edit field, which the edit
+        // styles show; none is built yet.
         *result = 0;
         return true;
-    }
     case RF_MSG_CURRENT_ROW:
         *result =
             rfRowCount(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0

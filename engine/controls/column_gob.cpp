@@ -148,13 +148,14 @@ std::u16string shownText(RFReportRecord* report, RFColumnRecord* c, int32_t row)
     // The services come on first use.
     if (object && !object->DropChildService())
         object->CreateServices();
-    if (!object || !object->DropChildService())
+    RFDropChildService* dropChild = object ? object->DropChildService() : nullptr;
+    if (!dropChild)
         return displayText(report, c, row);
     std::u16string text;
     if (showsCodeTable(c->style))
-        object->CodeTableDisplayText(&text, row, c->id);
+        dropChild->CodeTableDisplayText(&text, row, c->id);
     else if (rfColumnStyleBit(c->style) == RF_STYLE_DDRF)
-        object->DropChildDisplayText(&text, row, &c->head, 1);
+        dropChild->DisplayText(&text, row, &c->head, 1);
     else
         text = displayText(report, c, row);
     return text;

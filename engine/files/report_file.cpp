@@ -189,8 +189,8 @@ void refreshAfterRows(RFReportRecord* report)
     if (!window)
         return;
     rfRelayoutReport(report);
-    if (report->object)
-        report->object->LayoutScrollBars(0);
+    if (RFViewService* view = report->object ? report->object->ViewService() : nullptr)
+        view->LayoutScrollBars(0);
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -17,8 +17,7 @@ RFFileCompile rfrCompileEntry() { return g_compile; }
 RFReportRecord* rfrCompile(const WCHAR* source, WCHAR* error, void* host, bool trusted)
 {
     // The composition root installs the compile with the other folders.
-    if (!g_compile)
-        rfEnsureRegistered();
+    rfRequireRegistration();
     if (g_compile)
         return g_compile(source, error, host, trusted);
     if (error) {

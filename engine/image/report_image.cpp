@@ -215,7 +215,7 @@ bool rfWriteReportImage(const RFReportRecord* record, StoredOrder order,
 RFReportRecord* rfReadReportImage(
     const uint8_t* image, size_t size, void* host, bool trusted, std::string* error)
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     RFSwizzleIn in(&rfImageExprNodes());
     std::string why;
     if (!in.open(image, size, &why)) {
@@ -229,7 +229,7 @@ RFReportRecord* rfReadReportImage(
 RFReportRecord* rfSwizzleInReport(
     RFSwizzleIn& in, uint32_t number, void* host, bool trusted, std::string* error)
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     MemContext* context = memContextCreate(0);
     if (!context) {
         if (error)

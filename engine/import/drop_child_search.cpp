@@ -101,12 +101,10 @@ int32_t RFDropChildServiceImpl::TypeAhead(HWND list, RFReportRecord* parent, con
         return 0;
     if (output)
         output->currentRow = found;
-    if (child->object)
-        child->object->ScrollToRow(found + 1);
-    std::u16string shown;
-    vx::import::childItemText(child, found, vx::import::childColumn(search.dropDown, true), &shown);
-    if (parent->object)
-        parent->object->EditSetText(shown.c_str());
+    if (RFViewService* view = child->object ? child->object->ViewService() : nullptr)
+        view->ScrollToRow(found + 1);
+    // The found row's display text goes into the parent's edit field, which
+    // the edit styles show; none is built yet.
     return 1;
 }
 

@@ -153,7 +153,6 @@ int32_t RFImportData::Run()
     }
     const bool query = (report_->stateA & RF_A_QUERYMODE) != 0;
     values_.emplace(PlainNumbers());
-    const bool hadNoRows = !table->primary || table->primary->Count() == 0;
     if (!query)
         ReserveRows(std::min<int64_t>(LinesAhead(), int64_t{lastLine_} - firstLine_ + 1));
     int32_t lines = 0;
@@ -185,7 +184,7 @@ int32_t RFImportData::Run()
     }
     rowsMemory.End();
     Close();
-    rfRefreshAfterImport(report_, hadNoRows, query);
+    rfRefreshAfterImport(report_, query);
     if (error != 0)
         return error;
     if (report_->processing == RF_PROCESSING_RICH_TEXT && report_->window)

@@ -13,7 +13,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 
-void rfRefreshAfterImport(RFReportRecord* report, bool hadNoRows, bool query)
+void rfRefreshAfterImport(RFReportRecord* report, bool query)
 {
     if (!report || !report->table)
         return;
@@ -34,13 +34,11 @@ void rfRefreshAfterImport(RFReportRecord* report, bool hadNoRows, bool query)
     }
     RFReportflow* object = report->object;
     const HWND window = report->window && IsWindow(report->window) ? report->window : nullptr;
-    if (object && window)
-        object->LayoutScrollBars(0);
+    RFViewService* view = object ? object->ViewService() : nullptr;
+    if (view && window)
+        view->LayoutScrollBars(0);
     if (window)
         InvalidateRect(window, nullptr, TRUE);
-    const RFDataBuffer* primary = report->table->primary;
-    if (object && hadNoRows && primary && primary->Count() > 0)
-        object->EditPlace(0, 1, 0, 0, -1);
     if (window)
         UpdateWindow(window);
 }

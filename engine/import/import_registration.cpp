@@ -16,14 +16,15 @@ bool lookupDisplay(RFReportRecord* report, int32_t row, int32_t column, std::u16
 {
     RFReportflow* object = report ? report->object : nullptr;
     RFColumnDef* def = rfTableColumn(report ? report->table : nullptr, column);
-    if (!object || !object->DropChildService() || !def)
+    RFDropChildService* dropChild = object ? object->DropChildService() : nullptr;
+    if (!dropChild || !def)
         return false;
     auto* control = static_cast<RFObjectRecord*>(def->controls);
     if (control && control->type == RF_GOB_COLUMN &&
         rfColumnStyleBit(rfColumnRecord(control)->style) == RF_STYLE_DDRF)
-        object->DropChildDisplayText(text, row, control, 1);
+        dropChild->DisplayText(text, row, control, 1);
     else
-        object->CodeTableDisplayText(text, row, column);
+        dropChild->CodeTableDisplayText(text, row, column);
     return true;
 }
 

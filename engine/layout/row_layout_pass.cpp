@@ -152,8 +152,9 @@ void RFRowLayoutPass::MeasureBands()
         if (band && band->Record() && band->Record()->autosize)
             band->Record()->currentHeight = layout_->MeasureBand(band);
     }
-    if (rfIsTopLevelReport(report_) && (report_->stateA & RF_A_PRINT_PREVIEW))
-        object_->MeasurePrintPage();
+    RFPrintService* print = object_->PrintService();
+    if (print && rfIsTopLevelReport(report_) && (report_->stateA & RF_A_PRINT_PREVIEW))
+        print->MeasurePage();
 }
 
 void RFRowLayoutPass::StoreEntry()
@@ -435,15 +436,16 @@ void RFRowLayoutPass::MarkPrinting()
     report_->stateA |= RF_A_PRINTING;
     report_->stateA &= ~RF_A_PRINT_PREVIEW;
     printing_ = true;
-    if (!rfIsTopLevelReport(report_) || !report_->window || !object_)
+    RFPrintService* print = object_ ? object_->PrintService() : nullptr;
+    if (!rfIsTopLevelReport(report_) || !report_->window || !print)
         return;
     int32_t code = 1;
     for (RFBandRecord* h = report_->header; h; h = h->next)
-        object_->PrintBandOffsets(code, h);
-    object_->PrintBandOffsets(2, report_->footer);
-    object_->PrintBandOffsets(3, report_->detail);
-    object_->PrintBandOffsets(5, report_->background);
-    object_->PrintBandOffsets(4, report_->foreground);
+        print->BandOffsets(code, h);
+    print->BandOffsets(2, report_->footer);
+    print->BandOffsets(3, report_->detail);
+    print->BandOffsets(5, report_->background);
+    print->BandOffsets(4, report_->foreground);
 }
 
 void RFRowLayoutPass::SetPageHeight()
@@ -812,7 +814,8 @@ void RFRowLayoutPass::Finish()
         if (report_->stateB & RF_B_HAS_NESTED)
             report_->stateB |= RF_B_NESTED_LAID_OUT;
     }
-    if (scrollBarsMarked_ && object_)
-        object_->LayoutScrollBars(0);
+    RFViewService* view = object_ ? object_->ViewService() : nullptr;
+    if (scrollBarsMarked_ && view)
+        view->LayoutScrollBars(0);
     output->measureMarker = 0;
 }

@@ -1,10 +1,12 @@
 #include "engine/model/definition_classes.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-RFRegistration g_registration = nullptr;
+std::atomic<bool> g_registered{false};
 
 struct Registry {
     RFClauseParser parsers[RF_CLAUSE_COUNT];
@@ -183,10 +185,14 @@ void rfRunReportReleases(RFReportRecord* record)
     }
 }
 
-void rfInstallRegistration(RFRegistration registration) { g_registration = registration; }
+void rfNoteRegistration() { g_registered.store(true, std::memory_order_release); }
 
-void rfEnsureRegistered()
+void rfRequireRegistration()
 {
-    if (g_registration)
-        g_registration();
+    if (g_registered.load(std::memory_order_acquire))
+        return;
+    std::fputs("reportflow engine: called before the program registered the engine "
+               "(rfRegisterDefinitionClasses)\n",
+        stderr);
+    std::abort();
 }

@@ -168,10 +168,12 @@ using RFReportRelease = void (*)(RFReportRecord* record);
 void rfRegisterReportRelease(RFReportRelease release);
 void rfRunReportReleases(RFReportRecord* record);
 
-// The registration of every folder's classes, which the composition root
-// installs when the program starts.  The report object, the source parser,
-// the syntax writer and the image reader run it (once) before they read the
-// registries, so that a report made by any path finds them filled.
-using RFRegistration = void (*)();
-void rfInstallRegistration(RFRegistration registration);
-void rfEnsureRegistered();
+// The program fills every registry in one explicit call to the composition
+// root (`rfRegisterDefinitionClasses`, engine/api/engine_registration.h)
+// before it uses the engine; the root notes here that it ran.  The report
+// object, the source parser, the syntax writer and the image reader require
+// it before they read the registries: a program that did not make the call
+// stops there with a message that names it, instead of reading empty
+// registries as neutral answers.
+void rfNoteRegistration();
+void rfRequireRegistration();

@@ -459,7 +459,8 @@ int16_t describePrinter(const Call& c)
 {
     // The printer in use when its DC can be had.
     const WCHAR* name = nullptr;
-    if (HDC dc = c.r->object ? c.r->object->PrinterDC(0) : nullptr) {
+    RFPrintService* print = c.r->object ? c.r->object->PrintService() : nullptr;
+    if (HDC dc = print ? print->CreatePrinterDC(0) : nullptr) {
         DeleteDC(dc);
         name = c.r->print ? c.r->print->device : nullptr;
     }

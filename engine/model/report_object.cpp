@@ -50,7 +50,7 @@ uint32_t bucketsFor(int32_t count)
 
 RFReportflow::RFReportflow(RFReportRecord* record) : RFReportServices(this), record_(record)
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     for (int stage = RF_BUILD_BANDS; stage < RF_BUILD_NAMES; ++stage) {
         if (RFObjectBuilder build = rfObjectBuilderOf(static_cast<RFObjectStage>(stage)))
             build(this);
@@ -460,7 +460,7 @@ void RFReportflow::RebuildCodeTable(int32_t column)
     if (!def)
         return;
     rfValueListFree(record_->context, static_cast<RFValueList*>(def->codeTable));
-    def->codeTable = BuildCodeTable(column);
+    def->codeTable = DropChildService() ? DropChildService()->BuildCodeTable(column) : nullptr;
 }
 
 void RFReportflow::RebuildCodeTables()
@@ -497,7 +497,7 @@ bool rfCreateReportObject(RFReportRecord* record, RFReportflow** object)
     *object = nullptr;
     if (!record)
         return false;
-    rfEnsureRegistered();
+    rfRequireRegistration();
     if (RFStyleFactory make = rfReportStyleOf(record->processing))
         *object = make(record);
     else
@@ -528,7 +528,7 @@ RFWindowlessSetUp rfWindowlessSetUp() { return g_windowlessSetUp; }
 
 int32_t RFReportflow::PrepareWindowless()
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     if ((record_->reportFlags & RF_REPORT_WINDOWLESS) || !g_windowlessSetUp)
         return 0;
     return g_windowlessSetUp(record_) ? 1 : 0;
@@ -536,7 +536,7 @@ int32_t RFReportflow::PrepareWindowless()
 
 int32_t RFReportflow::SaveRfrToMemory(uint8_t** bytes, int32_t* saved)
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     if (!g_memoryImageWriter) {
         if (bytes)
             *bytes = nullptr;
@@ -552,7 +552,7 @@ void rfDestroyReport(RFReportRecord* record)
     if (!record)
         return;
     MemContext* context = record->context;
-    rfEnsureRegistered();
+    rfRequireRegistration();
     // A window that outlives its report names no report any more: its
     // later messages, WM_DESTROY among them, find no record.
     if (record->window && rfFromWindow(record->window) == record)

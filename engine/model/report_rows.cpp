@@ -370,7 +370,6 @@ int32_t RFReportflow::SetRowHeights(int32_t first, int32_t last, int32_t height)
     const RFRowViewCalls& view = rfRowView();
     view.layout(record);
     view.visibleRows(record);
-    EditReposition();
     view.redraw(record, -1);
     return 0;
 }

@@ -600,7 +600,7 @@ int rfFinishDefinition(RFParseContext* ctx)
 
 int rfParseSyntax(RFParseContext* ctx)
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     RFCellWatch watch(ctx);
     RFLexer* lx = ctx->lexer;
     for (;;) {

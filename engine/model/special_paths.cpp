@@ -168,7 +168,8 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
     RFReportRecord* record = report->Record();
     if (id == RF_CLAUSE_REPORT && !(record->stateA & RF_A_PRINT_PREVIEW)) {
         record->stateA |= RF_A_PRINT_PREVIEW;
-        report->MeasurePrintPage();
+        if (RFPrintService* print = report->PrintService())
+            print->MeasurePage();
     }
     if (!rfLexSkipToken(lx, TK_RPAREN))
         return 1;

@@ -201,7 +201,7 @@ void rfWriteReportflowClause(RFParseContext* ctx, const RFReportRecord* r)
 
 void RFReportflow::WriteSyntax(RFParseContext* ctx)
 {
-    rfEnsureRegistered();
+    rfRequireRegistration();
     // The definition is written, not the layout a style made of it.
     struct DefinitionState {
         RFReportflow* report;

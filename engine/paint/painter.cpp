@@ -100,8 +100,10 @@ int32_t RFPainter::VisitReport(RFReportflow*)
         context_->textBufferSize = context_->textBuffer ? room : 0;
         // The preview's sheet and rulers lie under the bands (drawn once
         // for the first newspaper column).
-        if (Preview() && !Nested() && (!record_->print || record_->print->currentColumn <= 1))
-            report_->PrintDrawPreviewFrame(context_->dc);
+        RFPrintService* print = report_->PrintService();
+        if (print && Preview() && !Nested() &&
+            (!record_->print || record_->print->currentColumn <= 1))
+            print->DrawPreviewFrame(context_->dc);
         bool walking = true;
         if (auto* background = static_cast<RFBand*>(report_->BackgroundBand()))
             walking = background->Accept(this) != 0;
@@ -114,8 +116,6 @@ int32_t RFPainter::VisitReport(RFReportflow*)
         auto* footer = static_cast<RFBand*>(report_->Part(RF_CLAUSE_FOOTER));
         if (walking && !aborted(record_) && footer)
             walking = footer->Accept(this) != 0;
-        if (walking && !aborted(record_) && rfIsGridLike(record_))
-            report_->GridPaintHeader(context_);
         if (walking && !aborted(record_))
             if (auto* foreground = static_cast<RFBand*>(report_->ForegroundBand()))
                 foreground->Accept(this);
@@ -150,8 +150,9 @@ int32_t paintOuterBand(RFPainter* painter, RFReportflow* report, RFPaintContext*
     RFReportRecord* record = report->Record();
     RFBandRecord* b = band->Record();
     context->band = b;
-    if ((record->stateA & RF_A_PRINT_PREVIEW) && !(record->stateB & RF_B_NESTED))
-        report->PrintBandOffsets(code, b);
+    RFPrintService* print = report->PrintService();
+    if (print && (record->stateA & RF_A_PRINT_PREVIEW) && !(record->stateB & RF_B_NESTED))
+        print->BandOffsets(code, b);
     context->clip = context->rightPane && b->rightRegion ? b->rightRegion : b->region;
     if (!(record->stateB & RF_B_METAFILE_OUTPUT))
         SelectClipRgn(context->dc, context->clip);

@@ -263,8 +263,7 @@ void RFPainter::PaintDetailRow(
         DrawGrayLine(0, rowRight, rowRect.top, walk.bandColor);
     context_->clip = nullptr;
     const RFPaintCache* cache = record_->output->paint;
-    if (!walk.holdsNested && cache && cache->focusKind != 0 && row == record_->output->currentRow &&
-        (cache->focusKind != 1 || !report_->GridHasColumns()))
+    if (!walk.holdsNested && cache && cache->focusKind != 0 && row == record_->output->currentRow)
         DrawRowFocusIndicator();
     if (record_->processing == 2 && (Preview() || Metafile()))
         report_->DrawLabelOutlines(context_->dc, context_->update, rowRect.left, rowRect.top);
@@ -328,7 +327,6 @@ void RFPainter::FinishDetail(const RFDetailWalk& walk)
     HRGN detailClip =
         context_->rightPane && detail->rightRegion ? detail->rightRegion : detail->region;
     if (!Printing()) {
-        report_->EditPaint(context_);
         if (!Metafile())
             SelectClipRgn(context_->dc, detailClip);
     }
@@ -359,7 +357,8 @@ int32_t RFPainter::VisitDetail(RFBand* band)
     RFBandRecord* detail = walk.detail;
     context_->band = detail;
     if (Preview() && !Nested()) {
-        report_->PrintBandOffsets(3, detail);
+        if (RFPrintService* print = report_->PrintService())
+            print->BandOffsets(3, detail);
     } else {
         RECT area = detail->area;
         OffsetRect(&area, 0, output->originY);

@@ -150,10 +150,11 @@ int32_t RFPainter::PaintText(RFGob* control, const RECT& rect, const WCHAR* text
     }
     rfApplyTextColor(record_, textColor, context_);
     // A cell of the user's cell selection is painted highlighted.
-    if (record_->selection && !Printing() &&
+    RFViewService* view = report_->ViewService();
+    if (view && record_->selection && !Printing() &&
         (r->type == RF_GOB_COLUMN || r->type == RF_GOB_COMPUTE)) {
         const int32_t row = Row() + (r->type == RF_GOB_COLUMN ? rfColumnRecord(r)->rowInDetail : 0);
-        report_->SelectionPaintCell(context_, r, row);
+        view->SelectionPaintCell(context_, r, row);
     }
     RFPaintAccentHelper(record_).DrawBorder(context_, r, rect, border, nullptr);
     // The single-line rule: a control lower than a line and a half.
@@ -300,12 +301,7 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
         (asBorder && (style == RF_STYLE_DDLB || style == RF_STYLE_DDRF))) {
         rfSelectControlFont(record_, c->font, context_, 0, rfNoGdiCache(record_));
         rfApplyBackground(record_, &c->background, context_);
-        if (style == RF_STYLE_CHECKBOX)
-            report_->CheckBoxDrawItem(context_, shownRow, gob->Record(), &rect);
-        else if (style == RF_STYLE_RADIO)
-            report_->RadioDrawItem(context_, shownRow, gob->Record(), &rect);
-        else
-            report_->DropDownDrawItem(context_, shownRow, gob->Record(), &rect);
+        // The item itself is the edit style's drawing, which is not built yet.
         return 1;
     }
     std::u16string text;

@@ -534,8 +534,9 @@ void PrintJob::Restore()
         state->jobRunning = 0;
         const vx::gdi::GdiObject<HBITMAP> snapshot(std::exchange(state->snapshot, nullptr));
     }
-    if (report_->stateA & RF_A_PRINT_PREVIEW)
-        report_->object->MeasurePrintPage();
+    RFPrintService* print = report_->object->PrintService();
+    if (print && (report_->stateA & RF_A_PRINT_PREVIEW))
+        print->MeasurePage();
     // The report is laid out for its window (or its window-less size) again.
     RFRegion regions(report_);
     regions.LayoutBands(output->clientWidth, output->clientHeight);

@@ -191,8 +191,9 @@ int32_t rfToggleQueryMode(RFReportRecord* report, int32_t redisplayFlag)
     const RFQueryRows shown{primary->Count(), primary->Capacity(), 0, 0, primary->Rows()};
 
     report->stateA |= RF_A_QUERY_SWITCHING;
-    if (entering && report->object)
-        report->object->DropChildShareTransaction(nullptr);
+    RFDropChildService* dropChild = report->object ? report->object->DropChildService() : nullptr;
+    if (entering && dropChild)
+        dropChild->ShareTransaction(nullptr);
     report->stateA ^= RF_A_QUERYMODE;
     RFQueryState* state = rfQueryStateOf(table);
     const bool hadState = state != nullptr;

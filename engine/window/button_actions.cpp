@@ -229,7 +229,7 @@ int32_t RFReportflowCtrl::OutputButtonAction(int32_t action)
         return d;
     }
     case RF_ACTION_PRINT:
-        return report_->PrintReport(0, nullptr, 0);
+        return report_->PrintService() ? report_->PrintService()->Print(0, nullptr, 0) : -1;
     case RF_ACTION_PREVIEW:
         ModifyKeepingSyntaxModified((r->stateA & RF_A_PRINT_PREVIEW)
                 ? u"reportflow.print.preview=no"

@@ -58,5 +58,6 @@ void RFReportflowCtrl::MarginDragEnd(int32_t x, int32_t y)
         drawLine(window_, record_->output, input_.dragKind, input_.guideLine);
     input_.guideLineDrawn = false;
     input_.dragKind = 0;
-    report_->PrintEndMarginDrag(x, y);
+    if (RFPrintService* print = report_->PrintService())
+        print->EndMarginDrag(x, y);
 }

@@ -277,8 +277,10 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         if (r->stateB & RF_B_NESTED)
             return -1;
         // The caller's DC, when given, takes the pages.
-        return report_->PrintReport(static_cast<int32_t>(wParam & 1), reinterpret_cast<HDC>(lParam),
-            (wParam & 0x10) ? 1 : 0);
+        if (RFPrintService* print = report_->PrintService())
+            return print->Print(static_cast<int32_t>(wParam & 1), reinterpret_cast<HDC>(lParam),
+                (wParam & 0x10) ? 1 : 0);
+        return -1;
     case RF_MSG_RESERVED_1304:
     case RF_MSG_RESERVED_1342:
     case RF_MSG_RESERVED_1362:
@@ -328,7 +330,9 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         return found;
     }
     case RF_MSG_CANCEL_PRINT:
-        return (r->stateA & RF_A_PRINTING) ? report_->CancelPrint() : -1;
+        if (!(r->stateA & RF_A_PRINTING))
+            return -1;
+        return report_->PrintService() ? report_->PrintService()->CancelPrint() : 0;
     case RF_MSG_UPDATE_CAPABILITY:
         return table && table->updateTable ? 1 : 0;
     case RF_MSG_COLUMN_COUNT:

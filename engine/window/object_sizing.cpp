@@ -242,7 +242,8 @@ void RFReportflowCtrl::ObjectSizeEnd(int32_t x, int32_t y)
     const bool moved = s->deltas[0] || s->deltas[1] || s->deltas[2] || s->deltas[3];
     if (object && moved && object->type != RF_GOB_CROSSTAB) {
         r->stateA |= RF_A_PREVIEW_LAID_OUT;
-        report_->MeasurePrintPage();
+        if (RFPrintService* print = report_->PrintService())
+            print->MeasurePage();
         const RFUnitScale scale = rfReportUnitScale(r);
         r->evaluationRow = std::max(s->row, 0);
         RECT now{};

@@ -83,7 +83,8 @@ HCURSOR RFReportflowCtrl::SetPointerShape(int32_t x, int32_t y)
         // Print preview: a margin guide on the rulers, or the sheet around
         // the margins; inside them the report's own pointers.
         if (!cursor && (r->stateA & RF_A_PRINT_PREVIEW)) {
-            cursor = report_->PrintGuideCursorAt(x, y);
+            RFPrintService* print = report_->PrintService();
+            cursor = print ? print->GuideCursorAt(x, y) : nullptr;
             if (r->print && rfIsGuideDrag(r->print->guide))
                 input_.dragKind = r->print->guide;
         }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr DWORD kChildStyle = WS_CHILD | WS_TABSTOP | 0x84;
 constexpr size_t kLongestChoice = 50;
-constexpr int32_t kCloseDropDown = 128;
 
 HMENU controlId(int32_t id) { return reinterpret_cast<HMENU>(static_cast<intptr_t>(id)); }
 
@@ -60,19 +59,19 @@ bool makeWindows(RFReportRecord* report)
     return true;
 }
 
-void redisplay(RFReportRecord* report, bool leftQuerySort)
+// A drop-down of the sort row that leaving query sort would close belongs to
+// the edit styles, which show none yet.
+void redisplay(RFReportRecord* report, bool /*leftQuerySort*/)
 {
     HWND window = report->window;
     if (!window || !IsWindow(window))
         return;
     rfRelayoutReport(report);
     rfComputeVisibleRows(report);
-    if (report->object)
-        report->object->LayoutScrollBars(0);
+    if (RFViewService* view = report->object ? report->object->ViewService() : nullptr)
+        view->LayoutScrollBars(0);
     SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
     SendMessageW(window, WM_HSCROLL, SB_LEFT, 0);
-    if (leftQuerySort && report->object && report->queryList)
-        report->object->DropDownPlace(report->queryList, report->queryChoice, kCloseDropDown);
     InvalidateRect(window, nullptr, TRUE);
     rfWindowMoveTo(report, 0, 1);
 }

@@ -151,8 +151,9 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
         report_->RemoveLabelCopies();
         report_->SetUpLabels();
     }
-    if (record->stateA & RF_A_PRINT_PREVIEW)
-        report_->MeasurePrintPage();
+    RFPrintService* print = report_->PrintService();
+    if (print && (record->stateA & RF_A_PRINT_PREVIEW))
+        print->MeasurePage();
     rfCompileDefaultFormats(record);
     rfOutputStateOf(record);
     SetScrollRange(window, SB_HORZ, 0, 0, FALSE);

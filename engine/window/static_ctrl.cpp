@@ -23,8 +23,6 @@ constexpr size_t kSearchLength = 19;
 constexpr WORD kListChoice = 1;
 constexpr WORD kChildChoice = 2049;
 constexpr int32_t kControlIdBase = 10;
-constexpr int32_t kOpenDropDown = 64;
-constexpr int32_t kCloseDropDown = 128;
 constexpr LRESULT kDialogCode = 7;
 
 LPCWSTR propName() { return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(rfPropAtom())); }
@@ -107,10 +105,11 @@ void RFStaticCtrl::TypeAhead(WCHAR character)
     if (partnerIsReport_) {
         RFReportRecord* child = rfReportOfWindow(partner_);
         RFReportflow* parent = report_ ? report_->object : nullptr;
-        if (!child || !parent)
+        RFDropChildService* dropChild = parent ? parent->DropChildService() : nullptr;
+        if (!child || !dropChild)
             return;
-        if (!parent->DropChildTypeAhead(partner_, child, search_.c_str()) &&
-            !parent->DropChildTypeAhead(partner_, child, alone.c_str()))
+        if (!dropChild->TypeAhead(partner_, child, search_.c_str()) &&
+            !dropChild->TypeAhead(partner_, child, alone.c_str()))
             return;
     } else {
         LRESULT found = SendMessageW(
@@ -186,11 +185,8 @@ LRESULT RFStaticCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         TypeAhead(static_cast<WCHAR>(wParam));
         return 0;
     case WM_LBUTTONDOWN:
-        if (report_ && report_->object && partner_) {
-            const bool open = !IsWindowVisible(partner_);
-            report_->object->DropDownPlace(
-                partner_, GetParent(window_), open ? kOpenDropDown : kCloseDropDown);
-        }
+        // Opening and closing the partner list is the drop-down style's,
+        // which is not built yet.
         return 0;
     case RF_ST_PARTNER:
         partner_ = reinterpret_cast<HWND>(wParam);

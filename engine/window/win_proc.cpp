@@ -51,8 +51,10 @@ LRESULT createControl(HWND hwnd, const CREATESTRUCTW* create)
         rfGroupsRebuild(record);
         rfLayoutReport(record, nullptr, 1);
         rfComputeVisibleRows(record);
-        record->object->LayoutScrollBars(0);
-        record->object->ThumbTrackVScroll(hwnd, kept > 0 ? kept : 0, RF_SB_TO_OFFSET);
+        if (RFViewService* view = record->object->ViewService()) {
+            view->LayoutScrollBars(0);
+            view->VScroll(hwnd, kept > 0 ? kept : 0, RF_SB_TO_OFFSET);
+        }
         InvalidateRect(hwnd, nullptr, TRUE);
     }
     return result;

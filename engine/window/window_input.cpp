@@ -413,16 +413,8 @@ LRESULT RFReportflowCtrl::OnChar(WPARAM character, LPARAM lParam)
         rfWindowEvent(r, RF_EVENT_LEFT_DOWN, {0, 0, row >= 0 ? row + 1 : 0, 0});
         return 0;
     }
-    if (RFObjectRecord* control = findControl(r, [&](RFObjectRecord* o) {
-            return o->type == RF_GOB_COLUMN && o->band == r->detail &&
-                rfColumnRecord(o)->id == column;
-        })) {
-        if (rfColumnStyleBit(rfColumnRecord(control)->style) == RF_STYLE_CHECKBOX) {
-            RECT item{};
-            if (report_->CheckBoxItemRect(row, column, &item))
-                report_->CheckBoxToggle(item.left + 1, item.top + 1);
-        }
-    }
+    // A space in a check box column toggles it: the check box style's own,
+    // which is not built yet.
     return 0;
 }
 

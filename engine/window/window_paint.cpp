@@ -114,7 +114,6 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
         RFPaintContext context = rfPaintContextFor(into);
         context.paint = &ps;
         context.callerDC = own ? 0 : 1;
-        report_->EditPaint(&context);
         // Print preview shows the page the view is on, on its sheet.
         if (viewService_ && viewService_->InPreview()) {
             viewService_->PlacePreviewPage();
@@ -173,9 +172,8 @@ void RFReportflowCtrl::RedrawFocus()
 
 LRESULT RFReportflowCtrl::HideEditField()
 {
-    // The edit field and its drop-downs belong to the edit styles; the
-    // report hides what it shows of them.
-    report_->DropDownUpdate(0);
+    // The edit field and its drop-downs belong to the edit styles, which
+    // show none yet: there is nothing to hide.
     return 0;
 }
 

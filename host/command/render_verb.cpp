@@ -38,8 +38,9 @@ bool paintThroughWindow(RFReportRecord* report, HDC dc, int32_t width, int32_t h
         rfDestroyReport(report);
         return false;
     }
-    if (row > 0 && row < rfRowCount(report))
-        report->object->ThumbTrackVScroll(window, rfRowTop(report, row), RF_SB_TO_OFFSET);
+    RFViewService* view = report->object->ViewService();
+    if (view && row > 0 && row < rfRowCount(report))
+        view->VScroll(window, rfRowTop(report, row), RF_SB_TO_OFFSET);
     UpdateWindow(window);
     RECT all{0, 0, width, height};
     const bool painted = rfPaintWindowTo(window, dc, &all) != 0;

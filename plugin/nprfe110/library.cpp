@@ -1,7 +1,8 @@
 // The report plug-in: the shell with the report mode and the whole engine.
-// Loading it starts the shared services, the graph engine and the report
-// module; unloading stops them again.
+// Loading it registers the engine, starts the shared services, the graph
+// engine and the report module; unloading stops them again.
 
+#include "engine/api/engine_registration.h"
 #include "engine/window/report_window.h"
 #include "graph/graph_module.h"
 #include "platform/npapi/npapi.h"
@@ -19,6 +20,7 @@ __attribute__((constructor)) void attach()
 {
     const HINSTANCE module = npOwnModule(&kLibrary);
     npSetModule(module, &kLibrary);
+    rfRegisterDefinitionClasses();
     shInit(module);
     bgrInit(module);
     rfModuleInit(module);

@@ -119,22 +119,22 @@ TEST_F(DropChild, CodeTablesTranslateBothWays)
     RFReportRecord* r = parentWithChild();
     ASSERT_NE(r, nullptr);
     std::u16string shown;
-    r->object->CodeTableDisplayText(&shown, 0, 2);
+    r->object->DropChildService()->CodeTableDisplayText(&shown, 0, 2);
     EXPECT_EQ(shown, u"No");
-    r->object->CodeTableDisplayText(&shown, 1, 2);
+    r->object->DropChildService()->CodeTableDisplayText(&shown, 1, 2);
     EXPECT_EQ(shown, u"Yes");
     // Imported display texts become data values; "(none)" maps to null.
     EXPECT_EQ(importText(r, u"1\tYes\n1\t(none)\n1\tN\n", RF_IMPORT_TAB), 3);
     EXPECT_EQ(item(r, 3, 2), "Y");
     EXPECT_EQ(item(r, 4, 2), "-");
     EXPECT_EQ(item(r, 5, 2), "N");
-    r->object->CodeTableDisplayText(&shown, 3, 2);
+    r->object->DropChildService()->CodeTableDisplayText(&shown, 3, 2);
     EXPECT_EQ(shown, u"(none)");
 
     // A Modify of the values text builds the table again.
     WCHAR* error = rfModify(r->object, u"yn.values=\"Ja\tY/Nein\tN/\"");
     EXPECT_EQ(error, nullptr);
-    r->object->CodeTableDisplayText(&shown, 1, 2);
+    r->object->DropChildService()->CodeTableDisplayText(&shown, 1, 2);
     EXPECT_EQ(shown, u"Ja");
 }
 
@@ -143,23 +143,23 @@ TEST_F(DropChild, ChildRowsByDataAndDisplayValues)
     RFReportRecord* r = parentWithChild();
     ASSERT_NE(r, nullptr);
     RFReportflow* o = r->object;
-    EXPECT_EQ(o->DropChildFindRow(u"2", control(r, 1), 0), 2);
-    EXPECT_EQ(o->DropChildFindRow(u"Two (2)", control(r, 1), 1), 2);
-    EXPECT_EQ(o->DropChildFindRow(u"two (2)", control(r, 1), 1), 0);
-    EXPECT_EQ(o->DropChildFindRow(u"x", control(r, 1), 0), 0);  // no number
-    EXPECT_EQ(o->DropChildFindRow(u"1,234.50", control(r, 1), 0), 0);
+    EXPECT_EQ(o->DropChildService()->FindChildRow(u"2", control(r, 1), 0), 2);
+    EXPECT_EQ(o->DropChildService()->FindChildRow(u"Two (2)", control(r, 1), 1), 2);
+    EXPECT_EQ(o->DropChildService()->FindChildRow(u"two (2)", control(r, 1), 1), 0);
+    EXPECT_EQ(o->DropChildService()->FindChildRow(u"x", control(r, 1), 0), 0);  // no number
+    EXPECT_EQ(o->DropChildService()->FindChildRow(u"1,234.50", control(r, 1), 0), 0);
     // An empty text finds the first row whose data column is null.
     ASSERT_EQ(tblSetItemNull(child_, 0, 4, 1), 0);
-    EXPECT_EQ(o->DropChildFindRow(u"", control(r, 1), 0), 4);
+    EXPECT_EQ(o->DropChildService()->FindChildRow(u"", control(r, 1), 0), 4);
 
     // The parent's item shows the child's display value; an item without a
     // child row shows its own value.
     std::u16string shown;
-    o->DropChildDisplayText(&shown, 0, control(r, 1), 0);
+    o->DropChildService()->DisplayText(&shown, 0, control(r, 1), 0);
     EXPECT_EQ(shown, u"Two (2)");
-    o->DropChildDisplayText(&shown, 1, control(r, 1), 0);
+    o->DropChildService()->DisplayText(&shown, 1, control(r, 1), 0);
     EXPECT_EQ(shown, u"9");
-    o->DropChildDisplayText(&shown, 7, control(r, 1), 0);
+    o->DropChildService()->DisplayText(&shown, 7, control(r, 1), 0);
     EXPECT_EQ(shown, u"");
 
     // A typed display text becomes the data value; an unknown one stays.
@@ -167,7 +167,7 @@ TEST_F(DropChild, ChildRowsByDataAndDisplayValues)
         const size_t n = std::char_traits<char16_t>::length(typed) + 1;
         auto* text = static_cast<WCHAR*>(memAlloc(r->context, n * sizeof(WCHAR), nullptr));
         std::memcpy(text, typed, n * sizeof(WCHAR));
-        WCHAR* data = o->DropChildDataValue(control(r, 1), text);
+        WCHAR* data = o->DropChildService()->DataValueForDisplay(control(r, 1), text);
         std::string out = data ? utf16ToUtf8(data) : "(null)";
         memFree(r->context, data);
         return out;
@@ -192,11 +192,11 @@ TEST_F(DropChild, DecimalsAndDatesCompareAsValues)
     child_ = compile(kChild);
     ASSERT_TRUE(rfSetDropDownChild(r, 1, child_, list_));
     ASSERT_TRUE(rfSetDropDownChild(r, 2, child_, list_));
-    EXPECT_EQ(r->object->DropChildFindRow(u"1,234.50", control(r, 1), 0), 1);
-    EXPECT_EQ(r->object->DropChildFindRow(u"2.250", control(r, 1), 0), 2);
-    EXPECT_EQ(r->object->DropChildFindRow(u"3/4/2024", control(r, 2), 0), 2);
-    EXPECT_EQ(r->object->DropChildFindRow(u"2024-05-06", control(r, 2), 0), 3);
-    EXPECT_EQ(r->object->DropChildFindRow(u"not a date", control(r, 2), 0), 0);
+    EXPECT_EQ(r->object->DropChildService()->FindChildRow(u"1,234.50", control(r, 1), 0), 1);
+    EXPECT_EQ(r->object->DropChildService()->FindChildRow(u"2.250", control(r, 1), 0), 2);
+    EXPECT_EQ(r->object->DropChildService()->FindChildRow(u"3/4/2024", control(r, 2), 0), 2);
+    EXPECT_EQ(r->object->DropChildService()->FindChildRow(u"2024-05-06", control(r, 2), 0), 3);
+    EXPECT_EQ(r->object->DropChildService()->FindChildRow(u"not a date", control(r, 2), 0), 0);
 }
 
 TEST_F(DropChild, TypedTextMatchesLiterally)
@@ -229,11 +229,12 @@ TEST_F(DropChild, TypedTextMatchesLiterally)
         {u"z", 0},
     };
     for (const Match& m : matches)
-        EXPECT_EQ(o->DropChildMatchRow(list_, r, m.typed), m.row) << utf16ToUtf8(m.typed);
+        EXPECT_EQ(o->DropChildService()->MatchRow(list_, r, m.typed), m.row)
+            << utf16ToUtf8(m.typed);
     // Only the column's own drop-down list is searched.
-    EXPECT_EQ(o->DropChildMatchRow(nullptr, r, u"one"), 0);
+    EXPECT_EQ(o->DropChildService()->MatchRow(nullptr, r, u"one"), 0);
     r->editColumn = 2;
-    EXPECT_EQ(o->DropChildMatchRow(list_, r, u"one"), 0);
+    EXPECT_EQ(o->DropChildService()->MatchRow(list_, r, u"one"), 0);
 }
 
 TEST_F(DropChild, TypeAheadStartsAtTheCurrentRowAndWraps)
@@ -259,7 +260,7 @@ TEST_F(DropChild, TypeAheadStartsAtTheCurrentRowAndWraps)
     };
     for (const Case& c : cases) {
         output.currentRow = c.current;
-        const int32_t answer = r->object->DropChildTypeAhead(list_, r, c.typed);
+        const int32_t answer = r->object->DropChildService()->TypeAhead(list_, r, c.typed);
         EXPECT_EQ(answer, c.found >= 0 ? 1 : 0) << utf16ToUtf8(c.typed);
         if (c.found >= 0) {
             EXPECT_EQ(output.currentRow, c.found) << utf16ToUtf8(c.typed);
@@ -295,7 +296,7 @@ TEST_F(DropChild, TheConnectionGoesToTheChildWithoutPasswords)
     own(child_->table->connection.dbms, u"Other");
     own(child_->table->connection.dbPass, u"old secret");
     // A child that already has rows takes nothing.
-    r->object->DropChildShareTransaction(nullptr);
+    r->object->DropChildService()->ShareTransaction(nullptr);
     EXPECT_EQ(std::u16string(child_->table->connection.dbms), u"Other");
 
     RFReportRecord* empty =
@@ -304,7 +305,7 @@ TEST_F(DropChild, TheConnectionGoesToTheChildWithoutPasswords)
     own(empty->table->connection.dbms, u"Other");
     own(empty->table->connection.dbPass, u"old secret");
     ASSERT_TRUE(rfSetDropDownChild(r, 1, empty, list_));
-    r->object->DropChildShareTransaction(control(r, 1));
+    r->object->DropChildService()->ShareTransaction(control(r, 1));
     const RFConnectionTexts& texts = empty->table->connection;
     EXPECT_EQ(std::u16string(texts.dbms), u"SQLite");
     EXPECT_EQ(std::u16string(texts.userId), u"ann");
@@ -341,12 +342,12 @@ TEST_F(DropChild, TheReportObjectImports)
 TEST_F(DropChild, RequestsOfAChildReport)
 {
     RFReportRecord* r = compile(import_fixture::kFourColumns);
-    EXPECT_EQ(r->object->DropDownRequest(u"d_child"), 0);  // not a child
+    EXPECT_EQ(r->object->DropChildService()->Request(u"d_child"), 0);  // not a child
     r->reportFlags |= RF_REPORT_CHILD;
     const char16_t name[] = u"d_child";
     r->libraryObjectName = const_cast<WCHAR*>(name);
-    EXPECT_EQ(r->object->DropDownRequest(u"D_CHILD"), 1);
-    EXPECT_EQ(r->object->DropDownRequest(u"other"), 0);  // no parent window
+    EXPECT_EQ(r->object->DropChildService()->Request(u"D_CHILD"), 1);
+    EXPECT_EQ(r->object->DropChildService()->Request(u"other"), 0);  // no parent window
     r->libraryObjectName = nullptr;
 }
 

@@ -45,7 +45,7 @@ static_assert(kMoveOnlyOwner<RFBackground>);
 static_assert(kMoveOnlyOwner<RFPen>);
 static_assert(kMoveOnlyOwner<RFBrush>);
 static_assert(kMoveOnlyOwner<RFTreeNode>);
-static_assert(kMoveOnlyOwner<RFGridService>);
+static_assert(kMoveOnlyOwner<RFViewService>);
 static_assert(kMoveOnlyOwner<RFDropChildService>);
 
 }  // namespace

@@ -1,0 +1,11 @@
+// The engine's fuzz targets register the engine once before the first input,
+// as every program that uses the engine does; the fuzzer and the replay
+// driver both call this first.
+
+#include "engine/api/engine_registration.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    rfRegisterDefinitionClasses();
+    return 0;
+}
