@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "engine/api/interface_state.h"
+#include "engine/api/report_port_fill.h"
 #include "engine/api/report_requests.h"
-#include "engine/api/row_view_service.h"
 #include "engine/api/window_interface.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
@@ -32,14 +32,12 @@
 #include "engine/pictures/picture_drawing_service.h"
 #include "engine/print/print_facet.h"
 #include "engine/sql/sql_services.h"
-#include "engine/window/cell_selection.h"
 #include "engine/window/report_window_registration.h"
 
 void rfRegisterDefinitionClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        rfRegisterReportObject();
         rfRegisterTableSection();
         rfRegisterDataClauses();
         rfRegisterBands();
@@ -54,7 +52,6 @@ void rfRegisterDefinitionClasses()
         rfSetReselectEntry(tblReselectRow);
         libRegisterPictureEntries();
         rfRegisterReportRelease(libTableClose);
-        rfRegisterCellSelection();
         rfRegisterModifyEntry(rfModify);
         rfRegisterReportRelease(rfReleaseReportFileContext);
         rfInstallMemoryImageWriter(rfSaveRfrToMemory);
@@ -72,7 +69,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterInterfaceState();
         rfRegisterReportWindow();
         rfRegisterWindowInterface();
-        rfRegisterRowView();
+        rfRegisterReportPort();
         // A report that goes ends the sharing of its rows first.
         rfRegisterReportRelease(tblShareDataOff);
     });

@@ -4,11 +4,12 @@
 #include "engine/api/interface_state.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/accept_text.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_positions.h"
-#include "engine/data/row_view.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/sql/query_mode.h"
@@ -17,15 +18,6 @@
 #include "runtime/memory/mem_context.h"
 
 namespace {
-
-void setCurrent(RFReportRecord* report, int32_t row, int32_t column)
-{
-    if (RFInterfaceState* state = rfInterfaceState(report)) {
-        state->currentRow = row;
-        state->currentColumn = row < 0 ? 0 : column;
-        state->currentNup = 0;
-    }
-}
 
 bool focusChanging(RFReportRecord* report, int32_t oldRow, int32_t newRow)
 {
@@ -43,14 +35,13 @@ void focusChanged(RFReportRecord* report)
 // there is nothing pending.
 int32_t acceptText(RFReportRecord* report)
 {
-    RFInterfaceState* state = rfInterfaceState(report);
+    const RFFocusState& focus = report->focus;
     RFReportflow* object = report->object;
-    if (!state || !object || !object->EditService() || state->currentRow < 0 ||
-        state->currentColumn == 0)
+    if (!rfInterfaceState(report) || !object || !object->EditService() || focus.row < 0 ||
+        focus.column == 0)
         return 1;
     WCHAR* text = object->EditGetText();
-    RFItemEditState edit{
-        state->currentColumn, state->currentRow, text ? text : u"", true, {nullptr, 0, true}};
+    RFItemEditState edit{focus.column, focus.row, text ? text : u"", true, {nullptr, 0, true}};
     const int32_t taken = rfAcceptText(report, edit, nullptr);
     if (text)
         memFree(report->context, text);
@@ -69,17 +60,12 @@ int32_t columnOfEntry(RFReportRecord* report, int32_t entry)
 
 void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t oldRow)
 {
-    RFInterfaceState* state = rfInterfaceState(report);
-    if (state) {
-        int32_t column = state->currentColumn;
-        if (row < 0 || entry < 0)
-            column = 0;
-        else if (column == 0)
-            column = columnOfEntry(report, entry);
-        state->currentRow = row;
-        state->currentColumn = column;
-        state->currentNup = 0;
-    }
+    int32_t column = report->focus.column;
+    if (row < 0 || entry < 0)
+        column = 0;
+    else if (column == 0)
+        column = columnOfEntry(report, entry);
+    rfSetFocusCell(report, row, column, 0);
     if (report->object)
         report->object->EditPlace(row, entry, 0, 0, oldRow);
 }
@@ -124,9 +110,18 @@ void redraw(RFReportRecord* report, int32_t)
 
 }  // namespace
 
-void rfRegisterRowView()
+void rfFillRowViewSlots(RFReportPort& port)
 {
-    rfSetRowView({rfCurrentRowOf, rfCurrentColumnOf, setCurrent, focusChanging, focusChanged,
-        acceptText, placeEdit, shareConnection, rfRelayoutReport, visibleRows, scrollToTop,
-        leaveQueryMode, enterQueryMode, redraw, rfRedrawChangedItem});
+    port.focusChanging = focusChanging;
+    port.focusChanged = focusChanged;
+    port.acceptText = acceptText;
+    port.placeEdit = placeEdit;
+    port.shareConnection = shareConnection;
+    port.layout = rfRelayoutReport;
+    port.visibleRows = visibleRows;
+    port.scrollToTop = scrollToTop;
+    port.leaveQueryMode = leaveQueryMode;
+    port.enterQueryMode = enterQueryMode;
+    port.redraw = redraw;
+    port.redrawItem = rfRedrawChangedItem;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/control_record.h"
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
@@ -550,9 +550,9 @@ void rfDestroyReport(RFReportRecord* record)
     memContextDestroy(context);
 }
 
-void rfRegisterReportObject()
+void rfFillReportObjectSlots(RFReportPort& port)
 {
-    rfSetReportCalls({
+    const RFReportPort object = {
         .hostEvents = [](RFReportRecord* r) { return r->object->HostEvents(); },
         .crosstabValueColumn = [](RFReportRecord* r, int32_t column,
                                    int16_t n) { return r->object->CrosstabValueColumn(column, n); },
@@ -583,5 +583,14 @@ void rfRegisterReportObject()
             [](RFReportRecord* r, const WCHAR* name, WCHAR* resolved, int32_t room) {
                 return r->object->ResolveFileName(name, resolved, room, 0, 0) != 0;
             },
-    });
+    };
+    port.hostEvents = object.hostEvents;
+    port.crosstabValueColumn = object.crosstabValueColumn;
+    port.crosstabHeaderMatches = object.crosstabHeaderMatches;
+    port.hasHostFunctions = object.hasHostFunctions;
+    port.callHostFunction = object.callHostFunction;
+    port.groupsRebuilt = object.groupsRebuilt;
+    port.describe = object.describe;
+    port.treeExpanded = object.treeExpanded;
+    port.resolveFileName = object.resolveFileName;
 }
