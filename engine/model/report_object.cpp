@@ -552,45 +552,33 @@ void rfDestroyReport(RFReportRecord* record)
 
 void rfFillReportObjectSlots(RFReportPort& port)
 {
-    const RFReportPort object = {
-        .hostEvents = [](RFReportRecord* r) { return r->object->HostEvents(); },
-        .crosstabValueColumn = [](RFReportRecord* r, int32_t column,
-                                   int16_t n) { return r->object->CrosstabValueColumn(column, n); },
-        .crosstabHeaderMatches =
-            [](RFReportRecord* r, int32_t column, int16_t m, const WCHAR* text) {
-                return r->object->CrosstabHeaderMatches(column, m, text);
-            },
-        .hasHostFunctions = [](RFReportRecord* r) { return r->object->HostCallbackB() != nullptr; },
-        .callHostFunction =
-            [](RFReportRecord* r, const WCHAR* name, int16_t count, const int16_t* types,
-                void* const* values, intptr_t first, intptr_t second) {
-                return r->object->CallHostFunction(name, count, types, values, first, second);
-            },
-        .groupsRebuilt =
-            [](RFReportRecord* r) {
-                auto* tree = static_cast<RFTree*>(r->object->Part(RF_CLAUSE_TREE));
-                if (tree && tree->IsGroupTree())
-                    tree->FreeNodes();
-            },
-        .describe = [](RFReportRecord* r,
-                        const WCHAR* request) { return r->object->DescribeText(request); },
-        .treeExpanded =
-            [](RFReportRecord* r, int32_t row, int32_t level) {
-                int expanded = 0;
-                return r->object->TreeIsExpanded(row, level, &expanded) == 0 && expanded != 0;
-            },
-        .resolveFileName =
-            [](RFReportRecord* r, const WCHAR* name, WCHAR* resolved, int32_t room) {
-                return r->object->ResolveFileName(name, resolved, room, 0, 0) != 0;
-            },
+    port.hostEvents = [](RFReportRecord* r) { return r->object->HostEvents(); };
+    port.crosstabValueColumn = [](RFReportRecord* r, int32_t column, int16_t n) {
+        return r->object->CrosstabValueColumn(column, n);
     };
-    port.hostEvents = object.hostEvents;
-    port.crosstabValueColumn = object.crosstabValueColumn;
-    port.crosstabHeaderMatches = object.crosstabHeaderMatches;
-    port.hasHostFunctions = object.hasHostFunctions;
-    port.callHostFunction = object.callHostFunction;
-    port.groupsRebuilt = object.groupsRebuilt;
-    port.describe = object.describe;
-    port.treeExpanded = object.treeExpanded;
-    port.resolveFileName = object.resolveFileName;
+    port.crosstabHeaderMatches = [](RFReportRecord* r, int32_t column, int16_t m,
+                                     const WCHAR* text) {
+        return r->object->CrosstabHeaderMatches(column, m, text);
+    };
+    port.hasHostFunctions = [](RFReportRecord* r) { return r->object->HostCallbackB() != nullptr; };
+    port.callHostFunction = [](RFReportRecord* r, const WCHAR* name, int16_t count,
+                                const int16_t* types, void* const* values, intptr_t first,
+                                intptr_t second) {
+        return r->object->CallHostFunction(name, count, types, values, first, second);
+    };
+    port.groupsRebuilt = [](RFReportRecord* r) {
+        auto* tree = static_cast<RFTree*>(r->object->Part(RF_CLAUSE_TREE));
+        if (tree && tree->IsGroupTree())
+            tree->FreeNodes();
+    };
+    port.describe = [](RFReportRecord* r, const WCHAR* request) {
+        return r->object->DescribeText(request);
+    };
+    port.treeExpanded = [](RFReportRecord* r, int32_t row, int32_t level) {
+        int expanded = 0;
+        return r->object->TreeIsExpanded(row, level, &expanded) == 0 && expanded != 0;
+    };
+    port.resolveFileName = [](RFReportRecord* r, const WCHAR* name, WCHAR* resolved, int32_t room) {
+        return r->object->ResolveFileName(name, resolved, room, 0, 0) != 0;
+    };
 }

@@ -176,6 +176,9 @@ TEST(HookSlots, ReportsCarryTheEnginePort)
     ASSERT_NE(rfEnginePort(), nullptr);
     EXPECT_TRUE(rfPortComplete(*rfEnginePort()));
     EXPECT_TRUE(rfPortComplete(rfDetachedPort()));
+    RFReportPort partial = *rfEnginePort();
+    partial.moveTo = nullptr;
+    EXPECT_FALSE(rfPortComplete(partial));
     WCHAR error[256] = {};
     RFReportRecord* report =
         rfCompile(u"release 11;\r\nreportflow(units=1)\r\ndetail(height=20)\r\n"

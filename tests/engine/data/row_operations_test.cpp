@@ -93,6 +93,32 @@ TEST_F(RowOperations, InsertPlacesTheRowAndKeepsTheCurrentRow)
     EXPECT_EQ(describe(record, u"evaluate('rowcount()', 1)"), u"9");
 }
 
+TEST_F(RowOperations, TheCurrentRowTheOperationsMoveIsTheOneExpressionsRead)
+{
+    // The current cell is kept once: where deletes and inserts move it is
+    // what the control interface and currentRow() both answer.
+    auto shown = [&] { return describe(record, u"evaluate('currentRow()', 1)"); };
+    rfSetFocusCell(record, 4, record->focus.column, 0);
+    EXPECT_EQ(shown(), u"5");
+    const struct {
+        int32_t deleted;   // the row deleted (0: the current one), or
+        int32_t inserted;  // the row inserted before
+        int32_t current;   // from 1
+    } steps[] = {
+        {0, 0, 4},  // the focused last row: the focus moves up
+        {1, 0, 3},  // a row before the focus: the focus follows its row
+        {0, 1, 4},  // a row inserted before the focus: the same row stays current
+    };
+    for (const auto& s : steps) {
+        if (s.inserted)
+            EXPECT_EQ(report->InsertRow(s.inserted), s.inserted);
+        else
+            EXPECT_EQ(report->DeleteRow(s.deleted), 1);
+        EXPECT_EQ(current(record) + 1, s.current) << s.deleted << " " << s.inserted;
+        EXPECT_EQ(shown(), std::u16string(1, static_cast<char16_t>(u'0' + s.current)));
+    }
+}
+
 TEST_F(RowOperations, InsertIntoAnEmptyReportMakesTheFirstRowCurrent)
 {
     ASSERT_EQ(report->Reset(), 1);
