@@ -309,7 +309,7 @@ struct RFReportRecord {
     struct RFExportXMLImage* exportImage;
     struct RFImportXMLImage* importImage;
     RFFocusState focus;  // the current cell and the edit field
-    // What serves the report (engine/base/report_port.h); null: nothing.
+    // What serves the report (engine/base/report_port.h); null: the detached port.
     const RFReportPort* port;
     RFOutputState* output;   // kept by the output passes; null without a window
     RFPrintState* print;     // kept by printing and print preview; null before
