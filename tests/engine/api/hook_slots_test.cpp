@@ -4,7 +4,8 @@
 // table and single setter, and only the slots listed as waiting (with the
 // subsystem that will fill them) may stay empty.  A slot added to a table
 // fails here until it is named, and a waiting slot that gets filled fails
-// until it leaves the waiting list.
+// until it leaves the waiting list.  The report port (one per report, every
+// report the engine makes carries the engine's) is named here too.
 
 #include <array>
 #include <cstring>
