@@ -18,6 +18,7 @@
 #include "engine/base/value_cell.h"
 #include "engine/controls/dependencies.h"
 #include "engine/data/accept_text.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/expr_tree.h"
@@ -136,9 +137,9 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report)
 int32_t rfCtlGetCurrentItemText(RFInterfaceState* state, WCHAR* text, int32_t length)
 {
     RFReportRecord* report = state->record;
-    if (rfRowCount(report) == 0 || state->currentRow < 0 || state->currentColumn == 0)
+    if (rfRowCount(report) == 0 || report->focus.row < 0 || report->focus.column == 0)
         return RF_CTL_WRONG_STATE;
-    RFItemEditState edit{state->currentColumn, state->currentRow, u"", false, {nullptr, 0, true}};
+    RFItemEditState edit{report->focus.column, report->focus.row, u"", false, {nullptr, 0, true}};
     WCHAR* shown = rfGetCurrentItemText(report, edit);
     if (!shown)
         return RF_CTL_NO_VALUE;
@@ -159,16 +160,18 @@ int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column
     if (!row || !column)
         return RF_CTL_UNUSABLE;
     const int32_t rows = rfRowCount(state->record);
-    if (rows == 0 || state->currentRow < 0)
+    const RFFocusState& focus = state->record->focus;
+    if (rows == 0 || focus.row < 0)
         return RF_CTL_WRONG_STATE;
-    *row = std::min(state->currentRow + state->currentNup, rows - 1) + 1;
-    *column = state->currentColumn;
+    *row = std::min(focus.row + focus.nup, rows - 1) + 1;
+    *column = focus.column;
     return 0;
 }
 
 int32_t rfCtlGetCurrentColumn(RFInterfaceState* state)
 {
-    return rfRowCount(state->record) > 0 && state->currentRow >= 0 ? state->currentColumn : 0;
+    const RFFocusState& focus = state->record->focus;
+    return rfRowCount(state->record) > 0 && focus.row >= 0 ? focus.column : 0;
 }
 
 void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow, bool notify)
@@ -184,10 +187,7 @@ void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow,
             rfCtlSelectRow(report, newRow + 1, true);
     }
     rfRedrawRowIndicator(report, oldRow);
-    state->currentRow = newRow;
-    state->currentNup = 0;
-    if (report->output)
-        report->output->currentRow = newRow;
+    rfSetFocusCell(report, newRow, report->focus.column, 0);
     rfRedrawRowIndicator(report, newRow);
     // Controls that show currentRow() change in every row.
     const RFDepLists* deps = report->window ? rfDepLists(report) : nullptr;
@@ -207,7 +207,7 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
     if (row < 1 || row > rfRowCount(report))
         return RF_CTL_BAD_ROW;
     RFTableRecord* table = report->table;
-    const int32_t oldRow = state->currentRow;
+    const int32_t oldRow = report->focus.row;
     if (table->tabCount > 0 && column != 0) {
         if (!rfTableColumn(table, column))
             return RF_CTL_BAD_COLUMN;
@@ -227,8 +227,7 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
             rfCtlSetCurrentRow(state, first, oldRow, true);
         if (rfInterfaceState(report) != state)
             return 0;
-        state->currentColumn = column;
-        state->currentNup = place;
+        rfSetFocusCell(report, report->focus.row, column, place);
         if (report->window) {
             InvalidateRect(report->window, nullptr, FALSE);
             UpdateWindow(report->window);
@@ -240,7 +239,7 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
     if (column != 0) {
         if (!rfTableColumn(table, column))
             return RF_CTL_BAD_COLUMN;
-        state->currentColumn = column;
+        rfSetFocusCell(report, report->focus.row, column, report->focus.nup);
     }
     if (row - 1 != oldRow && rfNotifyRowChanging(state, oldRow, row - 1))
         rfCtlSetCurrentRow(state, row - 1, oldRow, true);
@@ -278,11 +277,12 @@ int32_t rfCtlSetTabOrder(
         rfBuildTabOrder(report);
         // Stops sort first: the first entry is the first remaining stop.
         const int32_t first = table->tabCount > 0 ? rfColumnRecord(table->tabOrder[1])->id : 0;
+        const RFFocusState& focus = report->focus;
         if (first == 0)
-            state->currentColumn = 0;
-        else if ((state->currentColumn == column && wasStop && !isStop) ||
-            (state->currentColumn == 0 && rfRowCount(report) > 0))
-            state->currentColumn = first;
+            rfSetFocusCell(report, focus.row, 0, focus.nup);
+        else if ((focus.column == column && wasStop && !isStop) ||
+            (focus.column == 0 && rfRowCount(report) > 0))
+            rfSetFocusCell(report, focus.row, first, focus.nup);
         if (wasStop != isStop && report->window)
             InvalidateRect(report->window, nullptr, FALSE);
     }

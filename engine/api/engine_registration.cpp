@@ -5,8 +5,8 @@
 #include "engine/api/control_results.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/interface_state.h"
+#include "engine/api/report_port_fill.h"
 #include "engine/api/report_requests.h"
-#include "engine/api/row_view_service.h"
 #include "engine/api/window_interface.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
@@ -34,7 +34,6 @@
 #include "engine/pictures/picture_drawing_service.h"
 #include "engine/print/print_facet.h"
 #include "engine/sql/sql_services.h"
-#include "engine/window/cell_selection.h"
 #include "engine/window/report_window_registration.h"
 
 void rfRegisterDefinitionClasses()
@@ -45,7 +44,6 @@ void rfRegisterDefinitionClasses()
         // the folders above them, which any later step may evaluate through.
         tblRegisterRowReading();
         rfRegisterGrouping();
-        rfRegisterReportObject();
         rfRegisterTableSection();
         rfRegisterDataClauses();
         rfRegisterBands();
@@ -65,7 +63,6 @@ void rfRegisterDefinitionClasses()
             });
         libRegisterPictureEntries();
         rfRegisterReportRelease(libTableClose);
-        rfRegisterCellSelection();
         rfRegisterModifyEntry(rfModify);
         rfRegisterReportRelease(rfReleaseReportFileContext);
         rfInstallMemoryImageWriter(rfSaveRfrToMemory);
@@ -83,7 +80,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterInterfaceState();
         rfRegisterReportWindow();
         rfRegisterWindowInterface();
-        rfRegisterRowView();
+        rfRegisterReportPort();
         // A report that goes ends the sharing of its rows first.
         rfRegisterReportRelease(tblShareDataOff);
         rfNoteRegistration();

@@ -224,23 +224,23 @@ bool rfNotifyRowChanging(RFInterfaceState* state, int32_t oldRow, int32_t newRow
 
 void rfNotifyRowFocus(RFInterfaceState* state)
 {
-    if (!rfEventEnabled(state, RF_EVENT_ROW_FOCUS) || state->rowFocusRunning)
+    if (!rfEventEnabled(state, RF_EVENT_ROW_FOCUS) || state->record->focus.rowFocusRunning)
         return;
     const RFTableRecord* table = state->record->table;
     state->eventArgs[0] =
-        table && table->primary && table->primary->Rows() ? state->currentRow + 1 : 0;
-    state->rowFocusRunning = true;
+        table && table->primary && table->primary->Rows() ? state->record->focus.row + 1 : 0;
+    state->record->focus.rowFocusRunning = true;
     RFReportRecord* record = state->record;
     RFReportWatch watch(record, false);
     try {
         rfNotifyEvent(state, RF_EVENT_ROW_FOCUS);
     } catch (...) {
         if (watch.Alive())
-            state->rowFocusRunning = false;
+            state->record->focus.rowFocusRunning = false;
         throw;
     }
     if (watch.Alive())
-        state->rowFocusRunning = false;
+        state->record->focus.rowFocusRunning = false;
 }
 
 RFHostEvents* rfNewEventPort(RFInterfaceState* state)

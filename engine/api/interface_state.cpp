@@ -10,8 +10,10 @@
 #include <unordered_map>
 
 #include "engine/api/host_notify.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
+#include "engine/data/focus_cell.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "platform/gdi/gdi.h"
@@ -65,14 +67,12 @@ RFInterfaceState* rfInterfaceState(const RFReportRecord* record)
 
 int32_t rfCurrentRowOf(RFReportRecord* record)
 {
-    const RFInterfaceState* state = rfInterfaceState(record);
-    return state ? state->currentRow : RF_NO_ROW;
+    return rfInterfaceState(record) ? record->focus.row : RF_NO_ROW;
 }
 
 int32_t rfCurrentColumnOf(RFReportRecord* record)
 {
-    const RFInterfaceState* state = rfInterfaceState(record);
-    return state ? state->currentColumn : 0;
+    return rfInterfaceState(record) ? record->focus.column : 0;
 }
 
 namespace rf_interface_detail {
@@ -106,9 +106,12 @@ RFInterfaceState* rfControlAttach(RFReportRecord* record)
     auto* state = static_cast<RFInterfaceState*>(block);
     state->record = record;
     state->eventMask1 = state->eventMask2 = ~0u;
-    state->currentRow = RF_NO_ROW;
+    rfSetFocusCell(record, RF_NO_ROW, 0, 0);
+    record->focus.rowFocusRunning = false;
     state->indicatorAnchor = -1;
     state->hostObject = record->host;
+    if (!record->port)
+        rfSetReportPort(record, rfEnginePort());
     state->port = rfNewEventPort(state);
     if (!state->port) {
         memFree(record->context, block);

@@ -1,7 +1,7 @@
 #pragma once
 // What the control interface keeps for each report it serves: the event
 // block that the host reads and answers (arguments, pending text, action
-// code, masks, callback), the current cell, the cached find-row
+// code, masks, callback), the cached find-row
 // expression, the row indicator and the few switches the handle-based
 // functions set.  The state lives in the report's memory context; the
 // control interface knows a report exactly while it has a state, so a
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/base/focus_state.h"
 #include "engine/base/report_watch.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
@@ -26,8 +27,6 @@ using RFEventCallback = intptr_t (*)(
     HWND window, uint32_t message, uintptr_t command, HWND from, void* host);
 
 inline constexpr int32_t RF_EVENT_ARG_WORDS = 6;
-// "No current row".
-inline constexpr int32_t RF_NO_ROW = -1;
 
 struct RFInterfaceState {
     RFReportRecord* record;
@@ -41,14 +40,6 @@ struct RFInterfaceState {
     uint32_t eventMask2;
     RFEventCallback callback;
     void* hostObject;
-    // The row (from 0, RF_NO_ROW for none) and column (from 1, 0 for none)
-    // of the current cell.
-    int32_t currentRow;
-    int32_t currentColumn;
-    // With several rows per detail line: the current entry's place in its
-    // line (the current row is the line's first row).
-    int32_t currentNup;
-    bool rowFocusRunning;  // event 2048 is being handled
     int16_t noRedraw;
     // The find-row expression kept with its text.
     WCHAR* findText;

@@ -5,6 +5,7 @@
 
 #include "engine/api/interface_state.h"
 #include "engine/base/messages.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
@@ -40,7 +41,8 @@ RFReportRecord* newRecord(MemContext* context, void* host, uint32_t flags)
     std::memcpy(r->signature, "vrf", 4);
     r->context = context;
     r->color = RF_COLOR_UNSET;
-    r->editColumn = -1;
+    r->focus = {RF_NO_ROW, 0, 0, -1, false};
+    rfSetReportPort(r, rfEnginePort());
     r->runtimeRow = -1;
     r->host = host;
     r->rowsPerDetail = 1;

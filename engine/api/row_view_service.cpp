@@ -4,10 +4,11 @@
 #include "engine/api/interface_state.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_positions.h"
-#include "engine/data/row_view.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/sql/query_mode.h"
@@ -15,15 +16,6 @@
 #include "platform/window/paint.h"
 
 namespace {
-
-void setCurrent(RFReportRecord* report, int32_t row, int32_t column)
-{
-    if (RFInterfaceState* state = rfInterfaceState(report)) {
-        state->currentRow = row;
-        state->currentColumn = row < 0 ? 0 : column;
-        state->currentNup = 0;
-    }
-}
 
 bool focusChanging(RFReportRecord* report, int32_t oldRow, int32_t newRow)
 {
@@ -53,17 +45,12 @@ int32_t columnOfEntry(RFReportRecord* report, int32_t entry)
 
 void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t /*oldRow*/)
 {
-    RFInterfaceState* state = rfInterfaceState(report);
-    if (state) {
-        int32_t column = state->currentColumn;
-        if (row < 0 || entry < 0)
-            column = 0;
-        else if (column == 0)
-            column = columnOfEntry(report, entry);
-        state->currentRow = row;
-        state->currentColumn = column;
-        state->currentNup = 0;
-    }
+    int32_t column = report->focus.column;
+    if (row < 0 || entry < 0)
+        column = 0;
+    else if (column == 0)
+        column = columnOfEntry(report, entry);
+    rfSetFocusCell(report, row, column, 0);
 }
 
 void shareConnection(RFReportRecord* report)
@@ -107,9 +94,18 @@ void redraw(RFReportRecord* report, int32_t)
 
 }  // namespace
 
-void rfRegisterRowView()
+void rfFillRowViewSlots(RFReportPort& port)
 {
-    rfSetRowView({rfCurrentRowOf, rfCurrentColumnOf, setCurrent, focusChanging, focusChanged,
-        acceptText, placeEdit, shareConnection, rfRelayoutReport, visibleRows, scrollToTop,
-        leaveQueryMode, enterQueryMode, redraw, rfRedrawChangedItem});
+    port.focusChanging = focusChanging;
+    port.focusChanged = focusChanged;
+    port.acceptText = acceptText;
+    port.placeEdit = placeEdit;
+    port.shareConnection = shareConnection;
+    port.layout = rfRelayoutReport;
+    port.visibleRows = visibleRows;
+    port.scrollToTop = scrollToTop;
+    port.leaveQueryMode = leaveQueryMode;
+    port.enterQueryMode = enterQueryMode;
+    port.redraw = redraw;
+    port.redrawItem = rfRedrawChangedItem;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The control interface's answers to what the row operations ask of a
-// report's view (engine/data/row_view.h): the current cell it keeps, the
-// row-focus events, the edit field, layout, scrolling and redraw.
+// report's view: the row-focus events, the edit field, layout, scrolling
+// and redraw.
 
-// Installs the answers.
-void rfRegisterRowView();
+struct RFReportPort;
+
+// Fills the port's slots of the row focus, the edit field, the layout and
+// the drawing.
+void rfFillRowViewSlots(RFReportPort& port);

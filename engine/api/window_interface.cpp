@@ -13,9 +13,11 @@
 #include "engine/api/report_requests.h"
 #include "engine/base/column_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
 #include "engine/model/report_object.h"
@@ -60,13 +62,11 @@ bool moveTo(RFReportRecord* report, int32_t row, int32_t column)
     RFInterfaceState* state = rfInterfaceState(report);
     if (!state)
         return false;
-    const int32_t oldRow = state->currentRow;
+    const int32_t oldRow = report->focus.row;
     if (row != oldRow && !rfNotifyRowChanging(state, oldRow, row))
         return false;
     if (column != 0)
-        state->currentColumn = column;
-    if (report->output)
-        report->output->currentRow = row;
+        rfSetFocusCell(report, oldRow, column, report->focus.nup);
     if (row != oldRow)
         rfCtlSetCurrentRow(state, row, oldRow, true);
     return true;
@@ -90,8 +90,8 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return true;
     case RF_MSG_CURRENT_ROW:
         *result =
-            rfRowCount(report) > 0 && !(report->stateB & RF_B_NESTED) && state->currentRow >= 0
-            ? state->currentRow + state->currentNup + 1
+            rfRowCount(report) > 0 && !(report->stateB & RF_B_NESTED) && report->focus.row >= 0
+            ? report->focus.row + report->focus.nup + 1
             : 0;
         return true;
     case RF_MSG_CURRENT_COLUMN:
@@ -173,7 +173,13 @@ RFReportRecord* loadLibrary(const WCHAR* library, const WCHAR* object, bool trus
 
 void rfRegisterWindowInterface()
 {
-    rfSetWindowHooks(
-        RFWindowHooks{attach, prepareWindowless, enabled, notify, rfCurrentRowOf, rfCurrentColumnOf,
-            moveTo, modify, describe, message, loadLibrary, rfCtlReleaseTransaction});
+    rfSetWindowHooks(RFWindowHooks{attach, prepareWindowless, modify, describe, message,
+        loadLibrary, rfCtlReleaseTransaction});
+}
+
+void rfFillWindowEventSlots(RFReportPort& port)
+{
+    port.eventOn = enabled;
+    port.notify = notify;
+    port.moveTo = moveTo;
 }

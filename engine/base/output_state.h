@@ -4,8 +4,8 @@
 // read.  The report record points to it once a pass has something to keep;
 // a report without a window and without output in progress has none, and
 // every reader then takes the values such a report has: no output running,
-// no page height, the first row current.  Printing and print preview are the
-// report's own state flags (RF_A_PRINTING, RF_A_PRINT_PREVIEW).
+// no page height.  The current row is the view's (RFReportRecord::view).  Printing and print
+// preview are the report's own state flags (RF_A_PRINTING, RF_A_PRINT_PREVIEW).
 
 #include <cstdint>
 
@@ -30,7 +30,6 @@ inline constexpr uint8_t RF_LAYOUT_SELECTED = 0x02;
 
 struct RFOutputState {
     uint32_t modes;
-    int32_t currentRow;  // 0-based; -1 when there is none
     // The rows of the primary buffer shown for the scroll position (-1
     // when there is none).
     int32_t firstVisibleRow;

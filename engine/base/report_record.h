@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/base/focus_state.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 #include "runtime/containers/sh_hash_table.h"
@@ -30,6 +31,7 @@ struct RFXmlGenRecord;
 struct RFXsltGenRecord;
 struct RFJsGenRecord;
 struct RFOutputState;
+struct RFReportPort;
 struct RFPrintState;
 class CRF_DataTemplateList;
 class RFObject;
@@ -295,7 +297,6 @@ struct RFReportRecord {
     // Set by whoever compiles the report: a report from a page is untrusted.
     int32_t trusted;
     int16_t storagePageSize;  // 0 default, 1 medium, 2 large
-    int16_t editColumn;       // column of the in-place edit field; -1 none
     int32_t designWidth;      // the largest right edge of any control
     int16_t computedFields;   // computed fields made so far (at most 32000)
     // The row (from 0) for which the cell entry points evaluate; painting,
@@ -307,6 +308,9 @@ struct RFReportRecord {
     // written or read (engine/model/blocks/template_image.h); null otherwise.
     struct RFExportXMLImage* exportImage;
     struct RFImportXMLImage* importImage;
+    RFFocusState focus;  // the current cell and the edit field
+    // What serves the report (engine/base/report_port.h); null: the detached port.
+    const RFReportPort* port;
     RFOutputState* output;   // kept by the output passes; null without a window
     RFPrintState* print;     // kept by printing and print preview; null before
     uint32_t windowStyle;    // the report window's creation style

@@ -5,20 +5,12 @@
 #include "engine/base/value_cell.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
-
-namespace {
-
-RFControlBandServices g_bands = {};
-
-}  // namespace
-
-void rfSetControlBandServices(const RFControlBandServices& services) { g_bands = services; }
-const RFControlBandServices& rfControlBandServices() { return g_bands; }
+#include "engine/model/band.h"
 
 RFBandKind rfGobBandKind(RFReportRecord* report, RFBandRecord* band)
 {
     int32_t number = 0;
-    return band && g_bands.kind ? g_bands.kind(report, band, &number) : RF_BAND_NONE;
+    return band ? rfBandKindOf(report, band, &number) : RF_BAND_NONE;
 }
 
 int32_t rfGobBorderExtent(RFReportRecord* report, int32_t extent, int32_t border)
@@ -57,11 +49,11 @@ bool rfGobWiden(RFReportRecord* report, RFObjectRecord* record, int32_t extent)
 int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* record, int32_t extent,
     RFValueCell* border)
 {
-    if (!band || !g_bands.first || !g_bands.last) {
+    if (!band) {
         rfSyntaxError(ctx);
         return 1;
     }
-    RFObjectRecord** first = g_bands.first(band);
+    RFObjectRecord** first = &band->firstObject;
     RFObjectRecord* before = nullptr;
     if (ctx->record->processing == RF_PROCESSING_LABEL && !(record->flags & RF_GOB_LABEL_COPY)) {
         for (RFObjectRecord* r = *first; r; r = r->next) {
@@ -94,9 +86,9 @@ int rfGobBandLink(RFParseContext* ctx, RFBandRecord* band, RFObjectRecord* recor
 void rfGobBandUnlink(RFObjectRecord* record)
 {
     RFBandRecord* band = record->band;
-    if (band && g_bands.first && g_bands.last) {
-        RFObjectRecord** first = g_bands.first(band);
-        RFObjectRecord** last = g_bands.last(band);
+    if (band) {
+        RFObjectRecord** first = &band->firstObject;
+        RFObjectRecord** last = &band->lastObject;
         if (*first == record)
             *first = record->next;
         if (*last == record)
@@ -112,10 +104,10 @@ void rfGobBandUnlink(RFObjectRecord* record)
 void rfGobBandLinkAt(RFObjectRecord* record, RFBandRecord* band, bool atEnd)
 {
     record->band = band;
-    if (!band || !g_bands.first || !g_bands.last)
+    if (!band)
         return;
-    RFObjectRecord** first = g_bands.first(band);
-    RFObjectRecord** last = g_bands.last(band);
+    RFObjectRecord** first = &band->firstObject;
+    RFObjectRecord** last = &band->lastObject;
     if (atEnd) {
         record->previous = *last;
         record->next = nullptr;
@@ -137,7 +129,7 @@ void rfGobBandLinkAt(RFObjectRecord* record, RFBandRecord* band, bool atEnd)
 
 std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool describe)
 {
-    if (!band || !g_bands.kind)
+    if (!band)
         return {};
     int32_t number = 0;
     auto numbered = [](const char16_t* prefix, int32_t n) {
@@ -146,11 +138,11 @@ std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool de
             text += static_cast<char16_t>(c);
         return text;
     };
-    switch (g_bands.kind(report, band, &number)) {
+    switch (rfBandKindOf(report, band, &number)) {
     case RF_BAND_DETAIL:
         return u"detail";
     case RF_BAND_HEADER:
-        if (g_bands.headerCount && g_bands.headerCount(report) > 1)
+        if (rfHeaderBandCount(report) > 1)
             return numbered(u"header[", number) + u"]";
         return u"header";
     case RF_BAND_FOOTER:
@@ -162,7 +154,7 @@ std::u16string rfGobBandName(RFReportRecord* report, RFBandRecord* band, bool de
     case RF_BAND_FOREGROUND:
         return u"foreground";
     case RF_BAND_GROUP_HEADER:
-        if (describe && g_bands.hasTree && g_bands.hasTree(report))
+        if (describe && report->tree)
             return numbered(u"tree.level.", number);
         return numbered(u"header.", number);
     case RF_BAND_GROUP_TRAILER:

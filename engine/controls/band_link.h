@@ -3,8 +3,8 @@
 // new record into its band's list, widening the report's design width, and
 // the band's name as Describe answers it and the writer writes it.
 //
-// The band records belong to the definition model; it hands the controls
-// what they need of them through RFControlBandServices.
+// The band records belong to the definition model (engine/model/band.h);
+// the band objects hold the control objects (engine/controls/band_services.h).
 
 #include <cstdint>
 #include <string>
@@ -12,39 +12,12 @@
 #include "engine/base/band_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/parse_context.h"
+#include "engine/controls/band_services.h"
 
 class RFGob;
 class RFReportflow;
 
-struct RFControlBandServices {
-    // Reads the band name token ("detail", "header[2]", "trailer.1", ...);
-    // null and the error flag when the name is unknown or missing.
-    RFBandRecord* (*find)(RFParseContext* ctx, int* error);
-    // The band's list ends.
-    RFObjectRecord** (*first)(RFBandRecord* band);
-    RFObjectRecord** (*last)(RFBandRecord* band);
-    // The band's kind and number (header bands from 1, groups from 1).
-    RFBandKind (*kind)(RFReportRecord* report, RFBandRecord* band, int32_t* number);
-    int32_t (*headerCount)(RFReportRecord* report);
-    bool (*hasTree)(RFReportRecord* report);
-    // The report's bands in the order their controls are written: null
-    // gives the first, the last answers null.
-    RFBandRecord* (*bandAfter)(RFReportRecord* report, RFBandRecord* band);
-    // The band's slide word (bit 31 preparation in progress, bit 30 the
-    // band holds sliding controls).
-    uint32_t* (*slideWord)(RFBandRecord* band);
-    // The class object of a control record of the report; null for none.
-    RFGob* (*gobOf)(RFReportRecord* report, RFObjectRecord* record);
-    // Modify CREATE: the band object makes the new control's object (null
-    // for an unknown type code).
-    RFGob* (*createGob)(RFReportflow* report, RFBandRecord* band, RFObjectRecord* record);
-    // Modify DESTROY: the band object drops the control's object (and
-    // deletes it).
-    void (*abandon)(RFReportflow* report, RFBandRecord* band, RFGob* gob);
-};
-void rfSetControlBandServices(const RFControlBandServices& services);
-const RFControlBandServices& rfControlBandServices();
-// The kind of a band; RF_BAND_NONE without a band or a kind service.
+// The kind of a band; RF_BAND_NONE without a band.
 RFBandKind rfGobBandKind(RFReportRecord* report, RFBandRecord* band);
 
 // Links a parsed record into `band` and widens the design width by

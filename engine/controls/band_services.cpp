@@ -6,12 +6,10 @@
 #include "engine/model/group.h"
 #include "engine/model/report_object.h"
 
-namespace {
-
 // The bands in the order their controls are written: the background, each
 // header band, the summary, footer, detail and foreground bands, then each
 // group's header and trailer.
-RFBandRecord* bandAfter(RFReportRecord* report, RFBandRecord* band)
+RFBandRecord* rfBandAfter(RFReportRecord* report, RFBandRecord* band)
 {
     bool found = band == nullptr;
     auto step = [&](RFBandRecord* candidate) {
@@ -39,42 +37,22 @@ RFBandRecord* bandAfter(RFReportRecord* report, RFBandRecord* band)
     return nullptr;
 }
 
-RFGob* gobOf(RFReportRecord* report, RFObjectRecord* record)
+RFGob* rfGobOf(RFReportRecord* report, RFObjectRecord* record)
 {
     RFBand* band =
         report->object && record ? rfBandObjectOf(report->object, record->band) : nullptr;
     return band ? static_cast<RFGob*>(band->GobOf(record)) : nullptr;
 }
 
-RFGob* createGob(RFReportflow* report, RFBandRecord* band, RFObjectRecord* record)
+RFGob* rfBandCreateGob(RFReportflow* report, RFBandRecord* band, RFObjectRecord* record)
 {
     RFBand* object = rfBandObjectOf(report, band);
     return object ? static_cast<RFGob*>(object->CreateGob(record)) : nullptr;
 }
 
 // Every control object belongs to the object of its band, which deletes it.
-void abandon(RFReportflow* report, RFBandRecord* band, RFGob* gob)
+void rfAbandonGob(RFReportflow* report, RFBandRecord* band, RFGob* gob)
 {
     if (RFBand* object = rfBandObjectOf(report, band))
         object->DestroyGob(gob);
 }
-
-const RFControlBandServices kReportBands = {
-    rfFindBandByName,
-    [](RFBandRecord* band) { return &band->firstObject; },
-    [](RFBandRecord* band) { return &band->lastObject; },
-    [](RFReportRecord* report, RFBandRecord* band, int32_t* number) {
-        return rfBandKindOf(report, band, number);
-    },
-    [](RFReportRecord* report) { return rfHeaderBandCount(report); },
-    [](RFReportRecord* report) { return report->tree != nullptr; },
-    bandAfter,
-    [](RFBandRecord* band) { return &band->slideMarks; },
-    gobOf,
-    createGob,
-    abandon,
-};
-
-}  // namespace
-
-const RFControlBandServices& rfReportBandServices() { return kReportBands; }

@@ -1141,8 +1141,7 @@ int16_t rfColumnRequest(
         return -1;
     // "#n" reaches the column's first control when it has one.
     auto* control = static_cast<RFObjectRecord*>(def->controls);
-    const RFControlBandServices& bands = rfControlBandServices();
-    RFGob* gob = !name && control && bands.gobOf ? bands.gobOf(ctx->record, control) : nullptr;
+    RFGob* gob = !name && control ? rfGobOf(ctx->record, control) : nullptr;
     if (gob)
         return modify ? gob->Modify(ctx, attribute) : gob->Describe(ctx, attribute);
     RFColumnGob bare(nullptr, column);

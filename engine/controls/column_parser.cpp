@@ -212,11 +212,8 @@ void discardColumn(RFParseContext* ctx, RFObjectRecord* record)
 // A clause without "band=" goes to the detail band.
 RFBandRecord* detailBand(RFParseContext* ctx)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter)
-        return nullptr;
-    for (RFBandRecord* band = bands.bandAfter(ctx->record, nullptr); band;
-         band = bands.bandAfter(ctx->record, band))
+    for (RFBandRecord* band = rfBandAfter(ctx->record, nullptr); band;
+         band = rfBandAfter(ctx->record, band))
         if (rfGobBandKind(ctx->record, band) == RF_BAND_DETAIL)
             return band;
     return nullptr;

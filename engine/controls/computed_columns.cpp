@@ -34,12 +34,8 @@ namespace {
 std::vector<RFObjectRecord*> controlsOf(RFReportRecord* report)
 {
     std::vector<RFObjectRecord*> controls;
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.first)
-        return controls;
-    for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
-         band = bands.bandAfter(report, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+    for (RFBandRecord* band = rfBandAfter(report, nullptr); band; band = rfBandAfter(report, band))
+        for (RFObjectRecord* r = band->firstObject; r; r = r->next)
             controls.push_back(r);
     return controls;
 }
@@ -79,15 +75,14 @@ RFObjectRecord* replaceByComputedField(
     field->serial = report->computedFields < RF_MAX_COMPUTED_FIELDS ? ++report->computedFields : 0;
 
     auto* record = reinterpret_cast<RFObjectRecord*>(field);
-    const RFControlBandServices& bands = rfControlBandServices();
     if (record->previous)
         record->previous->next = record;
-    else if (bands.first)
-        *bands.first(record->band) = record;
+    else
+        record->band->firstObject = record;
     if (record->next)
         record->next->previous = record;
-    else if (bands.last)
-        *bands.last(record->band) = record;
+    else
+        record->band->lastObject = record;
 
     RFObject::FreeValue(ctx, column->protect);
     rfColumnFreeStyleBlock(ctx, column);

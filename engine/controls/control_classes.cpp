@@ -4,7 +4,6 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/controls/band_link.h"
-#include "engine/controls/band_services.h"
 #include "engine/controls/bitmap_gob.h"
 #include "engine/controls/button_gob.h"
 #include "engine/controls/column_gob.h"
@@ -49,13 +48,9 @@ void bindAggregates(RFReportRecord* report, RFObjectRecord* record)
 // The compile step that binds the aggregates of every control.
 int bindControls(RFParseContext* ctx)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
     RFReportRecord* report = ctx->record;
-    if (!bands.bandAfter || !bands.first)
-        return 0;
-    for (RFBandRecord* band = bands.bandAfter(report, nullptr); band;
-         band = bands.bandAfter(report, band))
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+    for (RFBandRecord* band = rfBandAfter(report, nullptr); band; band = rfBandAfter(report, band))
+        for (RFObjectRecord* r = band->firstObject; r; r = r->next)
             bindAggregates(report, r);
     return 0;
 }
@@ -68,9 +63,7 @@ int afterParse(RFParseContext* ctx, RFObjectRecord* record)
         return 0;
     bindAggregates(ctx->record, record);
     RFReportflow* report = ctx->record->object;
-    const RFControlBandServices& bands = rfControlBandServices();
-    RFGob* gob =
-        report && bands.createGob ? bands.createGob(report, record->band, record) : nullptr;
+    RFGob* gob = report ? rfBandCreateGob(report, record->band, record) : nullptr;
     if (!gob)
         return 1;
     if (record->name && !report->AddObjectName(record->name, record, gob))
@@ -96,9 +89,7 @@ int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject*
     WCHAR* name = named->name;
     report->RemoveName(name);
     gob->DestroyRecord(ctx);
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (bands.abandon)
-        bands.abandon(report, band, gob);
+    rfAbandonGob(report, band, gob);
     return 0;
 }
 
@@ -106,14 +97,11 @@ int16_t destroyControl(RFReportflow* report, RFParseContext* ctx, RFNamedObject*
 // run-time objects and are not written.
 void writeControls(RFReportflow* report, RFParseContext* ctx)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.first || !bands.gobOf)
-        return;
     RFReportRecord* record = report->Record();
-    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
-         band = bands.bandAfter(record, band)) {
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
-            if (RFGob* gob = bands.gobOf(record, r); gob && !(r->flags & RF_GOB_LABEL_COPY))
+    for (RFBandRecord* band = rfBandAfter(record, nullptr); band;
+         band = rfBandAfter(record, band)) {
+        for (RFObjectRecord* r = band->firstObject; r; r = r->next)
+            if (RFGob* gob = rfGobOf(record, r); gob && !(r->flags & RF_GOB_LABEL_COPY))
                 gob->WriteSyntax(ctx);
     }
 }
@@ -122,15 +110,12 @@ void writeControls(RFReportflow* report, RFParseContext* ctx)
 // copy shares its original's name and is not entered.
 void enterNames(RFReportflow* report)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.first || !bands.gobOf)
-        return;
     RFReportRecord* record = report->Record();
-    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
-         band = bands.bandAfter(record, band)) {
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next)
+    for (RFBandRecord* band = rfBandAfter(record, nullptr); band;
+         band = rfBandAfter(record, band)) {
+        for (RFObjectRecord* r = band->firstObject; r; r = r->next)
             if (r->name && !(r->flags & RF_GOB_LABEL_COPY))
-                report->AddObjectName(r->name, r, bands.gobOf(record, r));
+                report->AddObjectName(r->name, r, rfGobOf(record, r));
     }
 }
 
@@ -138,7 +123,6 @@ void enterNames(RFReportflow* report)
 
 void rfRegisterControlClasses()
 {
-    rfSetControlBandServices(rfReportBandServices());
     rfRegisterControlFactory(
         [](RFObjectRecord* record) -> RFObject* { return rfCreateGob(record); });
     rfRegisterRebindControls(rfRebindControls);

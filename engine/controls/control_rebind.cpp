@@ -11,15 +11,12 @@
 void rfRebindControls(
     RFReportflow* report, RFParseContext* ctx, const std::vector<int32_t>& successor)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!bands.bandAfter || !bands.first || !bands.gobOf)
-        return;
     RFReportRecord* record = report->Record();
     std::vector<std::pair<RFBandRecord*, RFGob*>> unbound;
-    for (RFBandRecord* band = bands.bandAfter(record, nullptr); band;
-         band = bands.bandAfter(record, band)) {
-        for (RFObjectRecord* r = *bands.first(band); r; r = r->next) {
-            RFGob* gob = bands.gobOf(record, r);
+    for (RFBandRecord* band = rfBandAfter(record, nullptr); band;
+         band = rfBandAfter(record, band)) {
+        for (RFObjectRecord* r = band->firstObject; r; r = r->next) {
+            RFGob* gob = rfGobOf(record, r);
             if (!gob)
                 continue;
             if (r->type == RF_GOB_COLUMN) {
@@ -40,7 +37,6 @@ void rfRebindControls(
         if (WCHAR* name = gob->Record()->name)
             report->RemoveName(name);
         gob->DestroyRecord(ctx);
-        if (bands.abandon)
-            bands.abandon(report, band, gob);
+        rfAbandonGob(report, band, gob);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/controls/cell_values.h"
 #include "engine/controls/sliding.h"
 #include "engine/expr/expr_tree.h"
+#include "engine/model/band.h"
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 
@@ -325,9 +326,7 @@ int parseAttributeValue(GobClause& c, const RFGobAttrSpec& spec, int16_t id)
         }
         return error;
     case RFGobAttr::Band:
-        if (!rfControlBandServices().find)
-            return 1;
-        c.band = rfControlBandServices().find(ctx, &error);
+        c.band = rfFindBandByName(ctx, &error);
         return error;
     case RFGobAttr::FlagNumber:
     case RFGobAttr::FlagBoolean:

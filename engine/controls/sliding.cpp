@@ -12,17 +12,7 @@
 
 namespace {
 
-RFGob* gobOf(RFReportRecord* report, RFObjectRecord* record)
-{
-    const RFControlBandServices& bands = rfControlBandServices();
-    return bands.gobOf ? bands.gobOf(report, record) : nullptr;
-}
-
-RFObjectRecord* firstOf(RFBandRecord* band)
-{
-    const RFControlBandServices& bands = rfControlBandServices();
-    return band && bands.first ? *bands.first(band) : nullptr;
-}
+RFObjectRecord* firstOf(RFBandRecord* band) { return band ? band->firstObject : nullptr; }
 
 bool slides(const RFObjectRecord* r)
 {
@@ -42,7 +32,7 @@ bool hidden(RFReportRecord* report, RFObjectRecord* r, int32_t row)
 void rect(RFReportRecord* report, RFObjectRecord* r, RECT* out)
 {
     *out = RECT{-1, -1, -1, -1};
-    if (RFGob* gob = gobOf(report, r)) {
+    if (RFGob* gob = rfGobOf(report, r)) {
         gob->BoundingRect(report, out);
         out->bottom += out->top;  // the fourth field holds the height
     }
@@ -92,10 +82,9 @@ RFControlState* rfGobStateBlock(RFReportRecord* report, RFObjectRecord* record)
 
 int RFSlidingObject::PrepareBand(RFBandRecord* band, int flag)
 {
-    const RFControlBandServices& bands = rfControlBandServices();
-    if (!band || !bands.slideWord)
+    if (!band)
         return 0;
-    uint32_t* word = bands.slideWord(band);
+    uint32_t* word = &band->slideMarks;
     if (flag) {
         if (*word & RF_BAND_PREPARING)
             return 0;
@@ -221,7 +210,7 @@ int32_t RFSlidingObject::SlideUp(
     int32_t largest = 0, upperHeight = 0;
     for (void* e = shListFirst(state->upperList); e; e = shListNext(state->upperList)) {
         auto* u = static_cast<RFObjectRecord*>(e);
-        RFGob* gob = gobOf(report_, u);
+        RFGob* gob = rfGobOf(report_, u);
         if (!gob || hidden(report_, u, row))
             continue;
         if (pastLastRow(report_, u, row))
@@ -278,7 +267,7 @@ int32_t rfSlideLeftX(
     int32_t largest = 0;
     for (void* e = shListFirst(state->leftList); e; e = shListNext(state->leftList)) {
         auto* l = static_cast<RFObjectRecord*>(e);
-        RFGob* gob = gobOf(report, l);
+        RFGob* gob = rfGobOf(report, l);
         if (!gob || hidden(report, l, row))
             continue;
         if (pastLastRow(report, l, row))

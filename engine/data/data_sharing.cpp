@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "engine/base/group_break_record.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_reset.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/grouping_calls.h"
 #include "runtime/containers/sh_list.h"
 #include "runtime/memory/mem_context.h"
@@ -264,18 +265,18 @@ void tblCopyBufferStates(RFReportRecord* secondary, RFTableRecord* from)
 
 void tblTakeSharedBuffers(RFReportRecord* secondary, RFTableRecord* from, bool focus, bool keepEdit)
 {
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(secondary);
     tblCopyBufferStates(secondary, from);
-    view.setCurrent(secondary, -1, 0);
+    rfSetFocusCell(secondary, RF_NO_ROW, 0, 0);
     rfGroupingCalls().recalcAll(secondary);
     if (secondary->groups)
         rfGroupingCalls().rebuildGroups(secondary);
-    view.layout(secondary);
-    view.visibleRows(secondary);
+    port.layout(secondary);
+    port.visibleRows(secondary);
     if (!keepEdit && (!focus || from->primary->Count() > 0))
-        view.placeEdit(secondary, 0, 0, -1);
-    view.scrollToTop(secondary);
-    view.redraw(secondary, -1);
+        port.placeEdit(secondary, 0, 0, -1);
+    port.scrollToTop(secondary);
+    port.redraw(secondary, -1);
 }
 
 int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
@@ -308,7 +309,7 @@ int32_t tblShareData(RFReportRecord* primary, RFReportRecord* secondary)
         tblShareAddSlot(primary, table->filterBuffer);
     }
     tblTakeSharedBuffers(secondary, table, true, false);
-    rfRowView().shareConnection(secondary);
+    rfPortOf(secondary).shareConnection(secondary);
     return 0;
 }
 
@@ -345,11 +346,11 @@ void tblUnshare(RFReportRecord* primary, RFReportRecord* other, bool freeEntries
     table->layoutSlots = slot;
     if (tblShareCount(primary) == 0)
         tblShareListFree(primary);
-    const RFRowViewCalls& view = rfRowView();
-    view.setCurrent(other, -1, 0);
+    const RFReportPort& port = rfPortOf(other);
+    rfSetFocusCell(other, RF_NO_ROW, 0, 0);
     rfGroupingCalls().recalcAll(other);
-    view.visibleRows(other);
-    view.redraw(other, -1);
+    port.visibleRows(other);
+    port.redraw(other, -1);
 }
 
 void tblShareDataOff(RFReportRecord* report)
@@ -401,14 +402,14 @@ void tblNotifySharers(RFReportRecord* primary, bool focus)
     for (RFReportRecord* secondary : tblShareList(primary)) {
         tblTakeSharedBuffers(secondary, primary->table, focus, true);
         if (secondary->table->primary->Count() > 0)
-            rfRowView().placeEdit(secondary, 0, 0, -1);
+            rfPortOf(secondary).placeEdit(secondary, 0, 0, -1);
     }
 }
 
 int32_t tblShareAcceptText(RFReportRecord* primary)
 {
     for (RFReportRecord* secondary : tblShareList(primary))
-        if (rfRowView().acceptText(secondary) == 0)
+        if (rfPortOf(secondary).acceptText(secondary) == 0)
             return 0;
     return 1;
 }

@@ -4,13 +4,14 @@
 
 #include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/dot_rows.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/grouping_calls.h"
 
 namespace {
@@ -65,11 +66,11 @@ int32_t tblDeleteRow(RFReportRecord* report, int32_t row, int32_t buffer)
         return -1;
     if (buffer != RF_BUFFER_PRIMARY)
         return tblRemoveRow(report, row, buffer);
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(report);
     ++report->dataChanges;
     RFDataBuffer* primary = table->primary;
     const int32_t count = primary ? primary->Count() : 0;
-    const int32_t focused = view.currentRow(report);
+    const int32_t focused = report->focus.row;
     if (row == 0)
         row = focused + 1;
     if (count == 0 || row < 1 || row > count)
@@ -79,16 +80,16 @@ int32_t tblDeleteRow(RFReportRecord* report, int32_t row, int32_t buffer)
     table->flags |= RF_TABLE_ROWS_CHANGED;
 
     // The focus stays on a row that remains.
-    const int32_t column = view.currentColumn(report);
+    const int32_t column = report->focus.column;
     bool announce = false;
     if (count == 1) {
-        view.placeEdit(report, -1, -1, focused);
+        port.placeEdit(report, -1, -1, focused);
     } else if (index == count - 1 && index == focused) {
-        view.placeEdit(report, index - 1, 0, focused);
+        port.placeEdit(report, index - 1, 0, focused);
     } else if (index == focused) {
         announce = true;
     } else if (index < focused) {
-        view.setCurrent(report, focused - 1, column);
+        rfSetFocusCell(report, focused - 1, focused > 0 ? column : 0, 0);
     }
     const int32_t firstVisible = report->output ? report->output->firstVisibleRow : index;
     const int32_t height = rfDetailHeightPixels(report);
@@ -100,15 +101,15 @@ int32_t tblDeleteRow(RFReportRecord* report, int32_t row, int32_t buffer)
     if (placedByLayout(report)) {
         if (report->groups)
             rfGroupingCalls().rebuildGroups(report);
-        view.layout(report);
+        port.layout(report);
     } else {
         moveUp(report, index, height);
     }
-    view.visibleRows(report);
-    if (view.currentRow(report) >= primary->Count())
-        view.setCurrent(report, -1, 0);
+    port.visibleRows(report);
+    if (report->focus.row >= primary->Count())
+        rfSetFocusCell(report, RF_NO_ROW, 0, 0);
     else if (announce)
-        view.focusChanged(report);
-    view.redraw(report, std::min(index, std::max(firstVisible, 0)));
+        port.focusChanged(report);
+    port.redraw(report, std::min(index, std::max(firstVisible, 0)));
     return 1;
 }

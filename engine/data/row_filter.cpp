@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/base/expr_node.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_sort.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/expr_eval.h"
 #include "engine/expr/expr_tree.h"
@@ -255,18 +255,18 @@ int32_t tblFilter(RFReportRecord* report, bool interactive, bool relayout)
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table || !table->primary)
         return 0;
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(report);
     const bool richText = report->processing == RF_PROCESSING_RICH_TEXT;
-    const int32_t current = view.currentRow(report);
-    const bool queryMode = view.leaveQueryMode(report);
+    const int32_t current = report->focus.row;
+    const bool queryMode = port.leaveQueryMode(report);
     if (queryMode)
         interactive = false;
     ++report->dataChanges;
     if (interactive && !richText) {
-        if (view.acceptText(report) != 1)
+        if (port.acceptText(report) != 1)
             return -1;
-        view.placeEdit(report, -1, -1, current);
-        if (view.currentRow(report) >= 0)
+        port.placeEdit(report, -1, -1, current);
+        if (report->focus.row >= 0)
             return -1;
     }
     const int32_t returned = bringBack(table);
@@ -283,28 +283,28 @@ int32_t tblFilter(RFReportRecord* report, bool interactive, bool relayout)
     if (report->groups)
         rfGroupingCalls().rebuildGroups(report);
     if ((cameBack || relayout) && !richText) {
-        view.layout(report);
-        view.visibleRows(report);
+        port.layout(report);
+        port.visibleRows(report);
     }
     rfGroupingCalls().recalcAll(report);
     rfGroupingCalls().recalcPage(report);
     if (table->sharePeers)
         tblNotifySharers(report, true);
     if (!queryMode && !richText) {
-        view.scrollToTop(report);
-        view.visibleRows(report);
+        port.scrollToTop(report);
+        port.visibleRows(report);
     }
     if (interactive && !richText) {
         if (table->primary->Count() > 0)
-            view.placeEdit(report, 0, 0, current);
+            port.placeEdit(report, 0, 0, current);
         else
-            view.placeEdit(report, -1, -1, current);
-        view.redraw(report, -1);
+            port.placeEdit(report, -1, -1, current);
+        port.redraw(report, -1);
     }
     const int32_t filtered = table->filterBuffer ? table->filterBuffer->Count() : 0;
     if (table->filterBuffer)
         table->filterBuffer->pending = 0;
     if (queryMode)
-        view.enterQueryMode(report);
+        port.enterQueryMode(report);
     return filtered;
 }

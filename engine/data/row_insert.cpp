@@ -1,12 +1,13 @@
 #include "engine/data/row_insert.h"
 
 #include "engine/base/band_record.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_append.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/grouping_calls.h"
 
 namespace {
@@ -60,17 +61,17 @@ int32_t tblInsertRow(RFReportRecord* report, int32_t row, int32_t buffer, int32_
     RFTableRecord* table = report ? report->table : nullptr;
     if (!table)
         return -1;
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(report);
     const bool primary = buffer == RF_BUFFER_PRIMARY;
     int32_t current = -1;
     int32_t yDelta = 0;
     if (primary) {
-        current = view.currentRow(report);
+        current = report->focus.row;
         if (row > 0)
             ++report->dataChanges;
         if (!richText(report)) {
             yDelta = rfDetailHeightPixels(report);
-            view.acceptText(report);
+            port.acceptText(report);
         }
     }
     if (!table->report)
@@ -85,22 +86,22 @@ int32_t tblInsertRow(RFReportRecord* report, int32_t row, int32_t buffer, int32_
     rfGroupingCalls().recalcPage(report);
     // The current row stays on the same row when the new one came before it.
     bool moved = false;
-    current = view.currentRow(report);
-    if (current >= 0 && index <= current && view.focusChanging(report, current, current + 1)) {
-        view.setCurrent(report, current + 1, view.currentColumn(report));
+    current = report->focus.row;
+    if (current >= 0 && index <= current && port.focusChanging(report, current, current + 1)) {
+        rfSetFocusCell(report, current + 1, report->focus.column, 0);
         moved = true;
     }
     if (!(report->reportFlags & RF_REPORT_WINDOWLESS) && !nestedChild(report) &&
         needsLayout(report, index))
-        view.layout(report);
-    view.visibleRows(report);
+        port.layout(report);
+    port.visibleRows(report);
     if (table->primary->Count() == 1) {
         if (!keepFocus)
-            view.shareConnection(report);
-        view.placeEdit(report, 0, 0, current);
+            port.shareConnection(report);
+        port.placeEdit(report, 0, 0, current);
     } else if (moved) {
-        view.focusChanged(report);
+        port.focusChanged(report);
     }
-    view.redraw(report, index);
+    port.redraw(report, index);
     return index + 1;
 }

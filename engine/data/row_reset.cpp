@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/dot_rows.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_set_lists.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/grouping_calls.h"
 #include "runtime/memory/mem_context.h"
 
@@ -42,11 +42,11 @@ void tblFreeAllRows(RFReportRecord* report, bool repaint)
     freeRows(report, table->primary);
     table->rowCounter = 0;
     rfRowSetListFree(report);
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(report);
     if (repaint && report->processing != RF_PROCESSING_RICH_TEXT) {
-        view.visibleRows(report);
-        view.placeEdit(report, -1, -1, view.currentRow(report));
-        view.redraw(report, -1);
+        port.visibleRows(report);
+        port.placeEdit(report, -1, -1, report->focus.row);
+        port.redraw(report, -1);
     }
     for (RFReportRecord* other : sharers)
         tblShareData(report, other);
@@ -56,20 +56,20 @@ int32_t tblReset(RFReportRecord* report)
 {
     if (!report || !report->table)
         return -1;
-    const RFRowViewCalls& view = rfRowView();
-    const bool queryMode = view.leaveQueryMode(report);
+    const RFReportPort& port = rfPortOf(report);
+    const bool queryMode = port.leaveQueryMode(report);
     ++report->dataChanges;
     tblFreeAllRows(report, !queryMode);
     rfGroupingCalls().recalcAll(report);
     if (report->processing == RF_PROCESSING_RICH_TEXT)
         return 1;
     if (queryMode) {
-        view.enterQueryMode(report);
+        port.enterQueryMode(report);
         return 1;
     }
-    view.visibleRows(report);
-    view.scrollToTop(report);
-    view.redraw(report, -1);
+    port.visibleRows(report);
+    port.scrollToTop(report);
+    port.redraw(report, -1);
     return 1;
 }
 

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "engine/base/expr_node.h"
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/data/row_buffer.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
@@ -628,7 +627,7 @@ void afterSort(RFReportRecord* report)
     const bool nestedChild =
         (report->reportFlags & RF_REPORT_CHILD) != 0 || (report->stateB & RF_B_NESTED) != 0;
     if (!nestedChild && report->tree && report->object)
-        rfReportCalls().groupsRebuilt(report);
+        rfPortOf(report).groupsRebuilt(report);
 }
 
 }  // namespace
@@ -693,7 +692,7 @@ int32_t tblResort(RFReportRecord* report, bool relayout)
     sortRows(report);
     afterSort(report);
     if (relayout)
-        rfRowView().layout(report);
+        rfPortOf(report).layout(report);
     return 1;
 }
 
@@ -701,22 +700,22 @@ int32_t tblSort(RFReportRecord* report)
 {
     if (!hasKeysAndRows(report))
         return 0;
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(report);
     ++report->dataChanges;
     if (report->processing != RF_PROCESSING_RICH_TEXT) {
-        if (view.acceptText(report) != 1)
+        if (port.acceptText(report) != 1)
             return -1;
-        view.placeEdit(report, 0, -1, view.currentRow(report));
+        port.placeEdit(report, 0, -1, report->focus.row);
     }
     sortRows(report);
     afterSort(report);
-    view.layout(report);
-    view.scrollToTop(report);
-    view.visibleRows(report);
-    view.placeEdit(report, 0, 0, -1);
+    port.layout(report);
+    port.scrollToTop(report);
+    port.visibleRows(report);
+    port.placeEdit(report, 0, 0, -1);
     rfGroupingCalls().recalcAll(report);
     if (report->groups)
         rfGroupingCalls().rebuildGroups(report);
-    view.redraw(report, -1);
+    port.redraw(report, -1);
     return 1;
 }

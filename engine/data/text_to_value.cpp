@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/messages.h"
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -252,7 +252,7 @@ bool rfCodeTableDisplay(const RFColumnDef& column, const WCHAR* data, std::u16st
 
 int32_t rfSendItemEvent(RFReportRecord* report, int32_t event, const RFItemEventArgs& args)
 {
-    RFHostEvents* host = report && report->object ? rfReportCalls().hostEvents(report) : nullptr;
+    RFHostEvents* host = report && report->object ? rfPortOf(report).hostEvents(report) : nullptr;
     return host ? host->SendItem(event, args) : RF_EVENT_NOT_WANTED;
 }
 

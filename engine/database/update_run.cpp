@@ -6,11 +6,11 @@
 
 #include <cstring>
 
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/row_buffer.h"
-#include "engine/data/row_view.h"
 #include "engine/data/update_status.h"
 #include "engine/database/connect.h"
 #include "engine/database/database_events.h"
@@ -483,7 +483,7 @@ int32_t tblUpdate(RFReportRecord* report, bool keepStatus, bool skipAccept)
     // Pending edit texts go into their items first, those of the reports
     // that share the rows too.
     if (!skipAccept &&
-        (rfRowView().acceptText(report) == 0 ||
+        (rfPortOf(report).acceptText(report) == 0 ||
             (table->sharePeers && tblShareAcceptText(report) == 0)))
         return -1;
     RFDatabaseEventArgs start;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/base/output_state.h"
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -294,7 +294,7 @@ int16_t treeExpanded(const RFExprNode* node, Ctx context)
     const int32_t level = rfIsNullNumber(number) ? 1 : rfEvalTruncate32(number);
     if (!rfEvalRow(context, index) || !context->report || !context->report->object)
         return 0;
-    return rfReportCalls().treeExpanded(context->report, index + 1, level) ? 1 : 0;
+    return rfPortOf(context->report).treeExpanded(context->report, index + 1, level) ? 1 : 0;
 }
 
 // A chain of AND and OR (they share one precedence and group left) worked

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/aggregate_refs.h"
 #include "engine/expr/eval_support.h"
@@ -110,7 +110,7 @@ int32_t rfCallHostFunction(const RFExprNode* call, const RFEvalContext* context)
         values[i] = a.value;
     }
     const int32_t answer =
-        rfReportCalls().callHostFunction(report, host->name, static_cast<int16_t>(host->count),
+        rfPortOf(report).callHostFunction(report, host->name, static_cast<int16_t>(host->count),
             host->count ? types.data() : nullptr, host->count ? values.data() : nullptr, 0, 0);
     for (void* value : values)
         if (value)
@@ -122,7 +122,7 @@ int32_t rfReportHostResolver(
     void* report, const char16_t* name, int16_t count, const int16_t* types, int16_t* resultType)
 {
     auto* record = static_cast<RFReportRecord*>(report);
-    const RFReportCalls& calls = rfReportCalls();
+    const RFReportPort& calls = rfPortOf(record);
     if (!record || !record->object || !calls.hasHostFunctions(record))
         return 0;
     return calls.callHostFunction(

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/eval_support.h"
 #include "platform/nls/code_pages.h"
@@ -71,7 +71,7 @@ public:
         RFReportRecord* report = context_->report;
         if (report && report->object) {
             WCHAR resolved[kResolvedRoom + 1] = {};
-            if (rfReportCalls().resolveFileName(report, name.c_str(), resolved, kResolvedRoom))
+            if (rfPortOf(report).resolveFileName(report, name.c_str(), resolved, kResolvedRoom))
                 name = resolved;
         }
         OsOpenInfo info{};

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/expr/aggregate_refs.h"
@@ -687,7 +687,7 @@ RFExprString* describe(const RFExprNode* operand, Ctx context)
     if (!request)
         return nullptr;
     ++nested;
-    WCHAR* answer = rfReportCalls().describe(report, request->text);
+    WCHAR* answer = rfPortOf(report).describe(report, request->text);
     --nested;
     rfEvalRelease(context, request);
     if (!answer)

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -85,7 +85,7 @@ bool eachValue(const Request& r, const RFEvalContext* context, bool decimals, Ta
     RFReportRecord* owner = table->sharePrimary ? table->sharePrimary : context->report;
     if (!owner || !owner->object)
         return true;
-    const RFReportCalls& asked = rfReportCalls();
+    const RFReportPort& asked = rfPortOf(owner);
     RFExprColumnRef reference{};
     reference.kind = RFK_COLUMN_NUMBER;
     reference.rowOffset = r.rowOffset;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/group_record.h"
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -181,7 +181,7 @@ private:
 void freeGroupTreeNodes(RFReportRecord* report)
 {
     if (report->object)
-        rfReportCalls().groupsRebuilt(report);
+        rfPortOf(report).groupsRebuilt(report);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 namespace {
 
 // The state of a report without a window: nothing in progress, no page
-// height, the first row current.
+// height.
 const RFOutputState kNoWindow = {};
 
 struct PageScope {
@@ -46,6 +46,7 @@ struct PageScope {
     }
     bool mode(uint32_t bit) const { return (out->modes & bit) != 0; }
     int32_t across() const { return out->rowsAcross >= 2 ? out->rowsAcross : 1; }
+    int32_t current() const { return report ? rfShownRow(report->focus) : 0; }
 
     const RFLayoutEntry* entry(int32_t index) const
     {
@@ -168,13 +169,13 @@ int32_t pageOfRow(const PageScope& s)
         return std::max(ceilDiv(s.out->printFirstPage + std::max(offset, 0) + 1, s.across()), 1);
     }
     if (s.mode(RF_OUT_ROW_PER_PAGE))
-        return s.out->currentRow + 1;
+        return s.current() + 1;
     if (!s.inBuffer(s.row) || s.out->pageHeight <= 0)
         return 1;
     int32_t page = s.sectionPage(s.row);
     if (page > 0)
         return page;
-    bool lastRow = s.row == s.count - 1 && s.out->currentRow == s.count;
+    bool lastRow = s.row == s.count - 1 && s.current() == s.count;
     return s.y(s.row) / s.out->pageHeight + (lastRow ? 2 : 1);
 }
 

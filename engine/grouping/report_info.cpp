@@ -1,6 +1,5 @@
 #include "engine/grouping/report_info.h"
 
-#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
@@ -28,9 +27,9 @@ long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* contex
     case RFK_ROW_COUNT:
         return primaryCount(context);
     case RFK_CURRENT_ROW: {
-        // Without output state the first row is current.
+        // Without a current row the first row is current.
         RFReportRecord* report = context->report;
-        int32_t current = report && report->output ? report->output->currentRow : 0;
+        int32_t current = report ? rfShownRow(report->focus) : 0;
         return current >= 0 && current < primaryCount(context) ? current + 1 : RF_NULL_NUMBER;
     }
     case RFK_ROW_HEIGHT:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/band_record.h"
+#include "engine/base/report_port.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/controls/definition_binding.h"
@@ -270,7 +271,8 @@ RFReportRecord* rfSwizzleInReport(
         r->subPool = nullptr;
         r->host = host;
         r->trusted = trusted ? 1 : 0;
-        r->editColumn = -1;
+        r->focus = {RF_NO_ROW, 0, 0, -1, false};
+        rfSetReportPort(r, rfEnginePort());
         r->runtimeRow = -1;
         if (r->printCopies < 1)
             r->printCopies = 1;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/base/column_record.h"
-#include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/import/drop_child_parts.h"
 #include "engine/import/drop_child_service.h"
@@ -45,7 +45,7 @@ bool RFDropChildServiceImpl::PrepareSearch(
     HWND list, RFReportRecord* parent, const WCHAR* typed, Search* search)
 {
     RFTableRecord* table = parent ? parent->table : nullptr;
-    RFColumnDef* def = rfTableColumn(table, parent ? parent->editColumn : 0);
+    RFColumnDef* def = rfTableColumn(table, parent ? parent->focus.editColumn : 0);
     if (!def || !typed)
         return false;
     search->dropDown = vx::import::dropDownOf(parent, static_cast<RFObjectRecord*>(def->controls));
@@ -87,10 +87,9 @@ int32_t RFDropChildServiceImpl::TypeAhead(HWND list, RFReportRecord* parent, con
     if (!PrepareSearch(list, parent, typed, &search))
         return 0;
     RFReportRecord* child = search.dropDown.child;
-    RFOutputState* output = child->output;
     // Rows are not selected apart from the current row yet: the current
     // row counts as not selected.
-    const int32_t current = output && output->currentRow >= 0 ? output->currentRow : 0;
+    const int32_t current = rfShownRow(child->focus);
     int32_t start = std::char_traits<char16_t>::length(typed) > 1 ? current + 1 : current;
     if (start >= search.rows)
         start = 0;
@@ -99,8 +98,7 @@ int32_t RFDropChildServiceImpl::TypeAhead(HWND list, RFReportRecord* parent, con
         found = vx::import::findRow(child, search.expression, 0, start - 1);
     if (found < 0)
         return 0;
-    if (output)
-        output->currentRow = found;
+    rfSetFocusCell(child, found, child->focus.column, 0);
     if (RFViewService* view = child->object ? child->object->ViewService() : nullptr)
         view->ScrollToRow(found + 1);
     // The found row's display text goes into the parent's edit field, which

@@ -17,7 +17,6 @@ RFOutputState* rfOutputStateOf(RFReportRecord* report)
         if (!state)
             return nullptr;
         std::memset(state, 0, sizeof *state);
-        state->currentRow = 0;  // a report without a window has the first row current
         state->bottomMargin = -1;
         state->firstVisibleRow = state->lastVisibleRow = -1;
         report->output = state;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/band_record.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/change_rows.h"
@@ -17,7 +18,6 @@
 #include "engine/data/row_reset.h"
 #include "engine/data/row_set_lists.h"
 #include "engine/data/row_sort.h"
-#include "engine/data/row_view.h"
 #include "engine/data/table_rows.h"
 #include "engine/data/update_status.h"
 #include "engine/grouping/aggregate_scopes.h"
@@ -244,18 +244,18 @@ int32_t RFReportflow::SetChanges(const uint8_t* bytes, int32_t length)
     if (tblHasFilter(table))
         tblFilter(record, false, false);
     rfAggrRecalcAll(record);
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(record);
     if ((table->sort && table->sort->count > 0) || tblHasFilter(table) || record->groups ||
         (record->detail && record->detail->autosize) || (record->stateA & RF_A_PRINT_PREVIEW) ||
         (record->stateB & RF_B_HAS_NESTED)) {
         if (record->groups)
             rfGroupsRebuild(record);
         if (!(record->stateB & RF_B_NESTED))
-            view.layout(record);
+            port.layout(record);
     }
-    view.visibleRows(record);
+    port.visibleRows(record);
     if (table->sharePeers)
         tblNotifySharers(record, true);
-    view.redraw(record, -1);
+    port.redraw(record, -1);
     return 0;
 }

@@ -13,12 +13,12 @@
 #include "engine/base/lexer.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
+#include "engine/base/report_port.h"
 #include "engine/base/table_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
-#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
@@ -470,8 +470,8 @@ int16_t describePrinter(const Call& c)
 
 int16_t describeSelected(const Call& c)
 {
-    const RFCellSelectionHooks& selection = rfCellSelectionHooks();
-    WCHAR* text = c.id == RF_ATTR_SELECTED ? selection.describe(c.r) : selection.data(c.r);
+    const RFReportPort& port = rfPortOf(c.r);
+    WCHAR* text = c.id == RF_ATTR_SELECTED ? port.selectionText(c.r) : port.selectionData(c.r);
     if (!text)
         return 1;
     RFObject::DescribeText(c.ctx, text);
@@ -669,7 +669,7 @@ int16_t modifySelected(const Call& c)
     WCHAR* selection = rfReadString(c.ctx);
     if (!selection)
         return 1;
-    const bool accepted = rfCellSelectionHooks().set(c.r, selection);
+    const bool accepted = rfPortOf(c.r).setSelection(c.r, selection);
     memFree(c.r->context, selection);
     return accepted ? 0 : 1;
 }

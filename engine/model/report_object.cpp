@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/control_record.h"
-#include "engine/base/report_calls.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
@@ -563,38 +563,35 @@ void rfDestroyReport(RFReportRecord* record)
     memContextDestroy(context);
 }
 
-void rfRegisterReportObject()
+void rfFillReportObjectSlots(RFReportPort& port)
 {
-    rfSetReportCalls({
-        .hostEvents = [](RFReportRecord* r) { return r->object->HostEvents(); },
-        .crosstabValueColumn = [](RFReportRecord* r, int32_t column,
-                                   int16_t n) { return r->object->CrosstabValueColumn(column, n); },
-        .crosstabHeaderMatches =
-            [](RFReportRecord* r, int32_t column, int16_t m, const WCHAR* text) {
-                return r->object->CrosstabHeaderMatches(column, m, text);
-            },
-        .hasHostFunctions = [](RFReportRecord* r) { return r->object->HostCallbackB() != nullptr; },
-        .callHostFunction =
-            [](RFReportRecord* r, const WCHAR* name, int16_t count, const int16_t* types,
-                void* const* values, intptr_t first, intptr_t second) {
-                return r->object->CallHostFunction(name, count, types, values, first, second);
-            },
-        .groupsRebuilt =
-            [](RFReportRecord* r) {
-                auto* tree = static_cast<RFTree*>(r->object->Part(RF_CLAUSE_TREE));
-                if (tree && tree->IsGroupTree())
-                    tree->FreeNodes();
-            },
-        .describe = [](RFReportRecord* r,
-                        const WCHAR* request) { return r->object->DescribeText(request); },
-        .treeExpanded =
-            [](RFReportRecord* r, int32_t row, int32_t level) {
-                int expanded = 0;
-                return r->object->TreeIsExpanded(row, level, &expanded) == 0 && expanded != 0;
-            },
-        .resolveFileName =
-            [](RFReportRecord* r, const WCHAR* name, WCHAR* resolved, int32_t room) {
-                return r->object->ResolveFileName(name, resolved, room, 0, 0) != 0;
-            },
-    });
+    port.hostEvents = [](RFReportRecord* r) { return r->object->HostEvents(); };
+    port.crosstabValueColumn = [](RFReportRecord* r, int32_t column, int16_t n) {
+        return r->object->CrosstabValueColumn(column, n);
+    };
+    port.crosstabHeaderMatches = [](RFReportRecord* r, int32_t column, int16_t m,
+                                     const WCHAR* text) {
+        return r->object->CrosstabHeaderMatches(column, m, text);
+    };
+    port.hasHostFunctions = [](RFReportRecord* r) { return r->object->HostCallbackB() != nullptr; };
+    port.callHostFunction = [](RFReportRecord* r, const WCHAR* name, int16_t count,
+                                const int16_t* types, void* const* values, intptr_t first,
+                                intptr_t second) {
+        return r->object->CallHostFunction(name, count, types, values, first, second);
+    };
+    port.groupsRebuilt = [](RFReportRecord* r) {
+        auto* tree = static_cast<RFTree*>(r->object->Part(RF_CLAUSE_TREE));
+        if (tree && tree->IsGroupTree())
+            tree->FreeNodes();
+    };
+    port.describe = [](RFReportRecord* r, const WCHAR* request) {
+        return r->object->DescribeText(request);
+    };
+    port.treeExpanded = [](RFReportRecord* r, int32_t row, int32_t level) {
+        int expanded = 0;
+        return r->object->TreeIsExpanded(row, level, &expanded) == 0 && expanded != 0;
+    };
+    port.resolveFileName = [](RFReportRecord* r, const WCHAR* name, WCHAR* resolved, int32_t room) {
+        return r->object->ResolveFileName(name, resolved, room, 0, 0) != 0;
+    };
 }

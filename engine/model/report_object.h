@@ -20,6 +20,7 @@
 
 class RFControlObject;
 class RFHostEvents;
+struct RFReportPort;
 class RFTree;
 struct RFImportArgs;
 
@@ -358,6 +359,6 @@ RFMemoryImageWriter rfMemoryImageWriter();
 using RFWindowlessSetUp = bool (*)(RFReportRecord* report);
 void rfInstallWindowlessSetUp(RFWindowlessSetUp setUp);
 RFWindowlessSetUp rfWindowlessSetUp();
-// Installs the report object's answers to the folders below the definition
-// model (engine/base/report_calls.h).
-void rfRegisterReportObject();
+// Fills the port's slots of the report object's answers to the folders
+// below the definition model.
+void rfFillReportObjectSlots(RFReportPort& port);

@@ -9,6 +9,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
@@ -20,7 +21,6 @@
 #include "engine/data/row_positions.h"
 #include "engine/data/row_reset.h"
 #include "engine/data/row_sort.h"
-#include "engine/data/row_view.h"
 #include "engine/data/text_to_value.h"
 #include "engine/data/update_status.h"
 #include "engine/expr/report_expressions.h"
@@ -38,16 +38,16 @@ namespace {
 // aggregates, layout, the visible rows and the reports that share them.
 void refreshRows(RFReportRecord* record)
 {
-    const RFRowViewCalls& view = rfRowView();
+    const RFReportPort& port = rfPortOf(record);
     if (record->groups)
         rfGroupsRebuild(record);
     rfAggrRecalcAll(record);
     rfAggrRecalcPage(record);
-    view.layout(record);
-    view.visibleRows(record);
+    port.layout(record);
+    port.visibleRows(record);
     if (record->table->sharePeers)
         tblNotifySharers(record, true);
-    view.redraw(record, -1);
+    port.redraw(record, -1);
 }
 
 // The column's control grows with its contents in an autosizing detail band:
@@ -94,16 +94,16 @@ void insertRows(RFDataBuffer* buffer, const std::vector<RFRowRecord*>& rows, int
 // Moves the current row back over the rows taken out before it.
 void followCurrent(RFReportRecord* record, int32_t first, int32_t last)
 {
-    const RFRowViewCalls& view = rfRowView();
-    const int32_t current = view.currentRow(record);
+    const RFReportPort& port = rfPortOf(record);
+    const int32_t current = record->focus.row;
     if (current < first)
         return;
     const int32_t moved = current > last ? current - (last - first + 1) : first;
     const int32_t count = record->table->primary->Count();
     if (count == 0)
-        view.placeEdit(record, -1, -1, current);
+        port.placeEdit(record, -1, -1, current);
     else
-        view.placeEdit(record, std::min(moved, count - 1), 0, current);
+        port.placeEdit(record, std::min(moved, count - 1), 0, current);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ int32_t RFReportflow::DeleteRow(int32_t row)
     // current row standing for row 0.
     if (RFReportRecord* primary = record->table ? record->table->sharePrimary : nullptr) {
         if (row == 0)
-            row = rfRowView().currentRow(record) + 1;
+            row = record->focus.row + 1;
         return primary->object ? primary->object->DeleteRow(row) : -1;
     }
     const int32_t result = tblDeleteRow(record, row, RF_BUFFER_PRIMARY);
@@ -222,16 +222,16 @@ void RFReportflow::RefreshChangedItem(RFReportRecord* changing, int32_t row, int
         const std::vector<RFReportRecord*> secondaries = tblShareList(record);
         reports.insert(reports.end(), secondaries.begin(), secondaries.end());
     }
-    const RFRowViewCalls& view = rfRowView();
     for (RFReportRecord* r : reports) {
         if (r == changing)
             continue;
+        const RFReportPort& port = rfPortOf(r);
         rfAggrRefreshAndRedraw(r, row, column);
-        view.redrawItem(r, row, column);
+        port.redrawItem(r, row, column);
         if (growsWithContents(r, column)) {
-            view.layout(r);
-            view.visibleRows(r);
-            view.redraw(r, row);
+            port.layout(r);
+            port.visibleRows(r);
+            port.redraw(r, row);
         }
     }
 }
@@ -367,10 +367,10 @@ int32_t RFReportflow::SetRowHeights(int32_t first, int32_t last, int32_t height)
         }
     }
     record->stateB |= RF_B_OWN_ROW_HEIGHTS;
-    const RFRowViewCalls& view = rfRowView();
-    view.layout(record);
-    view.visibleRows(record);
-    view.redraw(record, -1);
+    const RFReportPort& port = rfPortOf(record);
+    port.layout(record);
+    port.visibleRows(record);
+    port.redraw(record, -1);
     return 0;
 }
 
@@ -378,7 +378,7 @@ int32_t RFReportflow::AcceptEditText()
 {
     // A refused text keeps the focus on its item: the callers read that
     // from a negative answer.
-    const int32_t taken = rfRowView().acceptText(Record());
+    const int32_t taken = rfPortOf(Record()).acceptText(Record());
     return taken == 0 ? -1 : taken;
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/base/keyword_table.h"
 #include "engine/base/messages.h"
+#include "engine/base/report_port.h"
 #include "engine/base/token_readers.h"
-#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/sparse_list.h"
@@ -30,7 +30,7 @@ void forgetDestroyedControls(RFReportflow* report, int16_t status)
 {
     rfRebuildSparseList(report->Record());
     if (status == 0)
-        rfCellSelectionHooks().clear(report->Record());
+        rfPortOf(report->Record()).clearSelection(report->Record());
 }
 
 const RFKeywordEntry kVerbs[] = {

@@ -310,7 +310,7 @@ void RFPainter::DrawRowFocusIndicator()
     if (Printing() || Preview() || !output)
         return;
     RECT row;
-    if (!rfGetRowRect(record_, &row, output->currentRow))
+    if (!rfGetRowRect(record_, &row, rfShownRow(record_->focus)))
         return;
     const RFPaintCache* cache = output->paint;
     if (cache && cache->focusBitmap && cache->focusKind != 1) {

@@ -263,7 +263,7 @@ void RFPainter::PaintDetailRow(
         DrawGrayLine(0, rowRight, rowRect.top, walk.bandColor);
     context_->clip = nullptr;
     const RFPaintCache* cache = record_->output->paint;
-    if (!walk.holdsNested && cache && cache->focusKind != 0 && row == record_->output->currentRow)
+    if (!walk.holdsNested && cache && cache->focusKind != 0 && row == rfShownRow(record_->focus))
         DrawRowFocusIndicator();
     if (record_->processing == 2 && (Preview() || Metafile()))
         report_->DrawLabelOutlines(context_->dc, context_->update, rowRect.left, rowRect.top);

@@ -90,7 +90,7 @@ int32_t RFReportflowCtrl::RunButtonAction(RFObjectRecord* object)
         return 0;
     }
     const bool inDetail = object->band == r->detail;
-    const int32_t target = inDetail && row >= 0 ? row + 1 : rfWindowCurrentRow(r) + 1;
+    const int32_t target = inDetail && row >= 0 ? row + 1 : r->focus.row + 1;
     const int32_t d = PerformButtonAction(action, target);
     if (events && IsWindow(window))
         rfWindowEvent(r, RF_EVENT_BUTTON_CLICKED, {row + 1, d, text(name)});

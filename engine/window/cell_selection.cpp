@@ -10,6 +10,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/column_gob.h"
@@ -21,7 +22,6 @@
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/window_coords.h"
-#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/paint_context.h"
 #include "engine/paint/paint_objects.h"
@@ -512,10 +512,10 @@ int32_t RFReportView::SelectionPaintCell(
     return 0;
 }
 
-void rfRegisterCellSelection()
+void rfFillCellSelectionSlots(RFReportPort& port)
 {
-    rfSetCellSelectionHooks({.describe = rfSelectionDescribe,
-        .data = rfSelectionData,
-        .set = rfSelectionSet,
-        .clear = rfSelectionClear});
+    port.selectionText = rfSelectionDescribe;
+    port.selectionData = rfSelectionData;
+    port.setSelection = rfSelectionSet;
+    port.clearSelection = rfSelectionClear;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/base/types.h"
 
+struct RFReportPort;
 struct RFReportRecord;
 struct ShList;
 
@@ -42,6 +43,6 @@ void rfSelectionNormalize(RFReportRecord* report);
 // Drops every range.
 void rfSelectionClear(RFReportRecord* report);
 
-// Installs the selection for the definition model's report attributes and
-// Modify (engine/model/cell_selection_hooks.h).
-void rfRegisterCellSelection();
+// Fills the port's slots of the selection, which the definition model's
+// report attributes and Modify reach.
+void rfFillCellSelectionSlots(RFReportPort& port);

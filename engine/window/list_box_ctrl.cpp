@@ -242,7 +242,7 @@ void RFListBoxCtrl::EndChoice()
     int32_t id = static_cast<int32_t>(reinterpret_cast<intptr_t>(GetPropW(
                      window_, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(rfPropAtom()))))) +
         kControlIdBase;
-    if (report_ && (report_->stateA & RF_A_QUERYMODE) && rfWindowCurrentRow(report_) == 0)
+    if (report_ && (report_->stateA & RF_A_QUERYMODE) && report_->focus.row == 0)
         id = RF_QUERY_CHOICE_ID;
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), kChoice),
         reinterpret_cast<LPARAM>(window_));

@@ -80,8 +80,8 @@ int32_t RFReportView::Navigate(int32_t code, int32_t argument)
         return code >= 13 ? 0 : 1;
     const int32_t perLine = std::max(r->rowsPerDetail, 1);
     const int32_t columns = tabCount(r);
-    const int32_t oldRow = std::clamp(rfWindowCurrentRow(r), 0, rows - 1);
-    const int32_t oldColumn = rfWindowCurrentColumn(r);
+    const int32_t oldRow = std::clamp(r->focus.row, 0, rows - 1);
+    const int32_t oldColumn = r->focus.column;
     int32_t row = oldRow;
     int32_t index = columns > 0 ? std::max(indexOf(r, oldColumn, columns), 1) : 0;
     int32_t direction = 0;  // the way a column that takes no focus is passed over
@@ -270,10 +270,10 @@ int32_t RFReportView::KeyNavigate(WPARAM key, LPARAM lParam, bool shift, bool ct
     const bool ctrlAlone = ctrl && !shift && !alt;
     const bool highlights = (r->windowStyle & RF_WS_HIGHLIGHT) != 0;
     auto rowEvent = [&](int32_t before) {
-        if (highlights && rfWindowCurrentRow(r) != before)
+        if (highlights && r->focus.row != before)
             rfWindowEvent(r, RF_EVENT_ROW_SELECTION, {});
     };
-    const int32_t before = rfWindowCurrentRow(r);
+    const int32_t before = r->focus.row;
     switch (static_cast<int>(key)) {
     case VK_TAB: {
         const bool back = shift && !ctrl && !alt;

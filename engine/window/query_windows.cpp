@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/base/messages.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
 #include "engine/layout/report_layout.h"
 #include "engine/model/report_object.h"
 #include "engine/sql/query_mode.h"
-#include "engine/sql/query_window_hooks.h"
 #include "engine/window/list_box_ctrl.h"
 #include "engine/window/report_window.h"
 #include "engine/window/static_ctrl.h"
@@ -78,4 +78,8 @@ void redisplay(RFReportRecord* report, bool /*leftQuerySort*/)
 
 }  // namespace
 
-void rfRegisterQueryWindows() { rfSetQueryWindowHooks(RFQueryWindowHooks{makeWindows, redisplay}); }
+void rfFillQueryWindowSlots(RFReportPort& port)
+{
+    port.makeQueryWindows = makeWindows;
+    port.queryRedisplay = redisplay;
+}

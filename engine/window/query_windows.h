@@ -3,8 +3,8 @@
 // criteria edit field, id 9, and the sort choice's static, id 7, as
 // children of the report window; the popup list of the three sort choices,
 // made with the report window as its parent, so owned by its top-level
-// window, and destroyed with the report window) and the view after a switch.  Installed into query
-// mode's hooks by the report window's registration.
+// window, and destroyed with the report window) and the view after a switch, put into the report's
+// port.
 
 #include <cstdint>
 
@@ -12,4 +12,7 @@
 inline constexpr int32_t RF_QUERY_EDIT_ID = 9;
 inline constexpr int32_t RF_QUERY_CHOICE_ID = 7;
 
-void rfRegisterQueryWindows();
+struct RFReportPort;
+
+// Fills the port's slots of query mode's windows.
+void rfFillQueryWindowSlots(RFReportPort& port);

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/base/output_state.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
 #include "engine/controls/dependencies.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/data/row_view.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/layout/output_state_of.h"
@@ -197,8 +197,8 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
     } else if (rows > 0 && !(style & RF_WS_DATA_ONLY)) {
         // The first row is current, on the first tab stop when there is one.
-        rfRowView().placeEdit(record, std::max(rfWindowCurrentRow(record), 0),
-            record->table->tabCount > 0 ? 0 : -1, -1);
+        rfPortOf(record).placeEdit(
+            record, std::max(record->focus.row, 0), record->table->tabCount > 0 ? 0 : -1, -1);
     }
     return 0;
 }

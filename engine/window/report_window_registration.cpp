@@ -1,12 +1,10 @@
 #include "engine/window/report_window_registration.h"
 
-#include "engine/window/query_windows.h"
 #include "engine/window/report_window.h"
 #include "engine/window/view_service.h"
 
 void rfRegisterReportWindow()
 {
     rfRegisterViewService();
-    rfRegisterQueryWindows();
     rfRegisterWindowClasses(nullptr);
 }

@@ -109,7 +109,7 @@ int32_t controlRectBelow(RFReportRecord* report, RECT* rect, int32_t row, RFObje
 RFColumnRecord* focusedColumn(RFReportRecord* report)
 {
     const RFTableRecord* table = report->table;
-    const int32_t column = rfWindowCurrentColumn(report);
+    const int32_t column = report->focus.column;
     if (!table || !table->tabOrder || column <= 0)
         return nullptr;
     for (int32_t i = 1; i <= table->tabEntries; ++i) {
@@ -324,8 +324,7 @@ int32_t rfColumnAtPoint(
         return 0;
     if (c->protect) {
         report->evaluationRow = at;
-        const bool focused =
-            at == rfWindowCurrentRow(report) && c->id == rfWindowCurrentColumn(report);
+        const bool focused = at == report->focus.row && c->id == report->focus.column;
         if (rfCellEvalLong(report, c->protect) != 0 && !focused)
             return 0;
     }

@@ -124,7 +124,7 @@ void RFStaticCtrl::TypeAhead(WCHAR character)
         SendMessageW(partner_, RF_LB_SELECT, static_cast<WPARAM>(found), 0);
     }
     int32_t id = PartnerId();
-    if (report_ && (report_->stateA & RF_A_QUERYMODE) && rfWindowCurrentRow(report_) == 0)
+    if (report_ && (report_->stateA & RF_A_QUERYMODE) && report_->focus.row == 0)
         id = RF_QUERY_CHOICE_ID;
     if (HWND parent = GetParent(window_))
         SendMessageW(parent, WM_COMMAND,

@@ -124,6 +124,6 @@ void RFReportflowCtrl::TreeNodeClick(int32_t y, bool columnFocused)
     tree->Select(row, level, 1);
     InvalidateRect(window_, nullptr, FALSE);
     report_->NotifyTreeNodeSelected(row + 1, level + 1);
-    if (row != rfWindowCurrentRow(r))
+    if (row != r->focus.row)
         rfWindowMoveTo(r, row, 0);
 }

@@ -164,7 +164,7 @@ void RFReportView::SetUpVertical()
         !(r->stateB & RF_B_OWN_ROW_HEIGHTS)) {
         // A row taller than the view: the range covers the current row.
         view.vLineStep = std::max(area / 5, 1);
-        const int32_t current = std::clamp(rfWindowCurrentRow(r), 0, rows - 1);
+        const int32_t current = std::clamp(r->focus.row, 0, rows - 1);
         const int32_t top = rfRowTop(r, current);
         const int32_t bottom = current == rows - 1 ? output->totalHeight : rfRowTop(r, current + 1);
         range = std::max(bottom - area, 0);

@@ -1,5 +1,7 @@
 #include "engine/window/window_hooks.h"
 
+#include "engine/base/report_port.h"
+
 namespace {
 
 RFWindowHooks g_hooks{};
@@ -12,27 +14,18 @@ const RFWindowHooks& rfWindowHooks() { return g_hooks; }
 
 bool rfWindowEventOn(RFReportRecord* report, int32_t code)
 {
-    return g_hooks.enabled && g_hooks.notify && g_hooks.enabled(report, code);
+    return rfPortOf(report).eventOn(report, code);
 }
 
 int32_t rfWindowEvent(RFReportRecord* report, int32_t code, std::initializer_list<intptr_t> args)
 {
-    if (!rfWindowEventOn(report, code))
+    const RFReportPort& port = rfPortOf(report);
+    if (!port.eventOn(report, code))
         return 0;
-    return g_hooks.notify(report, code, args.begin(), static_cast<int32_t>(args.size()));
-}
-
-int32_t rfWindowCurrentRow(RFReportRecord* report)
-{
-    return g_hooks.currentRow ? g_hooks.currentRow(report) : -1;
-}
-
-int32_t rfWindowCurrentColumn(RFReportRecord* report)
-{
-    return g_hooks.currentColumn ? g_hooks.currentColumn(report) : 0;
+    return port.notify(report, code, args.begin(), static_cast<int32_t>(args.size()));
 }
 
 bool rfWindowMoveTo(RFReportRecord* report, int32_t row, int32_t column)
 {
-    return g_hooks.moveTo ? g_hooks.moveTo(report, row, column) : false;
+    return rfPortOf(report).moveTo(report, row, column);
 }

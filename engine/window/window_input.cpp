@@ -153,16 +153,16 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
         if (!preview && inRows && object && object->type == RF_GOB_COLUMN && band == r->detail &&
             rfColumnAtPoint(r, x, y, &focusRow, &focusIndex)) {
             const int32_t id = rfColumnRecord(object)->id;
-            if ((focusRow != rfWindowCurrentRow(r) || id != rfWindowCurrentColumn(r)) &&
+            if ((focusRow != r->focus.row || id != r->focus.column) &&
                 rfWindowMoveTo(r, focusRow, id))
                 InvalidateRect(window_, nullptr, FALSE);
-            columnFocused = rfWindowCurrentRow(r) == focusRow && rfWindowCurrentColumn(r) == id;
+            columnFocused = r->focus.row == focusRow && r->focus.column == id;
             if (columnFocused)
                 input_.focusPane = static_cast<int16_t>(rfPaneAtX(r, x));
             SetFocus(window_);
         } else {
-            if (!preview && inRows && rfWindowCurrentColumn(r) == 0 &&
-                (row != rfWindowCurrentRow(r) || (r->windowStyle & RF_WS_DROPCHILD)) &&
+            if (!preview && inRows && r->focus.column == 0 &&
+                (row != r->focus.row || (r->windowStyle & RF_WS_DROPCHILD)) &&
                 rfWindowMoveTo(r, row, 0))
                 InvalidateRect(window_, nullptr, FALSE);
             input_.pointerRow = -1;
@@ -407,8 +407,8 @@ LRESULT RFReportflowCtrl::OnChar(WPARAM character, LPARAM lParam)
         input_.systemKeyUsed = false;
         return found;
     }
-    const int32_t row = rfWindowCurrentRow(r);
-    const int32_t column = rfWindowCurrentColumn(r);
+    const int32_t row = r->focus.row;
+    const int32_t column = r->focus.column;
     if (column == 0) {
         rfWindowEvent(r, RF_EVENT_LEFT_DOWN, {0, 0, row >= 0 ? row + 1 : 0, 0});
         return 0;
@@ -442,7 +442,7 @@ int32_t RFReportflowCtrl::Accelerator(WCHAR character)
     if (!button)
         return 0;
     input_.pressedButton = button;
-    SetCurrentButton(button, std::max(rfWindowCurrentRow(r), 0));
+    SetCurrentButton(button, std::max(r->focus.row, 0));
     RunButtonAction(button);
     input_.pressedButton = nullptr;
     InvalidateRect(window_, nullptr, FALSE);

@@ -161,7 +161,7 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
 void RFReportflowCtrl::RedrawFocus()
 {
     RFReportRecord* r = record_;
-    const int32_t row = rfWindowCurrentRow(r);
+    const int32_t row = r->focus.row;
     RECT rect{};
     if (row >= 0 && rfGetRowRect(r, &rect, row)) {
         InflateRect(&rect, 2, 2);
@@ -309,7 +309,7 @@ LRESULT RFReportflowCtrl::OnTimer(UINT_PTR id)
         POINT at{};
         GetCursorPos(&at);
         ScreenToClient(window_, &at);
-        const int32_t row = rfWindowCurrentRow(r);
+        const int32_t row = r->focus.row;
         const RFOutputState* output = r->output;
         if (at.y < 0 && row > 0)
             viewService_->ScrollToRow(row);

@@ -4,7 +4,8 @@
 // table and single setter, and only the slots listed as waiting (with the
 // subsystem that will fill them) may stay empty.  A slot added to a table
 // fails here until it is named, and a waiting slot that gets filled fails
-// until it leaves the waiting list.
+// until it leaves the waiting list.  The report port (one per report, every
+// report the engine makes carries the engine's) is named here too.
 
 #include <array>
 #include <cstring>
@@ -16,11 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/api/engine_registration.h"
-#include "engine/base/report_calls.h"
-#include "engine/controls/band_link.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_port.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/accept_text.h"
-#include "engine/data/row_view.h"
 #include "engine/expr/grouping_calls.h"
 #include "engine/expr/lookup_display.h"
 #include "engine/expr/relayout_hook.h"
@@ -28,14 +28,12 @@
 #include "engine/files/report_file_compile.h"
 #include "engine/layout/nested_link.h"
 #include "engine/model/blocks/web_blocks.h"
-#include "engine/model/cell_selection_hooks.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/select_services.h"
 #include "engine/paint/hosted_drawing.h"
 #include "engine/paint/picture_drawing.h"
 #include "engine/pictures/picture_library.h"
-#include "engine/sql/query_window_hooks.h"
 #include "engine/window/window_hooks.h"
 
 namespace {
@@ -72,15 +70,15 @@ HookTable single(std::string setter, Entry entry)
 std::vector<HookTable> installedHooks()
 {
     std::vector<HookTable> tables = {
-        {"RFReportCalls",
-            {"hostEvents", "crosstabValueColumn", "crosstabHeaderMatches", "hasHostFunctions",
-                "callHostFunction", "groupsRebuilt", "describe", "treeExpanded", "resolveFileName"},
-            filledSlots(&rfReportCalls())},
-        {"RFRowViewCalls",
-            {"currentRow", "currentColumn", "setCurrent", "focusChanging", "focusChanged",
-                "acceptText", "placeEdit", "shareConnection", "layout", "visibleRows",
-                "scrollToTop", "leaveQueryMode", "enterQueryMode", "redraw", "redrawItem"},
-            filledSlots(&rfRowView())},
+        {"RFReportPort",
+            {"focusChanging", "focusChanged", "acceptText", "placeEdit", "shareConnection",
+                "layout", "visibleRows", "scrollToTop", "leaveQueryMode", "enterQueryMode",
+                "redraw", "redrawItem", "eventOn", "notify", "moveTo", "selectionText",
+                "selectionData", "setSelection", "clearSelection", "makeQueryWindows",
+                "queryRedisplay", "hostEvents", "crosstabValueColumn", "crosstabHeaderMatches",
+                "hasHostFunctions", "callHostFunction", "groupsRebuilt", "describe", "treeExpanded",
+                "resolveFileName"},
+            filledSlots(rfEnginePort())},
         {"RFRowReading", {"primaryRows", "fetchItem", "releaseItem"}, filledSlots(&rfRowReading())},
         {"RFGroupingCalls",
             {"aggregateNumber", "aggregateString", "aggregateDateTime", "aggregateDecimal",
@@ -88,20 +86,13 @@ std::vector<HookTable> installedHooks()
                 "recalcPage", "refreshAndRedraw", "rebuildGroups", "freeGroupBreak",
                 "parseSortSpec", "freeSortSpec", "columnKey", "compareTypedItems"},
             filledSlots(&rfGroupingCalls())},
-        {"RFControlBandServices",
-            {"find", "first", "last", "kind", "headerCount", "hasTree", "bandAfter", "slideWord",
-                "gobOf", "createGob", "abandon"},
-            filledSlots(&rfControlBandServices())},
-        {"RFCellSelectionHooks", {"describe", "data", "set", "clear"},
-            filledSlots(&rfCellSelectionHooks())},
         {"RFSelectServices",
             {"toSql", "withQuery", "toggleQueryMode", "querySortToggle", "queryClear", "tableLeave",
                 "tableCarry"},
             filledSlots(rfSelectServices())},
-        {"RFQueryWindowHooks", {"makeWindows", "redisplay"}, filledSlots(&rfQueryWindowHooks())},
         {"RFWindowHooks",
-            {"attach", "prepareWindowless", "enabled", "notify", "currentRow", "currentColumn",
-                "moveTo", "modify", "describe", "message", "loadLibrary", "releaseTransaction"},
+            {"attach", "prepareWindowless", "modify", "describe", "message", "loadLibrary",
+                "releaseTransaction"},
             filledSlots(&rfWindowHooks())},
         {"RFNestedLayoutHooks", {"breakPending", "layoutControl"},
             filledSlots(&rfNestedLayoutHooks())},
@@ -177,6 +168,32 @@ TEST(HookSlots, RegistrationFillsEverySlot)
     }
     for (const auto& [slot, subsystem] : waiting)
         ADD_FAILURE() << "no hook slot " << slot << " (listed as waiting for " << subsystem << ")";
+}
+
+// Every report the engine makes is served by the engine's port; a report
+// nothing made that way has the detached port, which answers every slot.
+TEST(HookSlots, ReportsCarryTheEnginePort)
+{
+    rfRegisterDefinitionClasses();
+    ASSERT_NE(rfEnginePort(), nullptr);
+    EXPECT_TRUE(rfPortComplete(*rfEnginePort()));
+    EXPECT_TRUE(rfPortComplete(rfDetachedPort()));
+    RFReportPort partial = *rfEnginePort();
+    partial.moveTo = nullptr;
+    EXPECT_FALSE(rfPortComplete(partial));
+    WCHAR error[256] = {};
+    RFReportRecord* report =
+        rfCompile(u"release 11;\r\nreportflow(units=1)\r\ndetail(height=20)\r\n"
+                  u"table(column=(type=long name=id dbname=\"id\"))\r\n",
+            error, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(&rfPortOf(report), rfEnginePort());
+    RFReportPort own = *rfEnginePort();
+    rfSetReportPort(report, &own);
+    EXPECT_EQ(&rfPortOf(report), &own);
+    rfSetReportPort(report, nullptr);
+    EXPECT_EQ(&rfPortOf(report), &rfDetachedPort());
+    rfDestroyReport(report);
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ protected:
     RFGob* gob(RFReportRecord* r, const char16_t* name)
     {
         RFNamedObject* named = r->object->FindNamed(name);
-        return named ? rfControlBandServices().gobOf(r, named->record) : nullptr;
+        return named ? rfGobOf(r, named->record) : nullptr;
     }
     HDC dc = nullptr;
 };

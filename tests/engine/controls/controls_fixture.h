@@ -29,8 +29,7 @@ protected:
     // The first control of the band that Describe names `band`.
     static RFObjectRecord* first(RFReportRecord* r, const char16_t* band)
     {
-        const RFControlBandServices& bands = rfControlBandServices();
-        for (RFBandRecord* b = bands.bandAfter(r, nullptr); b; b = bands.bandAfter(r, b))
+        for (RFBandRecord* b = rfBandAfter(r, nullptr); b; b = rfBandAfter(r, b))
             if (rfGobBandName(r, b, true) == band)
                 return b->firstObject;
         return nullptr;

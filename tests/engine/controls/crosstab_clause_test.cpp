@@ -28,7 +28,7 @@ TEST_F(CrosstabClauseTest, ParsesDescribesAndNeverModifies)
     ASSERT_NE(c->rows, nullptr);
     EXPECT_EQ(c->rows->kind, 182);
 
-    RFGob* gob = rfControlBandServices().gobOf(r, record);
+    RFGob* gob = rfGobOf(r, record);
     ASSERT_NE(gob, nullptr);
     RFParseContext ctx;
     rfContextInit(&ctx, RFContextKind::Describe, r->context, nullptr, nullptr, r);

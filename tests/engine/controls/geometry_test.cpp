@@ -34,7 +34,7 @@ protected:
     RFGob* gob(RFReportRecord* r, const char16_t* name)
     {
         RFNamedObject* named = r->object->FindNamed(name);
-        return named ? rfControlBandServices().gobOf(r, named->record) : nullptr;
+        return named ? rfGobOf(r, named->record) : nullptr;
     }
     // The text's extent in the control's font, as the platform measures it,
     // every character shown.

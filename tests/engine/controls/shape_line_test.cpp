@@ -19,7 +19,7 @@ protected:
     RFGob* gob(RFReportRecord* r, const char16_t* name)
     {
         RFNamedObject* named = r->object->FindNamed(name);
-        return named ? rfControlBandServices().gobOf(r, named->record) : nullptr;
+        return named ? rfGobOf(r, named->record) : nullptr;
     }
     using ControlsTest::written;
     std::u16string written(RFReportRecord* r, RFObjectRecord* record)

@@ -71,16 +71,15 @@ TEST_F(VisitorTest, EachKindCallsTheOperationOfItsName)
         u"sourcenames=\"a\")\r\n");
     ASSERT_NE(r, nullptr) << narrow(error);
     Recorder recorder;
-    const RFControlBandServices& bands = rfControlBandServices();
     for (const char16_t* band : {u"detail", u"foreground"})
         for (RFObjectRecord* c = first(r, band); c; c = c->next)
-            EXPECT_EQ(bands.gobOf(r, c)->Accept(&recorder), 1);
+            EXPECT_EQ(rfGobOf(r, c)->Accept(&recorder), 1);
     EXPECT_EQ(recorder.calls,
         (std::vector<std::string>{"text", "column", "compute", "rectangle", "roundrectangle",
             "ellipse", "line", "report control", "crosstab"}));
     // The visitor's answer is the object's answer.
     recorder.limit = 0;
-    EXPECT_EQ(bands.gobOf(r, first(r, u"detail"))->Accept(&recorder), 0);
+    EXPECT_EQ(rfGobOf(r, first(r, u"detail"))->Accept(&recorder), 0);
 }
 
 TEST_F(VisitorTest, KindsWithoutAnOperationOfTheirOwnGoToTheControlOperation)
@@ -91,9 +90,8 @@ TEST_F(VisitorTest, KindsWithoutAnOperationOfTheirOwnGoToTheControlOperation)
                                u"width=\"4\")\r\n");
     ASSERT_NE(r, nullptr) << narrow(error);
     ControlCounter counter;
-    const RFControlBandServices& bands = rfControlBandServices();
     for (RFObjectRecord* c = first(r, u"detail"); c; c = c->next)
-        EXPECT_EQ(bands.gobOf(r, c)->Accept(&counter), 1);
+        EXPECT_EQ(rfGobOf(r, c)->Accept(&counter), 1);
     EXPECT_EQ(counter.types, (std::vector<int16_t>{RF_GOB_TEXT, RF_GOB_LINE, RF_GOB_ELLIPSE}));
 }
 

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "../model/model_fixture.h"
+#include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
-#include "engine/data/row_view.h"
 #include "engine/data/update_status.h"
 #include "engine/database/update.h"
 
@@ -42,14 +42,8 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        saved = rfRowView();
         primary = compileReady(rowsWith(u"date"));
         ASSERT_NE(primary, nullptr);
-    }
-    void TearDown() override
-    {
-        rfSetRowView(saved);
-        ReportTest::TearDown();
     }
 
     // Every row of the three buffers has `slots` layout slots, each entry
@@ -72,7 +66,6 @@ protected:
         return true;
     }
 
-    RFRowViewCalls saved{};
     RFReportRecord* primary = nullptr;
 };
 
@@ -189,9 +182,11 @@ TEST_F(DataSharing, PendingEditsOfTheSecondariesStopAtTheFirstRefusal)
     ASSERT_TRUE(first && second);
     ASSERT_EQ(tblShareData(primary, first), 0);
     ASSERT_EQ(tblShareData(primary, second), 0);
-    RFRowViewCalls view = rfRowView();
-    view.acceptText = recordAccept;
-    rfSetRowView(view);
+    // The reports' views answer through a port of the test's own.
+    RFReportPort port = rfPortOf(first);
+    port.acceptText = recordAccept;
+    for (RFReportRecord* r : {primary, first, second})
+        rfSetReportPort(r, &port);
 
     struct Case {
         RFReportRecord* refusing;
@@ -220,6 +215,8 @@ TEST_F(DataSharing, PendingEditsOfTheSecondariesStopAtTheFirstRefusal)
         EXPECT_EQ(g_asked.back(), refusing);
     }
     g_refusing = nullptr;
+    for (RFReportRecord* r : {primary, first, second})
+        rfSetReportPort(r, rfEnginePort());
 }
 
 TEST_F(DataSharing, AResetOfTheUpdateStatusThroughASecondaryFreesTheOwnersDeletedRows)

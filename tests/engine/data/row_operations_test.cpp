@@ -14,6 +14,7 @@
 #include "engine/api/interface_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/item_access.h"
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
@@ -60,7 +61,7 @@ protected:
     // The names of a buffer's rows, in order.
     std::u16string names(RFReportRecord* r, int32_t buffer = 0) { return rowNames(r, buffer); }
     std::u16string names() { return names(record); }
-    int32_t current(RFReportRecord* r) { return rfInterfaceState(r)->currentRow; }
+    int32_t current(RFReportRecord* r) { return rfInterfaceState(r) ? r->focus.row : RF_NO_ROW; }
     int32_t rowId(int32_t row) { return report->RowIdOf(row, 0); }
 
     RFReportRecord* record = nullptr;
@@ -86,10 +87,36 @@ TEST_F(RowOperations, InsertPlacesTheRowAndKeepsTheCurrentRow)
     EXPECT_EQ(day->hour, DT_NO_TIME);
     EXPECT_EQ(day->year, now.year);
     // Inserting before the current row keeps the same row current.
-    rfInterfaceState(record)->currentRow = 3;
+    rfSetFocusCell(record, 3, record->focus.column, 0);
     EXPECT_EQ(report->InsertRow(1), 1);
     EXPECT_EQ(current(record), 4);
     EXPECT_EQ(describe(record, u"evaluate('rowcount()', 1)"), u"9");
+}
+
+TEST_F(RowOperations, TheCurrentRowTheOperationsMoveIsTheOneExpressionsRead)
+{
+    // The current cell is kept once: where deletes and inserts move it is
+    // what the control interface and currentRow() both answer.
+    auto shown = [&] { return describe(record, u"evaluate('currentRow()', 1)"); };
+    rfSetFocusCell(record, 4, record->focus.column, 0);
+    EXPECT_EQ(shown(), u"5");
+    const struct {
+        int32_t deleted;   // the row deleted (0: the current one), or
+        int32_t inserted;  // the row inserted before
+        int32_t current;   // from 1
+    } steps[] = {
+        {0, 0, 4},  // the focused last row: the focus moves up
+        {1, 0, 3},  // a row before the focus: the focus follows its row
+        {0, 1, 4},  // a row inserted before the focus: the same row stays current
+    };
+    for (const auto& s : steps) {
+        if (s.inserted)
+            EXPECT_EQ(report->InsertRow(s.inserted), s.inserted);
+        else
+            EXPECT_EQ(report->DeleteRow(s.deleted), 1);
+        EXPECT_EQ(current(record) + 1, s.current) << s.deleted << " " << s.inserted;
+        EXPECT_EQ(shown(), std::u16string(1, static_cast<char16_t>(u'0' + s.current)));
+    }
 }
 
 TEST_F(RowOperations, InsertIntoAnEmptyReportMakesTheFirstRowCurrent)
@@ -105,7 +132,7 @@ TEST_F(RowOperations, InsertIntoAnEmptyReportMakesTheFirstRowCurrent)
 
 TEST_F(RowOperations, DeleteKeepsTheFocusOnARowThatRemains)
 {
-    rfInterfaceState(record)->currentRow = 4;
+    rfSetFocusCell(record, 4, record->focus.column, 0);
     // The focused last row: the focus moves to the previous row.
     EXPECT_EQ(report->DeleteRow(0), 1);
     EXPECT_EQ(names(), u"Cy,Ada,Bob,Dee");

@@ -30,7 +30,6 @@ protected:
         EvalTableFixture::SetUp();
         report.detail = &detail;
         detail.height = 72;
-        out.currentRow = 0;
     }
     // Rows with the given y positions (pixels) and recorded pages.
     void rows(std::initializer_list<std::pair<int32_t, int32_t>> placements)
@@ -67,10 +66,14 @@ TEST_F(EvalReportInfo, RowNumbers)
     EXPECT_EQ(at(RFK_GETROW, 4), 5);
     EXPECT_EQ(at(270, 4), 1);  // without a window the first row is current
     report.output = &out;
-    out.currentRow = 2;
+    report.focus.row = 2;
     EXPECT_EQ(at(RFK_GETROW, 4), 5);
     EXPECT_EQ(at(270, 4), 3);
-    out.currentRow = -1;
+    // Without a current row the first row counts as current; a row the
+    // buffer does not hold is none.
+    report.focus.row = RF_NO_ROW;
+    EXPECT_EQ(at(270, 4), 1);
+    report.focus.row = 5;
     EXPECT_TRUE(rfIsNullNumber(at(270, 0)));
 }
 
@@ -110,7 +113,7 @@ TEST_F(EvalReportInfo, ScreenPages)
     EXPECT_EQ(at(169, 0), 3);
 
     out.modes = RF_OUT_ROW_PER_PAGE;
-    out.currentRow = 3;
+    report.focus.row = 3;
     EXPECT_EQ(at(168, 0), 4);
     EXPECT_EQ(at(169, 0), 5);
 }

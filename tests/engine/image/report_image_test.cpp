@@ -35,7 +35,7 @@ struct Compiled {
         std::memcpy(r->signature, "vrf", 4);
         r->context = context;
         r->color = 12632256;
-        r->editColumn = -1;
+        r->focus.editColumn = -1;
         r->runtimeRow = -1;
         r->rowsPerDetail = 2;
         r->printColumns = 2;

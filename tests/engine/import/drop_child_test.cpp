@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
 #include "engine/data/dot_rows.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/value_list.h"
 #include "engine/database/transaction.h"
 #include "engine/import/drop_child_service.h"
@@ -215,7 +216,7 @@ TEST_F(DropChild, TypedTextMatchesLiterally)
 
     RFReportRecord* r = parentWithChild();
     ASSERT_NE(r, nullptr);
-    r->editColumn = 1;
+    r->focus.editColumn = 1;
     RFReportflow* o = r->object;
     struct Match {
         const char16_t* typed;
@@ -233,7 +234,7 @@ TEST_F(DropChild, TypedTextMatchesLiterally)
             << utf16ToUtf8(m.typed);
     // Only the column's own drop-down list is searched.
     EXPECT_EQ(o->DropChildService()->MatchRow(nullptr, r, u"one"), 0);
-    r->editColumn = 2;
+    r->focus.editColumn = 2;
     EXPECT_EQ(o->DropChildService()->MatchRow(list_, r, u"one"), 0);
 }
 
@@ -241,9 +242,7 @@ TEST_F(DropChild, TypeAheadStartsAtTheCurrentRowAndWraps)
 {
     RFReportRecord* r = parentWithChild();
     ASSERT_NE(r, nullptr);
-    r->editColumn = 1;
-    RFOutputState output{};
-    child_->output = &output;
+    r->focus.editColumn = 1;
     struct Case {
         int32_t current;
         const char16_t* typed;
@@ -259,14 +258,13 @@ TEST_F(DropChild, TypeAheadStartsAtTheCurrentRowAndWraps)
         {0, u"q", -1},
     };
     for (const Case& c : cases) {
-        output.currentRow = c.current;
+        rfSetFocusCell(child_, c.current, 0, 0);
         const int32_t answer = r->object->DropChildService()->TypeAhead(list_, r, c.typed);
         EXPECT_EQ(answer, c.found >= 0 ? 1 : 0) << utf16ToUtf8(c.typed);
         if (c.found >= 0) {
-            EXPECT_EQ(output.currentRow, c.found) << utf16ToUtf8(c.typed);
+            EXPECT_EQ(child_->focus.row, c.found) << utf16ToUtf8(c.typed);
         }
     }
-    child_->output = nullptr;
 }
 
 TEST_F(DropChild, TheConnectionGoesToTheChildWithoutPasswords)

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/row_view.h"
+#include "engine/base/report_port.h"
+#include "engine/base/report_record.h"
 #include "engine/window/report_window_ctrl.h"
 #include "tests/engine/window/report_window_fixture.h"
 
@@ -21,20 +22,7 @@ int32_t verdict(RFReportRecord*)
     return g_verdict;
 }
 
-class AcceptEditText : public ReportWindowTest {
-protected:
-    void SetUp() override
-    {
-        ReportWindowTest::SetUp();
-        saved = rfRowView();
-    }
-    void TearDown() override
-    {
-        rfSetRowView(saved);
-        ReportWindowTest::TearDown();
-    }
-    RFRowViewCalls saved{};
-};
+class AcceptEditText : public ReportWindowTest { };
 
 TEST_F(AcceptEditText, TheAcceptMessageAnswersTheVerdictAndARefusalIsNegative)
 {
@@ -45,9 +33,12 @@ TEST_F(AcceptEditText, TheAcceptMessageAnswersTheVerdictAndARefusalIsNegative)
     ASSERT_NE(w, nullptr);
     // Without an edit field nothing is pending: the text counts as taken.
     EXPECT_EQ(SendMessageW(w, RF_MSG_ACCEPT_TEXT, 0, 0), 1);
-    RFRowViewCalls calls = saved;
-    calls.acceptText = verdict;
-    rfSetRowView(calls);
+    // The report's view answers through a port of the test's own.
+    RFReportRecord* r = rfReportOfWindow(w);
+    ASSERT_NE(r, nullptr);
+    RFReportPort port = rfPortOf(r);
+    port.acceptText = verdict;
+    rfSetReportPort(r, &port);
     const struct {
         int32_t verdict;
         LRESULT answer;
@@ -58,7 +49,7 @@ TEST_F(AcceptEditText, TheAcceptMessageAnswersTheVerdictAndARefusalIsNegative)
         EXPECT_EQ(SendMessageW(w, RF_MSG_ACCEPT_TEXT, 0, 0), c.answer) << c.verdict;
         EXPECT_EQ(g_asked, 1);
     }
-    rfSetRowView(saved);
+    rfSetReportPort(r, rfEnginePort());
     DestroyWindow(w);
 }
 

@@ -6,8 +6,8 @@
 #include "engine/api/control_results.h"
 #include "engine/base/column_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/row_view.h"
 #include "engine/import/drop_child_service.h"
 #include "engine/window/item_redraw.h"
 #include "engine/window/report_window_ctrl.h"
@@ -209,7 +209,7 @@ TEST_F(ReportWindowTest, SetRowColumnOnSeveralRowsPerLineGoesToTheLinesFirstRow)
         EXPECT_EQ(column, 1);
         EXPECT_EQ(SendMessageW(w, 1313, 0, 0), asked);
         // The current row is the first row of the line.
-        EXPECT_EQ(rfRowView().currentRow(r), (asked - 1) / 2 * 2) << asked;
+        EXPECT_EQ(r->focus.row, (asked - 1) / 2 * 2) << asked;
     }
 }
 
