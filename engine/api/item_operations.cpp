@@ -40,6 +40,7 @@
 #include "platform/base/mul_div.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "runtime/format/value_formatter.h"
 #include "runtime/memory/mem_context.h"
@@ -348,9 +349,9 @@ int32_t rfCtlGetItemLength(
             return 8;
         case RF_VALUE_DECIMAL:
             return 16;
-        case 3:
-        case 4:
-        case 5:
+        case RF_VALUE_DATETIME:
+        case RF_VALUE_DATE:
+        case RF_VALUE_TIME:
             return 12;
         default:
             return static_cast<int32_t>(computedValue(report, field, row).text.size());
@@ -709,7 +710,10 @@ int32_t rfCtlAutoSizeColumn(
     }
     if (!control || path.empty())
         return RF_CTL_BAD_COLUMN;
-    HDC dc = usePrinter && report->object ? report->object->PrinterDC(0) : GetDC(report->window);
+    const bool onPrinter = usePrinter && report->object;
+    const vx::gdi::PrinterDc printer(onPrinter ? report->object->PrinterDC(0) : nullptr);
+    const vx::gdi::WindowDc window(onPrinter ? nullptr : GetDC(report->window));
+    HDC dc = onPrinter ? printer.get() : window.get();
     if (!dc)
         return RF_CTL_UNUSABLE;
     const int32_t count = report->table && report->table->primary
@@ -722,10 +726,6 @@ int32_t rfCtlAutoSizeColumn(
     const int screenDpi = report->logPixelsX > 0 ? report->logPixelsX : deviceDpi;
     if (deviceDpi > 0 && deviceDpi != screenDpi)
         width = MulDiv(width, screenDpi, deviceDpi);
-    if (usePrinter)
-        DeleteDC(dc);
-    else
-        ReleaseDC(report->window, dc);
     const std::string value =
         "=" + std::to_string(rfPixelsToUnitsX(rfReportUnitScale(report), width));
     return modifyColumnControl(report, path + std::u16string(value.begin(), value.end())) == 0
@@ -743,7 +743,7 @@ int32_t rfCtlCurrentColumnEditLimit(RFReportRecord* report)
     if (!control)
         return 0;
     switch (rfColumnStyleBit(control->style)) {
-    case 0:
+    case RF_STYLE_NONE:
     case RF_STYLE_EDIT:
     case RF_STYLE_DDLB:
     case RF_STYLE_DDRF:

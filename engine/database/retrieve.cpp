@@ -61,10 +61,10 @@ bool bindPair(DBIColumnDesc& desc, const RFColumnDef* def, int32_t& size)
         size = 64;
         return true;
     case DBI_TYPE_BINARY:
-    case 12:
-    case 13:
-    case 15:
-    case 24:
+    case DBI_TYPE_LONG_TEXT:
+    case DBI_TYPE_LONG_BINARY:
+    case DBI_TYPE_LARGE_OBJECT:
+    case DBI_TYPE_OBJECT_LOCATOR:
         return false;
     default:
         if (kind < 1 || kind > 25)

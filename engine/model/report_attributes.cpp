@@ -28,6 +28,7 @@
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/strings/context_strings.h"
 
 namespace {
@@ -459,8 +460,7 @@ int16_t describePrinter(const Call& c)
 {
     // The printer in use when its DC can be had.
     const WCHAR* name = nullptr;
-    if (HDC dc = c.r->object ? c.r->object->PrinterDC(0) : nullptr) {
-        DeleteDC(dc);
+    if (const vx::gdi::PrinterDc dc{c.r->object ? c.r->object->PrinterDC(0) : nullptr}) {
         name = c.r->print ? c.r->print->device : nullptr;
     }
     RFObject::DescribeText(c.ctx, name && *name ? name : u"?");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/cell_values.h"
@@ -26,6 +27,7 @@
 #include "engine/paint/painter.h"
 #include "engine/paint/sparse_marks.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/rect.h"
 
 namespace {
@@ -101,17 +103,16 @@ void RFPainter::DrawGrayLine(int32_t left, int32_t right, int32_t y, COLORREF ba
     if (shadow == band)
         shadow = GetSysColor(COLOR_3DDKSHADOW);
     for (auto [color, at] : {std::pair{light, y}, std::pair{shadow, y + 1}}) {
-        HBRUSH brush = CreateSolidBrush(color);
+        const vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(color));
         RECT line{left, at, right, at + 1};
         FillRect(context_->dc, &line, brush);
-        DeleteObject(brush);
     }
 }
 
 // What one walk over the detail rows keeps from row to row.
 struct RFDetailWalk {
     RFBandRecord* detail;
-    HRGN work;
+    vx::gdi::GdiObject<HRGN> work;
     int32_t count;
     int32_t first;
     int32_t last;
@@ -335,7 +336,8 @@ void RFPainter::FinishDetail(const RFDetailWalk& walk)
     if (tree_ && tree_->LevelCount() > 0 && walk.painted >= 0) {
         int32_t top = 0, bottom = 0;
         TreeLinesSpan(&top, &bottom);
-        HRGN lines = CreateRectRgn(0, top - 1, record_->output->clientWidth, bottom + 1);
+        const vx::gdi::GdiObject<HRGN> lines(
+            CreateRectRgn(0, top - 1, record_->output->clientWidth, bottom + 1));
         if (detailClip)
             CombineRgn(lines, lines, detailClip, RGN_AND);
         if (!Metafile())
@@ -343,7 +345,6 @@ void RFPainter::FinishDetail(const RFDetailWalk& walk)
         DrawTreeLines(walk.first, walk.painted, top, bottom);
         if (!Metafile())
             SelectClipRgn(context_->dc, detailClip);
-        DeleteObject(lines);
     }
 }
 
@@ -359,7 +360,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
     RFBandRecord* detail = walk.detail;
     context_->band = detail;
     if (Preview() && !Nested()) {
-        report_->PrintBandOffsets(3, detail);
+        report_->PrintBandOffsets(RF_PREVIEW_DETAIL, detail);
     } else {
         RECT area = detail->area;
         OffsetRect(&area, 0, output->originY);
@@ -367,7 +368,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
             return 1;
         walk.detailBottom = area.bottom;
     }
-    walk.work = CreateRectRgn(0, 0, 0, 0);
+    walk.work.reset(CreateRectRgn(0, 0, 0, 0));
     uint32_t color = detail->color
         ? static_cast<uint32_t>(rfCellLong(record_, detail->color, walk.first))
         : kTransparent;
@@ -410,7 +411,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
         walk.painted = row;
     }
     PaintSummaryBelow(walk);
-    DeleteObject(walk.work);
+    walk.work.reset();
     context_->clip = nullptr;
     FinishDetail(walk);
     return 1;

@@ -27,6 +27,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/module.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/timer.h"
@@ -129,7 +130,7 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     else
         record->reportFlags &= ~RF_REPORT_WINDOWLESS;
     // The screen's metrics.
-    if (HDC screen = GetDC(nullptr)) {
+    if (const vx::gdi::ScreenDc screen{GetDC(nullptr)}) {
         TEXTMETRICW tm{};
         GetTextMetricsW(screen, &tm);
         record->charHeight = static_cast<int16_t>(tm.tmHeight);
@@ -138,7 +139,6 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
             static_cast<int16_t>(GetDeviceCaps(screen, LOGPIXELSX));
         record->logPixelsY = record->logPixelsY2 =
             static_cast<int16_t>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
     } else {
         record->charHeight = 10;
         record->charWidth = 16;
