@@ -5,6 +5,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/database/database_events.h"
 #include "platform/window/messages.h"
 #include "runtime/containers/sh_list.h"
@@ -117,8 +118,8 @@ int32_t rfRetrieveRowEvent(RFReportRecord* report)
     RFDatabaseEventArgs args;
     if (report && report->table) {
         RFTableRecord* table = report->table;
-        args.first = (table->primary ? table->primary->Count() : 0) +
-            (table->filterBuffer ? table->filterBuffer->Count() : 0);
+        args.first =
+            rfTableRowCount(table) + (table->filterBuffer ? table->filterBuffer->Count() : 0);
     }
     return sendRetrieveEvent(report, RF_EVENT_RETRIEVE_ROW, args);
 }

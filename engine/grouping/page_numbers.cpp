@@ -15,6 +15,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
@@ -36,7 +37,7 @@ struct PageScope {
     explicit PageScope(const RFEvalContext* context)
         : report(context->report), table(rfEvalTable(context)),
           out(report && report->output ? report->output : &kNoWindow),
-          count(table && table->primary ? table->primary->Count() : 0), row(context->row)
+          count(rfTableRowCount(table)), row(context->row)
     {
     }
 

@@ -13,6 +13,7 @@
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/layout/layout_visitor.h"
@@ -68,7 +69,7 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
     output->totalHeight = 0;
     if (measureBandsFirst && object_)
         MeasureBands();
-    rows_ = table_ && table_->primary ? table_->primary->Count() : 0;
+    rows_ = rfTableRowCount(table_);
     if (rows_ == 0 || !report_->detail)
         return 0;
     output->modes |= RF_OUT_LAYOUT;

@@ -16,6 +16,7 @@
 #include "engine/base/table_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/cell_selection_hooks.h"
@@ -413,7 +414,7 @@ int16_t describeScroll(const Call& c)
 int16_t describeRowOnPage(const Call& c)
 {
     const RFReportRecord* r = c.r;
-    const int32_t count = r->table && r->table->primary ? r->table->primary->Count() : 0;
+    const int32_t count = rfRowCount(r);
     int32_t row = 1;
     if (const RFOutputState* output = r->output)
         row =

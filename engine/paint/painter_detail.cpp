@@ -15,6 +15,7 @@
 #include "engine/controls/cell_values.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/colors.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
@@ -352,7 +353,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
 {
     RFOutputState* output = record_->output;
     RFDetailWalk walk{};
-    walk.count = record_->table && record_->table->primary ? record_->table->primary->Count() : 0;
+    walk.count = rfRowCount(record_);
     if (walk.count == 0 || output->firstVisibleRow < 0 || output->lastVisibleRow < 0)
         return 1;
     walk.first = std::min(output->firstVisibleRow, walk.count - 1);

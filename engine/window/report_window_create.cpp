@@ -13,6 +13,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/row_view.h"
+#include "engine/data/table_rows.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/layout/output_state_of.h"
@@ -189,8 +190,7 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     }
     // A report the dialog editor opens from a library starts with two rows
     // to show its layout; the aggregates of rows were computed above.
-    const int32_t rows =
-        record->table && record->table->primary ? record->table->primary->Count() : 0;
+    const int32_t rows = rfRowCount(record);
     if (fromLibrary && rows == 0 && IsHostDialogEditor()) {
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
