@@ -15,30 +15,13 @@ import sys
 
 import counted_list
 
-# The bare case labels left, as "file": count.
+# The bare case labels left, as "file": count: the host's result type codes
+# that have no name of their own, the number of parts of a dotted column
+# name, and expression kinds that no function builds.
 BARE_LABELS = {
-    "engine/api/item_operations.cpp": 4,
-    "engine/base/lexer.cpp": 3,
-    "engine/controls/text_gob.cpp": 3,
-    "engine/data/item_access.cpp": 3,
-    "engine/data/row_buffer.cpp": 4,
-    "engine/database/reselect.cpp": 4,
-    "engine/database/retrieve.cpp": 4,
-    "engine/expr/argument_refs.cpp": 2,
-    "engine/expr/cell_eval.cpp": 4,
-    "engine/expr/colors.cpp": 4,
-    "engine/expr/eval_support.cpp": 5,
-    "engine/expr/eval_support.h": 5,
-    "engine/expr/expr_functions.cpp": 14,
+    "engine/expr/expr_functions.cpp": 8,
     "engine/expr/expr_parser.cpp": 3,
     "engine/expr/expr_tree.cpp": 3,
-    "engine/expr/function_list.cpp": 2,
-    "engine/expr/sql_text.cpp": 12,
-    "engine/model/request_dispatch.cpp": 3,
-    "engine/paint/painter_text.cpp": 3,
-    "engine/pictures/dib_bitmap.cpp": 3,
-    "engine/print/print_preview.cpp": 3,
-    "engine/window/window_utilities.cpp": 2,
 }
 
 BARE = re.compile(r"\bcase\s+-?[0-9]+\s*:")

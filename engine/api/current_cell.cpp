@@ -35,6 +35,7 @@
 #include "engine/window/row_indicator.h"
 #include "engine/window/window_utilities.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "runtime/memory/mem_context.h"
@@ -360,9 +361,11 @@ HBITMAP pictureBitmap(RFReportRecord* report, const WCHAR* name)
     RFPictureDrawing* pictures = rfPictureDrawing();
     if (!pictures)
         return nullptr;
-    HDC dc = GetDC(report->window);
-    OsPicture* picture = pictures->Load({report, dc, name, 0, 0, 0, 0, 0, 0});
-    ReleaseDC(report->window, dc);
+    OsPicture* picture = nullptr;
+    {
+        const vx::gdi::WindowDc dc(GetDC(report->window));
+        picture = pictures->Load({report, dc, name, 0, 0, 0, 0, 0, 0});
+    }
     if (!picture)
         return nullptr;
     HBITMAP bitmap = picture->bitmap.release();
@@ -398,8 +401,7 @@ int32_t rfCtlSetRowIndicator(
                                                 : nullptr;
     // The painter forgets the old bitmap before it goes.
     rfShowRowIndicator(report, kind, bitmap);
-    if (state->indicatorBitmap)
-        DeleteObject(state->indicatorBitmap);
+    vx::gdi::dropHeld(state->indicatorBitmap);
     state->indicatorBitmap = bitmap;
     if (report->window)
         InvalidateRect(report->window, nullptr, TRUE);

@@ -17,6 +17,7 @@
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
 
@@ -42,8 +43,7 @@ void forget(RFReportRecord* record)
     // The port is the report object's receiver only while the state lives.
     if (record->object && record->object->HostEvents() == found->second->port)
         record->object->SetHostEvents(nullptr);
-    if (found->second->indicatorBitmap)
-        DeleteObject(found->second->indicatorBitmap);
+    vx::gdi::dropHeld(found->second->indicatorBitmap);
     g_states.erase(found);
     stateChanges.fetch_add(1, std::memory_order_release);
 }

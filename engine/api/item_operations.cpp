@@ -40,6 +40,7 @@
 #include "platform/base/mul_div.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "runtime/format/value_formatter.h"
 #include "runtime/memory/mem_context.h"
@@ -348,9 +349,9 @@ int32_t rfCtlGetItemLength(
             return 8;
         case RF_VALUE_DECIMAL:
             return 16;
-        case 3:
-        case 4:
-        case 5:
+        case RF_VALUE_DATETIME:
+        case RF_VALUE_DATE:
+        case RF_VALUE_TIME:
             return 12;
         default:
             return static_cast<int32_t>(computedValue(report, field, row).text.size());
@@ -709,8 +710,11 @@ int32_t rfCtlAutoSizeColumn(
     }
     if (!control || path.empty())
         return RF_CTL_BAD_COLUMN;
-    RFPrintService* print = report->object ? report->object->PrintService() : nullptr;
-    HDC dc = usePrinter ? (print ? print->CreatePrinterDC(0) : nullptr) : GetDC(report->window);
+    // Asked for on the printer, the text is measured there or not at all.
+    RFPrintService* print = usePrinter && report->object ? report->object->PrintService() : nullptr;
+    const vx::gdi::PrinterDc printer(print ? print->CreatePrinterDC(0) : nullptr);
+    const vx::gdi::WindowDc window(usePrinter ? nullptr : GetDC(report->window));
+    HDC dc = usePrinter ? printer.get() : window.get();
     if (!dc)
         return RF_CTL_UNUSABLE;
     const int32_t count = report->table && report->table->primary
@@ -723,10 +727,6 @@ int32_t rfCtlAutoSizeColumn(
     const int screenDpi = report->logPixelsX > 0 ? report->logPixelsX : deviceDpi;
     if (deviceDpi > 0 && deviceDpi != screenDpi)
         width = MulDiv(width, screenDpi, deviceDpi);
-    if (usePrinter)
-        DeleteDC(dc);
-    else
-        ReleaseDC(report->window, dc);
     const std::string value =
         "=" + std::to_string(rfPixelsToUnitsX(rfReportUnitScale(report), width));
     return modifyColumnControl(report, path + std::u16string(value.begin(), value.end())) == 0
@@ -744,7 +744,7 @@ int32_t rfCtlCurrentColumnEditLimit(RFReportRecord* report)
     if (!control)
         return 0;
     switch (rfColumnStyleBit(control->style)) {
-    case 0:
+    case RF_STYLE_NONE:
     case RF_STYLE_EDIT:
     case RF_STYLE_DDLB:
     case RF_STYLE_DDRF:

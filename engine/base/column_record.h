@@ -17,7 +17,8 @@ inline constexpr uint16_t RF_COLF_OVERRIDE_EDIT = 0x0040;
 inline constexpr uint16_t RF_COLF_CRITERIA_REQUIRED = 0x0080;
 inline constexpr uint16_t RF_COLF_INTERNAL_LEADING = 0x0100;
 
-// Edit-style bits (the low seven bits of the style word).
+// Edit-style bits (the low seven bits of the style word); none is a plain edit.
+inline constexpr uint32_t RF_STYLE_NONE = 0;
 inline constexpr uint32_t RF_STYLE_EDIT = 0x01;
 inline constexpr uint32_t RF_STYLE_DDLB = 0x02;
 inline constexpr uint32_t RF_STYLE_CHECKBOX = 0x04;

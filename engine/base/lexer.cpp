@@ -128,7 +128,7 @@ bool endsOperator(RFLexer* lx)
     case u'\n':
     case u'\r':
     case u'\t':
-    case 0:
+    case u'\0':
         return true;
     case u'/':
         return lx->next == u'/' || lx->next == u'*';
@@ -341,7 +341,7 @@ int16_t scanString(RFLexer* lx, WCHAR closing)
                 return TK_ERROR;
             appendChar(lx, static_cast<WCHAR>(value));
             continue;
-        case 0:
+        case u'\0':
             appendChar(lx, u'~');
             return TK_ERROR;
         default:
@@ -411,7 +411,7 @@ int16_t scan(RFLexer* lx)
             lx->sources[lx->depth].column = 0;
             nextChar(lx);
             continue;
-        case 0:
+        case u'\0':
             return TK_END;
         case u'`':
             take(lx);

@@ -16,6 +16,15 @@ inline constexpr int16_t RF_GUIDE_RIGHT = 12;
 inline constexpr int16_t RF_GUIDE_TOP = 13;
 inline constexpr int16_t RF_GUIDE_BOTTOM = 14;
 
+// The kinds of band the preview sheet places (each its area and clips).
+enum RFPreviewBand : int32_t {
+    RF_PREVIEW_HEADER = 1,
+    RF_PREVIEW_FOOTER = 2,
+    RF_PREVIEW_DETAIL = 3,
+    RF_PREVIEW_FOREGROUND = 4,
+    RF_PREVIEW_BACKGROUND = 5,
+};
+
 struct RFPrintState {
     // The printer in use: its driver, device (the printer's name) and port,
     // in the report's memory context; null when none was looked up.

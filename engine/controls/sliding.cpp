@@ -9,6 +9,7 @@
 #include "engine/controls/cell_values.h"
 #include "engine/controls/gob.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ bool pastLastRow(RFReportRecord* report, const RFObjectRecord* r, int32_t row)
 {
     if (r->type != RF_GOB_COLUMN)
         return false;
-    RFTableRecord* table = report->table;
-    int32_t rows = table && table->primary ? table->primary->Count() : 0;
+    const int32_t rows = rfRowCount(report);
     return reinterpret_cast<const RFColumnRecord*>(r)->rowInDetail + row >= rows;
 }
 

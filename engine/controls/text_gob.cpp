@@ -1,10 +1,13 @@
 #include "engine/controls/text_gob.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "engine/base/report_record.h"
+#include "engine/base/text_alignment.h"
 #include "engine/controls/cell_values.h"
 #include "engine/model/value_cells.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 
@@ -135,11 +138,11 @@ void RFTextGob::Release(RFParseContext* ctx)
 uint32_t rfGobDrawTextFlags(int32_t alignment)
 {
     switch (alignment) {
-    case 1:
+    case RF_ALIGN_RIGHT:
         return 0x0D12;
-    case 2:
+    case RF_ALIGN_CENTER:
         return 0x0D11;
-    case 3:
+    case RF_ALIGN_JUSTIFY:
         return 0x1D10;
     default:
         return 0x0D10;
@@ -165,19 +168,16 @@ int32_t rfGobTextHeight(RFReportRecord* report, RFFontBlock* font, HDC dc, int32
     if (g_textMeasure && dc)
         return g_textMeasure(report, font, dc, row, width, rfGobDrawTextFlags(alignment), text);
     RECT rect = {0, 0, width, height};
-    HFONT made = rfFontCreate(report, font, row, dc);
-    HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
+    const vx::gdi::GdiObject<HFONT> made(rfFontCreate(report, font, row, dc));
+    std::optional<vx::gdi::Selection> withFont;
+    if (made)
+        withFont.emplace(dc, made);
     // The platform's DrawText lays out justified text like left-aligned
     // text; the heights are the same.
     UINT flags = rfGobDrawTextFlags(alignment) & ~DT_INTERNAL;
     if (externalLeading)
         flags |= DT_EXTERNALLEADING;
-    int32_t result = DrawTextW(dc, text.c_str(), -1, &rect, flags);
-    if (made) {
-        SelectObject(dc, old);
-        DeleteObject(made);
-    }
-    return result;
+    return DrawTextW(dc, text.c_str(), -1, &rect, flags);
 }
 
 int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, int32_t row,
@@ -197,14 +197,12 @@ int32_t rfGobTextWidth(RFReportRecord* report, const RFFontBlock* font, HDC dc, 
     } else {
         shown = text;
     }
-    HFONT made = rfFontCreate(report, font, row, dc);
-    HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
+    const vx::gdi::GdiObject<HFONT> made(rfFontCreate(report, font, row, dc));
+    std::optional<vx::gdi::Selection> withFont;
+    if (made)
+        withFont.emplace(dc, made);
     SIZE size = {0, 0};
     GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
-    if (made) {
-        SelectObject(dc, old);
-        DeleteObject(made);
-    }
     return size.cx;
 }
 

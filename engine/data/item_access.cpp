@@ -430,9 +430,9 @@ int32_t tblSetItemTyped(RFReportRecord* report, int32_t buffer, int16_t kind, in
         return tblSetItemString(report, buffer, row, column, static_cast<const char16_t*>(value));
     case RF_VALUE_DOUBLE:
         return tblSetItemDouble(report, buffer, row, column, static_cast<const double*>(value));
-    case 3:
-    case 4:
-    case 5:
+    case RF_VALUE_DATETIME:
+    case RF_VALUE_DATE:
+    case RF_VALUE_TIME:
         return tblSetItemDateTime(
             report, buffer, row, column, static_cast<const ShDateTime*>(value));
     case RF_VALUE_DECIMAL:

@@ -399,7 +399,7 @@ int32_t RFDataBuffer::SetRowStatus(int32_t row1, int32_t status)
         return RF_ROW_BAD_ROW;
     RFRowTrailer* t = rows_[row1 - 1]->trailer;
     switch (status) {
-    case 0:
+    case RF_STATUS_NOT_MODIFIED:
         t->status &= static_cast<uint16_t>(~(RF_ROW_MODIFIED | RF_ROW_KEY_CHANGED));
         if (t->originals) {
             for (int32_t c = 1; c < (table_ ? table_->columnSlots : 0); ++c)
@@ -407,13 +407,13 @@ int32_t RFDataBuffer::SetRowStatus(int32_t row1, int32_t status)
             FreeOriginals(row1 - 1);
         }
         return 0;
-    case 1:
+    case RF_STATUS_DATA_MODIFIED:
         t->status = static_cast<uint16_t>((t->status | RF_ROW_MODIFIED) & ~RF_ROW_NEW);
         return 0;
-    case 2:
+    case RF_STATUS_NEW:
         t->status = static_cast<uint16_t>((t->status | RF_ROW_NEW) & ~RF_ROW_KEY_CHANGED);
         return 0;
-    case 3:
+    case RF_STATUS_NEW_MODIFIED:
         t->status =
             static_cast<uint16_t>((t->status | RF_ROW_NEW | RF_ROW_MODIFIED) & ~RF_ROW_KEY_CHANGED);
         return 0;

@@ -18,6 +18,14 @@ inline constexpr int32_t RF_BUFFER_PRIMARY = 0;
 inline constexpr int32_t RF_BUFFER_DELETE = 1;
 inline constexpr int32_t RF_BUFFER_FILTER = 2;
 
+// The status codes of a row, as RowStatus answers and SetRowStatus takes them.
+enum RFRowStatus : int32_t {
+    RF_STATUS_NOT_MODIFIED = 0,
+    RF_STATUS_DATA_MODIFIED = 1,
+    RF_STATUS_NEW = 2,
+    RF_STATUS_NEW_MODIFIED = 3,
+};
+
 class RFDataBuffer {
 public:
     RFDataBuffer(RFTableRecord* table, RFReportRecord* report, bool primary);

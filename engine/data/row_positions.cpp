@@ -173,7 +173,11 @@ int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y)
 
 RFLayoutEntry* rfLayoutEntryOf(const RFReportRecord* report, int32_t row)
 {
-    const RFTableRecord* table = report ? report->table : nullptr;
+    return rfTableLayoutEntryOf(report ? report->table : nullptr, row);
+}
+
+RFLayoutEntry* rfTableLayoutEntryOf(const RFTableRecord* table, int32_t row)
+{
     RFRowRecord* record = table && table->primary ? table->primary->Row(row) : nullptr;
     RFRowTrailer* t = record ? record->trailer : nullptr;
     if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)

@@ -10,6 +10,7 @@
 
 struct RFReportRecord;
 struct RFLayoutEntry;
+struct RFTableRecord;
 
 // What rfGetRowPosition finds out about a row's line.
 struct RFRowPosition {
@@ -48,6 +49,8 @@ int32_t rfFindRowAfterY(RFReportRecord* report, int32_t y);
 // The report's layout entry of a row (from 0) of the primary buffer; null
 // when the row or its entry does not exist.
 RFLayoutEntry* rfLayoutEntryOf(const RFReportRecord* report, int32_t row);
+// The same for the primary buffer of a table.
+RFLayoutEntry* rfTableLayoutEntryOf(const RFTableRecord* table, int32_t row);
 // Recomputes the first and last visible rows for the scroll position and
 // the visible height.
 void rfComputeVisibleRows(RFReportRecord* report);

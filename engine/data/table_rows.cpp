@@ -6,7 +6,11 @@
 
 int32_t rfRowCount(const RFReportRecord* report)
 {
-    const RFTableRecord* table = report ? report->table : nullptr;
+    return rfTableRowCount(report ? report->table : nullptr);
+}
+
+int32_t rfTableRowCount(const RFTableRecord* table)
+{
     return table && table->primary ? table->primary->Count() : 0;
 }
 

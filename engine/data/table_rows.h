@@ -10,6 +10,8 @@ struct RFTableRecord;
 
 // Rows of the report's primary buffer (0 without a report, table or buffer).
 int32_t rfRowCount(const RFReportRecord* report);
+// Rows of a table's primary buffer (0 without a table or buffer).
+int32_t rfTableRowCount(const RFTableRecord* table);
 // Whether the table has a filter buffer with a filter expression.
 bool tblHasFilter(const RFTableRecord* table);
 // Rows of the filter and of the delete buffer (0 without the buffer).

@@ -47,10 +47,10 @@ bool isNumberKind(int32_t kind)
     case DBI_TYPE_DECIMAL:
     case DBI_TYPE_INTEGER:
     case DBI_TYPE_SMALLINT:
-    case 11:
+    case DBI_TYPE_TINYINT:
     case DBI_TYPE_DOUBLE:
     case DBI_TYPE_NUMERIC:
-    case 19:
+    case DBI_TYPE_USHORT:
     case DBI_TYPE_ULONG:
     case DBI_TYPE_REAL:
     case DBI_TYPE_LONG:
@@ -434,7 +434,7 @@ RFTableRecord* tblTableFromResultSet(
             break;
         case DBI_TYPE_INTEGER:
         case DBI_TYPE_SMALLINT:
-        case 11:
+        case DBI_TYPE_TINYINT:
         case DBI_TYPE_LONG:
             def.type = RF_TYPE_LONG;
             break;
@@ -447,7 +447,7 @@ RFTableRecord* tblTableFromResultSet(
         case DBI_TYPE_DATETIME:
             def.type = RF_TYPE_DATETIME;
             break;
-        case 19:
+        case DBI_TYPE_USHORT:
         case DBI_TYPE_ULONG:
             def.type = RF_TYPE_ULONG;
             break;

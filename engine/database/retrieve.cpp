@@ -5,6 +5,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/database/database_events.h"
 #include "platform/window/messages.h"
 #include "runtime/containers/sh_list.h"
@@ -61,10 +62,10 @@ bool bindPair(DBIColumnDesc& desc, const RFColumnDef* def, int32_t& size)
         size = 64;
         return true;
     case DBI_TYPE_BINARY:
-    case 12:
-    case 13:
-    case 15:
-    case 24:
+    case DBI_TYPE_LONG_TEXT:
+    case DBI_TYPE_LONG_BINARY:
+    case DBI_TYPE_LARGE_OBJECT:
+    case DBI_TYPE_OBJECT_LOCATOR:
         return false;
     default:
         if (kind < 1 || kind > 25)
@@ -117,8 +118,8 @@ int32_t rfRetrieveRowEvent(RFReportRecord* report)
     RFDatabaseEventArgs args;
     if (report && report->table) {
         RFTableRecord* table = report->table;
-        args.first = (table->primary ? table->primary->Count() : 0) +
-            (table->filterBuffer ? table->filterBuffer->Count() : 0);
+        args.first =
+            rfTableRowCount(table) + (table->filterBuffer ? table->filterBuffer->Count() : 0);
     }
     return sendRetrieveEvent(report, RF_EVENT_RETRIEVE_ROW, args);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/database/transaction.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -84,7 +85,6 @@ void dbiLayoutEnd(DBITransaction* block, DBISqlLayout* layout)
 {
     if (!block || !layout)
         return;
-    if (layout->dc)
-        ReleaseDC(layout->window, layout->dc);
+    vx::gdi::releaseHeldDc(layout->dc);
     freeLayout(block, layout);
 }

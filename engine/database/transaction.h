@@ -140,6 +140,16 @@ inline constexpr int32_t DBI_TYPE_REAL = 21;
 inline constexpr int32_t DBI_TYPE_LONG = 22;
 inline constexpr int32_t DBI_TYPE_MONEY = 23;
 inline constexpr int32_t DBI_TYPE_BIGDECIMAL = 25;
+// Kinds the engine knows by how it reads them: a further integer kind read
+// as a long, an unsigned one read as an unsigned long, and large-object
+// kinds that have no fetch form of their own (a result column of one of
+// them is read as a blob; retrieve into a declared column refuses them).
+inline constexpr int32_t DBI_TYPE_TINYINT = 11;
+inline constexpr int32_t DBI_TYPE_USHORT = 19;
+inline constexpr int32_t DBI_TYPE_LONG_TEXT = 12;
+inline constexpr int32_t DBI_TYPE_LONG_BINARY = 13;
+inline constexpr int32_t DBI_TYPE_LARGE_OBJECT = 15;
+inline constexpr int32_t DBI_TYPE_OBJECT_LOCATOR = 24;
 
 // The binary-hexadecimal mark of a string description or parameter.
 inline constexpr int32_t DBI_BINARY_HEX = -3;

@@ -14,6 +14,7 @@
 #include "platform/settings/profile.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/value_formatter.h"
+#include "runtime/values/date_profile.h"
 
 namespace {
 
@@ -66,10 +67,10 @@ void appendDate(std::u16string& out, int16_t type, const void* element)
     if (type != RF_TYPE_TIME) {
         int y = v.year + 1900, m = v.month + 1, d = v.day;
         switch (GetProfileIntW(u"intl", u"iDate", 0)) {
-        case 1:
+        case DT_ORDER_DAY_MONTH_YEAR:
             n = std::snprintf(text, sizeof text, "%02d-%02d-%04d", d, m, y);
             break;
-        case 2:
+        case DT_ORDER_YEAR_MONTH_DAY:
             n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
             break;
         default:

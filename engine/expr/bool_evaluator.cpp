@@ -434,7 +434,9 @@ uint16_t rfExprCaseSelect(const RFExprCase* node, const RFEvalContext* context)
                 Value x = evaluate(static_cast<const RFExprUnary*>(item)->operand, type, context);
                 if (!x.null) {
                     int sign = compare(selector, x, true);
-                    static constexpr int kFamily[] = {3, 5, 4, 1, 0, 2};  // =, >=, >, <=, <, <>
+                    static constexpr int kFamily[] = {RF_COMPARE_EQUAL, RF_COMPARE_GREATER_EQUAL,
+                        RF_COMPARE_GREATER, RF_COMPARE_LESS_EQUAL, RF_COMPARE_LESS,
+                        RF_COMPARE_NOT_EQUAL};
                     hold = rfEvalHolds(kFamily[item->kind - RFK_CASE_IS_EQ], sign);
                 }
                 done(x, context);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_compiler.h"
 #include "engine/expr/expr_eval.h"
@@ -75,11 +76,11 @@ constexpr int kFormatRoom = 512;
 int compileFormat(WCHAR* out, const char16_t* text, uint8_t valueType)
 {
     switch (valueType) {
-    case 1:
+    case RF_TYPE_CHAR:
         return fmtCompileString(out, text, kFormatRoom);
-    case 3:
-    case 4:
-    case 5:
+    case RF_TYPE_DATETIME:
+    case RF_TYPE_DATE:
+    case RF_TYPE_TIME:
         return fmtCompileDateTime(out, text, kFormatRoom);
     default:
         return fmtCompileNumber(out, text, kFormatRoom);

@@ -4,6 +4,16 @@
 
 #include "platform/display/system_metrics.h"
 
+namespace {
+
+// The system colour indexes past the system's own, each a fixed colour.
+constexpr uint32_t kIndexBlue = 128;
+constexpr uint32_t kIndexRed = 129;
+constexpr uint32_t kIndexPurple = 130;
+constexpr uint32_t kIndexPurpleToo = 131;
+
+}  // namespace
+
 uint32_t rfColorToRGB(uint32_t color)
 {
     if (color & RF_COLOR_WINDOW)
@@ -21,13 +31,13 @@ uint32_t rfColorToRGB(uint32_t color)
         if (index < 128)
             return GetSysColor(static_cast<int>(index));
         switch (index) {
-        case 128:
-            return 0xFF0000;  // blue
-        case 129:
-            return 0x0000FF;  // red
-        case 130:
-        case 131:
-            return 0x800080;  // purple
+        case kIndexBlue:
+            return 0xFF0000;
+        case kIndexRed:
+            return 0x0000FF;
+        case kIndexPurple:
+        case kIndexPurpleToo:
+            return 0x800080;
         default:
             return 0xFFFFFF;
         }

@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "runtime/strings/text_numbers.h"
 
 namespace {
@@ -141,9 +142,9 @@ long double rfEvalItemNumber(const void* value, uint8_t type)
     if (!value)
         return RF_NULL_NUMBER;
     switch (type) {
-    case 2:
+    case RF_TYPE_NUMBER:
         return *static_cast<const double*>(value);
-    case 10: {
+    case RF_TYPE_DECIMAL: {
         auto* decimal = static_cast<const ShDecimal*>(value);
         if (rfEvalIsNullDecimal(*decimal))
             return RF_NULL_NUMBER;
@@ -151,11 +152,11 @@ long double rfEvalItemNumber(const void* value, uint8_t type)
         shDecToDouble(&number, decimal);
         return number;
     }
-    case 11:
+    case RF_TYPE_REAL:
         return *static_cast<const float*>(value);
-    case 12:
+    case RF_TYPE_LONG:
         return *static_cast<const int32_t*>(value);
-    case 13:
+    case RF_TYPE_ULONG:
         return *static_cast<const uint32_t*>(value);
     default:
         return RF_NULL_NUMBER;

@@ -54,20 +54,31 @@ inline int rfEvalCompareNumbers(long double a, long double b)
     return static_cast<int>(!equal) * (1 - 2 * static_cast<int>(a < b));
 }
 
-// Whether a comparison of the operator family index (<, <=, <>, =, >, >=:
-// 0 to 5) holds for the sign of a - b.
+// The comparison operators by family index, in the order of each family's
+// node kinds.
+enum RFCompareFamily : int {
+    RF_COMPARE_LESS = 0,
+    RF_COMPARE_LESS_EQUAL = 1,
+    RF_COMPARE_NOT_EQUAL = 2,
+    RF_COMPARE_EQUAL = 3,
+    RF_COMPARE_GREATER = 4,
+    RF_COMPARE_GREATER_EQUAL = 5,
+};
+
+// Whether a comparison of the operator family index (an RFCompareFamily)
+// holds for the sign of a - b.
 inline int16_t rfEvalHolds(int familyIndex, int sign)
 {
     switch (familyIndex) {
-    case 0:
+    case RF_COMPARE_LESS:
         return sign < 0;
-    case 1:
+    case RF_COMPARE_LESS_EQUAL:
         return sign <= 0;
-    case 2:
+    case RF_COMPARE_NOT_EQUAL:
         return sign != 0;
-    case 3:
+    case RF_COMPARE_EQUAL:
         return sign == 0;
-    case 4:
+    case RF_COMPARE_GREATER:
         return sign > 0;
     default:
         return sign >= 0;

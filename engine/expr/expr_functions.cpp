@@ -783,22 +783,22 @@ int16_t hostCallKind(int16_t resultType)
     case 1:
     case 2:
     case 3:
-    case 4:
+    case RF_HOSTTYPE_NUMBER:
     case 9:
     case 10:
     case 21:
         return RFK_HOST_NUMBER;
-    case 5:
+    case RF_HOSTTYPE_DECIMAL:
         return RFK_HOST_DECIMAL;
-    case 6:
+    case RF_HOSTTYPE_STRING:
     case 18:
         return RFK_HOST_STRING;
-    case 7:
+    case RF_HOSTTYPE_BOOLEAN:
         return RFK_HOST_BOOLEAN;
     case 12:
-    case 14:
+    case RF_HOSTTYPE_DATE:
         return RFK_HOST_DATE;
-    case 13:
+    case RF_HOSTTYPE_TIME:
         return RFK_HOST_TIME;
     default:
         return -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/expr_node.h"
 #include "engine/expr/expr_functions.h"
 #include "platform/window/controls.h"
 #include "platform/window/messages.h"
@@ -16,9 +17,9 @@ namespace {
 std::u16string scopeText(int32_t scope)
 {
     switch (scope) {
-    case -2:
+    case RF_SCOPE_PAGE:
         return u"page";
-    case -3:
+    case RF_SCOPE_OBJECT:
         return u"crosstab";
     default:
         break;

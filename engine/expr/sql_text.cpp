@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/argument_types.h"
 #include "engine/base/expr_node.h"
 #include "platform/base/ascii_case.h"
 #include "runtime/memory/mem_context.h"
@@ -42,22 +43,22 @@ char16_t* copyOut(MemContext* memory, const std::u16string& text)
 std::u16string placeholder(int16_t type)
 {
     switch (type) {
-    case 1:
-    case 2:
-    case 11:
-    case 12:
+    case RF_ARG_NUMBER:
+    case RF_ARG_NUMBERLIST:
+    case RF_ARG_DECIMAL:
+    case RF_ARG_DECIMALLIST:
         return u"0";
-    case 3:
-    case 4:
+    case RF_ARG_STRING:
+    case RF_ARG_STRINGLIST:
         return u"'0'";
-    case 5:
-    case 6:
+    case RF_ARG_DATETIME:
+    case RF_ARG_DATETIMELIST:
         return u"'1990-07-14 00:00:00'";
-    case 7:
-    case 8:
+    case RF_ARG_DATE:
+    case RF_ARG_DATELIST:
         return u"'1990-07-14'";
-    case 9:
-    case 10:
+    case RF_ARG_TIME:
+    case RF_ARG_TIMELIST:
         return u"'00:00:00'";
     default:
         return u"";

@@ -14,6 +14,8 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
@@ -35,7 +37,7 @@ struct PageScope {
     explicit PageScope(const RFEvalContext* context)
         : report(context->report), table(rfEvalTable(context)),
           out(report && report->output ? report->output : &kNoWindow),
-          count(table && table->primary ? table->primary->Count() : 0), row(context->row)
+          count(rfTableRowCount(table)), row(context->row)
     {
     }
 
@@ -50,13 +52,7 @@ struct PageScope {
 
     const RFLayoutEntry* entry(int32_t index) const
     {
-        if (!inBuffer(index))
-            return nullptr;
-        RFRowTrailer* trailer = table->primary->Row(index)->trailer;
-        int32_t slot = table->layoutSlot;
-        if (!trailer || !trailer->layouts || slot < 0 || slot >= trailer->slots)
-            return nullptr;
-        return trailer->layouts[slot];
+        return inBuffer(index) ? rfTableLayoutEntryOf(table, index) : nullptr;
     }
     int32_t recordedPage(int32_t index) const
     {

@@ -3,20 +3,10 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/column_item.h"
 #include "engine/expr/eval_support.h"
 #include "engine/grouping/page_numbers.h"
-
-namespace {
-
-// The rows of the primary buffer; 0 without one.
-int32_t primaryCount(const RFEvalContext* context)
-{
-    RFTableRecord* table = rfEvalTable(context);
-    return table && table->primary ? table->primary->Count() : 0;
-}
-
-}  // namespace
 
 long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* context)
 {
@@ -25,12 +15,13 @@ long double rfEvalInfoNumber(const RFExprNode* node, const RFEvalContext* contex
         return static_cast<long double>(context->row) + 1 +
             static_cast<const RFExprRowOffset*>(node)->rowOffset;
     case RFK_ROW_COUNT:
-        return primaryCount(context);
+        return rfTableRowCount(rfEvalTable(context));
     case RFK_CURRENT_ROW: {
         // Without a current row the first row is current.
         RFReportRecord* report = context->report;
         int32_t current = report ? rfShownRow(report->focus) : 0;
-        return current >= 0 && current < primaryCount(context) ? current + 1 : RF_NULL_NUMBER;
+        return current >= 0 && current < rfTableRowCount(rfEvalTable(context)) ? current + 1
+                                                                               : RF_NULL_NUMBER;
     }
     case RFK_ROW_HEIGHT:
         return rfEvalRowHeight(context);

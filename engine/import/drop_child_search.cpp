@@ -7,6 +7,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/import/drop_child_parts.h"
 #include "engine/import/drop_child_service.h"
 #include "engine/model/report_object.h"
@@ -52,7 +53,7 @@ bool RFDropChildServiceImpl::PrepareSearch(
     RFReportRecord* child = search->dropDown.child;
     if (!child || !list || parent->dropDowns[def->number].listWindow != list)
         return false;
-    search->rows = child->table && child->table->primary ? child->table->primary->Count() : 0;
+    search->rows = rfRowCount(child);
     if (search->rows == 0)
         return false;
     const vx::import::ChildColumn shown = vx::import::childColumn(search->dropDown, true);

@@ -14,6 +14,7 @@
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/database/connect_parameters.h"
 #include "engine/database/retrieve.h"
 #include "engine/database/transaction.h"
@@ -164,7 +165,7 @@ int32_t RFDropChildServiceImpl::FindChildRow(
     if (searched.number < 1 || !readWanted(text, searched.type, &wanted))
         return 0;
     RFTableRecord* table = d.child->table;
-    const int32_t count = table && table->primary ? table->primary->Count() : 0;
+    const int32_t count = rfTableRowCount(table);
     if (searched.number <= RF_MAX_COLUMNS) {
         for (int32_t row = 0; row < count; ++row) {
             void* item = table->primary->GetItem(row, searched.number);

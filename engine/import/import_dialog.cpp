@@ -4,6 +4,7 @@
 
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/file_dialog.h"
@@ -30,8 +31,7 @@ void freeState(HWND dialog)
     if (!block)
         return;
     if (auto* state = static_cast<RFImportDialogState*>(GlobalLock(block))) {
-        if (state->brush)
-            DeleteObject(state->brush);
+        vx::gdi::dropHeld(state->brush);
         GlobalUnlock(block);
     }
     GlobalFree(block);
@@ -52,14 +52,14 @@ extern "C" UINT_PTR RF_ImportDlgProc(HWND dialog, UINT message, WPARAM wParam, L
             return TRUE;
         }
         state->report = ofn ? reinterpret_cast<struct RFReportRecord*>(ofn->lCustData) : nullptr;
-        HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
         state->brush = brush;
         GlobalUnlock(block);
         if (!SetPropW(dialog, RF_IMPORT_DIALOG_PROPERTY, block)) {
-            if (brush)
-                DeleteObject(brush);
             GlobalFree(block);
+            return TRUE;
         }
+        brush.release();  // the dialog's state holds it until the dialog goes
         return TRUE;
     }
     case WM_CTLCOLORDLG:

@@ -10,6 +10,7 @@
 #include "engine/layout/output_state_of.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 
@@ -84,11 +85,8 @@ void RFRegion::FreeBandRegions(RFBandRecord* band)
 {
     if (!band)
         return;
-    if (band->region)
-        DeleteObject(band->region);
-    if (band->rightRegion)
-        DeleteObject(band->rightRegion);
-    band->region = band->rightRegion = nullptr;
+    vx::gdi::dropHeld(band->region);
+    vx::gdi::dropHeld(band->rightRegion);
 }
 
 void RFRegion::BuildRegions()

@@ -25,6 +25,7 @@
 #include "engine/layout/row_layout_pass.h"
 #include "engine/model/band.h"
 #include "engine/model/report_object.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -108,13 +109,9 @@ int32_t RFLayout::MeasureBand(RFBand* band)
         savedRunningY = link->runningY;
         link->yOnPage = link->runningY = 0;
     }
-    HDC dc = nullptr;
-    if (record->autosize)
-        dc = GetDC(report_->window);
+    const vx::gdi::WindowDc dc(record->autosize ? GetDC(report_->window) : nullptr);
     const int32_t row = band->Kind() == RF_BAND_HEADER ? 0 : std::max(rfRowCount(report_) - 1, 0);
     const int32_t pixels = BandHeightAt(record, row, dc, 0, nullptr);
-    if (dc)
-        ReleaseDC(report_->window, dc);
     if (link) {
         link->yOnPage = savedYOnPage;
         link->runningY = savedRunningY;

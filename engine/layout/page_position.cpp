@@ -7,6 +7,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/layout/page_table.h"
 
 void rfPositionPrintPage(RFReportRecord* report, int64_t pageTop)
@@ -14,8 +15,7 @@ void rfPositionPrintPage(RFReportRecord* report, int64_t pageTop)
     RFOutputState* output = report->output;
     if (!output)
         return;
-    const int32_t rows =
-        report->table && report->table->primary ? report->table->primary->Count() : 0;
+    const int32_t rows = rfRowCount(report);
     int32_t count = 0;
     const RFPageEntry* pages = rfPageTable(report, &count);
     const int64_t height = std::max(output->pageHeight, 1);

@@ -12,6 +12,8 @@
 #include "engine/controls/sliding.h"
 #include "engine/data/layout_entries.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/layout/layout_visitor.h"
@@ -31,15 +33,6 @@ namespace {
 int32_t clamp32(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-RFLayoutEntry* entryOf(RFTableRecord* table, int32_t row)
-{
-    RFRowRecord* record = table->primary->Row(row);
-    RFRowTrailer* t = record ? record->trailer : nullptr;
-    if (!t || !t->layouts || table->layoutSlot < 0 || table->layoutSlot >= t->slots)
-        return nullptr;
-    return t->layouts[table->layoutSlot];
 }
 
 bool hasControls(const RFBandRecord* band) { return band && band->firstObject; }
@@ -76,7 +69,7 @@ int32_t RFRowLayoutPass::Run(int32_t measureBandsFirst)
     output->totalHeight = 0;
     if (measureBandsFirst && object_)
         MeasureBands();
-    rows_ = table_ && table_->primary ? table_->primary->Count() : 0;
+    rows_ = rfTableRowCount(table_);
     if (rows_ == 0 || !report_->detail)
         return 0;
     output->modes |= RF_OUT_LAYOUT;
@@ -110,7 +103,7 @@ void RFRowLayoutPass::ReadAhead(int32_t row)
     const int16_t slot = table_->layoutSlot;
     RFLayoutEntry* entry = nextEntry_;
     if (!entry || !tblLayoutEntryIsOf(entry, rows[row], slot)) {
-        entry = entryOf(table_, row);
+        entry = rfTableLayoutEntryOf(table_, row);
         if (row + kAhead < rows_) {
             // Rows in another order: their blocks are read, fetched ahead.
             const auto* block = reinterpret_cast<const char*>(rows[row + kAhead]);
@@ -319,11 +312,11 @@ void RFRowLayoutPass::Close()
     report_->stateA &= ~RF_A_LAST_ROW;
     if (nested_ && top_)
         top_->stateC &= ~RF_C_NESTED_PADDED;
-    if (ownDC_) {
+    if (ownDc_) {
         if (report_->stateA & (RF_A_PRINT_PREVIEW | RF_A_PRINTING)) {
             rfInvalidateAttributeCaches(report_);
         }
-        ReleaseDC(report_->window, dc_);
+        ownDc_.reset();
         dc_ = nullptr;
     }
     if (preview_) {
@@ -378,8 +371,8 @@ void RFRowLayoutPass::Init()
     if (!dc_ && (report_->detail->autosize || headerAutosize_ || trailerAutosize_)) {
         if (preview_)
             rfInvalidateAttributeCaches(report_);
-        dc_ = GetDC(report_->window);
-        ownDC_ = dc_ != nullptr;
+        ownDc_.reset(GetDC(report_->window));
+        dc_ = ownDc_;
     }
     if (link_) {
         link_->measureDC = dc_;
@@ -439,13 +432,12 @@ void RFRowLayoutPass::MarkPrinting()
     RFPrintService* print = object_ ? object_->PrintService() : nullptr;
     if (!rfIsTopLevelReport(report_) || !report_->window || !print)
         return;
-    int32_t code = 1;
     for (RFBandRecord* h = report_->header; h; h = h->next)
-        print->BandOffsets(code, h);
-    print->BandOffsets(2, report_->footer);
-    print->BandOffsets(3, report_->detail);
-    print->BandOffsets(5, report_->background);
-    print->BandOffsets(4, report_->foreground);
+        print->BandOffsets(RF_PREVIEW_HEADER, h);
+    print->BandOffsets(RF_PREVIEW_FOOTER, report_->footer);
+    print->BandOffsets(RF_PREVIEW_DETAIL, report_->detail);
+    print->BandOffsets(RF_PREVIEW_BACKGROUND, report_->background);
+    print->BandOffsets(RF_PREVIEW_FOREGROUND, report_->foreground);
 }
 
 void RFRowLayoutPass::SetPageHeight()

@@ -15,6 +15,7 @@
 
 #include "engine/expr/units.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 
 class RFLayout;
 class RFReportflow;
@@ -132,7 +133,7 @@ private:
     RFTree* tree_;
     RFLayout* layout_;
     HDC dc_;
-    bool ownDC_ = false;
+    vx::gdi::WindowDc ownDc_;  // the window's DC, when the pass got one itself
     bool ownPrinterDC_ = false;
     RFSlidingObject* slides_;  // owned
 

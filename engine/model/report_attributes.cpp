@@ -17,6 +17,7 @@
 #include "engine/base/table_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/data_clause.h"
@@ -28,6 +29,7 @@
 #include "engine/model/value_cells.h"
 #include "platform/base/wide_string.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/strings/context_strings.h"
 
 namespace {
@@ -412,7 +414,7 @@ int16_t describeScroll(const Call& c)
 int16_t describeRowOnPage(const Call& c)
 {
     const RFReportRecord* r = c.r;
-    const int32_t count = r->table && r->table->primary ? r->table->primary->Count() : 0;
+    const int32_t count = rfRowCount(r);
     int32_t row = 1;
     if (const RFOutputState* output = r->output)
         row =
@@ -460,8 +462,7 @@ int16_t describePrinter(const Call& c)
     // The printer in use when its DC can be had.
     const WCHAR* name = nullptr;
     RFPrintService* print = c.r->object ? c.r->object->PrintService() : nullptr;
-    if (HDC dc = print ? print->CreatePrinterDC(0) : nullptr) {
-        DeleteDC(dc);
+    if (const vx::gdi::PrinterDc dc{print ? print->CreatePrinterDC(0) : nullptr}) {
         name = c.r->print ? c.r->print->device : nullptr;
     }
     RFObject::DescribeText(c.ctx, name && *name ? name : u"?");

@@ -33,10 +33,12 @@ void forgetDestroyedControls(RFReportflow* report, int16_t status)
         rfPortOf(report->Record()).clearSelection(report->Record());
 }
 
+enum ModifyVerb : int16_t { kVerbCreate = 0, kVerbTable = 1, kVerbDestroy = 2 };
+
 const RFKeywordEntry kVerbs[] = {
-    {u"CREATE", 0, 1},
-    {u"DESTROY", 2, 1},
-    {u"TABLE", 1, 1},
+    {u"CREATE", kVerbCreate, 1},
+    {u"DESTROY", kVerbDestroy, 1},
+    {u"TABLE", kVerbTable, 1},
 };
 
 }  // namespace
@@ -108,15 +110,15 @@ int16_t rfModifyDispatch(RFReportflow* report, RFParseContext* ctx)
                 }
             } else {
                 switch (rfKeywordSearch(path, kVerbs, 3)) {
-                case 0:
+                case kVerbCreate:
                     status = rfModifyCreate(report, ctx);
                     break;
-                case 1:
+                case kVerbTable:
                     if (RFTableVerb table = rfTableVerb())
                         status = table(report, ctx);
                     forgetDestroyedControls(report, status);
                     break;
-                case 2:
+                case kVerbDestroy:
                     status = rfModifyDestroy(report, ctx);
                     forgetDestroyedControls(report, status);
                     break;

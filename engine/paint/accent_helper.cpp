@@ -9,6 +9,7 @@
 #include "engine/paint/paint_context.h"
 #include "engine/paint/paint_objects.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/rect.h"
 
 namespace {
@@ -157,8 +158,8 @@ void RFPaintAccentHelper::FillRing(
     // The boxes of a screenful of items are black: the stock brush serves
     // them without making one per box.
     const bool black = color == RGB(0, 0, 0);
-    HBRUSH brush =
-        black ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : CreateSolidBrush(color);
+    const vx::gdi::GdiObject<HBRUSH> made(black ? nullptr : CreateSolidBrush(color));
+    HBRUSH brush = black ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : made.get();
     RectangleAround(
         dc, RECT{outer.left, outer.top, inner.left + 1, outer.bottom + 1}, exclude, brush);
     RectangleAround(
@@ -167,8 +168,6 @@ void RFPaintAccentHelper::FillRing(
         dc, RECT{inner.right, outer.top, outer.right + 1, outer.bottom + 1}, exclude, brush);
     RectangleAround(
         dc, RECT{outer.left, inner.bottom, outer.right + 1, outer.bottom + 1}, exclude, brush);
-    if (!black)
-        DeleteObject(brush);
 }
 
 void RFPaintAccentHelper::DrawGradientEdge(HDC dc, int32_t step, const RECT& outer,
@@ -182,16 +181,20 @@ void RFPaintAccentHelper::DrawGradientEdge(HDC dc, int32_t step, const RECT& out
     RECT ring = outer;
     for (int32_t done = 0, index = 0; done < thickness; done += step, ++index) {
         const int32_t t = std::min(step, thickness - done);
-        HBRUSH br = CreateSolidBrush(bottomRight.color());
-        RectangleAround(
-            dc, RECT{ring.left, ring.bottom - t + 1, ring.right + 1, ring.bottom + 1}, exclude, br);
-        RectangleAround(
-            dc, RECT{ring.right - t + 1, ring.top, ring.right + 1, ring.bottom + 1}, exclude, br);
-        DeleteObject(br);
-        HBRUSH tl = CreateSolidBrush(topLeft.color());
-        RectangleAround(dc, RECT{ring.left, ring.top, ring.left + t, ring.bottom + 1}, exclude, tl);
-        RectangleAround(dc, RECT{ring.left, ring.top, ring.right + 1, ring.top + t}, exclude, tl);
-        DeleteObject(tl);
+        {
+            const vx::gdi::GdiObject<HBRUSH> br(CreateSolidBrush(bottomRight.color()));
+            RectangleAround(dc,
+                RECT{ring.left, ring.bottom - t + 1, ring.right + 1, ring.bottom + 1}, exclude, br);
+            RectangleAround(dc, RECT{ring.right - t + 1, ring.top, ring.right + 1, ring.bottom + 1},
+                exclude, br);
+        }
+        {
+            const vx::gdi::GdiObject<HBRUSH> tl(CreateSolidBrush(topLeft.color()));
+            RectangleAround(
+                dc, RECT{ring.left, ring.top, ring.left + t, ring.bottom + 1}, exclude, tl);
+            RectangleAround(
+                dc, RECT{ring.left, ring.top, ring.right + 1, ring.top + t}, exclude, tl);
+        }
         topLeft.advance(index);
         bottomRight.advance(index);
         InflateRect(&ring, -t, -t);
@@ -254,10 +257,9 @@ void RFPaintAccentHelper::DrawBorder(RFPaintContext* context, const RFObjectReco
         if (dx <= 0 && dy <= 0)
             break;
         OffsetRect(&outer, dx, dy);
-        HBRUSH shadow = CreateSolidBrush(s);
+        const vx::gdi::GdiObject<HBRUSH> shadow(CreateSolidBrush(s));
         fill(dc, outer.left, outer.bottom - dy + 1, outer.right + 1, outer.bottom + 1, shadow);
         fill(dc, outer.right - dx + 1, outer.top, outer.right + 1, outer.bottom - dy + 1, shadow);
-        DeleteObject(shadow);
         break;
     }
     case RF_BORDER_BOX:

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/gdi/gdi_owners.h"
+
 namespace {
 
 bool hardBreak(WCHAR c) { return c == u'\r' || c == u'\n'; }
@@ -127,10 +129,9 @@ int32_t paintDrawJustifiedText(
         if (rect->bottom >= 0)
             bottom = rect->bottom;
         if (clip && !metafile) {
-            HRGN area = CreateRectRgnIndirect(rect);
+            const vx::gdi::GdiObject<HRGN> area(CreateRectRgnIndirect(rect));
             CombineRgn(area, area, clip, RGN_AND);
             SelectClipRgn(dc, area);
-            DeleteObject(area);
         }
     }
     int32_t y = rect->top;

@@ -5,6 +5,7 @@
 #include "engine/base/report_record.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 
@@ -36,18 +37,15 @@ void rfDrawDottedLine(RFReportRecord* report, HDC dc, int x1, int y1, int x2, in
     }
     RECT r = horizontal ? RECT{x1 < x2 ? x1 : x2, y1, x1 < x2 ? x2 : x1, y1 + 1}
                         : RECT{x1, y1 < y2 ? y1 : y2, x1 + 1, y1 < y2 ? y2 : y1};
-    HBITMAP pattern = dotPattern(horizontal);
-    HBRUSH brush = pattern ? CreatePatternBrush(pattern) : nullptr;
+    const vx::gdi::GdiObject<HBITMAP> pattern(dotPattern(horizontal));
+    const vx::gdi::GdiObject<HBRUSH> brush(pattern ? CreatePatternBrush(pattern) : nullptr);
     if (brush) {
         COLORREF oldText = SetTextColor(dc, blackWindow ? RGB(255, 255, 255) : RGB(0, 0, 0));
         COLORREF oldBack = SetBkColor(dc, window);
         FillRect(dc, &r, brush);
         SetTextColor(dc, oldText);
         SetBkColor(dc, oldBack);
-        DeleteObject(brush);
     }
-    if (pattern)
-        DeleteObject(pattern);
 }
 
 void rfDrawLine(
@@ -64,12 +62,10 @@ void rfDrawLine(
         SelectObject(dc, old);
         return;
     }
-    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    const vx::gdi::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, color));
     if (!pen)
         return;
-    HGDIOBJ old = SelectObject(dc, pen);
+    const vx::gdi::Selection withPen(dc, pen);
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
 }

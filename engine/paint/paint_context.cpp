@@ -1,11 +1,11 @@
 #include "engine/paint/paint_context.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/layout/output_state_of.h"
+#include "engine/paint/paint_objects.h"
 #include "engine/paint/picture_drawing.h"
 
 RFPaintContext rfPaintContextFor(HDC dc)
@@ -47,16 +47,7 @@ void rfPaintCacheFree(RFReportRecord* report)
     RFPaintCache* cache = report && report->output ? report->output->paint : nullptr;
     if (!cache)
         return;
-    for (RFFontNode* f = cache->fonts; f; f = f->next)
-        for (HFONT font : {f->screen, f->printer, f->measure})
-            if (font)
-                DeleteObject(font);
-    for (RFBrushNode* b = cache->brushes; b; b = b->next)
-        if (b->brush)
-            DeleteObject(b->brush);
-    for (RFPenNode* p = cache->pens; p; p = p->next)
-        if (p->pen)
-            DeleteObject(p->pen);
+    rfFreeGdiCache(report, 0);
     if (RFPictureDrawing* pictures = rfPictureDrawing())
         for (int32_t i = 0; i < cache->animationCount; ++i)
             if (cache->animations[i].picture)

@@ -15,6 +15,7 @@
 #include "engine/expr/report_scale.h"
 #include "engine/paint/paint_context.h"
 #include "platform/base/mul_div.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/fonts/sh_font.h"
 
 namespace {
@@ -101,14 +102,14 @@ int16_t printerExtra(RFPaintContext* context, HFONT screenFont, const LOGFONTW& 
     LOGFONTW onPrinter = font;
     onPrinter.lfHeight = -MulDiv(
         -font.lfHeight, GetDeviceCaps(printer, LOGPIXELSY), GetDeviceCaps(context->dc, LOGPIXELSY));
-    HFONT printerFont = shCreateFontIndirect(&onPrinter);
+    const vx::gdi::GdiObject<HFONT> printerFont(shCreateFontIndirect(&onPrinter));
     if (!printerFont)
         return 0;
-    HGDIOBJ old = SelectObject(printer, printerFont);
     TEXTMETRICW p{}, s{};
-    GetTextMetricsW(printer, &p);
-    SelectObject(printer, old);
-    DeleteObject(printerFont);
+    {
+        const vx::gdi::Selection onDevice(printer, printerFont);
+        GetTextMetricsW(printer, &p);
+    }
     HGDIOBJ oldScreen = SelectObject(context->dc, screenFont);
     GetTextMetricsW(context->dc, &s);
     SelectObject(context->dc, oldScreen);
@@ -225,7 +226,7 @@ void rfSelectControlFont(
     if (trueTypeOnly)
         font.lfOutPrecision = kTrueTypeOnly;
     font.lfQuality = static_cast<BYTE>(printer || trueTypeOnly ? 2 : 1);
-    HFONT made = shCreateFontIndirect(&font);
+    vx::gdi::GdiObject<HFONT> made(shCreateFontIndirect(&font));
     if (!made)
         return;
     HGDIOBJ before = SelectObject(context->dc, made);
@@ -240,21 +241,20 @@ void rfSelectControlFont(
             std::memcpy(tahoma.lfFaceName, u"Tahoma", 6 * sizeof(WCHAR));
             if (HFONT other = shCreateFontIndirect(&tahoma)) {
                 SelectObject(context->dc, other);
-                DeleteObject(made);
-                made = other;
+                made.reset(other);
             }
         }
     }
     int16_t extra = 0;
     if (preview(report) && !printer && report->fontBias == 1)
         extra = printerExtra(context, made, node->logfont);
-    *slot = made;
+    *slot = made.release();
     if (!measure) {
         node->charExtra = extra;
-        selectFont(report, context, made, extra);
+        selectFont(report, context, *slot, extra);
     }
     HDC metrics = metafile(report) && context->referenceDC ? context->referenceDC : context->dc;
-    HGDIOBJ metricsOld = metrics != context->dc ? SelectObject(metrics, made) : nullptr;
+    HGDIOBJ metricsOld = metrics != context->dc ? SelectObject(metrics, *slot) : nullptr;
     TEXTMETRICW tm{};
     GetTextMetricsW(metrics, &tm);
     if (metricsOld)
@@ -402,25 +402,29 @@ void rfSelectPen(RFReportRecord* report, RFPenCells* cells, RFPaintContext* cont
     context->pen = node;
 }
 
+void rfReleasePen(RFPaintContext* context)
+{
+    if (!context->pen)
+        return;
+    SelectObject(context->dc, GetStockObject(BLACK_PEN));
+    vx::gdi::dropHeld(context->pen->pen);
+    context->pen = nullptr;
+}
+
 void rfFreeGdiCache(RFReportRecord* report, int keepScreen)
 {
     RFPaintCache* cache = report->output ? report->output->paint : nullptr;
     if (!cache)
         return;
-    auto drop = [](auto& handle) {
-        if (handle)
-            DeleteObject(handle);
-        handle = nullptr;
-    };
     for (RFFontNode* f = cache->fonts; f; f = f->next) {
-        drop(f->printer);
+        vx::gdi::dropHeld(f->printer);
         if (!keepScreen) {
-            drop(f->screen);
-            drop(f->measure);
+            vx::gdi::dropHeld(f->screen);
+            vx::gdi::dropHeld(f->measure);
         }
     }
     for (RFBrushNode* b = cache->brushes; b; b = b->next)
-        drop(b->brush);
+        vx::gdi::dropHeld(b->brush);
     for (RFPenNode* p = cache->pens; p; p = p->next)
-        drop(p->pen);
+        vx::gdi::dropHeld(p->pen);
 }

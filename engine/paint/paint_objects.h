@@ -40,6 +40,9 @@ void rfApplyBackground(RFReportRecord* report, RFBackgroundCells* cells, RFPaint
 void rfApplyTextColor(RFReportRecord* report, int32_t color, RFPaintContext* context);
 void rfSelectBrush(RFReportRecord* report, RFBrushCells* cells, RFPaintContext* context);
 void rfSelectPen(RFReportRecord* report, RFPenCells* cells, RFPaintContext* context, int noCache);
+// Deletes the pen the context drew with (the no-GDI-cache setting's pen,
+// made for one control), with the stock black pen selected in its place.
+void rfReleasePen(RFPaintContext* context);
 // Deletes the printer fonts, pens and brushes of the cache (and the screen
 // and measuring fonts unless `keepScreen`); the nodes stay, empty.
 void rfFreeGdiCache(RFReportRecord* report, int keepScreen);

@@ -27,6 +27,7 @@
 #include "engine/paint/paint_objects.h"
 #include "engine/paint/picture_drawing.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
 #include "platform/window/timer.h"
@@ -251,14 +252,14 @@ void RFPainter::FillBandBackground(RFBandRecord* band, int32_t selected)
         return;
     if (!selected && (color & kTransparent))
         return;
-    HBRUSH brush = CreateSolidBrush(selected ? color : rfColorToRGB(color) & 0xFFFFFF);
+    const vx::gdi::GdiObject<HBRUSH> brush(
+        CreateSolidBrush(selected ? color : rfColorToRGB(color) & 0xFFFFFF));
     if (context_->clip) {
         FillRgn(context_->dc, context_->clip, brush);
     } else if (band) {
         RECT area = band->area;
         FillRect(context_->dc, &area, brush);
     }
-    DeleteObject(brush);
 }
 
 void RFPainter::FillSummaryBackground()
@@ -280,9 +281,8 @@ void RFPainter::FillSummaryBackground()
     const int32_t height = rfUnitsToPixelsY(
         rfReportUnitScale(record_), summary->autosize ? summary->currentHeight : summary->height);
     RECT area{left, top, right, top + height + 2};
-    HBRUSH brush = CreateSolidBrush(rfColorToRGB(color) & 0xFFFFFF);
+    const vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(rfColorToRGB(color) & 0xFFFFFF));
     FillRect(context_->dc, &area, brush);
-    DeleteObject(brush);
 }
 
 int32_t RFPainter::CheckAbort()

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/base/output_state.h"
+#include "engine/base/print_state.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/cell_values.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/colors.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/window_coords.h"
@@ -26,6 +28,7 @@
 #include "engine/paint/painter.h"
 #include "engine/paint/sparse_marks.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/rect.h"
 
 namespace {
@@ -101,17 +104,16 @@ void RFPainter::DrawGrayLine(int32_t left, int32_t right, int32_t y, COLORREF ba
     if (shadow == band)
         shadow = GetSysColor(COLOR_3DDKSHADOW);
     for (auto [color, at] : {std::pair{light, y}, std::pair{shadow, y + 1}}) {
-        HBRUSH brush = CreateSolidBrush(color);
+        const vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(color));
         RECT line{left, at, right, at + 1};
         FillRect(context_->dc, &line, brush);
-        DeleteObject(brush);
     }
 }
 
 // What one walk over the detail rows keeps from row to row.
 struct RFDetailWalk {
     RFBandRecord* detail;
-    HRGN work;
+    vx::gdi::GdiObject<HRGN> work;
     int32_t count;
     int32_t first;
     int32_t last;
@@ -333,7 +335,8 @@ void RFPainter::FinishDetail(const RFDetailWalk& walk)
     if (tree_ && tree_->LevelCount() > 0 && walk.painted >= 0) {
         int32_t top = 0, bottom = 0;
         TreeLinesSpan(&top, &bottom);
-        HRGN lines = CreateRectRgn(0, top - 1, record_->output->clientWidth, bottom + 1);
+        const vx::gdi::GdiObject<HRGN> lines(
+            CreateRectRgn(0, top - 1, record_->output->clientWidth, bottom + 1));
         if (detailClip)
             CombineRgn(lines, lines, detailClip, RGN_AND);
         if (!Metafile())
@@ -341,7 +344,6 @@ void RFPainter::FinishDetail(const RFDetailWalk& walk)
         DrawTreeLines(walk.first, walk.painted, top, bottom);
         if (!Metafile())
             SelectClipRgn(context_->dc, detailClip);
-        DeleteObject(lines);
     }
 }
 
@@ -349,7 +351,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
 {
     RFOutputState* output = record_->output;
     RFDetailWalk walk{};
-    walk.count = record_->table && record_->table->primary ? record_->table->primary->Count() : 0;
+    walk.count = rfRowCount(record_);
     if (walk.count == 0 || output->firstVisibleRow < 0 || output->lastVisibleRow < 0)
         return 1;
     walk.first = std::min(output->firstVisibleRow, walk.count - 1);
@@ -358,7 +360,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
     context_->band = detail;
     if (Preview() && !Nested()) {
         if (RFPrintService* print = report_->PrintService())
-            print->BandOffsets(3, detail);
+            print->BandOffsets(RF_PREVIEW_DETAIL, detail);
     } else {
         RECT area = detail->area;
         OffsetRect(&area, 0, output->originY);
@@ -366,7 +368,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
             return 1;
         walk.detailBottom = area.bottom;
     }
-    walk.work = CreateRectRgn(0, 0, 0, 0);
+    walk.work.reset(CreateRectRgn(0, 0, 0, 0));
     uint32_t color = detail->color
         ? static_cast<uint32_t>(rfCellLong(record_, detail->color, walk.first))
         : kTransparent;
@@ -409,7 +411,7 @@ int32_t RFPainter::VisitDetail(RFBand* band)
         walk.painted = row;
     }
     PaintSummaryBelow(walk);
-    DeleteObject(walk.work);
+    walk.work.reset();
     context_->clip = nullptr;
     FinishDetail(walk);
     return 1;

@@ -26,6 +26,7 @@
 #include "engine/paint/painter.h"
 #include "engine/paint/picture_drawing.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 
@@ -149,12 +150,8 @@ int32_t RFPainter::PaintShape(RFGob* control, int kind)
             rfCellPixels(record_, s->ellipseHeight, Row()));
         break;
     }
-    if (noCache && context_->pen) {
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        DeleteObject(context_->pen->pen);
-        context_->pen->pen = nullptr;
-        context_->pen = nullptr;
-    }
+    if (noCache)
+        rfReleasePen(context_);
     return 1;
 }
 
@@ -212,12 +209,8 @@ int32_t RFPainter::VisitLine(RFLineGob* control)
     rfApplyBackground(record_, &line->background, context_);
     MoveToEx(context_->dc, x1, y1, nullptr);
     LineTo(context_->dc, x2, y2);
-    if (noCache && context_->pen) {
-        SelectObject(context_->dc, GetStockObject(BLACK_PEN));
-        DeleteObject(context_->pen->pen);
-        context_->pen->pen = nullptr;
-        context_->pen = nullptr;
-    }
+    if (noCache)
+        rfReleasePen(context_);
     return 1;
 }
 
@@ -335,13 +328,11 @@ int32_t RFPainter::VisitNestedReport(RFGob* control)
     RFPaintAccentHelper accent(record_);
     RECT outer;
     accent.OuterRect(border, childArea, &outer);
-    HRGN region = Metafile() ? nullptr : CreateRectRgnIndirect(&outer);
+    const vx::gdi::GdiObject<HRGN> region(Metafile() ? nullptr : CreateRectRgnIndirect(&outer));
     if (region)
         SelectClipRgn(context_->dc, region);
     accent.DrawBorder(context_, control->Record(), childArea, border, nullptr);
-    if (region) {
+    if (region)
         SelectClipRgn(context_->dc, context_->clip);
-        DeleteObject(region);
-    }
     return 1;
 }

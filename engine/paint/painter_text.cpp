@@ -16,6 +16,7 @@
 #include "engine/base/record_flags.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/text_alignment.h"
 #include "engine/controls/button_gob.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/column_edit_styles.h"
@@ -65,15 +66,15 @@ RFBackgroundCells* backgroundOf(RFGob* gob)
         : nullptr;
 }
 
-// The text flags of an alignment code: 0 left, 1 right, 2 centre, 3 justify.
+// The text flags of an alignment code.
 uint32_t alignmentFlags(int32_t alignment)
 {
     switch (alignment) {
-    case 1:
+    case RF_ALIGN_RIGHT:
         return DT_RIGHT;
-    case 2:
+    case RF_ALIGN_CENTER:
         return DT_CENTER;
-    case 3:
+    case RF_ALIGN_JUSTIFY:
         return kJustify;
     default:
         return 0;
@@ -125,8 +126,7 @@ void RFPainter::AfterText()
         return;
     for (HFONT* slot : {&node->screen, &node->printer, &node->measure}) {
         if (*slot) {
-            DeleteObject(*slot);
-            *slot = nullptr;
+            vx::gdi::dropHeld(*slot);
             break;
         }
     }
@@ -192,12 +192,13 @@ int32_t RFPainter::PaintText(RFGob* control, const RECT& rect, const WCHAR* text
     } else if (escapement) {
         DrawTextOnReference(text, rect, flags);
     } else {
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(context_->backgroundColor));
-        HGDIOBJ old = SelectObject(context_->dc, brush);
-        PatBlt(context_->dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-            PATCOPY);
-        SelectObject(context_->dc, old);
-        DeleteObject(brush);
+        {
+            const vx::gdi::GdiObject<HBRUSH> brush(
+                CreateSolidBrush(static_cast<COLORREF>(context_->backgroundColor)));
+            const vx::gdi::Selection withBrush(context_->dc, brush);
+            PatBlt(context_->dc, rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top, PATCOPY);
+        }
         SetBkMode(context_->dc, TRANSPARENT);
         if (Metafile())
             DrawTextOnReference(text, rect, flags);
@@ -434,10 +435,10 @@ int32_t RFPainter::VisitGroupBox(RFGroupBoxGob* control)
     rfApplyTextColor(record_, color, context_);
     const uint32_t flags = DT_SINGLELINE | (rightToLeft ? DT_RTLREADING : 0);
     if (context_->backgroundMode == 0) {
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(context_->backgroundColor));
+        const vx::gdi::GdiObject<HBRUSH> brush(
+            CreateSolidBrush(static_cast<COLORREF>(context_->backgroundColor)));
         FillRect(context_->dc, &frame, brush);
         FillRect(context_->dc, &caption, brush);
-        DeleteObject(brush);
         SetBkMode(context_->dc, TRANSPARENT);
     }
     if (!text.empty()) {
@@ -497,9 +498,9 @@ int32_t RFPainter::VisitButton(RFGob* control)
     rfSelectControlFont(record_, b->font, context_, 0, rfNoGdiCache(record_));
     rfApplyBackground(record_, &b->background, context_);
     if (context_->backgroundMode == 0) {
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(context_->backgroundColor));
+        const vx::gdi::GdiObject<HBRUSH> brush(
+            CreateSolidBrush(static_cast<COLORREF>(context_->backgroundColor)));
         FillRect(context_->dc, &rect, brush);
-        DeleteObject(brush);
     }
     RFPictureDrawing* pictures = rfPictureDrawing();
     const std::u16string file = rfCellString(record_, b->filename, row);

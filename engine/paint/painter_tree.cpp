@@ -16,6 +16,7 @@
 #include "engine/paint/paint_context.h"
 #include "engine/paint/painter.h"
 #include "engine/paint/picture_drawing.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 
@@ -65,12 +66,10 @@ void RFPainter::DrawTreeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, boo
         return;
     HDC dc = context_->dc;
     if (Printing()) {
-        HPEN pen = CreatePen(PS_SOLID, 1, kLineColor);
-        HGDIOBJ old = SelectObject(dc, pen);
+        const vx::gdi::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kLineColor));
+        const vx::gdi::Selection withPen(dc, pen);
         MoveToEx(dc, x1, y1, nullptr);
         LineTo(dc, x2, y2);
-        SelectObject(dc, old);
-        DeleteObject(pen);
         return;
     }
     if (x1 == x2) {
@@ -92,14 +91,12 @@ void RFPainter::DrawTreeButton(RFTreeNode* node)
     int32_t x = 0, y = 0;
     NodeGeometry(node, &x, &y);
     const int32_t b = rfScalePixelsByZoom(record_, kButton);
-    HDC source = CreateCompatibleDC(context_->dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
+    const vx::gdi::MemoryDc source(CreateCompatibleDC(context_->dc));
+    const vx::gdi::Selection onSource(source, bitmap);
     BITMAP info{};
     GetObjectW(bitmap, sizeof info, &info);
     StretchBlt(context_->dc, x - b / 2, y - b / 2, b, b, source, 0, 0, info.bmWidth, info.bmHeight,
         SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
 }
 
 void RFPainter::DrawTreeNodePicture(RFTreeNode* node)

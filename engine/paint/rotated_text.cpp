@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/wide_string.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/fonts/sh_font.h"
 
 namespace {
@@ -123,7 +124,7 @@ int32_t paintDrawRotatedText(HDC dc, const WCHAR* text, const RECT* rect, const 
 
     std::vector<Span> lines;
     LOGFONTW shrunk = font ? *font : LOGFONTW{};
-    HFONT made = nullptr;
+    vx::gdi::GdiObject<HFONT> made;
     HGDIOBJ selected = GetCurrentObject(dc, OBJ_FONT);
     HGDIOBJ selectedReference = GetCurrentObject(reference, OBJ_FONT);
     while (!splitLines(reference, text, n, width, capacity, lines) && (flags & RF_ROTATED_SHRINK) &&
@@ -136,9 +137,7 @@ int32_t paintDrawRotatedText(HDC dc, const WCHAR* text, const RECT* rect, const 
         SelectObject(dc, smaller);
         if (reference != dc)
             SelectObject(reference, smaller);
-        if (made)
-            DeleteObject(made);
-        made = smaller;
+        made.reset(smaller);
         GetTextMetricsW(reference, &metrics);
         capacity = capacityOf(text, n, height, metrics.tmHeight);
     }
@@ -156,7 +155,6 @@ int32_t paintDrawRotatedText(HDC dc, const WCHAR* text, const RECT* rect, const 
         SelectObject(dc, selected);
         if (reference != dc)
             SelectObject(reference, selectedReference);
-        DeleteObject(made);
     }
     return capacity;
 }

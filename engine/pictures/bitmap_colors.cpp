@@ -164,6 +164,7 @@ HBITMAP osReplaceColorDib(HBITMAP bitmap, COLORREF from, COLORREF to, HDC dc)
     HBITMAP copy = copy32(bitmap, &pixels, &width, &height);
     if (!copy)
         return nullptr;
+    const vx::gdi::GdiObject<HBITMAP> replaced(bitmap);
     const uint32_t was = (GetRValue(from) << 16) | (GetGValue(from) << 8) | GetBValue(from);
     const uint32_t now = (GetRValue(to) << 16) | (GetGValue(to) << 8) | GetBValue(to);
     GdiFlush();
@@ -172,7 +173,6 @@ HBITMAP osReplaceColorDib(HBITMAP bitmap, COLORREF from, COLORREF to, HDC dc)
             pixels[i] = now;
     if (dc)
         SelectObject(dc, copy);
-    DeleteObject(bitmap);
     return copy;
 }
 
@@ -183,9 +183,9 @@ uint32_t osFirstPixelColor(HBITMAP bitmap)
     vx::gdi::GdiObject<HBITMAP> copy(copy32(bitmap, &pixels, &width, &height));
     if (!copy)
         return 0;
+    const vx::gdi::GdiObject<HBITMAP> read(bitmap);
     GdiFlush();
     const uint32_t first =
         pixels[static_cast<size_t>(height - 1) * static_cast<size_t>(width)] & 0xFFFFFF;
-    DeleteObject(bitmap);
     return first;
 }

@@ -49,22 +49,19 @@ HBITMAP osCheckBoxCellBitmap(uint32_t cell, COLORREF background, bool ownBitmap)
     vx::gdi::ScreenDc screen(GetDC(nullptr));
     vx::gdi::MemoryDc source(CreateCompatibleDC(screen.get()));
     vx::gdi::MemoryDc target(CreateCompatibleDC(screen.get()));
-    HBITMAP result = CreateCompatibleBitmap(screen.get(), size.cx, size.cy);
-    if (!source || !target || !result) {
-        if (result)
-            DeleteObject(result);
+    vx::gdi::GdiObject<HBITMAP> result(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
+    if (!source || !target || !result)
         return nullptr;
-    }
     {
         vx::gdi::Selection from(source.get(), boxes.get());
-        vx::gdi::Selection to(target.get(), result);
+        vx::gdi::Selection to(target.get(), result.get());
         vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(background));
         const RECT all{0, 0, size.cx, size.cy};
         FillRect(target.get(), &all, brush.get());
         BitBlt(target.get(), 0, 0, size.cx, size.cy, source.get(), column * size.cx, row * size.cy,
             SRCCOPY);
     }
-    return result;
+    return result.release();
 }
 
 void osGetCheckBoxBitmapSize(int32_t* height, int32_t* width)

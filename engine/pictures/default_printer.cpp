@@ -1,6 +1,7 @@
 #include "engine/pictures/default_printer.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/print/printer_dc.h"
 #include "runtime/printer/printer_selection.h"
 
@@ -10,9 +11,6 @@ bool osCheckDefaultPrinter()
     LPWSTR driver = nullptr, device = nullptr, port = nullptr;
     if (!prnSplitDefaultPrinter(&driver, &device, &port, buffer))
         return false;
-    HDC dc = CreateDCW(driver, device, port, nullptr);
-    if (!dc)
-        return false;
-    DeleteDC(dc);
-    return true;
+    const vx::gdi::PrinterDc dc(CreateDCW(driver, device, port, nullptr));
+    return dc != nullptr;
 }

@@ -31,16 +31,10 @@ uint16_t osDibColorCount(const BITMAPINFOHEADER* header)
     int bits = header->biBitCount;
     if (header->biSize != 12 && header->biClrUsed != 0)
         return static_cast<uint16_t>(header->biClrUsed);
-    switch (bits) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
+    // Palettes belong to the 1, 4 and 8 bit formats: a colour for each value.
+    if (bits == 1 || bits == 4 || bits == 8)
+        return static_cast<uint16_t>(1u << bits);
+    return 0;
 }
 
 HPALETTE osCreateDibPalette(MemContext*, MemSubPool*, const BITMAPINFO* info)

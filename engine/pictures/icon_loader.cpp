@@ -142,11 +142,9 @@ HBITMAP maskBitmap(const IconImage& image, int rows, const BYTE* from)
 HBITMAP colorBitmap(HWND window, const IconImage& image)
 {
     const auto* info = reinterpret_cast<const BITMAPINFO*>(image.info.data());
-    HDC dc = GetDC(window);
+    const vx::gdi::WindowDc dc(GetDC(window));
     vx::gdi::GdiObject<HPALETTE> palette(osCreateDibPalette(nullptr, nullptr, info));
-    HBITMAP bitmap = osDibToBitmap(dc, info, image.colorBits, palette);
-    ReleaseDC(window, dc);
-    return bitmap;
+    return osDibToBitmap(dc, info, image.colorBits, palette);
 }
 
 }  // namespace

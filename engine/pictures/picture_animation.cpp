@@ -58,7 +58,7 @@ void osDrawPictureFrame(OsPicture* picture, HWND window, int x, int y)
 {
     if (!picture || !picture->bitmap || !window)
         return;
-    HDC dc = GetDC(window);
+    const vx::gdi::WindowDc dc(GetDC(window));
     if (!dc)
         return;
     const OsPictureFrame* frame = picture->currentFrame;
@@ -111,5 +111,4 @@ void osDrawPictureFrame(OsPicture* picture, HWND window, int x, int y)
     }
     if (palette)
         SelectPalette(dc, oldPalette, TRUE);
-    ReleaseDC(window, dc);
 }

@@ -13,6 +13,7 @@
 #include "engine/window/report_window.h"
 #include "engine/window/window_utilities.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/window/controls.h"
@@ -50,7 +51,7 @@ struct PromptState {
     int top = 0;           // the argument in the first row
     bool filling = false;  // the rows are being filled: their edits change nothing
     int focusRow = -1;     // the row whose value field has the focus, -1 none
-    HBITMAP indicator = nullptr;
+    vx::gdi::GdiObject<HBITMAP> indicator;
 };
 
 PromptState* stateOf(HWND dialog)
@@ -339,7 +340,7 @@ INT_PTR rfRetrievalArgsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
         if (!s)
             return FALSE;
         SetPropW(dialog, kStateProperty, s);
-        s->indicator = LoadBitmapW(rfWindowModule(), MAKEINTRESOURCEW(kIndicator));
+        s->indicator.reset(LoadBitmapW(rfWindowModule(), MAKEINTRESOURCEW(kIndicator)));
         for (int row = 0; row < kRows; ++row) {
             takeOver(GetDlgItem(dialog, partId(row, kValue)), valueFieldProc);
             takeOver(GetDlgItem(dialog, partId(row, kMark)), rowMarkProc);
@@ -415,8 +416,6 @@ RFRetrieveArgList* rfRetrievalArgsPrompt(RFReportRecord* report)
     const INT_PTR result = DialogBoxParamW(rfWindowModule(), MAKEINTRESOURCEW(kDialog), owner,
         rfRetrievalArgsDlgProc, reinterpret_cast<LPARAM>(&state));
     SetCursor(previous);
-    if (state.indicator)
-        DeleteObject(state.indicator);
     if (result != IDOK)
         return nullptr;
     std::vector<const WCHAR*> texts;

@@ -16,6 +16,7 @@
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 
 int32_t rfPaintPreviewPage(
     RFReportRecord* report, HDC dc, int32_t width, int32_t height, int32_t page)
@@ -37,11 +38,11 @@ int32_t rfPaintPreviewPage(
     regions.LayoutBands(width, height);
     rfMeasurePrintPage(report);
     // Rows are measured on the printer, and shown at the screen's resolution.
-    HDC printer = rfCreatePrinterDC(report, 0);
-    rfLayoutReport(report, printer, 1);
-    rfLayoutReport(report, printer, 0);
-    if (printer)
-        DeleteDC(printer);
+    {
+        const vx::gdi::PrinterDc printer(rfCreatePrinterDC(report, 0));
+        rfLayoutReport(report, printer, 1);
+        rfLayoutReport(report, printer, 0);
+    }
     output->originX = state->marginLeft;
     output->originY = state->marginTop;
     const int32_t pageHeight = std::max(output->pageHeight, 1);

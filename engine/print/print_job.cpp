@@ -136,6 +136,7 @@ private:
     int32_t prompt_;
     HDC dc_ = nullptr;
     int savedTargetState_ = 0;
+    vx::gdi::PrinterDc ownDc_;  // the job's own printer DC, when the caller gave none
     bool ownDocument_ = false;
     bool overrideJob_ = false;
     DEVMODEW original_{};
@@ -156,7 +157,8 @@ bool PrintJob::OpenDC()
     if (!target_) {
         // The prompted job asks in the Print dialog; otherwise the driver's
         // property sheet shows when the report asks for it.
-        dc_ = prompt_ ? rfPromptPrintSetup(report_) : rfCreatePrinterDC(report_, 1);
+        ownDc_.reset(prompt_ ? rfPromptPrintSetup(report_) : rfCreatePrinterDC(report_, 1));
+        dc_ = ownDc_;
         ownDocument_ = dc_ != nullptr;
         return dc_ != nullptr;
     }
@@ -167,8 +169,10 @@ bool PrintJob::OpenDC()
     const uint32_t flags = report_->printFlags;
     WCHAR* named = report_->printerName;
     report_->printerName = nullptr;
-    if (HDC probe = rfCreatePrinterDC(report_, 0))
-        DeleteDC(probe);
+    {
+        // A DC made without the report's printer name and deleted at once.
+        const vx::gdi::PrinterDc probe(rfCreatePrinterDC(report_, 0));
+    }
     report_->printerName = named;
     report_->printFlags = flags;
     overrideJob_ = report_->printFlags & RF_PRINT_OVERRIDEJOB;
@@ -381,9 +385,11 @@ void PrintJob::PaintColumns(int64_t pageTop)
                 break;
             output->originX = static_cast<int16_t>(std::min<int64_t>(left, INT16_MAX));
         }
-        HRGN clip = CreateRectRgn(0, 0, GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES));
-        SelectClipRgn(dc_, clip);
-        DeleteObject(clip);
+        {
+            const vx::gdi::GdiObject<HRGN> clip(
+                CreateRectRgn(0, 0, GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)));
+            SelectClipRgn(dc_, clip);
+        }
         PositionPage(top);
         RFPaintContext context = rfPaintContextFor(dc_);
         context.callerDC = target_ != nullptr;
@@ -500,8 +506,7 @@ void PrintJob::Finish()
     if (HWND dialog = rfPrintCancelDialog())
         DestroyWindow(dialog);
     rfSetPrintCancelDialog(nullptr);
-    if (ownDocument_)
-        DeleteDC(dc_);
+    ownDc_.reset();
     dc_ = nullptr;
 }
 

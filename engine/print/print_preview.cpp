@@ -12,6 +12,7 @@
 #include "engine/base/report_record.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/layout/band_areas.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/model/band.h"
 #include "engine/model/definition_classes.h"
@@ -20,6 +21,7 @@
 #include "engine/print/print_state_of.h"
 #include "engine/print/printer_context.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "runtime/memory/mem_context.h"
@@ -55,29 +57,17 @@ int32_t bandHeight(const RFReportRecord* r, const RFBandRecord* band)
 // report window's DC (the screen's for a report without a window).
 class MeasuringDevice {
 public:
-    explicit MeasuringDevice(RFReportRecord* report) : report_(report)
+    explicit MeasuringDevice(RFReportRecord* report) : printer_(rfCreatePrinterDC(report, 0))
     {
-        dc_ = rfCreatePrinterDC(report, 0);
-        printer_ = dc_ != nullptr;
-        if (!dc_)
-            dc_ = GetDC(report->window);
+        if (!printer_)
+            window_.reset(GetDC(report->window));
     }
-    ~MeasuringDevice()
-    {
-        if (printer_)
-            DeleteDC(dc_);
-        else if (dc_)
-            ReleaseDC(report_->window, dc_);
-    }
-    MeasuringDevice(const MeasuringDevice&) = delete;
-    MeasuringDevice& operator=(const MeasuringDevice&) = delete;
-    HDC dc() const { return dc_; }
-    bool printer() const { return printer_; }
+    HDC dc() const { return printer_ ? printer_.get() : window_.get(); }
+    bool printer() const { return printer_ != nullptr; }
 
 private:
-    RFReportRecord* report_;
-    HDC dc_ = nullptr;
-    bool printer_ = false;
+    vx::gdi::PrinterDc printer_;
+    vx::gdi::WindowDc window_;
 };
 
 // The paper in printer pixels: the device's, or the custom size of paper
@@ -225,21 +215,21 @@ void rfSetPreviewBandArea(RFReportRecord* r, int32_t kind, RFBandRecord* band)
     if (!band || !state || !output)
         return;
     const int64_t hOffset = r->hScrollPosition[0];
-    const int64_t left = int64_t{state->marginLeft} - hOffset + (kind == 1 ? 1 : 0);
+    const int64_t left = int64_t{state->marginLeft} - hOffset + (kind == RF_PREVIEW_HEADER ? 1 : 0);
     const int64_t t = state->marginTop, p = state->previewHeight, b = state->marginBottom;
     const int64_t v = rfPreviewScrollY(r);
     const int64_t footer = bandHeight(r, r->footer);
     int64_t top = 0, bottom = 0;
     switch (kind) {
-    case 1:
+    case RF_PREVIEW_HEADER:
         top = rfBandsHeightBefore(r->header, r, band);
         bottom = top + bandHeight(r, band);
         break;
-    case 2:
+    case RF_PREVIEW_FOOTER:
         bottom = p - b - t;
         top = bottom - footer;
         break;
-    case 3:
+    case RF_PREVIEW_DETAIL:
         top = r->object ? r->object->HeaderBandsHeight() : 0;
         bottom = p - b - t - footer;
         break;
@@ -251,16 +241,12 @@ void rfSetPreviewBandArea(RFReportRecord* r, int32_t kind, RFBandRecord* band)
     const int64_t view = output->clientWidth;
     // The detail rows follow the scroll within the page through the scroll
     // position; the other bands move with the sheet by their area.
-    const int64_t shift = kind == 3 ? 0 : v;
+    const int64_t shift = kind == RF_PREVIEW_DETAIL ? 0 : v;
     band->area = RECT{toInt(left), toInt(top - shift), toInt(view), toInt(bottom - shift)};
     const int64_t right = r->hSplit > 0
         ? r->hSplit
         : std::min<int64_t>(view, int64_t{state->previewWidth} - state->marginRight - hOffset);
-    if (band->region)
-        DeleteObject(band->region);
-    if (band->rightRegion)
-        DeleteObject(band->rightRegion);
-    band->rightRegion = nullptr;
+    RFRegion(r).FreeBandRegions(band);
     band->region =
         CreateRectRgn(toInt(left), toInt(t + top - v - 1), toInt(right), toInt(t + bottom - v));
     if (r->hSplit > 0) {
@@ -342,12 +328,11 @@ void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
     scale.zoom = 100;
     scale.previewZoom = 100;
     int64_t printableW = 0, printableH = 0;
-    if (HDC printer = rfCreatePrinterDC(r, 0)) {
+    if (const vx::gdi::PrinterDc printer{rfCreatePrinterDC(r, 0)}) {
         const int32_t activeX = std::max(GetDeviceCaps(printer, LOGPIXELSX), 1);
         const int32_t activeY = std::max(GetDeviceCaps(printer, LOGPIXELSY), 1);
         printableW = toScreen(GetDeviceCaps(printer, HORZRES), scale.screenX, activeX);
         printableH = toScreen(GetDeviceCaps(printer, VERTRES), scale.screenY, activeY);
-        DeleteDC(printer);
     } else {
         printableW = static_cast<int64_t>(scale.screenX * 8.5);
         printableH = int64_t{scale.screenY} * 11;

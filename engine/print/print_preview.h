@@ -28,9 +28,9 @@ void rfMeasurePrintPage(RFReportRecord* report);
 // rulers fit into the view (100 stored as 0).
 void rfFitPreviewZoom(RFReportRecord* report);
 
-// Places a band on the preview sheet: its area and clip regions.  Kind 1 a
-// header band, 2 the footer, 3 the detail band, 4 the foreground, others
-// the background band.
+// Places a band on the preview sheet: its area and clip regions; `kind` is
+// an RFPreviewBand (the header bands, footer, detail, foreground; others
+// the background band).
 void rfSetPreviewBandArea(RFReportRecord* report, int32_t kind, RFBandRecord* band);
 
 // Whether a window point of the preview lies inside the margins.

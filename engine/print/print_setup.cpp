@@ -10,6 +10,7 @@
 #include "engine/print/print_statements.h"
 #include "engine/print/printer_context.h"
 #include "platform/gdi/device_mode.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/print/print_dialog.h"
 #include "platform/settings/profile.h"
@@ -244,6 +245,7 @@ HDC rfPromptPrintSetup(RFReportRecord* report)
     }
     if (rfPrintSetupDialog(report->window, &s) != 1)
         return nullptr;
+    const vx::gdi::PrinterDc chosen(s.dc);
     if (!richText) {
         const int32_t from = s.kind == 2 ? s.fromPage : s.minPage;
         const int32_t to = s.kind == 2 ? s.toPage : s.maxPage;
@@ -273,8 +275,6 @@ HDC rfPromptPrintSetup(RFReportRecord* report)
             comma == std::u16string::npos ? u"" : entry.substr(comma + 1));
     // The job prints on a DC of the report's settings as now chosen, so
     // that its print file (and an untrusted report's output folder) holds
-    // for it as for every other job.
-    if (s.dc)
-        DeleteDC(s.dc);
+    // for it as for every other job (the dialog's DC goes).
     return rfCreatePrinterDC(report, 0);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/base/argument_types.h"
 #include "platform/base/types.h"
 
 struct MemContext;
@@ -12,22 +13,6 @@ struct MemSubPool;
 
 // Characters (with the terminator) of an argument name.
 inline constexpr int32_t RF_SELECT_ARG_NAME_CHARS = 41;
-
-// Argument type codes.
-enum RFSelectArgType : uint8_t {
-    RF_ARG_NUMBER = 1,
-    RF_ARG_NUMBERLIST = 2,
-    RF_ARG_STRING = 3,
-    RF_ARG_STRINGLIST = 4,
-    RF_ARG_DATETIME = 5,
-    RF_ARG_DATETIMELIST = 6,
-    RF_ARG_DATE = 7,
-    RF_ARG_DATELIST = 8,
-    RF_ARG_TIME = 9,
-    RF_ARG_TIMELIST = 10,
-    RF_ARG_DECIMAL = 11,
-    RF_ARG_DECIMALLIST = 12,
-};
 
 struct RFSelectArg {
     WCHAR name[RF_SELECT_ARG_NAME_CHARS];

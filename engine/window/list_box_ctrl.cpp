@@ -12,6 +12,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
@@ -62,13 +63,16 @@ LRESULT RFListBoxCtrl::Create(HWND window, const CREATESTRUCTW* create)
 
 void RFListBoxCtrl::SetItemHeight(HFONT font)
 {
-    HDC dc = GetDC(window_);
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(window_, dc);
+    {
+        const vx::gdi::WindowDc dc(GetDC(window_));
+        if (font) {
+            const vx::gdi::Selection withFont(dc, font);
+            GetTextMetricsW(dc, &tm);
+        } else {
+            GetTextMetricsW(dc, &tm);
+        }
+    }
     itemHeight_ = std::max<int32_t>(tm.tmExternalLeading + tm.tmHeight + 1, 1);
 }
 
@@ -115,12 +119,11 @@ void RFListBoxCtrl::PaintItem(HDC dc, int32_t index)
     RECT rect = ItemRect(index);
     const bool selected = index == selected_;
     HBRUSH listBrush = selected ? nullptr : ListBrush(dc);
-    HBRUSH brush = selected ? CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT))
-        : listBrush         ? listBrush
-                            : CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, &rect, brush);
-    if (brush != listBrush)
-        DeleteObject(brush);
+    // A brush of the list's own colour when the parent gives none.
+    vx::gdi::GdiObject<HBRUSH> made(listBrush
+            ? nullptr
+            : CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+    FillRect(dc, &rect, listBrush ? listBrush : made.get());
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
     rect.left += 1;

@@ -9,6 +9,7 @@
 #include "engine/model/report_object.h"
 #include "engine/window/report_window_ctrl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 
 namespace {
@@ -19,11 +20,11 @@ constexpr int16_t kGuideRight = 12;
 // left and right guides, horizontal for the top and bottom ones.
 void drawLine(HWND window, const RFOutputState* output, int16_t kind, int32_t at)
 {
-    HDC dc = GetDC(window);
+    const vx::gdi::WindowDc dc(GetDC(window));
     if (!dc)
         return;
     const int old = SetROP2(dc, R2_NOTXORPEN);
-    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    const vx::gdi::Selection pen(dc, GetStockObject(BLACK_PEN));
     if (kind <= kGuideRight) {
         MoveToEx(dc, at, 0, nullptr);
         LineTo(dc, at, output->clientHeight);
@@ -31,9 +32,7 @@ void drawLine(HWND window, const RFOutputState* output, int16_t kind, int32_t at
         MoveToEx(dc, 0, at, nullptr);
         LineTo(dc, output->clientWidth, at);
     }
-    SelectObject(dc, pen);
     SetROP2(dc, old);
-    ReleaseDC(window, dc);
 }
 
 }  // namespace

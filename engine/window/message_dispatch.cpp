@@ -22,6 +22,7 @@
 #include "engine/window/wheel_scroller.h"
 #include "engine/window/window_hooks.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/timer.h"
@@ -339,12 +340,12 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         return table ? std::max<int32_t>(table->columnSlots - 1, 0) : 0;
     case RF_MSG_CHARACTER_SIZE:
         if (HFONT font = reinterpret_cast<HFONT>(lParam)) {
-            HDC dc = GetDC(window_);
-            HGDIOBJ old = SelectObject(dc, font);
             TEXTMETRICW tm{};
-            GetTextMetricsW(dc, &tm);
-            SelectObject(dc, old);
-            ReleaseDC(window_, dc);
+            {
+                const vx::gdi::WindowDc dc(GetDC(window_));
+                const vx::gdi::Selection withFont(dc, font);
+                GetTextMetricsW(dc, &tm);
+            }
             r->charHeight = static_cast<int16_t>(tm.tmHeight + 1);
             r->charWidth = static_cast<int16_t>(tm.tmAveCharWidth + 1);
         }

@@ -30,6 +30,7 @@
 #include "engine/window/window_hooks.h"
 #include "engine/window/window_utilities.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "runtime/memory/mem_context.h"
 
@@ -114,7 +115,7 @@ void RFReportflowCtrl::RowResizeDrag(int32_t x, int32_t y)
     const int32_t height = rfRowBottom(r, row) - rfRowTop(r, row);
     if (height - (input_.resizeStartY - y) < 0)
         return;
-    HDC dc = GetDC(window_);
+    const vx::gdi::WindowDc dc(GetDC(window_));
     const int old = SetROP2(dc, R2_NOTXORPEN);
     const int32_t width = r->output->clientWidth;
     if (!input_.noLineYet) {
@@ -126,7 +127,6 @@ void RFReportflowCtrl::RowResizeDrag(int32_t x, int32_t y)
     input_.noLineYet = false;
     input_.resizeLastY = y;
     SetROP2(dc, old);
-    ReleaseDC(window_, dc);
 }
 
 void RFReportflowCtrl::RowResizeEnd(int32_t x, int32_t y)
@@ -205,13 +205,14 @@ void RFReportflowCtrl::ObjectSizeDrag(int32_t x, int32_t y)
         return;
     if ((next.left < 0 && next.left < s->drawn.left) || (next.top < 0 && next.top < s->drawn.top))
         return;
-    HDC dc = GetDC(window_);
-    const int old = SetROP2(dc, R2_NOTXORPEN);
-    if (s->hasFrame)
-        DrawSizingFrame(dc, s->drawn.left, s->drawn.top, s->drawn.right, s->drawn.bottom);
-    DrawSizingFrame(dc, next.left, next.top, next.right, next.bottom);
-    SetROP2(dc, old);
-    ReleaseDC(window_, dc);
+    {
+        const vx::gdi::WindowDc dc(GetDC(window_));
+        const int old = SetROP2(dc, R2_NOTXORPEN);
+        if (s->hasFrame)
+            DrawSizingFrame(dc, s->drawn.left, s->drawn.top, s->drawn.right, s->drawn.bottom);
+        DrawSizingFrame(dc, next.left, next.top, next.right, next.bottom);
+        SetROP2(dc, old);
+    }
     s->drawn = next;
     s->hasFrame = true;
     std::copy(deltas, deltas + 4, s->deltas);
@@ -221,13 +222,11 @@ void RFReportflowCtrl::DrawSizingFrame(
     HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const int32_t fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
-    HPEN pen = CreatePen(PS_INSIDEFRAME, fx - GetSystemMetrics(SM_CXBORDER), kFrameColor);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const vx::gdi::GdiObject<HPEN> pen(
+        CreatePen(PS_INSIDEFRAME, fx - GetSystemMetrics(SM_CXBORDER), kFrameColor));
+    const vx::gdi::Selection withPen(dc, pen);
+    const vx::gdi::Selection withBrush(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, left - fx, top - fy, right + fx, bottom + fy);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
 }
 
 void RFReportflowCtrl::ObjectSizeEnd(int32_t x, int32_t y)

@@ -293,7 +293,7 @@ void RFReportView::PaintPreviewPages(RFPaintContext* context, HRGN clip)
     const int32_t scroll = r->hScrollPosition[0];
     const int32_t offset = output->pageOffsetX;
     if (RFPrintService* print = report_->PrintService())
-        print->BandOffsets(3, r->detail);
+        print->BandOffsets(RF_PREVIEW_DETAIL, r->detail);
     for (int32_t k = 0; k < across; ++k) {
         // Page k's sheet starts k preview pages to the right and shows the
         // report from k panels in; sheets outside the view are not painted.

@@ -13,6 +13,7 @@
 #include "engine/controls/dependencies.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/layout/output_state_of.h"
@@ -27,6 +28,7 @@
 #include "platform/base/wide_string.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/module.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/timer.h"
@@ -129,7 +131,7 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     else
         record->reportFlags &= ~RF_REPORT_WINDOWLESS;
     // The screen's metrics.
-    if (HDC screen = GetDC(nullptr)) {
+    if (const vx::gdi::ScreenDc screen{GetDC(nullptr)}) {
         TEXTMETRICW tm{};
         GetTextMetricsW(screen, &tm);
         record->charHeight = static_cast<int16_t>(tm.tmHeight);
@@ -138,7 +140,6 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
             static_cast<int16_t>(GetDeviceCaps(screen, LOGPIXELSX));
         record->logPixelsY = record->logPixelsY2 =
             static_cast<int16_t>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
     } else {
         record->charHeight = 10;
         record->charWidth = 16;
@@ -190,8 +191,7 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
     }
     // A report the dialog editor opens from a library starts with two rows
     // to show its layout; the aggregates of rows were computed above.
-    const int32_t rows =
-        record->table && record->table->primary ? record->table->primary->Count() : 0;
+    const int32_t rows = rfRowCount(record);
     if (fromLibrary && rows == 0 && IsHostDialogEditor()) {
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);
         PostMessageW(window, RF_MSG_INSERT_ROW, 0, 0);

@@ -23,6 +23,7 @@
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 
@@ -217,15 +218,13 @@ int32_t rfControlExtentInRow(
     RFReportflow* object = report->object;
     report->evaluationRow = row;
     // Sliding and autosizing measure texts on the window's DC.
-    HDC dc = GetDC(report->window);
+    const vx::gdi::WindowDc dc(GetDC(report->window));
     extent->x = object->GobSlideLeftX(control, dc, row);
     extent->y = object->GobSlideUpY(control, dc, row);
     extent->width = object->GobWidth(control);
     extent->height = object->GobHeight(control, dc, row, 1, 0);
     if (extent->height == 0)
         extent->height = object->GobHeight(control, dc, row, 0, 0);
-    if (dc)
-        ReleaseDC(report->window, dc);
     return 1;
 }
 

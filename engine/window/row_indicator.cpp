@@ -6,6 +6,7 @@
 #include "engine/layout/output_state_of.h"
 #include "engine/paint/paint_context.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 
 namespace {
@@ -32,24 +33,20 @@ void rfShowRowIndicator(RFReportRecord* report, int32_t kind, HBITMAP bitmap)
 
 HBITMAP rfBuiltInRowIndicator()
 {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
+    const vx::gdi::ScreenDc screen(GetDC(nullptr));
+    const vx::gdi::MemoryDc dc(CreateCompatibleDC(screen));
     HBITMAP bitmap = dc ? CreateCompatibleBitmap(screen, kArrowWidth, kArrowHeight) : nullptr;
     if (bitmap) {
-        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-        HBRUSH background = CreateSolidBrush(kMagenta);
-        const RECT all{0, 0, kArrowWidth, kArrowHeight};
-        FillRect(dc, &all, background);
-        DeleteObject(background);
+        const vx::gdi::Selection onBitmap(dc, bitmap);
+        {
+            const vx::gdi::GdiObject<HBRUSH> background(CreateSolidBrush(kMagenta));
+            const RECT all{0, 0, kArrowWidth, kArrowHeight};
+            FillRect(dc, &all, background);
+        }
         const POINT arrow[3] = {{2, 2}, {kArrowWidth - 2, kArrowHeight / 2}, {2, kArrowHeight - 3}};
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        const vx::gdi::Selection black(dc, GetStockObject(BLACK_BRUSH));
         Polygon(dc, arrow, 3);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldBitmap);
     }
-    if (dc)
-        DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
     return bitmap;
 }
 

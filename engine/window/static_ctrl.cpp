@@ -13,6 +13,7 @@
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 
@@ -67,9 +68,9 @@ void RFStaticCtrl::Paint()
         HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
         const bool focused = GetFocus() == window_ && !(partner_ && IsWindowVisible(partner_));
         if (focused) {
-            HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+            const vx::gdi::GdiObject<HBRUSH> highlight(
+                CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
             FillRect(dc, &area, highlight);
-            DeleteObject(highlight);
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             RECT frame{1, 1, width_ - 1, height_ - 1};
             DrawFocusRect(dc, &frame);

@@ -20,6 +20,7 @@
 #include "engine/window/view_service.h"
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 
@@ -201,9 +202,9 @@ void RFReportView::ScrollBy(int32_t dx, int32_t dy, int32_t pane)
         control->OnPaint(nullptr, nullptr);
         ValidateRect(r->window, nullptr);
     } else {
-        HDC dc = GetDC(r->window);
-        HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
-        HRGN band = CreateRectRgn(0, 0, 0, 0);
+        const vx::gdi::WindowDc dc(GetDC(r->window));
+        const vx::gdi::GdiObject<HRGN> uncovered(CreateRectRgn(0, 0, 0, 0));
+        const vx::gdi::GdiObject<HRGN> band(CreateRectRgn(0, 0, 0, 0));
         auto move = [&](const RFBandRecord* b, int32_t bandDy) {
             if (!b || b->area.bottom <= b->area.top)
                 return;
@@ -223,9 +224,6 @@ void RFReportView::ScrollBy(int32_t dx, int32_t dy, int32_t pane)
             InflateRect(&box, 2, 2);
             control->OnPaint(dc, &box);
         }
-        DeleteObject(band);
-        DeleteObject(uncovered);
-        ReleaseDC(r->window, dc);
     }
     const RFUnitScale scale = rfReportUnitScale(r);
     if (dx != 0)

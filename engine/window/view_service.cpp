@@ -22,6 +22,7 @@
 #include "engine/window/view_geometry.h"
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/controls.h"
 #include "platform/window/cursor.h"
 #include "platform/window/paint.h"
@@ -376,22 +377,21 @@ void RFReportView::DrawSplitDragBar(int32_t x, bool eraseOnly)
     RFViewState& view = control->View();
     const int32_t gap = splitGap();
     const int32_t height = r->output->clientHeight;
-    HDC dc = GetDC(r->window);
+    const vx::gdi::WindowDc dc(GetDC(r->window));
     const int old = SetROP2(dc, R2_NOTXORPEN);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    if (view.dragBar >= 0)
-        Rectangle(dc, view.dragBar, 0, view.dragBar + gap + 1, height + 1);
-    view.dragBar = -1;
-    if (!eraseOnly) {
-        const int32_t at = x >= r->output->clientWidth ? 0 : std::max(x, 0);
-        Rectangle(dc, at, 0, at + gap + 1, height + 1);
-        view.dragBar = at;
+    {
+        const vx::gdi::Selection brush(dc, GetStockObject(GRAY_BRUSH));
+        const vx::gdi::Selection pen(dc, GetStockObject(NULL_PEN));
+        if (view.dragBar >= 0)
+            Rectangle(dc, view.dragBar, 0, view.dragBar + gap + 1, height + 1);
+        view.dragBar = -1;
+        if (!eraseOnly) {
+            const int32_t at = x >= r->output->clientWidth ? 0 : std::max(x, 0);
+            Rectangle(dc, at, 0, at + gap + 1, height + 1);
+            view.dragBar = at;
+        }
     }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
     SetROP2(dc, old);
-    ReleaseDC(r->window, dc);
 }
 
 void RFReportView::PaintSplitBar(HDC dc)

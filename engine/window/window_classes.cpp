@@ -9,6 +9,7 @@
 #include "engine/window/static_ctrl.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/atoms.h"
 #include "platform/window/cursor.h"
 
@@ -84,12 +85,7 @@ HBRUSH rfScrollBarBrush()
     return g_scrollBarBrush;
 }
 
-void rfFreeScrollBarBrush()
-{
-    if (g_scrollBarBrush)
-        DeleteObject(g_scrollBarBrush);
-    g_scrollBarBrush = nullptr;
-}
+void rfFreeScrollBarBrush() { vx::gdi::dropHeld(g_scrollBarBrush); }
 
 bool rfSetAlwaysWindowed(bool flag)
 {

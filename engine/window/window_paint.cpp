@@ -192,7 +192,7 @@ LRESULT RFReportflowCtrl::OnSize(WPARAM type, int32_t width, int32_t height)
     const int32_t oldHeight = output->clientHeight;
     RFRegion(r).LayoutBands(width, height);
     if (window_ && IsWindowVisible(window_) && (width > oldWidth || height > oldHeight)) {
-        HDC dc = GetDC(window_);
+        const vx::gdi::WindowDc dc(GetDC(window_));
         if (width > oldWidth) {
             RECT strip{std::max(oldWidth - 1, 0), 0, width, height};
             EraseBackground(r, dc, &strip);
@@ -201,7 +201,6 @@ LRESULT RFReportflowCtrl::OnSize(WPARAM type, int32_t width, int32_t height)
             RECT strip{0, std::max(oldHeight - 1, 0), width, height};
             EraseBackground(r, dc, &strip);
         }
-        ReleaseDC(window_, dc);
     }
     const bool varying =
         r->groups || (r->detail && r->detail->autosize) || (r->stateB & RF_B_OWN_ROW_HEIGHTS);

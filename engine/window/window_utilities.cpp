@@ -90,6 +90,15 @@ int32_t rfHashTableSize(int32_t n)
     return kPrimes[std::size(kPrimes) - 1];
 }
 
+namespace {
+
+// The report's help commands: the topic as a context number or as a
+// keyword; any other command opens the contents.
+constexpr int16_t kHelpByContext = 1;
+constexpr int16_t kHelpByKeyword = 2;
+
+}  // namespace
+
 void rfShowHelp(RFReportRecord* report, const WCHAR* topic)
 {
     if (!report || !report->helpFile || !*report->helpFile)
@@ -98,7 +107,7 @@ void rfShowHelp(RFReportRecord* report, const WCHAR* topic)
         topic = report->helpTypeIds[0];
     HWND owner = rfTopLevelWindow(report->window, false);
     switch (report->helpCommand) {
-    case 1: {
+    case kHelpByContext: {
         // The topic's leading digits are the context number.
         ULONG_PTR context = 0;
         for (const WCHAR* p = topic; p && *p >= u'0' && *p <= u'9' && context < 100000000; ++p)
@@ -106,7 +115,7 @@ void rfShowHelp(RFReportRecord* report, const WCHAR* topic)
         WinHelpW(owner, report->helpFile, HELP_CONTEXT, context);
         break;
     }
-    case 2:
+    case kHelpByKeyword:
         WinHelpW(
             owner, report->helpFile, HELP_KEY, reinterpret_cast<ULONG_PTR>(topic ? topic : u""));
         break;

@@ -9,6 +9,7 @@
 #include "platform/base/utf.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/ui/responder.h"
 #include "platform/window/messages.h"
 #include "platform/window/paint.h"
@@ -456,17 +457,16 @@ bool PageBrowser::writePicture(const std::string& path)
         return false;
     RedrawWindow(
         page_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC screen = GetDC(page_);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(options_.width, options_.height, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const BOOL copied = BitBlt(dc, 0, 0, options_.width, options_.height, screen, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(page_, screen);
-    const bool written = copied && WriteBitmapPng(bitmap, path.c_str());
-    DeleteObject(bitmap);
-    return written;
+    const vx::gdi::GdiObject<HBITMAP> bitmap(
+        CreateBitmap(options_.width, options_.height, 1, 32, nullptr));
+    BOOL copied = FALSE;
+    {
+        const vx::gdi::WindowDc screen(GetDC(page_));
+        const vx::gdi::MemoryDc dc(CreateCompatibleDC(nullptr));
+        const vx::gdi::Selection onBitmap(dc, bitmap);
+        copied = BitBlt(dc, 0, 0, options_.width, options_.height, screen, 0, 0, SRCCOPY);
+    }
+    return copied && WriteBitmapPng(bitmap, path.c_str());
 }
 
 void PageBrowser::close()

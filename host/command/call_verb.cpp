@@ -429,9 +429,7 @@ const Function kFunctions[] = {
     // Rows and the current cell.
     {"RowCount", "",
         [](HWND w, const Args&) {
-            return onReport(w, [](RFReportRecord* r) {
-                return r->table && r->table->primary ? r->table->primary->Count() : 0;
-            });
+            return onReport(w, [](RFReportRecord* r) { return rfRowCount(r); });
         }},
     {"ModifiedCount", "", [](HWND w, const Args&) { return onReport(w, rfCtlModifiedCount); }},
     {"DeletedCount", "", [](HWND w, const Args&) { return onReport(w, rfCtlDeletedCount); }},

@@ -19,6 +19,7 @@
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 
 namespace {
@@ -90,18 +91,17 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err)
         return status;
     if (!report.modifyAll(statements, err))
         return 1;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    // Print preview shows a printed page with its sheet (--page alone asks
-    // for it too).
-    const bool painted = page > 0
-        ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
-        : paintThroughWindow(report.release(), dc, width, height, row - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    const vx::gdi::GdiObject<HBITMAP> bitmap(CreateBitmap(width, height, 1, 32, nullptr));
+    bool painted = false;
+    {
+        const vx::gdi::MemoryDc dc(CreateCompatibleDC(nullptr));
+        const vx::gdi::Selection onBitmap(dc, bitmap);
+        // Print preview shows a printed page with its sheet (--page alone
+        // asks for it too).
+        painted = page > 0 ? rfPaintPreviewPage(report.record(), dc, width, height, page) > 0
+                           : paintThroughWindow(report.release(), dc, width, height, row - 1);
+    }
     const bool written = painted && WriteBitmapPng(bitmap, output.c_str());
-    DeleteObject(bitmap);
     if (!painted) {
         err << path << ": the report cannot be painted\n";
         return 1;

@@ -6,6 +6,7 @@
 
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/resources/resource_module.h"
 #include "platform/ui/responder.h"
 #include "platform/window/input.h"
@@ -328,8 +329,8 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     if (msg == WM_NCDESTROY) {
         auto it = runs().find(hwnd);
-        if (it != runs().end() && it->second.font)
-            DeleteObject(it->second.font);
+        if (it != runs().end())
+            vx::gdi::dropHeld(it->second.font);
         runs().erase(hwnd);
     }
     auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(hwnd, DWLP_DLGPROC));

@@ -2,6 +2,7 @@
 
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/controls/control_paint.h"
 #include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
@@ -54,7 +55,7 @@ void paintFrame(HWND hwnd, const Window& w)
     RECT in = frameInsets(w.style, w.exStyle);
     if (!in.left && !in.top && !in.right && !in.bottom)
         return;
-    HDC dc = GetWindowDC(hwnd);
+    const vx::gdi::WindowDc dc(GetWindowDC(hwnd));
     if (!dc)
         return;
     RECT r{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
@@ -75,11 +76,10 @@ void paintFrame(HWND hwnd, const Window& w)
         bool active = GetActiveWindow() == hwnd;
         fillColor(dc, bar, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         fillColor(dc, RECT{r.left, bar.bottom, r.right, r.top + height}, COLOR_BTNFACE);
-        HFONT old = selectControlFont(dc, nullptr);
+        const vx::gdi::Selection withFont(dc, controlFont(nullptr));
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         bar.left += 4;
         drawLine(dc, w.text, bar, DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SelectObject(dc, old);
         r.top += height;
     }
     if (w.exStyle & WS_EX_CLIENTEDGE)
@@ -104,7 +104,6 @@ void paintFrame(HWND hwnd, const Window& w)
             left ? RECT{client.left - cx, client.bottom, client.left, client.bottom + cy}
                  : RECT{client.right, client.bottom, client.right + cx, client.bottom + cy},
             COLOR_BTNFACE);
-    ReleaseDC(hwnd, dc);
 }
 
 }  // namespace vx::window

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "platform/window/window_manager.h"
 
@@ -109,10 +110,9 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
         *rect = w->updatePending ? w->update : RECT{};
     if (erase && w->updatePending && w->eraseNeeded) {
         w->eraseNeeded = false;
-        HDC dc = GetDC(hwnd);
+        const vx::gdi::WindowDc dc(GetDC(hwnd));
         IntersectClipRect(dc, w->update.left, w->update.top, w->update.right, w->update.bottom);
-        SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        ReleaseDC(hwnd, dc);
+        SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
     }
     return w->updatePending ? TRUE : FALSE;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window_manager.h"
@@ -28,15 +29,13 @@ BOOL ScrollDC(
         BitBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
             dc, target.left - dx, target.top - dy, SRCCOPY);
     }
-    HRGN uncovered = CreateRectRgnIndirect(&area);
-    HRGN covered = CreateRectRgnIndirect(&target);
+    const vx::gdi::GdiObject<HRGN> uncovered(CreateRectRgnIndirect(&area));
+    const vx::gdi::GdiObject<HRGN> covered(CreateRectRgnIndirect(&target));
     CombineRgn(uncovered, uncovered, covered, RGN_DIFF);
     if (update)
         CombineRgn(update, uncovered, nullptr, RGN_COPY);
     if (updateRect && GetRgnBox(uncovered, updateRect) == NULLREGION)
         *updateRect = RECT{};
-    DeleteObject(covered);
-    DeleteObject(uncovered);
     return TRUE;
 }
 
@@ -52,10 +51,11 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip
     RECT bounds = client;
     if (clip && !IntersectRect(&bounds, &bounds, clip))
         bounds = RECT{};
-    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
-    HDC dc = GetDC(hwnd);
-    ScrollDC(dc, dx, dy, &scroll, &bounds, uncovered, nullptr);
-    ReleaseDC(hwnd, dc);
+    const vx::gdi::GdiObject<HRGN> uncovered(CreateRectRgn(0, 0, 0, 0));
+    {
+        const vx::gdi::WindowDc dc(GetDC(hwnd));
+        ScrollDC(dc, dx, dy, &scroll, &bounds, uncovered, nullptr);
+    }
     // What was waiting to be painted moves with the pixels.
     if (w->updatePending) {
         OffsetRect(&w->update, dx, dy);
@@ -80,7 +80,6 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip
         *updateRect = box;
     if ((flags & SW_INVALIDATE) && IsWindow(hwnd))
         InvalidateRgn(hwnd, uncovered, (flags & SW_ERASE) != 0);
-    DeleteObject(uncovered);
     return kind;
 }
 

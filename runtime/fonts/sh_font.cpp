@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/wide_string.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/fonts/font_substitution.h"
 
 namespace {
@@ -43,19 +44,18 @@ HFONT shCreateFont(int height, int width, int escapement, int orientation, int w
 
 int shFontPointSize(HDC dc, const LOGFONTW* font)
 {
-    HFONT f = shCreateFontIndirect(font);
+    const vx::gdi::GdiObject<HFONT> f(shCreateFontIndirect(font));
     if (!f)
         return 0;
-    HDC screen = dc ? nullptr : GetDC(nullptr);
-    HDC target = dc ? dc : screen;
-    HGDIOBJ old = SelectObject(target, f);
     TEXTMETRICW tm{};
-    GetTextMetricsW(target, &tm);
-    int dpi = GetDeviceCaps(target, LOGPIXELSY);
-    SelectObject(target, old);
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    DeleteObject(f);
+    int dpi = 0;
+    {
+        const vx::gdi::ScreenDc screen(dc ? nullptr : GetDC(nullptr));
+        HDC target = dc ? dc : screen.get();
+        const vx::gdi::Selection withFont(target, f);
+        GetTextMetricsW(target, &tm);
+        dpi = GetDeviceCaps(target, LOGPIXELSY);
+    }
     if (dpi <= 0)
         return 0;
     return static_cast<int>(std::lround((tm.tmHeight - tm.tmInternalLeading) * 72.0 / dpi));
@@ -63,14 +63,14 @@ int shFontPointSize(HDC dc, const LOGFONTW* font)
 
 void shInitDefaultFont()
 {
-    HFONT probe = CreateFontW(-10, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, probe);
     WCHAR used[LF_FACESIZE] = {};
-    GetTextFaceW(screen, LF_FACESIZE, used);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(probe);
+    {
+        const vx::gdi::GdiObject<HFONT> probe(
+            CreateFontW(-10, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma"));
+        const vx::gdi::ScreenDc screen(GetDC(nullptr));
+        const vx::gdi::Selection withProbe(screen, probe);
+        GetTextFaceW(screen, LF_FACESIZE, used);
+    }
     // The alias is kept in the process: machine-wide settings are not ours
     // to change.
     shSetSansSerifAlias(crt::_wcsicmp(used, u"Tahoma") == 0 ? u"Tahoma" : u"Arial");

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/window.h"
 #include "runtime/imagelist/image_list_record.h"
 
@@ -21,22 +22,21 @@ void showDrag(ShImageList* d)
 {
     if (d->dragShown)
         return;
-    HDC dc = GetWindowDC(d->dragLock);
+    const vx::gdi::WindowDc dc(GetWindowDC(d->dragLock));
     if (!dc)
         return;
     POINT at{d->dragPosition.x - d->dragHotspot.x, d->dragPosition.y - d->dragHotspot.y};
     d->dragSaved = CreateCompatibleBitmap(dc, d->width, d->height);
     if (d->dragSaved) {
-        HDC saveDc = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(saveDc, d->dragSaved);
-        BitBlt(saveDc, 0, 0, d->width, d->height, dc, at.x, at.y, SRCCOPY);
-        SelectObject(saveDc, old);
-        DeleteDC(saveDc);
+        {
+            const vx::gdi::MemoryDc saveDc(CreateCompatibleDC(dc));
+            const vx::gdi::Selection onSaved(saveDc, d->dragSaved);
+            BitBlt(saveDc, 0, 0, d->width, d->height, dc, at.x, at.y, SRCCOPY);
+        }
         d->dragSavedAt = at;
         drawImage(d, 0, dc, at.x, at.y, d->width, d->height, CLR_NONE, ILD_TRANSPARENT);
         d->dragShown = true;
     }
-    ReleaseDC(d->dragLock, dc);
 }
 
 // Puts the window's saved pixels back.
@@ -45,16 +45,12 @@ void hideDrag(ShImageList* d)
     if (!d->dragShown)
         return;
     d->dragShown = false;
-    if (HDC dc = GetWindowDC(d->dragLock)) {
-        HDC saveDc = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(saveDc, d->dragSaved);
+    if (const vx::gdi::WindowDc dc{GetWindowDC(d->dragLock)}) {
+        const vx::gdi::MemoryDc saveDc(CreateCompatibleDC(dc));
+        const vx::gdi::Selection onSaved(saveDc, d->dragSaved);
         BitBlt(dc, d->dragSavedAt.x, d->dragSavedAt.y, d->width, d->height, saveDc, 0, 0, SRCCOPY);
-        SelectObject(saveDc, old);
-        DeleteDC(saveDc);
-        ReleaseDC(d->dragLock, dc);
     }
-    DeleteObject(d->dragSaved);
-    d->dragSaved = nullptr;
+    vx::gdi::dropHeld(d->dragSaved);
 }
 
 void endDrag()

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/module.h"
@@ -70,7 +72,7 @@ void installStrip(HDC& dc, HGDIOBJ& original, HBITMAP& current, HBITMAP strip)
         dc = CreateCompatibleDC(nullptr);
         original = SelectObject(dc, strip);
     } else {
-        DeleteObject(SelectObject(dc, strip));
+        const vx::gdi::GdiObject<HGDIOBJ> replaced(SelectObject(dc, strip));
     }
     current = strip;
 }
@@ -150,15 +152,14 @@ void vx::imagelist::destroyList(ShImageList* l)
 
 ShImageList::~ShImageList()
 {
-    if (imageDc) {
-        DeleteObject(SelectObject(imageDc, oldImage));
-        DeleteDC(imageDc);
+    // Each strip is selected out of its DC and goes before the DC does.
+    for (const auto& [dc, original] : {std::pair{imageDc, oldImage}, std::pair{maskDc, oldMask}}) {
+        if (!dc)
+            continue;
+        const vx::gdi::MemoryDc owned(dc);
+        const vx::gdi::GdiObject<HGDIOBJ> strip(SelectObject(owned, original));
     }
-    if (maskDc) {
-        DeleteObject(SelectObject(maskDc, oldMask));
-        DeleteDC(maskDc);
-    }
-    DeleteObject(dragSaved);
+    vx::gdi::dropHeld(dragSaved);
 }
 
 namespace {

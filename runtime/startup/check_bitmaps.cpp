@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/atoms.h"
 #include "platform/window/window.h"
 #include "runtime/module/module_instance.h"
@@ -83,13 +84,12 @@ HBITMAP loadResource(int id)
 
 void loadRecord(HDC screen, int id, ShCheckBitmap& r)
 {
-    HBITMAP bitmap = loadResource(id);
+    const vx::gdi::GdiObject<HBITMAP> bitmap(loadResource(id));
     if (!bitmap)
         return;
     Info info{dibHeader(), {}};
     r.loaded = GetDIBits(screen, bitmap, 0, kSize, r.bits.data(),
                    reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) == kSize;
-    DeleteObject(bitmap);
     if (!r.loaded)
         return;
     r.header = info.header;
@@ -106,10 +106,11 @@ void sh3DInit()
     std::call_once(g_once, [] {
         g_state.newShell = shNewShell();
         const int* ids = g_state.newShell ? kIds : kOldIds;
-        HDC screen = GetDC(nullptr);
-        for (size_t i = 0; i < std::size(kIds); ++i)
-            loadRecord(screen, ids[i], g_state.records[i]);
-        ReleaseDC(nullptr, screen);
+        {
+            const vx::gdi::ScreenDc screen(GetDC(nullptr));
+            for (size_t i = 0; i < std::size(kIds); ++i)
+                loadRecord(screen, ids[i], g_state.records[i]);
+        }
         GlobalAddAtomW(u"MAINPROC3D");
         GlobalAddAtomW(u"SHADOW3D");
         GlobalAddAtomW(u"BORDER3D");

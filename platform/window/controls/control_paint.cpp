@@ -44,10 +44,14 @@ HBRUSH controlColors(HWND control, HDC dc, UINT ctlColorMessage)
     return reinterpret_cast<HBRUSH>(brush);
 }
 
+HGDIOBJ controlFont(HFONT font)
+{
+    return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
+}
+
 HFONT selectControlFont(HDC dc, HFONT font)
 {
-    HGDIOBJ use = font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
-    return static_cast<HFONT>(SelectObject(dc, use));
+    return static_cast<HFONT>(SelectObject(dc, controlFont(font)));
 }
 
 void fillColor(HDC dc, const RECT& rect, int sysColor)

@@ -37,6 +37,8 @@ private:
 // Asks the parent for the control's colours (WM_CTLCOLOR*, the default
 // answer when it gives none) and answers the background brush.
 HBRUSH controlColors(HWND control, HDC dc, UINT ctlColorMessage);
+// The control's font, or the default GUI font when it has none.
+HGDIOBJ controlFont(HFONT font);
 // Selects the control's font, or the default GUI font; answers the old one.
 HFONT selectControlFont(HDC dc, HFONT font);
 // A two-pixel 3D frame inside the rectangle, raised or sunken; the rectangle

@@ -7,6 +7,7 @@
 #include "platform/base/ascii_case.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/caret.h"
 #include "platform/window/clipboard.h"
 #include "platform/window/controls.h"
@@ -365,8 +366,8 @@ int lineY(const EditState& e, const Layout& l, size_t line)
 // The character index nearest to a client point, and its line.
 std::pair<size_t, size_t> indexAt(HWND hwnd, const Window& w, const EditState& e, POINT p)
 {
-    HDC dc = GetDC(hwnd);
-    HFONT old = selectControlFont(dc, e.font);
+    const vx::gdi::WindowDc dc(GetDC(hwnd));
+    const vx::gdi::Selection withFont(dc, controlFont(e.font));
     Layout l = layoutOf(hwnd, w, e, dc);
     int row = e.firstLine + (p.y - l.format.top) / l.lineHeight - (p.y < l.format.top ? 1 : 0);
     size_t line =
@@ -379,23 +380,19 @@ std::pair<size_t, size_t> indexAt(HWND hwnd, const Window& w, const EditState& e
         if (p.x >= (left + right) / 2)
             best = i;
     }
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
     return {l.lines.starts[line] + best, line};
 }
 
 // The client position of a character's left top.
 POINT positionOf(HWND hwnd, const Window& w, const EditState& e, size_t index)
 {
-    HDC dc = GetDC(hwnd);
-    HFONT old = selectControlFont(dc, e.font);
+    const vx::gdi::WindowDc dc(GetDC(hwnd));
+    const vx::gdi::Selection withFont(dc, controlFont(e.font));
     Layout l = layoutOf(hwnd, w, e, dc);
     size_t line = l.lines.of(index);
     std::u16string_view text = lineText(l, line);
     POINT p{lineX(dc, w, l, text) + extent(dc, text.substr(0, index - l.lines.starts[line])),
         lineY(e, l, line)};
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "runtime/os/files/path_parts.h"
@@ -12,15 +13,13 @@ namespace {
 // The width of the text in the window's font; -1 when it cannot be measured.
 LONG textWidth(HWND window, const std::u16string& text)
 {
-    HDC dc = GetDC(window);
+    const vx::gdi::WindowDc dc(GetDC(window));
     if (!dc)
         return -1;
     auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    const vx::gdi::Selection withFont(dc, font ? font : GetStockObject(SYSTEM_FONT));
     SIZE extent{};
     const BOOL ok = GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
     return ok ? extent.cx : -1;
 }
 

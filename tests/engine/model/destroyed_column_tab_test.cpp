@@ -65,7 +65,7 @@ TEST_F(LayoutTest, DestroyingTheCurrentColumnMovesTheFocusOn)
         EXPECT_EQ(error, nullptr);
         memFree(r->context, error);
         EXPECT_EQ(rfCtlGetCurrentColumn(state), column);
-        EXPECT_EQ(state->currentRow, 1);
+        EXPECT_EQ(r->focus.row, 1);
     }
 }
 

@@ -72,4 +72,53 @@ TEST(Owners, ASelectionPutsBackWhatItReplaced)
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), before);
 }
 
+// A record of plain memory holds handles in slots: dropHeld and
+// releaseHeldDc free what a slot holds once and leave it empty, so that a
+// second call (the record freed twice over, or freed after a failed set-up)
+// frees nothing.
+TEST(Owners, AHeldHandleIsFreedOnceAndItsSlotLeftEmpty)
+{
+    struct Slots {
+        HBRUSH brush;
+        HRGN region;
+        HFONT none;
+        HDC screen;
+    };
+    Slots slots{CreateSolidBrush(RGB(1, 2, 3)), CreateRectRgn(0, 0, 2, 2), nullptr, GetDC(nullptr)};
+    const HGDIOBJ held[] = {slots.brush, slots.region};
+    const HDC screen = slots.screen;
+    for (HGDIOBJ handle : held)
+        ASSERT_NE(GetObjectType(handle), 0u);
+    ASSERT_NE(GetObjectType(screen), 0u);
+    for (int pass = 0; pass < 2; ++pass) {
+        dropHeld(slots.brush);
+        dropHeld(slots.region);
+        dropHeld(slots.none);
+        releaseHeldDc(slots.screen);
+        EXPECT_EQ(slots.brush, nullptr);
+        EXPECT_EQ(slots.region, nullptr);
+        EXPECT_EQ(slots.none, nullptr);
+        EXPECT_EQ(slots.screen, nullptr);
+    }
+    for (HGDIOBJ handle : held)
+        EXPECT_EQ(GetObjectType(handle), 0u);
+    EXPECT_EQ(GetObjectType(screen), 0u);
+}
+
+// Each device context owner gives its DC back the way it was had.
+TEST(Owners, DeviceContextOwnersFreeTheirDc)
+{
+    HDC memory = nullptr, screen = nullptr;
+    {
+        const MemoryDc m(CreateCompatibleDC(nullptr));
+        const ScreenDc s(GetDC(nullptr));
+        memory = m;
+        screen = s;
+        EXPECT_EQ(GetObjectType(memory), static_cast<DWORD>(OBJ_MEMDC));
+        EXPECT_NE(GetObjectType(screen), 0u);
+    }
+    EXPECT_EQ(GetObjectType(memory), 0u);
+    EXPECT_EQ(GetObjectType(screen), 0u);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/model/group.h"
 #include "engine/model/tree.h"
 #include "platform/base/utf.h"
-#include "tests/engine/expr/aggregate_fixture.h"
+#include "tests/engine/grouping/aggregate_fixture.h"
 #include "tests/engine/model/model_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/grouping/group_breaks.h"
 #include "engine/model/group.h"
-#include "tests/engine/expr/aggregate_fixture.h"
+#include "tests/engine/grouping/aggregate_fixture.h"
 
 namespace {
 

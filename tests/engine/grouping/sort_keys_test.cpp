@@ -2,7 +2,7 @@
 
 #include "engine/base/table_record.h"
 #include "engine/grouping/sort_keys.h"
-#include "tests/engine/expr/aggregate_fixture.h"
+#include "tests/engine/grouping/aggregate_fixture.h"
 
 namespace {
 

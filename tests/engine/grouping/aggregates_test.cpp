@@ -2,7 +2,7 @@
 // the sharing of slots, deferred computing and deleted rows.
 
 #include "engine/grouping/aggregate_results.h"
-#include "tests/engine/expr/aggregate_fixture.h"
+#include "tests/engine/grouping/aggregate_fixture.h"
 
 namespace {
 
