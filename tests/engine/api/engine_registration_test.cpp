@@ -21,10 +21,8 @@ TEST(EngineRegistration, AnEntryCalledBeforeTheRegistrationStopsWithAMessage)
         int status;  // -1: stopped by a signal
     };
     static constexpr Case kCases[] = {
-        {"compile", false, -1},
-        {"image", false, -1},
-        {"compile", true, 0},  // the report is made
-        {"image", true, 1},    // the bytes are refused as no image
+        {"compile", false, -1}, {"image", false, -1}, {"compile", true, 0},  // the report is made
+        {"image", true, 1},  // the bytes are refused as no image
     };
     for (const Case& c : kCases) {
         std::string output;
