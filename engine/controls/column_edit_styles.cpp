@@ -23,7 +23,7 @@ constexpr RFAttrRow option(int16_t id, uint32_t style, uint32_t bit)
     return row;
 }
 
-const RFAttrRow kOptions[] = {
+constexpr RFAttrRow kOptions[] = {
     option(kColEditAutoselect, RF_STYLE_EDIT, 0x20000000),
     option(kColEditPassword, RF_STYLE_EDIT, 0x10000000),
     option(kColEditAutohscroll, RF_STYLE_EDIT, 0x08000000),
@@ -127,7 +127,7 @@ using Mask = RFEditMaskBlock;
 using Ink = RFInkEditBlock;
 
 // clang-format off
-const RFAttrRow kBlockFields[] = {
+constexpr RFAttrRow kBlockFields[] = {
     inStyle(RF_STYLE_EDIT, rfAttrCell<&Edit::format>(kColEditFormat, 38)),
     inStyle(RF_STYLE_EDIT, rfAttrTruth<&Edit::focusRectangle>(kColEditFocusrectangle)),
     inStyle(RF_STYLE_CHECKBOX, rfAttrText<&Box::text>(kColCheckboxText, nullptr)),

@@ -188,6 +188,7 @@ bool rfAttrStore(const RFAttrRow& row, RFParseContext* ctx, void* record, RFAttr
         changed = true;
         break;
     }
+    case RFAttrStorage::Block:
     case RFAttrStorage::None:
         break;
     }
@@ -249,6 +250,7 @@ void rfAttrCopy(const RFAttrRow& row, const void* from, void* to, MemContext* co
         break;
     }
     case RFAttrStorage::Cell:
+    case RFAttrStorage::Block:
     case RFAttrStorage::None:
         break;
     }

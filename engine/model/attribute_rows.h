@@ -24,6 +24,7 @@ enum class RFAttrStorage : uint8_t {
     Word16,  // uint16_t flag word
     Text,    // WCHAR* in the report's memory context
     Cell,    // RFValueCell*
+    Block,   // a pointer to a block the record owns (served by the row's table)
 };
 
 // Where a row's value is kept: the field of a record, reached through the
@@ -70,8 +71,11 @@ constexpr RFAttrStorage storageOf()
         return RFAttrStorage::Text;
     else if constexpr (std::is_same_v<U, RFValueCell*>)
         return RFAttrStorage::Cell;
+    else if constexpr (std::is_pointer_v<U>)
+        return RFAttrStorage::Block;
     else
-        static_assert(!sizeof(T), "an attribute field is a number, a flag word, a text or a cell");
+        static_assert(
+            !sizeof(T), "an attribute field is a number, a flag word, a text or a pointer");
 }
 
 }  // namespace vx::attr
@@ -91,6 +95,25 @@ constexpr RFAttrField rfAttrField()
         static_assert(Index == 0);
         return {vx::attr::storageOf<Type>(),
             [](void* record) -> void* { return &(static_cast<Class*>(record)->*Member); }};
+    }
+}
+
+// The field `Inner` of the member `Outer` of its class; for an array,
+// element `Index`.
+template <auto Outer, auto Inner, int Index = 0>
+constexpr RFAttrField rfAttrFieldIn()
+{
+    using Class = typename vx::attr::MemberOf<decltype(Outer)>::Class;
+    using Type = typename vx::attr::MemberOf<decltype(Inner)>::Type;
+    if constexpr (std::is_array_v<Type>) {
+        static_assert(Index >= 0 && Index < static_cast<int>(std::extent_v<Type>));
+        return {vx::attr::storageOf<Type>(), [](void* record) -> void* {
+                    return &((static_cast<Class*>(record)->*Outer).*Inner)[Index];
+                }};
+    } else {
+        static_assert(Index == 0);
+        return {vx::attr::storageOf<Type>(),
+            [](void* record) -> void* { return &((static_cast<Class*>(record)->*Outer).*Inner); }};
     }
 }
 

@@ -20,7 +20,7 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFAttrRow kFields[] = {
+constexpr RFAttrRow kFields[] = {
     rfAttrCell<&R::publishPath>(0, RF_KIND_STRING, u"publishPath"),
     rfAttrCell<&R::resourceBase>(1, RF_KIND_STRING, u"resourceBase"),
     rfAttrCell<&R::sessionSpecific>(2, RF_KIND_BOOLEAN, u"sessionSpecific"),

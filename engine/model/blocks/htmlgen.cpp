@@ -33,7 +33,7 @@ enum : int16_t {
 };
 
 // The record's cells, in the order the clause text writes them.
-const RFAttrRow kCells[] = {
+constexpr RFAttrRow kCells[] = {
     rfAttrCell<&R::browser>(0, RF_KIND_STRING, u"browser"),
     rfAttrCell<&R::clientComputedFields>(4, RF_KIND_BOOLEAN, u"clientComputedFields"),
     rfAttrCell<&R::clientEvents>(2, RF_KIND_BOOLEAN, u"clientEvents"),

@@ -22,7 +22,7 @@ const RFKeywordEntry kKeywords[] = {
     {u"WIDTH", 6, 1},
 };
 
-const RFAttrRow kFields[] = {
+constexpr RFAttrRow kFields[] = {
     rfAttrCell<&R::border>(0, RF_KIND_NUMBER, u"border"),
     rfAttrCell<&R::cellPadding>(1, RF_KIND_NUMBER, u"cellPadding"),
     rfAttrCell<&R::cellSpacing>(2, RF_KIND_NUMBER, u"cellSpacing"),

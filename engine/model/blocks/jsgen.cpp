@@ -19,7 +19,7 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFAttrRow kFields[] = {
+constexpr RFAttrRow kFields[] = {
     rfAttrCell<&R::publishPath>(0, RF_KIND_STRING, u"publishPath"),
     rfAttrCell<&R::resourceBase>(1, RF_KIND_STRING, u"resourceBase"),
 };

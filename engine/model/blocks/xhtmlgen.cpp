@@ -18,7 +18,7 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFAttrRow kFields[] = {
+constexpr RFAttrRow kFields[] = {
     rfAttrCell<&R::browser>(0, RF_KIND_STRING, u"browser"),
 };
 

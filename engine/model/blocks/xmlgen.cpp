@@ -20,7 +20,7 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFAttrRow kFields[] = {
+constexpr RFAttrRow kFields[] = {
     rfAttrCell<&R::publishPath>(1, RF_KIND_STRING, u"publishPath"),
     rfAttrCell<&R::resourceBase>(2, RF_KIND_STRING, u"resourceBase"),
     rfAttrCell<&R::inlineValue>(0, RF_KIND_BOOLEAN, u"inline"),

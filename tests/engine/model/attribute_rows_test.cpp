@@ -1,7 +1,8 @@
 // Fields of every kind of attribute row (numbers of both widths, truth
 // values, bits of flag words, plain and escaped texts, array elements, value
 // cells) through Describe, Modify and the written-back source, over the
-// report's own table, a property block's and a column's edit style.
+// report's own table, a property block's, a column's edit style and a
+// control's own and common rows.
 
 #include <string>
 
@@ -22,7 +23,8 @@ const char16_t kSource[] =
     u"column(band=detail id=1 name=c1 x=\"1\" y=\"2\" height=\"3\" width=\"40\" "
     u"ddrf.name=d_x ddrf.datacolumn=code ddrf.displaycolumn=text)\r\n"
     u"column(band=detail id=2 name=c2 x=\"41\" y=\"2\" height=\"3\" width=\"40\" "
-    u"editmask.mask=\"##\")\r\n";
+    u"editmask.mask=\"##\")\r\n"
+    u"text(band=detail name=t1 x=\"81\" y=\"2\" height=\"3\" width=\"40\" text=\"T\")\r\n";
 
 class AttributeRowsTest : public model_fixture::ReportTest { };
 
@@ -59,6 +61,12 @@ TEST_F(AttributeRowsTest, FieldsOfEveryKindAreAnsweredChangedAndWrittenBack)
         {u"c2.editmask.ddcalendar=yes", true, u"c2.editmask.ddcal_textcolor", u"7"},
         {u"c2.editmask.ddcal_alignright=yes", true, u"c2.editmask.ddcal_alignright", u"yes"},
         {u"c2.editmask.mask='###'", true, u"c2.editmask.mask", u"###"},
+        {u"t1.height.autosize=yes", true, u"t1.height.autosize", u"yes"},
+        {u"t1.moveable=1", true, u"t1.moveable t1.resizeable", u"1\n0"},
+        {u"t1.accessiblerole=7", true, u"t1.accessiblerole", u"7"},
+        {u"t1.accessiblerole='x'", false, u"t1.accessiblerole", u"7"},
+        {u"t1.visible='0'", true, u"t1.visible", u"0"},
+        {u"t1.x=90", true, u"t1.x t1.text", u"90\nT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(modify(r, c.request).empty(), c.applied) << narrow(c.request);
@@ -73,7 +81,8 @@ TEST_F(AttributeRowsTest, FieldsOfEveryKindAreAnsweredChangedAndWrittenBack)
             u"reportflow.print.prompt reportflow.print.documentname",
             u"reportflow.cssgen.publishpath reportflow.cssgen.resourcebase",
             u"c1.ddrf.displaycolumn c1.ddrf.lines", u"c2.editmask.ddcal_textcolor",
-            u"c2.editmask.ddcal_alignright c2.editmask.mask"})
+            u"c2.editmask.ddcal_alignright c2.editmask.mask",
+            u"t1.height.autosize t1.moveable t1.accessiblerole t1.visible t1.x"})
         EXPECT_EQ(describe(again, request), describe(r, request)) << narrow(request);
     EXPECT_EQ(describe(again, u"reportflow.syntax"), once);
 }
