@@ -45,25 +45,29 @@ constexpr int16_t kStretch = 11;
 
 // The picture's frame is drawn around its rectangle: x, width and border
 // widen the report.
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {5, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
-    {7, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(filename), 0, 0},
-    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(invert), 0, 0},
-    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(stretch), 0, 0},
-    {14, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {15, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {16, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {22, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(rotation), 0, 0},
-    {23, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(page), 0, 0},
-    {24, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(transparentColor), 0, 0},
-    {26, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
-    {27, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
-    {28, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
-    {29, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(appendedHtml), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(
+        0, rfAttrField<&RFBitmapRecord::accessibleDescription>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(1, rfAttrField<&RFBitmapRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(2, rfAttrField<&RFBitmapRecord::accessibleRole>()),
+    rfGobCell(5, rfAttrField<&RFBitmapRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_EXTENT),
+    rfGobCell(7, rfAttrField<&RFBitmapRecord::filename>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(8, rfAttrField<&RFBitmapRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(9, rfAttrField<&RFBitmapRecord::invert>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobCell(11, rfAttrField<&RFBitmapRecord::stretch>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobCell(
+        14, rfAttrField<&RFBitmapRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(15, rfAttrField<&RFBitmapRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(16, rfAttrField<&RFBitmapRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(22, rfAttrField<&RFBitmapRecord::rotation>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobCell(23, rfAttrField<&RFBitmapRecord::page>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobCell(
+        24, rfAttrField<&RFBitmapRecord::transparentColor>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobRow(26, RFGobAttr::HtmlLink, rfAttrField<&RFBitmapRecord::link>()),
+    rfGobRow(27, RFGobAttr::HtmlLinkTarget, rfAttrField<&RFBitmapRecord::link>()),
+    rfGobRow(28, RFGobAttr::HtmlLinkArgs, rfAttrField<&RFBitmapRecord::link>()),
+    rfGobCell(29, rfAttrField<&RFBitmapRecord::appendedHtml>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
 };
 
 // The file name is optional: a picture without one shows nothing.

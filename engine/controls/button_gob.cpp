@@ -52,31 +52,39 @@ constexpr uint16_t kEnabledGiven = 0x8000;
 #define AT(member) static_cast<uint32_t>(offsetof(RFButtonRecord, member))
 
 // Only x widens the report: the button has no frame outside its rectangle.
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {2, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {3, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(action), 0, 0},
-    {7, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
-    {9, RFGobAttr::Own, 0, 0, 0, RF_BUTTON_DEFAULTPICTURE, 0},
-    {10, RFGobAttr::Own, 0, 0, 0, RF_BUTTON_ENABLED, 0},
-    {11, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(filename), 0, RF_GOB_MARK_REPAINT},
-    {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {14, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {16, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(hTextAlign), 0, RF_GOB_MARK_REPAINT},
-    {18, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(page), 0, RF_GOB_MARK_REPAINT},
-    {21, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(rotation), 0, RF_GOB_MARK_REPAINT},
-    {23, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, RF_GOB_MARK_REPAINT},
-    {24, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(transparentColor), 0,
-        RF_GOB_MARK_REPAINT},
-    {28, RFGobAttr::Own, 0, 0, 0, RF_BUTTON_SUPPRESSEVENTS, 0},
-    {30, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(vTextAlign), 0, RF_GOB_MARK_REPAINT},
-    {31, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(0, rfAttrField<&RFButtonRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobCell(
+        1, rfAttrField<&RFButtonRecord::accessibleDescription>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(2, rfAttrField<&RFButtonRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(3, rfAttrField<&RFButtonRecord::accessibleRole>()),
+    rfGobCell(4, rfAttrField<&RFButtonRecord::action>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobCell(7, rfAttrField<&RFButtonRecord::color>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobOwn(9, {}, RF_BUTTON_DEFAULTPICTURE),
+    rfGobOwn(10, {}, RF_BUTTON_ENABLED),
+    rfGobCell(11, rfAttrField<&RFButtonRecord::filename>(), RF_KIND_STRING, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(12, rfAttrField<&RFButtonRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(13, rfAttrField<&RFButtonRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(14, rfAttrField<&RFButtonRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(16, rfAttrField<&RFButtonRecord::hTextAlign>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(18, rfAttrField<&RFButtonRecord::page>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(21, rfAttrField<&RFButtonRecord::rotation>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(23, rfAttrField<&RFButtonRecord::text>(), RF_KIND_STRING, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(24, rfAttrField<&RFButtonRecord::transparentColor>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobOwn(28, {}, RF_BUTTON_SUPPRESSEVENTS),
+    rfGobCell(30, rfAttrField<&RFButtonRecord::vTextAlign>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(31, rfAttrField<&RFButtonRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, 0),
 };
 
-const RFGobAttrSpec& specOf(int16_t id) { return *rfGobSpec(kRFButtonKind, id); }
+const RFAttrRow& specOf(int16_t id) { return *rfGobSpec(kRFButtonKind, id); }
 
 void setFlag(uint16_t* flags, uint16_t flag, bool on)
 {
@@ -94,7 +102,7 @@ int parseButtonOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
     int16_t value = rfParseBoolean(ctx, &error);
     if (error)
         return 1;
-    setFlag(&b->buttonFlags, specOf(id).flag, value != 0);
+    setFlag(&b->buttonFlags, static_cast<uint16_t>(specOf(id).mask), value != 0);
     if (id == kEnabled)
         b->buttonFlags |= kEnabledGiven;
     return 0;
@@ -154,7 +162,7 @@ int16_t RFButtonGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
 int16_t RFButtonGob::DescribeOwn(RFParseContext* ctx, int16_t id)
 {
     auto* b = record_ ? rfGobRecordAs<RFButtonRecord>(record_) : nullptr;
-    DescribeText(ctx, b && (b->buttonFlags & specOf(id).flag) ? u"1" : u"0");
+    DescribeText(ctx, b && (b->buttonFlags & specOf(id).mask) ? u"1" : u"0");
     return 0;
 }
 
@@ -164,7 +172,8 @@ int16_t RFButtonGob::ModifyOwn(RFParseContext* ctx, int16_t id)
     int16_t value = ParseBoolean(ctx, &error);
     if (error)
         return 1;
-    setFlag(&rfGobRecordAs<RFButtonRecord>(record_)->buttonFlags, specOf(id).flag, value != 0);
+    setFlag(&rfGobRecordAs<RFButtonRecord>(record_)->buttonFlags,
+        static_cast<uint16_t>(specOf(id).mask), value != 0);
     ctx->repaint = 1;
     return 0;
 }

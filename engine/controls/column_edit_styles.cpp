@@ -15,59 +15,67 @@
 
 namespace {
 
-const RFStyleOption kOptions[] = {
-    {kColEditAutoselect, RF_STYLE_EDIT, 0x20000000},
-    {kColEditPassword, RF_STYLE_EDIT, 0x10000000},
-    {kColEditAutohscroll, RF_STYLE_EDIT, 0x08000000},
-    {kColEditAutovscroll, RF_STYLE_EDIT, 0x04000000},
-    {kColEditHscrollbar, RF_STYLE_EDIT, 0x02000000},
-    {kColEditVscrollbar, RF_STYLE_EDIT, 0x01000000},
-    {kColEditCodetable, RF_STYLE_EDIT, 0x00800000},
-    {kColEditValidatecode, RF_STYLE_EDIT, 0x00400000},
-    {kColEditDisplayonly, RF_STYLE_EDIT, 0x00200000},
-    {kColEditNilisnull, RF_STYLE_EDIT, 0x00100000},
-    {kColEditRequired, RF_STYLE_EDIT, 0x00080000},
-    {kColDdlbSorted, RF_STYLE_DDLB, 0x80000000},
-    {kColDdlbAllowedit, RF_STYLE_DDLB, 0x40000000},
-    {kColDdlbAutohscroll, RF_STYLE_DDLB, 0x20000000},
-    {kColDdlbVscrollbar, RF_STYLE_DDLB, 0x10000000},
-    {kColDdlbShowlist, RF_STYLE_DDLB, 0x08000000},
-    {kColDdlbUseasborder, RF_STYLE_DDLB, 0x04000000},
-    {kColDdlbNilisnull, RF_STYLE_DDLB, 0x00800000},
-    {kColDdlbRequired, RF_STYLE_DDLB, 0x00400000},
-    {kColCheckboxLefttext, RF_STYLE_CHECKBOX, 0x80000000},
-    {kColCheckbox3d, RF_STYLE_CHECKBOX, 0x20000000},
-    {kColCheckboxThreed, RF_STYLE_CHECKBOX, 0x20000000},
-    {kColCheckboxScale, RF_STYLE_CHECKBOX, 0x10000000},
-    {kColRadiobuttonsLefttext, RF_STYLE_RADIO, 0x80000000},
-    {kColRadiobuttons3d, RF_STYLE_RADIO, 0x40000000},
-    {kColRadiobuttonsThreed, RF_STYLE_RADIO, 0x40000000},
-    {kColRadiobuttonsScale, RF_STYLE_RADIO, 0x20000000},
-    {kColDdrfAllowedit, RF_STYLE_DDRF, 0x80000000},
-    {kColDdrfAutohscroll, RF_STYLE_DDRF, 0x40000000},
-    {kColDdrfVscrollbar, RF_STYLE_DDRF, 0x20000000},
-    {kColDdrfShowlist, RF_STYLE_DDRF, 0x10000000},
-    {kColDdrfHscrollbar, RF_STYLE_DDRF, 0x02000000},
-    {kColDdrfHsplitscroll, RF_STYLE_DDRF, 0x01000000},
-    {kColDdrfNilisnull, RF_STYLE_DDRF, 0x00800000},
-    {kColDdrfRequired, RF_STYLE_DDRF, 0x00400000},
-    {kColDdrfUseasborder, RF_STYLE_DDRF, 0x00200000},
-    {kColDdrfAutoretrieve, RF_STYLE_DDRF, 0x00100000},
-    {kColEditmaskRequired, RF_STYLE_EDITMASK, 0x80000000},
-    {kColEditmaskAutoskip, RF_STYLE_EDITMASK, 0x40000000},
-    {kColEditmaskSpin, RF_STYLE_EDITMASK, 0x20000000},
-    {kColEditmaskReadonly, RF_STYLE_EDITMASK, 0x10000000},
-    {kColEditmaskCodetable, RF_STYLE_EDITMASK, 0x08000000},
-    {kColEditmaskUseformat, RF_STYLE_EDITMASK, 0x04000000},
-    {kColEditmaskDdcalendar, RF_STYLE_EDITMASK, 0x02000000},
-    {kColInkeditAutoselect, RF_STYLE_INKEDIT, 0x20000000},
-    {kColInkeditAutohscroll, RF_STYLE_INKEDIT, 0x08000000},
-    {kColInkeditAutovscroll, RF_STYLE_INKEDIT, 0x04000000},
-    {kColInkeditHscrollbar, RF_STYLE_INKEDIT, 0x02000000},
-    {kColInkeditVscrollbar, RF_STYLE_INKEDIT, 0x01000000},
-    {kColInkeditDisplayonly, RF_STYLE_INKEDIT, 0x00200000},
-    {kColInkeditNilisnull, RF_STYLE_INKEDIT, 0x00100000},
-    {kColInkeditRequired, RF_STYLE_INKEDIT, 0x00080000},
+// A row of the option `bit` of `style`.
+constexpr RFAttrRow option(int16_t id, uint32_t style, uint32_t bit)
+{
+    RFAttrRow row = rfAttrBit<&RFColumnRecord::style>(id, bit);
+    row.group = style;
+    return row;
+}
+
+constexpr RFAttrRow kOptions[] = {
+    option(kColEditAutoselect, RF_STYLE_EDIT, 0x20000000),
+    option(kColEditPassword, RF_STYLE_EDIT, 0x10000000),
+    option(kColEditAutohscroll, RF_STYLE_EDIT, 0x08000000),
+    option(kColEditAutovscroll, RF_STYLE_EDIT, 0x04000000),
+    option(kColEditHscrollbar, RF_STYLE_EDIT, 0x02000000),
+    option(kColEditVscrollbar, RF_STYLE_EDIT, 0x01000000),
+    option(kColEditCodetable, RF_STYLE_EDIT, 0x00800000),
+    option(kColEditValidatecode, RF_STYLE_EDIT, 0x00400000),
+    option(kColEditDisplayonly, RF_STYLE_EDIT, 0x00200000),
+    option(kColEditNilisnull, RF_STYLE_EDIT, 0x00100000),
+    option(kColEditRequired, RF_STYLE_EDIT, 0x00080000),
+    option(kColDdlbSorted, RF_STYLE_DDLB, 0x80000000),
+    option(kColDdlbAllowedit, RF_STYLE_DDLB, 0x40000000),
+    option(kColDdlbAutohscroll, RF_STYLE_DDLB, 0x20000000),
+    option(kColDdlbVscrollbar, RF_STYLE_DDLB, 0x10000000),
+    option(kColDdlbShowlist, RF_STYLE_DDLB, 0x08000000),
+    option(kColDdlbUseasborder, RF_STYLE_DDLB, 0x04000000),
+    option(kColDdlbNilisnull, RF_STYLE_DDLB, 0x00800000),
+    option(kColDdlbRequired, RF_STYLE_DDLB, 0x00400000),
+    option(kColCheckboxLefttext, RF_STYLE_CHECKBOX, 0x80000000),
+    option(kColCheckbox3d, RF_STYLE_CHECKBOX, 0x20000000),
+    option(kColCheckboxThreed, RF_STYLE_CHECKBOX, 0x20000000),
+    option(kColCheckboxScale, RF_STYLE_CHECKBOX, 0x10000000),
+    option(kColRadiobuttonsLefttext, RF_STYLE_RADIO, 0x80000000),
+    option(kColRadiobuttons3d, RF_STYLE_RADIO, 0x40000000),
+    option(kColRadiobuttonsThreed, RF_STYLE_RADIO, 0x40000000),
+    option(kColRadiobuttonsScale, RF_STYLE_RADIO, 0x20000000),
+    option(kColDdrfAllowedit, RF_STYLE_DDRF, 0x80000000),
+    option(kColDdrfAutohscroll, RF_STYLE_DDRF, 0x40000000),
+    option(kColDdrfVscrollbar, RF_STYLE_DDRF, 0x20000000),
+    option(kColDdrfShowlist, RF_STYLE_DDRF, 0x10000000),
+    option(kColDdrfHscrollbar, RF_STYLE_DDRF, 0x02000000),
+    option(kColDdrfHsplitscroll, RF_STYLE_DDRF, 0x01000000),
+    option(kColDdrfNilisnull, RF_STYLE_DDRF, 0x00800000),
+    option(kColDdrfRequired, RF_STYLE_DDRF, 0x00400000),
+    option(kColDdrfUseasborder, RF_STYLE_DDRF, 0x00200000),
+    option(kColDdrfAutoretrieve, RF_STYLE_DDRF, 0x00100000),
+    option(kColEditmaskRequired, RF_STYLE_EDITMASK, 0x80000000),
+    option(kColEditmaskAutoskip, RF_STYLE_EDITMASK, 0x40000000),
+    option(kColEditmaskSpin, RF_STYLE_EDITMASK, 0x20000000),
+    option(kColEditmaskReadonly, RF_STYLE_EDITMASK, 0x10000000),
+    option(kColEditmaskCodetable, RF_STYLE_EDITMASK, 0x08000000),
+    option(kColEditmaskUseformat, RF_STYLE_EDITMASK, 0x04000000),
+    option(kColEditmaskDdcalendar, RF_STYLE_EDITMASK, 0x02000000),
+    option(kColInkeditAutoselect, RF_STYLE_INKEDIT, 0x20000000),
+    option(kColInkeditAutohscroll, RF_STYLE_INKEDIT, 0x08000000),
+    option(kColInkeditAutovscroll, RF_STYLE_INKEDIT, 0x04000000),
+    option(kColInkeditHscrollbar, RF_STYLE_INKEDIT, 0x02000000),
+    option(kColInkeditVscrollbar, RF_STYLE_INKEDIT, 0x01000000),
+    option(kColInkeditDisplayonly, RF_STYLE_INKEDIT, 0x00200000),
+    option(kColInkeditNilisnull, RF_STYLE_INKEDIT, 0x00100000),
+    option(kColInkeditRequired, RF_STYLE_INKEDIT, 0x00080000),
 };
 
 const RFStyleCase kCases[] = {
@@ -99,64 +107,72 @@ const IdStyle kImeModes[] = {
 };
 
 // The block attributes of each style.
-constexpr uint8_t kList = RF_STYLE_FIELD_LIST;
-constexpr uint8_t kCalendarList = RF_STYLE_FIELD_CALENDAR | RF_STYLE_FIELD_LIST;
-constexpr uint8_t kColumnName = RF_STYLE_FIELD_NAME | RF_STYLE_FIELD_LOWER | RF_STYLE_FIELD_LIST;
+constexpr uint32_t kList = RF_STYLE_FIELD_LIST;
+constexpr uint32_t kCalendarList = RF_STYLE_FIELD_CALENDAR | RF_STYLE_FIELD_LIST;
+constexpr uint32_t kColumnName = RF_ATTR_ROW_NAME | RF_ATTR_ROW_LOWER | RF_STYLE_FIELD_LIST;
+constexpr int32_t kAny = INT32_MIN;
+constexpr int32_t kAll = INT32_MAX;
 
-constexpr uint16_t calendarColor(int32_t index)
+// A row of a field in the block of `style`.
+constexpr RFAttrRow inStyle(uint32_t style, RFAttrRow row)
 {
-    return static_cast<uint16_t>(
-        offsetof(RFEditMaskBlock, colors) + static_cast<size_t>(index) * sizeof(int32_t));
+    row.group = style;
+    return row;
 }
 
-using V = RFStyleValue;
+using Edit = RFEditBlock;
+using Box = RFCheckboxBlock;
+using Ddrf = RFDdrfBlock;
+using Mask = RFEditMaskBlock;
+using Ink = RFInkEditBlock;
 
 // clang-format off
-const RFStyleBlockField kBlockFields[] = {
-    {kColEditFormat, RF_STYLE_EDIT, V::Cell, offsetof(RFEditBlock, format), 38, 0},
-    {kColEditFocusrectangle, RF_STYLE_EDIT, V::Truth, offsetof(RFEditBlock, focusRectangle), 0, 0},
-    {kColCheckboxText, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, text), 0, 0},
-    {kColCheckboxOn, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, on), 0, 0},
-    {kColCheckboxOff, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, off), 0, 0},
-    {kColCheckboxOther, RF_STYLE_CHECKBOX, V::Text, offsetof(RFCheckboxBlock, other), 0, 0},
-    {kColDdrfName, RF_STYLE_DDRF, V::Text, offsetof(RFDdrfBlock, name), 0, RF_STYLE_FIELD_NAME | kList},
-    {kColDdrfDisplaycolumn, RF_STYLE_DDRF, V::Text, offsetof(RFDdrfBlock, displayColumn), 0, kColumnName},
-    {kColDdrfDatacolumn, RF_STYLE_DDRF, V::Text, offsetof(RFDdrfBlock, dataColumn), 0, kColumnName},
-    {kColDdrfPercentwidth, RF_STYLE_DDRF, V::Number16, offsetof(RFDdrfBlock, percentWidth), 0, 0},
-    {kColDdrfLines, RF_STYLE_DDRF, V::Number16, offsetof(RFDdrfBlock, lines), 0, 0},
-    {kColEditmaskMask, RF_STYLE_EDITMASK, V::Cell, offsetof(RFEditMaskBlock, mask), RF_KIND_STRING, 0},
-    {kColEditmaskSpinrange, RF_STYLE_EDITMASK, V::Text, offsetof(RFEditMaskBlock, spinRange), 0,
-        RF_STYLE_FIELD_ESCAPED | RF_STYLE_FIELD_SPIN},
-    {kColEditmaskFocusrectangle, RF_STYLE_EDITMASK, V::Truth, offsetof(RFEditMaskBlock, focusRectangle), 0, 0},
-    {kColEditmaskSpinincr, RF_STYLE_EDITMASK, V::Number16, offsetof(RFEditMaskBlock, spinIncrement), 0,
-        RF_STYLE_FIELD_SPIN},
-    {kColEditmaskDdcalTextcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TEXT), 0, kCalendarList},
-    {kColEditmaskDdcalTitletextcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TITLETEXT), 0,
-        kCalendarList},
-    {kColEditmaskDdcalTrailingtextcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TRAILINGTEXT), 0,
-        kCalendarList},
-    {kColEditmaskDdcalBackcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_BACK), 0, kCalendarList},
-    {kColEditmaskDdcalTitlebackcolor, RF_STYLE_EDITMASK, V::Number32, calendarColor(RF_CAL_TITLEBACK), 0,
-        kCalendarList},
-    {kColEditmaskDdcalAlignright, RF_STYLE_EDITMASK, V::Bit, offsetof(RFEditMaskBlock, calendarFlags), 1,
-        kCalendarList},
-    {kColInkeditFactoid, RF_STYLE_INKEDIT, V::Text, offsetof(RFInkEditBlock, factoid), 0, RF_STYLE_FIELD_NAME},
-    {kColInkeditRecognitiontimer, RF_STYLE_INKEDIT, V::Number32, offsetof(RFInkEditBlock, recognitionTimer), 0,
-        kList},
-    {kColInkeditInkmode, RF_STYLE_INKEDIT, V::Number16, offsetof(RFInkEditBlock, inkMode), 0, kList},
-    {kColInkeditZoomfactor, RF_STYLE_INKEDIT, V::Number16, offsetof(RFInkEditBlock, zoomFactor), 0, kList},
-    {kColInkeditFocusrectangle, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_FOCUSRECT,
-        kList},
-    {kColInkeditEditbar, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_EDITBAR, kList},
-    {kColInkeditInsertastext, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_INSERTASTEXT,
-        kList},
-    {kColInkeditUsemouseforinput, RF_STYLE_INKEDIT, V::Bit, offsetof(RFInkEditBlock, flags), RF_INKEDIT_USEMOUSE,
-        kList},
-    {kColInkeditStatus, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
-    {kColInkeditCodetable, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
-    {kColInkeditFormat, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
-    {kColInkeditPassword, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
-    {kColInkeditValidatecode, RF_STYLE_INKEDIT, V::None, 0, 0, 0},
+constexpr RFAttrRow kBlockFields[] = {
+    inStyle(RF_STYLE_EDIT, rfAttrCell<&Edit::format>(kColEditFormat, 38)),
+    inStyle(RF_STYLE_EDIT, rfAttrTruth<&Edit::focusRectangle>(kColEditFocusrectangle)),
+    inStyle(RF_STYLE_CHECKBOX, rfAttrText<&Box::text>(kColCheckboxText, nullptr)),
+    inStyle(RF_STYLE_CHECKBOX, rfAttrText<&Box::on>(kColCheckboxOn, nullptr)),
+    inStyle(RF_STYLE_CHECKBOX, rfAttrText<&Box::off>(kColCheckboxOff, nullptr)),
+    inStyle(RF_STYLE_CHECKBOX, rfAttrText<&Box::other>(kColCheckboxOther, nullptr)),
+    inStyle(RF_STYLE_DDRF, rfAttrText<&Ddrf::name>(kColDdrfName, nullptr, RF_ATTR_ROW_NAME | kList)),
+    inStyle(RF_STYLE_DDRF, rfAttrText<&Ddrf::displayColumn>(kColDdrfDisplaycolumn, nullptr, kColumnName)),
+    inStyle(RF_STYLE_DDRF, rfAttrText<&Ddrf::dataColumn>(kColDdrfDatacolumn, nullptr, kColumnName)),
+    inStyle(RF_STYLE_DDRF, rfAttrNumber<&Ddrf::percentWidth>(kColDdrfPercentwidth)),
+    inStyle(RF_STYLE_DDRF, rfAttrNumber<&Ddrf::lines>(kColDdrfLines)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrCell<&Mask::mask>(kColEditmaskMask, RF_KIND_STRING)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrText<&Mask::spinRange>(kColEditmaskSpinrange, u"?", RF_STYLE_FIELD_SPIN)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrTruth<&Mask::focusRectangle>(kColEditmaskFocusrectangle)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrNumber<&Mask::spinIncrement>(kColEditmaskSpinincr, kAny, kAll,
+        RF_STYLE_FIELD_SPIN)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrNumber<&Mask::colors, RF_CAL_TEXT>(kColEditmaskDdcalTextcolor, kAny,
+        kAll, kCalendarList)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrNumber<&Mask::colors, RF_CAL_TITLETEXT>(kColEditmaskDdcalTitletextcolor,
+        kAny, kAll, kCalendarList)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrNumber<&Mask::colors, RF_CAL_TRAILINGTEXT>(
+        kColEditmaskDdcalTrailingtextcolor, kAny, kAll, kCalendarList)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrNumber<&Mask::colors, RF_CAL_BACK>(kColEditmaskDdcalBackcolor, kAny,
+        kAll, kCalendarList)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrNumber<&Mask::colors, RF_CAL_TITLEBACK>(kColEditmaskDdcalTitlebackcolor,
+        kAny, kAll, kCalendarList)),
+    inStyle(RF_STYLE_EDITMASK, rfAttrBit<&Mask::calendarFlags>(kColEditmaskDdcalAlignright, 1,
+        kCalendarList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrText<&Ink::factoid>(kColInkeditFactoid, nullptr, RF_ATTR_ROW_NAME)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrNumber<&Ink::recognitionTimer>(kColInkeditRecognitiontimer, kAny, kAll,
+        kList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrNumber<&Ink::inkMode>(kColInkeditInkmode, kAny, kAll, kList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrNumber<&Ink::zoomFactor>(kColInkeditZoomfactor, kAny, kAll, kList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrBit<&Ink::flags>(kColInkeditFocusrectangle, RF_INKEDIT_FOCUSRECT, kList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrBit<&Ink::flags>(kColInkeditEditbar, RF_INKEDIT_EDITBAR, kList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrBit<&Ink::flags>(kColInkeditInsertastext, RF_INKEDIT_INSERTASTEXT,
+        kList)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrBit<&Ink::flags>(kColInkeditUsemouseforinput, RF_INKEDIT_USEMOUSE,
+        kList)),
+    // Taken by the clause or by Modify alone, held nowhere.
+    inStyle(RF_STYLE_INKEDIT, rfAttrOwn(kColInkeditStatus, nullptr, nullptr)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrOwn(kColInkeditCodetable, nullptr, nullptr)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrOwn(kColInkeditFormat, nullptr, nullptr)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrOwn(kColInkeditPassword, nullptr, nullptr)),
+    inStyle(RF_STYLE_INKEDIT, rfAttrOwn(kColInkeditValidatecode, nullptr, nullptr)),
 };
 // clang-format on
 
@@ -240,7 +256,7 @@ void* allocZero(RFParseContext* ctx, size_t size)
 
 }  // namespace
 
-const RFStyleOption* rfColumnStyleOption(int16_t id) { return findId(kOptions, id); }
+const RFAttrRow* rfColumnStyleOption(int16_t id) { return rfAttrRowOf(kOptions, id); }
 const RFStyleCase* rfColumnStyleCase(int16_t id) { return findId(kCases, id); }
 
 uint32_t rfColumnLimitStyle(int16_t id)
@@ -257,19 +273,19 @@ uint32_t rfColumnImeStyle(int16_t id)
 
 uint32_t rfColumnAttributeStyle(int16_t id)
 {
-    if (const RFStyleOption* option = rfColumnStyleOption(id))
-        return option->style;
+    if (const RFAttrRow* option = rfColumnStyleOption(id))
+        return option->group;
     if (const RFStyleCase* c = rfColumnStyleCase(id))
         return c->style;
     if (uint32_t style = rfColumnLimitStyle(id))
         return style;
     if (uint32_t style = rfColumnImeStyle(id))
         return style;
-    const RFStyleBlockField* field = rfColumnBlockField(id);
-    return field ? field->style : 0;
+    const RFAttrRow* field = rfColumnBlockField(id);
+    return field ? field->group : 0;
 }
 
-const RFStyleBlockField* rfColumnBlockField(int16_t id) { return findId(kBlockFields, id); }
+const RFAttrRow* rfColumnBlockField(int16_t id) { return rfAttrRowOf(kBlockFields, id); }
 
 const WCHAR* rfColumnStyleName(uint32_t style)
 {
@@ -525,13 +541,13 @@ int rfColumnParseStyleAttr(RFParseContext* ctx, RFColumnRecord* record, int16_t 
         return 1;
     p->given |= style;
     uint32_t& options = p->options[index];
-    if (const RFStyleOption* option = rfColumnStyleOption(id)) {
+    if (const RFAttrRow* option = rfColumnStyleOption(id)) {
         int error = 0;
         int16_t value = rfParseBoolean(ctx, &error);
         if (error)
             return 1;
-        uint32_t bits = id == kColEditValidatecode ? option->bit | 0x00800000 : option->bit;
-        options = value ? options | bits : options & ~option->bit;
+        uint32_t bits = id == kColEditValidatecode ? option->mask | 0x00800000 : option->mask;
+        options = value ? options | bits : options & ~option->mask;
         return 0;
     }
     if (const RFStyleCase* c = rfColumnStyleCase(id)) {

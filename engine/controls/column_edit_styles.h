@@ -8,15 +8,11 @@
 
 #include "engine/base/column_record.h"
 #include "engine/base/parse_context.h"
+#include "engine/model/attribute_rows.h"
 
-// A yes/no option of a style.
-struct RFStyleOption {
-    int16_t id;
-    uint32_t style;
-    uint32_t bit;
-};
-// The option of a keyword id; null when the id names none.
-const RFStyleOption* rfColumnStyleOption(int16_t id);
+// A yes/no option of a style: a row whose bit `mask` of the column's style
+// word belongs to the style `group`.  Null when the id names none.
+const RFAttrRow* rfColumnStyleOption(int16_t id);
 
 // The case bits of a style's case attribute.
 struct RFStyleCase {
@@ -31,40 +27,18 @@ const RFStyleCase* rfColumnStyleCase(int16_t id);
 // IME-mode attribute; 0 when the id is neither.
 uint32_t rfColumnLimitStyle(int16_t id);
 uint32_t rfColumnImeStyle(int16_t id);
-// How a style block keeps one of its attributes.
-enum class RFStyleValue : uint8_t {
-    None,      // no value of its own
-    Cell,      // a value cell (`bit` holds the cell kind)
-    Truth,     // an int16_t, 0 or 1
-    Bit,       // the bit `bit` of a uint16_t word
-    Text,      // a text of the report's memory context
-    Number16,  // an int16_t
-    Number32,  // an int32_t
-};
-
-// Style block field marks.
-inline constexpr uint8_t RF_STYLE_FIELD_LIST = 0x1;  // a change rebuilds the drop-down lists
+// Style block field marks (the table's own row flags).
+inline constexpr uint32_t RF_STYLE_FIELD_LIST = 0x10000;  // a change rebuilds the drop-down lists
 // Kept only while the drop-down calendar is on ("?" otherwise).
-inline constexpr uint8_t RF_STYLE_FIELD_CALENDAR = 0x2;
-inline constexpr uint8_t RF_STYLE_FIELD_ESCAPED = 0x4;  // answered escaped, "?" without a text
-inline constexpr uint8_t RF_STYLE_FIELD_NAME = 0x8;     // Modify takes a name as well as a string
-inline constexpr uint8_t RF_STYLE_FIELD_LOWER = 0x10;   // stored lower-cased
+inline constexpr uint32_t RF_STYLE_FIELD_CALENDAR = 0x20000;
 // A change turns the spin on and the drop-down calendar off.
-inline constexpr uint8_t RF_STYLE_FIELD_SPIN = 0x20;
+inline constexpr uint32_t RF_STYLE_FIELD_SPIN = 0x40000;
 
-// A block attribute: its style, how and where (`offset` in the style's
-// block) the block keeps it.  Describe and Modify of the block attributes
-// go through this table.
-struct RFStyleBlockField {
-    int16_t id;
-    uint32_t style;
-    RFStyleValue value;
-    uint16_t offset;
-    uint16_t bit;
-    uint8_t marks;
-};
-// The block field of a keyword id; null when the id names none.
-const RFStyleBlockField* rfColumnBlockField(int16_t id);
+// A block attribute: a row whose field lies in the style block of the
+// style `group` (a row of its own kind without a field is accepted by
+// nothing).  Describe and Modify of the block attributes go through these
+// rows.  Null when the id names none.
+const RFAttrRow* rfColumnBlockField(int16_t id);
 
 // The style whose block or options an attribute belongs to; 0 for a
 // control or column-definition attribute ("edit.name" and "edit.style"

@@ -14,6 +14,7 @@
 #include "engine/data/item_text.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/text_to_value.h"
+#include "engine/model/attribute_rows.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tab_order.h"
 #include "engine/model/value_cells.h"
@@ -31,21 +32,6 @@ void freeText(RFParseContext* ctx, WCHAR*& text)
     if (text)
         memFree(ctx->record->context, text);
     text = nullptr;
-}
-
-// A name, string or integer token, copied into the record's memory context.
-WCHAR* readNameOrString(RFParseContext* ctx)
-{
-    RFToken* token = rfLexGetToken(ctx->lexer, TK_NAME);
-    if (!token)
-        token = rfLexGetToken(ctx->lexer, TK_STRING);
-    if (!token)
-        token = rfLexGetToken(ctx->lexer, TK_INTEGER);
-    if (!token)
-        return nullptr;
-    WCHAR* copy = rfRecordStrDup(ctx, token->text());
-    rfTokenRelease(ctx->lexer->context, token);
-    return copy;
 }
 
 void setBits(uint32_t& word, uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
@@ -131,9 +117,9 @@ bool showsCodeTable(uint32_t style)
     case RF_STYLE_DDLB:
         return true;
     case RF_STYLE_EDIT:
-        return (style & rfColumnStyleOption(kColEditCodetable)->bit) != 0;
+        return (style & rfColumnStyleOption(kColEditCodetable)->mask) != 0;
     case RF_STYLE_EDITMASK:
-        return (style & rfColumnStyleOption(kColEditmaskCodetable)->bit) != 0;
+        return (style & rfColumnStyleOption(kColEditmaskCodetable)->mask) != 0;
     default:
         return false;
     }
@@ -333,11 +319,10 @@ int16_t RFColumnGob::DescribeStyle(RFParseContext* ctx, int16_t id)
         DescribeYesNo(ctx, c->style & 0x04000000);
         return 0;
     }
-    if (const RFStyleOption* option = rfColumnStyleOption(id)) {
-        if (style != option->style)
+    if (const RFAttrRow* option = rfColumnStyleOption(id)) {
+        if (style != option->group)
             return question();
-        DescribeYesNo(ctx, c->style & option->bit);
-        return 0;
+        return rfAttrDescribeField(*option, ctx, c);
     }
     if (const RFStyleCase* cases = rfColumnStyleCase(id)) {
         if (style != cases->style)
@@ -410,57 +395,22 @@ int16_t RFColumnGob::DescribeStyle(RFParseContext* ctx, int16_t id)
     default:
         break;
     }
-    const RFStyleBlockField* field = rfColumnBlockField(id);
+    const RFAttrRow* field = rfColumnBlockField(id);
     if (!field)
         return 1;
-    if (style != field->style || !c->styleBlock)
+    if (style != field->group || !c->styleBlock)
         return question();
     return DescribeBlockField(ctx, *field);
 }
 
-int16_t RFColumnGob::DescribeBlockField(RFParseContext* ctx, const RFStyleBlockField& field)
+int16_t RFColumnGob::DescribeBlockField(RFParseContext* ctx, const RFAttrRow& field)
 {
     RFColumnRecord* c = Column();
-    if ((field.marks & RF_STYLE_FIELD_CALENDAR) && !(c->style & 0x02000000)) {
+    if ((field.flags & RF_STYLE_FIELD_CALENDAR) && !(c->style & 0x02000000)) {
         DescribeText(ctx, u"?");
         return 0;
     }
-    char* at = static_cast<char*>(c->styleBlock) + field.offset;
-    switch (field.value) {
-    case RFStyleValue::Cell:
-        DescribeValue(ctx, *reinterpret_cast<RFValueCell**>(at));
-        return 0;
-    case RFStyleValue::Truth:
-        DescribeYesNo(ctx, *reinterpret_cast<int16_t*>(at));
-        return 0;
-    case RFStyleValue::Bit:
-        DescribeYesNo(ctx, *reinterpret_cast<uint16_t*>(at) & field.bit);
-        return 0;
-    case RFStyleValue::Number16:
-        DescribeLong(ctx, *reinterpret_cast<int16_t*>(at));
-        return 0;
-    case RFStyleValue::Number32:
-        DescribeLong(ctx, *reinterpret_cast<int32_t*>(at));
-        return 0;
-    case RFStyleValue::Text: {
-        const WCHAR* text = *reinterpret_cast<WCHAR**>(at);
-        if (!(field.marks & RF_STYLE_FIELD_ESCAPED)) {
-            DescribeText(ctx, text);
-            return 0;
-        }
-        if (!text) {
-            DescribeText(ctx, u"?");
-            return 0;
-        }
-        WCHAR* escaped = EscapeText(ctx, text);
-        DescribeText(ctx, escaped);
-        memFree(ctx->context, escaped);
-        return 0;
-    }
-    case RFStyleValue::None:
-        break;
-    }
-    return 1;
+    return rfAttrDescribeField(field, ctx, c->styleBlock);
 }
 
 int16_t RFColumnGob::DescribeDefinition(RFParseContext* ctx, int16_t id, RFColumnDef* def)
@@ -711,10 +661,10 @@ int16_t RFColumnGob::ModifyStyle(RFParseContext* ctx, int16_t id)
     constexpr uint32_t kSpin = 0x20000000;
     constexpr uint32_t kCalendar = 0x02000000;
     auto list = [&]() { rfModifyListEditRebuild(ctx, record_); };
-    if (const RFStyleOption* option = rfColumnStyleOption(id)) {
+    if (const RFAttrRow* option = rfColumnStyleOption(id)) {
         uint32_t before = c->style;
-        result = ModifyStyleFlag(ctx, c, option->style, option->bit);
-        if (result == 0 && option->style == RF_STYLE_EDITMASK) {
+        result = ModifyStyleFlag(ctx, c, option->group, option->mask);
+        if (result == 0 && option->group == RF_STYLE_EDITMASK) {
             // Spin and drop-down calendar exclude each other; a code table
             // shows through the spin part.
             if (id == kColEditmaskDdcalendar && (c->style & kCalendar))
@@ -728,7 +678,7 @@ int16_t RFColumnGob::ModifyStyle(RFParseContext* ctx, int16_t id)
             }
         }
     } else if (const RFStyleCase* cases = rfColumnStyleCase(id)) {
-        WCHAR* text = readNameOrString(ctx);
+        WCHAR* text = rfAttrReadName(ctx);
         if (!text)
             return 1;
         bool digits = cases->style == RF_STYLE_EDIT || cases->style == RF_STYLE_INKEDIT;
@@ -758,7 +708,7 @@ int16_t RFColumnGob::ModifyStyle(RFParseContext* ctx, int16_t id)
         result = ModifyInk(ctx, id);
     } else if (id == kColInkeditStatus) {
         // Read-only: the value is taken and dropped, nothing changes.
-        WCHAR* text = readNameOrString(ctx);
+        WCHAR* text = rfAttrReadName(ctx);
         if (text)
             memFree(ctx->record->context, text);
         result = 0;
@@ -779,89 +729,32 @@ bool RFColumnGob::SwitchStyle(RFParseContext* ctx, uint32_t style)
     return blockless || c->styleBlock;
 }
 
+// The value is read before the style changes, so a bad value changes nothing.
 int16_t RFColumnGob::ModifyStyleBlock(RFParseContext* ctx, int16_t id)
 {
-    const RFStyleBlockField* field = rfColumnBlockField(id);
+    const RFAttrRow* field = rfColumnBlockField(id);
     if (!field)
         return 1;
-    switch (field->value) {
-    case RFStyleValue::Cell:
-        return ModifyBlockCell(ctx, *field);
-    case RFStyleValue::Text:
-        return ModifyBlockText(ctx, *field);
-    case RFStyleValue::Truth:
-    case RFStyleValue::Bit:
-        return ModifyBlockTruth(ctx, *field);
-    case RFStyleValue::Number16:
-    case RFStyleValue::Number32:
-        return ModifyBlockNumber(ctx, *field);
-    case RFStyleValue::None:
-        break;
-    }
-    return 1;
-}
-
-// The cell is read before the style changes, so a bad value changes nothing.
-int16_t RFColumnGob::ModifyBlockCell(RFParseContext* ctx, const RFStyleBlockField& field)
-{
     RFColumnRecord* c = Column();
-    int error = 0;
-    RFValueCell* cell = ParseAttrValue(ctx, &error, static_cast<int16_t>(field.bit));
-    if (error || !cell)
+    RFAttrValue value;
+    if (rfAttrRead(*field, ctx, &value) != 0)
         return 1;
-    if (!SwitchStyle(ctx, field.style)) {
-        FreeValue(ctx, cell);
+    if (!SwitchStyle(ctx, field->group)) {
+        rfAttrDrop(ctx, &value);
         return 1;
     }
-    if (field.id == kColEditFormat) {
+    if (field->id == kColEditFormat) {
         RFColumnDef* def = Definition(ctx);
-        cell->valueType = def ? def->type : 0;
+        value.cell->valueType = def ? def->type : 0;
     }
-    auto& slot = *reinterpret_cast<RFValueCell**>(static_cast<char*>(c->styleBlock) + field.offset);
-    FreeValue(ctx, slot);
-    slot = cell;
-    return 0;
-}
-
-int16_t RFColumnGob::ModifyBlockTruth(RFParseContext* ctx, const RFStyleBlockField& field)
-{
-    RFColumnRecord* c = Column();
-    int error = 0;
-    bool value = ParseBoolean(ctx, &error) != 0;
-    if (error || !SwitchStyle(ctx, field.style))
-        return 1;
-    char* at = static_cast<char*>(c->styleBlock) + field.offset;
-    if (field.value == RFStyleValue::Truth)
-        *reinterpret_cast<int16_t*>(at) = value;
-    else
-        setBits16(*reinterpret_cast<uint16_t*>(at), field.bit, value);
-    if (field.marks & RF_STYLE_FIELD_LIST)
-        rfModifyListEditRebuild(ctx, record_);
-    return 0;
-}
-
-int16_t RFColumnGob::ModifyBlockText(RFParseContext* ctx, const RFStyleBlockField& field)
-{
-    RFColumnRecord* c = Column();
-    // The text is read before the style changes, so a bad value changes nothing.
-    WCHAR* text = (field.marks & RF_STYLE_FIELD_NAME) ? readNameOrString(ctx) : rfReadString(ctx);
-    if (!text)
-        return 1;
-    if (!SwitchStyle(ctx, field.style)) {
-        memFree(ctx->record->context, text);
-        return 1;
-    }
-    if (field.marks & RF_STYLE_FIELD_LOWER)
-        rfLowerInPlace(text);
-    WCHAR*& slot = *reinterpret_cast<WCHAR**>(static_cast<char*>(c->styleBlock) + field.offset);
-    freeText(ctx, slot);
-    slot = text;
-    if (field.marks & RF_STYLE_FIELD_SPIN)
+    const bool changed = rfAttrStore(*field, ctx, c->styleBlock, &value);
+    if (field->flags & RF_STYLE_FIELD_SPIN)
         c->style = (c->style | 0x20000000) & ~0x02000000u;
-    if (field.marks & RF_STYLE_FIELD_LIST)
+    // A number that stays the same leaves the lists as they are.
+    if ((field->flags & RF_STYLE_FIELD_LIST) && (changed || field->kind != RFAttrKind::Number))
         rfModifyListEditRebuild(ctx, record_);
-    if (field.style == RF_STYLE_CHECKBOX)
-        return CheckboxChanged(ctx, field.id);
+    if (field->group == RF_STYLE_CHECKBOX)
+        return CheckboxChanged(ctx, field->id);
     return 0;
 }
 
@@ -881,30 +774,6 @@ int16_t RFColumnGob::CheckboxChanged(RFParseContext* ctx, int16_t id)
         freeText(ctx, def->values);
         def->values = table;
     }
-    return 0;
-}
-
-int16_t RFColumnGob::ModifyBlockNumber(RFParseContext* ctx, const RFStyleBlockField& field)
-{
-    RFColumnRecord* c = Column();
-    int32_t value = 0;
-    if (!ParseSignedLong(ctx, &value) || !SwitchStyle(ctx, field.style))
-        return 1;
-    char* at = static_cast<char*>(c->styleBlock) + field.offset;
-    bool changed = false;
-    if (field.value == RFStyleValue::Number16) {
-        auto& slot = *reinterpret_cast<int16_t*>(at);
-        changed = slot != static_cast<int16_t>(value);
-        slot = static_cast<int16_t>(value);
-    } else {
-        auto& slot = *reinterpret_cast<int32_t*>(at);
-        changed = slot != value;
-        slot = value;
-    }
-    if (field.marks & RF_STYLE_FIELD_SPIN)
-        c->style = (c->style | 0x20000000) & ~0x02000000u;
-    if (changed && (field.marks & RF_STYLE_FIELD_LIST))
-        rfModifyListEditRebuild(ctx, record_);
     return 0;
 }
 

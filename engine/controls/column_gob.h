@@ -11,7 +11,7 @@
 #include "engine/controls/gob.h"
 
 struct RFColumnDef;
-struct RFStyleBlockField;
+struct RFAttrRow;
 
 extern const RFGobKind kRFColumnKind;
 
@@ -58,12 +58,8 @@ private:
     int16_t DescribeStyle(RFParseContext* ctx, int16_t id);
     int16_t ModifyStyle(RFParseContext* ctx, int16_t id);
     // The style block attributes, served by their field in the style table.
-    int16_t DescribeBlockField(RFParseContext* ctx, const RFStyleBlockField& field);
+    int16_t DescribeBlockField(RFParseContext* ctx, const RFAttrRow& field);
     int16_t ModifyStyleBlock(RFParseContext* ctx, int16_t id);
-    int16_t ModifyBlockCell(RFParseContext* ctx, const RFStyleBlockField& field);
-    int16_t ModifyBlockTruth(RFParseContext* ctx, const RFStyleBlockField& field);
-    int16_t ModifyBlockText(RFParseContext* ctx, const RFStyleBlockField& field);
-    int16_t ModifyBlockNumber(RFParseContext* ctx, const RFStyleBlockField& field);
     // A check box text changed: the column's code table follows.
     int16_t CheckboxChanged(RFParseContext* ctx, int16_t id);
     int16_t ModifyInk(RFParseContext* ctx, int16_t id);

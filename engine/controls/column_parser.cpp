@@ -17,27 +17,33 @@ namespace {
 #define AT(member) static_cast<uint32_t>(offsetof(RFColumnRecord, member))
 
 // The entries the common parts serve; every other entry is the column's own.
-const RFGobAttrSpec kAttrs[] = {
-    {kColAccessibledescription, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE,
-        AT(accessibleDescription), 0, 0},
-    {kColAccessiblename, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {kColAccessiblerole, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {kColAlignment, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(alignment), 0,
-        RF_GOB_MARK_REPAINT},
-    {kColBorder, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
-        RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
-    {kColColor, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
-    {kColHeight, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {kColHeightAutosize, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
-    {kColHtmlAppendedhtml, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(appendedHtml), 0, 0},
-    {kColHtmlLink, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
-    {kColHtmlLinkargs, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
-    {kColHtmlLinktarget, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
-    {kColHtmlValueishtml, RFGobAttr::Cell, RF_KIND_BOOLEAN, RF_UNIT_NONE, AT(valueIsHtml), 0, 0},
-    {kColProtect, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(protect), 0, 0},
-    {kColRighttoleft, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RIGHTTOLEFT, 0},
-    {kColX, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {kColY, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(kColAccessibledescription, rfAttrField<&RFColumnRecord::accessibleDescription>(),
+        RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(kColAccessiblename, rfAttrField<&RFColumnRecord::accessibleName>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(kColAccessiblerole, rfAttrField<&RFColumnRecord::accessibleRole>()),
+    rfGobCell(kColAlignment, rfAttrField<&RFColumnRecord::alignment>(), RF_KIND_NUMBER,
+        RF_UNIT_NONE, RF_GOB_MARK_REPAINT),
+    rfGobCell(kColBorder, rfAttrField<&RFColumnRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT),
+    rfGobCell(kColColor, rfAttrField<&RFColumnRecord::color>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(kColHeight, rfAttrField<&RFColumnRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobFlag(kColHeightAutosize, RFGobAttr::FlagBoolean, RF_GOB_HEIGHT_AUTOSIZE),
+    rfGobCell(kColHtmlAppendedhtml, rfAttrField<&RFColumnRecord::appendedHtml>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobRow(kColHtmlLink, RFGobAttr::HtmlLink, rfAttrField<&RFColumnRecord::link>()),
+    rfGobRow(kColHtmlLinkargs, RFGobAttr::HtmlLinkArgs, rfAttrField<&RFColumnRecord::link>()),
+    rfGobRow(kColHtmlLinktarget, RFGobAttr::HtmlLinkTarget, rfAttrField<&RFColumnRecord::link>()),
+    rfGobCell(kColHtmlValueishtml, rfAttrField<&RFColumnRecord::valueIsHtml>(), RF_KIND_BOOLEAN,
+        RF_UNIT_NONE, 0),
+    rfGobCell(
+        kColProtect, rfAttrField<&RFColumnRecord::protect>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobFlag(kColRighttoleft, RFGobAttr::FlagNumber, RF_GOB_RIGHTTOLEFT),
+    rfGobCell(
+        kColX, rfAttrField<&RFColumnRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(kColY, rfAttrField<&RFColumnRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
 };
 
 bool richText(const RFReportRecord* report)

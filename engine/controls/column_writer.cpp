@@ -55,7 +55,7 @@ struct Option {
 void options(RFParseContext* ctx, uint32_t style, std::initializer_list<Option> list)
 {
     for (const Option& o : list)
-        yesNo(ctx, o.name, style & rfColumnStyleOption(o.id)->bit);
+        yesNo(ctx, o.name, style & rfColumnStyleOption(o.id)->mask);
 }
 
 // The clause's attributes of one edit style, in the order written.
@@ -172,7 +172,7 @@ void writeDdrf(RFParseContext* ctx, const RFColumnRecord* c)
     rfContextAppendFormat(ctx, "ddrf.imemode=%d ddrf.limit=%d ", c->imeMode, c->limit);
     if (b)
         bare(ctx, u"ddrf.name", b->name);
-    yesNo(ctx, "ddrf.nilisnull", s & rfColumnStyleOption(kColDdrfNilisnull)->bit);
+    yesNo(ctx, "ddrf.nilisnull", s & rfColumnStyleOption(kColDdrfNilisnull)->mask);
     if (b) {
         rfContextAppendFormat(ctx, "ddrf.percentwidth=%d ", b->percentWidth);
         if (b->lines)
@@ -194,7 +194,7 @@ void writeEditMask(RFParseContext* ctx, const RFColumnRecord* c)
             {"editmask.readonly", kColEditmaskReadonly},
             {"editmask.codetable", kColEditmaskCodetable},
             {"editmask.ddcalendar", kColEditmaskDdcalendar}});
-    if (b && (s & rfColumnStyleOption(kColEditmaskDdcalendar)->bit)) {
+    if (b && (s & rfColumnStyleOption(kColEditmaskDdcalendar)->mask)) {
         if (b->calendarFlags & 1)
             rfContextAppend(ctx, u"editmask.ddcal_alignright=yes ");
         static const struct {
@@ -213,7 +213,7 @@ void writeEditMask(RFParseContext* ctx, const RFColumnRecord* c)
     }
     options(ctx, s,
         {{"editmask.spin", kColEditmaskSpin}, {"editmask.useformat", kColEditmaskUseformat}});
-    if (b && (s & rfColumnStyleOption(kColEditmaskSpin)->bit)) {
+    if (b && (s & rfColumnStyleOption(kColEditmaskSpin)->mask)) {
         rfContextAppendFormat(ctx, "editmask.spinincr=%d ", b->spinIncrement);
         if (b->spinRange)
             quoted(ctx, u"editmask.spinrange", b->spinRange);

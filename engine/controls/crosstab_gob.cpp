@@ -25,16 +25,17 @@ constexpr int16_t kExprList = 182;
 
 #define AT(member) static_cast<uint32_t>(offsetof(RFCrosstabRecord, member))
 
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {kBand, RFGobAttr::Band, 0, 0, 0, 0, 0},
-    {4, RFGobAttr::Cell, kExprList, RF_UNIT_NONE, AT(columns), 0, 0},
-    {kCrosstabOnly, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {6, RFGobAttr::Cell, kExprList, RF_UNIT_NONE, AT(rows), 0, 0},
-    {7, RFGobAttr::Cell, kExprList, RF_UNIT_NONE, AT(values), 0, 0},
-    {kSourceNames, RFGobAttr::Own, 0, 0, 0, 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(0, rfAttrField<&RFCrosstabRecord::accessibleDescription>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobCell(1, rfAttrField<&RFCrosstabRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(2, rfAttrField<&RFCrosstabRecord::accessibleRole>()),
+    rfGobRow(kBand, RFGobAttr::Band),
+    rfGobCell(4, rfAttrField<&RFCrosstabRecord::columns>(), kExprList, RF_UNIT_NONE, 0),
+    rfGobOwn(kCrosstabOnly),
+    rfGobCell(6, rfAttrField<&RFCrosstabRecord::rows>(), kExprList, RF_UNIT_NONE, 0),
+    rfGobCell(7, rfAttrField<&RFCrosstabRecord::values>(), kExprList, RF_UNIT_NONE, 0),
+    rfGobOwn(kSourceNames),
 };
 
 int parseOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)

@@ -44,13 +44,13 @@ void freeParsed(
     if (record->name)
         memFree(ctx->record->context, record->name);
     for (int32_t i = 0; i < kind.attrCount; ++i) {
-        const RFGobAttrSpec& spec = kind.attrs[i];
-        if (spec.role == RFGobAttr::Cell) {
-            RFValueCell*& cell = fieldAt<RFValueCell*>(record, spec.offset);
+        const RFAttrRow& spec = kind.attrs[i];
+        if (rfGobRole(spec) == RFGobAttr::Cell) {
+            RFValueCell*& cell = spec.field.Of<RFValueCell*>(record);
             RFObject::FreeValue(ctx, cell);
             cell = nullptr;
-        } else if (spec.role == RFGobAttr::HtmlLink) {
-            rfGobFreeLink(ctx, &fieldAt<RFHtmlLink*>(record, spec.offset));
+        } else if (rfGobRole(spec) == RFGobAttr::HtmlLink) {
+            rfGobFreeLink(ctx, &rfGobLinkAt(record, spec));
         }
     }
     if (kind.backgroundOffset) {
@@ -76,12 +76,13 @@ void freeParsed(
     memFree(ctx->record->context, record);
 }
 
-uint32_t linkOffset(const RFGobKind& kind)
+// The kind's link row, or null.
+const RFAttrRow* linkRow(const RFGobKind& kind)
 {
     for (int32_t i = 0; i < kind.attrCount; ++i)
-        if (kind.attrs[i].role == RFGobAttr::HtmlLink)
-            return kind.attrs[i].offset;
-    return 0;
+        if (rfGobRole(kind.attrs[i]) == RFGobAttr::HtmlLink)
+            return &kind.attrs[i];
+    return nullptr;
 }
 
 }  // namespace
@@ -92,30 +93,37 @@ namespace {
 struct CommonRow {
     const WCHAR* keyword;
     uint16_t bit;
-    RFGobAttrSpec spec;
+    RFAttrRow spec;
 };
 
-const CommonRow kCommonRows[] = {
-    {u"ATTRIBUTES", RF_GOB_COMMON_ATTRIBUTES, {-1, RFGobAttr::Attributes, 0, 0, 0, 0, 0}},
-    {u"BAND", RF_GOB_COMMON_BAND, {-1, RFGobAttr::Band, 0, 0, 0, 0, 0}},
+using H = RFObjectRecord;
+
+constexpr CommonRow kCommonRows[] = {
+    {u"ATTRIBUTES", RF_GOB_COMMON_ATTRIBUTES, rfGobRow(-1, RFGobAttr::Attributes)},
+    {u"BAND", RF_GOB_COMMON_BAND, rfGobRow(-1, RFGobAttr::Band)},
     {u"HIDESNAKED", RF_GOB_COMMON_HIDESNAKED,
-        {-1, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_HIDESNAKED, 0}},
-    {u"MOVEABLE", RF_GOB_COMMON_MOVEABLE, {-1, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_MOVEABLE, 0}},
-    {u"NAME", RF_GOB_COMMON_NAME, {-1, RFGobAttr::Name, 0, 0, 0, 0, 0}},
-    {u"POINTER", RF_GOB_COMMON_POINTER, {-1, RFGobAttr::Pointer, 0, 0, 0, 0, 0}},
+        rfGobFlag(-1, RFGobAttr::FlagNumber, RF_GOB_HIDESNAKED)},
+    {u"MOVEABLE", RF_GOB_COMMON_MOVEABLE, rfGobFlag(-1, RFGobAttr::FlagNumber, RF_GOB_MOVEABLE)},
+    {u"NAME", RF_GOB_COMMON_NAME, rfGobRow(-1, RFGobAttr::Name)},
+    {u"POINTER", RF_GOB_COMMON_POINTER,
+        rfGobRow(
+            -1, RFGobAttr::Pointer, rfAttrField<&H::pointer>(), RFAttrKind::Cell, RF_KIND_POINTER)},
     {u"RESIZEABLE", RF_GOB_COMMON_RESIZEABLE,
-        {-1, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RESIZEABLE, 0}},
+        rfGobFlag(-1, RFGobAttr::FlagNumber, RF_GOB_RESIZEABLE)},
     {u"SLIDELEFT", RF_GOB_COMMON_SLIDELEFT,
-        {-1, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_SLIDELEFT, 0}},
-    {u"SLIDEUP", RF_GOB_COMMON_SLIDEUP, {-1, RFGobAttr::SlideUp, 0, 0, 0, 0, 0}},
-    {u"TAG", RF_GOB_COMMON_TAG, {-1, RFGobAttr::Tag, 0, 0, 0, 0, 0}},
-    {u"TYPE", RF_GOB_COMMON_TYPE, {-1, RFGobAttr::Type, 0, 0, 0, 0, 0}},
-    {u"VISIBLE", RF_GOB_COMMON_VISIBLE, {-1, RFGobAttr::Visible, 0, 0, 0, 0, 0}},
+        rfGobFlag(-1, RFGobAttr::FlagBoolean, RF_GOB_SLIDELEFT)},
+    {u"SLIDEUP", RF_GOB_COMMON_SLIDEUP, rfGobRow(-1, RFGobAttr::SlideUp)},
+    {u"TAG", RF_GOB_COMMON_TAG,
+        rfGobRow(-1, RFGobAttr::Tag, rfAttrField<&H::tag>(), RFAttrKind::Cell, RF_KIND_STRING)},
+    {u"TYPE", RF_GOB_COMMON_TYPE, rfGobRow(-1, RFGobAttr::Type)},
+    {u"VISIBLE", RF_GOB_COMMON_VISIBLE,
+        rfGobRow(
+            -1, RFGobAttr::Visible, rfAttrField<&H::visible>(), RFAttrKind::Cell, RF_KIND_NUMBER)},
 };
 
 // The common row of keyword id `id` of the kind's table, when the kind
 // includes it.
-const RFGobAttrSpec* commonSpec(const RFGobKind& kind, int16_t id)
+const RFAttrRow* commonSpec(const RFGobKind& kind, int16_t id)
 {
     for (int32_t i = 0; i < kind.count; ++i) {
         if (kind.table[i].id != id)
@@ -130,15 +138,15 @@ const RFGobAttrSpec* commonSpec(const RFGobKind& kind, int16_t id)
 
 }  // namespace
 
-const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id)
+const RFAttrRow* rfGobSpec(const RFGobKind& kind, int16_t id)
 {
-    static const RFGobAttrSpec own = {-1, RFGobAttr::Own, 0, 0, 0, 0, 0};
+    static constexpr RFAttrRow own = rfGobOwn(-1);
     if (id < 0)
         return nullptr;
     for (int32_t i = 0; i < kind.attrCount; ++i)
         if (kind.attrs[i].id == id)
             return &kind.attrs[i];
-    if (const RFGobAttrSpec* common = commonSpec(kind, id))
+    if (const RFAttrRow* common = commonSpec(kind, id))
         return common;
     return kind.othersOwn ? &own : nullptr;
 }
@@ -185,9 +193,9 @@ bool rfGobBlankText(const WCHAR* text)
 
 // The html link block.
 
-RFHtmlLink*& rfGobLinkAt(RFObjectRecord* record, uint32_t offset)
+RFHtmlLink*& rfGobLinkAt(RFObjectRecord* record, const RFAttrRow& row)
 {
-    return fieldAt<RFHtmlLink*>(record, offset);
+    return row.field.Of<RFHtmlLink*>(record);
 }
 
 // The parser loop.
@@ -225,14 +233,11 @@ int16_t parseBlockAttribute(GobClause& c)
 
 // A value cell attribute: the cell of the record, of its header or of the
 // link block.
-int parseCellAttribute(GobClause& c, const RFGobAttrSpec& spec)
+int parseCellAttribute(GobClause& c, const RFAttrRow& spec)
 {
-    RFObjectRecord* record = c.record;
+    const RFGobAttr role = rfGobRole(spec);
     int error = 0;
-    int16_t cellKind = spec.role == RFGobAttr::Visible ? RF_KIND_NUMBER
-        : spec.role == RFGobAttr::Pointer              ? RF_KIND_POINTER
-        : spec.role == RFGobAttr::Cell                 ? spec.cellKind
-                                                       : RF_KIND_STRING;
+    int16_t cellKind = spec.kind == RFAttrKind::Cell ? spec.cellKind : RF_KIND_STRING;
     RFValueCell* cell = rfParseExpression(c.ctx, &error, cellKind);
     if (error || !cell)
         return 1;
@@ -240,41 +245,39 @@ int parseCellAttribute(GobClause& c, const RFGobAttrSpec& spec)
         cell->unit = spec.unit;
     if (cellKind != 34)
         cell = rfInternValue(c.ctx, cell);
-    RFValueCell** slot = spec.role == RFGobAttr::Visible ? &record->visible
-        : spec.role == RFGobAttr::Tag                    ? &record->tag
-        : spec.role == RFGobAttr::Pointer                ? &record->pointer
-        : spec.role == RFGobAttr::HtmlLink               ? &c.link.link
-        : spec.role == RFGobAttr::HtmlLinkTarget         ? &c.link.target
-                                                 : &fieldAt<RFValueCell*>(record, spec.offset);
+    RFValueCell** slot = role == RFGobAttr::HtmlLink ? &c.link.link
+        : role == RFGobAttr::HtmlLinkTarget          ? &c.link.target
+                                                     : &spec.field.Of<RFValueCell*>(c.record);
     RFObject::FreeValue(c.ctx, *slot);
     *slot = cell;
-    if (spec.role == RFGobAttr::Pointer)
+    if (role == RFGobAttr::Pointer)
         setReportCursorFlag(c.ctx->record);
-    if (spec.role == RFGobAttr::HtmlLink ||
-        (c.kind.targetMakesLink && spec.role == RFGobAttr::HtmlLinkTarget))
+    if (role == RFGobAttr::HtmlLink ||
+        (c.kind.targetMakesLink && role == RFGobAttr::HtmlLinkTarget))
         c.linkGiven = true;
     return 0;
 }
 
-int parseFlagAttribute(GobClause& c, const RFGobAttrSpec& spec)
+int parseFlagAttribute(GobClause& c, const RFAttrRow& spec)
 {
     RFObjectRecord* record = c.record;
+    const auto flag = static_cast<uint16_t>(spec.mask);
     int error = 0;
-    if (spec.role == RFGobAttr::FlagNumber) {
+    if (rfGobRole(spec) == RFGobAttr::FlagNumber) {
         int32_t value = 0;
         error = rfParseLong(c.ctx, &value);
         if (!error && value != 0) {
-            record->flags |= spec.flag;
-            if (spec.flag == RF_GOB_MOVEABLE || spec.flag == RF_GOB_RESIZEABLE)
+            record->flags |= flag;
+            if (flag == RF_GOB_MOVEABLE || flag == RF_GOB_RESIZEABLE)
                 setReportCursorFlag(c.ctx->record);
         }
-    } else if (spec.role == RFGobAttr::FlagBoolean) {
+    } else if (rfGobRole(spec) == RFGobAttr::FlagBoolean) {
         int16_t value = rfParseBoolean(c.ctx, &error);
         if (!error) {
             if (value)
-                record->flags |= spec.flag;
+                record->flags |= flag;
             else
-                record->flags &= static_cast<uint16_t>(~spec.flag);
+                record->flags &= static_cast<uint16_t>(~flag);
         }
     } else {
         bool all = false, directly = false;
@@ -304,11 +307,11 @@ int parseLinkArguments(GobClause& c)
 }
 
 // The value of attribute `id` after its "=": 0 read, non-zero the clause fails.
-int parseAttributeValue(GobClause& c, const RFGobAttrSpec& spec, int16_t id)
+int parseAttributeValue(GobClause& c, const RFAttrRow& spec, int16_t id)
 {
     RFParseContext* ctx = c.ctx;
     int error = 0;
-    switch (spec.role) {
+    switch (rfGobRole(spec)) {
     case RFGobAttr::Own:
         return c.kind.parseOwn ? c.kind.parseOwn(ctx, c.record, id) : 1;
     case RFGobAttr::Cell:
@@ -333,7 +336,7 @@ int parseAttributeValue(GobClause& c, const RFGobAttrSpec& spec, int16_t id)
     case RFGobAttr::SlideUp:
         return parseFlagAttribute(c, spec);
     case RFGobAttr::AccessibleRole:
-        return rfParseLong(ctx, &fieldAt<int32_t>(c.record, spec.offset));
+        return rfParseLong(ctx, &spec.field.Of<int32_t>(c.record));
     case RFGobAttr::HtmlLinkArgs:
         return parseLinkArguments(c);
     case RFGobAttr::Attributes:
@@ -366,7 +369,7 @@ bool parseAttributes(GobClause& c)
             continue;
         }
         rfTokenRelease(lx->context, token);
-        const RFGobAttrSpec* spec = rfGobSpec(c.kind, id);
+        const RFAttrRow* spec = rfGobSpec(c.kind, id);
         if (!spec || !rfParseEquals(c.ctx) || parseAttributeValue(c, *spec, id) != 0)
             return false;
     }
@@ -379,14 +382,14 @@ bool finishClause(GobClause& c)
 {
     RFObjectRecord* record = c.record;
     const RFGobKind& kind = c.kind;
-    uint32_t linkAt = linkOffset(kind);
+    const RFAttrRow* linkAt = linkRow(kind);
     if (linkAt && c.linkGiven) {
         auto* block =
             static_cast<RFHtmlLink*>(memAlloc(c.ctx->record->context, sizeof(RFHtmlLink), nullptr));
         if (!block)
             return false;
         *block = c.link;
-        rfGobLinkAt(record, linkAt) = block;
+        rfGobLinkAt(record, *linkAt) = block;
         c.link = {};
     }
     if (kind.finish && kind.finish(c.ctx, record) != 0)
@@ -492,7 +495,7 @@ std::array<RFAttributeBlock*, 4> RFGob::Blocks() const
 
 RFValueCell*& RFGob::CellAt(uint32_t offset) { return fieldAt<RFValueCell*>(record_, offset); }
 
-const RFGobAttrSpec* RFGob::Spec(int16_t id) const { return rfGobSpec(kind_, id); }
+const RFAttrRow* RFGob::Spec(int16_t id) const { return rfGobSpec(kind_, id); }
 
 int16_t RFGob::DescribeOwn(RFParseContext*, int16_t) { return 1; }
 int16_t RFGob::ModifyOwn(RFParseContext*, int16_t) { return 1; }
@@ -518,21 +521,22 @@ int16_t RFGob::Describe(RFParseContext* ctx, const WCHAR* attribute)
     if (answer >= 0)
         return answer;
     int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
-    const RFGobAttrSpec* spec = Spec(id);
+    const RFAttrRow* spec = Spec(id);
     if (!spec)
         return 1;
     return DescribeSpec(ctx, *spec, id);
 }
 
-int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int16_t id)
+int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFAttrRow& attr, int16_t id)
 {
-    const RFGobAttrSpec* spec = &attr;
+    const RFAttrRow* spec = &attr;
     RFObjectRecord* r = record_;
-    switch (spec->role) {
+    switch (rfGobRole(*spec)) {
     case RFGobAttr::Own:
         return DescribeOwn(ctx, id);
     case RFGobAttr::Cell:
-        DescribeValue(ctx, r ? CellAt(spec->offset) : nullptr);
+        if (!r || rfAttrDescribeField(*spec, ctx, r) != 0)
+            DescribeValue(ctx, nullptr);
         return 0;
     case RFGobAttr::Name:
         DescribeText(ctx, r && r->name ? r->name : u"?");
@@ -555,13 +559,15 @@ int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int1
         DescribeValue(ctx, r ? r->pointer : nullptr);
         return 0;
     case RFGobAttr::FlagNumber:
-        DescribeText(ctx, r && (r->flags & spec->flag) ? u"1" : u"0");
+        DescribeText(ctx, r && (r->flags & spec->mask) ? u"1" : u"0");
         return 0;
     case RFGobAttr::FlagBoolean:
-        if (!r && spec->flag == RF_GOB_SLIDELEFT)
+        if (!r && spec->mask == RF_GOB_SLIDELEFT)
             DescribeText(ctx, u"?");
+        else if (!r)
+            DescribeYesNo(ctx, false);
         else
-            DescribeYesNo(ctx, r && (r->flags & spec->flag));
+            rfAttrDescribeField(*spec, ctx, r);
         return 0;
     case RFGobAttr::SlideUp:
         DescribeText(ctx,
@@ -571,19 +577,22 @@ int16_t RFGob::DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& attr, int1
                                                        : u"no");
         return 0;
     case RFGobAttr::AccessibleRole:
-        DescribeLong(ctx, r ? fieldAt<int32_t>(r, spec->offset) : 0);
+        if (!r)
+            DescribeLong(ctx, 0);
+        else
+            rfAttrDescribeField(*spec, ctx, r);
         return 0;
     case RFGobAttr::HtmlLink:
     case RFGobAttr::HtmlLinkTarget: {
-        RFHtmlLink* link = r ? rfGobLinkAt(r, linkOffset(kind_)) : nullptr;
+        RFHtmlLink* link = r ? rfGobLinkAt(r, *linkRow(kind_)) : nullptr;
         DescribeValue(ctx,
-            !link                                   ? nullptr
-                : spec->role == RFGobAttr::HtmlLink ? link->link
-                                                    : link->target);
+            !link                                         ? nullptr
+                : rfGobRole(*spec) == RFGobAttr::HtmlLink ? link->link
+                                                          : link->target);
         return 0;
     }
     case RFGobAttr::HtmlLinkArgs: {
-        RFHtmlLink* link = r ? rfGobLinkAt(r, linkOffset(kind_)) : nullptr;
+        RFHtmlLink* link = r ? rfGobLinkAt(r, *linkRow(kind_)) : nullptr;
         DescribeText(ctx, link && link->argumentText ? link->argumentText : u"?");
         return 0;
     }
@@ -669,17 +678,18 @@ int16_t RFGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
     if (!record_)
         return 1;
     int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
-    const RFGobAttrSpec* spec = Spec(id);
+    const RFAttrRow* spec = Spec(id);
     if (!spec)
         return 1;
     return ModifySpec(ctx, *spec, id);
 }
 
-int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id)
+int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFAttrRow& spec, int16_t id)
 {
     RFObjectRecord* r = record_;
     RFReportRecord* report = ctx->record;
-    switch (spec.role) {
+    const RFGobAttr role = rfGobRole(spec);
+    switch (role) {
     case RFGobAttr::Own:
         return ModifyOwn(ctx, id);
     case RFGobAttr::Cell:
@@ -688,19 +698,12 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_
     case RFGobAttr::Pointer:
     case RFGobAttr::HtmlLink:
     case RFGobAttr::HtmlLinkTarget: {
-        int16_t cellKind = spec.role == RFGobAttr::Visible ? RF_KIND_NUMBER
-            : spec.role == RFGobAttr::Pointer              ? RF_KIND_POINTER
-            : spec.role == RFGobAttr::Cell                 ? spec.cellKind
-                                                           : RF_KIND_STRING;
-        int error = 0;
-        RFValueCell* cell = ParseAttrValue(ctx, &error, cellKind);
-        if (error || !cell)
-            return 1;
-        if (spec.unit != RF_UNIT_NONE)
-            cell->unit = spec.unit;
-        RFValueCell** slot = nullptr;
-        if (spec.role == RFGobAttr::HtmlLink || spec.role == RFGobAttr::HtmlLinkTarget) {
-            RFHtmlLink*& link = rfGobLinkAt(r, spec.offset);
+        if (role == RFGobAttr::HtmlLink || role == RFGobAttr::HtmlLinkTarget) {
+            int error = 0;
+            RFValueCell* cell = ParseAttrValue(ctx, &error, RF_KIND_STRING);
+            if (error || !cell)
+                return 1;
+            RFHtmlLink*& link = rfGobLinkAt(r, spec);
             if (!link) {
                 link = static_cast<RFHtmlLink*>(
                     memAlloc(report->context, sizeof(RFHtmlLink), nullptr));
@@ -710,22 +713,22 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_
                 }
                 std::memset(link, 0, sizeof(RFHtmlLink));
             }
-            slot = spec.role == RFGobAttr::HtmlLink ? &link->link : &link->target;
+            RFValueCell*& slot = role == RFGobAttr::HtmlLink ? link->link : link->target;
+            FreeValue(ctx, slot);
+            slot = cell;
         } else {
-            slot = spec.role == RFGobAttr::Visible ? &r->visible
-                : spec.role == RFGobAttr::Tag      ? &r->tag
-                : spec.role == RFGobAttr::Pointer  ? &r->pointer
-                                                   : &CellAt(spec.offset);
+            RFAttrValue value;
+            if (rfAttrRead(spec, ctx, &value) != 0)
+                return 1;
+            rfAttrStore(spec, ctx, r, &value);
         }
-        FreeValue(ctx, *slot);
-        *slot = cell;
-        if (spec.marks & RF_GOB_MARK_REPAINT)
+        if (spec.flags & RF_GOB_MARK_REPAINT)
             ctx->repaint = 1;
-        if (spec.role == RFGobAttr::Pointer) {
+        if (role == RFGobAttr::Pointer) {
             ctx->repaint = 1;
             setReportCursorFlag(report);
         }
-        if (spec.marks & RF_GOB_MARK_EXTENT)
+        if (spec.flags & RF_GOB_MARK_EXTENT)
             CheckExtent(ctx);
         CellChanged(ctx, id);
         return 0;
@@ -735,24 +738,20 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_
         if (!ParseSignedLong(ctx, &value))
             return 1;
         if (value != 0) {
-            r->flags |= spec.flag;
-            if (spec.flag != RF_GOB_RIGHTTOLEFT)
+            r->flags |= static_cast<uint16_t>(spec.mask);
+            if (spec.mask != RF_GOB_RIGHTTOLEFT)
                 setReportCursorFlag(report);
         } else {
-            r->flags &= static_cast<uint16_t>(~spec.flag);
+            r->flags &= static_cast<uint16_t>(~spec.mask);
         }
         return 0;
     }
     case RFGobAttr::FlagBoolean: {
-        int error = 0;
-        int16_t value = ParseBoolean(ctx, &error);
-        if (error)
+        RFAttrValue value;
+        if (rfAttrRead(spec, ctx, &value) != 0)
             return 1;
-        if (value)
-            r->flags |= spec.flag;
-        else
-            r->flags &= static_cast<uint16_t>(~spec.flag);
-        if (spec.flag == RF_GOB_HEIGHT_AUTOSIZE)
+        rfAttrStore(spec, ctx, r, &value);
+        if (spec.mask == RF_GOB_HEIGHT_AUTOSIZE)
             ctx->relayout = 1;
         return 0;
     }
@@ -769,14 +768,14 @@ int16_t RFGob::ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_
         int32_t value = 0;
         if (!ParseSignedLong(ctx, &value))
             return 1;
-        fieldAt<int32_t>(r, spec.offset) = value;
+        spec.field.Of<int32_t>(r) = value;
         return 0;
     }
     case RFGobAttr::HtmlLinkArgs: {
         WCHAR* text = rfReadString(ctx);
         if (!text)
             return 1;
-        RFHtmlLink*& link = rfGobLinkAt(r, spec.offset);
+        RFHtmlLink*& link = rfGobLinkAt(r, spec);
         bool made = false;
         if (!link) {
             link = static_cast<RFHtmlLink*>(memAlloc(report->context, sizeof(RFHtmlLink), nullptr));
@@ -920,12 +919,13 @@ void RFGob::DestroyRecord(RFParseContext* ctx)
     DestroyHeader(ctx);
     ReleaseBlocks(ctx);
     for (int32_t i = 0; i < kind_.attrCount; ++i) {
-        const RFGobAttrSpec& spec = kind_.attrs[i];
-        if (spec.role == RFGobAttr::Cell) {
-            FreeValue(ctx, CellAt(spec.offset));
-            CellAt(spec.offset) = nullptr;
-        } else if (spec.role == RFGobAttr::HtmlLink) {
-            rfGobFreeLink(ctx, &rfGobLinkAt(record_, spec.offset));
+        const RFAttrRow& spec = kind_.attrs[i];
+        if (rfGobRole(spec) == RFGobAttr::Cell) {
+            RFValueCell*& cell = spec.field.Of<RFValueCell*>(record_);
+            FreeValue(ctx, cell);
+            cell = nullptr;
+        } else if (rfGobRole(spec) == RFGobAttr::HtmlLink) {
+            rfGobFreeLink(ctx, &rfGobLinkAt(record_, spec));
         }
     }
     if (kind_.discard)
@@ -947,8 +947,8 @@ void RFGob::Rebind(RFReportRecord* report)
         if (block)
             block->Rebind(report);
     for (int32_t i = 0; i < kind_.attrCount; ++i)
-        if (kind_.attrs[i].role == RFGobAttr::Cell && kind_.attrs[i].cellKind != RF_KIND_ANY)
-            CompileValue(report, &CellAt(kind_.attrs[i].offset), true);
+        if (rfGobRole(kind_.attrs[i]) == RFGobAttr::Cell && kind_.attrs[i].cellKind != RF_KIND_ANY)
+            CompileValue(report, &kind_.attrs[i].field.Of<RFValueCell*>(record_), true);
 }
 
 void RFGob::Release(RFParseContext*) { }

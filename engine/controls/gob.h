@@ -1,10 +1,10 @@
 #pragma once
 // RFGob: the class object over a control record.  Every control kind
 // derives from it; the band object makes one over each record by its type
-// code.  The kinds describe their attributes in a table of RFGobAttrSpec
-// (keyword id, how the value is read and where it is kept), through which
-// the common parser loop, Describe, Modify and writer serve them; what is
-// special to a kind goes through its own hooks.
+// code.  The kinds describe their attributes in a table of attribute rows
+// (keyword id, the row's role, how the value is read and the field it is
+// kept in), through which the common parser loop, Describe, Modify and
+// writer serve them; what is special to a kind goes through its own hooks.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "engine/controls/brush_block.h"
 #include "engine/controls/font_block.h"
 #include "engine/controls/pen_block.h"
+#include "engine/model/attribute_rows.h"
 #include "engine/model/control_object.h"
 #include "engine/model/definition_object.h"
 #include "engine/model/html_link.h"
@@ -22,39 +23,78 @@
 
 struct RFReportRecord;
 
-// How an attribute's value is read and kept.
+// The role of a control attribute row (kept in the row's `group`): how its
+// value is read and kept.
 enum class RFGobAttr : uint8_t {
     Own,             // the kind's hooks read, answer and change it
-    Cell,            // a value cell at `offset`
+    Cell,            // a value cell in the row's field
     Name,            // the lower-cased name (parser only)
     Band,            // the band (parser only)
     Visible,         // the visible cell of the header
     Tag,             // the tag cell of the header
     Pointer,         // the pointer cell of the header (kind 43)
-    FlagNumber,      // a number setting `flag` when non-zero
-    FlagBoolean,     // a truth value setting `flag`
+    FlagNumber,      // a number setting the bits `mask` of the header's flags when non-zero
+    FlagBoolean,     // a truth value setting the bits `mask` of the header's flags
     SlideUp,         // "allabove", "directlyabove" or off
-    AccessibleRole,  // a signed number at `offset`
-    HtmlLink,        // the link block's cells (block pointer at `offset`)
+    AccessibleRole,  // a signed number in the row's field
+    HtmlLink,        // the link block's cells (the block pointer is the row's field)
     HtmlLinkTarget,
     HtmlLinkArgs,
     Attributes,  // Describe only
     Type,        // Describe only
 };
 
-// Modify effects of a cell attribute.
-inline constexpr uint16_t RF_GOB_MARK_REPAINT = 0x1;
-inline constexpr uint16_t RF_GOB_MARK_EXTENT = 0x2;  // x, width, border widen the report
+// Modify effects of a cell attribute (the controls' own row flags).
+inline constexpr uint32_t RF_GOB_MARK_REPAINT = 0x10000;
+inline constexpr uint32_t RF_GOB_MARK_EXTENT = 0x20000;  // x, width, border widen the report
 
-struct RFGobAttrSpec {
-    int16_t id;
-    RFGobAttr role;
-    int16_t cellKind;
-    int16_t unit;
-    uint32_t offset;  // native offset in the record
-    uint16_t flag;
-    uint16_t marks;
-};
+constexpr RFGobAttr rfGobRole(const RFAttrRow& row) { return static_cast<RFGobAttr>(row.group); }
+
+// A control attribute row of `role` over `field`.
+constexpr RFAttrRow rfGobRow(int16_t id, RFGobAttr role, RFAttrField field = {},
+    RFAttrKind kind = RFAttrKind::Own, int16_t cellKind = 0, int16_t unit = RF_UNIT_NONE,
+    uint32_t marks = 0)
+{
+    return {.id = id,
+        .kind = kind,
+        .field = field,
+        .cellKind = cellKind,
+        .unit = unit,
+        .flags = marks,
+        .group = static_cast<uint32_t>(role)};
+}
+
+// A value cell of kind `cellKind` given `unit`, with its Modify marks.
+constexpr RFAttrRow rfGobCell(int16_t id, RFAttrField field, int16_t cellKind,
+    int16_t unit = RF_UNIT_NONE, uint32_t marks = 0)
+{
+    return rfGobRow(id, RFGobAttr::Cell, field, RFAttrKind::Cell, cellKind, unit, marks);
+}
+
+// A bit of the header's flag word read as a number or a truth value.
+constexpr RFAttrRow rfGobFlag(int16_t id, RFGobAttr role, uint16_t flag)
+{
+    RFAttrRow row = rfGobRow(id, role, rfAttrField<&RFObjectRecord::flags>(), RFAttrKind::Bit);
+    row.mask = flag;
+    return row;
+}
+
+// The accessible role, a signed number.
+constexpr RFAttrRow rfGobAccessibleRole(int16_t id, RFAttrField field)
+{
+    return rfGobRow(id, RFGobAttr::AccessibleRole, field, RFAttrKind::Number);
+}
+
+// A row the kind serves itself: its field, if any, and its own bits
+// (`mask`) or highest value (`high`).
+constexpr RFAttrRow rfGobOwn(
+    int16_t id, RFAttrField field = {}, uint32_t mask = 0, int32_t high = INT32_MAX)
+{
+    RFAttrRow row = rfGobRow(id, RFGobAttr::Own, field);
+    row.mask = mask;
+    row.high = high;
+    return row;
+}
 
 // The attribute rows every kind shares, found by their keyword: a kind's
 // table lists only its own rows and includes these, less the ones it names
@@ -87,7 +127,7 @@ struct RFGobKind {
     int16_t type;
     const RFKeywordEntry* table;
     int32_t count;
-    const RFGobAttrSpec* attrs;
+    const RFAttrRow* attrs;
     int32_t attrCount;
     uint32_t nativeSize;
     uint32_t fontOffset;        // 0 when the kind has no font block
@@ -126,7 +166,7 @@ struct RFGobKind {
 // The spec of a keyword id: the kind's entry, else the common row of the
 // id's keyword that the kind includes, else the kind's own when it keeps its
 // other entries; null when the kind does not know the id.
-const RFGobAttrSpec* rfGobSpec(const RFGobKind& kind, int16_t id);
+const RFAttrRow* rfGobSpec(const RFGobKind& kind, int16_t id);
 
 // The common parser loop: 0 and the linked record, or 1 and null.
 int rfGobParse(RFParseContext* ctx, const RFGobKind& kind, RFObjectRecord** out);
@@ -192,9 +232,9 @@ protected:
     int16_t DescribeBlocks(RFParseContext* ctx, const WCHAR* attribute);
     int16_t ModifyBlocks(RFParseContext* ctx, const WCHAR* attribute);
     // The common handling of an entry of the kind's table.
-    int16_t DescribeSpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
-    int16_t ModifySpec(RFParseContext* ctx, const RFGobAttrSpec& spec, int16_t id);
-    const RFGobAttrSpec* Spec(int16_t id) const;
+    int16_t DescribeSpec(RFParseContext* ctx, const RFAttrRow& spec, int16_t id);
+    int16_t ModifySpec(RFParseContext* ctx, const RFAttrRow& spec, int16_t id);
+    const RFAttrRow* Spec(int16_t id) const;
     // Widens the report's design width to the control's extent.
     void CheckExtent(RFParseContext* ctx);
     // A grid-like report after the control moved: a detail control's grid
@@ -236,7 +276,7 @@ private:
 };
 
 // The link block's helpers.
-RFHtmlLink*& rfGobLinkAt(RFObjectRecord* record, uint32_t offset);
+RFHtmlLink*& rfGobLinkAt(RFObjectRecord* record, const RFAttrRow& row);
 
 // Makes the class object of a record by its type code; null for a kind
 // without a class.  Each kind registers its maker.

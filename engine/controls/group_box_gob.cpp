@@ -36,18 +36,23 @@ const RFKeywordEntry kKeywords[23] = {
 
 // The frame is drawn inside the control's rectangle, so neither the border
 // nor its changes widen the report.
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_REPAINT},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {2, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {3, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
-    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {15, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_RIGHTTOLEFT, 0},
-    {19, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(0, rfAttrField<&RFGroupBoxRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(1, rfAttrField<&RFGroupBoxRecord::accessibleDescription>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobCell(2, rfAttrField<&RFGroupBoxRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(3, rfAttrField<&RFGroupBoxRecord::accessibleRole>()),
+    rfGobCell(6, rfAttrField<&RFGroupBoxRecord::color>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(
+        8, rfAttrField<&RFGroupBoxRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(9, rfAttrField<&RFGroupBoxRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(10, rfAttrField<&RFGroupBoxRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(
+        12, rfAttrField<&RFGroupBoxRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobFlag(15, RFGobAttr::FlagNumber, RF_GOB_RIGHTTOLEFT),
+    rfGobCell(19, rfAttrField<&RFGroupBoxRecord::text>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
 };
 
 int finishGroupBox(RFParseContext*, RFObjectRecord* record)

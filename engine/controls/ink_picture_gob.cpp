@@ -75,18 +75,22 @@ constexpr int16_t kTemplate = 41;
 // The id, the two texts and the ink settings are the kind's own;
 // "ink.fittocurve" and "ink.rasteroperation" are listed by "attributes" but
 // have no setting, so the parser, Describe and Modify refuse them.
-const RFGobAttrSpec kAttrs[] = {
-    {kAccessibleDescription, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE,
-        AT(accessibleDescription), 0, 0},
-    {kAccessibleName, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {kAccessibleRole, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {4, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(backImage), 0, 0},
-    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
-    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {kTemplate, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(templateFile), 0, 0},
-    {44, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {45, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {46, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(kAccessibleDescription, rfAttrField<&RFInkPicRecord::accessibleDescription>(),
+        RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(kAccessibleName, rfAttrField<&RFInkPicRecord::accessibleName>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(kAccessibleRole, rfAttrField<&RFInkPicRecord::accessibleRole>()),
+    rfGobCell(4, rfAttrField<&RFInkPicRecord::backImage>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(6, rfAttrField<&RFInkPicRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_EXTENT),
+    rfGobCell(8, rfAttrField<&RFInkPicRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(
+        kTemplate, rfAttrField<&RFInkPicRecord::templateFile>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(
+        44, rfAttrField<&RFInkPicRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(45, rfAttrField<&RFInkPicRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(46, rfAttrField<&RFInkPicRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
 };
 
 // An ink setting: a truth value or a number, 16 or 32 bits wide.

@@ -32,11 +32,11 @@ const RFKeywordEntry kKeywords[16] = {
 
 #define AT(member) static_cast<uint32_t>(offsetof(RFLineRecord, member))
 
-const RFGobAttrSpec kAttrs[] = {
-    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x1), 0, RF_GOB_MARK_EXTENT},
-    {7, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y1), 0, 0},
-    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x2), 0, RF_GOB_MARK_EXTENT},
-    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y2), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(6, rfAttrField<&RFLineRecord::x1>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(7, rfAttrField<&RFLineRecord::y1>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(8, rfAttrField<&RFLineRecord::x2>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(9, rfAttrField<&RFLineRecord::y2>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
 };
 
 int finishLine(RFParseContext*, RFObjectRecord* record)

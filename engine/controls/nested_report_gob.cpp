@@ -60,21 +60,23 @@ constexpr int16_t kTrailFooter = 25;
 
 // x, width and border do not widen the report's design width in Modify; the
 // nested instances are laid out again instead (see CellChanged).
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, 0},
-    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {12, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
-    {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, 0},
-    {17, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {18, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {22, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {23, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, 0},
-    {24, RFGobAttr::Own, 0, 0, 0, RF_NESTED_NEWPAGE, 0},
-    {25, RFGobAttr::Own, 0, 0, 0, RF_NESTED_TRAIL_FOOTER, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(0, rfAttrField<&RFNestedReportRecord::accessibleDescription>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobCell(
+        1, rfAttrField<&RFNestedReportRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(2, rfAttrField<&RFNestedReportRecord::accessibleRole>()),
+    rfGobCell(9, rfAttrField<&RFNestedReportRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, 0),
+    rfGobCell(10, rfAttrField<&RFNestedReportRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(11, rfAttrField<&RFNestedReportRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobFlag(12, RFGobAttr::FlagBoolean, RF_GOB_HEIGHT_AUTOSIZE),
+    rfGobCell(13, rfAttrField<&RFNestedReportRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, 0),
+    rfGobOwn(17),
+    rfGobOwn(18),
+    rfGobOwn(22),
+    rfGobCell(23, rfAttrField<&RFNestedReportRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobOwn(24, {}, RF_NESTED_NEWPAGE),
+    rfGobOwn(25, {}, RF_NESTED_TRAIL_FOOTER),
 };
 
 RFNestedReportRecord* nestedOf(RFObjectRecord* record)
@@ -176,7 +178,8 @@ int parseNestedOwn(RFParseContext* ctx, RFObjectRecord* record, int16_t id)
         int16_t value = rfParseBoolean(ctx, &error);
         if (error)
             return 1;
-        setFlag(&n->nestedFlags, rfGobSpec(kRFNestedReportKind, id)->flag, value != 0);
+        setFlag(&n->nestedFlags, static_cast<uint16_t>(rfGobSpec(kRFNestedReportKind, id)->mask),
+            value != 0);
         return 0;
     }
     }
@@ -364,7 +367,7 @@ int16_t RFReportGob::DescribeOwn(RFParseContext* ctx, int16_t id)
         return 0;
     case kNewPage:
     case kTrailFooter:
-        DescribeYesNo(ctx, n && (n->nestedFlags & rfGobSpec(kind_, id)->flag));
+        DescribeYesNo(ctx, n && (n->nestedFlags & rfGobSpec(kind_, id)->mask));
         return 0;
     default:
         return 1;
@@ -412,7 +415,7 @@ int16_t RFReportGob::ModifyOwn(RFParseContext* ctx, int16_t id)
             return 1;
         // Only a control in the detail band pages or trails its child.
         if (rfGobBandKind(ctx->record, record_->band) == RF_BAND_DETAIL) {
-            setFlag(&n->nestedFlags, rfGobSpec(kind_, id)->flag, value != 0);
+            setFlag(&n->nestedFlags, rfGobSpec(kind_, id)->mask, value != 0);
             ctx->relayout = 1;
         }
         return 0;

@@ -54,33 +54,34 @@ constexpr int16_t kExpressionList = 182;
 #define AT(member) static_cast<uint32_t>(offsetof(RFOleRecord, member))
 
 // The plain numbers, the client name and the type are the kind's own; the
-// highest value Modify takes of a setting is in `flag`.
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {12, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, 0},
-    {13, RFGobAttr::Own, 0, 0, AT(range), 0, 0},
-    {18, RFGobAttr::FlagNumber, 0, 0, 0, RF_GOB_SIZETODISPLAY, 0},
-    {21, RFGobAttr::Own, 0, 0, AT(binaryIndex), 0, 0},
-    {22, RFGobAttr::Own, 0, 0, AT(activation), 1, 0},
-    {23, RFGobAttr::Own, 0, 0, AT(displayType), 1, 0},
-    {24, RFGobAttr::Own, 0, 0, AT(contentsAllowed), 2, 0},
-    {25, RFGobAttr::Own, 0, 0, AT(linkUpdateOptions), 1, 0},
-    {26, RFGobAttr::Cell, kExpressionList, RF_UNIT_NONE, AT(groupBy), 0, 0},
-    {27, RFGobAttr::Cell, kExpressionList, RF_UNIT_NONE, AT(target), 0, 0},
-    {28, RFGobAttr::Own, 0, 0, AT(clientName), 0, 0},
-    {29, RFGobAttr::Own, 0, 0, AT(type), 0, 0},
+// highest value Modify takes of a setting is its row's `high`.
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(
+        0, rfAttrField<&RFOleRecord::accessibleDescription>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(1, rfAttrField<&RFOleRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(2, rfAttrField<&RFOleRecord::accessibleRole>()),
+    rfGobCell(8, rfAttrField<&RFOleRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(9, rfAttrField<&RFOleRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(10, rfAttrField<&RFOleRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(
+        11, rfAttrField<&RFOleRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(12, rfAttrField<&RFOleRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE, 0),
+    rfGobOwn(13, rfAttrField<&RFOleRecord::range>()),
+    rfGobFlag(18, RFGobAttr::FlagNumber, RF_GOB_SIZETODISPLAY),
+    rfGobOwn(21, rfAttrField<&RFOleRecord::binaryIndex>()),
+    rfGobOwn(22, rfAttrField<&RFOleRecord::activation>(), 0, 1),
+    rfGobOwn(23, rfAttrField<&RFOleRecord::displayType>(), 0, 1),
+    rfGobOwn(24, rfAttrField<&RFOleRecord::contentsAllowed>(), 0, 2),
+    rfGobOwn(25, rfAttrField<&RFOleRecord::linkUpdateOptions>(), 0, 1),
+    rfGobCell(26, rfAttrField<&RFOleRecord::groupBy>(), kExpressionList, RF_UNIT_NONE, 0),
+    rfGobCell(27, rfAttrField<&RFOleRecord::target>(), kExpressionList, RF_UNIT_NONE, 0),
+    rfGobOwn(28, rfAttrField<&RFOleRecord::clientName>()),
+    rfGobOwn(29, rfAttrField<&RFOleRecord::type>()),
 };
 
 int32_t& numberAt(RFObjectRecord* record, int16_t id)
 {
-    return *reinterpret_cast<int32_t*>(
-        reinterpret_cast<char*>(record) + rfGobSpec(kRFOleKind, id)->offset);
+    return rfGobSpec(kRFOleKind, id)->field.Of<int32_t>(record);
 }
 
 // The count of the report's object aggregates.
@@ -230,7 +231,7 @@ int16_t RFOleGob::ModifyOwn(RFParseContext* ctx, int16_t id)
         ole->range = static_cast<int16_t>(value);
         return 0;
     }
-    int32_t highest = rfGobSpec(kRFOleKind, id)->flag;
+    int32_t highest = rfGobSpec(kRFOleKind, id)->high;
     if (value < 0 || value > highest)
         return 1;
     numberAt(record_, id) = value;

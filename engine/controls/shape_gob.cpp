@@ -58,15 +58,19 @@ constexpr std::array<RFKeywordEntry, 16> withoutCorners(const std::array<RFKeywo
     return table;
 }
 
-constexpr std::array<RFGobAttrSpec, 6> attrs(const ShapeIds& k)
+constexpr std::array<RFAttrRow, 6> attrs(const ShapeIds& k)
 {
     return {{
-        {k.height, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-        {k.width, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-        {k.x, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-        {k.y, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-        {k.ellipseHeight, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(ellipseHeight), 0, 0},
-        {k.ellipseWidth, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(ellipseWidth), 0, 0},
+        rfGobCell(k.height, rfAttrField<&RFShapeRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+        rfGobCell(k.width, rfAttrField<&RFShapeRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X,
+            RF_GOB_MARK_EXTENT),
+        rfGobCell(
+            k.x, rfAttrField<&RFShapeRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+        rfGobCell(k.y, rfAttrField<&RFShapeRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+        rfGobCell(k.ellipseHeight, rfAttrField<&RFShapeRecord::ellipseHeight>(), RF_KIND_NUMBER,
+            RF_UNIT_Y, 0),
+        rfGobCell(k.ellipseWidth, rfAttrField<&RFShapeRecord::ellipseWidth>(), RF_KIND_NUMBER,
+            RF_UNIT_X, 0),
     }};
 }
 
@@ -84,7 +88,7 @@ int finishShape(RFParseContext*, RFObjectRecord* record)
 }
 
 constexpr RFGobKind shapeKind(int16_t type, const RFKeywordEntry* table, int32_t count,
-    const RFGobAttrSpec* specs, int32_t specCount)
+    const RFAttrRow* specs, int32_t specCount)
 {
     return {
         type,

@@ -46,26 +46,31 @@ constexpr int16_t kTable = 14;
 #define AT(member) static_cast<uint32_t>(offsetof(RFTableBlobRecord, member))
 
 // The id, the two texts and the client name are the kind's own.
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0, RF_GOB_MARK_EXTENT},
-    {5, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(templateFile), 0, 0},
-    {6, RFGobAttr::Own, 0, 0, AT(clientName), 0, 0},
-    {7, RFGobAttr::Own, 0, 0, AT(keyClause), 0, 0},
-    {8, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {9, RFGobAttr::Own, 0, 0, 0, 0, 0},
-    {12, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(oleClass), 0, 0},
-    {14, RFGobAttr::Own, 0, 0, AT(table), 0, 0},
-    {17, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {18, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {19, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(0, rfAttrField<&RFTableBlobRecord::accessibleDescription>(), RF_KIND_STRING,
+        RF_UNIT_NONE, 0),
+    rfGobCell(
+        1, rfAttrField<&RFTableBlobRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(2, rfAttrField<&RFTableBlobRecord::accessibleRole>()),
+    rfGobCell(4, rfAttrField<&RFTableBlobRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_EXTENT),
+    rfGobCell(5, rfAttrField<&RFTableBlobRecord::templateFile>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobOwn(6, rfAttrField<&RFTableBlobRecord::clientName>()),
+    rfGobOwn(7, rfAttrField<&RFTableBlobRecord::keyClause>()),
+    rfGobCell(8, rfAttrField<&RFTableBlobRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobOwn(9),
+    rfGobCell(12, rfAttrField<&RFTableBlobRecord::oleClass>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobOwn(14, rfAttrField<&RFTableBlobRecord::table>()),
+    rfGobCell(17, rfAttrField<&RFTableBlobRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X,
+        RF_GOB_MARK_EXTENT),
+    rfGobCell(
+        18, rfAttrField<&RFTableBlobRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(19, rfAttrField<&RFTableBlobRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
 };
 
 // The client name in Modify: a string cell.
-const RFGobAttrSpec kClientNameCell = {
-    kClientName, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(clientName), 0, 0};
+constexpr RFAttrRow kClientNameCell = rfGobCell(
+    kClientName, rfAttrField<&RFTableBlobRecord::clientName>(), RF_KIND_STRING, RF_UNIT_NONE, 0);
 
 WCHAR*& textAt(RFObjectRecord* record, int16_t id)
 {

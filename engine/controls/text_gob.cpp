@@ -46,25 +46,29 @@ const RFKeywordEntry kKeywords[30] = {
 
 #define AT(member) static_cast<uint32_t>(offsetof(RFTextRecord, member))
 
-const RFGobAttrSpec kAttrs[] = {
-    {0, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleDescription), 0, 0},
-    {1, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(accessibleName), 0, 0},
-    {2, RFGobAttr::AccessibleRole, 0, 0, AT(accessibleRole), 0, 0},
-    {4, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(color), 0, RF_GOB_MARK_REPAINT},
-    {5, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(alignment), 0, RF_GOB_MARK_REPAINT},
-    {6, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_NONE, AT(border), 0,
-        RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT},
-    {9, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(x), 0, RF_GOB_MARK_EXTENT},
-    {10, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(y), 0, 0},
-    {11, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_Y, AT(height), 0, 0},
-    {12, RFGobAttr::FlagBoolean, 0, 0, 0, RF_GOB_HEIGHT_AUTOSIZE, 0},
-    {13, RFGobAttr::Cell, RF_KIND_NUMBER, RF_UNIT_X, AT(width), 0, RF_GOB_MARK_EXTENT},
-    {19, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(text), 0, 0},
-    {24, RFGobAttr::HtmlLink, 0, 0, AT(link), 0, 0},
-    {25, RFGobAttr::HtmlLinkTarget, 0, 0, AT(link), 0, 0},
-    {26, RFGobAttr::HtmlLinkArgs, 0, 0, AT(link), 0, 0},
-    {27, RFGobAttr::Cell, RF_KIND_BOOLEAN, RF_UNIT_NONE, AT(valueIsHtml), 0, 0},
-    {28, RFGobAttr::Cell, RF_KIND_STRING, RF_UNIT_NONE, AT(appendedHtml), 0, 0},
+constexpr RFAttrRow kAttrs[] = {
+    rfGobCell(
+        0, rfAttrField<&RFTextRecord::accessibleDescription>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobCell(1, rfAttrField<&RFTextRecord::accessibleName>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobAccessibleRole(2, rfAttrField<&RFTextRecord::accessibleRole>()),
+    rfGobCell(
+        4, rfAttrField<&RFTextRecord::color>(), RF_KIND_NUMBER, RF_UNIT_NONE, RF_GOB_MARK_REPAINT),
+    rfGobCell(5, rfAttrField<&RFTextRecord::alignment>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT),
+    rfGobCell(6, rfAttrField<&RFTextRecord::border>(), RF_KIND_NUMBER, RF_UNIT_NONE,
+        RF_GOB_MARK_REPAINT | RF_GOB_MARK_EXTENT),
+    rfGobCell(9, rfAttrField<&RFTextRecord::x>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(10, rfAttrField<&RFTextRecord::y>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobCell(11, rfAttrField<&RFTextRecord::height>(), RF_KIND_NUMBER, RF_UNIT_Y, 0),
+    rfGobFlag(12, RFGobAttr::FlagBoolean, RF_GOB_HEIGHT_AUTOSIZE),
+    rfGobCell(
+        13, rfAttrField<&RFTextRecord::width>(), RF_KIND_NUMBER, RF_UNIT_X, RF_GOB_MARK_EXTENT),
+    rfGobCell(19, rfAttrField<&RFTextRecord::text>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
+    rfGobRow(24, RFGobAttr::HtmlLink, rfAttrField<&RFTextRecord::link>()),
+    rfGobRow(25, RFGobAttr::HtmlLinkTarget, rfAttrField<&RFTextRecord::link>()),
+    rfGobRow(26, RFGobAttr::HtmlLinkArgs, rfAttrField<&RFTextRecord::link>()),
+    rfGobCell(27, rfAttrField<&RFTextRecord::valueIsHtml>(), RF_KIND_BOOLEAN, RF_UNIT_NONE, 0),
+    rfGobCell(28, rfAttrField<&RFTextRecord::appendedHtml>(), RF_KIND_STRING, RF_UNIT_NONE, 0),
 };
 
 int finishText(RFParseContext*, RFObjectRecord* record)

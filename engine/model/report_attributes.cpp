@@ -20,6 +20,7 @@
 #include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
+#include "engine/model/attribute_rows.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
@@ -199,10 +200,9 @@ int16_t describeSyntax(RFReportflow* report, RFParseContext* ctx)
     return 0;
 }
 
-// The report's state behind an attribute and how Describe, Modify and the
-// copy to a crosstab report treat it.  A row names one field: a number (32
-// or 16 bits), a bit of a flag word, or a text; rows with a describer or a
-// modifier of their own serve what no field says.
+// What a handler of the report's attribute rows works on: the report, the
+// record it answers from (the crosstab report's for the attributes read
+// from it), the request and the attribute.
 struct Call {
     RFReportflow* report;
     RFReportRecord* r;
@@ -212,32 +212,23 @@ struct Call {
 
 using Handler = int16_t (*)(const Call& call);
 
-enum RowFlag : uint16_t {
-    kNoDescribe = 0x1,      // Modify only
-    kNoModify = 0x2,        // Describe only
-    kTruth = 0x4,           // the 16-bit field holds a truth value
-    kNotCrosstab = 0x8,     // a crosstab report refuses the Modify
-    kRepaint = 0x10,        // a Modify repaints
-    kRelayout = 0x20,       // a Modify lays the report out again
-    kStyle = 0x40,          // a Modify changes the processing style
-    kCopied = 0x80,         // a Modify of a crosstab's source is copied to it
-    kFromCrosstab = 0x100,  // a request answered by a crosstab's source reads the crosstab report
-};
+// A handler of this file as the attribute engine calls it.
+template <Handler F>
+int16_t on(const RFAttrCall& call)
+{
+    return F({static_cast<RFReportflow*>(call.owner), static_cast<RFReportRecord*>(call.record),
+        call.ctx, call.id});
+}
 
-struct AttrRow {
-    int16_t id;
-    uint16_t flags = 0;
-    int32_t RFReportRecord::*number = nullptr;
-    int16_t RFReportRecord::*shortNumber = nullptr;
-    uint32_t RFReportRecord::*word = nullptr;
-    uint32_t mask = 0;
-    WCHAR* RFReportRecord::*text = nullptr;
-    // A text is described escaped with `none` for no text; plain without it.
-    const WCHAR* none = nullptr;
-    int32_t low = 0;
-    int32_t high = 0;
-    Handler describe = nullptr;
-    Handler modify = nullptr;
+// The report table's own row flags (in RF_ATTR_ROW_TABLE_FLAGS).
+enum RowFlag : uint32_t {
+    kNotCrosstab = 0x10000,  // a crosstab report refuses the Modify
+    kRepaint = 0x20000,      // a Modify repaints
+    kRelayout = 0x40000,     // a Modify lays the report out again
+    kStyle = 0x80000,        // a Modify changes the processing style
+    kCopied = 0x100000,      // a Modify of a crosstab's source is copied to it
+    // A request answered by a crosstab's source reads the crosstab report.
+    kFromCrosstab = 0x200000,
 };
 
 constexpr int32_t kMin = INT32_MIN;
@@ -245,33 +236,12 @@ constexpr int32_t kMax = INT32_MAX;
 constexpr int32_t kShortMin = -32768;
 constexpr int32_t kShortMax = 32767;
 
-constexpr AttrRow number(
-    int16_t id, int32_t RFReportRecord::*field, int32_t low, int32_t high, uint16_t flags = 0)
+// A row with a field that also has handlers of its own.
+constexpr RFAttrRow withOwn(RFAttrRow row, RFAttrHandler describe, RFAttrHandler modify)
 {
-    return {.id = id, .flags = flags, .number = field, .low = low, .high = high};
-}
-
-constexpr AttrRow number(
-    int16_t id, int16_t RFReportRecord::*field, int32_t low, int32_t high, uint16_t flags = 0)
-{
-    return {.id = id, .flags = flags, .shortNumber = field, .low = low, .high = high};
-}
-
-constexpr AttrRow flag(
-    int16_t id, uint32_t RFReportRecord::*word, uint32_t mask, uint16_t flags = 0)
-{
-    return {.id = id, .flags = flags, .word = word, .mask = mask};
-}
-
-constexpr AttrRow text(
-    int16_t id, WCHAR* RFReportRecord::*field, const WCHAR* none, uint16_t flags = 0)
-{
-    return {.id = id, .flags = flags, .text = field, .none = none};
-}
-
-constexpr AttrRow own(int16_t id, Handler describe, Handler modify, uint16_t flags = 0)
-{
-    return {.id = id, .flags = flags, .describe = describe, .modify = modify};
+    row.describe = describe;
+    row.modify = modify;
+    return row;
 }
 
 // Generic answers and readers.
@@ -379,12 +349,6 @@ int16_t describeQuerySort(const Call& c)
 int16_t describeRetrieveAsNeeded(const Call& c)
 {
     return c.r->table ? yes(c, c.r->table->flags & RF_TABLE_RETRIEVE_ASNEEDED) : int16_t(1);
-}
-
-int16_t describeHelpTypeId(const Call& c)
-{
-    describePlain(c.ctx, c.r->helpTypeIds[c.id - RF_ATTR_HELP_TYPEID]);
-    return 0;
 }
 
 // The scroll maxima and positions are kept in pixels and answered in units.
@@ -546,11 +510,6 @@ int16_t modifyCrosstabMode(const Call& c)
     definition->mark = 1;
     c.ctx->crosstabRebuild = 1;
     return 0;
-}
-
-int16_t modifyHelpTypeId(const Call& c)
-{
-    return readText(c, &c.r->helpTypeIds[c.id - RF_ATTR_HELP_TYPEID]);
 }
 
 int16_t modifyLabelShape(const Call& c)
@@ -756,138 +715,138 @@ int16_t modifyTimer(const Call& c)
 using R = RFReportRecord;
 
 // clang-format off
-constexpr AttrRow kRows[] = {
-    own(RF_ATTR_ATTRIBUTES, describeNames, nullptr),
-    own(RF_ATTR_BANDS, describeBands, nullptr),
-    own(RF_ATTR_CROSSTAB_COLUMNS, describeCrosstabList, modifyCrosstabList),
-    own(RF_ATTR_CROSSTAB_ROWS, describeCrosstabList, modifyCrosstabList),
-    own(RF_ATTR_CROSSTAB_VALUES, describeCrosstabList, modifyCrosstabList),
-    own(RF_ATTR_CROSSTAB_SOURCENAMES, describeCrosstabList, modifySourceNames),
-    own(RF_ATTR_CROSSTAB_STATICMODE, describeStaticMode, modifyStaticMode),
-    own(RF_ATTR_CROSSTAB_DYNAMIC, nullptr, modifyCrosstabMode),
-    own(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, modifyCrosstabMode),
-    own(RF_ATTR_COLUMN_COUNT, describeColumnCount, nullptr),
-    own(RF_ATTR_DATA, describeRows, nullptr, kFromCrosstab),
-    own(RF_ATTR_OBJECTS, describeObjects, nullptr),
-    own(RF_ATTR_VISUALOBJECTS, describeVisualObjects, nullptr),
-    own(RF_ATTR_OLE_CLIENT_CLASS, describeOleClient, modifyOleClient),
-    own(RF_ATTR_OLE_CLIENT_NAME, describeOleClient, modifyOleClient),
-    own(RF_ATTR_QUERYSORT, describeQuerySort, modifyQuery),
-    own(RF_ATTR_QUERYCLEAR, nullptr, modifyQuery),
-    own(RF_ATTR_RETRIEVE_ASNEEDED, describeRetrieveAsNeeded, modifyRetrieveAsNeeded),
-    number(RF_ATTR_COLOR, &R::color, kMin, kMax, kRepaint | kCopied),
-    number(RF_ATTR_FONT_BIAS, &R::fontBias, kShortMin, kShortMax, kRepaint | kFromCrosstab),
-    flag(RF_ATTR_GRID_COLUMNMOVE, &R::stateB, RF_B_GRID_COLUMNMOVE),
-    number(RF_ATTR_GRID_LINES, &R::gridLines, kShortMin, kShortMax, kRepaint),
-    number(RF_ATTR_HELP_COMMAND, &R::helpCommand, kShortMin, kShortMax),
-    text(RF_ATTR_HELP_FILE, &R::helpFile, nullptr),
-    own(RF_ATTR_HELP_TYPEID, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_IMPORTFILE, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_RETRIEVE_ARGUMENT, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_RETRIEVE_CRITERIA, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_SAVEAS, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_SETCROSSTAB, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_SETFILTER, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_SETSORT, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    own(RF_ATTR_HELP_TYPEID_SETSORTEXPR, describeHelpTypeId, modifyHelpTypeId, kFromCrosstab),
-    flag(RF_ATTR_HIDEGRAYLINE, &R::stateC, RF_C_HIDEGRAYLINE),
-    own(RF_ATTR_HORIZONTALSCROLLMAXIMUM, describeScroll, nullptr, kFromCrosstab),
-    own(RF_ATTR_HORIZONTALSCROLLMAXIMUM2, describeScroll, nullptr, kFromCrosstab),
-    own(RF_ATTR_VERTICALSCROLLMAXIMUM, describeScroll, nullptr, kFromCrosstab),
-    own(RF_ATTR_HORIZONTALSCROLLPOSITION, describeScroll, modifyScroll, kFromCrosstab),
-    own(RF_ATTR_HORIZONTALSCROLLPOSITION2, describeScroll, modifyScroll, kFromCrosstab),
-    own(RF_ATTR_HORIZONTALSCROLLSPLIT, describeScroll, modifyScroll, kFromCrosstab),
-    own(RF_ATTR_VERTICALSCROLLPOSITION, describeScroll, modifyScroll, kFromCrosstab),
-    own(RF_ATTR_FIRSTROWONPAGE, describeRowOnPage, nullptr, kFromCrosstab),
-    own(RF_ATTR_LASTROWONPAGE, describeRowOnPage, nullptr, kFromCrosstab),
-    flag(RF_ATTR_HTMLRF, &R::stateC, RF_C_HTMLRF),
-    number(RF_ATTR_LABEL_COLUMNS, &R::labelColumns, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_COLUMNS_SPACING, &R::labelColumnsSpacing, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_ELLIPSE_HEIGHT, &R::labelEllipseHeight, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_ELLIPSE_WIDTH, &R::labelEllipseWidth, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_HEIGHT, &R::labelHeight, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_ROWS, &R::labelRows, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_ROWS_SPACING, &R::labelRowsSpacing, 0, 32000, kCopied),
-    number(RF_ATTR_LABEL_WIDTH, &R::labelWidth, 0, 32000, kCopied),
-    text(RF_ATTR_LABEL_NAME, &R::labelName, u"?", kCopied),
-    {.id = RF_ATTR_LABEL_SHAPE, .flags = kCopied, .shortNumber = &R::labelShape,
-        .describe = describeLabelShape, .modify = modifyLabelShape},
-    number(RF_ATTR_LABEL_SHEET, &R::labelSheet, 0, 0, kTruth | kCopied),
-    number(RF_ATTR_LABEL_TOPDOWN, &R::labelTopDown, 0, 0, kTruth | kCopied),
-    text(RF_ATTR_MESSAGE_TITLE, &R::messageTitle, u"?"),
-    own(RF_ATTR_NAME, describeKind, nullptr),
-    own(RF_ATTR_TYPE, describeKind, nullptr),
-    flag(RF_ATTR_NESTED, &R::stateB, 0x02000000, kNoModify),
-    {.id = RF_ATTR_NOUSERPROMPT, .flags = kCopied, .word = &R::stateB,
-        .mask = RF_B_NO_MESSAGE_BOXES, .modify = modifyNoUserPrompt},
-    own(RF_ATTR_POINTER, describePointer, modifyPointer),
-    flag(RF_ATTR_PRINT_BUTTONS, &R::stateC, RF_C_PRINT_BUTTONS, kCopied),
-    flag(RF_ATTR_PRINT_CANUSEDEFAULTPRINTER, &R::printFlags, RF_PRINT_CANUSEDEFAULT, kCopied),
-    flag(RF_ATTR_PRINT_CLIPTEXT, &R::printFlags, RF_PRINT_CLIPTEXT, kCopied),
-    flag(RF_ATTR_PRINT_COLLATE, &R::stateB, RF_B_PRINT_COLLATE, kCopied),
-    number(RF_ATTR_PRINT_COLOR, &R::printColor, 0, 2, kCopied),
-    number(RF_ATTR_PRINT_COLUMNS, &R::printColumns, 0, kShortMax, kCopied),
-    number(RF_ATTR_PRINT_COLUMNS_WIDTH, &R::printColumnsWidth, 0, kMax, kCopied),
-    {.id = RF_ATTR_PRINT_COPIES, .flags = kCopied, .shortNumber = &R::printCopies,
-        .describe = describeCopies, .modify = modifyCopies},
-    number(RF_ATTR_PRINT_CUSTOMPAGE_LENGTH, &R::customPageLength, 1, kMax, kRelayout | kCopied),
-    number(RF_ATTR_PRINT_CUSTOMPAGE_WIDTH, &R::customPageWidth, 1, kMax, kRelayout | kCopied),
-    text(RF_ATTR_PRINT_DOCUMENTNAME, &R::printDocumentName, u"?", kCopied),
-    number(RF_ATTR_PRINT_DUPLEX, &R::printDuplex, 0, 3, kCopied),
-    text(RF_ATTR_PRINT_FILENAME, &R::printFileName, u"", kCopied),
-    text(RF_ATTR_PRINT_PAGE_RANGE, &R::printPageRange, u"", kCopied),
-    number(RF_ATTR_PRINT_MARGIN_BOTTOM, &R::printMarginBottom, kMin, kMax, kRelayout | kCopied),
-    number(RF_ATTR_PRINT_MARGIN_LEFT, &R::printMarginLeft, kMin, kMax, kRelayout | kCopied),
-    number(RF_ATTR_PRINT_MARGIN_RIGHT, &R::printMarginRight, kMin, kMax, kRelayout | kCopied),
-    number(RF_ATTR_PRINT_MARGIN_TOP, &R::printMarginTop, kMin, kMax, kRelayout | kCopied),
-    number(RF_ATTR_PRINT_ORIENTATION, &R::printOrientation, 0, 3, kRelayout | kCopied),
-    flag(RF_ATTR_PRINT_OVERRIDEPRINTJOB, &R::printFlags, RF_PRINT_OVERRIDEJOB, kCopied),
-    number(RF_ATTR_PRINT_PAGE_RANGEINCLUDE, &R::printPageRangeInclude, 0, 2, kCopied),
-    number(RF_ATTR_PRINT_PAPER_SIZE, &R::printPaperSize, 0, 32000, kCopied),
-    number(RF_ATTR_PRINT_PAPER_SOURCE, &R::printPaperSource, 0, 32000, kCopied),
-    {.id = RF_ATTR_PRINT_PREVIEW, .word = &R::stateA, .mask = RF_A_PRINT_PREVIEW,
-        .modify = modifyPreview},
-    flag(RF_ATTR_PRINT_PREVIEW_BUTTONS, &R::stateC, RF_C_PREVIEW_BUTTONS, kCopied),
-    flag(RF_ATTR_PRINT_PREVIEW_OUTLINE, &R::stateC, RF_C_PREVIEW_OUTLINE, kCopied),
-    flag(RF_ATTR_PRINT_PREVIEW_RULERS, &R::stateA, RF_A_PREVIEW_RULERS, kCopied),
-    {.id = RF_ATTR_PRINT_PREVIEW_ZOOM, .flags = kCopied, .shortNumber = &R::previewZoom,
-        .describe = describeZoom, .modify = modifyPreviewZoom},
-    {.id = RF_ATTR_PRINT_PRINTERNAME, .flags = kCopied, .text = &R::printerName,
-        .describe = describePrinter},
-    {.id = RF_ATTR_PRINTER, .flags = kCopied, .text = &R::printerName,
-        .describe = describePrinter},
-    flag(RF_ATTR_PRINT_PROMPT, &R::stateB, RF_B_PRINT_PROMPT, kCopied),
-    number(RF_ATTR_PRINT_QUALITY, &R::printQuality, 0, 4, kCopied),
-    number(RF_ATTR_PRINT_SCALE, &R::printScale, 0, kShortMax, kCopied),
-    number(RF_ATTR_PROCESSING, &R::processing, 0, 9, kNotCrosstab | kRelayout | kStyle),
-    {.id = RF_ATTR_QUERYMODE, .word = &R::stateA, .mask = RF_A_QUERYMODE, .modify = modifyQuery},
-    number(RF_ATTR_QUORVELHEIGHT, &R::windowlessHeight, 0, kShortMax, kNoDescribe),
-    number(RF_ATTR_QUORVELWIDTH, &R::windowlessWidth, 0, kShortMax, kNoDescribe),
-    flag(RF_ATTR_READONLY, &R::stateA, RF_A_READONLY, kNotCrosstab),
-    flag(RF_ATTR_REPLACETABWITHSPACE, &R::stateC, RF_C_REPLACETAB),
-    number(RF_ATTR_ROW_RESIZE, &R::rowResize, 0, kShortMax),
-    number(RF_ATTR_ROWS_PER_DETAIL, &R::rowsPerDetail, 0, 0, kNoModify),
-    flag(RF_ATTR_SCROLLBYPAGE, &R::stateC, RF_C_SCROLLBYPAGE),
-    flag(RF_ATTR_SELECTED_MOUSE, &R::stateA, RF_A_SELECTED_MOUSE),
-    own(RF_ATTR_SELECTED, describeSelected, modifySelected, kFromCrosstab),
-    own(RF_ATTR_SELECTED_DATA, describeSelected, nullptr, kFromCrosstab),
-    flag(RF_ATTR_SHOWDEFINITION, &R::stateA, RF_A_SHOWDEFINITION, kRepaint),
-    {.id = RF_ATTR_SPARSE, .text = &R::sparseNames, .modify = modifySparse},
-    own(RF_ATTR_STORAGE, describeStorageOf, nullptr, kFromCrosstab),
-    own(RF_ATTR_STORAGEFULL, describeStorageOf, nullptr, kFromCrosstab),
-    own(RF_ATTR_STORAGEPAGESIZE, describePageSize, modifyPageSize),
-    own(RF_ATTR_SYNTAX, describeWritten, nullptr),
-    flag(RF_ATTR_SYNTAX_MODIFIED, &R::stateA, RF_A_SYNTAX_MODIFIED),
-    own(RF_ATTR_SYNTAX_DATA, describeData, nullptr, kFromCrosstab),
-    {.id = RF_ATTR_TIMER_INTERVAL, .number = &R::timerInterval, .modify = modifyTimer},
-    number(RF_ATTR_UNITS, &R::units, 0, 0, kNoModify),
-    {.id = RF_ATTR_ZOOM, .flags = kRelayout, .shortNumber = &R::zoom, .low = 0,
-        .high = kShortMax, .describe = describeZoom},
+constexpr RFAttrRow kRows[] = {
+    rfAttrOwn(RF_ATTR_ATTRIBUTES, on<describeNames>, nullptr),
+    rfAttrOwn(RF_ATTR_BANDS, on<describeBands>, nullptr),
+    rfAttrOwn(RF_ATTR_CROSSTAB_COLUMNS, on<describeCrosstabList>, on<modifyCrosstabList>),
+    rfAttrOwn(RF_ATTR_CROSSTAB_ROWS, on<describeCrosstabList>, on<modifyCrosstabList>),
+    rfAttrOwn(RF_ATTR_CROSSTAB_VALUES, on<describeCrosstabList>, on<modifyCrosstabList>),
+    rfAttrOwn(RF_ATTR_CROSSTAB_SOURCENAMES, on<describeCrosstabList>, on<modifySourceNames>),
+    rfAttrOwn(RF_ATTR_CROSSTAB_STATICMODE, on<describeStaticMode>, on<modifyStaticMode>),
+    rfAttrOwn(RF_ATTR_CROSSTAB_DYNAMIC, nullptr, on<modifyCrosstabMode>),
+    rfAttrOwn(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, on<modifyCrosstabMode>),
+    rfAttrOwn(RF_ATTR_COLUMN_COUNT, on<describeColumnCount>, nullptr),
+    rfAttrOwn(RF_ATTR_DATA, on<describeRows>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
+    rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
+    rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),
+    rfAttrOwn(RF_ATTR_OLE_CLIENT_NAME, on<describeOleClient>, on<modifyOleClient>),
+    rfAttrOwn(RF_ATTR_QUERYSORT, on<describeQuerySort>, on<modifyQuery>),
+    rfAttrOwn(RF_ATTR_QUERYCLEAR, nullptr, on<modifyQuery>),
+    rfAttrOwn(RF_ATTR_RETRIEVE_ASNEEDED, on<describeRetrieveAsNeeded>, on<modifyRetrieveAsNeeded>),
+    rfAttrNumber<&R::color>(RF_ATTR_COLOR, kMin, kMax, kRepaint | kCopied),
+    rfAttrNumber<&R::fontBias>(RF_ATTR_FONT_BIAS, kShortMin, kShortMax, kRepaint | kFromCrosstab),
+    rfAttrBit<&R::stateB>(RF_ATTR_GRID_COLUMNMOVE, RF_B_GRID_COLUMNMOVE),
+    rfAttrNumber<&R::gridLines>(RF_ATTR_GRID_LINES, kShortMin, kShortMax, kRepaint),
+    rfAttrNumber<&R::helpCommand>(RF_ATTR_HELP_COMMAND, kShortMin, kShortMax),
+    rfAttrText<&R::helpFile>(RF_ATTR_HELP_FILE, nullptr),
+    rfAttrText<&R::helpTypeIds, 0>(RF_ATTR_HELP_TYPEID, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 1>(RF_ATTR_HELP_TYPEID_IMPORTFILE, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 2>(RF_ATTR_HELP_TYPEID_RETRIEVE_ARGUMENT, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 3>(RF_ATTR_HELP_TYPEID_RETRIEVE_CRITERIA, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 4>(RF_ATTR_HELP_TYPEID_SAVEAS, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 5>(RF_ATTR_HELP_TYPEID_SETCROSSTAB, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 6>(RF_ATTR_HELP_TYPEID_SETFILTER, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 7>(RF_ATTR_HELP_TYPEID_SETSORT, nullptr, kFromCrosstab),
+    rfAttrText<&R::helpTypeIds, 8>(RF_ATTR_HELP_TYPEID_SETSORTEXPR, nullptr, kFromCrosstab),
+    rfAttrBit<&R::stateC>(RF_ATTR_HIDEGRAYLINE, RF_C_HIDEGRAYLINE),
+    rfAttrOwn(RF_ATTR_HORIZONTALSCROLLMAXIMUM, on<describeScroll>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_HORIZONTALSCROLLMAXIMUM2, on<describeScroll>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_VERTICALSCROLLMAXIMUM, on<describeScroll>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_HORIZONTALSCROLLPOSITION, on<describeScroll>, on<modifyScroll>, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_HORIZONTALSCROLLPOSITION2, on<describeScroll>, on<modifyScroll>, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_HORIZONTALSCROLLSPLIT, on<describeScroll>, on<modifyScroll>, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_VERTICALSCROLLPOSITION, on<describeScroll>, on<modifyScroll>, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_FIRSTROWONPAGE, on<describeRowOnPage>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_LASTROWONPAGE, on<describeRowOnPage>, nullptr, kFromCrosstab),
+    rfAttrBit<&R::stateC>(RF_ATTR_HTMLRF, RF_C_HTMLRF),
+    rfAttrNumber<&R::labelColumns>(RF_ATTR_LABEL_COLUMNS, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelColumnsSpacing>(RF_ATTR_LABEL_COLUMNS_SPACING, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelEllipseHeight>(RF_ATTR_LABEL_ELLIPSE_HEIGHT, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelEllipseWidth>(RF_ATTR_LABEL_ELLIPSE_WIDTH, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelHeight>(RF_ATTR_LABEL_HEIGHT, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelRows>(RF_ATTR_LABEL_ROWS, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelRowsSpacing>(RF_ATTR_LABEL_ROWS_SPACING, 0, 32000, kCopied),
+    rfAttrNumber<&R::labelWidth>(RF_ATTR_LABEL_WIDTH, 0, 32000, kCopied),
+    rfAttrText<&R::labelName>(RF_ATTR_LABEL_NAME, u"?", kCopied),
+    withOwn(rfAttrNumber<&R::labelShape>(RF_ATTR_LABEL_SHAPE, kMin, kMax, kCopied),
+        on<describeLabelShape>, on<modifyLabelShape>),
+    rfAttrTruth<&R::labelSheet>(RF_ATTR_LABEL_SHEET, kCopied),
+    rfAttrTruth<&R::labelTopDown>(RF_ATTR_LABEL_TOPDOWN, kCopied),
+    rfAttrText<&R::messageTitle>(RF_ATTR_MESSAGE_TITLE, u"?"),
+    rfAttrOwn(RF_ATTR_NAME, on<describeKind>, nullptr),
+    rfAttrOwn(RF_ATTR_TYPE, on<describeKind>, nullptr),
+    rfAttrBit<&R::stateB>(RF_ATTR_NESTED, 0x02000000, RF_ATTR_ROW_NO_MODIFY),
+    withOwn(rfAttrBit<&R::stateB>(RF_ATTR_NOUSERPROMPT, RF_B_NO_MESSAGE_BOXES, kCopied), nullptr,
+        on<modifyNoUserPrompt>),
+    rfAttrOwn(RF_ATTR_POINTER, on<describePointer>, on<modifyPointer>),
+    rfAttrBit<&R::stateC>(RF_ATTR_PRINT_BUTTONS, RF_C_PRINT_BUTTONS, kCopied),
+    rfAttrBit<&R::printFlags>(RF_ATTR_PRINT_CANUSEDEFAULTPRINTER, RF_PRINT_CANUSEDEFAULT, kCopied),
+    rfAttrBit<&R::printFlags>(RF_ATTR_PRINT_CLIPTEXT, RF_PRINT_CLIPTEXT, kCopied),
+    rfAttrBit<&R::stateB>(RF_ATTR_PRINT_COLLATE, RF_B_PRINT_COLLATE, kCopied),
+    rfAttrNumber<&R::printColor>(RF_ATTR_PRINT_COLOR, 0, 2, kCopied),
+    rfAttrNumber<&R::printColumns>(RF_ATTR_PRINT_COLUMNS, 0, kShortMax, kCopied),
+    rfAttrNumber<&R::printColumnsWidth>(RF_ATTR_PRINT_COLUMNS_WIDTH, 0, kMax, kCopied),
+    withOwn(rfAttrNumber<&R::printCopies>(RF_ATTR_PRINT_COPIES, kMin, kMax, kCopied),
+        on<describeCopies>, on<modifyCopies>),
+    rfAttrNumber<&R::customPageLength>(RF_ATTR_PRINT_CUSTOMPAGE_LENGTH, 1, kMax, kRelayout | kCopied),
+    rfAttrNumber<&R::customPageWidth>(RF_ATTR_PRINT_CUSTOMPAGE_WIDTH, 1, kMax, kRelayout | kCopied),
+    rfAttrText<&R::printDocumentName>(RF_ATTR_PRINT_DOCUMENTNAME, u"?", kCopied),
+    rfAttrNumber<&R::printDuplex>(RF_ATTR_PRINT_DUPLEX, 0, 3, kCopied),
+    rfAttrText<&R::printFileName>(RF_ATTR_PRINT_FILENAME, u"", kCopied),
+    rfAttrText<&R::printPageRange>(RF_ATTR_PRINT_PAGE_RANGE, u"", kCopied),
+    rfAttrNumber<&R::printMarginBottom>(RF_ATTR_PRINT_MARGIN_BOTTOM, kMin, kMax, kRelayout | kCopied),
+    rfAttrNumber<&R::printMarginLeft>(RF_ATTR_PRINT_MARGIN_LEFT, kMin, kMax, kRelayout | kCopied),
+    rfAttrNumber<&R::printMarginRight>(RF_ATTR_PRINT_MARGIN_RIGHT, kMin, kMax, kRelayout | kCopied),
+    rfAttrNumber<&R::printMarginTop>(RF_ATTR_PRINT_MARGIN_TOP, kMin, kMax, kRelayout | kCopied),
+    rfAttrNumber<&R::printOrientation>(RF_ATTR_PRINT_ORIENTATION, 0, 3, kRelayout | kCopied),
+    rfAttrBit<&R::printFlags>(RF_ATTR_PRINT_OVERRIDEPRINTJOB, RF_PRINT_OVERRIDEJOB, kCopied),
+    rfAttrNumber<&R::printPageRangeInclude>(RF_ATTR_PRINT_PAGE_RANGEINCLUDE, 0, 2, kCopied),
+    rfAttrNumber<&R::printPaperSize>(RF_ATTR_PRINT_PAPER_SIZE, 0, 32000, kCopied),
+    rfAttrNumber<&R::printPaperSource>(RF_ATTR_PRINT_PAPER_SOURCE, 0, 32000, kCopied),
+    withOwn(rfAttrBit<&R::stateA>(RF_ATTR_PRINT_PREVIEW, RF_A_PRINT_PREVIEW), nullptr,
+        on<modifyPreview>),
+    rfAttrBit<&R::stateC>(RF_ATTR_PRINT_PREVIEW_BUTTONS, RF_C_PREVIEW_BUTTONS, kCopied),
+    rfAttrBit<&R::stateC>(RF_ATTR_PRINT_PREVIEW_OUTLINE, RF_C_PREVIEW_OUTLINE, kCopied),
+    rfAttrBit<&R::stateA>(RF_ATTR_PRINT_PREVIEW_RULERS, RF_A_PREVIEW_RULERS, kCopied),
+    withOwn(rfAttrNumber<&R::previewZoom>(RF_ATTR_PRINT_PREVIEW_ZOOM, kMin, kMax, kCopied),
+        on<describeZoom>, on<modifyPreviewZoom>),
+    withOwn(rfAttrText<&R::printerName>(RF_ATTR_PRINT_PRINTERNAME, nullptr, kCopied),
+        on<describePrinter>, nullptr),
+    withOwn(rfAttrText<&R::printerName>(RF_ATTR_PRINTER, nullptr, kCopied), on<describePrinter>,
+        nullptr),
+    rfAttrBit<&R::stateB>(RF_ATTR_PRINT_PROMPT, RF_B_PRINT_PROMPT, kCopied),
+    rfAttrNumber<&R::printQuality>(RF_ATTR_PRINT_QUALITY, 0, 4, kCopied),
+    rfAttrNumber<&R::printScale>(RF_ATTR_PRINT_SCALE, 0, kShortMax, kCopied),
+    rfAttrNumber<&R::processing>(RF_ATTR_PROCESSING, 0, 9, kNotCrosstab | kRelayout | kStyle),
+    withOwn(rfAttrBit<&R::stateA>(RF_ATTR_QUERYMODE, RF_A_QUERYMODE), nullptr, on<modifyQuery>),
+    rfAttrNumber<&R::windowlessHeight>(RF_ATTR_QUORVELHEIGHT, 0, kShortMax, RF_ATTR_ROW_NO_DESCRIBE),
+    rfAttrNumber<&R::windowlessWidth>(RF_ATTR_QUORVELWIDTH, 0, kShortMax, RF_ATTR_ROW_NO_DESCRIBE),
+    rfAttrBit<&R::stateA>(RF_ATTR_READONLY, RF_A_READONLY, kNotCrosstab),
+    rfAttrBit<&R::stateC>(RF_ATTR_REPLACETABWITHSPACE, RF_C_REPLACETAB),
+    rfAttrNumber<&R::rowResize>(RF_ATTR_ROW_RESIZE, 0, kShortMax),
+    rfAttrNumber<&R::rowsPerDetail>(RF_ATTR_ROWS_PER_DETAIL, 0, 0, RF_ATTR_ROW_NO_MODIFY),
+    rfAttrBit<&R::stateC>(RF_ATTR_SCROLLBYPAGE, RF_C_SCROLLBYPAGE),
+    rfAttrBit<&R::stateA>(RF_ATTR_SELECTED_MOUSE, RF_A_SELECTED_MOUSE),
+    rfAttrOwn(RF_ATTR_SELECTED, on<describeSelected>, on<modifySelected>, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_SELECTED_DATA, on<describeSelected>, nullptr, kFromCrosstab),
+    rfAttrBit<&R::stateA>(RF_ATTR_SHOWDEFINITION, RF_A_SHOWDEFINITION, kRepaint),
+    withOwn(rfAttrText<&R::sparseNames>(RF_ATTR_SPARSE, nullptr), nullptr, on<modifySparse>),
+    rfAttrOwn(RF_ATTR_STORAGE, on<describeStorageOf>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_STORAGEFULL, on<describeStorageOf>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_STORAGEPAGESIZE, on<describePageSize>, on<modifyPageSize>),
+    rfAttrOwn(RF_ATTR_SYNTAX, on<describeWritten>, nullptr),
+    rfAttrBit<&R::stateA>(RF_ATTR_SYNTAX_MODIFIED, RF_A_SYNTAX_MODIFIED),
+    rfAttrOwn(RF_ATTR_SYNTAX_DATA, on<describeData>, nullptr, kFromCrosstab),
+    withOwn(rfAttrNumber<&R::timerInterval>(RF_ATTR_TIMER_INTERVAL), nullptr, on<modifyTimer>),
+    rfAttrNumber<&R::units>(RF_ATTR_UNITS, 0, 0, RF_ATTR_ROW_NO_MODIFY),
+    withOwn(rfAttrNumber<&R::zoom>(RF_ATTR_ZOOM, 0, kShortMax, kRelayout), on<describeZoom>,
+        nullptr),
 };
 // clang-format on
 
 // The row of an attribute id, or null.
-const AttrRow* rowOf(int16_t id)
+const RFAttrRow* rowOf(int16_t id)
 {
     static const auto index = [] {
         std::array<int16_t, RF_ATTR_QUORVELWIDTH + 1> at{};
@@ -901,38 +860,12 @@ const AttrRow* rowOf(int16_t id)
     return &kRows[index[static_cast<size_t>(id)]];
 }
 
-// Answers a row from record `r` (the report's own, or the crosstab
-// report's for the attributes read from it).
-int16_t describeRow(const AttrRow& row, const Call& c)
+int16_t modifyRow(const RFAttrRow& row, RFReportflow* report, RFParseContext* ctx)
 {
-    if (row.describe)
-        return row.describe(c);
-    if (row.flags & kNoDescribe)
+    RFReportRecord* r = report->Record();
+    if (!rfAttrModifiable(row))
         return 1;
-    if (row.number)
-        return answerNumber(c, c.r->*row.number);
-    if (row.shortNumber && (row.flags & kTruth))
-        return yes(c, c.r->*row.shortNumber != 0);
-    if (row.shortNumber)
-        return answerNumber(c, c.r->*row.shortNumber);
-    if (row.word)
-        return yes(c, (c.r->*row.word & row.mask) != 0);
-    if (row.text && row.none)
-        describeEscaped(c.ctx, c.r->*row.text, row.none);
-    else if (row.text)
-        describePlain(c.ctx, c.r->*row.text);
-    else
-        return 1;
-    return 0;
-}
-
-int16_t modifyRow(const AttrRow& row, const Call& c)
-{
-    RFParseContext* ctx = c.ctx;
-    if ((row.flags & kNoModify) ||
-        (!row.modify && !row.number && !row.shortNumber && !row.word && !row.text))
-        return 1;
-    if ((row.flags & kNotCrosstab) && c.r->processing == RF_PROCESSING_CROSSTAB)
+    if ((row.flags & kNotCrosstab) && r->processing == RF_PROCESSING_CROSSTAB)
         return 1;
     if (row.flags & kRepaint)
         ctx->repaint = 1;
@@ -940,68 +873,33 @@ int16_t modifyRow(const AttrRow& row, const Call& c)
         ctx->relayout = 1;
     if (row.flags & kStyle)
         ctx->styleChanged = 1;
-    if (row.modify)
-        return row.modify(c);
-    int32_t v = 0;
-    bool on = false;
-    if (row.shortNumber && (row.flags & kTruth)) {
-        if (readTruth(c, &on) != 0)
-            return 1;
-        c.r->*row.shortNumber = on;
-    } else if (row.number || row.shortNumber) {
-        if (readLongIn(c, row.low, row.high, &v) != 0)
-            return 1;
-        if (row.number)
-            c.r->*row.number = v;
-        else
-            c.r->*row.shortNumber = static_cast<int16_t>(v);
-    } else if (row.word) {
-        return readBit(c, &(c.r->*row.word), row.mask);
-    } else {
-        return readText(c, &(c.r->*row.text));
-    }
-    return 0;
+    return rfAttrModify(row, {ctx, r, report, row.id});
 }
 
 // Copies a setting that a Modify gave the source report of a crosstab to
 // the crosstab report too; false for an attribute that is not carried over.
-bool copyToCrosstab(const AttrRow& row, const RFReportRecord* from, RFReportRecord* to)
+bool copyToCrosstab(const RFAttrRow& row, const RFReportRecord* from, RFReportRecord* to)
 {
     if (!(row.flags & kCopied))
         return false;
-    if (row.number)
-        to->*row.number = from->*row.number;
-    else if (row.shortNumber)
-        to->*row.shortNumber = from->*row.shortNumber;
-    else if (row.word)
-        to->*row.word = (to->*row.word & ~row.mask) | (from->*row.word & row.mask);
-    else if (WCHAR* const* field = &(from->*row.text); *field) {
-        // Without memory the crosstab report keeps its old text.
-        if (WCHAR* copy = osStrDup(to->context, *field, nullptr)) {
-            memFree(to->context, to->*row.text);
-            to->*row.text = copy;
-        }
-    } else {
-        memFree(to->context, to->*row.text);
-        to->*row.text = nullptr;
-    }
+    rfAttrCopy(row, from, to, to->context);
     return true;
 }
 
 int16_t describeAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
-    const AttrRow* row = rowOf(id);
+    const RFAttrRow* row = rowOf(id);
     if (!row)
         return 1;
     RFReportRecord* crosstab = ctx->crosstabRecord;
     if (!crosstab || !(row->flags & kFromCrosstab))
-        return describeRow(*row, {report, report->Record(), ctx, id});
+        return rfAttrDescribe(*row, {ctx, report->Record(), report, id});
     // The rows, storage and data answers read the context's record: it is
     // the crosstab report's for this item and the source report's again
     // afterwards.
     RFReportRecord* source = ctx->record;
     ctx->record = crosstab;
-    int16_t status = describeRow(*row, {report, crosstab, ctx, id});
+    int16_t status = rfAttrDescribe(*row, {ctx, crosstab, report, id});
     ctx->record = source;
     return status;
 }
@@ -1010,10 +908,10 @@ int16_t modifyAttribute(RFReportflow* report, RFParseContext* ctx, int16_t id)
 {
     if (!rfReadEquals(ctx))
         return 1;
-    const AttrRow* row = rowOf(id);
+    const RFAttrRow* row = rowOf(id);
     if (!row)
         return 1;
-    int16_t status = modifyRow(*row, {report, report->Record(), ctx, id});
+    int16_t status = modifyRow(*row, report, ctx);
     if (status == 0 && ctx->crosstabRecord &&
         copyToCrosstab(*row, report->Record(), ctx->crosstabRecord))
         ctx->crosstabPropagate = 1;

@@ -291,8 +291,8 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
         return 1;
     const uint32_t style = rfColumnStyleBit(c->style);
     const bool asBorder =
-        (style == RF_STYLE_DDLB && (c->style & rfColumnStyleOption(kColDdlbUseasborder)->bit)) ||
-        (style == RF_STYLE_DDRF && (c->style & rfColumnStyleOption(kColDdrfUseasborder)->bit));
+        (style == RF_STYLE_DDLB && (c->style & rfColumnStyleOption(kColDdlbUseasborder)->mask)) ||
+        (style == RF_STYLE_DDRF && (c->style & rfColumnStyleOption(kColDdrfUseasborder)->mask));
     const int32_t border = asBorder ? 2 : rfCellLong(record_, c->border, shownRow);
     RECT outer;
     RFPaintAccentHelper(record_).OuterRect(border, rect, &outer);

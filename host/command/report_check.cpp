@@ -107,11 +107,10 @@ private:
     void Attributes(const std::string& name, RFObjectRecord* o, const RFGobKind& kind)
     {
         for (int32_t a = 0; a < kind.attrCount; ++a) {
-            const RFGobAttrSpec& spec = kind.attrs[a];
-            if (spec.role != RFGobAttr::Cell || !spec.offset)
+            const RFAttrRow& spec = kind.attrs[a];
+            if (rfGobRole(spec) != RFGobAttr::Cell || !spec.field.at)
                 continue;
-            const auto* cell =
-                *reinterpret_cast<RFValueCell* const*>(reinterpret_cast<char*>(o) + spec.offset);
+            const RFValueCell* cell = spec.field.Of<RFValueCell*>(o);
             const std::string where = name + "." + keyword(kind, spec.id);
             if (spec.cellKind == RFK_CELL_FORMAT)
                 Format(where, cell);

@@ -20,10 +20,10 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFBlockField kFields[] = {
-    {0, RF_KIND_STRING, offsetof(R, publishPath), u"publishPath"},
-    {1, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
-    {2, RF_KIND_BOOLEAN, offsetof(R, sessionSpecific), u"sessionSpecific"},
+constexpr RFAttrRow kFields[] = {
+    rfAttrCell<&R::publishPath>(0, RF_KIND_STRING, u"publishPath"),
+    rfAttrCell<&R::resourceBase>(1, RF_KIND_STRING, u"resourceBase"),
+    rfAttrCell<&R::sessionSpecific>(2, RF_KIND_BOOLEAN, u"sessionSpecific"),
 };
 
 const StoredField kStored[] = {

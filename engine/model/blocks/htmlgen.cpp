@@ -33,30 +33,30 @@ enum : int16_t {
 };
 
 // The record's cells, in the order the clause text writes them.
-const RFBlockField kCells[] = {
-    {0, RF_KIND_STRING, offsetof(R, browser), u"browser"},
-    {4, RF_KIND_BOOLEAN, offsetof(R, clientComputedFields), u"clientComputedFields"},
-    {2, RF_KIND_BOOLEAN, offsetof(R, clientEvents), u"clientEvents"},
-    {5, RF_KIND_BOOLEAN, offsetof(R, clientFormatting), u"clientFormatting"},
-    {6, RF_KIND_BOOLEAN, offsetof(R, clientScriptable), u"clientScriptable"},
-    {3, RF_KIND_BOOLEAN, offsetof(R, clientValidation), u"clientValidation"},
-    {7, RF_KIND_STRING, offsetof(R, commonJsFile), u"commonJSFile"},
-    {9, RF_KIND_STRING, offsetof(R, dateJsFile), u"dateJSFile"},
-    {15, RF_KIND_BOOLEAN, offsetof(R, encodeSelfLinkArgs), u"encodeSelfLinkArgs"},
-    {16, RF_KIND_BOOLEAN, offsetof(R, firstOnPage), u"firstOnPage"},
-    {18, RF_KIND_BOOLEAN, offsetof(R, generateDdrfFrames), u"generateDDRFFrames"},
-    {19, RF_KIND_BOOLEAN, offsetof(R, generateJavaScript), u"generateJavaScript"},
-    {21, RF_KIND_STRING, offsetof(R, htmlVersion), u"htmlVersion"},
-    {23, RF_KIND_BOOLEAN, offsetof(R, netscapeLayers), u"netscapeLayers"},
-    {24, RF_KIND_STRING, offsetof(R, numberJsFile), u"numberJSFile"},
-    {25, RF_KIND_STRING, offsetof(R, objectName), u"objectName"},
-    {27, RF_KIND_NUMBER, offsetof(R, pageSize), u"pageSize"},
+constexpr RFAttrRow kCells[] = {
+    rfAttrCell<&R::browser>(0, RF_KIND_STRING, u"browser"),
+    rfAttrCell<&R::clientComputedFields>(4, RF_KIND_BOOLEAN, u"clientComputedFields"),
+    rfAttrCell<&R::clientEvents>(2, RF_KIND_BOOLEAN, u"clientEvents"),
+    rfAttrCell<&R::clientFormatting>(5, RF_KIND_BOOLEAN, u"clientFormatting"),
+    rfAttrCell<&R::clientScriptable>(6, RF_KIND_BOOLEAN, u"clientScriptable"),
+    rfAttrCell<&R::clientValidation>(3, RF_KIND_BOOLEAN, u"clientValidation"),
+    rfAttrCell<&R::commonJsFile>(7, RF_KIND_STRING, u"commonJSFile"),
+    rfAttrCell<&R::dateJsFile>(9, RF_KIND_STRING, u"dateJSFile"),
+    rfAttrCell<&R::encodeSelfLinkArgs>(15, RF_KIND_BOOLEAN, u"encodeSelfLinkArgs"),
+    rfAttrCell<&R::firstOnPage>(16, RF_KIND_BOOLEAN, u"firstOnPage"),
+    rfAttrCell<&R::generateDdrfFrames>(18, RF_KIND_BOOLEAN, u"generateDDRFFrames"),
+    rfAttrCell<&R::generateJavaScript>(19, RF_KIND_BOOLEAN, u"generateJavaScript"),
+    rfAttrCell<&R::htmlVersion>(21, RF_KIND_STRING, u"htmlVersion"),
+    rfAttrCell<&R::netscapeLayers>(23, RF_KIND_BOOLEAN, u"netscapeLayers"),
+    rfAttrCell<&R::numberJsFile>(24, RF_KIND_STRING, u"numberJSFile"),
+    rfAttrCell<&R::objectName>(25, RF_KIND_STRING, u"objectName"),
+    rfAttrCell<&R::pageSize>(27, RF_KIND_NUMBER, u"pageSize"),
     // "pagingMethod=%d " is written here.
-    {37, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
+    rfAttrCell<&R::resourceBase>(37, RF_KIND_STRING, u"resourceBase"),
     // The self link is written here.
-    {43, RF_KIND_STRING, offsetof(R, stringJsFile), u"stringJSFile"},
-    {46, RF_KIND_NUMBER, offsetof(R, tabIndexBase), u"tabIndexBase"},
-    {47, RF_KIND_STRING, offsetof(R, userJsFile), u"userJSFile"},
+    rfAttrCell<&R::stringJsFile>(43, RF_KIND_STRING, u"stringJSFile"),
+    rfAttrCell<&R::tabIndexBase>(46, RF_KIND_NUMBER, u"tabIndexBase"),
+    rfAttrCell<&R::userJsFile>(47, RF_KIND_STRING, u"userJSFile"),
 };
 constexpr int32_t kCellCount = static_cast<int32_t>(std::size(kCells));
 constexpr int32_t kBeforePaging = 17;  // cells written before the paging method
@@ -93,13 +93,7 @@ const Switch kSwitches[] = {
     {45, 24},
 };
 
-const RFBlockField* cellOf(int16_t id)
-{
-    for (const RFBlockField& f : kCells)
-        if (f.id == id)
-            return &f;
-    return nullptr;
-}
+const RFAttrRow* cellOf(int16_t id) { return rfAttrRowOf(kCells, id); }
 
 const Switch* switchOf(int16_t id)
 {
@@ -111,10 +105,7 @@ const Switch* switchOf(int16_t id)
 
 const WCHAR* const kPagingMethods[] = {u"postback", u"callback", u"xmlclientside"};
 
-RFValueCell*& cellAt(R* record, const RFBlockField& f)
-{
-    return rfBlockMember<RFValueCell*>(record, f.offset);
-}
+RFValueCell*& cellAt(R* record, const RFAttrRow& f) { return f.field.Of<RFValueCell*>(record); }
 
 RFHtmlLink* newLink(RFReportRecord* report)
 {
@@ -249,7 +240,7 @@ int rfParseHTMLGen(RFParseContext* ctx, int32_t)
     int result = 0;
     while (result == 0 && rfLexPeekKind(ctx->lexer) == TK_NAME) {
         int16_t id = rfReadItemKeyword(ctx, kRFHTMLGenKeywords, 48);
-        const RFBlockField* cell = id >= 0 ? cellOf(id) : nullptr;
+        const RFAttrRow* cell = id >= 0 ? cellOf(id) : nullptr;
         if (!cell && id != HG_PAGINGMETHOD && id != HG_SELFLINK && id != HG_SELFLINKARGS) {
             result = 1;
             break;
@@ -267,7 +258,8 @@ int rfParseHTMLGen(RFParseContext* ctx, int32_t)
             link = rfInternValue(ctx, rfParseExpression(ctx, &error, RF_KIND_STRING));
             selfLink = true;
         } else {
-            cells[cell - kCells] = rfInternValue(ctx, rfParseExpression(ctx, &error, cell->kind));
+            cells[cell - kCells] =
+                rfInternValue(ctx, rfParseExpression(ctx, &error, cell->cellKind));
         }
         result = error;
     }
@@ -322,8 +314,8 @@ int16_t RFHTMLGen::Describe(RFParseContext* ctx, const WCHAR* attribute)
         return 1;
     }
     RFGenRuntimeArea* area = record->runtimeArea;
-    if (const RFBlockField* cell = cellOf(id)) {
-        DescribeValue(ctx, cellAt(record, *cell));
+    if (const RFAttrRow* cell = cellOf(id)) {
+        rfAttrDescribeField(*cell, ctx, record);
     } else if (id == HG_PAGINGMETHOD) {
         int16_t n = record->pagingMethod;
         DescribeText(ctx,
@@ -367,13 +359,12 @@ int16_t RFHTMLGen::Modify(RFParseContext* ctx, const WCHAR* attribute)
         : nullptr;
     RFGenRuntimeArea* area = record->runtimeArea;
     RFGenRuntimeArea* sourceArea = source ? source->runtimeArea : nullptr;
-    if (const RFBlockField* field = cellOf(id)) {
-        int error = 0;
-        RFValueCell* cell = ParseAttrValue(ctx, &error, field->kind);
-        if (error || !cell)
+    if (const RFAttrRow* field = cellOf(id)) {
+        RFAttrValue value;
+        if (rfAttrRead(*field, ctx, &value) != 0)
             return 0;
-        FreeValue(ctx, cellAt(record, *field));
-        cellAt(record, *field) = cell;
+        rfAttrStore(*field, ctx, record, &value);
+        RFValueCell* cell = cellAt(record, *field);
         if (id == HG_PAGESIZE && area)
             area->words[1] = -1;
         if (source && sharedWithSource(id)) {
@@ -465,7 +456,7 @@ void RFHTMLGen::WriteSyntax(RFParseContext* ctx)
                 WriteTextAttr(ctx, u"selfLinkArgs", args);
             }
         }
-        WriteAttr(ctx, cellAt(record, kCells[i]), kCells[i].written);
+        rfAttrWrite(kCells[i], ctx, record);
     }
     rfContextAppend(ctx, u")\r\n");
 }

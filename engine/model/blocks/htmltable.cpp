@@ -22,14 +22,14 @@ const RFKeywordEntry kKeywords[] = {
     {u"WIDTH", 6, 1},
 };
 
-const RFBlockField kFields[] = {
-    {0, RF_KIND_NUMBER, offsetof(R, border), u"border"},
-    {1, RF_KIND_NUMBER, offsetof(R, cellPadding), u"cellPadding"},
-    {2, RF_KIND_NUMBER, offsetof(R, cellSpacing), u"cellSpacing"},
-    {3, RF_KIND_BOOLEAN, offsetof(R, generateCss), u"generateCSS"},
-    {4, RF_KIND_BOOLEAN, offsetof(R, noWrap), u"noWrap"},
-    {6, RF_KIND_NUMBER, offsetof(R, width), u"width"},
-    {5, 0, offsetof(R, styleSheet), u"styleSheet"},
+constexpr RFAttrRow kFields[] = {
+    rfAttrCell<&R::border>(0, RF_KIND_NUMBER, u"border"),
+    rfAttrCell<&R::cellPadding>(1, RF_KIND_NUMBER, u"cellPadding"),
+    rfAttrCell<&R::cellSpacing>(2, RF_KIND_NUMBER, u"cellSpacing"),
+    rfAttrCell<&R::generateCss>(3, RF_KIND_BOOLEAN, u"generateCSS"),
+    rfAttrCell<&R::noWrap>(4, RF_KIND_BOOLEAN, u"noWrap"),
+    rfAttrCell<&R::width>(6, RF_KIND_NUMBER, u"width"),
+    rfAttrText<&R::styleSheet>(5, nullptr, 0, u"styleSheet"),
 };
 
 RFBlockTextAnswer g_generator = nullptr;

@@ -19,9 +19,9 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFBlockField kFields[] = {
-    {0, RF_KIND_STRING, offsetof(R, publishPath), u"publishPath"},
-    {1, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
+constexpr RFAttrRow kFields[] = {
+    rfAttrCell<&R::publishPath>(0, RF_KIND_STRING, u"publishPath"),
+    rfAttrCell<&R::resourceBase>(1, RF_KIND_STRING, u"resourceBase"),
 };
 
 const StoredField kStored[] = {

@@ -28,18 +28,16 @@ int16_t rfReadItemKeyword(
     return id != -1 && rfParseEquals(ctx) ? id : -1;
 }
 
-const RFBlockField* RFRecordBlock::FieldOf(const WCHAR* attribute) const
+const RFAttrRow* RFRecordBlock::FieldOf(const WCHAR* attribute) const
 {
     int16_t id = rfKeywordSearch(attribute, spec_.keywords, spec_.keywordCount);
-    for (int32_t i = 0; id >= 0 && i < spec_.fieldCount; ++i)
-        if (spec_.fields[i].id == id)
-            return &spec_.fields[i];
-    return nullptr;
+    return id >= 0 ? rfAttrRowOf({spec_.fields, static_cast<size_t>(spec_.fieldCount)}, id)
+                   : nullptr;
 }
 
 int16_t RFRecordBlock::Describe(RFParseContext* ctx, const WCHAR* attribute)
 {
-    const RFBlockField* field = FieldOf(attribute);
+    const RFAttrRow* field = FieldOf(attribute);
     if (!field)
         return -1;
     void* record = spec_.recordOf(report_);
@@ -47,7 +45,7 @@ int16_t RFRecordBlock::Describe(RFParseContext* ctx, const WCHAR* attribute)
         DescribeText(ctx, u"?");
         return 1;
     }
-    if (field->kind == 0) {
+    if (field->kind == RFAttrKind::Text) {
         // The text field answers the report as the HTML table generator
         // writes it, not the stored text.
         if (!spec_.describeText)
@@ -55,26 +53,18 @@ int16_t RFRecordBlock::Describe(RFParseContext* ctx, const WCHAR* attribute)
         RFReportRecord* report = ctx->crosstabRecord ? ctx->crosstabRecord : report_;
         return spec_.describeText(ctx, report) ? 1 : 0;
     }
-    DescribeValue(ctx, rfBlockMember<RFValueCell*>(record, field->offset));
-    return 1;
+    return rfAttrDescribeField(*field, ctx, record) == 0 ? 1 : 0;
 }
 
 int16_t RFRecordBlock::Modify(RFParseContext* ctx, const WCHAR* attribute)
 {
-    const RFBlockField* field = FieldOf(attribute);
+    const RFAttrRow* field = FieldOf(attribute);
     if (!field)
         return -1;
     void* record = spec_.recordOf(report_);
-    if (!record || field->kind == 0 || !rfReadEquals(ctx))
+    if (!record || field->kind == RFAttrKind::Text || !rfReadEquals(ctx))
         return 0;
-    int error = 0;
-    RFValueCell* cell = ParseAttrValue(ctx, &error, field->kind);
-    if (error || !cell)
-        return 0;
-    RFValueCell*& slot = rfBlockMember<RFValueCell*>(record, field->offset);
-    FreeValue(ctx, slot);
-    slot = cell;
-    return 1;
+    return rfAttrModify(*field, {ctx, record, this, field->id}) == 0 ? 1 : 0;
 }
 
 void RFRecordBlock::WriteSyntax(RFParseContext* ctx)
@@ -83,17 +73,8 @@ void RFRecordBlock::WriteSyntax(RFParseContext* ctx)
     if (!record)
         return;
     rfContextAppend(ctx, spec_.open);
-    for (int32_t i = 0; i < spec_.fieldCount; ++i) {
-        const RFBlockField& field = spec_.fields[i];
-        if (field.kind != 0) {
-            WriteAttr(ctx, rfBlockMember<RFValueCell*>(record, field.offset), field.written);
-            continue;
-        }
-        if (const WCHAR* text = rfBlockMember<WCHAR*>(record, field.offset)) {
-            rfContextAppend(ctx, u" ");
-            WriteTextAttr(ctx, field.written, text);
-        }
-    }
+    for (int32_t i = 0; i < spec_.fieldCount; ++i)
+        rfAttrWrite(spec_.fields[i], ctx, record);
     rfContextAppend(ctx, spec_.close);
 }
 
@@ -137,7 +118,7 @@ int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec)
             result = 1;
             break;
         }
-        if (spec.fields[i].kind == 0) {
+        if (spec.fields[i].kind == RFAttrKind::Text) {
             WCHAR* text = rfParseString(ctx);
             if (!text) {
                 result = 1;
@@ -149,7 +130,8 @@ int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec)
             continue;
         }
         int error = 0;
-        RFValueCell* cell = rfInternValue(ctx, rfParseExpression(ctx, &error, spec.fields[i].kind));
+        RFValueCell* cell =
+            rfInternValue(ctx, rfParseExpression(ctx, &error, spec.fields[i].cellKind));
         if (error) {
             result = error;
             break;
@@ -171,9 +153,9 @@ int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec)
     // Every clause sets every field: what it does not give becomes empty;
     // only the plain text stays when the clause does not give it.
     for (int32_t i = 0; i < spec.fieldCount; ++i) {
-        const RFBlockField& field = spec.fields[i];
-        if (field.kind == 0) {
-            WCHAR*& text = rfBlockMember<WCHAR*>(record, field.offset);
+        const RFAttrRow& field = spec.fields[i];
+        if (field.kind == RFAttrKind::Text) {
+            WCHAR*& text = field.field.Of<WCHAR*>(record);
             if (texts[i]) {
                 if (text)
                     memFree(ctx->record->context, text);
@@ -181,7 +163,7 @@ int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec)
             }
             continue;
         }
-        rfBlockMember<RFValueCell*>(record, field.offset) = cells[i];
+        field.field.Of<RFValueCell*>(record) = cells[i];
     }
     return 0;
 }

@@ -1,25 +1,19 @@
 #pragma once
 // The property-block pattern shared by the blocks whose settings are a plain
 // record of value cells (htmltable, cssgen, jsgen, xmlgen, xsltgen,
-// xhtmlgen): one table per block says which keyword holds which cell, at
-// which kind, and under which name the clause text writes it.  RFRecordBlock
-// answers Describe and Modify and writes the clause from that table;
-// rfParseRecordBlock reads the clause.
+// xhtmlgen): one table of attribute rows per block says which keyword holds
+// which cell, at which kind, and under which name the clause text writes
+// it.  RFRecordBlock answers Describe and Modify and writes the clause from
+// that table through the attribute engine; rfParseRecordBlock reads the
+// clause.
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "engine/base/report_record.h"
+#include "engine/model/attribute_rows.h"
 #include "engine/model/definition_object.h"
-
-// One attribute of a record block.
-struct RFBlockField {
-    int16_t id;
-    int16_t kind;          // value kind of the cell; 0 for a plain text
-    uint32_t offset;       // of the member in the record
-    const WCHAR* written;  // its name in the clause text
-};
 
 // Answers the generated HTML of the report for a Describe of a text field
 // (the htmltable style sheet); 1 when it appended an answer.
@@ -31,7 +25,9 @@ struct RFRecordBlockSpec {
     const WCHAR* close;  // ")\r\n", or ") " to go on on the same line
     const RFKeywordEntry* keywords;
     int32_t keywordCount;
-    const RFBlockField* fields;  // in the order the clause text writes them
+    // Cells, and at most one plain text, in the order the clause text
+    // writes them.
+    const RFAttrRow* fields;
     int32_t fieldCount;
     uint32_t recordSize;
     void* (*recordOf)(const RFReportRecord* report);
@@ -44,7 +40,7 @@ struct RFRecordBlockSpec {
 // `Member`.
 template <auto Member, size_t K, size_t F>
 constexpr RFRecordBlockSpec rfBlockSpec(int16_t clauseId, const WCHAR* open, const WCHAR* close,
-    const RFKeywordEntry (&keywords)[K], const RFBlockField (&fields)[F], bool paging = false,
+    const RFKeywordEntry (&keywords)[K], const RFAttrRow (&fields)[F], bool paging = false,
     RFBlockTextAnswer describeText = nullptr)
 {
     using Record = std::remove_pointer_t<std::remove_cvref_t<decltype(RFReportRecord{}.*Member)>>;
@@ -73,7 +69,7 @@ public:
     void WriteSyntax(RFParseContext* ctx) override;
 
 private:
-    const RFBlockField* FieldOf(const WCHAR* attribute) const;
+    const RFAttrRow* FieldOf(const WCHAR* attribute) const;
     const RFRecordBlockSpec& spec_;
     RFReportRecord* report_;
 };
@@ -85,10 +81,3 @@ int rfParseRecordBlock(RFParseContext* ctx, const RFRecordBlockSpec& spec);
 
 // A new zero-filled record of `size` bytes in the report's memory context.
 void* rfNewBlockRecord(RFReportRecord* report, size_t size);
-
-// The cell or text member of a record at a byte offset.
-template <typename T>
-T& rfBlockMember(void* record, uint32_t offset)
-{
-    return *reinterpret_cast<T*>(static_cast<char*>(record) + offset);
-}

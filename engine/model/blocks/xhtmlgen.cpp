@@ -18,8 +18,8 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFBlockField kFields[] = {
-    {0, RF_KIND_STRING, offsetof(R, browser), u"browser"},
+constexpr RFAttrRow kFields[] = {
+    rfAttrCell<&R::browser>(0, RF_KIND_STRING, u"browser"),
 };
 
 const StoredField kStored[] = {

@@ -20,10 +20,10 @@ const RFKeywordEntry kKeywords[] = {
 };
 
 // In the order the clause text writes them.
-const RFBlockField kFields[] = {
-    {1, RF_KIND_STRING, offsetof(R, publishPath), u"publishPath"},
-    {2, RF_KIND_STRING, offsetof(R, resourceBase), u"resourceBase"},
-    {0, RF_KIND_BOOLEAN, offsetof(R, inlineValue), u"inline"},
+constexpr RFAttrRow kFields[] = {
+    rfAttrCell<&R::publishPath>(1, RF_KIND_STRING, u"publishPath"),
+    rfAttrCell<&R::resourceBase>(2, RF_KIND_STRING, u"resourceBase"),
+    rfAttrCell<&R::inlineValue>(0, RF_KIND_BOOLEAN, u"inline"),
 };
 
 const StoredField kStored[] = {
