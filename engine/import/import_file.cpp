@@ -8,6 +8,7 @@
 
 #include "engine/base/messages.h"
 #include "engine/base/report_record.h"
+#include "engine/base/wait_cursor.h"
 #include "engine/import/import_data_dbf.h"
 #include "engine/import/import_data_txt.h"
 #include "engine/import/import_data_xml.h"
@@ -24,18 +25,6 @@ constexpr uint32_t kMsgDialogTitle = 14161;
 constexpr uint32_t kMsgDialogFilter = 14164;
 constexpr DWORD kFileBuffer = 256;
 constexpr uint16_t kFormatFlags = RF_IMPORT_TAB | RF_IMPORT_DBF | RF_IMPORT_XML | RF_IMPORT_CSV;
-
-// The wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) { }
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 // The start of the file name in a path ("/" and "\" separate).
 size_t nameStart(const std::u16string& path)
@@ -121,7 +110,7 @@ int32_t rfImportFile(RFReportRecord* report, const RFImportArgs* request)
             return 0;
         request = asked;
     }
-    WaitCursor wait;
+    RFCursor wait(IDC_WAIT);
     RFImportArgs args = *request;
     std::u16string name = args.source ? args.source : u"";
     const uint16_t given = firstFormat(args.flags);

@@ -393,12 +393,17 @@ namespace {
 RFColumnSetup g_columnSetup = nullptr;
 RFImportEntry g_importEntry = nullptr;
 RFReselectEntry g_reselectEntry = nullptr;
+RFSaveAsEntry g_saveAsEntry = nullptr;
 
 }  // namespace
 
 void rfSetImportEntry(RFImportEntry entry) { g_importEntry = entry; }
 
 void rfSetReselectEntry(RFReselectEntry entry) { g_reselectEntry = entry; }
+
+void rfSetSaveAsEntry(RFSaveAsEntry entry) { g_saveAsEntry = entry; }
+
+RFSaveAsEntry rfSaveAsEntry() { return g_saveAsEntry; }
 
 void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
 
@@ -417,6 +422,14 @@ int32_t RFReportflow::ImportFile(const RFImportArgs* request)
     if (record_->processing == RF_PROCESSING_CROSSTAB)
         return kCrosstab;
     return g_importEntry(record_, request);
+}
+
+int32_t RFReportflow::SaveAs(const RFSaveAsArgs* request)
+{
+    constexpr int32_t kUnreached = -1;
+    if (!record_ || !g_saveAsEntry)
+        return kUnreached;
+    return g_saveAsEntry(record_, request);
 }
 
 int32_t RFReportflow::SqlSelectText(WCHAR** text) const

@@ -1,0 +1,24 @@
+#pragma once
+// RFCursor: a pointer shown for the length of a scope (the wait cursor of
+// every long operation), the previous one put back at its end.
+
+#include "platform/window/cursor.h"
+
+class RFCursor {
+public:
+    explicit RFCursor(LPCWSTR systemCursor)
+        : previous_(SetCursor(LoadCursorW(nullptr, systemCursor)))
+    {
+        ShowCursor(TRUE);
+    }
+    ~RFCursor()
+    {
+        ShowCursor(FALSE);
+        SetCursor(previous_);
+    }
+    RFCursor(const RFCursor&) = delete;
+    RFCursor& operator=(const RFCursor&) = delete;
+
+private:
+    HCURSOR previous_;
+};
