@@ -1,5 +1,7 @@
 #include "export/delimited_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "export/save_as_file.h"
@@ -16,17 +18,27 @@ constexpr int kNumberRoom = 30;
 constexpr int kDateTimeRoom = 299;
 constexpr int kFractionDigits = 6;
 constexpr DWORD kTimeSeparatorRoom = 10;
+constexpr double kLargestWhole = 1e15;
 
 bool needsQuotes(std::u16string_view text, RFQuoting rule)
 {
-    if (rule == RFQuoting::None)
+    switch (rule) {
+    case RFQuoting::None:
         return false;
-    if (rule == RFQuoting::Tab) {
+    case RFQuoting::Tab:
         if (!text.empty() && text.front() == u'"')
             return true;
-        return text.find_first_of(u"\t\r\n") != std::u16string_view::npos;
+        for (char16_t c : text)
+            if (c == u'\t' || c == u'\r' || c == u'\n')
+                return true;
+        return false;
+    case RFQuoting::Comma:
+        for (char16_t c : text)
+            if (c == u'"' || c == u',' || c == u'\r' || c == u'\n')
+                return true;
+        return false;
     }
-    return text.find_first_of(u"\",\r\n") != std::u16string_view::npos;
+    return false;
 }
 
 // The microseconds as six digits without their trailing zeros, after the
@@ -44,6 +56,22 @@ void appendFraction(std::u16string* out, const ShDateTime& value, std::u16string
     out->append(separator);
     for (int i = 0; i < n; ++i)
         out->push_back(static_cast<char16_t>(digits[i]));
+}
+
+// A whole number of fewer than 16 digits, as "[GENERAL]" writes it: its
+// digits with a leading "-" when negative (no separator or sign is
+// needed, so no quotes either).  False for any other number.
+bool appendWholeNumber(std::u16string* out, double number)
+{
+    if (!(std::fabs(number) < kLargestWhole) || number != std::trunc(number) ||
+        (number == 0 && std::signbit(number)))
+        return false;
+    char digits[24];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(number)).ptr;
+    for (const char* p = digits; p != end; ++p)
+        out->push_back(static_cast<char16_t>(*p));
+    return true;
 }
 
 }  // namespace
@@ -81,11 +109,14 @@ bool rfAppendValueText(std::u16string* out, const RFSaveAsFile* file, uint8_t ki
     case RF_KIND_STRING:
         rfAppendQuoted(out, static_cast<const WCHAR*>(value), rule);
         return true;
-    case RF_KIND_NUMBER:
-        fmtFormatDouble(
-            text, kNumberRoom, file->general, *static_cast<const double*>(value), FMT_KIND_VALUE);
+    case RF_KIND_NUMBER: {
+        const double number = *static_cast<const double*>(value);
+        if (appendWholeNumber(out, number))
+            return true;
+        fmtFormatDouble(text, kNumberRoom, file->general, number, FMT_KIND_VALUE);
         rfAppendQuoted(out, text, rule);
         return true;
+    }
     case RF_KIND_DECIMAL:
         fmtFormatDecimal(
             text, kNumberRoom, file->general, static_cast<const ShDecimal*>(value), FMT_KIND_VALUE);

@@ -155,40 +155,39 @@ bool RFSaveAsRequest::savedColumn(const RFColumnDef& def)
 int32_t RFSaveAsRequest::collectColumns()
 {
     columns_.clear();
+    current_ = nullptr;
     if (RFTableRecord* table = tableOf(report_))
-        for (int32_t n = 1; n < table->columnSlots; ++n)
-            if (savedColumn(table->columns[n]))
-                columns_.push_back(n);
+        for (int32_t n = 1; n < table->columnSlots; ++n) {
+            const RFColumnDef& def = table->columns[n];
+            if (!savedColumn(def))
+                continue;
+            SavedColumn column{&def, false, 0, 0, {}};
+            column.savable = rfSaveAsColumnKind(def, &column.kind, &column.width);
+            WCHAR buffer[32];
+            column.name = rfSaveAsColumnName(def, buffer, std::size(buffer));
+            columns_.push_back(std::move(column));
+        }
     if (columns_.empty())
         throw RFSaveAsContentException{};
     return columnCount();
 }
 
-const RFColumnDef* RFSaveAsRequest::column(int32_t i) const
-{
-    if (i < 0 || i >= columnCount())
-        throw RFSaveAsColumnException{};
-    const RFColumnDef* def = rfTableColumn(tableOf(report_), columns_[static_cast<size_t>(i)]);
-    if (!def)
-        throw RFSaveAsColumnException{};
-    return def;
-}
-
 void RFSaveAsRequest::selectColumn(int32_t i)
 {
-    const RFColumnDef* def = column(i);
-    if (!rfSaveAsColumnKind(*def, &kind_, &width_))
+    if (i < 0 || i >= columnCount() || !columns_[static_cast<size_t>(i)].savable)
         throw RFSaveAsColumnException{};
-    columnNumber_ = def->number;
-    name_ = rfSaveAsColumnName(*def, nameBuffer_, std::size(nameBuffer_));
+    current_ = &columns_[static_cast<size_t>(i)];
+    kind_ = current_->kind;
+    width_ = current_->width;
+    name_ = current_->name.c_str();
 }
 
 void RFSaveAsRequest::selectValue(int32_t row, int32_t i)
 {
     selectColumn(i);
-    const RFColumnDef* def = column(i);
+    const RFColumnDef* def = current_->def;
     RFTableRecord* table = tableOf(report_);
-    item_ = table && table->primary ? table->primary->GetItem(row, columnNumber_) : nullptr;
+    item_ = table && table->primary ? table->primary->GetItem(row, def->number) : nullptr;
     value_ = item_;
     if (!item_)
         return;

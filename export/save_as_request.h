@@ -5,6 +5,7 @@
 // current column and value that the data renderers write.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/save_as_args.h"
@@ -73,8 +74,6 @@ public:
     void choose(const WCHAR* path, int32_t type, int32_t options, int32_t encoding);
 
 private:
-    const RFColumnDef* column(int32_t i) const;
-
     RFReportRecord* report_;
     bool wasInQueryMode_ = false;
     WCHAR path_[RF_SAVE_AS_PATH_ROOM] = {};
@@ -82,12 +81,19 @@ private:
     int32_t options_ = 0;
     int32_t encoding_ = RF_ENCODING_UTF16LE;
     bool shortList_ = false;
-    std::vector<int32_t> columns_;  // column numbers, from 1
-    int32_t columnNumber_ = 0;
+    // A saved column as collectColumns found it.
+    struct SavedColumn {
+        const RFColumnDef* def;
+        bool savable;  // of a type that can be saved
+        int32_t kind;
+        int32_t width;
+        std::u16string name;
+    };
+    std::vector<SavedColumn> columns_;
+    const SavedColumn* current_ = nullptr;
     int32_t width_ = 0;
     int32_t kind_ = 0;
     const WCHAR* name_ = nullptr;
-    WCHAR nameBuffer_[32] = {};
     void* item_ = nullptr;
     double number_ = 0;
     const void* value_ = nullptr;
