@@ -1,9 +1,10 @@
-#include "export/clipboard_writer.h"
+// The clipboard writer: its text collected in memory, then put on the
+// clipboard as one global memory block.
 
 #include <cstring>
 
-#include "export/delimited_text.h"
 #include "export/save_as_file.h"
+#include "export/text_writers.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/window/clipboard.h"
 
@@ -51,39 +52,10 @@ RFSaveAsFile* RFClipboardWriter::begin(MemContext* context, MemSubPool* owner, c
     return rfSaveAsFileCreate(context, owner, nullptr, rowCount, columnCount, options, encoding);
 }
 
-void RFClipboardWriter::EndCell(bool last)
+bool RFClipboardWriter::Emit(RFSaveAsFile*, const std::u16string& cell)
 {
-    if (last)
-        text_.append(u"\r\n");
-    else
-        text_.push_back(u'\t');
-}
-
-int32_t RFClipboardWriter::addField(
-    RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
-{
-    const bool last = file->currentColumn + 1 >= file->columnCount;
-    if (file->options & RF_SAVE_HEADER) {
-        rfAppendQuoted(&text_, name ? name : u"", RFQuoting::Tab);
-        EndCell(last);
-    }
-    return rfSaveAsAddColumn(file, name, width, static_cast<uint8_t>(kind)) ? 1 : 0;
-}
-
-int32_t RFClipboardWriter::writeValue(RFSaveAsFile* file, const void* value)
-{
-    if (file->columnCount <= 0)
-        return 0;
-    const bool last = file->currentColumn + 1 >= file->columnCount;
-    if (value) {
-        const uint8_t kind = file->columns[file->currentColumn].kind;
-        const bool fraction = kind == RF_KIND_DATETIME || kind == RF_KIND_TIME;
-        rfAppendValueText(&text_, file, kind, value, RFQuoting::Tab,
-            fraction ? rfTimeFractionSeparator() : std::u16string());
-    }
-    EndCell(last);
-    rfSaveAsNextCell(file);
-    return 1;
+    text_.append(cell);
+    return true;
 }
 
 int32_t RFClipboardWriter::end(RFSaveAsFile* file)

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "export/clipboard_writer.h"
 #include "export/text_writers.h"
 
 std::unique_ptr<RFSaveAsWriter> rfSaveAsCreateWriter(int32_t writerType)

@@ -17,6 +17,48 @@ uint32_t rfSaveAsEncodingFlags(int32_t encoding)
     }
 }
 
+bool RFDelimitedWriter::EndCell(RFSaveAsFile* file, bool last)
+{
+    if (last)
+        cell_.append(u"\r\n");
+    else
+        cell_.push_back(separator_);
+    const bool written = Emit(file, cell_);
+    cell_.clear();
+    if (!written)
+        file->failed = true;
+    return written;
+}
+
+int32_t RFDelimitedWriter::addField(
+    RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
+{
+    const bool last = file->currentColumn + 1 >= file->columnCount;
+    if (file->options & RF_SAVE_HEADER) {
+        rfAppendQuoted(&cell_, name ? name : u"", quoting_);
+        if (!EndCell(file, last))
+            return 0;
+    }
+    return rfSaveAsAddColumn(file, name, width, static_cast<uint8_t>(kind)) ? 1 : 0;
+}
+
+int32_t RFDelimitedWriter::writeValue(RFSaveAsFile* file, const void* value)
+{
+    if (file->columnCount <= 0)
+        return 0;
+    const bool last = file->currentColumn + 1 >= file->columnCount;
+    if (value) {
+        const uint8_t kind = file->columns[file->currentColumn].kind;
+        const bool fraction = kind == RF_KIND_DATETIME || kind == RF_KIND_TIME;
+        rfAppendValueText(
+            &cell_, file, kind, value, quoting_, fraction ? FractionSeparator() : u"");
+    }
+    if (!EndCell(file, last))
+        return 0;
+    rfSaveAsNextCell(file);
+    return 1;
+}
+
 RFSaveAsFile* RFDelimitedFileWriter::begin(MemContext* context, MemSubPool* owner,
     const WCHAR* path, int32_t rowCount, int32_t columnCount, int32_t options, int32_t encoding)
 {
@@ -30,47 +72,10 @@ RFSaveAsFile* RFDelimitedFileWriter::begin(MemContext* context, MemSubPool* owne
     return file;
 }
 
-bool RFDelimitedFileWriter::WriteCell(RFSaveAsFile* file, bool last)
+bool RFDelimitedFileWriter::Emit(RFSaveAsFile* file, const std::u16string& cell)
 {
-    if (last)
-        cell_.append(u"\r\n");
-    else
-        cell_.push_back(separator_);
-    const auto bytes = static_cast<uint32_t>(cell_.size() * sizeof(char16_t));
-    const bool written = osTextFileWrite(&file->file, cell_.data(), bytes, encoding_) == bytes;
-    cell_.clear();
-    if (!written)
-        file->failed = true;
-    return written;
-}
-
-int32_t RFDelimitedFileWriter::addField(
-    RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
-{
-    const bool last = file->currentColumn + 1 >= file->columnCount;
-    if (file->options & RF_SAVE_HEADER) {
-        rfAppendQuoted(&cell_, name ? name : u"", quoting_);
-        if (!WriteCell(file, last))
-            return 0;
-    }
-    return rfSaveAsAddColumn(file, name, width, static_cast<uint8_t>(kind)) ? 1 : 0;
-}
-
-int32_t RFDelimitedFileWriter::writeValue(RFSaveAsFile* file, const void* value)
-{
-    if (file->columnCount <= 0)
-        return 0;
-    const bool last = file->currentColumn + 1 >= file->columnCount;
-    if (value) {
-        const uint8_t kind = file->columns[file->currentColumn].kind;
-        const bool fraction = kind == RF_KIND_DATETIME || kind == RF_KIND_TIME;
-        rfAppendValueText(
-            &cell_, file, kind, value, quoting_, fraction ? FractionSeparator() : u"");
-    }
-    if (!WriteCell(file, last))
-        return 0;
-    rfSaveAsNextCell(file);
-    return 1;
+    const auto bytes = static_cast<uint32_t>(cell.size() * sizeof(char16_t));
+    return osTextFileWrite(&file->file, cell.data(), bytes, encoding_) == bytes;
 }
 
 int32_t RFDelimitedFileWriter::end(RFSaveAsFile* file)

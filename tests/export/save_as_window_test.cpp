@@ -12,12 +12,14 @@
 
 #include "engine/base/save_as_args.h"
 #include "engine/base/window_messages.h"
+#include "engine/data/row_view.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/responder.h"
 #include "platform/window/clipboard.h"
 #include "tests/engine/window/report_window_fixture.h"
+#include "tests/support/file_chooser.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -32,18 +34,6 @@ const char16_t* const kRows = u"release 11;\r\ntable(column=(type=char(10) name=
                               u"data(\"x\", 1, \"y, z\", 2)\r\n";
 // Without the blob column, which is never saved.
 const char kCsvRows[] = "\xEF\xBB\xBFx,1\r\n\"y, z\",2\r\n";
-
-struct Chooser : vx::ui::Responder {
-    Chooser() { vx::ui::setResponder(this); }
-    ~Chooser() override { vx::ui::setResponder(nullptr); }
-    vx::ui::FileDialogAnswer fileDialog(const vx::ui::FileDialogShown& shown) override
-    {
-        seen.push_back(shown);
-        return answer;
-    }
-    vx::ui::FileDialogAnswer answer;
-    std::vector<vx::ui::FileDialogShown> seen;
-};
 
 RFSaveAsArgs request(const std::u16string& path, int32_t type, int32_t encoding)
 {
@@ -74,7 +64,7 @@ TEST_F(SaveAsWindow, SaveRowsAsAsksForTheFileAndTheType)
 {
     HWND w = open(kRows);
     ASSERT_NE(w, nullptr);
-    Chooser chooser;
+    FileChooser chooser;
     // "CSV with headers", in a file of the person's choice.
     chooser.answer = {{dir.wide("chosen.csv")}, 2};
     EXPECT_EQ(SendMessageW(w, WM_COMMAND, MAKEWPARAM(kMenuSaveRowsAs, 0), 0), 2);
@@ -107,7 +97,7 @@ TEST_F(SaveAsWindow, TheMessageSavesWhatTheRequestNames)
 {
     HWND w = open(kRows);
     ASSERT_NE(w, nullptr);
-    Chooser chooser;
+    FileChooser chooser;
     struct Case {
         int32_t type;
         const char* expected;
@@ -142,7 +132,7 @@ TEST_F(SaveAsWindow, TheShortListStandsForEntriesOfTheFullList)
 {
     HWND w = open(kRows);
     ASSERT_NE(w, nullptr);
-    Chooser chooser;
+    FileChooser chooser;
     // The short list's eighth entry: the report file.
     chooser.answer = {{dir.wide("copy.rfr")}, 8};
     EXPECT_EQ(SendMessageW(w, RF_MSG_SAVE_AS, RF_SAVE_AS_ASK_SHORT, 0), 2);
@@ -165,6 +155,26 @@ TEST_F(SaveAsWindow, ClipboardHeldByAnotherWindowFailsTheSave)
     CloseClipboard();
     EXPECT_EQ(vx::window::clipboardText().value_or(u"?"), u"before");
     DestroyWindow(other);
+}
+
+int32_t refuse(RFReportRecord*) { return 0; }
+
+TEST_F(SaveAsWindow, ARefusedEditTextFailsTheSaveAndKeepsTheFile)
+{
+    HWND w = open(kRows);
+    ASSERT_NE(w, nullptr);
+    dir.write("keep.txt", "old");
+    const RFRowViewCalls saved = rfRowView();
+    RFRowViewCalls calls = saved;
+    calls.acceptText = refuse;
+    rfSetRowView(calls);
+    // The row writers, the text renderer and the worksheet alike.
+    for (int32_t type : {RF_SAVE_AS_CSV, RF_SAVE_AS_TEXT, RF_SAVE_AS_EXCEL, RF_SAVE_AS_CLIPBOARD})
+        EXPECT_EQ(save(w, request(dir.wide("keep.txt"), type, RF_ENCODING_UTF8)), RF_SAVE_AS_FAILED)
+            << type;
+    rfSetRowView(saved);
+    EXPECT_EQ(dir.read("keep.txt"), "old");
+    EXPECT_EQ(save(w, request(dir.wide("keep.txt"), RF_SAVE_AS_CSV, RF_ENCODING_UTF8)), 2);
 }
 
 // A report of one number column with `rows` rows, made ready without a
