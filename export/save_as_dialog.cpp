@@ -1,6 +1,9 @@
 // The save dialog of a save-as request: the system's save-file dialog with
 // the list of save-as types, answered by the responder.
 
+#include "export/save_as_dialog.h"
+
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -8,8 +11,13 @@
 #include "engine/base/report_record.h"
 #include "engine/base/save_as_args.h"
 #include "engine/base/wait_cursor.h"
+#include "engine/window/report_window.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
+#include "platform/display/system_metrics.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/ui/dialog.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "runtime/os/files/file_dialog.h"
@@ -126,6 +134,93 @@ std::u16string filterText(bool shortList)
     return text;
 }
 
+constexpr WORD kSaveAsTemplate = 20;
+constexpr int kEncodingList = 111;
+constexpr const char16_t* kHookState = u"PEXPORTDLG";
+
+struct EncodingChoice {
+    const char16_t* name;
+    int32_t encoding;
+};
+constexpr EncodingChoice kEncodings[] = {{u"ANSI/DBCS", RF_ENCODING_ANSI},
+    {u"Unicode LE", RF_ENCODING_UTF16LE}, {u"Unicode BE", RF_ENCODING_UTF16BE},
+    {u"UTF8", RF_ENCODING_UTF8}};
+
+// The full-list entries whose types are text in an encoding.
+bool textEntry(DWORD full)
+{
+    constexpr DWORD kText[] = {1, 2, 5, 13, 16, 19, 20};
+    return std::find(std::begin(kText), std::end(kText), full) != std::end(kText);
+}
+
+// The full-list index of a filter index of the dialog.
+DWORD fullIndex(const RFSaveAsRequest* request, DWORD index)
+{
+    if (!request->shortList())
+        return index;
+    return index >= 1 && index <= std::size(kShortList) ? kShortList[index - 1] : 0;
+}
+
+// What the hook keeps while the dialog lives, in a movable global block
+// under the dialog's property.
+struct HookState {
+    RFSaveAsRequest* request;
+    HBRUSH brush;
+};
+
+// Fills the encoding list and selects the encoding.
+void fillEncodings(HWND dialog, int32_t encoding)
+{
+    SendDlgItemMessageW(dialog, kEncodingList, CB_RESETCONTENT, 0, 0);
+    for (const EncodingChoice& choice : kEncodings) {
+        const LRESULT at = SendDlgItemMessageW(
+            dialog, kEncodingList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.name));
+        SendDlgItemMessageW(dialog, kEncodingList, CB_SETITEMDATA, static_cast<WPARAM>(at),
+            static_cast<LPARAM>(choice.encoding));
+    }
+    const char16_t* selected = encoding == RF_ENCODING_ANSI ? u"ANSI/DBCS"
+        : encoding == RF_ENCODING_UTF8                      ? u"UTF8"
+        : encoding == RF_ENCODING_UTF16BE                   ? u"Unicode BE"
+                                                            : u"Unicode LE";
+    const LRESULT at = SendDlgItemMessageW(dialog, kEncodingList, CB_FINDSTRINGEXACT,
+        static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(selected));
+    SendDlgItemMessageW(dialog, kEncodingList, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+// The hook's state (null when there is none): locked until the scope ends.
+class LockedState {
+public:
+    explicit LockedState(HWND dialog)
+        : block_(static_cast<HGLOBAL>(GetPropW(dialog, kHookState))),
+          state_(block_ ? static_cast<HookState*>(GlobalLock(block_)) : nullptr)
+    {
+    }
+    ~LockedState()
+    {
+        if (state_)
+            GlobalUnlock(block_);
+    }
+    LockedState(const LockedState&) = delete;
+    LockedState& operator=(const LockedState&) = delete;
+    HookState* get() const { return state_; }
+
+private:
+    HGLOBAL block_;
+    HookState* state_;
+};
+
+void releaseState(HWND dialog)
+{
+    auto* block = static_cast<HGLOBAL>(RemovePropW(dialog, kHookState));
+    if (!block)
+        return;
+    if (auto* state = static_cast<HookState*>(GlobalLock(block))) {
+        DeleteObject(state->brush);
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+}
+
 // The top-level window above the report's window.
 HWND ownerOf(const RFReportRecord* report)
 {
@@ -136,6 +231,66 @@ HWND ownerOf(const RFReportRecord* report)
 }
 
 }  // namespace
+
+UINT_PTR rfSaveAsDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+        auto* request = ofn ? reinterpret_cast<RFSaveAsRequest*>(ofn->lCustData) : nullptr;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(HookState));
+        if (auto* state = block ? static_cast<HookState*>(GlobalLock(block)) : nullptr) {
+            state->request = request;
+            state->brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+            GlobalUnlock(block);
+            SetPropW(dialog, kHookState, block);
+        } else if (block) {
+            GlobalFree(block);
+        }
+        fillEncodings(dialog, request ? request->encoding() : RF_ENCODING_UTF16LE);
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
+        const LockedState state(dialog);
+        if (!notice || !state.get() || !state.get()->request)
+            return 0;
+        RFSaveAsRequest* request = state.get()->request;
+        if (notice->hdr.code == CDN_TYPECHANGE) {
+            SendDlgItemMessageW(dialog, kEncodingList, CB_RESETCONTENT, 0, 0);
+            const bool text =
+                notice->lpOFN && textEntry(fullIndex(request, notice->lpOFN->nFilterIndex));
+            if (text)
+                fillEncodings(dialog, RF_ENCODING_UTF16LE);
+            EnableWindow(GetDlgItem(dialog, kEncodingList), text ? TRUE : FALSE);
+        } else if (notice->hdr.code == CDN_FILEOK) {
+            const LRESULT at = SendDlgItemMessageW(dialog, kEncodingList, CB_GETCURSEL, 0, 0);
+            request->chooseEncoding(at < 0
+                    ? RF_ENCODING_NONE
+                    : static_cast<int32_t>(SendDlgItemMessageW(
+                          dialog, kEncodingList, CB_GETITEMDATA, static_cast<WPARAM>(at), 0)));
+        }
+        return 0;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+            releaseState(dialog);
+        return 0;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC: {
+        const LockedState state(dialog);
+        if (!state.get())
+            return 0;
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<UINT_PTR>(state.get()->brush);
+    }
+    case WM_DESTROY:
+        releaseState(dialog);
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 int32_t RFSaveAsRequest::askUser()
 {
@@ -162,7 +317,11 @@ int32_t RFSaveAsRequest::askUser()
     ofn.lpstrFile = file;
     ofn.nMaxFile = RF_SAVE_AS_PATH_ROOM;
     ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+    ofn.hInstance = rfWindowModule();
+    ofn.lpTemplateName = MAKEINTRESOURCEW(kSaveAsTemplate);
+    ofn.lCustData = reinterpret_cast<LPARAM>(this);
+    ofn.lpfnHook = rfSaveAsDialogHook;
 
     HWND focus = GetFocus();
     BOOL chosen = FALSE;

@@ -70,6 +70,8 @@ public:
     const WCHAR* currentName() const { return name_; }
     const void* currentValue() const { return value_; }
 
+    // The encoding the dialog's list holds when the file is chosen.
+    void chooseEncoding(int32_t encoding) { encoding_ = encoding; }
     // What the dialog chose.
     void choose(const WCHAR* path, int32_t type, int32_t options, int32_t encoding);
 

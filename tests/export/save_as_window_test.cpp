@@ -4,6 +4,7 @@
 // object's SaveAs of a report without a window; the worksheet's row limit,
 // the clipboard that cannot be opened, and the registration's service.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,6 +127,35 @@ TEST_F(SaveAsWindow, TheMessageSavesWhatTheRequestNames)
     EXPECT_EQ(save(w, request(u"", RF_SAVE_AS_CSV, RF_ENCODING_UTF8)), RF_SAVE_AS_CANCELLED);
     ASSERT_EQ(chooser.seen.size(), 1u);
     EXPECT_EQ(chooser.seen[0].filterIndex, 1u);
+}
+
+TEST_F(SaveAsWindow, TheDialogsEncodingListChoosesTheTextEncoding)
+{
+    HWND w = open(kRows);
+    ASSERT_NE(w, nullptr);
+    FileChooser chooser;
+    // "Text", in UTF-8 from the encoding list below the types.
+    chooser.answer = {{dir.wide("chosen.txt")}, 19, {{111, u"UTF8"}}};
+    EXPECT_EQ(SendMessageW(w, WM_COMMAND, MAKEWPARAM(kMenuSaveRowsAs, 0), 0), 2);
+    ASSERT_EQ(chooser.seen.size(), 1u);
+    const vx::ui::DialogShown& custom = chooser.seen[0].custom;
+    EXPECT_EQ(custom.templateId, 20u);
+    const auto list = std::find_if(custom.controls.begin(), custom.controls.end(),
+        [](const vx::ui::ControlShown& c) { return c.id == 111; });
+    ASSERT_NE(list, custom.controls.end());
+    EXPECT_EQ(list->items,
+        (std::vector<std::u16string>{u"ANSI/DBCS", u"Unicode BE", u"Unicode LE", u"UTF8"}));
+    // The request's encoding comes selected.
+    EXPECT_EQ(list->selected, 2);
+    EXPECT_EQ(dir.read("chosen.txt"),
+        "\xEF\xBB\xBF"
+        "x\t1\r\ny, z\t2\r\n");
+
+    // A type that is no text empties and disables the list: what is typed
+    // there is not taken, and the worksheet is written.
+    chooser.answer = {{dir.wide("chosen.xls")}, 7, {{111, u"UTF8"}}};
+    EXPECT_EQ(SendMessageW(w, WM_COMMAND, MAKEWPARAM(kMenuSaveRowsAs, 0), 0), 2);
+    EXPECT_EQ(dir.read("chosen.xls").substr(0, 4), std::string("\x09\x00\x04\x00", 4));
 }
 
 TEST_F(SaveAsWindow, TheShortListStandsForEntriesOfTheFullList)
