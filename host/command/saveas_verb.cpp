@@ -45,10 +45,15 @@ std::optional<int32_t> encodingOf(const std::string& text)
     return std::nullopt;
 }
 
-// The clipboard's text into OUT, as UTF-8, whole or not at all.
+// The clipboard's text into OUT, as UTF-8, whole or not at all; the
+// clipboard is emptied, as the command ends with it.
 int writeClipboard(const std::string& output, std::ostream& err)
 {
     const std::string text = utf16ToUtf8(vx::window::clipboardText().value_or(u""));
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     const VxBytes piece{text.data(), text.size()};
     if (vxReplaceFile(output, ".reportflow", &piece, 1) != 0) {
         err << "reportflow: cannot write " << output << "\n";
