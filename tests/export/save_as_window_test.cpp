@@ -129,6 +129,29 @@ TEST_F(SaveAsWindow, TheMessageSavesWhatTheRequestNames)
     EXPECT_EQ(chooser.seen[0].filterIndex, 1u);
 }
 
+// Picks "Save Rows As..." from the right button's menu.
+struct MenuPicker : FileChooser {
+    UINT menu(const vx::ui::MenuShown& shown) override
+    {
+        for (const vx::ui::MenuItemShown& item : shown.items)
+            if (item.text == u"Save Rows As...")
+                return item.id;
+        return 0;
+    }
+};
+
+TEST_F(SaveAsWindow, TheRightButtonsMenuSavesRows)
+{
+    HWND w = open(kRows);
+    ASSERT_NE(w, nullptr);
+    MenuPicker picker;
+    picker.answer = {{dir.wide("picked.csv")}, 1};
+    SendMessageW(w, WM_RBUTTONDOWN, 0, MAKELPARAM(10, 10));
+    pump();
+    ASSERT_EQ(picker.seen.size(), 1u);
+    EXPECT_EQ(dir.read("picked.csv").size(), 2 + 2 * std::string("x,1\r\n\"y, z\",2\r\n").size());
+}
+
 TEST_F(SaveAsWindow, TheDialogsEncodingListChoosesTheTextEncoding)
 {
     HWND w = open(kRows);
