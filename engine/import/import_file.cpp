@@ -109,7 +109,7 @@ int32_t rfImportFile(RFReportRecord* report, const RFImportArgs* request)
             return 0;
         request = asked;
     }
-    RFCursor wait;
+    RFCursor wait(IDC_WAIT);
     RFImportArgs args = *request;
     std::u16string name = args.source ? args.source : u"";
     const uint16_t given = firstFormat(args.flags);

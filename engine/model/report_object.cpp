@@ -394,6 +394,7 @@ RFColumnSetup g_columnSetup = nullptr;
 RFImportEntry g_importEntry = nullptr;
 RFReselectEntry g_reselectEntry = nullptr;
 RFColumnFocusEntry g_columnFocusEntry = nullptr;
+RFSaveAsEntry g_saveAsEntry = nullptr;
 
 }  // namespace
 
@@ -404,6 +405,9 @@ void rfSetReselectEntry(RFReselectEntry entry) { g_reselectEntry = entry; }
 void rfSetColumnFocusEntry(RFColumnFocusEntry entry) { g_columnFocusEntry = entry; }
 
 RFColumnFocusEntry rfColumnFocusEntry() { return g_columnFocusEntry; }
+void rfSetSaveAsEntry(RFSaveAsEntry entry) { g_saveAsEntry = entry; }
+
+RFSaveAsEntry rfSaveAsEntry() { return g_saveAsEntry; }
 
 void rfSetColumnSetup(RFColumnSetup setup) { g_columnSetup = setup; }
 
@@ -422,6 +426,14 @@ int32_t RFReportflow::ImportFile(const RFImportArgs* request)
     if (record_->processing == RF_PROCESSING_CROSSTAB)
         return kCrosstab;
     return g_importEntry(record_, request);
+}
+
+int32_t RFReportflow::SaveAs(const RFSaveAsArgs* request)
+{
+    constexpr int32_t kUnreached = -1;
+    if (!record_ || !g_saveAsEntry)
+        return kUnreached;
+    return g_saveAsEntry(record_, request);
 }
 
 int32_t RFReportflow::SqlSelectText(WCHAR** text) const

@@ -23,11 +23,16 @@ class RFHostEvents;
 struct RFReportPort;
 class RFTree;
 struct RFImportArgs;
+struct RFSaveAsArgs;
 
 // The import of rows (rfImportFile), which the import installs.
 using RFImportEntry = int32_t (*)(RFReportRecord* report, const RFImportArgs* request);
 void rfSetImportEntry(RFImportEntry entry);
 RFImportEntry rfImportEntry();
+// The save-as dispatcher, which the save-as layer's registration installs.
+using RFSaveAsEntry = int32_t (*)(RFReportRecord* report, const RFSaveAsArgs* request);
+void rfSetSaveAsEntry(RFSaveAsEntry entry);
+RFSaveAsEntry rfSaveAsEntry();
 // The reselect of a row (tblReselectRow), which the database layer installs.
 using RFReselectEntry = int32_t (*)(RFReportRecord* report, int32_t row);
 void rfSetReselectEntry(RFReselectEntry entry);
@@ -126,6 +131,10 @@ public:
     // Imports rows (null asks the user for a file): the import's answer,
     // -13 for a crosstab report, -14 when the import cannot be reached.
     int32_t ImportFile(const RFImportArgs* request);
+    // Saves the rows, or the whole report, as the request says (a request
+    // without a type or a file asks the user): the save-as result, -1 when
+    // save-as cannot be reached.
+    int32_t SaveAs(const RFSaveAsArgs* request);
     // The select statement of a report whose rows come from a select, with
     // the criteria of query mode, as the SQL of its data source: 0 with a
     // new text in the report's memory context in *text, else -1 and *text

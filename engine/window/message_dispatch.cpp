@@ -9,6 +9,7 @@
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
+#include "engine/base/save_as_args.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
 #include "engine/data/row_buffer.h"
@@ -288,6 +289,16 @@ LRESULT RFReportflowCtrl::PrivateMessage(UINT msg, WPARAM wParam, LPARAM lParam,
         return 0;
     case RF_MSG_RETRIEVE:
         return -1;
+    case RF_MSG_SAVE_AS: {
+        // Without a request the user is asked for the file (and for the
+        // type when wParam gives none).
+        if (lParam)
+            return report_->SaveAs(reinterpret_cast<const RFSaveAsArgs*>(lParam));
+        RFSaveAsArgs ask{};
+        ask.type = static_cast<int32_t>(wParam);
+        ask.encoding = RF_ENCODING_UTF16LE;
+        return report_->SaveAs(&ask);
+    }
     case RF_MSG_SCROLL_TO_ROW:
     case RF_MSG_NEXT_ROW:
     case RF_MSG_PREVIOUS_ROW:

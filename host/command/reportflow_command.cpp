@@ -1,5 +1,6 @@
 #include "host/command/reportflow_command.h"
 
+#include "export/export_registration.h"
 #include "host/command/command_responder.h"
 #include "host/command/verbs.h"
 
@@ -33,6 +34,13 @@ const Verb kVerbs[] = {
         "lists, reads, stores, deletes and compacts entries of an object library", verbLibrary},
     {"save", "save FILE [-m STMT]... -o OUT.rfr [--compound] [--ansi]",
         "writes the report with its rows as a report file", verbSave},
+    {"saveas",
+        "saveas FILE -o OUT --type T [--header] [--encoding ansi|utf8|utf16le|utf16be] [-m "
+        "STMT]...",
+        "saves the rows in a save-as type (its code 1 to 21 or its name: excel text csv sylk wks "
+        "wk1 dif dbase2 dbase3 sql clipboard rfr wmf htmltable excel5 htmlpage xml xslfo pdf "
+        "excel8 emf)",
+        verbSaveAs},
     {"update",
         "update FILE --dbms NAME --database TEXT [--connect KEY=VALUE]... "
         "[--set ROW COLUMN VALUE]... [--events]",
@@ -107,6 +115,7 @@ int verbUsage(const std::string& verb, std::ostream& err)
 
 int reportflowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    rfRegisterExport();
     VerbArgs verbArgs;
     for (const std::string& a : args) {
         if (a == "--untrusted")

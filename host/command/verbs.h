@@ -33,6 +33,7 @@ int verbRender(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbPrint(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbLibrary(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbSave(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbSaveAs(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);

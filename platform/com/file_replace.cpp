@@ -84,6 +84,18 @@ std::string vxNewPrivateFile(const std::string& directory, const char* prefix)
     return name;
 }
 
+int vxCommitFile(const std::string& written, const std::string& path)
+{
+    struct stat old { };
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    int failure = ::chmod(written.c_str(), mode) == 0 ? 0 : errno;
+    if (failure == 0 && ::rename(written.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
+        ::unlink(written.c_str());
+    return failure;
+}
+
 int vxReplaceFile(const std::string& path, const char* prefix, const VxBytes* pieces, size_t count)
 {
     if (path.empty())

@@ -24,3 +24,8 @@ int vxReplaceFile(const std::string& path, const char* prefix, const VxBytes* pi
 // `prefix`, readable and writable only by its owner); its path, or empty
 // when it cannot be made.
 std::string vxNewPrivateFile(const std::string& directory, const char* prefix);
+
+// Moves a file written in full (made by vxNewPrivateFile beside `path`) over
+// `path`, with the permissions the target had, or those a new file gets:
+// 0, or the errno value (the written file is gone then).
+int vxCommitFile(const std::string& written, const std::string& path);

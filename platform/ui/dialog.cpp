@@ -513,3 +513,13 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg)
     DispatchMessageW(msg);
     return TRUE;
 }
+
+vx::ui::DialogShown vx::ui::describeDialog(HWND dialog) { return describe(dialog); }
+
+void vx::ui::enterDialogValue(HWND dialog, const DialogValue& value)
+{
+    if (value.key)
+        pressKey(dialog, value);
+    else
+        enterValue(dialog, value);
+}

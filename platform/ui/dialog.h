@@ -4,6 +4,7 @@
 // button; the dialog procedure sees these as the notifications a person's
 // input would give, and EndDialog ends the dialog with its result.
 
+#include "platform/ui/responder.h"
 #include "platform/window/controls.h"
 #include "platform/window/window.h"
 
@@ -74,3 +75,12 @@ LONG GetDialogBaseUnits();
 // the WS_TABSTOP controls, Enter presses the default button (IDOK), Escape
 // IDCANCEL; other messages of the dialog's windows are dispatched.
 BOOL IsDialogMessageW(HWND dialog, MSG* msg);
+
+namespace vx::ui {
+
+// What a dialog shows, as the responder sees it.
+DialogShown describeDialog(HWND dialog);
+// Enters a value in the dialog (or presses its key) as the person would.
+void enterDialogValue(HWND dialog, const DialogValue& value);
+
+}  // namespace vx::ui

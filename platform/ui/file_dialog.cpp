@@ -5,6 +5,7 @@
 
 #include "platform/kernel/path_name.h"
 #include "platform/ui/common_dialog.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/responder.h"
 
 namespace {
@@ -58,6 +59,50 @@ bool fullPath(const vx::ui::FileDialogShown& shown, std::u16string name, std::u1
     return nameStart(out) < out.size();
 }
 
+// The hook of the dialog being run on this thread, which the template's
+// dialog procedure passes every message to.
+thread_local LPOFNHOOKPROC t_hook = nullptr;
+
+INT_PTR hookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return t_hook ? static_cast<INT_PTR>(t_hook(dialog, message, wParam, lParam)) : 0;
+}
+
+// The hook's template dialog for the length of one run.
+class HookDialog {
+public:
+    explicit HookDialog(LPOPENFILENAMEW ofn) : ofn_(ofn), saved_(t_hook)
+    {
+        if (!(ofn->Flags & OFN_ENABLEHOOK) || !(ofn->Flags & OFN_ENABLETEMPLATE) || !ofn->lpfnHook)
+            return;
+        t_hook = ofn->lpfnHook;
+        dialog_ = CreateDialogParamW(ofn->hInstance, ofn->lpTemplateName, ofn->hwndOwner, hookProc,
+            reinterpret_cast<LPARAM>(ofn));
+    }
+    ~HookDialog()
+    {
+        if (dialog_ && IsWindow(dialog_))
+            DestroyWindow(dialog_);
+        t_hook = saved_;
+    }
+    HookDialog(const HookDialog&) = delete;
+    HookDialog& operator=(const HookDialog&) = delete;
+
+    HWND get() const { return dialog_; }
+    void notify(UINT code) const
+    {
+        if (!dialog_ || !IsWindow(dialog_))
+            return;
+        OFNOTIFYW notice{{dialog_, 0, code}, ofn_, ofn_->lpstrFile};
+        SendMessageW(dialog_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    }
+
+private:
+    LPOPENFILENAMEW ofn_;
+    LPOFNHOOKPROC saved_;
+    HWND dialog_ = nullptr;
+};
+
 BOOL fail(DWORD error)
 {
     vx::ui::setCommonDialogError(error);
@@ -71,7 +116,10 @@ BOOL run(LPOPENFILENAMEW ofn, bool save)
         return fail(CDERR_STRUCTSIZE);
     if (!ofn->lpstrFile || ofn->nMaxFile == 0)
         return fail(CDERR_INITIALIZATION);
+    const HookDialog hook(ofn);
     vx::ui::Shown shown{vx::ui::Shown::Kind::FileDialog, {}, {}, {}, describe(*ofn, save)};
+    if (hook.get())
+        shown.fileDialog.custom = vx::ui::describeDialog(hook.get());
     vx::ui::record(shown);
     vx::ui::Responder* responder = vx::ui::responder();
     if (!responder)
@@ -79,6 +127,15 @@ BOOL run(LPOPENFILENAMEW ofn, bool save)
     const vx::ui::FileDialogAnswer answer = responder->fileDialog(shown.fileDialog);
     if (answer.paths.empty())
         return FALSE;
+    if (answer.filterIndex > 0 && answer.filterIndex <= shown.fileDialog.filter.size() &&
+        answer.filterIndex != ofn->nFilterIndex) {
+        ofn->nFilterIndex = answer.filterIndex;
+        hook.notify(CDN_TYPECHANGE);
+    }
+    if (hook.get())
+        for (const vx::ui::DialogValue& value : answer.values)
+            if (IsWindow(hook.get()))
+                vx::ui::enterDialogValue(hook.get(), value);
     const bool multiple = !save && (ofn->Flags & OFN_ALLOWMULTISELECT) && answer.paths.size() > 1;
     std::vector<std::u16string> paths;
     for (size_t i = 0; i < (multiple ? answer.paths.size() : 1); ++i) {
@@ -121,8 +178,6 @@ BOOL run(LPOPENFILENAMEW ofn, bool save)
     result.copy(ofn->lpstrFile, result.size());
     ofn->nFileOffset = offset;
     ofn->nFileExtension = extension;
-    if (answer.filterIndex > 0 && answer.filterIndex <= shown.fileDialog.filter.size())
-        ofn->nFilterIndex = answer.filterIndex;
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0 && !multiple) {
         const std::u16string title = paths[0].substr(offset);
         if (title.size() < ofn->nMaxFileTitle) {
@@ -130,6 +185,7 @@ BOOL run(LPOPENFILENAMEW ofn, bool save)
             ofn->lpstrFileTitle[title.size()] = 0;
         }
     }
+    hook.notify(CDN_FILEOK);
     return TRUE;
 }
 

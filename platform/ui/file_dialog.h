@@ -1,10 +1,16 @@
 #pragma once
 // The open and save dialogs, answered by the responder: it sees the title,
 // the filter, the initial directory, the file name and the flags, and
-// chooses files or cancels.  Hooks and custom templates are not run.
+// chooses files or cancels.  A hook with a custom template (OFN_ENABLEHOOK
+// and OFN_ENABLETEMPLATE) runs over the template's dialog: WM_INITDIALOG
+// with the OPENFILENAMEW, the responder sees that dialog too and enters
+// its values there, the hook hears CDN_TYPECHANGE when the filter changed
+// (lpOFN->nFilterIndex holds the new one) before the values, CDN_FILEOK when
+// a file was chosen, and WM_DESTROY at the end.
 
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
+#include "platform/window/controls.h"
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -31,6 +37,18 @@ struct OPENFILENAMEW {
     LPCWSTR lpTemplateName;
 };
 using LPOPENFILENAMEW = OPENFILENAMEW*;
+
+// The notifications a hook hears through WM_NOTIFY, with an OFNOTIFY.
+inline constexpr UINT CDN_FIRST = static_cast<UINT>(-601);
+inline constexpr UINT CDN_HELP = CDN_FIRST - 4;
+inline constexpr UINT CDN_FILEOK = CDN_FIRST - 5;
+inline constexpr UINT CDN_TYPECHANGE = CDN_FIRST - 6;
+
+struct OFNOTIFYW {
+    NMHDR hdr;
+    OPENFILENAMEW* lpOFN;
+    LPWSTR pszFile;
+};
 
 inline constexpr DWORD OFN_READONLY = 0x00000001;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;

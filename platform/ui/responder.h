@@ -61,7 +61,21 @@ struct FileDialogShown {
     std::u16string initialDirectory;
     std::u16string fileName;  // the name the dialog starts with
     std::u16string defaultExtension;
-    DWORD flags = 0;  // OFN_*
+    DWORD flags = 0;     // OFN_*
+    DialogShown custom;  // the hook's template dialog, when one runs
+};
+
+// A value the person types into a dialog's control (the text of an edit;
+// "1" or "0" for a check box or radio button; the item text to select in a
+// list or combo box), or a key pressed instead (a virtual key), with Shift
+// and Ctrl held as given: it goes to control `id`, which gets the focus
+// first, or for id 0 to the window that has the focus.
+struct DialogValue {
+    int id;
+    std::u16string text;
+    int key = 0;
+    bool shift = false;
+    bool control = false;
 };
 
 // The files the person chooses (several only where the dialog allows a
@@ -70,6 +84,8 @@ struct FileDialogShown {
 struct FileDialogAnswer {
     std::vector<std::u16string> paths;
     DWORD filterIndex = 0;
+    // Values entered in the hook's template dialog (see DialogAnswer).
+    std::vector<DialogValue> values;
 };
 
 // What the person does in a dialog: types values into its controls (the
@@ -77,16 +93,7 @@ struct FileDialogAnswer {
 // to select in a list or combo box) or presses keys, then presses a button
 // (0 none: the dialog is shown again).
 struct DialogAnswer {
-    struct Value {
-        int id;
-        std::u16string text;
-        // A key pressed instead (a virtual key), with Shift and Ctrl held
-        // as given: it goes to control `id`, which gets the focus first, or
-        // for id 0 to the window that has the focus.
-        int key = 0;
-        bool shift = false;
-        bool control = false;
-    };
+    using Value = DialogValue;
     std::vector<Value> values;
     int button = 2;  // IDCANCEL
 };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/window/report_window.h"
+#include "export/export_registration.h"
 #include "platform/base/ascii_case.h"
 #include "platform/settings/profile.h"
 #include "runtime/startup/check_bitmaps.h"
@@ -55,6 +56,7 @@ void rfReadQuorvelBehavior()
 int rfModuleInit(HINSTANCE instance)
 {
     rfRegisterWindowClasses(instance);
+    rfRegisterExport();
     g_settings.instance = instance;
     WCHAR decimal[10] = {};
     GetProfileStringW(u"intl", u"sDecimal", u".", decimal, 10);

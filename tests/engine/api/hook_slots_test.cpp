@@ -99,6 +99,7 @@ std::vector<HookTable> installedHooks()
         {"RFHostedDrawing", {"graph", "ole", "inkCell", "blobCell", "nested"},
             filledSlots(&rfHostedDrawing())},
         single("rfSetImportEntry", rfImportEntry()),
+        single("rfSetSaveAsEntry", rfSaveAsEntry()),
         single("rfSetReselectEntry", rfReselectEntry()),
         single("rfSetColumnFocusEntry", rfColumnFocusEntry()),
         single("rfSetColumnSetup", rfColumnSetup()),
@@ -144,6 +145,7 @@ const std::map<std::string, std::string> kWaiting = {
     {"RFNestedLayoutHooks.breakPending", "nested reports"},
     {"RFNestedLayoutHooks.layoutControl", "nested reports"},
     {"rfSetHtmlTableGenerator.entry", "the HTML export"},
+    {"rfSetSaveAsEntry.entry", "the save-as layer's own registration (tests/export)"},
 };
 
 TEST(HookSlots, RegistrationFillsEverySlot)

@@ -9,21 +9,10 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/window/messages.h"
 #include "tests/engine/import/import_fixture.h"
+#include "tests/support/file_chooser.h"
 #include "tests/support/test_window_class.h"
 
 namespace {
-
-struct Chooser : vx::ui::Responder {
-    Chooser() { vx::ui::setResponder(this); }
-    ~Chooser() override { vx::ui::setResponder(nullptr); }
-    vx::ui::FileDialogAnswer fileDialog(const vx::ui::FileDialogShown& shown) override
-    {
-        seen.push_back(shown);
-        return answer;
-    }
-    vx::ui::FileDialogAnswer answer;
-    std::vector<vx::ui::FileDialogShown> seen;
-};
 
 class ImportDialog : public import_fixture::ImportTest { };
 
@@ -33,7 +22,7 @@ TEST_F(ImportDialog, TheChosenFileImportsByItsExtension)
     dir.write("rows.csv", "a,1\r\nb,2\r\n");
     RFReportRecord* r = compile(import_fixture::kFourColumns);
     ASSERT_NE(r, nullptr);
-    Chooser chooser;
+    FileChooser chooser;
     chooser.answer = {{dir.wide("rows.csv")}, 2};
     EXPECT_EQ(rfImportFile(r, nullptr), 2);
     EXPECT_EQ(rows(r), (std::vector<std::string>{"a|1|-|-", "b|2|-|-"}));

@@ -1,0 +1,6 @@
+#include "export/export_registration.h"
+
+#include "engine/model/report_object.h"
+#include "export/save_as_dispatcher.h"
+
+void rfRegisterExport() { rfSetSaveAsEntry(rfSaveAs); }

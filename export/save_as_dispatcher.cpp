@@ -1,0 +1,130 @@
+#include "export/save_as_dispatcher.h"
+
+#include <memory>
+
+#include "engine/base/report_record.h"
+#include "engine/base/save_as_args.h"
+#include "engine/base/table_record.h"
+#include "engine/base/wait_cursor.h"
+#include "engine/data/row_buffer.h"
+#include "engine/files/report_file_loaders.h"
+#include "export/data_renderers.h"
+#include "export/save_as_file.h"
+#include "export/save_as_request.h"
+#include "export/save_as_writer.h"
+
+namespace {
+
+int32_t primaryRows(const RFReportRecord* report)
+{
+    const RFTableRecord* table = report->table;
+    return table && table->primary ? table->primary->Count() : 0;
+}
+
+// Writes the saved columns of every primary row through the writer; false
+// when a column cannot be saved or a call failed.
+bool writeRows(RFSaveAsRequest& request, RFSaveAsWriter& writer, RFSaveAsFile* file)
+{
+    for (int32_t i = 0; i < request.columnCount(); ++i) {
+        request.selectColumn(i);
+        if (!writer.addField(
+                file, request.currentName(), request.currentWidth(), request.currentKind()))
+            return false;
+    }
+    const int32_t rows = primaryRows(request.report());
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t i = 0; i < request.columnCount(); ++i) {
+            request.selectValue(row, i);
+            const bool written = writer.writeValue(file, request.currentValue()) != 0;
+            request.releaseValue();
+            if (!written)
+                return false;
+        }
+    return true;
+}
+
+// The row-writer path: the saved columns (one filter for the count, the
+// fields and the values) through the writer of the type.
+int32_t saveThroughWriter(RFSaveAsRequest& request)
+{
+    RFReportRecord* report = request.report();
+    try {
+        request.prepareReport();
+    } catch (const RFSaveAsQueryException&) {
+        return RF_SAVE_AS_FAILED;
+    } catch (const RFSaveAsEditException&) {
+        return RF_SAVE_AS_FAILED;
+    }
+    int32_t result = RF_SAVE_AS_FAILED;
+    std::unique_ptr<RFSaveAsWriter> writer = rfSaveAsCreateWriter(request.writerType());
+    try {
+        const int32_t columns = writer ? request.collectColumns() : 0;
+        RFSaveAsFile* file = writer
+            ? writer->begin(report->context, nullptr, request.path(), primaryRows(report), columns,
+                  request.options(), request.encoding())
+            : nullptr;
+        if (file) {
+            bool written = false;
+            try {
+                written = writeRows(request, *writer, file);
+            } catch (const RFSaveAsColumnException&) {
+                request.releaseValue();
+            }
+            if (!written)
+                file->failed = true;
+            const int32_t ended = writer->end(file);
+            if (written && ended)
+                result = primaryRows(report);
+        }
+    } catch (const RFSaveAsContentException&) {
+    }
+    request.restoreReport();
+    return result;
+}
+
+}  // namespace
+
+int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
+{
+    if (!report)
+        return RF_SAVE_AS_FAILED;
+    RFSaveAsRequest request(report, args);
+    if (!request.prepare())
+        return RF_SAVE_AS_CANCELLED;
+    RFCursor wait(IDC_WAIT);
+    switch (request.type()) {
+    case RF_SAVE_AS_EXCEL:
+        return RFExcelDataRenderer(&request).run();
+    case RF_SAVE_AS_CSV:
+    case RF_SAVE_AS_DIF:
+    case RF_SAVE_AS_SQL:
+        request.addOptions(RF_SAVE_TEXT_TARGET);
+        return saveThroughWriter(request);
+    case RF_SAVE_AS_SYLK:
+    case RF_SAVE_AS_WKS:
+    case RF_SAVE_AS_WK1:
+    case RF_SAVE_AS_DBASE2:
+    case RF_SAVE_AS_DBASE3:
+    case RF_SAVE_AS_CLIPBOARD:
+    case RF_SAVE_AS_EXCEL5:
+    case RF_SAVE_AS_EXCEL8:
+        return saveThroughWriter(request);
+    case RF_SAVE_AS_REPORT_FILE: {
+        const int32_t saved = rfSaveReportFile(
+            report, request.path(), RFFileContainer::Compound, RFTextForm::Unicode);
+        return saved < 0 ? 0 : saved;
+    }
+    // The metafile, HTML, XML, XSL-FO and PDF exports come with their types.
+    case RF_SAVE_AS_WMF:
+    case RF_SAVE_AS_HTML_TABLE:
+    case RF_SAVE_AS_HTML_PAGE:
+    case RF_SAVE_AS_XML:
+    case RF_SAVE_AS_XSLFO:
+    case RF_SAVE_AS_PDF:
+    case RF_SAVE_AS_EMF:
+        return RF_SAVE_AS_FAILED;
+    default:
+        request.addOptions(RF_SAVE_TEXT_TARGET);
+        return RFTextDataRenderer(&request).run();
+    }
+}

@@ -1,0 +1,153 @@
+// The saveas verb: the report's rows (the primary buffer, sorted and
+// filtered) saved as tab text, CSV and BIFF2 worksheets and read back by
+// independent readers (Python's csv module, xlrd), the clipboard's text,
+// the types that are refused, and a failed save that leaves the old file.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/command/reportflow_command.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+const std::string kReport = VX_TEST_DATA_DIR "/export/typed_rows.rfs";
+const std::string kReader = VX_TEST_DATA_DIR "/export/read_saved.py";
+
+// The header row and the rows of typed_rows.rfs as text, in the order the
+// report shows them.
+const std::string kHeader = R"(["city", "n", "d", "l", "dt", "da", "ti", "x"])";
+const std::string kTextRows =
+    R"(["a,\"b\"", "3.5", "-2.5", "-4", "12/31/2002 23:59:59", "12/31/2002", "08:00:00%s5", ""], )"
+    R"(["tab\tin", "2", "0", "0", "", "", "", "\"q"], )"
+    R"(["plain", "1", "1.25", "7", "3/5/2001 10:20:30%s12", "3/5/2001", "10:20:30", ""])";
+
+std::string withFraction(std::string rows, const std::string& separator)
+{
+    for (size_t at = rows.find("%s"); at != std::string::npos; at = rows.find("%s"))
+        rows.replace(at, 2, separator);
+    return rows;
+}
+
+class SaveAsVerbTest : public ::testing::Test {
+protected:
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return reportflowCommand(args, out, err);
+    }
+    // The rows an independent reader reads from the file, as JSON.
+    std::string readBack(
+        const std::string& kind, const std::string& encoding, const std::string& name)
+    {
+        std::string rows;
+        EXPECT_EQ(runProgram({kPython, kReader, kind, encoding, dir.native(name)}, &rows), 0);
+        return rows;
+    }
+
+    ScratchDirectory dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(SaveAsVerbTest, DelimitedTextReadsBackAsTheReportsRows)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* kind;      // of the reader
+        const char* encoding;  // of the reader
+        const char* fraction;  // before a fraction of a second
+    } cases[] = {
+        {{"--type", "csv", "--encoding", "utf8"}, "csv", "utf-8-sig", ":"},
+        {{"--type", "3", "--header"}, "csv", "utf-16", ":"},
+        {{"--type", "text", "--encoding", "utf16be"}, "tab", "utf-16", "."},
+        {{"--type", "2", "--header", "--encoding", "ansi"}, "tab", "cp1252", "."},
+        // A type without a worker of its own is saved as tab text.
+        {{"--type", "sql"}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"saveas", kReport, "-o", dir.native("rows.out")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const bool header = std::find(args.begin(), args.end(), "--header") != args.end();
+        if (!*c.kind) {
+            EXPECT_EQ(run(args), 1) << args[5];
+            continue;
+        }
+        ASSERT_EQ(run(args), 0) << args[5] << err.str();
+        EXPECT_EQ(out.str(), dir.native("rows.out") + ": 3 rows\n");
+        const std::string rows = withFraction(kTextRows, c.fraction);
+        EXPECT_EQ(readBack(c.kind, c.encoding, "rows.out"),
+            "[" + (header ? kHeader + ", " : std::string()) + rows + "]")
+            << args[5];
+    }
+}
+
+TEST_F(SaveAsVerbTest, ExcelWorksheetReadsBackWithItsNumbers)
+{
+    ASSERT_EQ(
+        run({"saveas", kReport, "-o", dir.native("rows.xls"), "--type", "excel", "--header"}), 0)
+        << err.str();
+    EXPECT_EQ(readBack("xls", "", "rows.xls"),
+        "[" + kHeader +
+            R"(, ["a,\"b\"", 3.5, -2.5, -4.0, "12/31/2002 23:59:59", "12/31/2002", "08:00:00.5", ""], )"
+            R"(["tab\tin", 2.0, 0.0, 0.0, "", "", "", "\"q"], )"
+            R"(["plain", 1.0, 1.25, 7.0, "3/5/2001 10:20:30.12", "3/5/2001", "10:20:30", ""]])");
+    ASSERT_EQ(run({"saveas", kReport, "-o", dir.native("bare.xls"), "--type", "1"}), 0);
+    EXPECT_EQ(readBack("xls", "", "bare.xls").substr(0, 12), R"([["a,\"b\"",)");
+}
+
+TEST_F(SaveAsVerbTest, ClipboardTextGoesToTheOutput)
+{
+    ASSERT_EQ(
+        run({"saveas", kReport, "-o", dir.native("clip.txt"), "--type", "clipboard", "--header"}),
+        0)
+        << err.str();
+    EXPECT_EQ(readBack("tab", "utf-8", "clip.txt"),
+        "[" + kHeader + ", " + withFraction(kTextRows, ":") + "]");
+}
+
+TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
+{
+    dir.write("keep.csv", "old");
+    // The types whose writers are not built, and a report with no column
+    // that can be saved.
+    dir.write("blobs.rfs", "release 11;\ntable(column=(type=blob name=b dbname=\"b\"))\n");
+    struct Case {
+        const char* report;
+        const char* type;
+    } cases[] = {{"", "dif"}, {"", "pdf"}, {"", "excel8"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
+        {"blobs.rfs", "text"}, {"blobs.rfs", "excel"}};
+    for (const Case& c : cases) {
+        const std::string report = *c.report ? dir.native(c.report) : kReport;
+        EXPECT_EQ(run({"saveas", report, "-o", dir.native("keep.csv"), "--type", c.type}), 1)
+            << c.type;
+        EXPECT_NE(out.str().find("save-as answered -1"), std::string::npos) << out.str();
+        EXPECT_EQ(dir.read("keep.csv"), "old") << c.type;
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2u);
+    // An output in a folder that does not exist.
+    EXPECT_EQ(run({"saveas", kReport, "-o", dir.native("none/rows.csv"), "--type", "csv"}), 1);
+}
+
+TEST_F(SaveAsVerbTest, UsageErrors)
+{
+    for (std::vector<std::string> args : {
+             std::vector<std::string>{"saveas", kReport, "-o", "x.csv"},
+             {"saveas", kReport, "--type", "csv"},
+             {"saveas", kReport, "-o", "x.csv", "--type", "22"},
+             {"saveas", kReport, "-o", "x.csv", "--type", "lotus"},
+             {"saveas", kReport, "-o", "x.csv", "--type", "csv", "--encoding", "utf7"},
+         })
+        EXPECT_EQ(run(args), 2) << args.back();
+}
+
+}  // namespace
