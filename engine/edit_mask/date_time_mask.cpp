@@ -23,7 +23,7 @@ constexpr int kYearBase = 1900;
 constexpr int kCenturySplit = 50;
 constexpr int kTwoDigitOffset = 100;
 constexpr int kHalfDay = 12;
-const std::u16string kAmPm = u"AM/PM";
+constexpr std::u16string_view kAmPm = u"AM/PM";
 const char16_t* const kMonthNames[] = {
     u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN", u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
 constexpr int kMonths = 12;

@@ -12,7 +12,6 @@ namespace {
 
 // The beep of every refusal.
 constexpr UINT kRefusalBeep = 1;
-bool g_notifySelf = false;
 
 }  // namespace
 
@@ -149,16 +148,6 @@ void RFEditMask::Notify(WORD code)
             reinterpret_cast<LPARAM>(window));
 }
 
-void RFEditMask::NotifyField(WORD code)
-{
-    if (!window)
-        return;
-    HWND to = g_notifySelf ? window : (parent ? parent : GetParent(window));
-    if (to)
-        SendMessageW(to, WM_COMMAND, MAKELONG(static_cast<WORD>(controlId), code),
-            reinterpret_cast<LPARAM>(window));
-}
-
 void emInitMask(RFEditMask& object, const RFMaskDescription& desc)
 {
     object.kind = desc.kind;
@@ -168,8 +157,6 @@ void emInitMask(RFEditMask& object, const RFMaskDescription& desc)
     std::copy(std::begin(desc.calendarColours), std::end(desc.calendarColours),
         std::begin(object.calendarColours));
 }
-
-void emNotifySelf() { g_notifySelf = true; }
 
 void emBeep() { MessageBeep(kRefusalBeep); }
 

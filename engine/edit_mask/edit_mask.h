@@ -75,20 +75,13 @@ struct RFEditMask {
     void Notify(WORD code);
     void NotifyChange() { Notify(EN_CHANGE); }
     void NotifyUpdate() { Notify(EN_UPDATE); }
-    void NotifyNextField() { NotifyField(RF_NOTIFY_NEXT_FIELD); }
-    void NotifyPreviousField() { NotifyField(RF_NOTIFY_PREVIOUS_FIELD); }
-
-private:
-    void NotifyField(WORD code);
+    void NotifyNextField() { Notify(RF_NOTIFY_NEXT_FIELD); }
+    void NotifyPreviousField() { Notify(RF_NOTIFY_PREVIOUS_FIELD); }
 };
 
 // Fills an object from a description: no window, flags and calendar
 // settings copied.
 void emInitMask(RFEditMask& object, const RFMaskDescription& desc);
-
-// Sends the next-field and previous-field notifications to the control
-// itself instead of its parent.
-void emNotifySelf();
 
 // Whether a pasted text holds neither a control character nor an unpaired
 // surrogate: a mask shows or stores no other.

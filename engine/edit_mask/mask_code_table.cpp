@@ -1,10 +1,12 @@
 #include "engine/edit_mask/mask_code_table.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr char16_t kEntryEnd = u'/';
 constexpr char16_t kDisplayEnd = u'\t';
-const std::u16string kNullValue = u"null!";
+constexpr std::u16string_view kNullValue = u"null!";
 
 }  // namespace
 

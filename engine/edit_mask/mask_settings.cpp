@@ -9,7 +9,13 @@ namespace {
 constexpr DWORD kProfileRoom = 256;
 constexpr int kGroupingDefault = 3;
 
-RFMaskLocale g_locale;
+// Made on first use: the module start of a library reads the settings
+// before the library's own objects are made.
+RFMaskLocale& locale()
+{
+    static RFMaskLocale settings;
+    return settings;
+}
 
 std::u16string intlString(const WCHAR* key, const WCHAR* fallback)
 {
@@ -41,11 +47,11 @@ bool behaviourSwitch(const WCHAR* key, const WCHAR* fallback)
 
 }  // namespace
 
-const RFMaskLocale& emMaskLocale() { return g_locale; }
+const RFMaskLocale& emMaskLocale() { return locale(); }
 
 void emLoadIntlSettings()
 {
-    RFMaskLocale& l = g_locale;
+    RFMaskLocale& l = locale();
     const std::u16string decimal = intlString(u"sDecimal", u".");
     l.decimal = decimal.empty() ? u'.' : decimal[0];
     const std::u16string thousand = intlString(u"sThousand", u",");

@@ -21,7 +21,7 @@ constexpr int kCurrencyDigitsDefault = 7;
 constexpr size_t kCurrencyCountMax = 38;
 constexpr double kPercent = 0.01;
 constexpr int kPercentScale = 100;
-const std::u16string kCurrencyKeyword = u"[currency";
+constexpr std::u16string_view kCurrencyKeyword = u"[currency";
 
 bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 bool isSign(WCHAR c) { return c == u'-' || c == u'+'; }

@@ -62,6 +62,12 @@ TEST(DateTimeMask, KeywordMasksReadTheLocale)
         EXPECT_EQ(date->part->mask, u"dd/mm/yyyy");
     }
     {
+        MaskLocale locale({{u"sShortDate", u"dd.MM.yyyy"}});
+        auto date = makeMask(u"[date]", RF_MASK_DATE, u"24.12.2004");
+        EXPECT_EQ(date->part->mask, u"dd.mm.yyyy");
+        EXPECT_EQ(std::get<ShDateTime>(date->part->GetValue(*date)).month, 11);
+    }
+    {
         MaskLocale locale({{u"sShortDate", u"MMMMM/d"}});
         auto date = makeMask(u"[DATE]", RF_MASK_DATE);
         EXPECT_EQ(date->part->mask, u"MM/DD/YYYY");
