@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "engine/edit_mask/date_time_mask.h"
 #include "engine/edit_mask/edit_mask.h"
@@ -20,6 +21,8 @@ constexpr int kMonths = 12;
 constexpr int kMicroRange = 1000000;
 constexpr int kMicroDigits = 6;
 constexpr int kLongFebruary = 29;
+constexpr int kLongestMonth = 31;
+constexpr int kLeapYear = 2000;
 constexpr int kLeapYearDays = 366;
 const char16_t* const kMonthNames[] = {
     u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN", u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
@@ -73,9 +76,9 @@ std::unique_ptr<RFMaskSpin> RFDateTimeMask::MakeSpin() const
     return std::make_unique<RFDateTimeMaskSpin>();
 }
 
-ShDateTime RFDateTimeMask::CurrentValue(RFEditMask& object) const
+ShDateTime RFDateTimeMask::CurrentValue(const std::u16string& text) const
 {
-    return ParseDateText(object.ReadText()).value_or(rfEmptyDateTime());
+    return ParseDateText(text).value_or(rfEmptyDateTime());
 }
 
 bool RFDateTimeMask::EmptyForKind(const ShDateTime& v) const
@@ -95,10 +98,10 @@ bool RFDateTimeMask::Accepts(RFEditMask& object, WCHAR ch, WCHAR)
     int start = 0;
     int end = 0;
     object.GetSelection(start, end);
-    return FieldRule(object, text, start, ch);
+    return FieldRule(text, start, ch);
 }
 
-bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, int caret, WCHAR ch)
+bool RFDateTimeMask::FieldRule(const std::u16string& text, int caret, WCHAR ch)
 {
     const RFMaskLocale& locale = emMaskLocale();
     extraStep_ = false;
@@ -106,8 +109,13 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
     const RFDateField field = FieldAt(caret);
     if (field == RFDateField::None)
         return false;
-    const ShDateTime value = CurrentValue(object);
-    const bool known = value.year != DT_NO_DATE;
+    // The value is read only for the rules that need it.
+    std::optional<ShDateTime> read;
+    auto current = [&]() -> const ShDateTime& {
+        if (!read)
+            read = CurrentValue(text);
+        return *read;
+    };
     const int start = FieldStart(caret);
     const int place = caret - start;
     typingTarget_ = start;
@@ -134,7 +142,7 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
             c = static_cast<WCHAR>(std::towupper(c));
         for (int m = 0; m < kMonths; ++m) {
             if (std::u16string_view(kMonthNames[m]).starts_with(typed) &&
-                daysIn(value, m) >= value.day) {
+                daysIn(current(), m) >= current().day) {
                 typingText_ = kMonthNames[m];
                 return true;
             }
@@ -163,14 +171,13 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
             next = ch <= u'2' ? std::u16string{u'1', ch} : std::u16string{u'0', ch};
         }
         const int month = (next[0] - u'0') * 10 + (next[1] - u'0');
-        if (month >= 1 && month <= kMonths && value.day > 28 &&
-            daysIn(value, month - 1) < value.day)
+        if (month >= 1 && month <= kMonths && dtDaysInMonth(kLeapYear, month) < kLongestMonth &&
+            current().day >= kLongFebruary && daysIn(current(), month - 1) < current().day)
             return false;
         typingText_ = next;
         return true;
     }
     case RFDateField::Day: {
-        const int month = known ? value.month : -1;
         std::u16string next;
         if (place == 0) {
             if (ch > u'3') {
@@ -184,7 +191,11 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
         }
         auto tooLarge = [&](const std::u16string& d) {
             const int day = (d[0] - u'0') * 10 + (d[1] - u'0');
-            return month >= 0 && month < kMonths && day > daysIn(value, month);
+            if (day < kLongFebruary)
+                return false;
+            const ShDateTime& value = current();
+            return value.year != DT_NO_DATE && value.month < kMonths &&
+                day > daysIn(value, value.month);
         };
         if (tooLarge(next)) {
             if (place == 1)
@@ -202,7 +213,8 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
             text.substr(static_cast<size_t>(start), static_cast<size_t>(year.length));
         next.resize(static_cast<size_t>(year.length), u'0');
         next[static_cast<size_t>(place)] = ch;
-        if (place == year.length - 1 && known) {
+        if (place == year.length - 1 && current().year != DT_NO_DATE) {
+            const ShDateTime& value = current();
             int n = 0;
             for (char16_t c : next)
                 n = n * 10 + (isDigit(c) ? c - u'0' : 0);
@@ -220,7 +232,8 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
         return true;
     }
     case RFDateField::DayOfYear: {
-        const int most = value.year == DT_NO_DATE ? kLeapYearDays : dtDaysInYear(yearOf(value));
+        const int most =
+            current().year == DT_NO_DATE ? kLeapYearDays : dtDaysInYear(yearOf(current()));
         std::u16string next = text.substr(static_cast<size_t>(start), 3);
         next.resize(3, u'0');
         next[static_cast<size_t>(place)] = ch;
@@ -297,42 +310,48 @@ bool RFDateTimeMask::FieldRule(RFEditMask& object, const std::u16string& text, i
 
 int RFDateTimeMask::OnChar(RFEditMask& object, WCHAR ch, LPARAM lParam)
 {
-    RFMaskTextState state(object);
-    if (state.length >= MaskLength() && state.caret == state.length && !ampm_) {
+    // The text is read into the part's own snapshot, whose room stays.
+    object.ReadTextInto(snapshot_);
+    int start = 0;
+    int end = 0;
+    object.GetSelection(start, end);
+    const int length = static_cast<int>(snapshot_.size());
+    if (length >= MaskLength() && start == length && !ampm_) {
         emBeep();
         return 1;
     }
-    const bool last = state.caret + 1 == MaskLength();
-    if (state.HasSelection()) {
+    const bool last = start + 1 == MaskLength();
+    if (start != end) {
         if (!ClearSelection(object, ch, lParam, 0)) {
             emBeep();
             return 1;
         }
-        state.Capture();
+        object.ReadTextInto(snapshot_);
+        object.GetSelection(start, end);
     }
-    if (!FieldRule(object, state.text, state.caret, ch)) {
+    if (!FieldRule(snapshot_, start, ch)) {
         emBeep();
         return 1;
     }
-    const int caret = state.caret;
+    const int caret = start;
+    const int shown = static_cast<int>(snapshot_.size());
     object.DisableRedraw();
     const int replace = FieldAt(typingTarget_) == RFDateField::AmPm
-        ? state.length - typingTarget_
+        ? shown - typingTarget_
         : static_cast<int>(typingText_.size());
-    object.SetSelection(typingTarget_, std::min(state.length, typingTarget_ + replace));
+    object.SetSelection(typingTarget_, std::min(shown, typingTarget_ + replace));
     object.ReplaceSelection(typingText_);
     object.SetSelection(caret, caret);
     object.EnableRedraw();
-    state.Capture();
     if (FieldAt(caret) == RFDateField::AmPm)
         return 1;
     if (last && object.autoskip) {
         object.NotifyNextField();
         return 1;
     }
-    state.MoveRight(StepsRight(object));
+    object.MoveCaretRight(StepsRight(object));
     if (extraStep_)
-        state.MoveRight(StepsRight(object));
+        object.MoveCaretRight(StepsRight(object));
     return 1;
 }
 
@@ -416,31 +435,36 @@ void RFDateTimeMask::OnClick(RFEditMask& object, WPARAM, LPARAM)
 
 int RFDateTimeMask::StepsLeft(RFEditMask& object, int)
 {
-    RFMaskTextState state(object);
-    if (state.caret <= object.home) {
+    int caret = 0;
+    int end = 0;
+    object.GetSelection(caret, end);
+    if (caret <= object.home) {
         if (!object.autoskip)
             return 0;
         object.NotifyPreviousField();
     }
-    for (int i = 1; i <= state.caret; ++i)
-        if (IsInput(state.caret - i))
+    for (int i = 1; i <= caret; ++i)
+        if (IsInput(caret - i))
             return i;
-    return state.caret + 1;
+    return caret + 1;
 }
 
 int RFDateTimeMask::StepsRight(RFEditMask& object)
 {
-    RFMaskTextState state(object);
-    if (state.length >= MaskLength() && state.caret >= state.length) {
+    int caret = 0;
+    int end = 0;
+    object.GetSelection(caret, end);
+    const int length = object.TextLength();
+    if (length >= MaskLength() && caret >= length) {
         if (!object.autoskip)
             return 0;
         object.NotifyNextField();
     }
-    const int after = state.CharsAfter();
+    const int after = length - caret;
     for (int i = 1; i <= after; ++i) {
-        if (IsInput(state.caret + i))
+        if (IsInput(caret + i))
             return i;
-        if (ampm_ && state.caret + i >= Place(RFDateField::AmPm).position)
+        if (ampm_ && caret + i >= Place(RFDateField::AmPm).position)
             return i;
     }
     return after + 1;

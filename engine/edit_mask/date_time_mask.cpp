@@ -1,7 +1,6 @@
 #include "engine/edit_mask/date_time_mask.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cwctype>
 
 #include "engine/edit_mask/edit_mask.h"
@@ -53,9 +52,15 @@ std::u16string localeMask(const std::u16string& pattern)
 
 std::u16string digits(unsigned value, int width)
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%.*u", width, value);
-    return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+    char16_t buffer[16];
+    int at = 16;
+    do {
+        buffer[--at] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value && at > 0);
+    while (16 - at < width && at > 0)
+        buffer[--at] = u'0';
+    return std::u16string(buffer + at, buffer + 16);
 }
 
 int realYear(int field, bool twoDigit)
@@ -64,7 +69,7 @@ int realYear(int field, bool twoDigit)
                                              : field + kYearBase;
 }
 
-bool allDigits(const std::u16string& text)
+bool allDigits(std::u16string_view text)
 {
     if (text.empty())
         return false;
@@ -74,7 +79,7 @@ bool allDigits(const std::u16string& text)
     return true;
 }
 
-int number(const std::u16string& text)
+int number(std::u16string_view text)
 {
     int value = 0;
     for (char16_t c : text)
@@ -83,14 +88,6 @@ int number(const std::u16string& text)
 }
 
 }  // namespace
-
-ShDateTime rfEmptyDateTime()
-{
-    ShDateTime value{};
-    value.year = DT_NO_DATE;
-    value.hour = DT_NO_TIME;
-    return value;
-}
 
 int rfConvertLocalePattern(const std::u16string& p, std::u16string& out)
 {
@@ -598,6 +595,10 @@ std::optional<ShDateTime> RFDateTimeMask::ParseDateText(const std::u16string& te
         }
         return value;
     }
+    // The blank template (zeros in every field) is no value, whatever the
+    // free parser would make of it.
+    if (static_cast<int>(text.size()) == MaskLength() && BlankFrom(text, 0))
+        return rfEmptyDateTime();
     ShDateTime parsed = rfEmptyDateTime();
     const int kind = kind_ == RF_MASK_DATE ? DT_KIND_DATE
         : kind_ == RF_MASK_TIME            ? DT_KIND_TIME

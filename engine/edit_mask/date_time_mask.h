@@ -85,8 +85,8 @@ private:
     int MaskLength() const { return static_cast<int>(cells_.size()); }
     bool TwoDigitYear() const { return Place(RFDateField::Year).length == 2; }
     bool BlankFrom(const std::u16string& text, int from) const;
-    ShDateTime CurrentValue(RFEditMask& object) const;
-    bool FieldRule(RFEditMask& object, const std::u16string& text, int caret, WCHAR ch);
+    ShDateTime CurrentValue(const std::u16string& text) const;
+    bool FieldRule(const std::u16string& text, int caret, WCHAR ch);
     void Show(RFEditMask& object, const std::u16string& text, bool margin);
     void SelectField(RFEditMask& object);
     bool EmptyForKind(const ShDateTime& value) const;
@@ -99,8 +99,15 @@ private:
     bool autoComplete_ = true;
     int typingTarget_ = 0;
     std::u16string typingText_;
+    std::u16string snapshot_;  // the text a typed character is checked against
     bool extraStep_ = false;
 };
 
 // The empty value: no date and no time.
-ShDateTime rfEmptyDateTime();
+inline ShDateTime rfEmptyDateTime()
+{
+    ShDateTime value{};
+    value.year = DT_NO_DATE;
+    value.hour = DT_NO_TIME;
+    return value;
+}

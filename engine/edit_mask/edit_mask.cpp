@@ -37,6 +37,15 @@ std::u16string RFEditMask::ReadText() const
     return text;
 }
 
+void RFEditMask::ReadTextInto(std::u16string& out) const
+{
+    if (!window) {
+        out.assign(buffer);
+        return;
+    }
+    out = ReadText();
+}
+
 void RFEditMask::WriteText(const std::u16string& text)
 {
     if (window) {
@@ -127,6 +136,19 @@ void RFEditMask::ApplyButtonMargin()
 
 void RFEditMask::ReplaceSelection(const std::u16string& text)
 {
+    if (!window) {
+        // The buffer is changed where it lies.
+        const int length = static_cast<int>(buffer.size());
+        const int start = std::clamp(bufferStart, 0, length);
+        const int end = std::clamp(bufferEnd, start, length);
+        buffer.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
+        if (buffer.size() > RF_MASK_BUFFER_CHARS)
+            buffer.resize(RF_MASK_BUFFER_CHARS);
+        const int caret =
+            std::min(start + static_cast<int>(text.size()), static_cast<int>(buffer.size()));
+        bufferStart = bufferEnd = caret;
+        return;
+    }
     RFMaskTextState state(*this);
     std::u16string next = state.text.substr(0, static_cast<size_t>(state.start));
     next += text;
@@ -164,7 +186,7 @@ RFMaskTextState::RFMaskTextState(RFEditMask& owner) : object(owner) { Capture();
 
 void RFMaskTextState::Capture()
 {
-    text = object.ReadText();
+    object.ReadTextInto(text);
     length = static_cast<int>(text.size());
     object.GetSelection(start, end);
     start = std::clamp(start, 0, length);

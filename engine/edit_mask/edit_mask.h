@@ -54,6 +54,8 @@ struct RFEditMask {
     LRESULT Edit(UINT msg, WPARAM wParam, LPARAM lParam) const;
 
     std::u16string ReadText() const;
+    // The text into a string the caller keeps (its room is reused).
+    void ReadTextInto(std::u16string& out) const;
     void WriteText(const std::u16string& text);
     int TextLength() const;
     void CaretHome();
