@@ -358,12 +358,8 @@ int RFDateTimeMask::OnChar(RFEditMask& object, WCHAR ch, LPARAM lParam)
 int RFDateTimeMask::OnDeleteKey(RFEditMask& object, WPARAM wParam, LPARAM lParam)
 {
     RFMaskTextState state(object);
-    if (state.HasSelection()) {
-        ClearSelection(object, wParam, lParam, 1);
-        object.NotifyUpdate();
-        object.SetModified();
+    if (ClearSelectedForKey(object, wParam, lParam))
         return 1;
-    }
     if ((state.length >= MaskLength() && state.caret >= state.length) ||
         (ampm_ && state.caret >= Place(RFDateField::AmPm).position))
         return 1;
@@ -381,12 +377,8 @@ int RFDateTimeMask::OnDeleteKey(RFEditMask& object, WPARAM wParam, LPARAM lParam
 int RFDateTimeMask::OnBackspaceKey(RFEditMask& object, WPARAM wParam, LPARAM lParam)
 {
     RFMaskTextState state(object);
-    if (state.HasSelection()) {
-        ClearSelection(object, wParam, lParam, 1);
-        object.NotifyUpdate();
-        object.SetModified();
+    if (ClearSelectedForKey(object, wParam, lParam))
         return 1;
-    }
     if (state.caret <= object.home)
         return 1;
     if (ampm_ && state.caret > Place(RFDateField::AmPm).position)
@@ -404,23 +396,7 @@ int RFDateTimeMask::OnBackspaceKey(RFEditMask& object, WPARAM wParam, LPARAM lPa
 
 int RFDateTimeMask::ClearSelection(RFEditMask& object, WPARAM, LPARAM, int)
 {
-    RFMaskTextState state(object);
-    if (state.start == 0 && state.end >= state.length) {
-        SetFromValue(object, RFMaskValue());
-        object.NotifyChange();
-        object.CaretHome();
-        return 1;
-    }
-    const std::u16string blank = FormatValue(object, RFMaskValue());
-    if (blank.empty())
-        return 0;
-    std::u16string fill;
-    for (int p = state.start; p < state.end; ++p)
-        fill += p < static_cast<int>(blank.size()) ? blank[static_cast<size_t>(p)] : u' ';
-    const int start = state.start;
-    object.ReplaceSelection(fill);
-    object.SetSelection(start, start);
-    return 1;
+    return ClearToTemplate(object);
 }
 
 void RFDateTimeMask::OnClick(RFEditMask& object, WPARAM, LPARAM)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/edit_mask/button_drawing.h"
 #include "engine/edit_mask/date_time_mask.h"
 #include "engine/edit_mask/edit_mask.h"
 #include "platform/display/system_metrics.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr const WCHAR* kBuddyProperty = u"BuddyThis";
 constexpr int kYearBase = 1900;
 constexpr int kNoValueYear = 1900;
-constexpr COLORREF kArrowColour = 0;
 constexpr LPARAM kF4KeyData = 0x40000001;
 // The picker's colours, in the order the object keeps them.
 constexpr int kPickerColour[RF_CALENDAR_COLOUR_COUNT] = {
@@ -33,12 +33,6 @@ SYSTEMTIME systemDate(const ShDateTime& v)
     t.wMonth = static_cast<WORD>(v.month + 1);
     t.wDay = v.day;
     return t;
-}
-
-void line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
 }
 
 }  // namespace
@@ -303,37 +297,16 @@ void RFMaskCalendar::DrawButton(HDC dc, const RECT* given, bool pressedLook)
     else if (button_)
         GetClientRect(button_, &r);
     const bool pressed = pressedLook && dropped_;
-    {
-        vx::gdi::GdiObject<HBRUSH> face(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
-        FillRect(dc, &r, face.get());
-    }
-    const int w = rfSpinBorderWidth(r.bottom - r.top);
-    auto edge = [&](int inset, int bottomRight, int topLeft) {
-        vx::gdi::GdiObject<HPEN> dark(CreatePen(PS_SOLID, 1, GetSysColor(bottomRight)));
-        {
-            vx::gdi::Selection s(dc, dark.get());
-            line(dc, r.left + inset, r.bottom - 1 - inset, r.right - 1 - inset,
-                r.bottom - 1 - inset);
-            line(dc, r.right - 1 - inset, r.top + inset, r.right - 1 - inset, r.bottom - inset);
-        }
-        vx::gdi::GdiObject<HPEN> light(CreatePen(PS_SOLID, 1, GetSysColor(topLeft)));
-        vx::gdi::Selection s(dc, light.get());
-        line(dc, r.left + inset, r.top + inset, r.right - 1 - inset, r.top + inset);
-        line(dc, r.left + inset, r.top + inset, r.left + inset, r.bottom - 1 - inset);
-    };
-    if (w > 0)
-        edge(0, pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW,
-            pressed ? COLOR_3DDKSHADOW : COLOR_3DLIGHT);
-    if (w > 1)
-        edge(1, pressed ? COLOR_3DLIGHT : COLOR_BTNSHADOW,
-            pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+    rfFillButtonRect(dc, r, GetSysColor(COLOR_BTNFACE));
+    const int w = rfButtonBorderWidth(r.bottom - r.top);
+    rfDrawButtonEdges(dc, r, w, pressed);
     const int a = (r.right - r.left) - 2 * w;
     const int b = (r.bottom - r.top) - 2 * w;
     const int d = std::min(std::max(a * 4 / 5, 4), std::max(b, 4));
     const int x = r.left + w + (a - d) / 2 + 1;
     const int y = r.top + w + (b - d + 1) / 2 + 1;
-    vx::gdi::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kArrowColour));
+    vx::gdi::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RF_BUTTON_ARROW_COLOUR));
     vx::gdi::Selection s(dc, pen.get());
     for (int i = 0; 2 * i < d; ++i)
-        line(dc, x + i, y + i, x + d - i, y + i);
+        rfButtonLine(dc, x + i, y + i, x + d - i, y + i);
 }

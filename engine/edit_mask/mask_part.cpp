@@ -30,6 +30,40 @@ RFMaskPart::~RFMaskPart() = default;
 
 void RFMaskPart::OnClick(RFEditMask&, WPARAM, LPARAM) { }
 
+int RFMaskPart::ClearToTemplate(RFEditMask& object)
+{
+    RFMaskTextState state(object);
+    if (state.start == 0 && state.end >= state.length) {
+        SetFromValue(object, RFMaskValue());
+        object.NotifyChange();
+        object.CaretHome();
+        return 1;
+    }
+    const std::u16string blank = FormatValue(object, RFMaskValue());
+    if (blank.empty())
+        return 0;
+    std::u16string fill;
+    for (int p = state.start; p < state.end; ++p)
+        fill += p < static_cast<int>(blank.size()) ? blank[static_cast<size_t>(p)] : u' ';
+    const int start = state.start;
+    object.ReplaceSelection(fill);
+    object.SetSelection(start, start);
+    return 1;
+}
+
+bool RFMaskPart::ClearSelectedForKey(RFEditMask& object, WPARAM wParam, LPARAM lParam)
+{
+    int start = 0;
+    int end = 0;
+    object.GetSelection(start, end);
+    if (start == end)
+        return false;
+    ClearSelection(object, wParam, lParam, 1);
+    object.NotifyUpdate();
+    object.SetModified();
+    return true;
+}
+
 std::unique_ptr<RFMaskPart> rfMakeMaskPart(RFEditMask& object, const RFMaskDescription& desc)
 {
     switch (desc.kind) {

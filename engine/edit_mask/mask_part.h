@@ -47,9 +47,6 @@ public:
     COLORREF background = 0;
 };
 
-// The border width of a spin button half `halfHeight` pixels high.
-int rfSpinBorderWidth(int halfHeight);
-
 class RFMaskPart {
 public:
     virtual ~RFMaskPart();
@@ -80,8 +77,18 @@ public:
     // Makes the spin part of this kind.
     virtual std::unique_ptr<RFMaskSpin> MakeSpin() const = 0;
 
+    // Clears the selection to the blank template: the whole text selected
+    // shows the template (EN_CHANGE, caret home), a part of it takes the
+    // template's characters at its positions.  0, and nothing changed, when
+    // the template is empty.
+    int ClearToTemplate(RFEditMask& object);
+    // Delete and Backspace over a selection clear it, send EN_UPDATE and mark
+    // the text modified: true; false without a selection.
+    bool ClearSelectedForKey(RFEditMask& object, WPARAM wParam, LPARAM lParam);
+
     std::u16string mask;
     std::unique_ptr<RFMaskSpin> spin;
+
     std::unique_ptr<RFMaskCodeTable> codeTable;
     bool codeTableFlag = false;
     bool literals = false;

@@ -572,12 +572,8 @@ int RFNumberMask::OnDeleteKey(RFEditMask& object, WPARAM wParam, LPARAM lParam)
 {
     const RFMaskLocale& locale = emMaskLocale();
     RFMaskTextState state(object);
-    if (state.HasSelection()) {
-        ClearSelection(object, wParam, lParam, 1);
-        object.NotifyUpdate();
-        object.SetModified();
+    if (ClearSelectedForKey(object, wParam, lParam))
         return 1;
-    }
     const int sep = static_cast<int>(state.text.find(locale.decimal));
     if ((state.length >= MaskLength() && state.caret >= state.length) ||
         (sep >= 0 && state.caret >= sep + 1 + decimals_)) {
@@ -629,12 +625,8 @@ int RFNumberMask::OnBackspaceKey(RFEditMask& object, WPARAM wParam, LPARAM lPara
 {
     const RFMaskLocale& locale = emMaskLocale();
     RFMaskTextState state(object);
-    if (state.HasSelection()) {
-        ClearSelection(object, wParam, lParam, 1);
-        object.NotifyUpdate();
-        object.SetModified();
+    if (ClearSelectedForKey(object, wParam, lParam))
         return 1;
-    }
     if (state.caret <= object.home && !(state.caret == 1 && isSign(state.text[0])))
         return 1;
     const WCHAR c = state.text[static_cast<size_t>(state.caret - 1)];

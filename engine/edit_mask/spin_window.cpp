@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/edit_mask/button_drawing.h"
 #include "engine/edit_mask/mask_window.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi_owners.h"
@@ -14,49 +15,9 @@ namespace {
 
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kRepeatMilliseconds = 150;
-constexpr int kWideBorderFrom = 5;  // half heights above 4: 2-pixel borders
-constexpr int kThinBorderFrom = 3;  // 3 and 4: 1 pixel
-constexpr COLORREF kArrowColour = 0;
-
 RFMaskSpin* spinOf(RFEditMask* object)
 {
     return object && object->part ? object->part->spin.get() : nullptr;
-}
-
-void line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
-void fill(HDC dc, const RECT& rect, COLORREF colour)
-{
-    vx::gdi::GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-    FillRect(dc, &rect, brush.get());
-}
-
-// The edges of one button: outer and inner, in the pressed or raised look.
-void edges(HDC dc, const RECT& r, int border, bool pressed)
-{
-    auto edge = [&](int inset, int bottomRight, int topLeft) {
-        vx::gdi::GdiObject<HPEN> dark(CreatePen(PS_SOLID, 1, GetSysColor(bottomRight)));
-        {
-            vx::gdi::Selection s(dc, dark.get());
-            line(dc, r.left + inset, r.bottom - 1 - inset, r.right - 1 - inset,
-                r.bottom - 1 - inset);
-            line(dc, r.right - 1 - inset, r.top + inset, r.right - 1 - inset, r.bottom - inset);
-        }
-        vx::gdi::GdiObject<HPEN> light(CreatePen(PS_SOLID, 1, GetSysColor(topLeft)));
-        vx::gdi::Selection s(dc, light.get());
-        line(dc, r.left + inset, r.top + inset, r.right - 1 - inset, r.top + inset);
-        line(dc, r.left + inset, r.top + inset, r.left + inset, r.bottom - 1 - inset);
-    };
-    if (border > 0)
-        edge(0, pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW,
-            pressed ? COLOR_3DDKSHADOW : COLOR_3DLIGHT);
-    if (border > 1)
-        edge(1, pressed ? COLOR_3DLIGHT : COLOR_BTNSHADOW,
-            pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
 }
 
 void arrow(HDC dc, const RECT& r, int border, bool up, bool pressed)
@@ -68,22 +29,17 @@ void arrow(HDC dc, const RECT& r, int border, bool up, bool pressed)
     const int base = std::max(2 * (s / 2) - 1, 2);
     const int x = r.left + border + (a - base) / 2 + (pressed ? 1 : 0);
     const int y = r.top + border + (h - 2 * border - s / 2 + 1) / 2 + (pressed ? 1 : 0);
-    vx::gdi::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kArrowColour));
+    vx::gdi::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RF_BUTTON_ARROW_COLOUR));
     vx::gdi::Selection s1(dc, pen.get());
     for (int i = 0; i < height; ++i) {
         const int row = up ? y + height - 1 - i : y + i;
         if (base - 2 * i <= 0)
             break;
-        line(dc, x + i, row, x + base - i, row);
+        rfButtonLine(dc, x + i, row, x + base - i, row);
     }
 }
 
 }  // namespace
-
-int rfSpinBorderWidth(int halfHeight)
-{
-    return halfHeight >= kWideBorderFrom ? 2 : halfHeight >= kThinBorderFrom ? 1 : 0;
-}
 
 void RFMaskSpin::DrawSpinButtons([[maybe_unused]] RFEditMask& object, HDC dc, const RECT* given)
 {
@@ -95,17 +51,17 @@ void RFMaskSpin::DrawSpinButtons([[maybe_unused]] RFEditMask& object, HDC dc, co
     if (background) {
         RECT wide = rect;
         wide.left -= 2;
-        fill(dc, wide, background);
+        rfFillButtonRect(dc, wide, background);
     }
     const int middle = (rect.top + rect.bottom + 1) / 2;
     const int half = middle - rect.top;
     const RECT upper{rect.left, rect.top, rect.right, middle};
     const RECT lower{rect.left, middle, rect.right, middle + half};
-    const int border = rfSpinBorderWidth(half);
-    fill(dc, upper, GetSysColor(COLOR_BTNFACE));
-    fill(dc, lower, GetSysColor(COLOR_BTNFACE));
-    edges(dc, upper, border, upRequest);
-    edges(dc, lower, border, downRequest);
+    const int border = rfButtonBorderWidth(half);
+    rfFillButtonRect(dc, upper, GetSysColor(COLOR_BTNFACE));
+    rfFillButtonRect(dc, lower, GetSysColor(COLOR_BTNFACE));
+    rfDrawButtonEdges(dc, upper, border, upRequest);
+    rfDrawButtonEdges(dc, lower, border, downRequest);
     arrow(dc, upper, border, true, upRequest);
     arrow(dc, lower, border, false, downRequest);
 }

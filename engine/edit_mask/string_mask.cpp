@@ -281,12 +281,8 @@ int RFStringMask::OnDeleteKey(RFEditMask& object, WPARAM wParam, LPARAM lParam)
     if (cells_.empty())
         return 0;
     RFMaskTextState state(object);
-    if (state.HasSelection()) {
-        ClearSelection(object, wParam, lParam, 1);
-        object.NotifyUpdate();
-        object.SetModified();
+    if (ClearSelectedForKey(object, wParam, lParam))
         return 1;
-    }
     if ((state.length >= MaskLength() && state.caret == state.length) ||
         state.caret >= MaskLength())
         return 1;
@@ -307,12 +303,8 @@ int RFStringMask::OnBackspaceKey(RFEditMask& object, WPARAM wParam, LPARAM lPara
     if (cells_.empty())
         return 0;
     RFMaskTextState state(object);
-    if (state.HasSelection()) {
-        ClearSelection(object, wParam, lParam, 1);
-        object.NotifyUpdate();
-        object.SetModified();
+    if (ClearSelectedForKey(object, wParam, lParam))
         return 1;
-    }
     if (state.caret <= object.home || state.caret - 1 >= MaskLength())
         return 1;
     if (!IsInput(state.caret - 1)) {
@@ -329,25 +321,11 @@ int RFStringMask::OnBackspaceKey(RFEditMask& object, WPARAM wParam, LPARAM lPara
 
 int RFStringMask::ClearSelection(RFEditMask& object, WPARAM, LPARAM, int)
 {
-    RFMaskTextState state(object);
-    if (state.start == 0 && state.end >= state.length) {
-        SetFromValue(object, RFMaskValue());
-        object.NotifyChange();
-        object.CaretHome();
+    if (ClearToTemplate(object))
         return 1;
-    }
-    const std::u16string blank = FormatValue(object, RFMaskValue());
-    if (blank.empty()) {
-        state.DeleteSelection();
-        return 0;
-    }
-    std::u16string fill;
-    for (int p = state.start; p < state.end; ++p)
-        fill += p < static_cast<int>(blank.size()) ? blank[static_cast<size_t>(p)] : kBlank;
-    const int start = state.start;
-    object.ReplaceSelection(fill);
-    object.SetSelection(start, start);
-    return 1;
+    // Without literals the template is empty: the selection goes.
+    RFMaskTextState(object).DeleteSelection();
+    return 0;
 }
 
 int RFStringMask::StepsRight(RFEditMask& object)

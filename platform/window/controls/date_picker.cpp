@@ -91,24 +91,48 @@ SYSTEMTIME today()
     return t;
 }
 
+// The month calendar's colours, each the system's until it is set.
+struct CalendarColours {
+    COLORREF colours[MCSC_COUNT] = {};
+    bool coloured[MCSC_COUNT] = {};
+
+    // MCM_SETCOLOR and DTM_SETMCCOLOR: the previous colour, -1 for an index
+    // out of range.
+    LRESULT set(WPARAM index, LPARAM colour)
+    {
+        if (index >= static_cast<WPARAM>(MCSC_COUNT))
+            return static_cast<LRESULT>(-1);
+        const LRESULT previous = colours[index];
+        colours[index] = static_cast<COLORREF>(colour);
+        coloured[index] = true;
+        return previous;
+    }
+    LRESULT get(WPARAM index) const
+    {
+        return index < static_cast<WPARAM>(MCSC_COUNT) ? colours[index] : -1;
+    }
+    COLORREF of(int index, int fallback) const
+    {
+        return coloured[index] ? colours[index] : GetSysColor(fallback);
+    }
+};
+
 struct MonthCalendarState : ControlState {
     HWND picker = nullptr;  // the picker that opened it, told of picks
     SYSTEMTIME selected = today();
-    COLORREF colours[MCSC_COUNT] = {};
-    bool coloured[MCSC_COUNT] = {};
+    CalendarColours colours;
 };
 
 struct DatePickerState : ControlState {
     SYSTEMTIME value = today();
     bool hasValue = true;
-    COLORREF colours[MCSC_COUNT] = {};
-    bool coloured[MCSC_COUNT] = {};
+    CalendarColours colours;
     HWND calendar = nullptr;
 };
 
 COLORREF colourOf(const MonthCalendarState& s, int index, int fallback)
 {
-    return s.coloured[index] ? s.colours[index] : GetSysColor(fallback);
+    return s.colours.of(index, fallback);
 }
 
 RECT cellRect(const RECT& client, int row, int column)
@@ -276,9 +300,9 @@ LRESULT openCalendar(HWND picker, DatePickerState& s)
         start = today();
     SendMessageW(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&start));
     for (int i = 0; i < MCSC_COUNT; ++i)
-        if (s.coloured[i])
-            SendMessageW(
-                calendar, MCM_SETCOLOR, static_cast<WPARAM>(i), static_cast<LPARAM>(s.colours[i]));
+        if (s.colours.coloured[i])
+            SendMessageW(calendar, MCM_SETCOLOR, static_cast<WPARAM>(i),
+                static_cast<LPARAM>(s.colours.colours[i]));
     sendDateNote(picker, DTN_DROPDOWN, s);
     if (s.calendar)
         ShowWindow(calendar, SW_SHOWNA);
@@ -333,16 +357,12 @@ LRESULT monthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case MCM_SETCOLOR: {
-        if (wParam >= static_cast<WPARAM>(MCSC_COUNT))
-            return static_cast<LRESULT>(-1);
-        const LRESULT previous = s->colours[wParam];
-        s->colours[wParam] = static_cast<COLORREF>(lParam);
-        s->coloured[wParam] = true;
+        const LRESULT previous = s->colours.set(wParam, lParam);
         InvalidateRect(hwnd, nullptr, TRUE);
         return previous;
     }
     case MCM_GETCOLOR:
-        return wParam < static_cast<WPARAM>(MCSC_COUNT) ? s->colours[wParam] : -1;
+        return s->colours.get(wParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
@@ -386,17 +406,13 @@ LRESULT datePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case DTM_SETMCCOLOR: {
-        if (wParam >= static_cast<WPARAM>(MCSC_COUNT))
-            return static_cast<LRESULT>(-1);
-        const LRESULT previous = s->colours[wParam];
-        s->colours[wParam] = static_cast<COLORREF>(lParam);
-        s->coloured[wParam] = true;
-        if (s->calendar)
+        const LRESULT previous = s->colours.set(wParam, lParam);
+        if (s->calendar && previous != -1)
             SendMessageW(s->calendar, MCM_SETCOLOR, wParam, lParam);
         return previous;
     }
     case DTM_GETMCCOLOR:
-        return wParam < static_cast<WPARAM>(MCSC_COUNT) ? s->colours[wParam] : -1;
+        return s->colours.get(wParam);
     case DTM_GETMONTHCAL:
         return reinterpret_cast<LRESULT>(s->calendar);
     case WM_KEYDOWN:

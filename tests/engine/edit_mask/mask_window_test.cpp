@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/edit_mask/button_drawing.h"
 #include "engine/edit_mask/mask_calendar.h"
 #include "platform/window/timer.h"
 #include "tests/engine/edit_mask/mask_test_support.h"
@@ -186,7 +187,7 @@ TEST(SpinButtons, BorderWidthByHalfHeight)
 {
     const std::pair<int, int> cases[] = {{10, 2}, {5, 2}, {4, 1}, {3, 1}, {2, 0}};
     for (const auto& [half, width] : cases)
-        EXPECT_EQ(rfSpinBorderWidth(half), width) << half;
+        EXPECT_EQ(rfButtonBorderWidth(half), width) << half;
 }
 
 TEST_F(MaskWindow, CalendarPickKeepsTheTimeOfDay)
