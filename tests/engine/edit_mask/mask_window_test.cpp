@@ -183,6 +183,36 @@ TEST_F(MaskWindow, SpinButtonsStepAndRepeatWhileHeld)
     DestroyWindow(h);
 }
 
+TEST_F(MaskWindow, SpinPartsMadeAndSetThroughTheFunctions)
+{
+    RFMaskDescription desc;
+    desc.mask = u"XXX";
+    desc.kind = RF_MASK_STRING;
+    HWND h = make(desc);
+    emCreateSpin(h);
+    ASSERT_TRUE(emGetObject(h)->part->spin);
+    emSetSpinSettings(h, 0, nullptr, u"One\t1/Two\t2/Three\t3", RF_COLUMN_CODE_TABLE);
+    const char16_t* expected[] = {u"One", u"Two", u"Three", u"One"};
+    for (const char16_t* shown : expected) {
+        SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+        EXPECT_EQ(windowText(h), shown);
+    }
+    EXPECT_EQ(std::get<std::u16string>(emGetText(h)), u"1");
+    // Moving the control restarts the cycle at the first entry.
+    SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(windowText(h), u"Two");
+    SendMessageW(h, WM_MOVE, 0, 0);
+    SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(windowText(h), u"One");
+    // A kind change is refused while the spin part holds a code table.
+    EXPECT_EQ(emSetFormat(h, u"###", RF_MASK_NUMBER), 0);
+    emDestroySpin(h);
+    EXPECT_FALSE(emGetObject(h)->part->spin);
+    SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(windowText(h), u"One");
+    DestroyWindow(h);
+}
+
 TEST(SpinButtons, BorderWidthByHalfHeight)
 {
     const std::pair<int, int> cases[] = {{10, 2}, {5, 2}, {4, 1}, {3, 1}, {2, 0}};
