@@ -231,36 +231,32 @@ TEST_F(MaskWindow, CalendarPickKeepsTheTimeOfDay)
     RFEditMask* object = emGetObject(h);
     ASSERT_TRUE(object && object->part->calendar);
     RFMaskCalendar& calendar = *object->part->calendar;
+    // F4 drops the calendar down; the keys go to its month calendar.
+    auto pick = [&](std::initializer_list<int> keys) {
+        SendMessageW(h, WM_KEYDOWN, VK_F4, 0);
+        ASSERT_TRUE(calendar.Dropped());
+        HWND month =
+            reinterpret_cast<HWND>(SendMessageW(calendar.PickerWindow(), DTM_GETMONTHCAL, 0, 0));
+        ASSERT_TRUE(month);
+        for (int key : keys)
+            SendMessageW(month, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        EXPECT_FALSE(calendar.Dropped());
+    };
     notes.clear();
-    SendMessageW(h, WM_KEYDOWN, VK_F4, 0);
-    ASSERT_TRUE(calendar.Dropped());
-    HWND month =
-        reinterpret_cast<HWND>(SendMessageW(calendar.PickerWindow(), DTM_GETMONTHCAL, 0, 0));
-    ASSERT_TRUE(month);
-    SendMessageW(month, WM_KEYDOWN, VK_RIGHT, 0);
-    SendMessageW(month, WM_KEYDOWN, VK_DOWN, 0);
-    SendMessageW(month, WM_KEYDOWN, VK_RETURN, 0);
+    pick({VK_RIGHT, VK_DOWN, VK_RETURN});
     EXPECT_EQ(windowText(h), u"03/18/2004 14:25");
-    EXPECT_FALSE(calendar.Dropped());
     EXPECT_EQ(count(RF_NOTIFY_CALENDAR_PICK), 1);
 
     // Escape, or no other date, changes nothing and sends nothing.
     notes.clear();
-    SendMessageW(h, WM_KEYDOWN, VK_F4, 0);
-    month = reinterpret_cast<HWND>(SendMessageW(calendar.PickerWindow(), DTM_GETMONTHCAL, 0, 0));
-    SendMessageW(month, WM_KEYDOWN, VK_ESCAPE, 0);
-    SendMessageW(h, WM_KEYDOWN, VK_F4, 0);
-    month = reinterpret_cast<HWND>(SendMessageW(calendar.PickerWindow(), DTM_GETMONTHCAL, 0, 0));
-    SendMessageW(month, WM_KEYDOWN, VK_RETURN, 0);
+    pick({VK_RIGHT, VK_ESCAPE});
+    pick({VK_RETURN});
     EXPECT_EQ(windowText(h), u"03/18/2004 14:25");
     EXPECT_EQ(count(RF_NOTIFY_CALENDAR_PICK), 0);
 
     // A read-only control ignores picks.
     emSetReadOnly(h, 1);
-    SendMessageW(h, WM_KEYDOWN, VK_F4, 0);
-    month = reinterpret_cast<HWND>(SendMessageW(calendar.PickerWindow(), DTM_GETMONTHCAL, 0, 0));
-    SendMessageW(month, WM_KEYDOWN, VK_RIGHT, 0);
-    SendMessageW(month, WM_KEYDOWN, VK_RETURN, 0);
+    pick({VK_RIGHT, VK_RETURN});
     EXPECT_EQ(windowText(h), u"03/18/2004 14:25");
     emSetReadOnly(h, 0);
 
