@@ -399,6 +399,7 @@ std::u16string RFDateTimeMask::FormatValue(RFEditMask& object, const RFMaskValue
     const bool time = value.hour != DT_NO_TIME;
     const RFMaskLocale& locale = emMaskLocale();
     std::u16string out;
+    out.reserve(static_cast<size_t>(MaskLength()) + RF_MASK_DESIGNATOR_MAX);
     int home = -1;
     for (int i = 0; i < MaskLength();) {
         const Cell& cell = cells_[static_cast<size_t>(i)];

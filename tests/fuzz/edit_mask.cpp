@@ -74,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vx::window::setClipboardText(nullptr, typed);
     object->PasteFromClipboard();
     check(*object);
+    // The clipboard's block goes with the clipboard's contents.
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
     object->part->SetFromValue(*object, RFMaskValue());
     emTypeText(*object, typed);
     check(*object);
