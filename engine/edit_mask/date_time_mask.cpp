@@ -481,7 +481,10 @@ std::optional<ShDateTime> RFDateTimeMask::ParseDateText(const std::u16string& te
     if (text.empty())
         return value;
     const RFMaskLocale& locale = emMaskLocale();
-    bool fits = static_cast<int>(text.size()) == MaskLength() || ampm_;
+    // With the designator the text may be longer or shorter than the mask,
+    // but it holds every field in front of the designator.
+    const int length = static_cast<int>(text.size());
+    bool fits = length == MaskLength() || (ampm_ && length >= Place(RFDateField::AmPm).position);
     int dayOfYear = -1;
     for (int i = 0; fits && i < MaskLength();) {
         const RFDateField field = cells_[static_cast<size_t>(i)].field;

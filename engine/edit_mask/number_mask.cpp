@@ -143,9 +143,14 @@ std::u16string RFNumberMask::CurrencyMask(const std::u16string& text)
         const size_t close = text.find(u')', open);
         const std::u16string count =
             close == std::u16string::npos ? u"" : text.substr(open + 1, close - open - 1);
+        // A count is a number of digits a decimal holds; a larger one, like a
+        // count text too long to read, gives the default mask.
         if (!count.empty() && count.size() <= kCurrencyCountMax &&
-            count.find_first_not_of(u"0123456789") == std::u16string::npos)
-            n = static_cast<int>(toDouble(count));
+            count.find_first_not_of(u"0123456789") == std::u16string::npos) {
+            const double digits = toDouble(count);
+            if (digits <= kCurrencyCountMax)
+                n = static_cast<int>(digits);
+        }
     }
     const int d = locale.currencyDigits;
     std::u16string digits;

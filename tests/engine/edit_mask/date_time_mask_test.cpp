@@ -131,6 +131,14 @@ TEST(DateTimeMask, TextsReadByTheMask)
     auto noon = makeMask(u"HH:MM AM/PM", RF_MASK_TIME);
     EXPECT_EQ(dateMask(*noon).ParseDateText(u"12:00 PM")->hour, 12);
     EXPECT_EQ(dateMask(*noon).ParseDateText(u"12:00 AM")->hour, 0);
+    // A text too short for the fields before the designator is free text.
+    ShDateTime free1{};
+    const bool freeReads = dtParse(&free1, u"1", DT_KIND_TIME) == DT_OK;
+    const auto shortText = dateMask(*noon).ParseDateText(u"1");
+    ASSERT_EQ(shortText.has_value(), freeReads);
+    if (freeReads) {
+        EXPECT_EQ(shortText->hour, free1.hour);
+    }
     // Fields are digits within their range; anything else is free text,
     // which the locale's parser reads or refuses.
     auto date = makeMask(u"MM/DD/YYYY", RF_MASK_DATE);

@@ -79,6 +79,7 @@ TEST(NumberMask, MasksReadAndReplaced)
         {u"[currency(7)]", u"$##,###.00"},
         {u"[currency]", u"$##,###.00"},
         {u"[currency(3)]", u"$#.00"},
+        {u"[currency(99)]", u"$##,###.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.mask));
