@@ -130,6 +130,14 @@ inline int caretOf(const RFEditMask& object)
 
 inline std::u16string textOf(const RFEditMask& object) { return object.ReadText(); }
 
+// Empties the clipboard, whose block made for a paste goes with it.
+inline void emptyClipboard()
+{
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 // A window-less mask of a kind.
 inline RFEditMaskOwner makeMask(const WCHAR* mask, int kind, const WCHAR* initial = nullptr,
     uint32_t flags = 0, const WCHAR* range = nullptr, int32_t increment = 0,
@@ -166,7 +174,11 @@ protected:
         parent = CreateWindowExW(0, testWindowClass(u"VxMaskParent", parentProc), nullptr,
             WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
     }
-    void TearDown() override { DestroyWindow(parent); }
+    void TearDown() override
+    {
+        DestroyWindow(parent);
+        emptyClipboard();
+    }
 
     HWND make(RFMaskDescription& desc, int id = 7)
     {

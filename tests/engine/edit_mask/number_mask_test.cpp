@@ -177,6 +177,7 @@ TEST(NumberMask, PasteTakesOnlyNumbers)
     EXPECT_EQ(object->PasteFromClipboard(), 0);
     EXPECT_EQ(vx::display::beepCount() - before, 1u);
     EXPECT_EQ(textOf(*object), u"1,234.50");
+    emptyClipboard();
 }
 
 }  // namespace
