@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/edit_mask/mask_window.h"
 #include "engine/window/list_box_ctrl.h"
 #include "engine/window/report_window.h"
 #include "engine/window/static_ctrl.h"
@@ -59,6 +60,8 @@ int32_t rfRegisterWindowClasses(HINSTANCE instance)
                           nullptr, arrow, rfWinProcListbox, COLOR_WINDOW, 0, words) != 0;
     g_registered[2] = rfRegisterClass(RF_STATIC_CLASS, kClassStyle, instance, nullptr, arrow,
                           rfWinProcStatic, COLOR_WINDOW, 0, words) != 0;
+    // The module goes on without edit masks when their classes fail.
+    emRegisterClasses(instance);
     return 1;
 }
 
@@ -70,6 +73,7 @@ void rfUnregisterWindowClasses()
             UnregisterClassW(names[i], g_instance);
         g_registered[i] = false;
     }
+    emUnregisterClasses(0);
     if (g_propAtom)
         GlobalDeleteAtomW(g_propAtom);
     g_propAtom = 0;

@@ -2,6 +2,7 @@
 // Styles, messages and notifications of the system controls: "edit",
 // "STATIC", "BUTTON", "LISTBOX", "COMBOBOX" and "SCROLLBAR".
 
+#include "platform/kernel/time.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 
@@ -286,3 +287,50 @@ void setTabImageDrawer(TabImageDrawer draw);
 
 inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 inline constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
+
+// Date picker ("SysDateTimePick32") and its month calendar
+// ("SysMonthCal32").  F4 (or Alt+Down) in the picker opens the month
+// calendar in a popup; the arrow keys move its day (Up and Down a week,
+// Page Up and Page Down a month), Enter or a click on a day takes the date
+// (DTN_DATETIMECHANGE), and the picker closes the calendar (DTN_CLOSEUP)
+// after a pick and on Escape.
+inline constexpr DWORD DTS_RIGHTALIGN = 0x0020;
+inline constexpr DWORD GDT_VALID = 0;
+inline constexpr DWORD GDT_NONE = 1;
+
+inline constexpr UINT DTM_GETSYSTEMTIME = 0x1001;
+inline constexpr UINT DTM_SETSYSTEMTIME = 0x1002;
+inline constexpr UINT DTM_SETMCCOLOR = 0x1006;
+inline constexpr UINT DTM_GETMCCOLOR = 0x1007;
+inline constexpr UINT DTM_GETMONTHCAL = 0x1008;
+
+inline constexpr UINT MCM_GETCURSEL = 0x1001;
+inline constexpr UINT MCM_SETCURSEL = 0x1002;
+inline constexpr UINT MCM_SETCOLOR = 0x100A;
+inline constexpr UINT MCM_GETCOLOR = 0x100B;
+
+// The colours of the month calendar.
+inline constexpr int MCSC_BACKGROUND = 0;
+inline constexpr int MCSC_TEXT = 1;
+inline constexpr int MCSC_TITLEBK = 2;
+inline constexpr int MCSC_TITLETEXT = 3;
+inline constexpr int MCSC_MONTHBK = 4;
+inline constexpr int MCSC_TRAILINGTEXT = 5;
+inline constexpr int MCSC_COUNT = 6;
+
+inline constexpr UINT DTN_DATETIMECHANGE = static_cast<UINT>(-759);
+inline constexpr UINT DTN_DROPDOWN = static_cast<UINT>(-754);
+inline constexpr UINT DTN_CLOSEUP = static_cast<UINT>(-753);
+inline constexpr UINT MCN_SELECT = static_cast<UINT>(-746);
+
+struct NMSELCHANGE {
+    NMHDR nmhdr;
+    SYSTEMTIME stSelStart;
+    SYSTEMTIME stSelEnd;
+};
+
+struct NMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags;
+    SYSTEMTIME st;
+};

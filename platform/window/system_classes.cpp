@@ -39,6 +39,10 @@ void registerSystemClasses()
         u"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, scrollBarProc, 0, 0);
     registerSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
         tabControlProc, 0, 0);
+    registerSystemClass(u"SysDateTimePick32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, datePickerProc,
+        0, COLOR_WINDOW);
+    registerSystemClass(
+        u"SysMonthCal32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, monthCalendarProc, 0, COLOR_WINDOW);
     registerSystemClass(
         u"#32770", CS_SAVEBITS | CS_DBLCLKS, dialogClassProc, DLGWINDOWEXTRA, COLOR_BTNFACE);
 }
