@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/report_port.h"
 #include "engine/base/save_as_args.h"
 #include "engine/base/window_messages.h"
-#include "engine/data/row_view.h"
 #include "engine/model/report_object.h"
+#include "engine/window/report_window.h"
 #include "export/export_registration.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/responder.h"
@@ -217,15 +218,17 @@ TEST_F(SaveAsWindow, ARefusedEditTextFailsTheSaveAndKeepsTheFile)
     HWND w = open(kRows);
     ASSERT_NE(w, nullptr);
     dir.write("keep.txt", "old");
-    const RFRowViewCalls saved = rfRowView();
-    RFRowViewCalls calls = saved;
-    calls.acceptText = refuse;
-    rfSetRowView(calls);
+    // The report's view refuses the edit text through a port of the test's own.
+    RFReportRecord* r = rfReportOfWindow(w);
+    ASSERT_NE(r, nullptr);
+    RFReportPort port = rfPortOf(r);
+    port.acceptText = refuse;
+    rfSetReportPort(r, &port);
     // The row writers, the text renderer and the worksheet alike.
     for (int32_t type : {RF_SAVE_AS_CSV, RF_SAVE_AS_TEXT, RF_SAVE_AS_EXCEL, RF_SAVE_AS_CLIPBOARD})
         EXPECT_EQ(save(w, request(dir.wide("keep.txt"), type, RF_ENCODING_UTF8)), RF_SAVE_AS_FAILED)
             << type;
-    rfSetRowView(saved);
+    rfSetReportPort(r, rfEnginePort());
     EXPECT_EQ(dir.read("keep.txt"), "old");
     EXPECT_EQ(save(w, request(dir.wide("keep.txt"), RF_SAVE_AS_CSV, RF_ENCODING_UTF8)), 2);
 }
