@@ -859,11 +859,6 @@ void RFGob::WriteHtmlLink(RFParseContext* ctx, const RFHtmlLink* link)
     WriteAttr(ctx, link->target, u"html.linkTarget");
 }
 
-void RFGob::WriteCell(RFParseContext* ctx, uint32_t offset, const WCHAR* name)
-{
-    WriteAttr(ctx, CellAt(offset), name);
-}
-
 void RFGob::WriteRole(RFParseContext* ctx, uint32_t offset)
 {
     int32_t role = fieldAt<int32_t>(record_, offset);

@@ -251,7 +251,6 @@ protected:
     // The common part of the writer: name, visible, pointer, tag, flags, band.
     void WriteCommon(RFParseContext* ctx);
     void WriteHtmlLink(RFParseContext* ctx, const RFHtmlLink* link);
-    void WriteCell(RFParseContext* ctx, uint32_t offset, const WCHAR* name);
     void WriteRole(RFParseContext* ctx, uint32_t offset);
 
     RFValueCell*& CellAt(uint32_t offset);
