@@ -14,11 +14,19 @@ struct Entry {
     std::optional<std::u16string> text;  // kept by the layer
 };
 
+// The clipboard of this process: its blocks are the clipboard's once set,
+// and go with it when the process ends.
 struct Clipboard {
     bool open = false;
     HWND opener = nullptr;
     HWND owner = nullptr;
     std::map<UINT, Entry> formats;
+    ~Clipboard()
+    {
+        for (auto& [format, e] : formats)
+            if (e.handle)
+                GlobalFree(e.handle);
+    }
 };
 
 Clipboard& board()
