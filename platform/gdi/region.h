@@ -1,6 +1,8 @@
 #pragma once
+// Regions: sets of pixels kept as cairo regions (bands of rectangles), and
+// the helpers that clipping and drawing share.
+
 #include <cstdint>
-// Region helpers shared by clipping and drawing.
 
 #include "platform/gdi/gdi_object.h"
 
@@ -8,10 +10,10 @@ namespace vx::gdi {
 
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int regionKind(const cairo_region_t* r);
-// A rectangle with its corners put in order.
 // A coordinate from a file kept within a quarter of the int range, so that
 // sums and differences of two of them never overflow.
 int clampCoordinate(int64_t v);
+// A rectangle with its corners put in order.
 cairo_rectangle_int_t normalRect(int left, int top, int right, int bottom);
 // Combines `other` into `target` by a CombineRgn mode (RGN_COPY leaves
 // target as it is).
