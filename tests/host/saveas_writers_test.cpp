@@ -138,6 +138,16 @@ TEST_F(SaveAsWritersTest, WorkbooksReadBackWithTheReportsRowsAndTypes)
     ASSERT_EQ(
         run({"saveas", kReport, "-o", dir.native("rows.xls"), "--type", "excel8", "--header"}), 0);
     EXPECT_EQ(field(read({"xls", dir.native("rows.xls")}), "strings"), "12");
+    // Without a text there is no string table at all.
+    dir.write("numbers.rfs",
+        "release 11;\ntable(column=(type=number name=n dbname=\"n\"))\ndata(1.5, null, -2)\n");
+    ASSERT_EQ(
+        run({"saveas", dir.native("numbers.rfs"), "-o", dir.native("n.xls"), "--type", "excel8"}),
+        0);
+    const std::string numbers = read({"xls", dir.native("n.xls")});
+    EXPECT_EQ(field(numbers, "rows", ", \"streams\""), R"([[["n", 1.5]], [[""]], [["n", -2.0]]])");
+    EXPECT_EQ(field(numbers, "strings"), "0");
+    EXPECT_EQ(field(numbers, "whole", "}"), "true");
     // Gnumeric reads the same cells.
     std::string csv;
     ASSERT_EQ(runProgram({kPython, kReader, "ssconvert", dir.native("rows.xls")}, &csv), 0);
