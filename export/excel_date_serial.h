@@ -8,5 +8,5 @@
 struct ShDateTime;
 
 // `kind` is the field kind of the value (date, date-time or time).  A value
-// before the first day the serials count gives 1.
+// before 1899-12-31 (serial 0) gives 1.
 double rfExcelDateSerial(const ShDateTime& value, uint8_t kind);

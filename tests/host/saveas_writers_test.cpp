@@ -93,10 +93,10 @@ protected:
             "\", 1899-01-01, null, null, null,\n"
             "  \"" +
             longText +
-            "\", null, null, null, -0.000001,\n"
+            "\", 1900-02-28, null, null, -0.000001,\n"
             "  \"Gr\xC3\xBC\xC3\x9F"
             "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\", "
-            "null, null, null, null)\n";
+            "1900-01-01, null, null, null)\n";
         dir.write("texts.rfs", rfs);
         return dir.native("texts.rfs");
     }
@@ -148,11 +148,24 @@ TEST_F(SaveAsWritersTest, WorkbooksReadBackWithTheReportsRowsAndTypes)
     EXPECT_EQ(field(numbers, "rows", ", \"streams\""), R"([[["n", 1.5]], [[""]], [["n", -2.0]]])");
     EXPECT_EQ(field(numbers, "strings"), "0");
     EXPECT_EQ(field(numbers, "whole", "}"), "true");
+    // A sheet name holds at most 31 characters; the worksheet after the
+    // globals is still where they say.
+    const std::string longName(40, 'n');
+    for (const Case& c : {cases[1], cases[3]}) {
+        ASSERT_EQ(
+            run({"saveas", kReport, "-o", dir.native(longName + ".xls"), "--type", c.type}), 0);
+        const std::string json = read({"xls", dir.native(longName + ".xls")});
+        EXPECT_EQ(field(json, "sheet"), "\"" + std::string(31, 'n') + "\"") << c.type;
+        EXPECT_EQ(field(json, "rows", ", \"streams\""), typedRows(false, c.empty)) << c.type;
+    }
     // Gnumeric reads the same cells.
-    std::string csv;
-    ASSERT_EQ(runProgram({kPython, kReader, "ssconvert", dir.native("rows.xls")}, &csv), 0);
-    EXPECT_EQ(csv.substr(0, 2), "[[");
-    EXPECT_NE(csv.find(R"(["a,\"b\"", "3.5", "-2.5", "-4")"), std::string::npos) << csv;
+    for (const char* type : {"excel5", "excel8"}) {
+        ASSERT_EQ(run({"saveas", kReport, "-o", dir.native("rows.xls"), "--type", type}), 0);
+        std::string csv;
+        ASSERT_EQ(runProgram({kPython, kReader, "ssconvert", dir.native("rows.xls")}, &csv), 0);
+        EXPECT_EQ(csv.substr(0, 2), "[[") << type;
+        EXPECT_NE(csv.find(R"(["a,\"b\"", "3.5", "-2.5", "-4")"), std::string::npos) << csv;
+    }
 }
 
 TEST_F(SaveAsWritersTest, TextsDatesAndDecimalsComeThroughAsEachWorkbookHoldsThem)
@@ -181,9 +194,12 @@ TEST_F(SaveAsWritersTest, TextsDatesAndDecimalsComeThroughAsEachWorkbookHoldsThe
             "[\"n\", 123456789012.12346]], " +
             // A date before the serials begin is their first day.
             "[[\"t\", \"" + std::string(c.split, 'x') + "\"], [\"d\", \"1900-01-01 00:00:00\"], " +
-            "[\"\"], [\"\"], [\"\"]], " + "[[\"t\", \"" + std::string(c.longest, 'y') +
-            "\"], [\"\"], [\"\"], [\"\"], " + "[\"n\", -1e-06]], " + "[[\"t\", \"" + c.greeting +
-            "\"], [\"\"], [\"\"], [\"\"], [\"\"]]]";
+            "[\"\"], [\"\"], [\"\"]], " +
+            // The days before the spreadsheet's 29 February 1900 count one less.
+            "[[\"t\", \"" + std::string(c.longest, 'y') +
+            "\"], [\"d\", \"1900-02-28 00:00:00\"], [\"\"], [\"\"], [\"n\", -1e-06]], " +
+            "[[\"t\", \"" + c.greeting +
+            "\"], [\"d\", \"1900-01-01 00:00:00\"], [\"\"], [\"\"], [\"\"]]]";
         EXPECT_EQ(field(json, "rows", ", \"streams\""), rows) << c.type;
         // A text repeated is one entry.
         EXPECT_EQ(field(json, "strings"), c.strings) << c.type;
