@@ -10,6 +10,8 @@
 #   - one example is saved as a report file with its rows (in the portable
 #     format and as a compound file), read back, and shown to give the same
 #     definition and the same rows;
+#   - its rows are saved as an Excel8 workbook and an SQL script, read back
+#     by xlrd and the sqlite3 shell;
 #   - the grouped example is printed to PDF;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
@@ -124,6 +126,25 @@ for container in portable compound; do
 done
 made "$out/sales_by_region.portable.rfr" "the sales report with its rows, in the portable storage format"
 made "$out/sales_by_region.compound.rfr" "the same report file as an OLE compound file"
+
+echo
+echo "== $example: its rows saved as an Excel8 workbook and an SQL script, read back"
+xls="$out/sales_by_region.xls"
+if saved=$("$rf" saveas "$example" -o "$xls" --type excel8 --header) &&
+   rows=$(/usr/bin/python3 -c 'import sys, xlrd; print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).nrows)' "$xls"); then
+  echo "   $xls: ${saved##*: }; xlrd reads $rows rows, the header row counted"
+  made "$xls" "the sales report's rows as an Excel8 workbook"
+else
+  fail "$example: not saved as excel8"
+fi
+sql="$out/sales_by_region.sql"
+if saved=$("$rf" saveas "$example" -o "$sql" --type sql --encoding utf8) &&
+   rows=$(sqlite3 :memory: ".read $sql" "SELECT count(*) FROM sales_by_region"); then
+  echo "   $sql: ${saved##*: }; the sqlite3 shell runs it and counts $rows rows"
+  made "$sql" "the sales report's rows as an SQL script"
+else
+  fail "$example: not saved as sql"
+fi
 
 echo
 echo "== $example: printed through the print job"

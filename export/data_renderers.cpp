@@ -7,11 +7,11 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
+#include "export/biff_ansi_text.h"
 #include "export/delimited_text.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
 #include "export/text_writers.h"
-#include "platform/nls/code_pages.h"
 #include "runtime/values/decimal.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr uint16_t kColumnWidth = 36;
 constexpr uint16_t kBiffVersion = 2;
 constexpr uint16_t kWorksheet = 16;
 constexpr uint8_t kHeaderAttribute = 0x7A;
-constexpr int32_t kMaxLabel = 255;
+constexpr size_t kMaxLabel = RF_BIFF_LABEL_BYTES;
 constexpr int32_t kWidestColumn = 256;
 constexpr int32_t kWidthUnit = 256;
 // BIFF2 numbers its columns in one byte.
@@ -201,15 +201,10 @@ void RFExcelDataRenderer::writeLabel(
     record[4] = 0;
     record[5] = 0;
     record[6] = attribute;
-    char ansi[kMaxLabel * 2];
-    int n = text.empty()
-        ? 0
-        : WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi,
-              static_cast<int>(sizeof ansi), nullptr, nullptr);
-    n = std::clamp(n, 0, kMaxLabel);
-    record[7] = static_cast<uint8_t>(n);
-    std::memcpy(record + 8, ansi, static_cast<size_t>(n));
-    writeRecord(kLabel, record, static_cast<uint16_t>(8 + n));
+    const std::string ansi = rfBiffAnsiText(text, kMaxLabel);
+    record[7] = static_cast<uint8_t>(ansi.size());
+    std::memcpy(record + 8, ansi.data(), ansi.size());
+    writeRecord(kLabel, record, static_cast<uint16_t>(8 + ansi.size()));
 }
 
 void RFExcelDataRenderer::writeNumber(int32_t row, int32_t column, double value)

@@ -68,17 +68,11 @@ TEST_F(SaveAsVerbTest, DelimitedTextReadsBackAsTheReportsRows)
         {{"--type", "3", "--header"}, "csv", "utf-16", ":"},
         {{"--type", "text", "--encoding", "utf16be"}, "tab", "utf-16", "."},
         {{"--type", "2", "--header", "--encoding", "ansi"}, "tab", "cp1252", "."},
-        // A type without a worker of its own is saved as tab text.
-        {{"--type", "sql"}, "", "", ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"saveas", kReport, "-o", dir.native("rows.out")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const bool header = std::find(args.begin(), args.end(), "--header") != args.end();
-        if (!*c.kind) {
-            EXPECT_EQ(run(args), 1) << args[5];
-            continue;
-        }
         ASSERT_EQ(run(args), 0) << args[5] << err.str();
         EXPECT_EQ(out.str(), dir.native("rows.out") + ": 3 rows\n");
         const std::string rows = withFraction(kTextRows, c.fraction);
@@ -121,7 +115,7 @@ TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
     struct Case {
         const char* report;
         const char* type;
-    } cases[] = {{"", "dif"}, {"", "pdf"}, {"", "excel8"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
+    } cases[] = {{"", "dif"}, {"", "pdf"}, {"", "emf"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
         {"blobs.rfs", "text"}, {"blobs.rfs", "excel"}};
     for (const Case& c : cases) {
         const std::string report = *c.report ? dir.native(c.report) : kReport;

@@ -1,0 +1,168 @@
+// Save-as Excel8 against save-as CSV of the same rows: 1,000,000 rows of six
+// columns (char(20), number, long, number, char(10), long) per pass, saved
+// as 16 workbooks of 62,500 rows (a worksheet holds at most 65535) and as 16
+// CSV files (UTF-8) of the same rows, through the report object's SaveAs.
+// Each iteration runs one pass of each side, in turn first (paired passes,
+// wall clock, the load given); the target is a ratio of at most 2.  Both
+// outputs are checked first: the CSV bytes, and the workbook read back by
+// xlrd (its row count and its first and last rows).  Set
+// VX_BIFF8_BENCH_ROWS for another count of rows per file.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "bench/engine_main.h"
+#include "bench/paired_passes.h"
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
+#include "engine/base/save_as_args.h"
+#include "engine/base/table_record.h"
+#include "engine/data/row_buffer.h"
+#include "engine/import/import_file.h"
+#include "engine/model/report_object.h"
+#include "export/export_registration.h"
+#include "platform/base/utf.h"
+
+namespace {
+
+const char16_t* const kTable =
+    u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
+    u"column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\") "
+    u"column=(type=number name=x dbname=\"x\") column=(type=char(10) name=t dbname=\"t\") "
+    u"column=(type=long name=k dbname=\"k\"))\n";
+
+constexpr int kFilesPerPass = 16;
+constexpr int64_t kRowsPerFile = 62500;
+
+int64_t rowCount()
+{
+    const char* rows = std::getenv("VX_BIFF8_BENCH_ROWS");
+    return rows ? std::atoll(rows) : kRowsPerFile;
+}
+
+std::string scratch(const char* suffix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vx-biff8-bench-" + std::to_string(getpid()) +
+        suffix;
+}
+
+// The rows as CSV: every tenth text holds a comma and is quoted.
+std::string rowsCsv(int64_t rows)
+{
+    std::string text;
+    char line[128];
+    for (int64_t i = 1; i <= rows; ++i) {
+        const bool comma = i % 10 == 0;
+        std::snprintf(line, sizeof line, "%s%s%lld%s,%lld.5,%lld,%lld.25,tag%lld,%lld\r\n",
+            comma ? "\"" : "", comma ? "a,b" : "name", static_cast<long long>(i), comma ? "\"" : "",
+            static_cast<long long>(i), static_cast<long long>(i), static_cast<long long>(i % 1000),
+            static_cast<long long>(i % 100), static_cast<long long>(i * 3));
+        text += line;
+    }
+    return text;
+}
+
+// What xlrd reads of the workbook: its row count and first and last rows.
+std::string expectedWorkbook(int64_t rows)
+{
+    const auto row = [](long long i) {
+        const std::string s = (i % 10 == 0 ? "a,b" : "name") + std::to_string(i);
+        return "['" + s + "', " + std::to_string(i) + ".5, " + std::to_string(i) + ".0, " +
+            std::to_string(i % 1000) + ".25, 'tag" + std::to_string(i % 100) + "', " +
+            std::to_string(i * 3) + ".0]";
+    };
+    return std::to_string(rows) + " " + row(1) + " " + row(rows) + "\n";
+}
+
+std::string workbookSummary(const std::string& path)
+{
+    const std::string command = "/usr/bin/python3 -c \"import sys, xlrd; "
+                                "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+                                "print(s.nrows, s.row_values(0), s.row_values(s.nrows - 1))\" '" +
+        path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "";
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+RFReportRecord* reportWithRows(const std::string& csv)
+{
+    RFReportRecord* r = rfCompile(kTable, nullptr, nullptr, RF_COMPILE_TRUSTED);
+    RFWindowlessSetup setup{r, nullptr};
+    if (!r || !rfPrepareWindowless(&setup))
+        return nullptr;
+    const std::u16string name = utf8ToUtf16(csv);
+    const RFImportArgs args{
+        name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | RF_IMPORT_CSV), 1, 0, 1, 0, 1};
+    rfImportFile(r, &args);
+    return r;
+}
+
+RFSaveAsArgs request(const std::string& path, int32_t type)
+{
+    RFSaveAsArgs args{};
+    const std::u16string wide = utf8ToUtf16(path);
+    wide.copy(args.path, wide.size());
+    args.type = type;
+    args.encoding = RF_ENCODING_UTF8;
+    return args;
+}
+
+void BM_SaveAsExcel8AgainstCsv(benchmark::State& state)
+{
+    rfRegisterExport();
+    const int64_t rows = rowCount();
+    const std::string input = scratch("-in.csv");
+    const std::string csvPath = scratch("-rows.csv");
+    const std::string xlsPath = scratch("-rows.xls");
+    const std::string expected = rowsCsv(rows);
+    std::ofstream(input, std::ios::binary) << expected;
+    RFReportRecord* r = reportWithRows(input);
+    if (!r || r->table->primary->Count() != rows) {
+        state.SkipWithError("the rows were not imported");
+        return;
+    }
+    RFSaveAsArgs csv = request(csvPath, RF_SAVE_AS_CSV);
+    RFSaveAsArgs xls = request(xlsPath, RF_SAVE_AS_EXCEL8);
+    if (r->object->SaveAs(&csv) != rows || fileBytes(csvPath) != "\xEF\xBB\xBF" + expected ||
+        r->object->SaveAs(&xls) != rows || workbookSummary(xlsPath) != expectedWorkbook(rows)) {
+        state.SkipWithError("a saved file does not hold the rows");
+        rfDestroyReport(r);
+        return;
+    }
+    const auto passOf = [r](RFSaveAsArgs* args) {
+        return [r, args] {
+            for (int i = 0; i < kFilesPerPass; ++i)
+                r->object->SaveAs(args);
+        };
+    };
+    benchPairedPrepared(
+        state, [] {}, passOf(&csv), [] {}, passOf(&xls), "csv_ms", "excel8_ms", wallSeconds);
+    state.counters["rows_per_pass"] = static_cast<double>(rows * kFilesPerPass);
+    rfDestroyReport(r);
+    for (const std::string& file : {input, csvPath, xlsPath})
+        std::remove(file.c_str());
+}
+BENCHMARK(BM_SaveAsExcel8AgainstCsv)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }
