@@ -1,7 +1,9 @@
 #include "graph/axis_scale.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "graph/category_table.h"
 #include "graph/data_points.h"
@@ -40,6 +42,7 @@ constexpr int32_t kMonthsSpanDays = 60;
 constexpr int32_t kDaysPerYear = 365;
 constexpr int32_t kDaysPerMonth = 30;
 constexpr int32_t kSecondsPerHour = 3600;
+constexpr int64_t kSecondsPerDay = 86400;
 
 double round7(double x) { return std::floor(x * kSevenDecimals + kHalf) / kSevenDecimals; }
 
@@ -130,7 +133,7 @@ int32_t dateTimeSpanDays(const ShDateTime& a, const ShDateTime& b)
 {
     if (a.year == DT_NO_DATE || b.year == DT_NO_DATE)
         return 0;
-    return dtDaysBetween(&a, &b);
+    return std::abs(dtDaysBetween(&a, &b));
 }
 
 }  // namespace
@@ -348,9 +351,19 @@ int32_t bgrDateTimeAxisRange(BGRAxis* axis, const BGRValue* smallest, const BGRV
     case kBgrUnitDays:
         span = days;
         break;
-    default:
-        span = (days * 24) + (dtSecondsBetween(&a, &b) / kSecondsPerHour) % 24;
+    default: {
+        // The span in the unit, from the whole days and the times of day.
+        const auto clock = [](const ShDateTime& v) {
+            return v.hour == DT_NO_TIME ? 0 : v.hour * kSecondsPerHour + v.minute * 60 + v.second;
+        };
+        const int64_t seconds =
+            static_cast<int64_t>(days) * kSecondsPerDay + std::abs(clock(b) - clock(a));
+        static constexpr int64_t kPerUnit[] = {kSecondsPerHour, 60, 1};
+        span = unit == kBgrUnitMicroseconds ? INT32_MAX
+                                            : static_cast<int32_t>(std::min<int64_t>(INT32_MAX,
+                                                  seconds / kPerUnit[unit - kBgrUnitHours]));
         break;
+    }
     }
     axis->roundToUnit = unit;
     axis->majorStep = std::max(1, (span + kDateTimeLabels - 1) / kDateTimeLabels);

@@ -9,6 +9,7 @@
 #include "graph/axis_scale.h"
 #include "graph/data_points.h"
 #include "graph/hidden_report.h"
+#include "graph/sample_data.h"
 #include "platform/base/utf.h"
 #include "tests/graph/graph_fixture.h"
 
@@ -183,6 +184,78 @@ TEST_F(AxisScale, ValuesAxisRangeComesFromAllSeries)
     bgrScaleAxes(graph_);
     EXPECT_GE(values->maximum, 120);
     EXPECT_LE(values->minimum, -40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AxisScale, TheLastLabelWithinTheToleranceIsShown)
+{
+    BGRAxis* axis = bgrGetAxis(graph_, kBgrValuesAxis);
+    axis->autoscale = 0;
+    axis->majorDivisions = 3;
+    bgrAxisSetNumberRange(axis, 0, 100);
+    bgrAxisRangeNumbers(axis, 0, 0);
+    EXPECT_EQ(labels(axis), (std::vector<std::string>{"0", "33.3333333", "66.6666666", "100"}));
+}
+
+TEST_F(AxisScale, DateAxesStepByTheirUnit)
+{
+    bgrSetNumberedSampleData(graph_, 0);
+    BGRAxis* values = bgrGetAxis(graph_, kBgrValuesAxis);
+    ASSERT_EQ(bgrAxisSetDataType(values, kBgrTypeDate), 0);
+    bgrScaleAxes(graph_);
+    EXPECT_EQ(values->roundToUnit, kBgrUnitMonths);
+    const std::vector<std::string> months = labels(values);
+    ASSERT_EQ(months.size(), 5u);
+    for (const std::string& m : months)
+        EXPECT_NE(m.find("1995"), std::string::npos) << m;
+    // A time axis steps by hours.
+    ASSERT_EQ(bgrAxisSetDataType(values, kBgrTypeTime), 0);
+    bgrScaleAxes(graph_);
+    EXPECT_EQ(values->roundToUnit, kBgrUnitHours);
+    EXPECT_EQ(labels(values).size(), 5u);
+    // The category axis of dates labels each category.
+    ASSERT_EQ(bgrAxisSetDataType(bgrGetAxis(graph_, kBgrCategoryAxis), kBgrTypeDate), 0);
+    bgrScaleAxes(graph_);
+    EXPECT_EQ(labels(bgrGetAxis(graph_, kBgrCategoryAxis)).size(), 5u);
+}
+
+TEST_F(AxisScale, DateTimeStepsCarryIntoLargerUnits)
+{
+    struct Case {
+        int32_t unit;
+        int32_t n;
+        int year;
+        int month;
+        int day;
+        int hour;
+    };
+    const Case cases[] = {
+        {kBgrUnitMonths, 11, 2027, 11, 30, 10},
+        {kBgrUnitYears, 2, 2028, 12, 31, 10},
+        {kBgrUnitDays, 1, 2027, 1, 1, 10},
+        {kBgrUnitHours, 15, 2027, 1, 1, 1},
+        {kBgrUnitMinutes, -601, 2026, 12, 30, 23},
+    };
+    for (const Case& c : cases) {
+        ShDateTime v{};
+        dtSet(&v, 2026, 12, 31, 10, 0, 0, 0);
+        ASSERT_EQ(bgrDateTimeAdd(&v, c.unit, c.n), 0) << c.unit;
+        EXPECT_EQ(v.year + 1900, c.year);
+        EXPECT_EQ(v.month + 1, c.month);
+        EXPECT_EQ(v.day, c.day);
+        EXPECT_EQ(v.hour, c.hour);
+    }
+    ShDateTime time{};
+    dtSet(&time, 2000, 1, 1, 5, 0, 0, 0);
+    time.year = DT_NO_DATE;
+    EXPECT_EQ(bgrDateTimeAdd(&time, kBgrUnitHours, 129), -1);
+    EXPECT_EQ(bgrDateTimeAdd(&time, kBgrUnitDays, 1), -1);
+    EXPECT_EQ(bgrDateTimeAdd(&time, kBgrUnitHours, 20), 0);
+    EXPECT_EQ(time.hour, 1);
+    EXPECT_EQ(bgrDateTimeAdd(&time, 8, 1), -1);
 }
 
 }  // namespace
