@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string_view>
 
 #include "graph/axis.h"
 #include "graph/category_table.h"
@@ -18,6 +19,8 @@ constexpr uint32_t kHighByte = 0xFF000000u;
 constexpr uint32_t kHalfIntensity = 0x7F7F7Fu;
 constexpr int32_t kKindOneValue = 1;
 constexpr int32_t kKindTwoValues = 2;
+// Names this long or longer compare as empty.
+constexpr size_t kLongestComparedName = 129;
 
 bool isScatter(const BGRGraph* graph) { return graph->baseKind == kBgrScatterKind; }
 
@@ -243,7 +246,7 @@ int32_t bgrAddSeriesByName(BGRGraph* graph, const WCHAR* name, int32_t position)
         return -1;
     const WCHAR* plain = withoutPrefix(name ? name : u"");
     for (int32_t s = 1; s <= bgrSeriesCount(graph); ++s)
-        if (bgrStrEqual(&bgrSeriesAt(graph, s)->name, plain))
+        if (bgrSeriesSameName(bgrSeriesAt(graph, s), name))
             return s;
     auto* series = bgrNew<BGRSeries>(graph, graph, plain);
     if (!series)
@@ -272,6 +275,18 @@ int32_t bgrAddSeriesByName(BGRGraph* graph, const WCHAR* name, int32_t position)
     bgrSeriesInitSymbol(series, at);
     bgrMarkDirty(graph);
     return at;
+}
+
+int32_t bgrSeriesSameName(const BGRSeries* series, const WCHAR* name)
+{
+    if (!series->name.text)
+        return 0;
+    const std::u16string_view plain(withoutPrefix(name ? name : u""));
+    const std::u16string_view own(series->name.text);
+    const auto compared = [](std::u16string_view v) {
+        return v.size() >= kLongestComparedName ? std::u16string_view() : v;
+    };
+    return compared(plain) == compared(own) ? 1 : 0;
 }
 
 int32_t bgrRemoveSeries(BGRGraph* graph, int32_t index)

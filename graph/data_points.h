@@ -36,6 +36,9 @@ int32_t bgrAddSeriesByName(BGRGraph* graph, const WCHAR* name, int32_t position)
 int32_t bgrRemoveSeries(BGRGraph* graph, int32_t index);
 // 1 when the name starts with the overlay prefix (without regard to case).
 bool bgrIsOverlayName(const WCHAR* name);
+// 1 when the series' name equals the name without its overlay prefix
+// (names of 129 characters or more compare as empty); 0 without name.
+int32_t bgrSeriesSameName(const BGRSeries* series, const WCHAR* name);
 // Line style and symbol for the graph's kind, then the overlay flag again.
 int32_t bgrSeriesInitSymbol(BGRSeries* series, int32_t index);
 

@@ -11,6 +11,8 @@
 #include "graph/sample_data.h"
 #include "graph/series.h"
 #include "platform/resources/load_string.h"
+#include "platform/window/controls.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -39,7 +41,21 @@ bool in(int32_t type, std::initializer_list<int32_t> list)
     return false;
 }
 
+// The order of the type list.
+constexpr int32_t kTypeListOrder[] = {0, 1, 6, 11, 12, 13, 15, 2, 7, 16, 14, 4, 9, 3, 8, 5, 10};
+
 }  // namespace
+
+int32_t bgrFillGraphTypeList(HWND dialog, int control)
+{
+    HWND combo = GetDlgItem(dialog, control);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (int32_t type : kTypeListOrder) {
+        const WCHAR* name = bgrGraphTypeName(type);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name ? name : u""));
+    }
+    return 0;
+}
 
 int32_t bgrCheckGraphType(int32_t code)
 {

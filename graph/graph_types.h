@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
 
 class BGRGraph;
@@ -32,6 +33,9 @@ int32_t bgrGraphTypeByName(BGRGraph* graph, const WCHAR* name, int32_t namedSamp
 int32_t bgrCheckGraphType(int32_t code);
 // The type's name, or null outside 0 to 16.
 const WCHAR* bgrGraphTypeName(int32_t type);
+// Empties the dialog's combo box and adds the type names in the order the
+// graph dialog lists them: 2D kinds, 3D kinds, stacked and solid ones; 0.
+int32_t bgrFillGraphTypeList(HWND dialog, int control);
 // The base kind of a type 0 to 16.
 int32_t bgrBaseKindOf(int32_t type);
 // The report's graph type code (1 to 17) of an engine type.

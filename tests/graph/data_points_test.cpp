@@ -1,6 +1,7 @@
 // Series and their data points: overlay names, points set by category,
 // position and typed data, the data types the axes take, and the sums.
 
+#include <string>
 #include <vector>
 
 #include "graph/axis.h"
@@ -44,6 +45,12 @@ TEST_F(DataPoints, OverlayNamesMarkOverlaysOnBarKindsOnly)
         EXPECT_EQ(bgrAddSeriesByName(graph_, u"Sales", 0), 1);
     }
     EXPECT_FALSE(bgrIsOverlayName(u"@OVERLAY"));
+    // Over-long names compare as empty.
+    const std::u16string longName(129, u'n');
+    BGRSeries* named = add(longName.c_str());
+    EXPECT_EQ(bgrSeriesSameName(named, u""), 1);
+    EXPECT_EQ(bgrSeriesSameName(named, u"@Overlay\tSales"), 0);
+    EXPECT_EQ(bgrSeriesSameName(bgrSeriesAt(graph_, 1), u"@Overlay\tSales"), 1);
     EXPECT_EQ(bgrAddSeriesByName(graph_, u"x", -1), -1);
 }
 

@@ -68,6 +68,19 @@ TEST_F(HiddenReport, SourceQuotesTildesAndQuotesAndRefusesOverLongTexts)
     EXPECT_EQ(bgrWriteGraphValues(graph_), -1);
 }
 
+TEST_F(HiddenReport, TildesInExpressionsReachTheReportUnchanged)
+{
+    // The expression's string literal holds an escaped tilde and quote.
+    const char16_t* expression = u"\"50~~ ~\"off~\"\"";
+    bgrPartSetExpression(graph_->parts[kBgrPartTitle], expression);
+    ASSERT_EQ(bgrBuildTextReport(graph_, 0), 0);
+    EXPECT_EQ(display(kBgrPartTitle), "50~ \"off\"");
+    bgrPartSetExpression(graph_->parts[kBgrPartTitle], u"title");
+    ASSERT_EQ(bgrBuildTextReport(graph_, 0), 0);
+    EXPECT_EQ(bgrModifyPartExpression(graph_, kBgrPartTitle, expression), 0);
+    EXPECT_EQ(display(kBgrPartTitle), "50~ \"off\"");
+}
+
 TEST_F(HiddenReport, SourceHoldsTheItemsOfTheKind)
 {
     std::u16string source;
