@@ -124,6 +124,22 @@ TEST_F(Layout, NoRoomForThePlotAnswers1001)
         graph_->boxes.x[kBgrBoxPlotRegion] + graph_->boxes.w[kBgrBoxPlotRegion] / 2);
 }
 
+TEST_F(Layout, ThreeDGraphsBandTheSeriesAxisBesideThePlot)
+{
+    bgrApplyGraphType(graph_, 7, 0);
+    for (const char16_t* name : {u"North", u"South"})
+        bgrSeriesSetPoint(add(name), 0, u"A", 10);
+    bgrSetAxisLabelText(graph_, kBgrSeriesAxis, u"Region");
+    ASSERT_EQ(bgrPrepareLayout(graph_), 0);
+    const BGRBoxTable& b = boxes();
+    EXPECT_GT(b.w[kBgrBoxSeriesLabels], 0);
+    EXPECT_EQ(b.x[kBgrBoxSeriesLabels], b.x[kBgrBoxHorzTitle] + b.w[kBgrBoxHorzLabels]);
+    EXPECT_GT(b.w[kBgrBoxSeriesTitle], 0);
+    EXPECT_EQ(b.h[kBgrBoxSeriesTitle], b.h[kBgrBoxVertTitle]);
+    EXPECT_EQ(bgrDepthPixels(graph_), b.w[kBgrBoxHorzLabels]);
+    EXPECT_EQ(bgrDepthPixelsInner(graph_), b.w[kBgrBoxHorzLabels] - 2);
+}
+
 TEST_F(Layout, BarGeometry)
 {
     for (const char16_t* name : {u"a", u"b", u"c"}) {

@@ -222,6 +222,16 @@ TEST_F(HiddenReport, DisplayTypesFollowTheExpressions)
     ASSERT_EQ(bgrGetDisplayType(graph_, kBgrPartValuesValues, &type), 0);
     EXPECT_EQ(type, kBgrTypeNumber);
     EXPECT_EQ(bgrGetDisplayType(graph_, 10, &type), -1);
+    // A part takes the data type of what its expression gives.
+    bgrPartSetExpression(graph_->parts[kBgrPartTitle], u"seriescount * 2");
+    ASSERT_EQ(bgrBuildTextReport(graph_, 0), 0);
+    ASSERT_EQ(bgrApplyDisplayTypes(graph_), 0);
+    EXPECT_EQ(graph_->parts[kBgrPartTitle]->dataType, kBgrTypeNumber);
+    EXPECT_EQ(graph_->parts[kBgrPartCategoryLabel]->dataType, kBgrTypeString);
+    // The defaults replace every expression.
+    ASSERT_EQ(bgrSetDefaultPartExpressions(graph_), 0);
+    EXPECT_EQ(std::u16string(graph_->parts[kBgrPartTitle]->expression.text), u"title");
+    EXPECT_EQ(std::u16string(graph_->parts[kBgrPartLegendToo]->expression.text), u"series");
 }
 
 }  // namespace
