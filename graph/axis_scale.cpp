@@ -43,6 +43,7 @@ constexpr int32_t kDaysPerYear = 365;
 constexpr int32_t kDaysPerMonth = 30;
 constexpr int32_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr int32_t kSecondsPerMinute = 60;
 
 double round7(double x) { return std::floor(x * kSevenDecimals + kHalf) / kSevenDecimals; }
 
@@ -118,10 +119,14 @@ int32_t showLabel(BGRAxis* axis, HWND report)
 
 int32_t numericStep(BGRAxis* axis, double direction)
 {
-    double v = numberOf(axis->labelValue);
+    const double previous = numberOf(axis->labelValue);
+    double v = previous;
     bgrAxisToScale(axis, &v);
     v = bgrAxisSnap(v + direction * axis->majorStep);
     bgrAxisFromScale(axis, &v);
+    // A step too small to move the label ends the labels too.
+    if (v == previous)
+        return -1;
     if (direction > 0 ? pastMaximum(v, axis->maximum)
                       : (axis->minimum == 0 || beforeMinimum(v, axis->minimum)))
         return -1;
@@ -354,11 +359,13 @@ int32_t bgrDateTimeAxisRange(BGRAxis* axis, const BGRValue* smallest, const BGRV
     default: {
         // The span in the unit, from the whole days and the times of day.
         const auto clock = [](const ShDateTime& v) {
-            return v.hour == DT_NO_TIME ? 0 : v.hour * kSecondsPerHour + v.minute * 60 + v.second;
+            return v.hour == DT_NO_TIME
+                ? 0
+                : v.hour * kSecondsPerHour + v.minute * kSecondsPerMinute + v.second;
         };
         const int64_t seconds =
             static_cast<int64_t>(days) * kSecondsPerDay + std::abs(clock(b) - clock(a));
-        static constexpr int64_t kPerUnit[] = {kSecondsPerHour, 60, 1};
+        static constexpr int64_t kPerUnit[] = {kSecondsPerHour, kSecondsPerMinute, 1};
         span = unit == kBgrUnitMicroseconds ? INT32_MAX
                                             : static_cast<int32_t>(std::min<int64_t>(INT32_MAX,
                                                   seconds / kPerUnit[unit - kBgrUnitHours]));
@@ -500,7 +507,7 @@ int32_t bgrAxisNextLabel(BGRAxis* axis)
             return -1;
         auto* label = static_cast<BGRDateTimeValue*>(axis->labelValue);
         const auto n = static_cast<int32_t>(std::trunc(axis->majorStep + kHalf));
-        if (bgrDateTimeAdd(&label->value, axis->roundToUnit, n) != 0)
+        if (n < 1 || bgrDateTimeAdd(&label->value, axis->roundToUnit, n) != 0)
             return -1;
         if (label->compare(axis->upperBound) > 0)
             return -1;

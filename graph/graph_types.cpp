@@ -25,6 +25,15 @@ constexpr int16_t kPerspective = 2;
 constexpr int16_t kPiePerspective = 1;
 constexpr double kDepth = 1.0;
 constexpr double kPieDepth = 0.5;
+// Types by their flags.
+constexpr int32_t kBar3DType = 2;
+constexpr int32_t kBarSolidType = 3;
+constexpr int32_t kBarStackedType = 4;
+constexpr int32_t kBarStackedSolidType = 5;
+constexpr int32_t kColumn3DType = 7;
+constexpr int32_t kColumnSolidType = 8;
+constexpr int32_t kColumnStackedType = 9;
+constexpr int32_t kColumnStackedSolidType = 10;
 constexpr int32_t kPie3DType = 14;
 constexpr int32_t kArea3DType = 15;
 constexpr int32_t kLine3DType = 16;
@@ -64,9 +73,9 @@ int32_t bgrCheckGraphType(int32_t code)
 
 int32_t bgrBaseKindOf(int32_t type)
 {
-    if (type >= 2 && type <= 5)
+    if (type >= kBar3DType && type <= kBarStackedSolidType)
         return kBgrBarKind;
-    if (type >= 7 && type <= 10)
+    if (type >= kColumn3DType && type <= kColumnStackedSolidType)
         return kBgrColumnKind;
     if (type == kPie3DType)
         return kBgrPieKind;
@@ -106,12 +115,20 @@ int32_t bgrSetTypeDefaults(BGRGraph* graph)
     graph->perspective = pie3D ? kPiePerspective : kPerspective;
     graph->depth = pie3D ? kPieDepth : kDepth;
     graph->rotation = kRotation;
-    graph->threeD = in(type, {2, 7, kPie3DType, kArea3DType, kLine3DType}) ? 1 : 0;
+    graph->threeD =
+        in(type, {kBar3DType, kColumn3DType, kPie3DType, kArea3DType, kLine3DType}) ? 1 : 0;
     const bool pie = graph->baseKind == kBgrPieKind;
     if (graph->legendPlacement != 0)
         graph->legendPlacement = pie ? kLegendLeft : kLegendBottom;
-    graph->stacked = in(type, {4, 5, 9, 10}) ? 1 : 0;
-    graph->solid3D = in(type, {3, 5, 8, 10}) ? 1 : 0;
+    graph->stacked =
+        in(type,
+            {kBarStackedType, kBarStackedSolidType, kColumnStackedType, kColumnStackedSolidType})
+        ? 1
+        : 0;
+    graph->solid3D =
+        in(type, {kBarSolidType, kBarStackedSolidType, kColumnSolidType, kColumnStackedSolidType})
+        ? 1
+        : 0;
     if (type == kLineType)
         graph->plotNullData = 0;
     if (BGRTextPart* legend = bgrPartOfType(graph, kBgrPartLegendToo))

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int32_t kTextUnits = 4096;
+constexpr int32_t kTextShapeKind = 1;
 
 // The drawn text of a text element; it hits inside the element's box.
 class BGRTextShape : public BGRShape {
@@ -31,7 +32,7 @@ public:
             static_cast<int>(decoded.size()));
         bgrEndText(target);
     }
-    int32_t kind() const override { return 1; }
+    int32_t kind() const override { return kTextShapeKind; }
     bool hitTest(POINT point) const override
     {
         const RECT& b = static_cast<const BGRTextElement*>(element)->box;

@@ -140,6 +140,13 @@ TEST_F(AxisScale, NumberLabelsRunOutwardFromZero)
         bgrAxisRangeNumbers(axis, c.low, c.high);
         EXPECT_EQ(labels(axis), c.texts);
     }
+    // Steps too small to move a label end the labels.
+    axis->autoscale = 0;
+    axis->majorDivisions = 0;
+    bgrAxisSetNumberRange(axis, 0, 0.0000005);
+    bgrAxisRangeNumbers(axis, 0, 0);
+    EXPECT_LE(labels(axis).size(), 6u);
+    axis->autoscale = 1;
     // An axis that shows no line shows no labels.
     axis->style[kBgrStylePrimaryLine] = kBgrAxisNoLine;
     int32_t w = 7;
