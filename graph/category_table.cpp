@@ -93,6 +93,8 @@ int32_t bgrCatPut(BGRCategoryTable* table, int32_t index, const BGRValue* value)
 {
     if (index < 1)
         return 0;
+    if (!value)
+        return -1;
     if (index > table->values.count)
         index = table->values.count + 1;
     BGRValue* copy = value->copy(table->place());
@@ -118,7 +120,7 @@ int32_t bgrCatPutText(BGRCategoryTable* table, int32_t index, const WCHAR* text)
 
 int32_t bgrCatAdd(BGRCategoryTable* table, const BGRValue* value, int32_t position, bool unique)
 {
-    if (position < 0)
+    if (position < 0 || !value)
         return -1;
     if (table->sort != kBgrUnsorted)
         return bgrCatInsertSorted(table, value);
@@ -143,7 +145,7 @@ int32_t bgrCatAddText(BGRCategoryTable* table, const WCHAR* text, int32_t positi
 int32_t bgrCatInsertAt(
     BGRCategoryTable* table, const BGRValue* value, int32_t position, bool unique)
 {
-    if (position < 0 || (unique && bgrCatFind(table, value) > 0))
+    if (position < 0 || !value || (unique && bgrCatFind(table, value) > 0))
         return -1;
     if (position == 0 || position > table->values.count)
         return bgrCatPut(table, table->values.count + 1, value);
@@ -152,6 +154,8 @@ int32_t bgrCatInsertAt(
 
 int32_t bgrCatInsertSorted(BGRCategoryTable* table, const BGRValue* value)
 {
+    if (!value)
+        return -1;
     const int32_t count = table->values.count;
     if (table->sort == kBgrAscending) {
         int32_t i = 1;

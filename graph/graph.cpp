@@ -7,6 +7,7 @@
 #include "graph/category_table.h"
 #include "graph/graph_color.h"
 #include "graph/graph_module.h"
+#include "graph/graph_types.h"
 #include "graph/series.h"
 #include "platform/window/window.h"
 
@@ -353,6 +354,8 @@ int32_t bgrSetNewGraphDefaults(BGRGraph* graph)
 {
     return withoutDrawnMark(graph, [&] {
         graph->type = kColumnType;
+        graph->baseKind = bgrBaseKindOf(kColumnType);
+        bgrSetTypeDefaults(graph);
         graph->overlap = 0.0;
         graph->spacing = 1.0;
         graph->frame = 1;

@@ -110,6 +110,12 @@ TEST_F(Categories, PutReplacesOrAppends)
     BGRValue* v = nullptr;
     EXPECT_EQ(bgrCatGet(table(), 3, &v), -1);
     EXPECT_EQ(v, nullptr);
+    // No value is no category.
+    EXPECT_EQ(bgrCatPut(table(), 1, nullptr), -1);
+    EXPECT_EQ(bgrCatAdd(table(), nullptr, 0, true), -1);
+    table()->sort = kBgrAscending;
+    EXPECT_EQ(bgrCatAdd(table(), nullptr, 0, true), -1);
+    EXPECT_EQ(names(), u"wy");
 }
 
 }  // namespace

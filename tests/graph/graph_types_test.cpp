@@ -40,6 +40,16 @@ TEST_F(GraphTypes, EachTypeHasItsKindFlagsAndView)
     }
 }
 
+TEST_F(GraphTypes, ANewGraphIsAColumnGraphThroughAndThrough)
+{
+    ASSERT_EQ(bgrSetNewGraphDefaults(graph_), 0);
+    EXPECT_EQ(graph_->type, 6);
+    EXPECT_EQ(graph_->baseKind, kBgrColumnKind);
+    EXPECT_EQ(graph_->elevation, 20);
+    EXPECT_EQ(graph_->rotation, -20);
+    EXPECT_EQ(std::u16string(graph_->parts[kBgrPartLegendToo]->expression.text), u"series");
+}
+
 TEST_F(GraphTypes, TheSameTypeKeepsWhatTheUserChanged)
 {
     ASSERT_EQ(bgrApplyGraphType(graph_, 7, 0), 0);

@@ -108,6 +108,19 @@ TEST_F(HiddenReport, TitleAndLabelsAreEvaluatedByTheReport)
     EXPECT_EQ(bgrModifyPartExpression(graph_, kBgrPartTitle, u"nosuchcolumn + "), 1);
     EXPECT_EQ(display(kBgrPartTitle), "nosuchcolumn + ");
     EXPECT_EQ(bgrSetAxisLabelText(graph_, 5, u"x"), -1);
+    // A label set while the report exists reaches its column at once.
+    ASSERT_EQ(bgrSetAxisLabelText(graph_, kBgrCategoryAxis, u"Month"), 0);
+    EXPECT_EQ(display(kBgrPartCategoryLabel), "Month");
+}
+
+TEST_F(HiddenReport, AnEmptyExpressionShowsItsDefault)
+{
+    bgrSetTitleText(graph_, u"Plain");
+    bgrPartSetExpression(graph_->parts[kBgrPartTitle], u"");
+    ASSERT_EQ(bgrBuildTextReport(graph_, 0), 0);
+    bgrWriteGraphValues(graph_);
+    EXPECT_EQ(std::u16string(graph_->parts[kBgrPartTitle]->expression.text), u"title");
+    EXPECT_EQ(display(kBgrPartTitle), "Plain");
 }
 
 TEST_F(HiddenReport, OneLineTitlesChangeInPlaceAndOthersAskForRebuild)
