@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/axis.h"
+#include "graph/category_table.h"
 #include "graph/graph_color.h"
 #include "graph/graph_module.h"
+#include "graph/graph_types.h"
 #include "graph/series.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -74,12 +78,25 @@ BGRGraph::BGRGraph(BGRPlace place)
         return;
     for (int32_t n = 1; n <= kBgrTextParts; ++n)
         parts[n] = bgrNew<BGRTextPart>(this, disp);
+    for (int32_t k = kBgrSeriesAxis; k < kBgrAxisCount; ++k)
+        axes[k] = bgrNew<BGRAxis>(
+            this, this, k, disp, parts[kBgrPartSeriesLabel + k], parts[kBgrPartSeriesValues + k]);
+    categories = bgrNew<BGRCategoryTable>(this, this);
 }
 
 BGRGraph::~BGRGraph()
 {
+    if (ownsTextReport && textReport)
+        DestroyWindow(textReport);
+    textReport = nullptr;
+    delete categories;
+    categories = nullptr;
     for (int32_t i = series.count; i >= 1; --i)
         delete bgrSeriesAt(this, i);
+    for (BGRAxis*& axis : axes) {
+        delete axis;
+        axis = nullptr;
+    }
     for (BGRTextPart*& part : parts) {
         delete part;
         part = nullptr;
@@ -337,6 +354,8 @@ int32_t bgrSetNewGraphDefaults(BGRGraph* graph)
 {
     return withoutDrawnMark(graph, [&] {
         graph->type = kColumnType;
+        graph->baseKind = bgrBaseKindOf(kColumnType);
+        bgrSetTypeDefaults(graph);
         graph->overlap = 0.0;
         graph->spacing = 1.0;
         graph->frame = 1;

@@ -13,6 +13,8 @@
 #include "graph/ptr_array.h"
 #include "graph/text_part.h"
 
+class BGRAxis;
+class BGRCategoryTable;
 class BGRSeries;
 
 // Text part numbers.
@@ -32,6 +34,16 @@ inline constexpr int32_t kBgrTextParts = 9;
 
 // Sample states.
 inline constexpr int32_t kBgrRealData = 0;
+
+// The layout boxes: title, legend, plot region, the titles and label bands
+// of the horizontal, vertical and series axes, and the plot area.
+inline constexpr int32_t kBgrLayoutBoxes = 10;
+struct BGRBoxTable {
+    int32_t x[kBgrLayoutBoxes];
+    int32_t y[kBgrLayoutBoxes];
+    int32_t w[kBgrLayoutBoxes];
+    int32_t h[kBgrLayoutBoxes];
+};
 
 class BGRGraph : public BGRDispObject {
 public:
@@ -70,6 +82,20 @@ public:
     // Parts 1 to 9 in slots 1 to 9 (the legend also answers 0).
     BGRTextPart* parts[kBgrTextParts + 1] = {};
     BGRPtrArray series;  // BGRSeries, step 25
+    // Series, category and values axis, and the categories.
+    BGRAxis* axes[3] = {};
+    BGRCategoryTable* categories = nullptr;
+    // The hidden report that evaluates the text parts: its window, whether
+    // the graph destroys it, the report given to its compile as owner, and
+    // the column of each part's display field.
+    HWND textReport = nullptr;
+    int32_t ownsTextReport = 0;
+    void* ownerReport = nullptr;
+    int16_t displayColumns[kBgrTextParts + 1] = {};
+    BGRBoxTable boxes = {};
+    int32_t plotCentreX = 0;
+    int32_t plotCentreY = 0;
+    int32_t plotSize = 0;
 };
 
 // A graph with a fresh sub-pool of the context (made current), and its end

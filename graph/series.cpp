@@ -2,6 +2,7 @@
 
 #include "graph/graph.h"
 #include "graph/graph_module.h"
+#include "graph/graph_value.h"
 
 namespace {
 
@@ -146,6 +147,8 @@ BGRDataPoint::BGRDataPoint(BGRPlace place, BGRSeries* series)
 
 BGRDataPoint::~BGRDataPoint()
 {
+    delete x;
+    delete y;
     dropSymbol(this);
     dropOwn(this);
 }

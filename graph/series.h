@@ -13,6 +13,7 @@
 
 class BGRGraph;
 class BGRSeries;
+class BGRValue;
 
 // Base kinds.
 inline constexpr int32_t kBgrLastBarKind = 10;
@@ -39,6 +40,9 @@ public:
     BGRDisp* own = nullptr;  // attributes given or made here
     bool ownMade = false;
     int32_t sliceOffset = 0;
+    // The category or x value and the y value, owned.
+    BGRValue* x = nullptr;
+    BGRValue* y = nullptr;
 };
 
 class BGRSeries : public BGRDispObject {

@@ -8,6 +8,7 @@
 #include "graph/dialog_pages.h"
 #include "graph/graph.h"
 #include "graph/graph_module.h"
+#include "graph/graph_types.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/window/controls.h"
 #include "tests/graph/graph_fixture.h"
@@ -104,6 +105,10 @@ TEST_F(DialogPages, CombosListTheNamesInTheirOrder)
         {bgrFillRotationCombo,
             {u"(None)", u"45 Degrees Left", u"90 Degrees Left", u"45 Degrees Right",
                 u"90 Degrees Right"}},
+        {bgrFillGraphTypeList,
+            {u"Area", u"Bar", u"Column", u"Line", u"Pie", u"Scatter", u"Area 3D", u"Bar 3D",
+                u"Column 3D", u"Line 3D", u"Pie 3D", u"Bar Stacked", u"Column Stacked",
+                u"Bar Solid", u"Column Solid", u"Bar Stacked Solid", u"Column Stacked Solid"}},
     };
     HWND combo = control(u"COMBOBOX", 40, CBS_DROPDOWNLIST);
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"stale"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api/engine_registration.h"
 #include "graph/graph.h"
 #include "graph/graph_module.h"
 #include "graph/graph_object.h"
@@ -36,12 +37,13 @@ protected:
 };
 
 // A graph of its own sub-pool, with the module started on the resources of
-// every module.
+// every module and the engine registered for its hidden report.
 class OneGraph : public GraphFixture {
 protected:
     void SetUp() override
     {
         GraphFixture::SetUp();
+        rfRegisterDefinitionClasses();
         bgrInit(nullptr);
         graph_ = bgrNewGraph(context_);
         ASSERT_NE(graph_, nullptr);
