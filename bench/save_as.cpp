@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
@@ -175,4 +176,4 @@ BENCHMARK(BM_SaveAsCsvAgainstSqlite3Shell)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

@@ -160,12 +160,11 @@ int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column
 {
     if (!row || !column)
         return RF_CTL_UNUSABLE;
-    const int32_t rows = rfRowCount(state->record);
-    const RFFocusState& focus = state->record->focus;
-    if (rows == 0 || focus.row < 0)
+    const int32_t current = rfFocusRowNumber(state->record);
+    if (current == 0)
         return RF_CTL_WRONG_STATE;
-    *row = std::min(focus.row + focus.nup, rows - 1) + 1;
-    *column = focus.column;
+    *row = current;
+    *column = state->record->focus.column;
     return 0;
 }
 

@@ -36,6 +36,12 @@ int32_t rfReselectRow(HWND window, int32_t row)
     return onReport(window, kOwner, [&](RFReportflow* r) { return r->ReselectRow(row); });
 }
 
+int32_t rfCurrentItemPosition(HWND window, int32_t* row, int32_t* column)
+{
+    return onReport(
+        window, kSelf, [&](RFReportflow* r) { return r->CurrentItemPosition(row, column); });
+}
+
 int32_t rfReset(HWND window)
 {
     return onReport(window, kOwner, [](RFReportflow* r) { return r->Reset(); });

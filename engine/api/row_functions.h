@@ -23,6 +23,9 @@ VX_EXPORT int32_t rfSetFilter(HWND window, const WCHAR* text);
 // Reads row `row` (from 1) again from the database by its key: 1, or -1
 // when it could not be read.
 VX_EXPORT int32_t rfReselectRow(HWND window, int32_t row);
+// The report object's current cell: 0 with the row (from 1) and column (0
+// for none), -1 for a report without rows or columns or a nested one.
+VX_EXPORT int32_t rfCurrentItemPosition(HWND window, int32_t* row, int32_t* column);
 VX_EXPORT int32_t rfRowsDiscard(HWND window, int32_t first, int32_t last, int32_t buffer);
 // Copies (move 0 or 2) or moves (1) rows to another report, or within one.
 VX_EXPORT int32_t rfRowsCopyMove(HWND window, int32_t first, int32_t last, int32_t buffer,

@@ -13,6 +13,7 @@
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
 #include "engine/data/data_sharing.h"
+#include "engine/data/focus_cell.h"
 #include "engine/data/value_list.h"
 #include "engine/model/band.h"
 #include "engine/model/blocks/list_blocks.h"
@@ -446,6 +447,23 @@ int32_t RFReportflow::SqlSelectText(WCHAR** text) const
         return -1;
     *text = rfSelectTextWithArgs(record_, 1);
     return *text ? 0 : -1;
+}
+
+int32_t RFReportflow::CurrentItemPosition(int32_t* row, int32_t* column) const
+{
+    if (!row || !column)
+        return -1;
+    *row = 0;
+    *column = 0;
+    const RFTableRecord* table = record_ ? record_->table : nullptr;
+    if (!table || (record_->stateB & RF_B_NESTED) || table->columnSlots <= 1)
+        return -1;
+    const int32_t current = rfFocusRowNumber(record_);
+    if (current == 0)
+        return -1;
+    *row = current;
+    *column = record_->focus.column;
+    return 0;
 }
 
 int32_t RFReportflow::ReselectRow(int32_t row)

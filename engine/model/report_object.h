@@ -140,6 +140,10 @@ public:
     // new text in the report's memory context in *text, else -1 and *text
     // null.
     int32_t SqlSelectText(WCHAR** text) const;
+    // The current cell of a report that is not a nested placeholder and has
+    // rows and columns: 0 with the row (from 1) and the column (0 when no
+    // column is current); else -1 with both 0.
+    int32_t CurrentItemPosition(int32_t* row, int32_t* column) const;
     // Reads row `row` (from 1) of the primary buffer again from the
     // database by its key (the reports sharing the rows show it): 1, or -1
     // when it could not be read (or nothing installed the reselect).

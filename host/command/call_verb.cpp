@@ -449,6 +449,14 @@ const Function kFunctions[] = {
         [](HWND w, const Args& a) {
             return code(rfSetRowColumn(w, whole(a[0]), column(w, a[1])));
         }},
+    {"CurrentItemPosition", "",
+        [](HWND w, const Args&) {
+            int32_t row = 0;
+            int32_t col = 0;
+            const int32_t result = rfCurrentItemPosition(w, &row, &col);
+            return Answer{
+                std::to_string(result), {std::to_string(row), std::to_string(col)}, result < 0};
+        }},
     {"GetCurrentColumn", "",
         [](HWND w, const Args&) { return code(static_cast<int32_t>(rfGetCurrentColumn(w, 0))); }},
     {"SelectRow", "ii",

@@ -87,6 +87,18 @@ TEST_F(CallVerb, PrintsEventsAndTakesTheHostsAnswers)
     EXPECT_EQ(out.str(), "0\n-3\t0\t0\n");
 }
 
+// The report object's current cell follows the moves of the control
+// interface (a column of 0 keeps the current one); a report that lost its
+// rows has none.
+TEST_F(CallVerb, AnswersTheCurrentItemPosition)
+{
+    EXPECT_EQ(run({"SetRowColumn(3, 'amount')", "CurrentItemPosition()", "SetRowColumn(2, 0)",
+                  "CurrentItemPosition()", "Reset()", "CurrentItemPosition()"}),
+        1)
+        << err.str();
+    EXPECT_EQ(out.str(), "0\n0\t3\t3\n0\n0\t2\t3\n1\n-1\t0\t0\n");
+}
+
 // A decimal argument is a number as written or a text; either keeps its
 // digits (no detour through a double).
 TEST_F(CallVerb, TakesANumberForADecimal)
