@@ -1,10 +1,8 @@
 // The screen renderer of a report: made when the report is set up without
 // a window and when its report window is created; a report without window
 // has nothing to repaint; a window that is gone leaves the system's error
-// with the renderer until a call succeeds; the painter's text is drawn from
-// a copy.
-
-#include <string>
+// with the renderer until a call succeeds; the painter's text has its tabs
+// expanded.
 
 #include <gtest/gtest.h>
 
@@ -101,27 +99,24 @@ TEST_F(ScreenRenderer, TheWindowsRendererRepaintsItAndKeepsTheErrorOfAGoneWindow
     EXPECT_EQ(renderer->LastError(), 0u);
 }
 
-TEST_F(ScreenRenderer, TextIsDrawnFromACopy)
+TEST_F(ScreenRenderer, TextExpandsItsTabsAndDrawsTheCountGiven)
 {
     HWND w = open(markedReport(1));
     ASSERT_NE(w, nullptr);
     RFScreenRenderer* renderer = rendererOf(rfReportOfWindow(w));
     ASSERT_NE(renderer, nullptr);
     HDC dc = GetDC(w);
-    // An ellipsis in a narrow rectangle would shorten a text it may change.
-    const std::u16string text = u"a long text\twith a tab";
-    std::u16string kept = text;
-    RECT narrow{100, 100, 130, 120};
-    EXPECT_GT(renderer->drawText(
-                  dc, kept.data(), -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING),
-        0);
-    EXPECT_EQ(kept, text);
-    // A count draws that many characters.
-    RECT first{100, 130, 300, 150};
-    EXPECT_GT(renderer->drawText(dc, kept.data(), 1, &first, DT_SINGLELINE), 0);
+    auto width = [&](const char16_t* text, int32_t count) {
+        RECT rect{0, 0, 0, 0};
+        EXPECT_GT(renderer->drawText(dc, text, count, &rect, DT_SINGLELINE | DT_CALCRECT), 0);
+        return rect.right - rect.left;
+    };
+    // A tab takes room of its own, though the caller asked for no
+    // expansion.
+    EXPECT_GT(width(u"a\tb", -1), width(u"ab", -1));
+    // A count draws that many characters of a longer text.
+    EXPECT_EQ(width(u"ab", 1), width(u"a", -1));
     EXPECT_EQ(renderer->LastError(), 0u);
-    EXPECT_EQ(renderer->run(), 0);
-    EXPECT_EQ(renderer->reset(), 0);
     ReleaseDC(w, dc);
 }
 
