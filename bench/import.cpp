@@ -361,6 +361,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--import-child") == 0) {
         rfRegisterDefinitionClasses();
+        rfRegisterExport();
         return importChild(argv[2], argv[3]);
     }
     return benchEngineMain(argc, argv);

@@ -1,6 +1,12 @@
 #include "export/export_registration.h"
 
+#include "engine/base/rendering_engine.h"
 #include "engine/model/report_object.h"
 #include "export/save_as_dispatcher.h"
+#include "export/screen_renderer.h"
 
-void rfRegisterExport() { rfSetSaveAsEntry(rfSaveAs); }
+void rfRegisterExport()
+{
+    rfSetSaveAsEntry(rfSaveAs);
+    rfSetScreenRendererFactory(rfCreateScreenRenderer);
+}

@@ -12,6 +12,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -129,8 +130,8 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report)
     if (report->window) {
         // Back to the top: the groups' rows may have moved anywhere.
         SendMessageW(report->window, WM_VSCROLL, SB_TOP, 0);
-        InvalidateRect(report->window, nullptr, TRUE);
-        UpdateWindow(report->window);
+        rfInvalidateReport(report, nullptr, TRUE);
+        rfUpdateReport(report);
     }
     return 0;
 }
@@ -192,11 +193,11 @@ void rfCtlSetCurrentRow(RFInterfaceState* state, int32_t newRow, int32_t oldRow,
     // Controls that show currentRow() change in every row.
     const RFDepLists* deps = report->window ? rfDepLists(report) : nullptr;
     if (deps && deps->rowNumber)
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
     if (notify)
         rfNotifyRowFocus(state);
     if (highlight && report->window && rfInterfaceState(report) == state)
-        UpdateWindow(report->window);
+        rfUpdateReport(report);
 }
 
 int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
@@ -229,8 +230,8 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
             return 0;
         rfSetFocusCell(report, report->focus.row, column, place);
         if (report->window) {
-            InvalidateRect(report->window, nullptr, FALSE);
-            UpdateWindow(report->window);
+            rfInvalidateReport(report, nullptr, FALSE);
+            rfUpdateReport(report);
         }
         return 0;
     }
@@ -284,7 +285,7 @@ int32_t rfCtlSetTabOrder(
             (focus.column == 0 && rfRowCount(report) > 0))
             rfSetFocusCell(report, focus.row, first, focus.nup);
         if (wasStop != isStop && report->window)
-            InvalidateRect(report->window, nullptr, FALSE);
+            rfInvalidateReport(report, nullptr, FALSE);
     }
     return previous == RF_NO_TAB_STOP ? 0 : previous;
 }
@@ -306,7 +307,7 @@ int32_t rfCtlSelectRow(RFReportRecord* report, int32_t row, bool select)
         }
     }
     if (report->window)
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
     return 0;
 }
 
@@ -403,6 +404,6 @@ int32_t rfCtlSetRowIndicator(
     vx::gdi::dropHeld(state->indicatorBitmap);
     state->indicatorBitmap = bitmap;
     if (report->window)
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
     return 1;
 }

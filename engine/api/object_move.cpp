@@ -8,6 +8,7 @@
 #include "engine/base/lexer.h"
 #include "engine/base/output_state.h"
 #include "engine/base/parse_context.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/controls/band_link.h"
 #include "engine/layout/band_areas.h"
@@ -51,7 +52,7 @@ RFBandRecord* bandNamed(RFReportRecord* report, const WCHAR* text)
 void redraw(RFReportRecord* report)
 {
     if (report->window)
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/api/interface_state.h"
 #include "engine/base/messages.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
@@ -297,6 +298,10 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
     shListFree(ctx.editRebuild);
     if (subPool)
         memSubPoolDestroy(context, subPool);
+    // What the statements invalidated is painted now, unless the window is
+    // hidden or the report stands in a parent for a nested report.
+    if (!(record->stateB & RF_B_NESTED) && record->window && IsWindowVisible(record->window))
+        rfUpdateReport(record);
     return ctx.errorResult;
 }
 
@@ -381,6 +386,7 @@ bool rfPrepareWindowless(RFWindowlessSetup* setup)
         tblEnsureBuffers(table, record);
     }
     record->stateB |= RF_B_NO_MESSAGE_BOXES;
+    rfMakeScreenRenderer(record);
     rfReadLocaleState(record);
     record->charWidth = 16;
     record->charHeight = 10;

@@ -4,6 +4,7 @@
 #include "engine/api/interface_state.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -84,13 +85,7 @@ void enterQueryMode(RFReportRecord* report)
         rfToggleQueryMode(report, 0);
 }
 
-void redraw(RFReportRecord* report, int32_t)
-{
-    if (report->window) {
-        InvalidateRect(report->window, nullptr, TRUE);
-        UpdateWindow(report->window);
-    }
-}
+void redraw(RFReportRecord* report, int32_t) { rfRepaintReport(report, TRUE); }
 
 }  // namespace
 

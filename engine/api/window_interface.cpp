@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/api/api_guard.h"
 #include "engine/api/child_reports.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/data_source.h"
@@ -20,6 +21,7 @@
 #include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
+#include "engine/model/host_row_values.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_dialog.h"
 #include "engine/window/report_window_ctrl.h"
@@ -150,6 +152,15 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case RF_MSG_GUARDED_NOTHING_1341:
         *result = StubGuarded(report);
         return true;
+    case RF_MSG_SET_ROW_VALUES: {
+        // The host's table of values replaces the rows of the report that
+        // owns them.
+        const auto* values = reinterpret_cast<const RFHostRowValues*>(lParam);
+        *result = static_cast<int16_t>(RFApiGuard(report, true).Run([values](RFReportRecord* r) {
+            return r->object ? r->object->SetDataFromHost(values) : RF_CTL_UNUSABLE;
+        }));
+        return true;
+    }
     case RF_MSG_SET_COLUMN_BORDER:
         *result =
             static_cast<int16_t>(rfCtlSetColumnBorder(report, static_cast<int32_t>(wParam), row));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "platform/window/paint.h"
 #include "runtime/memory/mem_context.h"
@@ -46,7 +47,7 @@ const RFReportPort kDetached = {
     .queryRedisplay =
         [](RFReportRecord* report, bool) {
             if (report->window)
-                InvalidateRect(report->window, nullptr, TRUE);
+                rfInvalidateReport(report, nullptr, TRUE);
         },
     .hostEvents = [](RFReportRecord*) -> RFHostEvents* { return nullptr; },
     .crosstabValueColumn = [](RFReportRecord*, int32_t, int16_t) { return false; },

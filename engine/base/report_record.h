@@ -17,6 +17,7 @@
 #include "runtime/memory/mem_context.h"
 
 struct RFTableRecord;
+class RFRenderingEngine;
 struct RFBandRecord;
 struct RFGroupRecord;
 struct RFTreeRecord;
@@ -136,6 +137,8 @@ struct RFHostRecord {
 // The host lets a Modify choose the kind (SQL or stored procedure) of an
 // update method.
 inline constexpr uint8_t RF_HOST_METHOD_TYPES = 0x01;
+// The host lets tables of typed values it hands in replace the report's rows.
+inline constexpr uint8_t RF_HOST_ROW_VALUES = 0x02;
 
 // The host's two callbacks (their meaning is the host's): A fills a text
 // buffer of `length` characters, B answers a value.
@@ -291,6 +294,8 @@ struct RFReportRecord {
     int32_t customPageLength;
     RFReportflow* object;
     RFReportflowCtrl* control;
+    // The screen renderer (rendering_engine.h), owned; made at set-up.
+    RFRenderingEngine* renderer;
     RFTreeRecord* tree;
     void* hostCallbackA;  // RFHostCallbackA
     void* hostCallbackB;  // RFHostCallbackB

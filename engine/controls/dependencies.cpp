@@ -10,6 +10,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -542,5 +543,5 @@ void rfRedrawLineRow(
     r.right = std::max(x1, x2) + w + 1;
     r.top = std::min(y1, y2) - w - 1;
     r.bottom = std::max(y1, y2) + w + 1;
-    InvalidateRect(report->window, &r, TRUE);
+    rfInvalidateReport(report, &r, TRUE);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/image_format.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
@@ -191,7 +192,7 @@ void refreshAfterRows(RFReportRecord* report)
     rfRelayoutReport(report);
     if (RFViewService* view = report->object ? report->object->ViewService() : nullptr)
         view->LayoutScrollBars(0);
-    InvalidateRect(window, nullptr, TRUE);
+    rfInvalidateReport(report, nullptr, TRUE);
 }
 
 }  // namespace

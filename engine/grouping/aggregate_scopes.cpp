@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
@@ -708,7 +709,7 @@ void rfAggrRefreshAndRedraw(RFReportRecord* report, int32_t, int32_t)
     if (g_relayout)
         g_relayout(report);
     if (report->window)
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
 }
 
 RFExprAggregate* rfAggrBoundAggregate(RFReportRecord* report, const RFExprAggregateResult* ref)

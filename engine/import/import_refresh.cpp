@@ -3,6 +3,7 @@
 #include "engine/import/import_refresh.h"
 
 #include "engine/base/band_record.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
@@ -38,7 +39,5 @@ void rfRefreshAfterImport(RFReportRecord* report, bool query)
     if (view && window)
         view->LayoutScrollBars(0);
     if (window)
-        InvalidateRect(window, nullptr, TRUE);
-    if (window)
-        UpdateWindow(window);
+        rfRepaintReport(report, TRUE);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/control_record.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/table_record.h"
@@ -590,6 +591,7 @@ void rfDestroyReport(RFReportRecord* record)
     rfRunReportReleases(record);
     delete record->object;
     rfReleaseTemplateChains(record);
+    rfFreeScreenRenderer(record);
     memContextDestroy(context);
 }
 

@@ -23,6 +23,7 @@ class RFHostEvents;
 struct RFReportPort;
 class RFTree;
 struct RFImportArgs;
+struct RFHostRowValues;
 struct RFSaveAsArgs;
 
 // The import of rows (rfImportFile), which the import installs.
@@ -131,6 +132,15 @@ public:
     // Imports rows (null asks the user for a file): the import's answer,
     // -13 for a crosstab report, -14 when the import cannot be reached.
     int32_t ImportFile(const RFImportArgs* request);
+    // The rows of a table of values the host hands in (host_row_values.h)
+    // replace the report's rows, which are then sorted, filtered, grouped,
+    // laid out and drawn again: 0 when the host does not let its tables in
+    // and the table does not vouch for itself, else the load's answer.
+    int32_t SetDataFromHost(const RFHostRowValues* request);
+    // The load: 0, or RF_HOST_ROWS_BAD_TABLE, RF_HOST_ROWS_MISMATCH or
+    // RF_HOST_ROWS_NOT_STORED.  The table is checked whole before a row
+    // changes.
+    int32_t SetDataFromTypedValues(const RFHostRowValues* request);
     // Saves the rows, or the whole report, as the request says (a request
     // without a type or a file asks the user): the save-as result, -1 when
     // save-as cannot be reached.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/parse_context.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/token_readers.h"
 #include "engine/data/row_buffer.h"
@@ -233,6 +234,6 @@ int16_t RFTable::ModifyTable(RFParseContext* ctx)
     // The new section's rows are put in order after the request.
     ctx->dataReload = 1;
     if (record->window)
-        InvalidateRect(record->window, nullptr, TRUE);
+        rfInvalidateReport(record, nullptr, TRUE);
     return 0;
 }

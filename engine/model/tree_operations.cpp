@@ -4,6 +4,7 @@
 // the tree.
 
 #include "engine/base/host_events.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
 #include "engine/model/tree.h"
@@ -55,9 +56,8 @@ int32_t changeNodes(
 // window is invalidated once, whether one row or two changed.
 void repaintSelection(RFReportflow* report, const RFTreeNode* before, const RFTreeNode* after)
 {
-    HWND window = report->Record()->window;
-    if (window && (before || after))
-        InvalidateRect(window, nullptr, TRUE);
+    if (before || after)
+        rfInvalidateReport(report->Record(), nullptr, TRUE);
 }
 
 }  // namespace
@@ -92,11 +92,7 @@ void RFReportflow::NotifyTreeNodeSelected(int32_t row, int32_t level)
     sendEvent(this, RF_EVENT_TREE_SELECTED, row, level);
 }
 
-void RFReportflow::TreeChanged()
-{
-    if (HWND window = Record()->window)
-        InvalidateRect(window, nullptr, TRUE);
-}
+void RFReportflow::TreeChanged() { rfInvalidateReport(Record(), nullptr, TRUE); }
 
 int32_t RFReportflow::TreeExpand(int32_t row, int32_t level)
 {

@@ -14,6 +14,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/record_flags.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/text_alignment.h"
@@ -174,11 +175,8 @@ int32_t RFPainter::PaintText(RFGob* control, const RECT& rect, const WCHAR* text
                 (flags & DT_RIGHT ? RF_JUSTIFY_RIGHT : 0) | (flags & kJustify);
             paintDrawJustifiedText(context_->dc, text, -1, &box, j, context_->clip);
         } else {
-            const uint32_t screen = (flags & ~kJustify) | DT_EXPANDTABS | DT_TABSTOP |
-                (rightToLeft ? DT_RTLREADING : 0);
-            DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 1, 0, 0, 0};
-            // Without DT_MODIFYSTRING the text is only read: no copy is made.
-            DrawTextExW(context_->dc, const_cast<WCHAR*>(text), -1, &box, screen, &params);
+            const uint32_t screen = (flags & ~kJustify) | (rightToLeft ? DT_RTLREADING : 0);
+            rfRendererOf(record_).drawText(context_->dc, text, -1, &box, screen);
         }
     };
     const bool escapement = hasEscapement(record_, font, context_);
@@ -448,10 +446,7 @@ int32_t RFPainter::VisitGroupBox(RFGroupBoxGob* control)
             (gob->Record()->flags & RF_GOB_HEIGHT_AUTOSIZE)) {
             paintDrawJustifiedText(context_->dc, text.c_str(), -1, &textRect, 0, context_->clip);
         } else {
-            std::u16string copy = text;
-            DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 1, 0, 0, 0};
-            DrawTextExW(context_->dc, copy.data(), -1, &textRect,
-                flags | DT_EXPANDTABS | DT_TABSTOP, &params);
+            rfRendererOf(record_).drawText(context_->dc, text.c_str(), -1, &textRect, flags);
         }
     }
     if (context_->backgroundMode == 0)
@@ -560,10 +555,7 @@ int32_t RFPainter::VisitButton(RFGob* control)
         DrawTextW(context_->dc, text.c_str(), -1, &textRect, flags);
         context_->textColor = -1;
     } else {
-        std::u16string copy = text;
-        DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 1, 0, 0, 0};
-        DrawTextExW(
-            context_->dc, copy.data(), -1, &textRect, flags | DT_EXPANDTABS | DT_TABSTOP, &params);
+        rfRendererOf(record_).drawText(context_->dc, text.c_str(), -1, &textRect, flags);
     }
     if (opaque)
         SetBkMode(context_->dc, OPAQUE);

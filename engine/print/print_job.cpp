@@ -14,6 +14,7 @@
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
 #include "engine/base/record_flags.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -193,7 +194,7 @@ void PrintJob::TakeSnapshot()
     const RFOutputState* output = rfOutputStateOf(report_);
     if (!window || !state || !output)
         return;
-    UpdateWindow(window);
+    rfUpdateReport(report_);
     const int32_t width = std::min(output->clientWidth, GetSystemMetrics(SM_CXSCREEN));
     const int32_t height = std::min(output->clientHeight, GetSystemMetrics(SM_CYSCREEN));
     if (width <= 0 || height <= 0)
@@ -551,8 +552,8 @@ void PrintJob::Restore()
     if (disabled_)
         EnableWindow(report_->window, TRUE);
     if (report_->window) {
-        InvalidateRect(report_->window, nullptr, TRUE);
-        UpdateWindow(report_->window);
+        rfInvalidateReport(report_, nullptr, TRUE);
+        rfUpdateReport(report_);
     }
     if (focus_ && IsWindow(focus_))
         SetFocus(focus_);

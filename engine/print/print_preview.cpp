@@ -9,6 +9,7 @@
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
@@ -310,8 +311,8 @@ void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
     const int16_t guide = state ? state->guide : 0;
     if (!guide || !state) {
         if (r->window) {
-            InvalidateRect(r->window, nullptr, FALSE);
-            UpdateWindow(r->window);
+            rfInvalidateReport(r, nullptr, FALSE);
+            rfUpdateReport(r);
         }
         return;
     }
@@ -380,7 +381,7 @@ void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
     if (RFHostEvents* events = r->object ? r->object->HostEvents() : nullptr)
         events->Send(RF_EVENT_MARGIN_DRAGGED, 0, 0);
     if (r->window) {
-        InvalidateRect(r->window, nullptr, FALSE);
-        UpdateWindow(r->window);
+        rfInvalidateReport(r, nullptr, FALSE);
+        rfUpdateReport(r);
     }
 }

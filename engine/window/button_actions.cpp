@@ -8,6 +8,7 @@
 #include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
@@ -162,7 +163,7 @@ int32_t RFReportflowCtrl::SortFilterButtonAction(bool sort)
     const auto d =
         static_cast<int32_t>(SendMessageW(window_, sort ? RF_MSG_SORT : RF_MSG_FILTER, 0, 0));
     setRedraw(window_, true);
-    InvalidateRect(window_, nullptr, TRUE);
+    rfInvalidateReport(record_, nullptr, TRUE);
     return d;
 }
 
@@ -181,7 +182,7 @@ int32_t RFReportflowCtrl::RowButtonAction(int32_t action, int32_t target)
         SendMessageW(window_, RF_MSG_FIRST_COLUMN, 0, 0);
     }
     setRedraw(window_, true);
-    InvalidateRect(window_, nullptr, TRUE);
+    rfInvalidateReport(record_, nullptr, TRUE);
     return d;
 }
 

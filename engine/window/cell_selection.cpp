@@ -10,6 +10,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/evaluation_row.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -73,7 +74,7 @@ void freeList(RFReportRecord* report, ShList* list)
 void invalidate(RFReportRecord* report)
 {
     if (report->window)
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
 }
 
 WCHAR* newText(RFReportRecord* report, const std::u16string& text)
@@ -467,8 +468,8 @@ void RFReportView::SelectionExtend(int32_t x, int32_t y)
         }
     }
     if (r->window) {
-        InvalidateRect(r->window, nullptr, FALSE);
-        UpdateWindow(r->window);
+        rfInvalidateReport(r, nullptr, FALSE);
+        rfUpdateReport(r);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/dependencies.h"
@@ -39,7 +40,7 @@ bool fixedBand(const RFReportRecord* report, const RFBandRecord* band)
 void invalidate(RFReportRecord* report, const RECT& rect)
 {
     if (rect.right > rect.left && rect.bottom > rect.top)
-        InvalidateRect(report->window, &rect, TRUE);
+        rfInvalidateReport(report, &rect, TRUE);
 }
 
 // The control in one visible row, in each pane.
@@ -67,7 +68,7 @@ void rfRedrawObjectRow(RFReportRecord* report, RFObjectRecord* control, int32_t 
     if (!drawn(report) || !control)
         return;
     if (report->stateA & RF_A_PRINT_PREVIEW) {
-        InvalidateRect(report->window, nullptr, TRUE);
+        rfInvalidateReport(report, nullptr, TRUE);
         return;
     }
     if (control->band != report->detail && !fixedBand(report, control->band)) {
@@ -94,7 +95,7 @@ void rfRedrawColumn(RFReportRecord* report, int32_t column, bool update)
     RFColumnDef* def = rfTableColumn(report->table, column);
     rfRedrawObjectRow(report, def ? static_cast<RFObjectRecord*>(def->controls) : nullptr, -1);
     if (update)
-        UpdateWindow(report->window);
+        rfUpdateReport(report);
 }
 
 void rfRedrawChangedItem(RFReportRecord* report, int32_t row, int32_t column)

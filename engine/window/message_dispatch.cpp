@@ -7,6 +7,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_window_link.h"
 #include "engine/base/save_as_args.h"
@@ -230,7 +231,7 @@ LRESULT RFReportflowCtrl::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, b
     case WM_MOUSEMOVE:
         return OnMouseMove(lowX(lParam), highY(lParam), wParam);
     case WM_LBUTTONDOWN: {
-        UpdateWindow(hwnd);
+        rfUpdateReport(r);
         r->stateB |= RF_B_LBUTTON_DOWN;
         return OnLButtonDown(lowX(lParam), highY(lParam), wParam);
     }

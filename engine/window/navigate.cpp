@@ -8,6 +8,7 @@
 #include "engine/base/evaluation_row.h"
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
@@ -214,7 +215,7 @@ void RFReportView::MakeVisible(int32_t row, int32_t column, int32_t oldFirst)
     if (dx != 0 || dy != 0)
         ScrollBy(-dx, -dy, 0);
     LayoutScrollBars(0);
-    InvalidateRect(r->window, nullptr, FALSE);
+    rfInvalidateReport(r, nullptr, FALSE);
 }
 
 int32_t RFReportView::ScrollCommand(int32_t msg, int32_t argument)

@@ -13,6 +13,7 @@
 #include "engine/base/control_record.h"
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/data/row_positions.h"
@@ -158,8 +159,8 @@ void RFReportflowCtrl::RowResizeEnd(int32_t x, int32_t y)
         }
     }
     input_.resizeRow = -1;
-    InvalidateRect(window_, nullptr, TRUE);
-    UpdateWindow(window_);
+    rfInvalidateReport(record_, nullptr, TRUE);
+    rfUpdateReport(record_);
 }
 
 void RFReportflowCtrl::ObjectSizeStart(int32_t x, int32_t y, int32_t row)
@@ -277,7 +278,7 @@ void RFReportflowCtrl::ObjectSizeEnd(int32_t x, int32_t y)
     input_.sizing = nullptr;
     input_.sizedObject = nullptr;
     input_.dragKind = 0;
-    InvalidateRect(window_, nullptr, TRUE);
-    UpdateWindow(window_);
+    rfInvalidateReport(record_, nullptr, TRUE);
+    rfUpdateReport(record_);
     rfWindowEvent(r, RF_EVENT_SIZED, {});
 }

@@ -10,6 +10,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/data/row_positions.h"
@@ -135,7 +136,7 @@ bool RFReportView::PreviewGoTo(int32_t page, int32_t within)
     PlacePreviewPage();
     r->vScrollPosition = clamped(int64_t{state->previewPageTop} + within);
     SetUpPreviewVertical();
-    InvalidateRect(r->window, nullptr, FALSE);
+    rfInvalidateReport(r, nullptr, FALSE);
     if (page != before)
         rfWindowEvent(
             r, RF_EVENT_VSCROLL, {rfPixelsToUnitsY(rfReportUnitScale(r), r->vScrollPosition)});

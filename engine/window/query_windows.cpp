@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/messages.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
@@ -72,7 +73,7 @@ void redisplay(RFReportRecord* report, bool /*leftQuerySort*/)
         view->LayoutScrollBars(0);
     SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
     SendMessageW(window, WM_HSCROLL, SB_LEFT, 0);
-    InvalidateRect(window, nullptr, TRUE);
+    rfInvalidateReport(report, nullptr, TRUE);
     rfWindowMoveTo(report, 0, 1);
 }
 

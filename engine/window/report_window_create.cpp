@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
@@ -145,6 +146,7 @@ LRESULT RFReportflowCtrl::Create(HWND window, const CREATESTRUCTW* create)
         record->charWidth = 16;
         record->logPixelsX = record->logPixelsX2 = record->logPixelsY = record->logPixelsY2 = 96;
     }
+    rfMakeScreenRenderer(record);
     if (rfWindowHooks().attach)
         rfWindowHooks().attach(record);
     rfReadLocaleState(record);

@@ -1,6 +1,7 @@
 #include "engine/window/row_indicator.h"
 
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
 #include "engine/layout/output_state_of.h"
@@ -71,7 +72,7 @@ void rfRedrawRowIndicator(RFReportRecord* report, int32_t row)
         const int32_t left = rect.left + cache->focusX - report->hScrollPosition[0];
         const int32_t top = rect.top + cache->focusY;
         const RECT box{left, top, left + info.bmWidth, top + info.bmHeight};
-        InvalidateRect(report->window, &box, TRUE);
+        rfInvalidateReport(report, &box, TRUE);
         return;
     }
     // The focus rectangle starts a pixel above the row.
@@ -83,5 +84,5 @@ void rfRedrawRowIndicator(RFReportRecord* report, int32_t row)
         {rect.right - 1, rect.top, rect.right, rect.bottom},
     };
     for (const RECT& edge : edges)
-        InvalidateRect(report->window, &edge, TRUE);
+        rfInvalidateReport(report, &edge, TRUE);
 }

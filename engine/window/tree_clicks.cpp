@@ -8,6 +8,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/clause_keywords.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/window_coords.h"
 #include "engine/layout/report_layout.h"
@@ -84,7 +85,7 @@ bool RFReportflowCtrl::TreeButtonClick(int32_t x, int32_t y)
     rfRelayoutReport(r);
     if (viewService_)
         viewService_->LayoutScrollBars(0);
-    InvalidateRect(window_, nullptr, TRUE);
+    rfInvalidateReport(record_, nullptr, TRUE);
     if (expand)
         report_->NotifyTreeNodeExpanded(row + 1, level + 1);
     else
@@ -102,7 +103,7 @@ void RFReportflowCtrl::TreeNodeClick(int32_t y, bool columnFocused)
     if (columnFocused) {
         if (RFTreeNode* selected = tree->Selected()) {
             tree->Select(selected->row, selected->level, 0);
-            InvalidateRect(window_, nullptr, FALSE);
+            rfInvalidateReport(record_, nullptr, FALSE);
         }
         return;
     }
@@ -122,7 +123,7 @@ void RFReportflowCtrl::TreeNodeClick(int32_t y, bool columnFocused)
     if (!report_->NotifyTreeNodeSelecting(row + 1, level + 1))
         return;
     tree->Select(row, level, 1);
-    InvalidateRect(window_, nullptr, FALSE);
+    rfInvalidateReport(record_, nullptr, FALSE);
     report_->NotifyTreeNodeSelected(row + 1, level + 1);
     if (row != r->focus.row)
         rfWindowMoveTo(r, row, 0);

@@ -8,6 +8,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/table_rows.h"
@@ -77,7 +78,7 @@ int32_t RFReportView::HScroll(HWND bar, int32_t position, int32_t code)
     delta = std::clamp(offset + delta, 0, std::max(extent, 0)) - offset;
     if (delta == 0)
         return 0;
-    UpdateWindow(r->window);
+    rfUpdateReport(r);
     r->hScrollPosition[pane] = offset + delta;
     HWND target = view.children[0] ? view.children[pane] : r->window;
     SetBar(target, view.children[0] ? SB_CTL : SB_HORZ, page, extent, r->hScrollPosition[pane]);
@@ -164,7 +165,7 @@ int32_t RFReportView::VScroll(HWND bar, int32_t position, int32_t code)
     const int32_t delta = std::clamp(offset + VerticalDelta(code, position), 0, range) - offset;
     if (delta == 0)
         return 0;
-    UpdateWindow(r->window);
+    rfUpdateReport(r);
     r->vScrollPosition = offset + delta;
     RFViewState& view = control->View();
     HWND target = view.children[2] ? view.children[2] : r->window;
@@ -198,7 +199,7 @@ void RFReportView::ScrollBy(int32_t dx, int32_t dy, int32_t pane)
     const bool whole = InPreview() || hasControls(r->background) || hasControls(r->foreground) ||
         std::abs(dy) >= output->detailAreaHeight || std::abs(dx) >= right - left;
     if (whole) {
-        InvalidateRect(r->window, nullptr, FALSE);
+        rfInvalidateReport(r, nullptr, FALSE);
         control->OnPaint(nullptr, nullptr);
         ValidateRect(r->window, nullptr);
     } else {

@@ -6,6 +6,7 @@
 #include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
@@ -189,7 +190,7 @@ void RFReportView::SetUpVertical()
     }
     if (!view.vBarShown) {
         view.vBarShown = true;
-        InvalidateRect(r->window, nullptr, TRUE);
+        rfInvalidateReport(r, nullptr, TRUE);
     }
     if (r->vScrollPosition > range || r->vScrollPosition < 0) {
         r->vScrollPosition = std::clamp(r->vScrollPosition, 0, range);
@@ -330,7 +331,7 @@ void RFReportView::ChangeStyle(uint32_t style)
     if (!(style & WS_HSCROLL))
         SetScrollRange(r->window, SB_HORZ, 0, 0, FALSE);
     LayoutScrollBars(0);
-    InvalidateRect(r->window, nullptr, TRUE);
+    rfInvalidateReport(r, nullptr, TRUE);
 }
 
 void RFReportView::SetHorizontalSplit(int32_t x)
@@ -349,7 +350,7 @@ void RFReportView::SetHorizontalSplit(int32_t x)
     }
     LayoutScrollBars(0);
     rfComputeVisibleRows(r);
-    InvalidateRect(r->window, nullptr, TRUE);
+    rfInvalidateReport(r, nullptr, TRUE);
 }
 
 int32_t RFReportView::SplitBarHitTest(int32_t x, int32_t y)

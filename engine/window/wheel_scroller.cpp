@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/window_messages.h"
 #include "engine/window/report_window_ctrl.h"
@@ -97,8 +98,7 @@ int32_t RFWheelScroller::OnMouseWheel(
         for (int32_t line = 0; line < lines; ++line)
             SendMessageW(window, WM_VSCROLL, direction, 0);
         SendMessageW(window, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
+        rfRepaintReport(record_, FALSE);
     }
     if (!forceScroll)
         input.wheelRemainder = (up ? 1 : -1) * (std::abs(delta) % WHEEL_DELTA);

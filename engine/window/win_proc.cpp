@@ -6,6 +6,7 @@
 
 #include "engine/base/group_record.h"
 #include "engine/base/host_events.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/report_watch.h"
 #include "engine/base/report_window_link.h"
@@ -55,7 +56,7 @@ LRESULT createControl(HWND hwnd, const CREATESTRUCTW* create)
             view->LayoutScrollBars(0);
             view->VScroll(hwnd, kept > 0 ? kept : 0, RF_SB_TO_OFFSET);
         }
-        InvalidateRect(hwnd, nullptr, TRUE);
+        rfInvalidateReport(record, nullptr, TRUE);
     }
     return result;
 }
@@ -142,7 +143,7 @@ HWND createReportWindow(DWORD exStyle, const WCHAR* windowName, DWORD style, int
         // A size message with a real change lays the bands out first.
         MoveWindow(hwnd, x, y, width + 5, height, FALSE);
         MoveWindow(hwnd, x, y, width, height, TRUE);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        rfInvalidateReport(record, nullptr, TRUE);
     }
     return hwnd;
 }

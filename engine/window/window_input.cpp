@@ -11,6 +11,7 @@
 #include "engine/base/host_events.h"
 #include "engine/base/messages.h"
 #include "engine/base/output_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/button_gob.h"
@@ -132,8 +133,8 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
         input_.pressedButton = object;
         SetCurrentButton(object, row);
         SetButtonPushed(true);
-        InvalidateRect(window_, nullptr, FALSE);
-        UpdateWindow(window_);
+        rfInvalidateReport(record_, nullptr, FALSE);
+        rfUpdateReport(record_);
     }
     input_.pointerRow = row >= 0 ? row + 1 : -1;
     input_.pointerObject = object;
@@ -155,7 +156,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
             const int32_t id = rfColumnRecord(object)->id;
             if ((focusRow != r->focus.row || id != r->focus.column) &&
                 rfWindowMoveTo(r, focusRow, id))
-                InvalidateRect(window_, nullptr, FALSE);
+                rfInvalidateReport(record_, nullptr, FALSE);
             columnFocused = r->focus.row == focusRow && r->focus.column == id;
             if (columnFocused)
                 input_.focusPane = static_cast<int16_t>(rfPaneAtX(r, x));
@@ -164,7 +165,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
             if (!preview && inRows && r->focus.column == 0 &&
                 (row != r->focus.row || (r->windowStyle & RF_WS_DROPCHILD)) &&
                 rfWindowMoveTo(r, row, 0))
-                InvalidateRect(window_, nullptr, FALSE);
+                rfInvalidateReport(record_, nullptr, FALSE);
             input_.pointerRow = -1;
             input_.pointerObject = nullptr;
             if (!input_.pressedButton && viewService_ && viewService_->SplitBarHitTest(x, y)) {
@@ -219,12 +220,12 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
         if (object == input_.pressedButton && row == CurrentButtonRow()) {
             SetButtonPushed(false);
             RunButtonAction(object);
-            InvalidateRect(window_, nullptr, FALSE);
+            rfInvalidateReport(record_, nullptr, FALSE);
         }
     } else if (input_.pressedButton) {
         input_.pressedButton = nullptr;
         input_.pointerRow = -1;
-        InvalidateRect(window_, nullptr, FALSE);
+        rfInvalidateReport(record_, nullptr, FALSE);
     }
     SetButtonPushed(false);
     input_.pressedButton = nullptr;
@@ -296,7 +297,7 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     TrackMouseEvent(&track);
     if (!(keys & MK_LBUTTON) && input_.captured) {
         ReleaseCaptureState();
-        InvalidateRect(window_, nullptr, FALSE);
+        rfInvalidateReport(record_, nullptr, FALSE);
     }
     // The host's answer to the move event is the result; the pressed look
     // and the drags follow the pointer either way.
@@ -315,7 +316,7 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
         const bool on = object == input_.pressedButton && at == CurrentButtonRow();
         if (on != ButtonPushed()) {
             SetButtonPushed(on);
-            InvalidateRect(window_, nullptr, FALSE);
+            rfInvalidateReport(record_, nullptr, FALSE);
         }
     }
     if (!input_.captured)
@@ -364,7 +365,7 @@ LRESULT RFReportflowCtrl::OnKeyDown(WPARAM key, LPARAM lParam)
     HWND window = window_;
     const LRESULT result = KeyHandler(key, lParam);
     if (IsWindow(window))
-        UpdateWindow(window);
+        rfUpdateReport(r);
     return result;
 }
 
@@ -445,7 +446,7 @@ int32_t RFReportflowCtrl::Accelerator(WCHAR character)
     SetCurrentButton(button, std::max(r->focus.row, 0));
     RunButtonAction(button);
     input_.pressedButton = nullptr;
-    InvalidateRect(window_, nullptr, FALSE);
+    rfInvalidateReport(record_, nullptr, FALSE);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/base/host_events.h"
 #include "engine/base/output_state.h"
 #include "engine/base/print_state.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_positions.h"
@@ -165,9 +166,9 @@ void RFReportflowCtrl::RedrawFocus()
     RECT rect{};
     if (row >= 0 && rfGetRowRect(r, &rect, row)) {
         InflateRect(&rect, 2, 2);
-        InvalidateRect(window_, &rect, FALSE);
+        rfInvalidateReport(record_, &rect, FALSE);
     }
-    UpdateWindow(window_);
+    rfUpdateReport(record_);
 }
 
 LRESULT RFReportflowCtrl::HideEditField()
@@ -251,7 +252,7 @@ LRESULT RFReportflowCtrl::OnKillFocus(HWND next)
     HideEditField();
     if (input_.pressedButton && ButtonPushed()) {
         SetButtonPushed(false);
-        InvalidateRect(window_, nullptr, FALSE);
+        rfInvalidateReport(record_, nullptr, FALSE);
     }
     const bool had = (r->stateA & RF_A_HAS_FOCUS) != 0;
     r->stateA &= ~RF_A_HAS_FOCUS;
@@ -288,7 +289,7 @@ LRESULT RFReportflowCtrl::OnSetRedraw(WPARAM wParam, LPARAM lParam)
         if (viewService_)
             viewService_->LayoutScrollBars(0);
     }
-    InvalidateRect(window_, nullptr, TRUE);
+    rfInvalidateReport(record_, nullptr, TRUE);
     return result;
 }
 
@@ -300,7 +301,7 @@ LRESULT RFReportflowCtrl::OnTimer(UINT_PTR id)
         const auto interval = static_cast<DWORD>(std::max(r->timerInterval, 0));
         if (now - input_.clockTick >= interval) {
             input_.clockTick = now;
-            InvalidateRect(window_, nullptr, FALSE);
+            rfInvalidateReport(record_, nullptr, FALSE);
         }
         return 0;
     }

@@ -18,6 +18,7 @@
 
 #include "engine/api/engine_registration.h"
 #include "engine/api/report_requests.h"
+#include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/accept_text.h"
@@ -100,6 +101,7 @@ std::vector<HookTable> installedHooks()
             filledSlots(&rfHostedDrawing())},
         single("rfSetImportEntry", rfImportEntry()),
         single("rfSetSaveAsEntry", rfSaveAsEntry()),
+        single("rfSetScreenRendererFactory", rfScreenRendererFactory()),
         single("rfSetReselectEntry", rfReselectEntry()),
         single("rfSetColumnFocusEntry", rfColumnFocusEntry()),
         single("rfSetColumnSetup", rfColumnSetup()),
@@ -145,7 +147,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"RFNestedLayoutHooks.breakPending", "nested reports"},
     {"RFNestedLayoutHooks.layoutControl", "nested reports"},
     {"rfSetHtmlTableGenerator.entry", "the HTML export"},
-    {"rfSetSaveAsEntry.entry", "the save-as layer's own registration (tests/export)"},
 };
 
 TEST(HookSlots, RegistrationFillsEverySlot)
