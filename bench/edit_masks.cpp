@@ -1,12 +1,16 @@
 // Typing a million characters into a number mask and a date mask without a
 // window, against formatting the value each keystroke leaves through a
-// compiled format: the same texts the masks show, made from scratch.
+// compiled format: the same texts the masks show, made from scratch.  The
+// two sides run in paired passes (bench/paired_passes.h), and the text the
+// mask shows after a round of keys is compared with the formatted text of
+// the round's last value before anything is timed.
 
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/paired_passes.h"
 #include "engine/edit_mask/mask_functions.h"
 #include "engine/edit_mask/mask_keys.h"
 #include "engine/edit_mask/mask_settings.h"
@@ -32,53 +36,66 @@ RFEditMaskOwner mask(const WCHAR* text, int kind)
 }
 
 // Types the keys over and over, clearing the mask before each round.
-void typeInto(benchmark::State& state, RFEditMask& object, const std::u16string& keys)
+void typeInto(RFEditMask& object, const std::u16string& keys)
 {
-    for (auto _ : state) {
-        size_t typed = 0;
-        while (typed < kCharacters) {
-            object.part->SetFromValue(object, RFMaskValue());
-            emTypeText(object, keys);
-            typed += keys.size();
-        }
-        benchmark::DoNotOptimize(object.ReadText());
+    size_t typed = 0;
+    while (typed < kCharacters) {
+        object.part->SetFromValue(object, RFMaskValue());
+        emTypeText(object, keys);
+        typed += keys.size();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCharacters));
+    benchmark::DoNotOptimize(object.ReadText());
+}
+
+// Formats the values of the steps over and over, one per keystroke; the
+// last text made is left in `out`.
+template <typename Step, typename Format>
+void formatSteps(const std::vector<Step>& steps, Format format, WCHAR* out)
+{
+    for (size_t typed = 0; typed < kCharacters;)
+        for (const Step& value : steps) {
+            format(out, value);
+            benchmark::DoNotOptimize(out);
+            ++typed;
+        }
+}
+
+// Runs the paired passes once the two sides were seen to show the same text.
+template <typename Format>
+void typingAgainstFormatting(
+    benchmark::State& state, RFEditMask& object, const std::u16string& keys, Format format)
+{
+    object.part->SetFromValue(object, RFMaskValue());
+    emTypeText(object, keys);
+    WCHAR formatted[kTextRoom + 1] = {};
+    format(formatted);
+    if (object.ReadText() != std::u16string(formatted)) {
+        state.SkipWithError("the mask and the formatter show different texts");
+        return;
+    }
+    benchPaired(
+        state, [&] { format(nullptr); }, [&] { typeInto(object, keys); }, "format_ms", "mask_ms");
 }
 
 void NumberMaskTyping(benchmark::State& state)
 {
     auto object = mask(u"#,###.00", RF_MASK_NUMBER);
-    typeInto(state, *object, kNumberKeys);
+    WCHAR format[kFormatRoom] = {};
+    fmtCompileNumber(format, u"#,###.00", kFormatRoom);
+    // The values a round of keys leaves, one per keystroke.
+    const std::vector<double> steps = {1, 12, 123, 1234, 1234, 1234.5, 1234.56};
+    typingAgainstFormatting(state, *object, kNumberKeys, [&](WCHAR* last) {
+        WCHAR out[kTextRoom + 1];
+        formatSteps(
+            steps, [&](WCHAR* o, double v) { fmtFormatDouble(o, kTextRoom, format, v, 0); }, out);
+        if (last)
+            fmtFormatDouble(last, kTextRoom, format, steps.back(), 0);
+    });
 }
 
 void DateMaskTyping(benchmark::State& state)
 {
     auto object = mask(u"MM/DD/YYYY", RF_MASK_DATE);
-    typeInto(state, *object, kDateKeys);
-}
-
-// The values a round of keys leaves, one per keystroke.
-const double kNumberSteps[] = {1, 12, 123, 1234, 1234, 1234.5, 1234.56};
-
-void NumberFormatting(benchmark::State& state)
-{
-    WCHAR format[kFormatRoom] = {};
-    fmtCompileNumber(format, u"#,###.00", kFormatRoom);
-    WCHAR out[kTextRoom + 1];
-    for (auto _ : state) {
-        for (size_t typed = 0; typed < kCharacters;)
-            for (double value : kNumberSteps) {
-                fmtFormatDouble(out, kTextRoom, format, value, 0);
-                benchmark::DoNotOptimize(out);
-                ++typed;
-            }
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCharacters));
-}
-
-void DateFormatting(benchmark::State& state)
-{
     WCHAR format[kFormatRoom] = {};
     fmtCompileDateTime(format, u"mm/dd/yyyy", kFormatRoom);
     std::vector<ShDateTime> steps;
@@ -87,22 +104,19 @@ void DateFormatting(benchmark::State& state)
         dtSet(&v, 2004, 7, day ? day : 1, 0, 0, 0, 0);
         steps.push_back(v);
     }
-    WCHAR out[kTextRoom + 1];
-    for (auto _ : state) {
-        for (size_t typed = 0; typed < kCharacters;)
-            for (const ShDateTime& value : steps) {
-                fmtFormatDateTime(out, kTextRoom, format, &value, 0);
-                benchmark::DoNotOptimize(out);
-                ++typed;
-            }
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCharacters));
+    typingAgainstFormatting(state, *object, kDateKeys, [&](WCHAR* last) {
+        WCHAR out[kTextRoom + 1];
+        formatSteps(
+            steps,
+            [&](WCHAR* o, const ShDateTime& v) { fmtFormatDateTime(o, kTextRoom, format, &v, 0); },
+            out);
+        if (last)
+            fmtFormatDateTime(last, kTextRoom, format, &steps.back(), 0);
+    });
 }
 
 }  // namespace
 
-BENCHMARK(NumberMaskTyping)->Unit(benchmark::kMillisecond);
-BENCHMARK(NumberFormatting)->Unit(benchmark::kMillisecond);
-BENCHMARK(DateMaskTyping)->Unit(benchmark::kMillisecond);
-BENCHMARK(DateFormatting)->Unit(benchmark::kMillisecond);
+BENCHMARK(NumberMaskTyping)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DateMaskTyping)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();
