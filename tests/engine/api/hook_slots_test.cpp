@@ -100,6 +100,8 @@ std::vector<HookTable> installedHooks()
             filledSlots(&rfHostedDrawing())},
         single("rfSetImportEntry", rfImportEntry()),
         single("rfSetSaveAsEntry", rfSaveAsEntry()),
+        single("rfSetPdfExportEntry", rfPdfExportEntry()),
+        single("rfInstallReportFileSaver", rfReportFileSaver()),
         single("rfSetReselectEntry", rfReselectEntry()),
         single("rfSetColumnFocusEntry", rfColumnFocusEntry()),
         single("rfSetColumnSetup", rfColumnSetup()),
@@ -146,6 +148,7 @@ const std::map<std::string, std::string> kWaiting = {
     {"RFNestedLayoutHooks.layoutControl", "nested reports"},
     {"rfSetHtmlTableGenerator.entry", "the HTML export"},
     {"rfSetSaveAsEntry.entry", "the save-as layer's own registration (tests/export)"},
+    {"rfSetPdfExportEntry.entry", "the save-as layer's own registration (tests/export)"},
 };
 
 TEST(HookSlots, RegistrationFillsEverySlot)
