@@ -128,8 +128,9 @@ std::optional<DWORD> runBounded(const std::u16string& program,
     if (WaitForSingleObject(process, timeout) != WAIT_OBJECT_0) {
         TerminateProcess(process, kKilledExitCode);
         WaitForSingleObject(process, kReapWait);
-        *error = u"Ghostscript " + program + u" did not end within " +
-            number(timeout / kMillisecondsPerSecond) + u" seconds and was stopped";
+        const DWORD seconds = timeout / kMillisecondsPerSecond;
+        *error = u"Ghostscript " + program + u" did not end within " + number(seconds) +
+            (seconds == 1 ? u" second" : u" seconds") + u" and was stopped";
         return std::nullopt;
     }
     DWORD code = STILL_ACTIVE;

@@ -224,7 +224,7 @@ TEST_F(PdfExport, FailuresLeaveTheTargetAndNoTemporaryFiles)
         {program("fails", "echo 'Error: /undefined in x' >&2\nexit 3\n"), 0,
             "ended with exit code 3: Error: /undefined in x"},
         {program("silent", "exit 0\n"), 0, "wrote no PDF"},
-        {program("hangs", "exec sleep 30\n"), 1, "did not end within 1 seconds and was stopped"},
+        {program("hangs", "exec sleep 30\n"), 1, "did not end within 1 second and was stopped"},
     };
     HWND w = open(salesReport());
     ASSERT_NE(w, nullptr);
