@@ -1,5 +1,6 @@
 #include "export/ghostscript.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -73,12 +74,22 @@ std::u16string outputFileArgument(const std::u16string& pdf)
     return argument;
 }
 
-// The first lines of what Ghostscript printed, on one line.
+// The start of what Ghostscript printed, its lines joined by blanks; only
+// the first bytes of the file are read, however much it holds.
 std::u16string messagesOf(const RFTemporaryFile& file)
 {
     std::ifstream in(file.path(), std::ios::binary);
-    std::string text, line;
-    while (text.size() < kMessageRoom && std::getline(in, line)) {
+    std::string bytes(kMessageRoom, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::string text;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        at = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
         if (line.empty())
@@ -86,8 +97,6 @@ std::u16string messagesOf(const RFTemporaryFile& file)
         text += text.empty() ? "" : " ";
         text += line;
     }
-    if (text.size() > kMessageRoom)
-        text.resize(kMessageRoom);
     return utf8ToUtf16(text);
 }
 

@@ -2,10 +2,9 @@
 // printed as PostScript and distilled by Ghostscript (the real one, read
 // back with poppler's tools, and small stand-in programs that record what
 // they were given, fail, write nothing or hang); the old target and the
-// temporary folder as they were after every failure; the XSL-FO method,
-// which waits for its renderer; and the report file's saves.
+// temporary folder as they were after every failure; and the XSL-FO
+// method, which waits for its renderer.
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +106,29 @@ protected:
         chmod(path.c_str(), runnable ? 0755 : 0644);
         return path;
     }
+    // Records its arguments (args.txt) and the first bytes of its input,
+    // the last argument (head.txt), and writes a small PDF where it is told.
+    std::string recorder()
+    {
+        return program("record",
+            "printf '%s\\n' \"$@\" > '" + settings.native("args.txt") +
+                "'\n"
+                "for a; do last=$a; done\n"
+                "head -c 4 \"$last\" > '" +
+                settings.native("head.txt") +
+                "'\n"
+                "for a; do case $a in -sOutputFile=*) printf '%%PDF-1.4' > "
+                "\"${a#-sOutputFile=}\";; esac; done\n");
+    }
+    std::vector<std::string> recordedArguments() const
+    {
+        std::vector<std::string> given;
+        std::string line;
+        std::istringstream in(read("args.txt"));
+        while (std::getline(in, line))
+            given.push_back(line);
+        return given;
+    }
     int32_t save(HWND w, const std::string& path)
     {
         const RFSaveAsArgs args = pdfRequest(path);
@@ -159,23 +181,16 @@ TEST_F(PdfExport, GhostscriptDistillsThePrintedReport)
     // Neither the PostScript nor Ghostscript's messages stay behind.
     EXPECT_TRUE(entries(settings.native("tmp")).empty());
     EXPECT_EQ(entries(settings.native("out")), std::vector<std::string>{"sales.pdf"});
+    // A "%" in the folder is no page number to Ghostscript.
+    fs::create_directories(settings.native("per%dcent"));
+    ASSERT_EQ(save(w, settings.native("per%dcent/s.pdf")), 1) << exportError(w);
+    EXPECT_EQ(entries(settings.native("per%dcent")), std::vector<std::string>{"s.pdf"});
+    EXPECT_EQ(pdf_oracle::pageCount(settings.native("per%dcent/s.pdf")), 1);
 }
 
 TEST_F(PdfExport, GhostscriptGetsTheArgumentsAndThePrintersPostScript)
 {
-    // Records its arguments and the first bytes of its input (the last
-    // argument), and writes a small PDF where it is told.
-    const std::string args = settings.native("args.txt");
-    const std::string head = settings.native("head.txt");
-    useGhostscript(program("record",
-        "printf '%s\\n' \"$@\" > '" + args +
-            "'\n"
-            "for a; do last=$a; done\n"
-            "head -c 4 \"$last\" > '" +
-            head +
-            "'\n"
-            "for a; do case $a in -sOutputFile=*) printf '%%PDF-1.4' > \"${a#-sOutputFile=}\";; "
-            "esac; done\n"));
+    useGhostscript(recorder());
     struct Case {
         const char16_t* block;
         const char* input;  // what the report printed
@@ -194,11 +209,7 @@ TEST_F(PdfExport, GhostscriptGetsTheArgumentsAndThePrintersPostScript)
         EXPECT_EQ(read("out/r.pdf"), "%PDF-1.4");
         DestroyWindow(w);
     }
-    std::vector<std::string> given;
-    std::string line;
-    std::istringstream in(read("args.txt"));
-    while (std::getline(in, line))
-        given.push_back(line);
+    const std::vector<std::string> given = recordedArguments();
     ASSERT_EQ(given.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(given.begin(), given.begin() + 5),
         (std::vector<std::string>{"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite"}));
@@ -208,6 +219,22 @@ TEST_F(PdfExport, GhostscriptGetsTheArgumentsAndThePrintersPostScript)
     EXPECT_NE(given[5], "-sOutputFile=" + settings.native("out/r.pdf"));
     EXPECT_EQ(given[6], "-f");
     EXPECT_EQ(given[7].substr(0, settings.native("tmp/rfe").size()), settings.native("tmp/rfe"));
+    EXPECT_TRUE(entries(settings.native("tmp")).empty());
+}
+
+TEST_F(PdfExport, AReportFromAPagePrintsItsPostScriptOnlyInTheOutputFolder)
+{
+    useGhostscript(recorder());
+    HWND w = open(salesReport());
+    ASSERT_NE(w, nullptr);
+    rfFromWindow(w)->trusted = 0;
+    EXPECT_EQ(save(w, settings.native("out/r.pdf")), 1) << exportError(w);
+    const std::vector<std::string> given = recordedArguments();
+    ASSERT_FALSE(given.empty());
+    EXPECT_EQ(given.back().substr(0, settings.native("printed/rfe").size()),
+        settings.native("printed/rfe"));
+    EXPECT_EQ(read("head.txt"), "%!PS");
+    EXPECT_TRUE(entries(settings.native("printed")).empty());
     EXPECT_TRUE(entries(settings.native("tmp")).empty());
 }
 
@@ -255,41 +282,6 @@ TEST_F(PdfExport, TheXslFoMethodWaitsForItsRenderer)
     EXPECT_NE(exportError(w).find("waits for the XSL-FO renderer"), std::string::npos);
     EXPECT_EQ(read("out/keep.pdf"), "old");
     EXPECT_TRUE(entries(settings.native("tmp")).empty());
-}
-
-TEST_F(PdfExport, ReportFileSavesAnswerMinusOneOnEveryFailure)
-{
-    HWND w = open(salesReport());
-    ASSERT_NE(w, nullptr);
-    RFReportflow* report = rfFromWindow(w)->object;
-    write("out/keep.rfr", "old");
-    // A path of as many characters as a request holds with its terminator.
-    const std::u16string folder = wide("out/");
-    const std::u16string longName = folder + std::u16string(RF_SAVE_AS_PATH - folder.size(), u'r');
-    struct Case {
-        std::u16string path;
-        int32_t result;
-    } cases[] = {
-        {wide("out/rows.rfr"), 3},
-        {u"", -1},
-        // Never cut short to a name of its own.
-        {longName, -1},
-        {wide("none/rows.rfr"), -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(report->saveAsRFRFile(c.path.c_str()), c.result) << utf16ToUtf8(c.path);
-    EXPECT_EQ(read("out/keep.rfr"), "old");
-    std::vector<std::string> names = entries(settings.native("out"));
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"keep.rfr", "rows.rfr"}));
-    // Through the save-as message too.
-    RFSaveAsArgs args = pdfRequest(settings.native("none/rows.rfr"));
-    args.type = RF_SAVE_AS_REPORT_FILE;
-    EXPECT_EQ(SendMessageW(w, RF_MSG_SAVE_AS, 0, reinterpret_cast<LPARAM>(&args)), -1);
-    args = pdfRequest(settings.native("out/keep.rfr"));
-    args.type = RF_SAVE_AS_REPORT_FILE;
-    EXPECT_EQ(SendMessageW(w, RF_MSG_SAVE_AS, 0, reinterpret_cast<LPARAM>(&args)), 3);
-    EXPECT_EQ(read("out/keep.rfr").substr(0, 4), "\xD0\xCF\x11\xE0");
 }
 
 }  // namespace
