@@ -122,7 +122,7 @@ int32_t rfPdfDistill(RFReportRecord* report, const char16_t* path, std::u16strin
         return kFailed;
     }
     {
-        const PrintTarget target(
+        const PrintTarget printing(
             report, postScript.widePath(), chosen == kPostScriptPrinter ? &printer : nullptr);
         // The job must print where the export reads it.
         if (rfPrintOutputFile(report) != postScript.widePath()) {

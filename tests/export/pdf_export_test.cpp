@@ -270,6 +270,12 @@ TEST_F(PdfExport, FailuresLeaveTheTargetAndNoTemporaryFiles)
     EXPECT_EQ(save(w, settings.native("none/r.pdf")), RF_SAVE_AS_FAILED);
     EXPECT_NE(exportError(w).find("no new file can be made"), std::string::npos) << exportError(w);
     EXPECT_TRUE(entries(settings.native("tmp")).empty());
+    // Printers that write no PostScript: none is installed for the save.
+    WriteProfileStringW(u"devices", u"Only PDF", u"winspool,PDF:");
+    EXPECT_EQ(save(w, settings.native("out/keep.pdf")), RF_SAVE_AS_FAILED);
+    EXPECT_EQ(exportError(w), "no PostScript printer is installed");
+    EXPECT_EQ(read("out/keep.pdf"), "old");
+    EXPECT_TRUE(entries(settings.native("tmp")).empty());
 }
 
 TEST_F(PdfExport, TheXslFoMethodWaitsForItsRenderer)
