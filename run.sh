@@ -160,6 +160,18 @@ else
 fi
 
 echo
+echo "== $example: saved as PDF, printed as PostScript and distilled by Ghostscript"
+distilled="$out/sales_by_region.distilled.pdf"
+if "$rf" saveas "$example" -o "$distilled" --type pdf >/dev/null && info=$(pdfinfo "$distilled"); then
+  pages=$(sed -n 's/^Pages: *//p' <<<"$info")
+  producer=$(sed -n 's/^Producer: *//p' <<<"$info")
+  echo "   $distilled: pdfinfo reads $pages page(s), made by $producer"
+  made "$distilled" "the sales report saved as PDF through the PostScript printer and gs"
+else
+  fail "$example: not saved as PDF"
+fi
+
+echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"
 db="$out/orders.db"
 cp examples/orders.db "$db"

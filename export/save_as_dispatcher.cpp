@@ -7,7 +7,7 @@
 #include "engine/base/table_record.h"
 #include "engine/base/wait_cursor.h"
 #include "engine/data/row_buffer.h"
-#include "engine/files/report_file_loaders.h"
+#include "engine/model/report_object.h"
 #include "export/data_renderers.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
@@ -109,18 +109,16 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
     case RF_SAVE_AS_EXCEL5:
     case RF_SAVE_AS_EXCEL8:
         return saveThroughWriter(request);
-    case RF_SAVE_AS_REPORT_FILE: {
-        const int32_t saved = rfSaveReportFile(
-            report, request.path(), RFFileContainer::Compound, RFTextForm::Unicode);
-        return saved < 0 ? 0 : saved;
-    }
-    // The metafile, HTML, XML, XSL-FO and PDF exports come with their types.
+    case RF_SAVE_AS_REPORT_FILE:
+        return report->object ? report->object->saveAsRFRFile(request.path()) : RF_SAVE_AS_FAILED;
+    case RF_SAVE_AS_PDF:
+        return report->object ? report->object->saveAsPDF(request.path()) : RF_SAVE_AS_FAILED;
+    // The metafile, HTML, XML and XSL-FO exports come with their types.
     case RF_SAVE_AS_WMF:
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
     case RF_SAVE_AS_XML:
     case RF_SAVE_AS_XSLFO:
-    case RF_SAVE_AS_PDF:
     case RF_SAVE_AS_EMF:
         return RF_SAVE_AS_FAILED;
     default:

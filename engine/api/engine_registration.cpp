@@ -15,6 +15,7 @@
 #include "engine/database/reselect.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
+#include "engine/files/report_file_loaders.h"
 #include "engine/files/report_file_memory.h"
 #include "engine/grouping/grouping_registration.h"
 #include "engine/import/import_registration.h"
@@ -66,6 +67,9 @@ void rfRegisterDefinitionClasses()
         rfRegisterModifyEntry(rfModify);
         rfRegisterReportRelease(rfReleaseReportFileContext);
         rfInstallMemoryImageWriter(rfSaveRfrToMemory);
+        rfInstallReportFileSaver([](RFReportRecord* report, const WCHAR* path) {
+            return rfSaveReportFile(report, path, RFFileContainer::Compound, RFTextForm::Unicode);
+        });
         rfInstallWindowlessSetUp([](RFReportRecord* report) {
             RFWindowlessSetup setup{report, nullptr};
             return rfPrepareWindowless(&setup);

@@ -287,6 +287,9 @@ struct RFReportRecord {
     RFJsGenRecord* jsGen;
     CRF_DataTemplateList* exportTemplates;
     CRF_DataTemplateList* importTemplates;
+    // Why the last export failed, in the report's memory context; null
+    // when it did not (RFReportflow::SetExportError).
+    WCHAR* exportError;
     uint32_t stateA;
     uint32_t stateB;
     uint32_t stateC;

@@ -34,6 +34,17 @@ RFImportEntry rfImportEntry();
 using RFSaveAsEntry = int32_t (*)(RFReportRecord* report, const RFSaveAsArgs* request);
 void rfSetSaveAsEntry(RFSaveAsEntry entry);
 RFSaveAsEntry rfSaveAsEntry();
+// The PDF export (saveAsPDF), which the save-as layer's registration
+// installs.
+using RFPdfExportEntry = int32_t (*)(RFReportRecord* report, const WCHAR* path);
+void rfSetPdfExportEntry(RFPdfExportEntry entry);
+RFPdfExportEntry rfPdfExportEntry();
+// The save of a report with its rows as a new compound report file, which
+// replaces the file at the path only when complete (engine/files, installed
+// by the engine's registration): the primary row count or a negative code.
+using RFReportFileSaver = int32_t (*)(RFReportRecord* report, const WCHAR* path);
+void rfInstallReportFileSaver(RFReportFileSaver saver);
+RFReportFileSaver rfReportFileSaver();
 // The reselect of a row (tblReselectRow), which the database layer installs.
 using RFReselectEntry = int32_t (*)(RFReportRecord* report, int32_t row);
 void rfSetReselectEntry(RFReselectEntry entry);
@@ -145,6 +156,23 @@ public:
     // without a type or a file asks the user): the save-as result, -1 when
     // save-as cannot be reached.
     int32_t SaveAs(const RFSaveAsArgs* request);
+    // The export entry points of the save-as types (report_exports.cpp).
+    // The report as a PDF file at `path` by the method of its "export.pdf"
+    // block: the primary row count, or -1 with the export error saying why
+    // (also when the PDF export cannot be reached).  The file at the path
+    // is replaced only by a complete PDF.
+    int32_t saveAsPDF(const WCHAR* path);
+    // The report with its rows as a portable report file (a compound file)
+    // at `path`, which replaces the file there only once complete: the
+    // primary row count, or -1 for no path, a path of RF_SAVE_AS_PATH
+    // characters or more (never cut short), and a file that could not be
+    // written whole.
+    int32_t saveAsRFRFile(const WCHAR* path);
+    // Why the last export failed: null when it did not.  SetExportError
+    // keeps a copy in the report's memory context in place of the earlier
+    // text (null clears it).
+    const WCHAR* ExportError() const;
+    void SetExportError(const WCHAR* text);
     // The select statement of a report whose rows come from a select, with
     // the criteria of query mode, as the SQL of its data source: 0 with a
     // new text in the report's memory context in *text, else -1 and *text

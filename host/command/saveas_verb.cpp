@@ -1,6 +1,7 @@
 // The saveas verb: the report's rows, after the Modify statements, saved
 // through the save-as dispatcher in a save-as type; the dispatcher's result
-// printed.  The clipboard type writes the clipboard's text to OUT.
+// printed, and on failure the reason the export gives.  The clipboard type
+// writes the clipboard's text to OUT.
 
 #include <iterator>
 #include <optional>
@@ -110,6 +111,8 @@ int verbSaveAs(const VerbArgs& args, std::ostream& out, std::ostream& err)
     request.encoding = encoding;
     const int32_t result = report.record()->object->SaveAs(&request);
     if (result < 0) {
+        if (const WCHAR* why = report.record()->object->ExportError())
+            err << "reportflow: " << utf16ToUtf8(why) << "\n";
         out << output << ": save-as answered " << result << "; " << output << " is unchanged\n";
         return 1;
     }

@@ -64,3 +64,28 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view line)
         args.push_back(std::move(arg));
     }
 }
+
+std::optional<std::u16string> joinCommandLine(const std::vector<std::u16string>& args)
+{
+    if (args.empty() || args.front().find(u'"') != std::u16string::npos)
+        return std::nullopt;
+    std::u16string line = u"\"" + args.front() + u"\"";
+    for (size_t n = 1; n < args.size(); ++n) {
+        line += u" \"";
+        size_t slashes = 0;
+        for (const char16_t c : args[n]) {
+            if (c == u'\\') {
+                ++slashes;
+                continue;
+            }
+            // Backslashes before a quote, and the quote itself, escaped.
+            line.append(c == u'"' ? slashes * 2 + 1 : slashes, u'\\');
+            slashes = 0;
+            line += c;
+        }
+        // Before the closing quote the backslashes are doubled.
+        line.append(slashes * 2, u'\\');
+        line += u'"';
+    }
+    return line;
+}

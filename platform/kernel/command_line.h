@@ -11,8 +11,15 @@
 // two double quotes inside a quoted part give one literal quote; other
 // backslashes are literal.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 std::vector<std::u16string> splitCommandLine(std::u16string_view line);
+
+// The command line that splitCommandLine splits back into exactly these
+// arguments: each one quoted, with the backslashes before a quote doubled
+// and its quotes escaped.  Nothing for no arguments or for a program name
+// (the first) that holds a double quote, which no line can carry.
+std::optional<std::u16string> joinCommandLine(const std::vector<std::u16string>& args);

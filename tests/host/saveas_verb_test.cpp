@@ -3,6 +3,7 @@
 // independent readers (Python's csv module, xlrd), the clipboard's text,
 // the types that are refused, and a failed save that leaves the old file.
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "host/command/reportflow_command.h"
+#include "platform/base/utf.h"
+#include "platform/settings/profile.h"
+#include "tests/support/pdf_oracle.h"
+#include "tests/support/print_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 
@@ -115,8 +120,8 @@ TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
     struct Case {
         const char* report;
         const char* type;
-    } cases[] = {{"", "dif"}, {"", "pdf"}, {"", "emf"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
-        {"blobs.rfs", "text"}, {"blobs.rfs", "excel"}};
+    } cases[] = {{"", "dif"}, {"", "xslfo"}, {"", "emf"}, {"", "htmltable"},
+        {"blobs.rfs", "csv"}, {"blobs.rfs", "text"}, {"blobs.rfs", "excel"}};
     for (const Case& c : cases) {
         const std::string report = *c.report ? dir.native(c.report) : kReport;
         EXPECT_EQ(run({"saveas", report, "-o", dir.native("keep.csv"), "--type", c.type}), 1)
@@ -130,6 +135,60 @@ TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(files, 2u);
     // An output in a folder that does not exist.
     EXPECT_EQ(run({"saveas", kReport, "-o", dir.native("none/rows.csv"), "--type", "csv"}), 1);
+}
+
+// A report of `rows` rows, each showing its number, under a header.
+std::string numberedReport(int rows)
+{
+    std::string source = "release 11;\nreportflow(units=1)\nheader(height=30)\ndetail(height=24)\n"
+                         "table(column=(type=char(20) name=label dbname=\"label\"))\n"
+                         "text(band=header name=t x=\"10\" y=\"6\" width=\"200\" height=\"16\" "
+                         "text=\"Numbered rows\")\n"
+                         "column(band=detail id=1 x=\"10\" y=\"4\" width=\"200\" height=\"16\")\n"
+                         "data(";
+    for (int i = 1; i <= rows; ++i)
+        source += "\"row " + std::to_string(i) + "\"" + (i < rows ? ", " : ")\n");
+    return source;
+}
+
+TEST_F(SaveAsVerbTest, PdfHasThePagesThePostScriptPrinterPrints)
+{
+    const PrintSettings settings("vx-saveas-pdf");
+    dir.write("rows.rfs", numberedReport(100));
+    const std::string report = dir.native("rows.rfs");
+    const std::string ps = dir.native("rows.ps");
+    ASSERT_EQ(run({"print", report, "-o", ps, "--printer", "PostScript Writer"}), 0) << err.str();
+    const std::string printed = out.str();
+    const std::string pdf = dir.native("rows.pdf");
+    ASSERT_EQ(run({"saveas", report, "-o", pdf, "--type", "pdf"}), 0) << err.str();
+    EXPECT_EQ(out.str(), pdf + ": 1 row\n");
+    const int pages = pdf_oracle::pageCount(pdf);
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(printed, ps + ": " + std::to_string(pages) + " pages\n");
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("Numbered rows"), std::string::npos);
+    EXPECT_NE(pdf_oracle::pageText(pdf, 1).find("row 1\n"), std::string::npos);
+    EXPECT_NE(pdf_oracle::pageText(pdf, pages).find("row 100"), std::string::npos);
+    // The rows in the order the PostScript printer printed them.
+    const auto rowsIn = [](const std::string& text) {
+        std::vector<std::string> found;
+        const std::regex row(R"(row \d+)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), row);
+             it != std::sregex_iterator(); ++it)
+            found.push_back(it->str());
+        return found;
+    };
+    const std::vector<std::string> rows = rowsIn(pdf_oracle::postScriptText(ps));
+    EXPECT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rowsIn(pdf_oracle::programOutput({"pdftotext", pdf, "-"})), rows);
+
+    // Without the configured Ghostscript the save fails with the reason and
+    // keeps the earlier file.
+    WriteProfileStringW(u"reportflow", u"Ghostscript", utf8ToUtf16(dir.native("no-gs")).c_str());
+    EXPECT_EQ(run({"saveas", report, "-o", pdf, "--type", "pdf"}), 1);
+    EXPECT_EQ(err.str(),
+        "reportflow: Ghostscript " + dir.native("no-gs") + " is missing or cannot be run\n");
+    EXPECT_EQ(out.str(), pdf + ": save-as answered -1; " + pdf + " is unchanged\n");
+    EXPECT_EQ(pdf_oracle::pageCount(pdf), pages);
 }
 
 TEST_F(SaveAsVerbTest, UsageErrors)

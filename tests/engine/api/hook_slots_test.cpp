@@ -102,6 +102,8 @@ std::vector<HookTable> installedHooks()
         single("rfSetImportEntry", rfImportEntry()),
         single("rfSetSaveAsEntry", rfSaveAsEntry()),
         single("rfSetScreenRendererFactory", rfScreenRendererFactory()),
+        single("rfSetPdfExportEntry", rfPdfExportEntry()),
+        single("rfInstallReportFileSaver", rfReportFileSaver()),
         single("rfSetReselectEntry", rfReselectEntry()),
         single("rfSetColumnFocusEntry", rfColumnFocusEntry()),
         single("rfSetColumnSetup", rfColumnSetup()),

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,25 @@ TEST(CommandLine, SplitsByThePlatformQuotingRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(splitCommandLine(c.line), c.args) << utf16ToUtf8(c.line);
+}
+
+TEST(CommandLine, JoinedArgumentsSplitBackToThemselves)
+{
+    const std::vector<std::vector<std::u16string>> cases = {
+        {u"/usr/bin/gs", u"-sOutputFile=/tmp/a b/out.pdf", u"-f", u"/tmp/in.ps"},
+        {u"/opt/my programs/x", u"", u"tab\there", u"quote\"in", u"\"\""},
+        // Backslashes before a quote and at the end of an argument.
+        {u"prog", u"a\\\"b", u"ends in\\", u"\\\\", u"mid\\dle"},
+        {u"prog"},
+    };
+    for (const std::vector<std::u16string>& args : cases) {
+        const std::optional<std::u16string> line = joinCommandLine(args);
+        ASSERT_TRUE(line.has_value()) << utf16ToUtf8(args.front());
+        EXPECT_EQ(splitCommandLine(*line), args) << utf16ToUtf8(*line);
+    }
+    // No line carries a program name with a quote in it.
+    EXPECT_FALSE(joinCommandLine({u"pro\"g", u"a"}).has_value());
+    EXPECT_FALSE(joinCommandLine({}).has_value());
 }
 
 TEST(Process, PassesArgumentsExactlyAndReportsExitCodes)
