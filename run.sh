@@ -10,7 +10,9 @@
 #   - one example is saved as a report file with its rows (in the portable
 #     format and as a compound file), read back, and shown to give the same
 #     definition and the same rows;
-#   - the grouped example is printed to PDF;
+#   - the grouped example is printed to PDF, and its rows are saved as SYLK,
+#     DIF, WK1, dBASE III and XML and read back by ssconvert, dbfread and
+#     xmllint;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
@@ -136,6 +138,38 @@ if "$rf" print "$example" -o "$pdf" >/dev/null && info=$(pdfinfo "$pdf"); then
   made "$pdf" "the sales report printed: its pages as the printer gets them"
 else
   fail "$example: not printed"
+fi
+
+echo
+echo "== $example: its rows saved as SYLK, DIF, WK1, dBASE III and XML, read back by other programs"
+for type in sylk dif wk1; do
+  file="$out/sales_by_region.$type"
+  flags=(--header)
+  [[ $type == dif ]] && flags=(--encoding ansi)
+  if "$rf" saveas "$example" -o "$file" --type "$type" "${flags[@]}" >/dev/null &&
+      ssconvert "$file" "$file.csv" >/dev/null 2>&1; then
+    echo "   $type: ssconvert reads $(wc -l <"$file.csv") rows, the first: $(head -n 1 "$file.csv")"
+    made "$file" "the sales rows as $type (ssconvert's reading: $file.csv)"
+  else
+    fail "$example: not saved as $type, or not read back"
+  fi
+done
+dbf="$out/sales_by_region.dbf"
+if "$rf" saveas "$example" -o "$dbf" --type dbase3 >/dev/null &&
+    read=$(/usr/bin/python3 -c 'import sys, dbfread
+t = dbfread.DBF(sys.argv[1], encoding="cp1252")
+print(len(t), "records of", ", ".join(f.name for f in t.fields) + "; the first:", list(next(iter(t)).values()))' "$dbf"); then
+  echo "   dbase3: dbfread reads $read"
+  made "$dbf" "the sales rows as a dBASE III table"
+else
+  fail "$example: not saved as dBASE III, or not read back"
+fi
+xml="$out/sales_by_region.xml"
+if "$rf" saveas "$example" -o "$xml" --type xml >/dev/null && xmllint --noout "$xml"; then
+  echo "   xml: xmllint reads $(xmllint --xpath 'count(/*/*)' "$xml") row elements"
+  made "$xml" "the sales rows as XML (UTF-16)"
+else
+  fail "$example: not saved as XML, or not well-formed"
 fi
 
 echo

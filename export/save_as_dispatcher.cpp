@@ -108,17 +108,18 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
     case RF_SAVE_AS_CLIPBOARD:
     case RF_SAVE_AS_EXCEL5:
     case RF_SAVE_AS_EXCEL8:
+    // XML: the rows as a flat document, through the XML rows writer.
+    case RF_SAVE_AS_XML:
         return saveThroughWriter(request);
     case RF_SAVE_AS_REPORT_FILE: {
         const int32_t saved = rfSaveReportFile(
             report, request.path(), RFFileContainer::Compound, RFTextForm::Unicode);
         return saved < 0 ? 0 : saved;
     }
-    // The metafile, HTML, XML, XSL-FO and PDF exports come with their types.
+    // The metafile, HTML, XSL-FO and PDF exports come with their types.
     case RF_SAVE_AS_WMF:
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
-    case RF_SAVE_AS_XML:
     case RF_SAVE_AS_XSLFO:
     case RF_SAVE_AS_PDF:
     case RF_SAVE_AS_EMF:
