@@ -5,6 +5,8 @@
 // in part, quotes and a semicolon, nulls, dates, decimals with many digits
 // and a text of 300 characters.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,6 @@ constexpr const char* kPython = "/usr/bin/python3";
 const std::string kReport = VX_TEST_DATA_DIR "/export/format_rows.rfs";
 const std::string kReader = VX_TEST_DATA_DIR "/export/read_formats.py";
 const std::string kLong = "long" + std::string(296, 'x');
-
-// JSON of a list of texts.
-std::string row(const std::vector<std::string>& cells)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < cells.size(); ++i)
-        out += (i ? ", " : "") + ("\"" + cells[i] + "\"");
-    return out + "]";
-}
 
 class SaveAsFormatsTest : public ::testing::Test {
 protected:
@@ -55,45 +48,67 @@ protected:
 
 TEST_F(SaveAsFormatsTest, SpreadsheetsReadBackThroughSsconvert)
 {
-    const std::string header = row({"s", "n", "d", "dt", "da", "ti", "l"});
-    const std::string first = R"("12/31/2002 23:59:59:5", "12/31/2002", "08:00:00", "-4"])";
-    const std::string last = R"("-1234.5678", "12345678901.1235", "3/5/2001 10:20:30", )"
-                             R"("3/5/2001", "10:20:30", "7"])";
+    // DIF in the ANSI code page (the encoding ssconvert reads it in) cannot
+    // hold the Japanese text: that save fails and leaves the file alone.
+    dir.write("ansi.rfs", [] {
+        std::ifstream in(kReport, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        text.erase(text.find("\u65E5\u672C "), std::string("\u65E5\u672C ").size());
+        return text;
+    }());
+    dir.write("rows.dif", "old");
+    ASSERT_EQ(save("dif", "rows.dif", {"--encoding", "ansi"}), 1);
+    EXPECT_EQ(dir.read("rows.dif"), "old");
+
+    const std::string header = R"(["s", "n", "d", "dt", "da", "ti", "l"], )";
+    // The reader takes numbers as doubles, which do not hold the 17 digits
+    // of the last decimal.
+    const std::string last = R"(-1234.5678, 12345678901.123455, "3/5/2001 10:20:30", )";
     struct Case {
         const char* type;
+        const char* file;
         std::vector<std::string> options;
+        std::string report;
         std::string rows;
     } cases[] = {
-        // SYLK and DIF write a null number as 0; the header row is SYLK's
-        // own, DIF's labels are not cells.
-        {"sylk", {"--header"},
-            "[" + header + R"(, ["Zürich € ?? a;b", "3.5", "1234567.123456", )" + first +
-                R"(, ["say \"hi\"", "0", "0", "", "", "", "0"], [")" + kLong + "\", " + last + "]"},
-        {"7", {"--encoding", "ansi"},
-            R"([["Zürich € ?? a;b", "3.5", "1234567.123456", )" + first +
-                R"(, ["say \"hi\"", "0", "0", "", "", "", "0"], [")" + kLong + "\", " + last + "]"},
+        // SYLK and DIF write a null number as 0.  ssconvert reads SYLK's
+        // bytes as Latin-1, so the euro sign's cp1252 byte 0x80 is U+0080.
+        {"sylk", "rows.slk", {"--header"}, kReport,
+            "[" + header +
+                "[\"Zürich \u0080 ?? a;b\", "
+                R"(3.5, 1234567.123456, "12/31/2002 23:59:59:5", )"
+                R"("12/31/2002", "08:00:00", -4.0], ["say \"hi\"", 0.0, 0.0, "", "", "", 0.0], [")" +
+                kLong + "\", " + last + R"("3/5/2001", "10:20:30", 7.0]])"},
+        // DIF's labels are not cells to ssconvert, which reads DIF as
+        // Latin-1 too and takes the texts that look like dates for dates.
+        {"7", "rows.dif", {"--encoding", "ansi"}, dir.native("ansi.rfs"),
+            "[[\"Zürich \u0080 a;b\", "
+            R"(3.5, 1234567.123456, "12/31/2002 23:59:59:5", "2002/12/31", )"
+            R"("08:00:00", -4.0], ["say \"hi\"", 0.0, 0.0, "", "", "", 0.0], [")" +
+                kLong + "\", " +
+                R"(-1234.5678, 12345678901.123455, "2001/03/05 10:20:30", "2001/03/05", "10:20:30", 7.0]])"},
         // The worksheets leave null cells empty and cut a label at 239
-        // bytes; their text is checked without the first row's, whose
-        // ANSI bytes the reader takes in the Lotus character set.
-        {"wks", {"--header"},
-            "[" + header + R"(, ["", "3.5", "1234567.123456", )" + first +
-                R"(, ["say \"hi\"", "", "", "", "", "", ""], [")" + kLong.substr(0, 239) + "\", " +
-                last + "]"},
-        {"wk1", {},
-            R"([["", "3.5", "1234567.123456", )" + first +
-                R"(, ["say \"hi\"", "", "", "", "", "", ""], [")" + kLong.substr(0, 239) + "\", " +
-                last + "]"},
+        // bytes.  ssconvert reads their labels in the Lotus character set,
+        // where the cp1252 bytes of "ü" and "€" (0xFC, 0x80) are "³" and "Ç".
+        {"wks", "rows.wks", {"--header"}, kReport,
+            "[" + header +
+                R"(["Z³rich Ç ?? a;b", 3.5, 1234567.123456, "12/31/2002 23:59:59:5", )"
+                R"("12/31/2002", "08:00:00", -4.0], ["say \"hi\"", "", "", "", "", "", ""], [")" +
+                kLong.substr(0, 239) + "\", " + last + R"("3/5/2001", "10:20:30", 7.0]])"},
+        {"wk1", "rows.wk1", {}, kReport,
+            R"([["Z³rich Ç ?? a;b", 3.5, 1234567.123456, "12/31/2002 23:59:59:5", "12/31/2002", )"
+            R"("08:00:00", -4.0], ["say \"hi\"", "", "", "", "", "", ""], [")" +
+                kLong.substr(0, 239) + "\", " + last + R"("3/5/2001", "10:20:30", 7.0]])"},
     };
     for (const Case& c : cases) {
-        const std::string name = std::string("rows.") + c.type;
-        ASSERT_EQ(save(c.type, name, c.options), 0) << c.type << err.str();
+        const std::string name = c.file;
+        std::vector<std::string> args = {
+            "saveas", c.report, "-o", dir.native(name), "--type", c.type};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        out.str("");
+        ASSERT_EQ(reportflowCommand(args, out, err), 0) << c.type << err.str();
         EXPECT_EQ(out.str(), dir.native(name) + ": 3 rows\n");
-        std::string rows = readBack("sheet", name);
-        if (c.type[0] == 'w') {
-            const size_t at = rows.find("[\"", c.options.empty() ? 0 : rows.find("], [") + 3);
-            rows.replace(at + 1, rows.find("\", ", at) - at, "\"");
-        }
-        EXPECT_EQ(rows, c.rows) << c.type;
+        EXPECT_EQ(readBack("sheet", name), c.rows) << c.type;
     }
 }
 

@@ -3,7 +3,9 @@
 prints what it holds as JSON.
 
 usage: read_formats.py KIND PATH
-  sheet  SYLK, DIF, WKS or WK1 through gnumeric's ssconvert: the rows of cells
+  sheet  SYLK, DIF, WKS or WK1 through gnumeric's ssconvert: the rows of cells,
+         numbers as numbers (so that a double reads as its shortest form,
+         not as the digits gnumeric prints)
   dbf3   dBASE III through dbfread: the fields (name, type, width, decimals)
          and the records
   dbf2   dBASE II through the small reader below: the header's row count and
@@ -16,6 +18,7 @@ usage: read_formats.py KIND PATH
 import csv
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -28,7 +31,9 @@ def sheet(path):
         subprocess.run(["ssconvert", path, out], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(out, encoding="utf-8", newline="") as f:
-            return list(csv.reader(f))
+            rows = list(csv.reader(f))
+    number = re.compile(r"-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$")
+    return [[float(c) if number.match(c) else c for c in r] for r in rows]
 
 
 def dbf3(path):
