@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
@@ -114,4 +115,4 @@ BENCHMARK(BM_SaveAsDBase3AgainstCsv)->Iterations(5)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchEngineMain(argc, argv); }

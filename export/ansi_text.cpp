@@ -1,5 +1,6 @@
 #include "export/ansi_text.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/nls/code_pages.h"
@@ -8,6 +9,10 @@ std::string rfAnsiText(std::u16string_view text)
 {
     if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
         return {};
+    // ASCII is the same in every ANSI code page.
+    constexpr char16_t kFirstNonAscii = 0x80;
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstNonAscii; }))
+        return std::string(text.begin(), text.end());
     const int units = static_cast<int>(text.size());
     const int bytes =
         WideCharToMultiByte(CP_ACP, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
