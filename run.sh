@@ -148,7 +148,7 @@ for type in sylk dif wk1; do
   [[ $type == dif ]] && flags=(--encoding ansi)
   if "$rf" saveas "$example" -o "$file" --type "$type" "${flags[@]}" >/dev/null &&
       ssconvert "$file" "$file.csv" >/dev/null 2>&1; then
-    echo "   $type: ssconvert reads $(wc -l <"$file.csv") rows, the first: $(head -n 1 "$file.csv")"
+    echo "   $type: ssconvert reads $(wc -l <"$file.csv") lines, the first: $(head -n 1 "$file.csv")"
     made "$file" "the sales rows as $type (ssconvert's reading: $file.csv)"
   else
     fail "$example: not saved as $type, or not read back"
@@ -158,7 +158,7 @@ dbf="$out/sales_by_region.dbf"
 if "$rf" saveas "$example" -o "$dbf" --type dbase3 >/dev/null &&
     read=$(/usr/bin/python3 -c 'import sys, dbfread
 t = dbfread.DBF(sys.argv[1], encoding="cp1252")
-print(len(t), "records of", ", ".join(f.name for f in t.fields) + "; the first:", list(next(iter(t)).values()))' "$dbf"); then
+print(len(t), "records of", ", ".join(f.name for f in t.fields) + "; the first:", ", ".join(str(v) for v in next(iter(t)).values()))' "$dbf"); then
   echo "   dbase3: dbfread reads $read"
   made "$dbf" "the sales rows as a dBASE III table"
 else
