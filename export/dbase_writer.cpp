@@ -26,6 +26,8 @@ constexpr int32_t kDateWidthII = 10;
 constexpr int32_t kDateWidthIII = 8;
 constexpr int kYearBase = 1900;
 constexpr int kLastYear = 9999;
+constexpr int kYearDigits = 4;
+constexpr int kPartDigits = 2;  // of a month, a day, an hour, a minute, a second
 
 // What each version allows, and the size of its header parts.
 struct Limits {
@@ -225,11 +227,11 @@ bool RFDBaseWriter::appendField(const RFSaveAsFile* file, const void* value)
         if (!value)
             break;
         const auto* when = static_cast<const ShDateTime*>(value);
-        appendDigits(&record_, when->hour, 2);
+        appendDigits(&record_, when->hour, kPartDigits);
         record_.push_back(':');
-        appendDigits(&record_, when->minute, 2);
+        appendDigits(&record_, when->minute, kPartDigits);
         record_.push_back(':');
-        appendDigits(&record_, when->second, 2);
+        appendDigits(&record_, when->second, kPartDigits);
         break;
     }
     case RF_KIND_DATETIME:
@@ -241,13 +243,13 @@ bool RFDBaseWriter::appendField(const RFSaveAsFile* file, const void* value)
         if (when->year == DT_NO_DATE || year < 0 || year > kLastYear)
             return false;
         const bool ii = version_ == Version::II;
-        appendDigits(&record_, year, 4);
+        appendDigits(&record_, year, kYearDigits);
         if (ii)
             record_.push_back('/');
-        appendDigits(&record_, when->month + 1, 2);
+        appendDigits(&record_, when->month + 1, kPartDigits);
         if (ii)
             record_.push_back('/');
-        appendDigits(&record_, when->day, 2);
+        appendDigits(&record_, when->day, kPartDigits);
         break;
     }
     default:

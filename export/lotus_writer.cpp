@@ -16,6 +16,8 @@ constexpr uint16_t kRange = 6;
 constexpr uint16_t kNumber = 14;
 constexpr uint16_t kLabel = 15;
 constexpr uint16_t kVersion = 0x0406;
+constexpr uint32_t kBofBody = 2;
+constexpr uint32_t kRangeBody = 8;
 constexpr uint8_t kFormat = 0x71;
 constexpr char kLeftAligned = '\'';
 // The longest label text, in bytes, and the widest column.
@@ -109,9 +111,9 @@ RFSaveAsFile* RFLotusWriter::begin(MemContext* context, MemSubPool* owner, const
     RFSaveAsFile* file = createFile(context, owner, path, rowCount, columnCount, options);
     if (!file)
         return nullptr;
-    std::string head = recordHead(kBof, 2);
+    std::string head = recordHead(kBof, kBofBody);
     put16(&head, kVersion);
-    head += recordHead(kRange, 8);
+    head += recordHead(kRange, kRangeBody);
     put16(&head, 0);
     put16(&head, 0);
     put16(&head, static_cast<uint32_t>(columnCount));
