@@ -11,7 +11,8 @@
 #     format and as a compound file), read back, and shown to give the same
 #     definition and the same rows;
 #   - its rows are saved as an Excel8 workbook and an SQL script, read back
-#     by xlrd and the sqlite3 shell;
+#     by xlrd and the sqlite3 shell, and as SYLK, DIF, WK1, dBASE III and
+#     XML, read back by ssconvert, dbfread and xmllint;
 #   - the grouped example is printed to PDF;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
@@ -169,6 +170,38 @@ if "$rf" saveas "$example" -o "$distilled" --type pdf >/dev/null && info=$(pdfin
   made "$distilled" "the sales report saved as PDF through the PostScript printer and gs"
 else
   fail "$example: not saved as PDF"
+fi
+
+echo
+echo "== $example: its rows saved as SYLK, DIF, WK1, dBASE III and XML, read back by other programs"
+for type in sylk dif wk1; do
+  file="$out/sales_by_region.$type"
+  flags=(--header)
+  [[ $type == dif ]] && flags=(--encoding ansi)
+  if "$rf" saveas "$example" -o "$file" --type "$type" "${flags[@]}" >/dev/null &&
+      ssconvert "$file" "$file.csv" >/dev/null 2>&1; then
+    echo "   $type: ssconvert reads $(wc -l <"$file.csv") lines, the first: $(head -n 1 "$file.csv")"
+    made "$file" "the sales rows as $type (ssconvert's reading: $file.csv)"
+  else
+    fail "$example: not saved as $type, or not read back"
+  fi
+done
+dbf="$out/sales_by_region.dbf"
+if "$rf" saveas "$example" -o "$dbf" --type dbase3 >/dev/null &&
+    read=$(/usr/bin/python3 -c 'import sys, dbfread
+t = dbfread.DBF(sys.argv[1], encoding="cp1252")
+print(len(t), "records of", ", ".join(f.name for f in t.fields) + "; the first:", ", ".join(str(v) for v in next(iter(t)).values()))' "$dbf"); then
+  echo "   dbase3: dbfread reads $read"
+  made "$dbf" "the sales rows as a dBASE III table"
+else
+  fail "$example: not saved as dBASE III, or not read back"
+fi
+xml="$out/sales_by_region.xml"
+if "$rf" saveas "$example" -o "$xml" --type xml >/dev/null && xmllint --noout "$xml"; then
+  echo "   xml: xmllint reads $(xmllint --xpath 'count(/*/*)' "$xml") row elements"
+  made "$xml" "the sales rows as XML (UTF-16)"
+else
+  fail "$example: not saved as XML, or not well-formed"
 fi
 
 echo

@@ -108,16 +108,17 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
     case RF_SAVE_AS_CLIPBOARD:
     case RF_SAVE_AS_EXCEL5:
     case RF_SAVE_AS_EXCEL8:
+    // XML: the rows as a flat document, through the XML rows writer.
+    case RF_SAVE_AS_XML:
         return saveThroughWriter(request);
     case RF_SAVE_AS_REPORT_FILE:
         return report->object ? report->object->saveAsRFRFile(request.path()) : RF_SAVE_AS_FAILED;
     case RF_SAVE_AS_PDF:
         return report->object ? report->object->saveAsPDF(request.path()) : RF_SAVE_AS_FAILED;
-    // The metafile, HTML, XML and XSL-FO exports come with their types.
+    // The metafile, HTML and XSL-FO exports come with their types.
     case RF_SAVE_AS_WMF:
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
-    case RF_SAVE_AS_XML:
     case RF_SAVE_AS_XSLFO:
     case RF_SAVE_AS_EMF:
         return RF_SAVE_AS_FAILED;
