@@ -38,3 +38,17 @@ size_t rfAnsiCut(std::string_view bytes, size_t limit)
     }
     return at;
 }
+
+std::string rfAnsiTextCut(std::u16string_view text, size_t limit)
+{
+    // Every unit gives at least one byte: no more than `limit` units fit,
+    // and a surrogate pair is not split where the units are cut.
+    size_t units = std::min(text.size(), limit);
+    constexpr char16_t kFirstHigh = 0xD800, kLastHigh = 0xDBFF;
+    if (units > 0 && units < text.size() && text[units - 1] >= kFirstHigh &&
+        text[units - 1] <= kLastHigh)
+        --units;
+    std::string bytes = rfAnsiText(text.substr(0, units));
+    bytes.resize(rfAnsiCut(bytes, limit));
+    return bytes;
+}

@@ -11,6 +11,10 @@
 
 struct IStream;
 
+// The longest text of a label or a sheet name of the older worksheets (BIFF2
+// and BIFF5), in bytes of the ANSI code page.
+inline constexpr size_t RF_BIFF_LABEL_BYTES = 255;
+
 class RFBiffRecordBuffer {
 public:
     // Starts a record whose body is `length` bytes.

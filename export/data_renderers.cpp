@@ -7,7 +7,8 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
-#include "export/biff_ansi_text.h"
+#include "export/ansi_text.h"
+#include "export/biff_record_buffer.h"
 #include "export/delimited_text.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
@@ -201,7 +202,7 @@ void RFExcelDataRenderer::writeLabel(
     record[4] = 0;
     record[5] = 0;
     record[6] = attribute;
-    const std::string ansi = rfBiffAnsiText(text, kMaxLabel);
+    const std::string ansi = rfAnsiTextCut(text, kMaxLabel);
     record[7] = static_cast<uint8_t>(ansi.size());
     std::memcpy(record + 8, ansi.data(), ansi.size());
     writeRecord(kLabel, record, static_cast<uint16_t>(8 + ansi.size()));

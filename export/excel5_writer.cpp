@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/biff_ansi_text.h"
+#include "export/ansi_text.h"
 #include "export/excel_date_serial.h"
 #include "export/save_as_file.h"
 #include "runtime/values/date_time.h"
@@ -114,7 +114,7 @@ RFSaveAsFile* RFExcel5Writer::begin(MemContext* context, MemSubPool* owner, cons
     for (const XfBody* xf : kXfs)
         putRecord(records_, kXf, *xf);
     putRecord(records_, kStyle, kStyleBody);
-    const std::string name = rfBiffAnsiText(file->baseName, RF_WORKBOOK_SHEET_NAME);
+    const std::string name = rfAnsiTextCut(file->baseName, RF_WORKBOOK_SHEET_NAME);
     const size_t boundSheet = records_.size();
     records_.head(kBoundSheet, static_cast<uint16_t>(kBoundSheetFixed + name.size()));
     records_.put32(0);  // the worksheet's offset, known after the EOF
@@ -141,7 +141,7 @@ RFSaveAsFile* RFExcel5Writer::begin(MemContext* context, MemSubPool* owner, cons
 
 void RFExcel5Writer::writeLabel(int32_t row, int32_t column, const WCHAR* text)
 {
-    const std::string bytes = rfBiffAnsiText(text ? text : u"", RF_BIFF_LABEL_BYTES);
+    const std::string bytes = rfAnsiTextCut(text ? text : u"", RF_BIFF_LABEL_BYTES);
     records_.head(kLabel, static_cast<uint16_t>(kLabelFixed + bytes.size()));
     records_.put16(static_cast<uint32_t>(row));
     records_.put16(static_cast<uint32_t>(column));

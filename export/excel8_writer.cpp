@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/biff_ansi_text.h"
+#include "export/ansi_text.h"
 #include "export/excel5_writer.h"
 #include "export/excel_date_serial.h"
 #include "export/save_as_file.h"
@@ -260,7 +260,7 @@ int32_t RFExcel8Writer::writeValue(RFSaveAsFile* file, const void* value)
 
 bool RFExcel8Writer::assemble(const RFSaveAsFile* file)
 {
-    const std::string name = rfBiffAnsiText(file->baseName, RF_WORKBOOK_SHEET_NAME);
+    const std::string name = rfAnsiTextCut(file->baseName, RF_WORKBOOK_SHEET_NAME);
     const RFBiffRecordBuffer& strings = strings_.records();
     globals_.head(kBoundSheet, static_cast<uint16_t>(kBoundSheetFixed + name.size()));
     // The worksheet starts after the rest of the globals.
