@@ -9,6 +9,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/files/report_file_loaders.h"
 #include "export/data_renderers.h"
+#include "export/metafile_export.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
 #include "export/save_as_writer.h"
@@ -114,14 +115,15 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
             report, request.path(), RFFileContainer::Compound, RFTextForm::Unicode);
         return saved < 0 ? 0 : saved;
     }
-    // The metafile, HTML, XML, XSL-FO and PDF exports come with their types.
     case RF_SAVE_AS_WMF:
+    case RF_SAVE_AS_EMF:
+        return rfSaveAsMetafile(&request);
+    // The HTML, XML, XSL-FO and PDF exports come with their types.
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
     case RF_SAVE_AS_XML:
     case RF_SAVE_AS_XSLFO:
     case RF_SAVE_AS_PDF:
-    case RF_SAVE_AS_EMF:
         return RF_SAVE_AS_FAILED;
     default:
         request.addOptions(RF_SAVE_TEXT_TARGET);
