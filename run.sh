@@ -10,7 +10,8 @@
 #   - one example is saved as a report file with its rows (in the portable
 #     format and as a compound file), read back, and shown to give the same
 #     definition and the same rows;
-#   - the grouped example is printed to PDF;
+#   - the grouped example is printed to PDF and saved whole as an enhanced
+#     and a placeable Windows metafile, which an independent reader reads back;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
@@ -137,6 +138,19 @@ if "$rf" print "$example" -o "$pdf" >/dev/null && info=$(pdfinfo "$pdf"); then
 else
   fail "$example: not printed"
 fi
+
+echo
+echo "== $example: saved whole as an enhanced and a placeable Windows metafile"
+for kind in emf wmf; do
+  picture="$out/sales_by_region.$kind"
+  if "$rf" saveas "$example" -o "$picture" --type "$kind" >/dev/null &&
+    summary=$(python3 tests/export/metafile_reader.py "$picture" "$kind"); then
+    echo "   $picture: $(grep -c . <<<"$summary") facts read back, $(sed -n 's/^records=//p' <<<"$summary") records"
+    made "$picture" "the sales report, every row, as one picture"
+  else
+    fail "$example: not saved as $kind"
+  fi
+done
 
 echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"

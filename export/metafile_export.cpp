@@ -23,6 +23,7 @@
 #include "engine/expr/units.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/files/report_file_memory.h"
+#include "engine/grouping/aggregate_scopes.h"
 #include "engine/layout/band_areas.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/layout/report_layout.h"
@@ -103,6 +104,7 @@ void restoreView(RFReportRecord* r, RFOutputState* output, const ViewState& v, H
     output->firstVisibleRow = v.firstVisible;
     output->lastVisibleRow = v.lastVisible;
     rfComputeVisibleRows(r);
+    rfAggrRecalcPage(r);
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
 }
@@ -296,9 +298,12 @@ HENHMETAFILE rfRenderWindowEnhMetafile(HWND window, int32_t width, int32_t heigh
             RFRegion regions(r);
             regions.LayoutBands(pictureWidth, pictureHeight);
             regions.BuildRegions();
+            rfLayoutReport(r, screen, 0);
+            rfComputeVisibleRows(r);
             const int32_t rows = rfRowCount(r);
             output->firstVisibleRow = rows > 0 ? 0 : -1;
             output->lastVisibleRow = rows - 1;
+            rfAggrRecalcPage(r);
             const vx::gdi::GdiObject<HRGN> all(CreateRectRgn(0, 0, INT_MAX, INT_MAX));
             SelectClipRgn(dc, all);
             RFPaintContext context = rfPaintContextFor(dc);
