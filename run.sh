@@ -13,7 +13,8 @@
 #   - its rows are saved as an Excel8 workbook and an SQL script, read back
 #     by xlrd and the sqlite3 shell, and as SYLK, DIF, WK1, dBASE III and
 #     XML, read back by ssconvert, dbfread and xmllint;
-#   - the grouped example is printed to PDF;
+#   - the grouped example is printed to PDF and saved whole as an enhanced
+#     and a placeable Windows metafile, which an independent reader reads back;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
@@ -203,6 +204,19 @@ if "$rf" saveas "$example" -o "$xml" --type xml >/dev/null && xmllint --noout "$
 else
   fail "$example: not saved as XML, or not well-formed"
 fi
+
+echo
+echo "== $example: saved whole as an enhanced and a placeable Windows metafile"
+for kind in emf wmf; do
+  picture="$out/sales_by_region.$kind"
+  if "$rf" saveas "$example" -o "$picture" --type "$kind" >/dev/null &&
+    summary=$(python3 tests/export/metafile_reader.py "$picture" "$kind"); then
+    echo "   $picture: $(grep -c . <<<"$summary") facts read back, $(sed -n 's/^records=//p' <<<"$summary") records"
+    made "$picture" "the sales report, every row, as one picture"
+  else
+    fail "$example: not saved as $kind"
+  fi
+done
 
 echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"

@@ -9,6 +9,7 @@
 #include "engine/data/row_buffer.h"
 #include "engine/model/report_object.h"
 #include "export/data_renderers.h"
+#include "export/metafile_export.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
 #include "export/save_as_writer.h"
@@ -115,12 +116,13 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
         return report->object ? report->object->saveAsRFRFile(request.path()) : RF_SAVE_AS_FAILED;
     case RF_SAVE_AS_PDF:
         return report->object ? report->object->saveAsPDF(request.path()) : RF_SAVE_AS_FAILED;
-    // The metafile, HTML and XSL-FO exports come with their types.
     case RF_SAVE_AS_WMF:
+    case RF_SAVE_AS_EMF:
+        return rfSaveAsMetafile(&request);
+    // The HTML and XSL-FO exports come with their types.
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
     case RF_SAVE_AS_XSLFO:
-    case RF_SAVE_AS_EMF:
         return RF_SAVE_AS_FAILED;
     default:
         request.addOptions(RF_SAVE_TEXT_TARGET);

@@ -11,6 +11,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/pen_brush.h"
 #include "platform/gdi/raster_op.h"
 #include "platform/gdi/region.h"
@@ -98,6 +99,10 @@ BOOL blit(DeviceContext& d, int x, int y, int width, int height, const BlitSourc
     }
     if (width == 0 || height == 0 || (usesSource && (s.width == 0 || s.height == 0)))
         return TRUE;
+    if (d.recorder) {
+        d.recorder->blit(d, x, y, width, height, s, rop, fore, back);
+        return TRUE;
+    }
     cairo_t* cr = d.begin();
     if (!cr)
         return TRUE;

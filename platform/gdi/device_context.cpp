@@ -11,6 +11,7 @@
 #include "platform/base/error_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/screen.h"
 
 namespace vx::gdi {
@@ -81,6 +82,8 @@ SIZE DeviceContext::deviceSize() const
         return areaSize;
     if (kind == DcKind::Printer)
         return printer ? printer->page.printable : SIZE{0, 0};
+    if (recorder)
+        return {kMetafileArea, kMetafileArea};
     return {visible.right - visible.left, visible.bottom - visible.top};
 }
 
@@ -359,7 +362,7 @@ int GetDeviceCaps(HDC dc, int index)
     case DRIVERVERSION:
         return 0x4000;
     case TECHNOLOGY:
-        return DT_RASDISPLAY;
+        return d->recorder ? DT_METAFILE : DT_RASDISPLAY;
     case HORZSIZE:
         return w * 254 / (96 * 10);
     case VERTSIZE:

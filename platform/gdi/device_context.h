@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_object.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace vx::gdi {
 
@@ -40,7 +41,22 @@ struct DcState {
     RegionValue clip;  // device coordinates; null: no clipping region
 };
 
-enum class DcKind { Memory, Window, Screen, Printer };
+// Metafile DCs record what is drawn on them (metafile_dc.h) and draw nothing.
+enum class DcKind { Memory, Window, Screen, Printer, EnhMetafile, Metafile };
+
+constexpr DWORD objectTypeOf(DcKind k)
+{
+    switch (k) {
+    case DcKind::Memory:
+        return OBJ_MEMDC;
+    case DcKind::EnhMetafile:
+        return OBJ_ENHMETADC;
+    case DcKind::Metafile:
+        return OBJ_METADC;
+    default:
+        return OBJ_DC;
+    }
+}
 
 // The page a printer DC prints on, in device pixels: the paper, the corner
 // of the printable area on it and the printable area's size.
@@ -60,17 +76,18 @@ struct PrinterState {
 };
 
 struct DeviceContext : Object {
-    DeviceContext(DcKind k) : Object(k == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(k) { }
+    DeviceContext(DcKind k) : Object(objectTypeOf(k)), kind(k) { }
     ~DeviceContext() override;
 
     DcKind kind;
     DcState state;
     std::vector<DcState> saved;
-    HBITMAP bitmap = nullptr;               // memory DCs: the selected bitmap
-    Bitmap* selected = nullptr;             // and its object (selected: never destroyed)
-    HWND window = nullptr;                  // window DCs
-    bool wholeWindow = false;               // GetWindowDC: the origin is the window's corner
-    std::unique_ptr<PrinterState> printer;  // printer DCs
+    HBITMAP bitmap = nullptr;                    // memory DCs: the selected bitmap
+    Bitmap* selected = nullptr;                  // and its object (selected: never destroyed)
+    HWND window = nullptr;                       // window DCs
+    bool wholeWindow = false;                    // GetWindowDC: the origin is the window's corner
+    std::unique_ptr<PrinterState> printer;       // printer DCs
+    std::unique_ptr<MetafileRecorder> recorder;  // metafile DCs
 
     // The target surface and the part of it that belongs to this DC, in
     // surface pixels.  The DC's device point (0, 0) is at origin.
@@ -97,11 +114,13 @@ struct DeviceContext : Object {
     // The effective clip in device coordinates: visible part and clip region.
     CairoRegion effectiveClip() const;
     // Device size (the selected bitmap's, the window part's or the printable
-    // area's size).
+    // area's size; a metafile's drawing area has no edge of its own).
     SIZE deviceSize() const;
 };
 
 DeviceContext* findDc(HDC dc);
+// The drawing area of a metafile DC, in device pixels each way.
+inline constexpr int kMetafileArea = 1 << 24;
 // A new DC with the default objects selected.
 std::unique_ptr<DeviceContext> newDc(DcKind kind);
 inline HDC dcHandle(HGDIOBJ h) { return reinterpret_cast<HDC>(h); }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/base/error_codes.h"
+#include "platform/base/utf.h"
+#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/text.h"
 
 using namespace vx::gdi;
@@ -252,18 +254,38 @@ int DrawTextExW(HDC dc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEX
         return logicalResult();
     }
 
-    cairo_t* cr = d->begin();
-    if (!cr)
-        return logicalResult();
     auto lineLeft = [&](int w) {
         if (format & DT_CENTER)
             return left + (width - w) / 2;
         return (format & DT_RIGHT) ? right - w : left;
     };
-    cairo_save(cr);
-    if (!(format & DT_NOCLIP) &&
+    const bool clipped = !(format & DT_NOCLIP) &&
         !drawnInside(shaped, lines, lineLeft, top, lineHeight, tm.tmAscent,
-            s.bkMode == OPAQUE || prepared.underline >= 0, box)) {
+            s.bkMode == OPAQUE || prepared.underline >= 0, box);
+    if (d->recorder) {
+        // Each laid-out line becomes one text record at its top-left corner.
+        if (format & DT_PREFIXONLY)
+            return logicalResult();
+        for (int i = 0; i < lines; ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            std::u16string part = utf8ToUtf16(std::string_view(utf8).substr(
+                static_cast<size_t>(line->start_index), static_cast<size_t>(line->length)));
+            // Without the line's end and its trailing blanks, as it is laid out.
+            while (!part.empty() &&
+                (part.back() == u'\n' || part.back() == u'\r' || part.back() == u' '))
+                part.pop_back();
+            const int x = lineLeft(widths[static_cast<size_t>(i)]);
+            d->recorder->text(*d, {x, top + i * lineHeight}, TA_TOP | TA_LEFT,
+                clipped ? ETO_CLIPPED : 0, clipped ? &box : nullptr, part.data(), part.size(),
+                nullptr);
+        }
+        return logicalResult();
+    }
+    cairo_t* cr = d->begin();
+    if (!cr)
+        return logicalResult();
+    cairo_save(cr);
+    if (clipped) {
         cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
         cairo_clip(cr);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/base/error_codes.h"
 #include "platform/display/system_metrics.h"
+#include "platform/gdi/metafile_dc.h"
 #include "platform/gdi/pen_brush.h"
 #include "platform/gdi/raster_op.h"
 #include "platform/gdi/region.h"
@@ -128,6 +129,13 @@ enum class ArcKind { Arc, Pie, Chord };
 BOOL arcShape(
     HDC dc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye, ArcKind kind)
 {
+    if (DeviceContext* d = findDc(dc); d && d->recorder) {
+        const MetaShape shape = kind == ArcKind::Arc ? MetaShape::Arc
+            : kind == ArcKind::Pie                   ? MetaShape::Pie
+                                                     : MetaShape::Chord;
+        d->recorder->shape(*d, shape, {left, top, right, bottom}, {xs, ys}, {xe, ye});
+        return TRUE;
+    }
     return drawWithRop2(dc, [&](cairo_t* cr, DeviceContext& d) {
         Box b = deviceBox(d, left, top, right, bottom);
         Box pb = penBox(d, b);
@@ -158,6 +166,17 @@ BOOL arcShape(
 
 BOOL polyPath(HDC dc, const POINT* const* polys, const int* counts, int n, bool closed)
 {
+    if (DeviceContext* d = findDc(dc); d && d->recorder) {
+        if (n == 1) {
+            d->recorder->polyline(*d, polys[0], static_cast<size_t>(counts[0]), closed);
+        } else {
+            std::vector<POINT> all;
+            for (int k = 0; k < n; ++k)
+                all.insert(all.end(), polys[k], polys[k] + counts[k]);
+            d->recorder->polyPolygon(*d, all.data(), counts, n);
+        }
+        return TRUE;
+    }
     return drawWithRop2(dc, [&](cairo_t* cr, DeviceContext& d) {
         for (int k = 0; k < n; ++k) {
             for (int i = 0; i < counts[k]; ++i) {
@@ -256,14 +275,32 @@ BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons)
     return polyPath(dc, starts.data(), sizes.data(), polygons, true);
 }
 
+namespace {
+
+// Records the shape when the DC is a metafile DC.
+bool recordedShape(HDC dc, MetaShape kind, int left, int top, int right, int bottom)
+{
+    DeviceContext* d = findDc(dc);
+    if (!d || !d->recorder)
+        return false;
+    d->recorder->shape(*d, kind, {left, top, right, bottom}, {}, {});
+    return true;
+}
+
+}  // namespace
+
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
+    if (recordedShape(dc, MetaShape::Rectangle, left, top, right, bottom))
+        return TRUE;
     return closedShape(dc, left, top, right, bottom,
         [](cairo_t* cr, const Box& b) { cairo_rectangle(cr, b.l, b.t, b.r - b.l, b.b - b.t); });
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
+    if (recordedShape(dc, MetaShape::Ellipse, left, top, right, bottom))
+        return TRUE;
     return closedShape(dc, left, top, right, bottom, ellipsePath);
 }
 
@@ -272,6 +309,10 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     DeviceContext* d = findDc(dc);
     if (!d)
         return FALSE;
+    if (d->recorder) {
+        d->recorder->roundRect(*d, {left, top, right, bottom}, width, height);
+        return TRUE;
+    }
     double rx = std::fabs(width * scaleX(d->state)) / 2,
            ry = std::fabs(height * scaleY(d->state)) / 2;
     return closedShape(dc, left, top, right, bottom, [&](cairo_t* cr, const Box& b) {
@@ -324,6 +365,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (!findBrush(brush)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
+    }
+    if (d->recorder) {
+        d->recorder->fillRect(*d, *rect, brush);
+        return TRUE;
     }
     cairo_t* cr = d->begin();
     if (!cr)
@@ -407,6 +452,10 @@ COLORREF GetPixel(HDC dc, int x, int y)
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
     DeviceContext* d = findDc(dc);
+    if (d && d->recorder) {
+        d->recorder->pixel(*d, x, y, color);
+        return resolveColor(d->state, color);
+    }
     if (!d || !d->surface)
         return CLR_INVALID;
     if (!d->begin())

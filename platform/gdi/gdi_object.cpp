@@ -137,9 +137,12 @@ Object* findObject(const void* handle, DWORD type)
     if (!o)
         return nullptr;
     if (type != 0 && o->type != type) {
-        // Both kinds of device context answer to either DC type.
-        bool dcWanted = type == OBJ_DC || type == OBJ_MEMDC;
-        bool dcFound = o->type == OBJ_DC || o->type == OBJ_MEMDC;
+        // Every kind of device context answers to any DC type.
+        auto isDc = [](DWORD t) {
+            return t == OBJ_DC || t == OBJ_MEMDC || t == OBJ_METADC || t == OBJ_ENHMETADC;
+        };
+        bool dcWanted = isDc(type);
+        bool dcFound = isDc(o->type);
         if (!(dcWanted && dcFound))
             return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "platform/base/error_codes.h"
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace vx::gdi {
 
@@ -320,6 +321,12 @@ BOOL ExtTextOutW(
             d->state.position.x -= adv;
         else if ((s.textAlign & TA_CENTER) != TA_CENTER)
             d->state.position.x += adv;
+    }
+    if (d->recorder) {
+        RECT box = rect ? toDeviceRect(s, *rect) : RECT{};
+        d->recorder->text(*d, p, s.textAlign & ~TA_UPDATECP, options, rect ? &box : nullptr, text,
+            count, dx ? advances.data() : nullptr);
+        return TRUE;
     }
     cairo_t* cr = d->begin();
     if (!cr)
