@@ -19,6 +19,7 @@
 #include "platform/print/device_settings.h"
 #include "platform/print/output_folder.h"
 #include "platform/print/printer_list.h"
+#include "platform/settings/default_printers.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
 
@@ -91,11 +92,18 @@ int32_t rfPdfEnsurePrinter(RFReportRecord* report, std::u16string* printer, std:
 {
     if (customPostScript(report))
         return kOwnPrinter;
-    for (const std::u16string& name : vx::print::printerNames())
-        if (vx::print::documentKind(name, u"") == vx::print::DocumentKind::PostScript) {
-            *printer = name;
-            return kPostScriptPrinter;
-        }
+    // The platform's own PostScript printer where it is listed, else the
+    // first other one.
+    const std::vector<std::u16string> names = vx::print::printerNames();
+    std::optional<std::u16string> found;
+    for (const std::u16string& name : names)
+        if (vx::print::documentKind(name, u"") == vx::print::DocumentKind::PostScript &&
+            (!found || name == vx::settings::kPostScriptPrinter))
+            found = name;
+    if (found) {
+        *printer = *found;
+        return kPostScriptPrinter;
+    }
     *error = u"no PostScript printer is installed";
     return E_FAIL;
 }

@@ -43,6 +43,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/print/printer_dc.h"
+#include "platform/settings/default_printers.h"
 #include "platform/ui/dialog.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -57,9 +58,6 @@ constexpr int kPreparingPage = 14146;
 constexpr int kPreparingCopy = 14162;
 constexpr int kCancelCaption = 14147;
 constexpr size_t kDocumentNameLength = 79;
-// The PostScript printer the PDF distill prints through: it shows the wait
-// cursor while each page is made.
-constexpr char16_t kDistillPrinter[] = u"Kelvra Reportflow PS";
 
 // A message's "%ld" and "%s" filled in order (the texts come from the
 // module's own string table).
@@ -453,8 +451,11 @@ void PrintJob::PrintSheets(int64_t pageTop, int32_t spills)
 void PrintJob::PrintPage(
     int32_t page, int64_t pageTop, int32_t spills, int32_t copy, int32_t passes)
 {
+    // The PostScript printer the PDF distill prints through shows the wait
+    // cursor while each page is made.
     std::optional<RFCursor> wait;
-    if (report_->printerName && crt::wcscmp(report_->printerName, kDistillPrinter) == 0 &&
+    if (report_->printerName &&
+        crt::wcscmp(report_->printerName, vx::settings::kPostScriptPrinter) == 0 &&
         !(report_->stateC & RF_C_NOUSERPROMPT))
         wait.emplace();
     if (RFPrintState* state = report_->print)

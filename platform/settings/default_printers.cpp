@@ -12,7 +12,7 @@ struct DefaultPrinter {
 // The port names the kind of file written.
 constexpr DefaultPrinter kDefaultPrinters[] = {
     {u"PDF Writer", u"winspool,PDF:"},
-    {u"PostScript Writer", u"winspool,PS:"},
+    {kPostScriptPrinter, u"winspool,PS:"},
 };
 constexpr const char16_t* kDefaultDevice = u"PDF Writer,winspool,PDF:";
 

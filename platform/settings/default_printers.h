@@ -8,6 +8,9 @@
 
 namespace vx::settings {
 
+// The platform's own PostScript printer, which the PDF distill prints on.
+inline constexpr char16_t kPostScriptPrinter[] = u"PostScript Writer";
+
 // The names of the platform's own printers, the PDF one first.
 std::vector<std::u16string> defaultPrinterNames();
 

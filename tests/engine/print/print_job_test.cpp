@@ -278,15 +278,15 @@ TEST_F(PrintJobTest, TheDistillPrinterShowsTheWaitCursorWhileEachPageIsMade)
         }
         int pages = 0, waiting = 0;
     };
-    WriteProfileStringW(u"devices", u"Kelvra Reportflow PS", u"winspool,PS:");
+    WriteProfileStringW(u"devices", u"PostScript Writer", u"winspool,PS:");
     WriteProfileStringW(u"devices", u"Office Printer", u"winspool,PS:");
     struct Case {
         const char16_t* settings;
         bool waits;  // every page is made under the wait cursor
     };
     const Case cases[] = {
-        {u"print.printername=\"Kelvra Reportflow PS\"", true},
-        {u"print.printername=\"Kelvra Reportflow PS\" nouserprompt=yes", false},
+        {u"print.printername=\"PostScript Writer\"", true},
+        {u"print.printername=\"PostScript Writer\" nouserprompt=yes", false},
         {u"print.printername=\"Office Printer\"", false},
     };
     const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
