@@ -120,7 +120,7 @@ TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
     struct Case {
         const char* report;
         const char* type;
-    } cases[] = {{"", "xslfo"}, {"", "emf"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
+    } cases[] = {{"", "xslfo"}, {"", "htmlpage"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
         {"blobs.rfs", "text"}, {"blobs.rfs", "excel"}, {"blobs.rfs", "dif"},
         {"blobs.rfs", "dbase3"}};
     for (const Case& c : cases) {
