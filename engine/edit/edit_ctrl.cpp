@@ -21,6 +21,8 @@ namespace {
 // The dialog code of a field: it wants the arrows, the characters and every
 // key.
 constexpr LRESULT kFieldDialogCode = 7;
+// The character of Ctrl+V.
+constexpr WPARAM kCtrlV = 0x16;
 
 bool down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -100,7 +102,7 @@ void RFEditCtrl::Paste()
 {
     RFEditStyleService* service = Service();
     std::optional<std::u16string> clip = vx::window::clipboardText();
-    if (!service || !clip)
+    if (!service || !clip || (GetWindowLongW(window_, GWL_STYLE) & ES_READONLY))
         return;
     const std::u16string text = service->PasteText(*clip);
     // The edit control cuts the replacement at the field's limit.
@@ -118,6 +120,11 @@ LRESULT RFEditCtrl::KeyDown(UINT msg, WPARAM key, LPARAM lParam)
     case VK_DELETE:
         if (readOnly)
             return 0;
+        if (key == VK_INSERT && down(VK_SHIFT) && !down(VK_CONTROL)) {
+            KeyEvent(msg, key);
+            Paste();
+            return 0;
+        }
         break;
     case VK_TAB:
     case VK_ESCAPE:
@@ -137,7 +144,9 @@ LRESULT RFEditCtrl::KeyDown(UINT msg, WPARAM key, LPARAM lParam)
             break;
         return ToReport(WM_KEYDOWN, key, lParam);
     case VK_RETURN:
-        if (!service->EnterStaysInField())
+        // The character and the key's release follow the key's decision.
+        enterStays_ = service->EnterStaysInField();
+        if (!enterStays_)
             return ToReport(WM_KEYDOWN, key, lParam);
         break;
     case VK_F4:
@@ -183,7 +192,7 @@ LRESULT RFEditCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         case VK_NEXT:
             return 0;
         case VK_RETURN:
-            if (!service->EnterStaysInField())
+            if (!enterStays_)
                 return 0;
             break;
         case VK_HOME:
@@ -200,13 +209,20 @@ LRESULT RFEditCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         if (wParam == u'\t' || wParam == 0x1B)
             return 0;
-        if (wParam == u'\r' && !service->EnterStaysInField())
+        if (wParam == u'\r' && !enterStays_)
             return 0;
-        break;
+        if (wParam == kCtrlV) {
+            Paste();
+            return 0;
+        }
+        {
+            const LRESULT result = Default(msg, wParam, lParam);
+            service->FieldTyped();
+            return result;
+        }
     case WM_PASTE:
-        if (readOnly || (GetWindowLongW(window_, GWL_STYLE) & ES_READONLY))
-            return 0;
-        Paste();
+        if (!readOnly)
+            Paste();
         return 0;
     case WM_SYSKEYDOWN:
         if (service->ToggleDropDown(wParam))

@@ -51,6 +51,7 @@ private:
 
     RFReportRecord* record_ = nullptr;
     WNDPROC own_ = nullptr;
+    bool enterStays_ = false;  // the last Enter belongs to the field
 };
 
 // Subclasses a field window with rfWinProcEdit (message 1025 carries the

@@ -197,6 +197,17 @@ WCHAR* RFEditStyleService::GetEditText()
         return nullptr;
     WCHAR* copy = copyInto(r, text);
     const uint32_t kind = rfEditKind(e->word);
+    if (kind == RF_STYLE_DDLB && e->popup &&
+        !rfValueListByDisplay(rfColumnCodeTable(r, c->id), copy)) {
+        // A typed beginning takes the entry the list chose for it.
+        WCHAR chosen[kListTextRoom] = {};
+        if (!text.empty() &&
+            SendMessageW(e->popup, RF_LB_SELECTED_TEXT, kListTextRoom,
+                reinterpret_cast<LPARAM>(chosen)) >= 0) {
+            memFree(r->context, copy);
+            copy = copyInto(r, chosen);
+        }
+    }
     if ((kind == RF_STYLE_EDIT && (e->word & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
         bool toNull = false;
         copy = report_->CodeTableTranslate(copy, c->id, &toNull);
@@ -330,11 +341,10 @@ void RFEditStyleService::ShowEdit()
         windows_.CreateEditWindow(c, true);
         e = windows_.Entry(c->entry);
     }
-    if (c->entry != current_ || !e || e->field.get() != field_) {
-        HideEdit();
-        current_ = c->entry;
-        field_ = e ? e->field.get() : nullptr;
-    }
+    // The field leaves its old item (a drop-down's list closes with it).
+    HideEdit();
+    current_ = c->entry;
+    field_ = e ? e->field.get() : nullptr;
     placed_ = {-1, -1, -1, -1};
     changed_ = false;
     if (!field_) {
@@ -486,6 +496,19 @@ void RFEditStyleService::ListChosen(HWND list)
     SendMessageW(field_, EM_SETSEL, 0, -1);
     if (!keyboardOpen_ && IsWindowVisible(list) && !(e->word & RF_DDLB_SHOWLIST))
         ShowPopup(false);
+}
+
+void RFEditStyleService::FieldTyped()
+{
+    RFEditWindowEntry* e = windows_.Entry(current_);
+    if (!e || !e->popup || rfEditKind(e->word) != RF_STYLE_DDLB || !field_)
+        return;
+    const std::u16string text = windowText(field_);
+    const auto found = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_PREFIX,
+        static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+    SendMessageW(e->popup, RF_LB_SELECT, static_cast<WPARAM>(found), 0);
+    if (found >= 0)
+        SendMessageW(e->popup, RF_LB_SHOW_ITEM, static_cast<WPARAM>(found), 0);
 }
 
 std::u16string RFEditStyleService::PasteText(const std::u16string& clipboard) const

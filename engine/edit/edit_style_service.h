@@ -50,6 +50,9 @@ public:
     // column has a list (the key is then used up).
     bool DropDownStep(WPARAM key);
     void ListChosen(HWND list) override;
+    // The text typed into a drop-down list's field chooses the first entry
+    // that begins with it (without regard to case), or none.
+    void FieldTyped();
     // The text of the field's paste: the clipboard's text in the field's
     // case, up to its first line break.
     std::u16string PasteText(const std::u16string& clipboard) const;

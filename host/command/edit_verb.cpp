@@ -12,6 +12,7 @@
 #include "engine/base/column_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/base/window_messages.h"
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
 #include "engine/data/table_rows.h"
@@ -236,6 +237,10 @@ int verbEdit(const VerbArgs& args, std::ostream& out, std::ostream& err)
         pump();
     }
     out << shown << "\n";
+    // What the field still holds goes into its item, as a host takes it
+    // before it uses the rows.
+    SendMessageW(window, RF_MSG_ACCEPT_TEXT, 0, 0);
+    pump();
     const Items after = snapshot(record);
     for (size_t r = 0; r < after.size() && r < before.size(); ++r)
         for (size_t c = 0; c < after[r].size(); ++c)

@@ -183,7 +183,8 @@ TEST_F(EditField, AnUnconvertibleTextKeepsTheFocusOnItsItem)
 
 TEST_F(EditField, ReadOnlyReportShowsNoFieldAndArrowsStillMove)
 {
-    show(editReport(u"", u"", u"", u"readonly=yes"));
+    show(editReport());
+    record->stateA |= RF_A_READONLY;  // what "reportflow.readonly=yes" sets
     ASSERT_TRUE(moveTo(0, 1));
     EXPECT_FALSE(IsWindowVisible(edit()->Field()));
     type(u"x");
@@ -203,10 +204,15 @@ TEST_F(EditField, EnterInAOneLineFieldMovesOnAndStaysInATallOne)
     key(VK_RETURN);
     EXPECT_EQ(record->focus.row, 0);
     EXPECT_EQ(fieldText(), u"a\r\n");
-    // The host's answer to the Enter event keeps Enter out of the field.
-    host().answer = [](int32_t code, HWND) { return code == 2308 ? 1 : 0; };
+    // The host's answer to the field's Enter event keeps Enter out of the
+    // field (the report window's own Enter event that follows is not
+    // answered, so the row moves).
+    int32_t asked = 0;
+    host().answer = [&](int32_t code, HWND) { return code == 2308 && asked++ == 0 ? 1 : 0; };
     key(VK_RETURN);
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(record->focus.row, 1);
+    EXPECT_EQ(item(0, 3), "a\r\n");
 }
 
 TEST_F(EditField, PasteTakesTheFieldsCaseAndLimit)
