@@ -71,6 +71,8 @@ private:
     int32_t TakeValue(const WCHAR* text);
 
     RFReportflow* report_;
+    // The column font the field shows; it outlives the fields.
+    vx::gdi::GdiObject<HFONT> font_;
     RFEditWindowTable windows_;
     HWND windowsFor_ = nullptr;  // the report window the fields were made for
     int32_t current_ = -1;       // the current entry
@@ -80,5 +82,4 @@ private:
     bool changed_ = false;
     bool settingText_ = false;
     bool keyboardOpen_ = false;
-    vx::gdi::GdiObject<HFONT> font_;
 };

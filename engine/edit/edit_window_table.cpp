@@ -133,14 +133,6 @@ RFEditWindowEntry* RFEditWindowTable::Entry(int32_t index)
     return index >= 0 && index < Count() ? &entries_[static_cast<size_t>(index)] : nullptr;
 }
 
-RFEditWindowEntry* RFEditWindowTable::EntryOfField(HWND field)
-{
-    for (RFEditWindowEntry& e : entries_)
-        if (field && e.field.get() == field)
-            return &e;
-    return nullptr;
-}
-
 void RFEditWindowTable::Release(RFColumnRecord* column)
 {
     RFEditWindowEntry* e = Entry(column->entry);
@@ -149,8 +141,6 @@ void RFEditWindowTable::Release(RFColumnRecord* column)
         return;
     e->field.reset();
     e->popup.reset();
-    e->brush.reset();
-    e->savedProc = nullptr;
     e->style = e->exStyle = 0;
     e->word = 0;
     e->color = 0;
@@ -202,8 +192,6 @@ int32_t RFEditWindowTable::CreateEditWindow(RFColumnRecord* column, bool rebuild
     e.word = word;
     e.color = color;
     e.uses = 1;
-    if (!(report_->reportFlags & RF_REPORT_WINDOWLESS))
-        e.brush.reset(CreateSolidBrush(color));
     column->entry = static_cast<int16_t>(index);
     if (report_->window && cls)
         MakeWindows(index, column, cls, listStyle);
@@ -220,7 +208,6 @@ void RFEditWindowTable::MakeWindows(
     if (!e.field)
         return;
     SetPropW(e.field, RF_PROP_ENTRY, reinterpret_cast<HANDLE>(static_cast<intptr_t>(index)));
-    e.savedProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(e.field, GWLP_WNDPROC));
     rfSubclassField(e.field);
     if (rfEditKind(e.word) != RF_STYLE_DDLB)
         return;

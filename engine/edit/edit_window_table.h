@@ -2,16 +2,15 @@
 // RFEditWindowTable: the report's field windows, one entry per distinct
 // field.  Column controls whose window style, extended style, edit-style
 // word and background colour are the same share an entry (and its window);
-// each entry keeps the use count of its controls, its field and popup
-// windows, the field's procedure before it was subclassed and its
-// background brush.  Check boxes and radio buttons have entries without a
+// each entry keeps the use count of its controls and its field and popup
+// windows.  Check boxes and radio buttons have entries without a
 // window.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/base/owned.h"
-#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
 struct RFColumnRecord;
@@ -35,8 +34,6 @@ struct RFEditWindowEntry {
     int16_t uses = 0;  // 0: a free entry
     RFOwnedWindow field;
     RFOwnedWindow popup;  // the drop-down list
-    WNDPROC savedProc = nullptr;
-    vx::gdi::GdiObject<HBRUSH> brush;
 };
 
 class RFEditWindowTable {
@@ -49,8 +46,6 @@ public:
     int32_t CreateEditWindow(RFColumnRecord* column, bool rebuild);
     RFEditWindowEntry* Entry(int32_t index);
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
-    // The entry of a field window (null for none).
-    RFEditWindowEntry* EntryOfField(HWND field);
     // Gives up every entry with its windows and brushes.
     void Clear() { entries_.clear(); }
 

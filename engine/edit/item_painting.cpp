@@ -92,11 +92,9 @@ void rfPaintRadioButtons(
     SelectObject(dc, oldPen);
 }
 
-int32_t rfDropDownArrowWidth() { return std::max(GetSystemMetrics(SM_CXVSCROLL), 1); }
-
 void rfPaintDropDownArrow(HDC dc, const RECT& item, bool allowEdit)
 {
-    const int32_t width = rfDropDownArrowWidth();
+    const int32_t width = std::max(GetSystemMetrics(SM_CXVSCROLL), 1);
     const int32_t height = std::max<int32_t>(item.bottom - item.top - 2, 1);
     const int32_t right = item.right - 1 - (allowEdit ? width / 6 : 0);
     const RECT button{right - width, item.top + 1, right, item.top + 1 + height};

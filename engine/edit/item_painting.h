@@ -20,5 +20,3 @@ void rfPaintRadioButtons(HDC dc, const RFRadioLayout& layout, const RFValueList&
 // The arrow button at the item's right end (a sixth of its width further
 // in when the list takes typing).
 void rfPaintDropDownArrow(HDC dc, const RECT& item, bool allowEdit);
-// The button's width for an item.
-int32_t rfDropDownArrowWidth();
