@@ -250,12 +250,11 @@ void RFEditStyleService::ShowPopup(bool show)
     GetWindowRect(field_, &field);
     const auto items = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_COUNT, 0, 0));
     TEXTMETRICW tm{};
-    if (HDC dc = GetDC(field_)) {
+    if (const vx::gdi::WindowDc dc{GetDC(field_)}) {
         HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
         GetTextMetricsW(dc, &tm);
         if (old)
             SelectObject(dc, old);
-        ReleaseDC(field_, dc);
     }
     SendMessageW(e->popup, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     rfPlaceListPopup(e->popup, field, rfListPopupHeight(items, tm.tmHeight));
@@ -299,9 +298,8 @@ void RFEditStyleService::PlaceEdit()
     if (EqualRect(&rect, &placed_) && !hidden_)
         return;
     const uint32_t kind = rfEditKind(e->word);
-    if (HDC dc = GetDC(field_)) {
+    if (const vx::gdi::WindowDc dc{GetDC(field_)}) {
         HFONT font = rfFontCreate(r, c->font, r->focus.row, dc);
-        ReleaseDC(field_, dc);
         SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         font_.reset(font);
     }
@@ -429,12 +427,11 @@ bool RFEditStyleService::EnterStaysInField()
     if (!def || def->type != kStringType || !field_)
         return false;
     TEXTMETRICW tm{};
-    if (HDC dc = GetDC(field_)) {
+    if (const vx::gdi::WindowDc dc{GetDC(field_)}) {
         HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
         GetTextMetricsW(dc, &tm);
         if (old)
             SelectObject(dc, old);
-        ReleaseDC(field_, dc);
     }
     RECT client{};
     GetClientRect(field_, &client);
