@@ -145,7 +145,7 @@ void RFEditStyleService::EnsureWindows()
         CreateEditWindows();
 }
 
-void RFEditStyleService::SetFieldText(const WCHAR* text)
+void RFEditStyleService::LoadFieldText(const WCHAR* text)
 {
     if (!field_)
         return;
@@ -172,7 +172,7 @@ void RFEditStyleService::LoadEditValue(const WCHAR* text)
         if (const RFValueListEntry* found = rfValueListByData(codes, data.c_str()))
             shown = found->display ? found->display : u"";
     }
-    SetFieldText(shown.c_str());
+    LoadFieldText(shown.c_str());
     if (kind == RF_STYLE_DDLB && e->popup) {
         auto index = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_EXACT,
             static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(shown.c_str())));
@@ -488,11 +488,20 @@ void RFEditStyleService::ListChosen(HWND list)
     WCHAR text[kListTextRoom] = {};
     if (SendMessageW(list, RF_LB_SELECTED_TEXT, kListTextRoom, reinterpret_cast<LPARAM>(text)) < 0)
         return;
-    SetFieldText(text);
+    LoadFieldText(text);
     changed_ = true;
     SendMessageW(field_, EM_SETSEL, 0, -1);
     if (!keyboardOpen_ && IsWindowVisible(list) && !(e->word & RF_DDLB_SHOWLIST))
         ShowPopup(false);
+}
+
+bool RFEditStyleService::SetFieldText(const WCHAR* text)
+{
+    if (!field_ || !IsWindow(field_))
+        return false;
+    LoadFieldText(text);
+    changed_ = true;
+    return true;
 }
 
 void RFEditStyleService::FieldTyped()

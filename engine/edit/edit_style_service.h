@@ -50,6 +50,7 @@ public:
     // column has a list (the key is then used up).
     bool DropDownStep(WPARAM key);
     void ListChosen(HWND list) override;
+    bool SetFieldText(const WCHAR* text) override;
     // The text typed into a drop-down list's field chooses the first entry
     // that begins with it (without regard to case), or none.
     void FieldTyped();
@@ -64,7 +65,7 @@ private:
     // the report's memory context.
     WCHAR* GetEditText();
     void PlaceEdit();
-    void SetFieldText(const WCHAR* text);
+    void LoadFieldText(const WCHAR* text);
     void ShowPopup(bool show);
     void InvalidateItem();
     // Takes a new value text into the current item as if typed.

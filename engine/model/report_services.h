@@ -133,6 +133,9 @@ public:
     virtual int32_t DropDownHitTest(int32_t x, int32_t y) = 0;
     // The choice made in a drop-down list goes into the field.
     virtual void ListChosen(HWND list) = 0;
+    // Puts a text into the current item's field as if typed (it is taken
+    // when the focus moves): false when the current item has no field.
+    virtual bool SetFieldText(const WCHAR* text) = 0;
     // Draws an item of a check-box, radio-button or drop-down column in a
     // row: 1 when drawn.
     virtual int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) = 0;

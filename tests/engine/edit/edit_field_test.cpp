@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "engine/api/control_results.h"
+#include "engine/api/handle_functions.h"
 #include "tests/engine/edit/edit_fixture.h"
 
 namespace {
@@ -63,6 +65,19 @@ TEST_F(EditField, HostAnswersDecideWhatIsTakenAndWhereTheFocusGoes)
         host().answer = nullptr;
         DestroyWindow(window);
     }
+}
+
+TEST_F(EditField, TheHostsTextGoesIntoTheFieldAsIfTyped)
+{
+    show(editReport());
+    ASSERT_TRUE(moveTo(1, 1));
+    EXPECT_EQ(rfSetCurrentItemText(window, u"stool"), 0);
+    EXPECT_EQ(fieldText(), u"stool");
+    key(VK_TAB);
+    EXPECT_EQ(item(1, 1), "stool");
+    // No current item: refused.
+    record->focus.column = 0;
+    EXPECT_EQ(rfSetCurrentItemText(window, u"x"), RF_CTL_WRONG_STATE);
 }
 
 TEST_F(EditField, EscPutsTheItemsTextBack)
