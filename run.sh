@@ -235,6 +235,21 @@ sqlite3 -header -column "$db" "SELECT * FROM orders ORDER BY id" | sed 's/^/    
 made "$db" "the database copy: row 2's amount is 99.5, row 3's customer Grace O'Hopper"
 
 echo
+echo "== examples/editing.rfs: items edited in place through the report window's keys"
+if edited=$("$rf" edit examples/editing.rfs --column paid \
+    --keys '{Space}{Tab}{Tab}{Right}{Shift+Tab}{Down}{Tab}' --events \
+    --png "$out/editing.png" -o "$out/editing.rfr" 2>"$out/editing.events.log"); then
+  echo "   the size field showed \"$(head -n 1 <<<"$edited")\" before the last key; items changed:"
+  tail -n +2 <<<"$edited" | sed 's/^/     row, column, value: /'
+  echo "   ($(grep -c '^event 256' "$out/editing.events.log") item-changed events in $out/editing.events.log)"
+  made "$out/editing.png" "the report window after the keys, the field on the colour column"
+  made "$out/editing.rfr" "the edited report with its rows"
+else
+  cat "$out/editing.events.log"
+  fail "examples/editing.rfs: not edited"
+fi
+
+echo
 echo "== The host plays the browser"
 page="$out/page.png"
 if shown=$("$rf" page examples/page/orders.html -o "$page" --width 600 --height 440 --log); then

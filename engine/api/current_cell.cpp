@@ -157,6 +157,16 @@ int32_t rfCtlGetCurrentItemText(RFInterfaceState* state, WCHAR* text, int32_t le
     return 0;
 }
 
+int32_t rfCtlSetCurrentItemText(RFInterfaceState* state, const WCHAR* text)
+{
+    RFReportRecord* report = state->record;
+    RFEditService* edit = report->object ? report->object->EditService() : nullptr;
+    if (rfRowCount(report) == 0 || report->focus.row < 0 || report->focus.column == 0 ||
+        (report->stateB & RF_B_NESTED) || report->processing == RF_PROCESSING_CROSSTAB || !edit)
+        return RF_CTL_WRONG_STATE;
+    return edit->SetFieldText(text ? text : u"") ? 0 : RF_CTL_WRONG_STATE;
+}
+
 int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column)
 {
     if (!row || !column)

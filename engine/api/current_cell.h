@@ -25,6 +25,10 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report);
 // characters); its length when `text` is null.  RF_CTL_WRONG_STATE without
 // a current cell, RF_CTL_NO_VALUE without a text.
 int32_t rfCtlGetCurrentItemText(RFInterfaceState* state, WCHAR* text, int32_t length);
+// Puts a text into the in-place edit field of the current item, marked as
+// typed: 0; RF_CTL_WRONG_STATE without a current cell or a field, in a
+// nested placeholder or a crosstab.
+int32_t rfCtlSetCurrentItemText(RFInterfaceState* state, const WCHAR* text);
 // The current row and column; RF_CTL_WRONG_STATE without rows.
 int32_t rfCtlGetRowColumn(RFInterfaceState* state, int32_t* row, int32_t* column);
 // The current column's number, 0 when there is none.

@@ -13,6 +13,7 @@
 #include "engine/data/data_sharing.h"
 #include "engine/data/row_buffer.h"
 #include "engine/database/reselect.h"
+#include "engine/edit/edit_registration.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_loaders.h"
@@ -83,6 +84,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterPictureDrawing();
         rfRegisterInterfaceState();
         rfRegisterReportWindow();
+        rfRegisterEditService();
         rfRegisterWindowInterface();
         rfRegisterReportPort();
         // A report that goes ends the sharing of its rows first.

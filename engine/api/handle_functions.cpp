@@ -474,6 +474,12 @@ int32_t rfHwndGetCurrentItemText(HWND window, WCHAR* text, int32_t length)
         [&](RFInterfaceState* s) { return rfCtlGetCurrentItemText(s, text, length); });
 }
 
+int32_t rfSetCurrentItemText(HWND window, const WCHAR* text)
+{
+    return onState(
+        window, kSelf, [&](RFInterfaceState* s) { return rfCtlSetCurrentItemText(s, text); });
+}
+
 int32_t rfCurrentItemTextLength(HWND window)
 {
     return onState(

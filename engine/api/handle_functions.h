@@ -99,6 +99,7 @@ VX_EXPORT intptr_t rfGetCurrentColumn(HWND window, int32_t nameFlag);
 VX_EXPORT int32_t rfFindGroupChange(HWND window, int32_t row, int32_t level);
 VX_EXPORT int32_t rfRecalcGroups(HWND window);
 VX_EXPORT int32_t rfHwndGetCurrentItemText(HWND window, WCHAR* text, int32_t length);
+VX_EXPORT int32_t rfSetCurrentItemText(HWND window, const WCHAR* text);
 VX_EXPORT int32_t rfCurrentItemTextLength(HWND window);
 // Tab-order comparison of two column controls (null sorts last): -1, 0, 1.
 VX_EXPORT int32_t rfCompareTabEntries(const void* a, const void* b);

@@ -30,9 +30,17 @@ void focusChanged(RFReportRecord* report)
         rfNotifyRowFocus(state);
 }
 
-// The edit field's text goes into the current item; the edit field is the
-// edit styles', which are not built yet, so nothing is pending.
-int32_t acceptText(RFReportRecord* /*report*/) { return 1; }
+RFEditService* editService(RFReportRecord* report)
+{
+    return report->object ? report->object->EditService() : nullptr;
+}
+
+// The edit field's pending text goes into the current item.
+int32_t acceptText(RFReportRecord* report)
+{
+    RFEditService* edit = editService(report);
+    return edit ? edit->AcceptText() : 1;
+}
 
 // The column of a focus-list entry (the column controls in tab order).
 int32_t columnOfEntry(RFReportRecord* report, int32_t entry)
@@ -52,6 +60,8 @@ void placeEdit(RFReportRecord* report, int32_t row, int32_t entry, int32_t /*old
     else if (column == 0)
         column = columnOfEntry(report, entry);
     rfSetFocusCell(report, row, column, 0);
+    if (RFEditService* edit = editService(report))
+        edit->ShowEdit();
 }
 
 void shareConnection(RFReportRecord* report)

@@ -65,12 +65,25 @@ bool moveTo(RFReportRecord* report, int32_t row, int32_t column)
     if (!state)
         return false;
     const int32_t oldRow = report->focus.row;
-    if (row != oldRow && !rfNotifyRowChanging(state, oldRow, row))
+    // The field's pending text goes into its item first: a refused text
+    // keeps the focus there.
+    RFEditService* edit = report->object ? report->object->EditService() : nullptr;
+    if (edit && edit->AcceptText() != 1) {
+        edit->Reposition();
         return false;
+    }
+    if (row != oldRow && !rfNotifyRowChanging(state, oldRow, row)) {
+        // A refused row keeps the current item, loaded again.
+        if (edit)
+            edit->ShowEdit();
+        return false;
+    }
     if (column != 0)
         rfSetFocusCell(report, oldRow, column, report->focus.nup);
     if (row != oldRow)
         rfCtlSetCurrentRow(state, row, oldRow, true);
+    if (edit)
+        edit->ShowEdit();
     return true;
 }
 
@@ -86,8 +99,9 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     const auto row = static_cast<int32_t>(lParam);
     switch (msg) {
     case RF_MSG_RELOAD_EDIT:
-        // The current item's text goes into the edit field, which the edit
-        // styles show; none is built yet.
+        // The current item's text goes back into the edit field.
+        if (RFEditService* edit = report->object ? report->object->EditService() : nullptr)
+            edit->ReloadEdit();
         *result = 0;
         return true;
     case RF_MSG_CURRENT_ROW:

@@ -29,10 +29,12 @@ void RFReportServices::CreateServices()
     make(dropChild_, owner_);
     make(print_, owner_);
     make(view_, owner_);
+    make(edit_, owner_);
 }
 
 void RFReportServices::DestroyServices()
 {
+    edit_.reset();
     dropChild_.reset();
     print_.reset();
     view_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The report object's services: the print service (`RFPrintFacet`,
-// engine/print), the view service (`RFReportView`, engine/window) and the
+// engine/print), the view service (`RFReportView`, engine/window), the edit
+// service (`RFEditStyleService`, engine/edit) and the
 // drop-down child service that reads the rows of a column's drop-down report
 // (engine/import).  Each belongs to the subsystem that builds it; that
 // subsystem registers a factory, and the report object makes the service
@@ -104,6 +105,42 @@ public:
     virtual int32_t Request(const WCHAR* request) = 0;
 };
 
+// In-place editing (engine/edit): the edit field over the current item, the
+// window table of the column controls' fields and the edit styles that
+// draw themselves on the item (check boxes, radio buttons, drop-down
+// arrows).  Rows count from 0, columns from 1.
+class RFEditService : public RFService {
+public:
+    // Makes (again) the field windows of every column control.
+    virtual void CreateEditWindows() = 0;
+    // The current cell moved: the field goes to its item, loaded with the
+    // item's text, shown and given the focus when the report has it.
+    virtual void ShowEdit() = 0;
+    // Lays the shown field over its item again (after a scroll or a size).
+    virtual void Reposition() = 0;
+    // Takes the field's pending text into the current item: 1 when the
+    // focus may leave the item, 0 when the text was refused.
+    virtual int32_t AcceptText() = 0;
+    // Puts the current item's text back into the field (Esc).
+    virtual void ReloadEdit() = 0;
+    virtual void HideEdit() = 0;
+    // The field window of the current item, null for none.
+    virtual HWND Field() const = 0;
+    // Clicks and keys on the items that are edited in place: 1 when the
+    // click or key was theirs.  (-1, -1) is the keyboard.
+    virtual int32_t CheckBoxToggle(int32_t x, int32_t y) = 0;
+    virtual int32_t RadioSelect(int32_t x, int32_t y) = 0;
+    virtual int32_t DropDownHitTest(int32_t x, int32_t y) = 0;
+    // The choice made in a drop-down list goes into the field.
+    virtual void ListChosen(HWND list) = 0;
+    // Puts a text into the current item's field as if typed (it is taken
+    // when the focus moves): false when the current item has no field.
+    virtual bool SetFieldText(const WCHAR* text) = 0;
+    // Draws an item of a check-box, radio-button or drop-down column in a
+    // row: 1 when drawn.
+    virtual int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) = 0;
+};
+
 // The factory a subsystem registers for its service; null unregisters.
 // The factory answers null when it cannot make the service.
 template <typename Service>
@@ -136,10 +173,12 @@ public:
     RFDropChildService* DropChildService() const { return dropChild_.get(); }
     RFPrintService* PrintService() const { return print_.get(); }
     RFViewService* ViewService() const { return view_.get(); }
+    RFEditService* EditService() const { return edit_.get(); }
 
 private:
     RFReportflow* owner_;
     RFOwner<RFDropChildService> dropChild_;
     RFOwner<RFPrintService> print_;
     RFOwner<RFViewService> view_;
+    RFOwner<RFEditService> edit_;
 };

@@ -205,12 +205,14 @@ bool isLetter(WCHAR c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u
 
 // Compiles a "validation" or "validationmsg" text against the report's
 // symbols; a text that does not compile gives an empty deferred cell.
-RFValueCell* compileColumnCell(RFParseContext* ctx, const WCHAR* text, int16_t kind)
+RFValueCell* compileColumnCell(
+    RFParseContext* ctx, const WCHAR* text, int16_t kind, bool whole = false)
 {
     if (!text)
         return nullptr;
-    RFValueCell* cell = rfCompileText(ctx->record, text, kind);
-    return cell ? cell : rfNewEmptyCell(ctx, kind, text);
+    RFValueCell* cell = whole ? rfCompileWholeText(ctx->record, text, kind)
+                              : rfCompileText(ctx->record, text, kind);
+    return cell ? cell : rfNewEmptyCell(ctx, kind, text, whole);
 }
 
 struct Methods {
@@ -692,7 +694,9 @@ void rfTableSettleColumn(RFParseContext* ctx, RFTableRecord* table, RFColumnDef&
         ++table->blobCount;
     auto* validation = reinterpret_cast<WCHAR*>(def.validation);
     auto* message = reinterpret_cast<WCHAR*>(def.validationMsg);
-    def.validation = compileColumnCell(ctx, validation, RF_KIND_BOOLEAN);
+    // A rule is a whole boolean expression (as SetColumnValidation takes
+    // it), not a constant with an expression after a tab.
+    def.validation = compileColumnCell(ctx, validation, RF_KIND_BOOLEAN, true);
     def.validationMsg =
         message && *message ? compileColumnCell(ctx, message, RF_KIND_STRING) : nullptr;
     if (validation)

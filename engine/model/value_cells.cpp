@@ -16,6 +16,7 @@ namespace {
 struct EmptyCell {
     RFValueCell* cell;
     int16_t kind;
+    bool whole;  // compiled as a whole expression whatever its kind
 };
 
 bool wholeExpression(int16_t kind)
@@ -82,7 +83,12 @@ RFValueCell* rfCompileText(RFReportRecord* record, const WCHAR* text, int16_t ki
     return compileAs(record, text, kind, kind == RF_KIND_ANY || kind == RF_KIND_REAL);
 }
 
-RFValueCell* rfNewEmptyCell(RFParseContext* ctx, int16_t kind, const WCHAR* text)
+RFValueCell* rfCompileWholeText(RFReportRecord* record, const WCHAR* text, int16_t kind)
+{
+    return compileAs(record, text, kind, true);
+}
+
+RFValueCell* rfNewEmptyCell(RFParseContext* ctx, int16_t kind, const WCHAR* text, bool whole)
 {
     RFExprSymbols* symbols = rfReportSymbols(ctx->record);
     if (!symbols)
@@ -98,7 +104,7 @@ RFValueCell* rfNewEmptyCell(RFParseContext* ctx, int16_t kind, const WCHAR* text
         ctx->emptyCells = shListCreate(ctx->context, ctx->subPool);
     auto* entry = static_cast<EmptyCell*>(memAlloc(ctx->context, sizeof(EmptyCell), ctx->subPool));
     if (ctx->emptyCells && entry) {
-        *entry = EmptyCell{cell, kind};
+        *entry = EmptyCell{cell, kind, whole};
         shListAppend(ctx->emptyCells, entry);
     }
     return cell;
@@ -163,8 +169,8 @@ void rfRetryEmptyCells(RFParseContext* ctx)
         before = shListCount(ctx->emptyCells);
         for (void* e = shListFirst(ctx->emptyCells); e;) {
             auto* entry = static_cast<EmptyCell*>(e);
-            RFValueCell* fresh = compileAs(
-                ctx->record, entry->cell->source, entry->kind, wholeExpression(entry->kind));
+            RFValueCell* fresh = compileAs(ctx->record, entry->cell->source, entry->kind,
+                entry->whole || wholeExpression(entry->kind));
             if (!fresh) {
                 e = shListNext(ctx->emptyCells);
                 continue;

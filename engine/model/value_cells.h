@@ -16,13 +16,18 @@ struct RFReportRecord;
 // expressions, the others as a constant or "default<TAB>expression"); null
 // when it does not compile.
 RFValueCell* rfCompileText(RFReportRecord* record, const WCHAR* text, int16_t kind);
+// Compiles `text` as a whole expression giving a value of `kind` (a rule,
+// such as a column's validation); null when it does not compile.
+RFValueCell* rfCompileWholeText(RFReportRecord* record, const WCHAR* text, int16_t kind);
 
 // Compile: a string token compiled as a cell of `kind`; a text that does not
 // compile gives an empty cell that is retried at the end; the error flag
 // when no string follows.
 RFValueCell* rfParseExpression(RFParseContext* ctx, int* error, int16_t kind);
-// An empty cell of `kind` holding `text`, marked empty and listed for retry.
-RFValueCell* rfNewEmptyCell(RFParseContext* ctx, int16_t kind, const WCHAR* text);
+// An empty cell of `kind` holding `text`, marked empty and listed for retry
+// (as a whole expression with `whole`).
+RFValueCell* rfNewEmptyCell(
+    RFParseContext* ctx, int16_t kind, const WCHAR* text, bool whole = false);
 // The interned equal constant cell (the new one is freed), or the cell.
 RFValueCell* rfInternValue(RFParseContext* ctx, RFValueCell* cell);
 // Compiles the listed empty cells again until a pass changes nothing.

@@ -300,7 +300,9 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
         (asBorder && (style == RF_STYLE_DDLB || style == RF_STYLE_DDRF))) {
         rfSelectControlFont(record_, c->font, context_, 0, rfNoGdiCache(record_));
         rfApplyBackground(record_, &c->background, context_);
-        // The item itself is the edit style's drawing, which is not built yet.
+        // The item itself is the edit style's drawing.
+        if (RFEditService* edit = record_->object ? record_->object->EditService() : nullptr)
+            edit->PaintItem(context_->dc, gob->Record(), shownRow, rect);
         return 1;
     }
     std::u16string text;

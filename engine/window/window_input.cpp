@@ -40,6 +40,8 @@ constexpr UINT kAutoScrollMilliseconds = 100;
 constexpr UINT kContextMenu = 28;
 constexpr UINT kMenuSaveRowsAs = 20;
 constexpr UINT kMenuPrint = 21;
+// The notification of a choice in a drop-down list.
+constexpr UINT kListChoice = 1;
 
 intptr_t text(const WCHAR* value) { return reinterpret_cast<intptr_t>(value); }
 
@@ -161,6 +163,11 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
             if (columnFocused)
                 input_.focusPane = static_cast<int16_t>(rfPaneAtX(r, x));
             SetFocus(window_);
+            // A check box, radio buttons or a drop-down arrow under the
+            // point take the click.
+            if (RFEditService* edit = columnFocused ? report_->EditService() : nullptr)
+                if (!edit->CheckBoxToggle(x, y) && !edit->RadioSelect(x, y))
+                    edit->DropDownHitTest(x, y);
         } else {
             if (!preview && inRows && r->focus.column == 0 &&
                 (row != r->focus.row || (r->windowStyle & RF_WS_DROPCHILD)) &&
@@ -387,6 +394,12 @@ LRESULT RFReportflowCtrl::KeyHandler(WPARAM key, LPARAM lParam)
     case VK_HOME:
     case VK_LEFT:
     case VK_RIGHT:
+        // On radio buttons the arrows choose the previous or next button.
+        if (RFEditService* edit = report_->EditService(); edit &&
+            (key == VK_LEFT || key == VK_RIGHT) && !shift && !ctrl && !alt &&
+            edit->RadioSelect(key == VK_LEFT ? -1 : -2, key == VK_LEFT ? -1 : -2))
+            return 1;
+        return viewService_->KeyNavigate(key, lParam, shift, ctrl, alt);
     case VK_UP:
     case VK_DOWN:
         return viewService_->KeyNavigate(key, lParam, shift, ctrl, alt);
@@ -414,8 +427,9 @@ LRESULT RFReportflowCtrl::OnChar(WPARAM character, LPARAM lParam)
         rfWindowEvent(r, RF_EVENT_LEFT_DOWN, {0, 0, row >= 0 ? row + 1 : 0, 0});
         return 0;
     }
-    // A space in a check box column toggles it: the check box style's own,
-    // which is not built yet.
+    // A space steps a check box, or radio buttons to the next button.
+    if (RFEditService* edit = report_->EditService())
+        return edit->CheckBoxToggle(-1, -1) || edit->RadioSelect(-2, -2);
     return 0;
 }
 
@@ -482,6 +496,10 @@ LRESULT RFReportflowCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
         SetFocus(window_);
         return 0;
     }
+    // A choice in a column's drop-down list goes into its field.
+    if (code == kListChoice && lParam)
+        if (RFEditService* edit = report_->EditService())
+            edit->ListChosen(reinterpret_cast<HWND>(lParam));
     if (id > 9 && (code == 2306 || code == 2307) && viewService_) {
         const int32_t moved =
             viewService_->Navigate(code == 2306 ? RF_NAV_PREVIOUS_COLUMN : RF_NAV_NEXT_COLUMN, 0);

@@ -156,6 +156,9 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
     }
     if (own)
         EndPaint(window_, &ps);
+    // The field follows its item when the view scrolled or was laid out.
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+        edit->Reposition();
     return 0;
 }
 
@@ -173,8 +176,8 @@ void RFReportflowCtrl::RedrawFocus()
 
 LRESULT RFReportflowCtrl::HideEditField()
 {
-    // The edit field and its drop-downs belong to the edit styles, which
-    // show none yet: there is nothing to hide.
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+        edit->HideEdit();
     return 0;
 }
 
@@ -241,6 +244,9 @@ LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
         RedrawFocus();
     if (!had)
         rfWindowEvent(r, RF_EVENT_FOCUS, {});
+    // The field over the current item shows again and takes the focus.
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+        edit->Reposition();
     return 0;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/model/report_object.h"
 #include "engine/print/print_job.h"
 #include "host/command/call_parser.h"
+#include "host/command/event_printer.h"
 #include "host/command/host_database.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
@@ -714,73 +715,6 @@ std::string formsOf(const Function& f)
     return forms.empty() ? "no arguments" : forms;
 }
 
-// What the events print: per event, which argument words are texts (t)
-// and which numbers (n).
-const std::map<int32_t, const char*> kEventWords = {
-    {256, "nttn"},
-    {512, "ntt"},
-    {769, "n"},
-    {1025, "nnn"},
-    {1536, "nttnn"},
-    {1792, "ntn"},
-    {2048, "n"},
-    {2050, "nn"},
-    {2319, "nntnn"},
-    {2323, "n"},
-    {2324, "nn"},
-    {2325, "n"},
-    {3073, "nn"},
-    {3074, "nn"},
-    {3075, "nn"},
-    {3076, "nn"},
-    {3077, "nn"},
-    {3078, "nn"},
-};
-
-struct EventHost {
-    RFReportRecord* record = nullptr;
-    std::ostream* err = nullptr;     // every event is printed here (--events)
-    std::ostream* errors = nullptr;  // the database errors are, without --events
-    std::map<int32_t, int32_t> answers;
-};
-thread_local EventHost* g_eventHost = nullptr;
-
-// The database-error event: its code, then its message text.
-constexpr int32_t kDatabaseError = 1536;
-// The answer to it that says the host showed the error.
-constexpr int32_t kErrorShown = 1;
-
-intptr_t printEvent(HWND window, uint32_t, uintptr_t command, HWND, void*)
-{
-    EventHost* host = g_eventHost;
-    const int32_t event = static_cast<int32_t>((command >> 16) & 0xFFFF);
-    intptr_t* words = host ? rfGetEventArgs(window, host->record) : nullptr;
-    if (host && host->err && words) {
-        std::ostream& err = *host->err;
-        err << "event " << event;
-        auto found = kEventWords.find(event);
-        const std::string kinds = found == kEventWords.end() ? "" : found->second;
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            if (kinds[i] == 't')
-                err << "\t" << utf8Of(reinterpret_cast<const WCHAR*>(words[i]));
-            else
-                err << "\t" << words[i];
-        }
-        err << "\n";
-    } else if (host && host->errors && words && event == kDatabaseError) {
-        *host->errors << "reportflow: database error " << words[0] << ": "
-                      << utf8Of(reinterpret_cast<const WCHAR*>(words[1])) << "\n";
-    }
-    if (host) {
-        auto answer = host->answers.find(event);
-        if (answer != host->answers.end())
-            rfSetActionCode(window, answer->second, host->record);
-        else if (event == kDatabaseError && words)
-            rfSetActionCode(window, kErrorShown, host->record);  // printed above
-    }
-    return 0;
-}
-
 // The window that holds the report for the calls.
 class CallWindow {
 public:
@@ -826,7 +760,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     std::string dbms;
     std::string database;
     std::vector<std::string> connect;
-    EventHost host;
+    EventPrinter host;
     for (size_t i = 1; i < w.size(); ++i) {
         const std::string& a = w[i];
         if (a == "-m" && i + 1 < w.size()) {
@@ -910,9 +844,8 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
     host.record = record;
     host.err = events ? &err : nullptr;
     host.errors = &err;
-    g_eventHost = &host;
+    host.Install();
     g_session = &session;
-    rfSetEventCallback(record, printEvent);
     int status = 0;
     for (const auto& [f, call] : parsed) {
         const Answer answer = f->call(window.get(), call.args);
@@ -926,9 +859,8 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
                 break;
         }
     }
-    g_eventHost = nullptr;
+    host.Remove();
     g_session = nullptr;
-    rfSetEventCallback(record, nullptr);
     if (events && session.database) {
         if (const std::string counts = db.cacheStatistics(); !counts.empty())
             err << "statement cache: " << counts << "\n";

@@ -57,6 +57,12 @@ const Verb kVerbs[] = {
         "[--stop-on-error] "
         "CALL...",
         "runs calls of the control interface on the report", verbCall},
+    {"edit",
+        "edit FILE [-m STMT]... [--row R] [--column C] --keys KEYS [-o OUT|OUT.rfr] "
+        "[--png OUT.png] [--events] [--answer EVENT=CODE]...",
+        "types keys into the edit field of an item; prints the field's text before the last key "
+        "and the items that changed",
+        verbEdit},
 };
 
 int usage(std::ostream& err)

@@ -37,6 +37,7 @@ int verbSaveAs(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbUpdate(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbEdit(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbPage(const VerbArgs& args, std::ostream& out, std::ostream& err);
 
 // Writes the report with its rows as a report file at `output` (the save
