@@ -6,6 +6,7 @@
 #include "export/excel5_writer.h"
 #include "export/excel_date_serial.h"
 #include "export/save_as_file.h"
+#include "platform/base/utf.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -99,8 +100,6 @@ constexpr uint16_t kRowLength = 16;
 constexpr size_t kCountryBytes = 8;
 constexpr size_t kEofBytes = 4;
 
-bool highSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
 void putBof(RFBiffRecordBuffer& out, uint16_t type)
 {
     out.head(kBof, kBofLength);
@@ -180,7 +179,7 @@ void RFExcel8Writer::writeString(int32_t row, int32_t column, std::u16string_vie
     if (text.size() > RF_BIFF8_CELL_TEXT) {
         // Cut between characters, never inside a surrogate pair.
         size_t n = RF_BIFF8_CELL_TEXT;
-        if (highSurrogate(text[n - 1]))
+        if (isHighSurrogate(text[n - 1]))
             --n;
         text = text.substr(0, n);
     }

@@ -7,6 +7,7 @@
 
 #include "export/save_as_file.h"
 #include "export/text_writers.h"
+#include "platform/base/utf.h"
 #include "runtime/os/files/buf_file.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
@@ -19,9 +20,6 @@ constexpr char16_t kFirstPrintable = 0x20;
 constexpr char16_t kDelete = 0x7F;
 constexpr int kFirstYear = 1900;
 constexpr int kLiteralRoom = 48;
-
-bool highSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool lowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 void appendAscii(std::u16string* out, const char* text)
 {
@@ -141,11 +139,11 @@ bool rfSqlIdentifier(std::u16string_view name, std::u16string* out)
         const char16_t c = name[i];
         if (c < kFirstPrintable || c == kDelete)
             return false;
-        if (highSurrogate(c)) {
-            if (i + 1 >= name.size() || !lowSurrogate(name[i + 1]))
+        if (isHighSurrogate(c)) {
+            if (i + 1 >= name.size() || !isLowSurrogate(name[i + 1]))
                 return false;
             ++i;
-        } else if (lowSurrogate(c))
+        } else if (isLowSurrogate(c))
             return false;
     }
     out->push_back(u'"');
