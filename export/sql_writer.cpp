@@ -8,7 +8,6 @@
 #include "export/save_as_file.h"
 #include "export/text_writers.h"
 #include "platform/base/utf.h"
-#include "runtime/os/files/buf_file.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -158,38 +157,25 @@ bool rfSqlIdentifier(std::u16string_view name, std::u16string* out)
 
 bool RFSqlWriter::emit(RFSaveAsFile* file)
 {
-    const auto bytes = static_cast<uint32_t>(text_.size() * sizeof(char16_t));
-    const bool written = osTextFileWrite(&file->file, text_.data(), bytes, encoding_) == bytes;
+    const bool written = put(file, text_);
     text_.clear();
-    if (!written)
-        file->failed = true;
     return written;
 }
 
 RFSaveAsFile* RFSqlWriter::begin(MemContext* context, MemSubPool* owner, const WCHAR* path,
     int32_t rowCount, int32_t columnCount, int32_t options, int32_t encoding)
 {
-    encoding_ = rfSaveAsEncodingFlags(encoding);
-    RFSaveAsFile* file =
-        rfSaveAsTextFileCreate(context, owner, path, rowCount, columnCount, options, encoding);
+    RFSaveAsFile* file = createFile(context, owner, path, rowCount, columnCount, options, encoding);
     if (!file)
         return nullptr;
     table_.clear();
     text_.assign(u"CREATE TABLE ");
-    if (file->kind != RFSaveAsFileKind::Text || !rfSqlIdentifier(file->baseName, &table_)) {
-        file->failed = true;
-        if (file->kind == RFSaveAsFileKind::Text)
-            osTextFileClose(&file->file, 0, encoding_);
-        rfSaveAsFileFree(file);
-        return nullptr;
+    if (!rfSqlIdentifier(file->baseName, &table_)) {
+        text_.clear();
+        return abandon(file);
     }
     text_.append(table_).append(u" (");
-    if (!emit(file)) {
-        osTextFileClose(&file->file, 0, encoding_);
-        rfSaveAsFileFree(file);
-        return nullptr;
-    }
-    return file;
+    return emit(file) ? file : abandon(file);
 }
 
 int32_t RFSqlWriter::addField(RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
@@ -255,11 +241,5 @@ int32_t RFSqlWriter::end(RFSaveAsFile* file)
         return 0;
     text_.assign(kLineEnd);
     const bool written = emit(file);
-    const int closed = osTextFileClose(&file->file, written ? 1 : 0, encoding_);
-    file->file.file = INVALID_HANDLE_VALUE;
-    if (!closed || !written)
-        file->failed = true;
-    const int32_t result = rfSaveAsFileFinish(file);
-    rfSaveAsFileFree(file);
-    return result;
+    return finish(file, written);
 }
