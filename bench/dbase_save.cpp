@@ -7,7 +7,6 @@
 // another count.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -15,23 +14,23 @@
 #include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "bench/save_as_rows.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
 
 namespace {
 
-void writeRows(const std::string& path, int64_t rows)
+// The rows as CSV, none quoted.
+std::string rowsCsv(int64_t rows)
 {
-    std::ofstream out(path, std::ios::binary);
+    std::string text;
     char line[128];
     for (int64_t i = 1; i <= rows; ++i) {
         const auto n = static_cast<long long>(i);
         std::snprintf(line, sizeof line, "name%lld,%lld.5,%lld,%lld.25,tag%lld,%lld\r\n", n, n, n,
             n % 1000, n % 100, n * 3);
-        out << line;
+        text += line;
     }
+    return text;
 }
 
 void BM_SaveAsDBase3AgainstCsv(benchmark::State& state)
@@ -41,9 +40,8 @@ void BM_SaveAsDBase3AgainstCsv(benchmark::State& state)
     const std::string input = saveAsBenchScratch("vx-dbase-bench-", "-in.csv");
     const std::string csv = saveAsBenchScratch("vx-dbase-bench-", "-out.csv");
     const std::string dbf = saveAsBenchScratch("vx-dbase-bench-", "-out.dbf");
-    writeRows(input, rows);
-    RFReportRecord* r = saveAsBenchReport(input);
-    if (!r || r->table->primary->Count() != rows) {
+    RFReportRecord* r = saveAsBenchImport(input, rowsCsv(rows), rows);
+    if (!r) {
         state.SkipWithError("the rows were not imported");
         return;
     }

@@ -9,7 +9,6 @@
 // count.
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -18,8 +17,6 @@
 #include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "bench/save_as_rows.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
 
@@ -56,9 +53,8 @@ void BM_SaveAsCsvAgainstSqlite3Shell(benchmark::State& state)
     const std::string ours = saveAsBenchScratch("vx-saveas-bench-", "-ours.csv");
     const std::string theirs = saveAsBenchScratch("vx-saveas-bench-", "-sqlite.csv");
     const std::string expected = saveAsBenchCsv(rows);
-    std::ofstream(input, std::ios::binary) << expected;
-    RFReportRecord* r = saveAsBenchReport(input);
-    if (!r || r->table->primary->Count() != rows) {
+    RFReportRecord* r = saveAsBenchImport(input, expected, rows);
+    if (!r) {
         state.SkipWithError("the rows were not imported");
         return;
     }

@@ -16,8 +16,6 @@
 #include "bench/engine_main.h"
 #include "bench/paired_passes.h"
 #include "bench/save_as_rows.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
 
@@ -63,9 +61,8 @@ void BM_SaveAsExcel8AgainstCsv(benchmark::State& state)
     const std::string csvPath = saveAsBenchScratch("vx-biff8-bench-", "-rows.csv");
     const std::string xlsPath = saveAsBenchScratch("vx-biff8-bench-", "-rows.xls");
     const std::string expected = saveAsBenchCsv(rows);
-    std::ofstream(input, std::ios::binary) << expected;
-    RFReportRecord* r = saveAsBenchReport(input);
-    if (!r || r->table->primary->Count() != rows) {
+    RFReportRecord* r = saveAsBenchImport(input, expected, rows);
+    if (!r) {
         state.SkipWithError("the rows were not imported");
         return;
     }

@@ -14,7 +14,10 @@
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/save_as_args.h"
+#include "engine/base/table_record.h"
+#include "engine/data/row_buffer.h"
 #include "engine/import/import_file.h"
+#include "engine/model/report_object.h"
 #include "platform/base/utf.h"
 
 inline const char16_t* const kSaveAsBenchTable =
@@ -65,13 +68,31 @@ inline std::string saveAsBenchFileBytes(const std::string& path)
 inline RFReportRecord* saveAsBenchReport(const std::string& csv)
 {
     RFReportRecord* r = rfCompile(kSaveAsBenchTable, nullptr, nullptr, RF_COMPILE_TRUSTED);
-    RFWindowlessSetup setup{r, nullptr};
-    if (!r || !rfPrepareWindowless(&setup))
+    if (!r)
         return nullptr;
+    RFWindowlessSetup setup{r, nullptr};
+    if (!rfPrepareWindowless(&setup)) {
+        rfDestroyReport(r);
+        return nullptr;
+    }
     const std::u16string name = utf8ToUtf16(csv);
     const RFImportArgs args{
         name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | RF_IMPORT_CSV), 1, 0, 1, 0, 1};
     rfImportFile(r, &args);
+    return r;
+}
+
+// The same for the CSV text, written to `input` first: null also when the
+// report did not import every one of the `rows`.
+inline RFReportRecord* saveAsBenchImport(
+    const std::string& input, const std::string& csv, int64_t rows)
+{
+    std::ofstream(input, std::ios::binary) << csv;
+    RFReportRecord* r = saveAsBenchReport(input);
+    if (r && r->table->primary->Count() != rows) {
+        rfDestroyReport(r);
+        return nullptr;
+    }
     return r;
 }
 
