@@ -7,96 +7,46 @@
 // another count.
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "bench/engine_main.h"
 #include "bench/paired_passes.h"
-#include "engine/api/report_requests.h"
-#include "engine/base/report_record.h"
-#include "engine/base/save_as_args.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
-#include "engine/import/import_file.h"
+#include "bench/save_as_rows.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
-#include "platform/base/utf.h"
 
 namespace {
 
-const char16_t* const kTable =
-    u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
-    u"column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\") "
-    u"column=(type=number name=x dbname=\"x\") column=(type=char(10) name=t dbname=\"t\") "
-    u"column=(type=long name=k dbname=\"k\"))\n";
-
-int64_t rowCount()
+// The rows as CSV, none quoted.
+std::string rowsCsv(int64_t rows)
 {
-    const char* rows = std::getenv("VX_DBASE_BENCH_ROWS");
-    return rows ? std::atoll(rows) : 1000000;
-}
-
-std::string scratch(const char* suffix)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vx-dbase-bench-" + std::to_string(getpid()) +
-        suffix;
-}
-
-void writeRows(const std::string& path, int64_t rows)
-{
-    std::ofstream out(path, std::ios::binary);
+    std::string text;
     char line[128];
     for (int64_t i = 1; i <= rows; ++i) {
         const auto n = static_cast<long long>(i);
         std::snprintf(line, sizeof line, "name%lld,%lld.5,%lld,%lld.25,tag%lld,%lld\r\n", n, n, n,
             n % 1000, n % 100, n * 3);
-        out << line;
+        text += line;
     }
-}
-
-RFReportRecord* reportWithRows(const std::string& csv)
-{
-    RFReportRecord* r = rfCompile(kTable, nullptr, nullptr, RF_COMPILE_TRUSTED);
-    RFWindowlessSetup setup{r, nullptr};
-    if (!r || !rfPrepareWindowless(&setup))
-        return nullptr;
-    const std::u16string name = utf8ToUtf16(csv);
-    const RFImportArgs args{
-        name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | RF_IMPORT_CSV), 1, 0, 1, 0, 1};
-    rfImportFile(r, &args);
-    return r;
-}
-
-RFSaveAsArgs saveRequest(const std::string& path, int32_t type)
-{
-    RFSaveAsArgs request{};
-    const std::u16string wide = utf8ToUtf16(path);
-    wide.copy(request.path, wide.size());
-    request.type = type;
-    request.encoding = RF_ENCODING_UTF8;
-    return request;
+    return text;
 }
 
 void BM_SaveAsDBase3AgainstCsv(benchmark::State& state)
 {
     rfRegisterExport();
-    const int64_t rows = rowCount();
-    const std::string input = scratch("-in.csv");
-    const std::string csv = scratch("-out.csv");
-    const std::string dbf = scratch("-out.dbf");
-    writeRows(input, rows);
-    RFReportRecord* r = reportWithRows(input);
-    if (!r || r->table->primary->Count() != rows) {
+    const int64_t rows = saveAsBenchRows("VX_DBASE_BENCH_ROWS", 1000000);
+    const std::string input = saveAsBenchScratch("vx-dbase-bench-", "-in.csv");
+    const std::string csv = saveAsBenchScratch("vx-dbase-bench-", "-out.csv");
+    const std::string dbf = saveAsBenchScratch("vx-dbase-bench-", "-out.dbf");
+    RFReportRecord* r = saveAsBenchImport(input, rowsCsv(rows), rows);
+    if (!r) {
         state.SkipWithError("the rows were not imported");
         return;
     }
-    RFSaveAsArgs csvRequest = saveRequest(csv, RF_SAVE_AS_CSV);
-    RFSaveAsArgs dbfRequest = saveRequest(dbf, RF_SAVE_AS_DBASE3);
+    RFSaveAsArgs csvRequest = saveAsBenchRequest(csv, RF_SAVE_AS_CSV);
+    RFSaveAsArgs dbfRequest = saveAsBenchRequest(dbf, RF_SAVE_AS_DBASE3);
     // Both saves write every row before they are timed.
     if (r->object->SaveAs(&csvRequest) != rows || r->object->SaveAs(&dbfRequest) != rows) {
         state.SkipWithError("a save failed");

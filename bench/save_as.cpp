@@ -9,63 +9,18 @@
 // count.
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "bench/engine_main.h"
 #include "bench/paired_passes.h"
-#include "engine/api/report_requests.h"
-#include "engine/base/report_record.h"
-#include "engine/base/save_as_args.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
-#include "engine/import/import_file.h"
+#include "bench/save_as_rows.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
-#include "platform/base/utf.h"
 
 namespace {
-
-const char16_t* const kTable =
-    u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
-    u"column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\") "
-    u"column=(type=number name=x dbname=\"x\") column=(type=char(10) name=t dbname=\"t\") "
-    u"column=(type=long name=k dbname=\"k\"))\n";
-
-int64_t rowCount()
-{
-    const char* rows = std::getenv("VX_SAVE_AS_BENCH_ROWS");
-    return rows ? std::atoll(rows) : 1000000;
-}
-
-std::string scratch(const char* suffix)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vx-saveas-bench-" +
-        std::to_string(getpid()) + suffix;
-}
-
-// The rows as CSV, as both sides write them: every tenth text holds a
-// comma and is quoted.
-std::string rowsCsv(int64_t rows)
-{
-    std::string text;
-    char line[128];
-    for (int64_t i = 1; i <= rows; ++i) {
-        const bool comma = i % 10 == 0;
-        std::snprintf(line, sizeof line, "%s%s%lld%s,%lld.5,%lld,%lld.25,tag%lld,%lld\r\n",
-            comma ? "\"" : "", comma ? "a,b" : "name", static_cast<long long>(i), comma ? "\"" : "",
-            static_cast<long long>(i), static_cast<long long>(i), static_cast<long long>(i % 1000),
-            static_cast<long long>(i % 100), static_cast<long long>(i * 3));
-        text += line;
-    }
-    return text;
-}
 
 // The sqlite3 shell's script: the same rows in an in-memory table, and
 // with `output` their CSV export into it.
@@ -90,52 +45,27 @@ bool runShell(const std::string& script)
     return pclose(pipe) == 0;
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The report with the rows, imported from their CSV.
-RFReportRecord* reportWithRows(const std::string& csv)
-{
-    RFReportRecord* r = rfCompile(kTable, nullptr, nullptr, RF_COMPILE_TRUSTED);
-    RFWindowlessSetup setup{r, nullptr};
-    if (!r || !rfPrepareWindowless(&setup))
-        return nullptr;
-    const std::u16string name = utf8ToUtf16(csv);
-    const RFImportArgs args{
-        name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | RF_IMPORT_CSV), 1, 0, 1, 0, 1};
-    rfImportFile(r, &args);
-    return r;
-}
-
 void BM_SaveAsCsvAgainstSqlite3Shell(benchmark::State& state)
 {
     rfRegisterExport();
-    const int64_t rows = rowCount();
-    const std::string input = scratch("-in.csv");
-    const std::string ours = scratch("-ours.csv");
-    const std::string theirs = scratch("-sqlite.csv");
-    const std::string expected = rowsCsv(rows);
-    std::ofstream(input, std::ios::binary) << expected;
-    RFReportRecord* r = reportWithRows(input);
-    if (!r || r->table->primary->Count() != rows) {
+    const int64_t rows = saveAsBenchRows("VX_SAVE_AS_BENCH_ROWS", 1000000);
+    const std::string input = saveAsBenchScratch("vx-saveas-bench-", "-in.csv");
+    const std::string ours = saveAsBenchScratch("vx-saveas-bench-", "-ours.csv");
+    const std::string theirs = saveAsBenchScratch("vx-saveas-bench-", "-sqlite.csv");
+    const std::string expected = saveAsBenchCsv(rows);
+    RFReportRecord* r = saveAsBenchImport(input, expected, rows);
+    if (!r) {
         state.SkipWithError("the rows were not imported");
         return;
     }
-    RFSaveAsArgs request{};
-    const std::u16string path = utf8ToUtf16(ours);
-    path.copy(request.path, path.size());
-    request.type = RF_SAVE_AS_CSV;
-    request.encoding = RF_ENCODING_UTF8;
+    RFSaveAsArgs request = saveAsBenchRequest(ours, RF_SAVE_AS_CSV);
     const std::string build = shellScript(rows, "");
     const std::string exportScript = shellScript(rows, theirs);
 
     // The files first: the same bytes (ours after its UTF-8 mark).
     const std::string mark = "\xEF\xBB\xBF";
     if (r->object->SaveAs(&request) != rows || !runShell(exportScript) ||
-        fileBytes(ours) != mark + expected || fileBytes(theirs) != expected) {
+        saveAsBenchFileBytes(ours) != mark + expected || saveAsBenchFileBytes(theirs) != expected) {
         state.SkipWithError("the saved files differ");
         rfDestroyReport(r);
         return;

@@ -9,64 +9,20 @@
 // VX_BIFF8_BENCH_ROWS for another count of rows per file.
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "bench/engine_main.h"
 #include "bench/paired_passes.h"
-#include "engine/api/report_requests.h"
-#include "engine/base/report_record.h"
-#include "engine/base/save_as_args.h"
-#include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
-#include "engine/import/import_file.h"
+#include "bench/save_as_rows.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
-#include "platform/base/utf.h"
 
 namespace {
 
-const char16_t* const kTable =
-    u"release 11;\ntable(column=(type=char(20) name=s dbname=\"s\") "
-    u"column=(type=number name=n dbname=\"n\") column=(type=long name=l dbname=\"l\") "
-    u"column=(type=number name=x dbname=\"x\") column=(type=char(10) name=t dbname=\"t\") "
-    u"column=(type=long name=k dbname=\"k\"))\n";
-
 constexpr int kFilesPerPass = 16;
 constexpr int64_t kRowsPerFile = 62500;
-
-int64_t rowCount()
-{
-    const char* rows = std::getenv("VX_BIFF8_BENCH_ROWS");
-    return rows ? std::atoll(rows) : kRowsPerFile;
-}
-
-std::string scratch(const char* suffix)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vx-biff8-bench-" + std::to_string(getpid()) +
-        suffix;
-}
-
-// The rows as CSV: every tenth text holds a comma and is quoted.
-std::string rowsCsv(int64_t rows)
-{
-    std::string text;
-    char line[128];
-    for (int64_t i = 1; i <= rows; ++i) {
-        const bool comma = i % 10 == 0;
-        std::snprintf(line, sizeof line, "%s%s%lld%s,%lld.5,%lld,%lld.25,tag%lld,%lld\r\n",
-            comma ? "\"" : "", comma ? "a,b" : "name", static_cast<long long>(i), comma ? "\"" : "",
-            static_cast<long long>(i), static_cast<long long>(i), static_cast<long long>(i % 1000),
-            static_cast<long long>(i % 100), static_cast<long long>(i * 3));
-        text += line;
-    }
-    return text;
-}
 
 // What xlrd reads of the workbook: its row count and first and last rows.
 std::string expectedWorkbook(int64_t rows)
@@ -97,52 +53,23 @@ std::string workbookSummary(const std::string& path)
     return text;
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-RFReportRecord* reportWithRows(const std::string& csv)
-{
-    RFReportRecord* r = rfCompile(kTable, nullptr, nullptr, RF_COMPILE_TRUSTED);
-    RFWindowlessSetup setup{r, nullptr};
-    if (!r || !rfPrepareWindowless(&setup))
-        return nullptr;
-    const std::u16string name = utf8ToUtf16(csv);
-    const RFImportArgs args{
-        name.c_str(), static_cast<uint16_t>(RF_IMPORT_FILE | RF_IMPORT_CSV), 1, 0, 1, 0, 1};
-    rfImportFile(r, &args);
-    return r;
-}
-
-RFSaveAsArgs request(const std::string& path, int32_t type)
-{
-    RFSaveAsArgs args{};
-    const std::u16string wide = utf8ToUtf16(path);
-    wide.copy(args.path, wide.size());
-    args.type = type;
-    args.encoding = RF_ENCODING_UTF8;
-    return args;
-}
-
 void BM_SaveAsExcel8AgainstCsv(benchmark::State& state)
 {
     rfRegisterExport();
-    const int64_t rows = rowCount();
-    const std::string input = scratch("-in.csv");
-    const std::string csvPath = scratch("-rows.csv");
-    const std::string xlsPath = scratch("-rows.xls");
-    const std::string expected = rowsCsv(rows);
-    std::ofstream(input, std::ios::binary) << expected;
-    RFReportRecord* r = reportWithRows(input);
-    if (!r || r->table->primary->Count() != rows) {
+    const int64_t rows = saveAsBenchRows("VX_BIFF8_BENCH_ROWS", kRowsPerFile);
+    const std::string input = saveAsBenchScratch("vx-biff8-bench-", "-in.csv");
+    const std::string csvPath = saveAsBenchScratch("vx-biff8-bench-", "-rows.csv");
+    const std::string xlsPath = saveAsBenchScratch("vx-biff8-bench-", "-rows.xls");
+    const std::string expected = saveAsBenchCsv(rows);
+    RFReportRecord* r = saveAsBenchImport(input, expected, rows);
+    if (!r) {
         state.SkipWithError("the rows were not imported");
         return;
     }
-    RFSaveAsArgs csv = request(csvPath, RF_SAVE_AS_CSV);
-    RFSaveAsArgs xls = request(xlsPath, RF_SAVE_AS_EXCEL8);
-    if (r->object->SaveAs(&csv) != rows || fileBytes(csvPath) != "\xEF\xBB\xBF" + expected ||
+    RFSaveAsArgs csv = saveAsBenchRequest(csvPath, RF_SAVE_AS_CSV);
+    RFSaveAsArgs xls = saveAsBenchRequest(xlsPath, RF_SAVE_AS_EXCEL8);
+    if (r->object->SaveAs(&csv) != rows ||
+        saveAsBenchFileBytes(csvPath) != "\xEF\xBB\xBF" + expected ||
         r->object->SaveAs(&xls) != rows || workbookSummary(xlsPath) != expectedWorkbook(rows)) {
         state.SkipWithError("a saved file does not hold the rows");
         rfDestroyReport(r);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/ansi_text.h"
+#include "export/little_endian_bytes.h"
 #include "export/number_text.h"
 #include "export/save_as_file.h"
 #include "platform/base/wide_string.h"
@@ -45,18 +46,6 @@ constexpr size_t kTypeAt = 11;
 constexpr size_t kWidthAtII = 12;
 constexpr size_t kWidthAtIII = 16;
 constexpr size_t kDecimalsAtIII = 17;
-
-void put16(std::string* out, uint32_t value)
-{
-    out->push_back(static_cast<char>(value & 0xFF));
-    out->push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put32(std::string* out, uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
 
 // The field type letter and width of a column, and its decimals.
 struct FieldShape {
@@ -138,13 +127,13 @@ RFSaveAsFile* RFDBaseWriter::begin(MemContext* context, MemSubPool* owner, const
     const auto month = static_cast<uint8_t>(now.month + 1);
     std::string head(1, static_cast<char>(version_));
     if (version_ == Version::II) {
-        put16(&head, static_cast<uint32_t>(rowCount));
+        rfAppend16(&head, static_cast<uint32_t>(rowCount));
         head += {static_cast<char>(month), static_cast<char>(now.day), static_cast<char>(year)};
     } else {
         head +=
             {static_cast<char>(year % 100), static_cast<char>(month), static_cast<char>(now.day)};
-        put32(&head, static_cast<uint32_t>(rowCount));
-        put16(&head,
+        rfAppend32(&head, static_cast<uint32_t>(rowCount));
+        rfAppend16(&head,
             static_cast<uint32_t>(
                 kDescriptorIII * static_cast<size_t>(columnCount) + kDescriptorIII + 1));
     }
@@ -171,7 +160,7 @@ bool RFDBaseWriter::writeDescriptors(RFSaveAsFile* file)
 {
     const std::vector<std::string> names = fieldNames(file);
     std::string head;
-    put16(&head, static_cast<uint32_t>(file->totalWidth + 1));
+    rfAppend16(&head, static_cast<uint32_t>(file->totalWidth + 1));
     const bool ii = version_ == Version::II;
     if (!ii)
         head.append(kReservedIII, '\0');

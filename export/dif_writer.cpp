@@ -4,7 +4,6 @@
 #include "export/number_text.h"
 #include "export/save_as_file.h"
 #include "export/text_writers.h"
-#include "runtime/os/files/buf_file.h"
 
 namespace {
 
@@ -77,44 +76,26 @@ std::u16string valueItem(const RFSaveAsFile* file, uint8_t kind, const void* val
 
 }  // namespace
 
-bool RFDifWriter::emit(RFSaveAsFile* file, const std::u16string& text)
-{
-    const auto bytes = static_cast<uint32_t>(text.size() * sizeof(char16_t));
-    if (bytes == 0 || osTextFileWrite(&file->file, text.data(), bytes, encoding_) == bytes)
-        return true;
-    file->failed = true;
-    return false;
-}
-
 RFSaveAsFile* RFDifWriter::begin(MemContext* context, MemSubPool* owner, const WCHAR* path,
     int32_t rowCount, int32_t columnCount, int32_t options, int32_t encoding)
 {
-    encoding_ = rfSaveAsEncodingFlags(encoding);
-    RFSaveAsFile* file =
-        rfSaveAsTextFileCreate(context, owner, path, rowCount, columnCount, options, encoding);
+    RFSaveAsFile* file = createFile(context, owner, path, rowCount, columnCount, options, encoding);
     if (!file)
         return nullptr;
     const std::u16string head = headerItem(u"TABLE", u"0,1", path ? path : u"") +
         headerItem(u"VECTORS", u"0," + number(columnCount), u"") +
         headerItem(u"TUPLES", u"0," + number(rowCount), u"");
-    if (file->kind == RFSaveAsFileKind::Text && emit(file, head))
-        return file;
-    if (file->kind == RFSaveAsFileKind::Text)
-        osTextFileClose(&file->file, 0, encoding_);
-    file->file.file = INVALID_HANDLE_VALUE;
-    file->failed = true;
-    rfSaveAsFileFree(file);
-    return nullptr;
+    return put(file, head) ? file : abandon(file);
 }
 
 int32_t RFDifWriter::addField(RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
 {
     const int32_t column = file->currentColumn + 1;
-    if (!emit(file, headerItem(u"LABEL", number(column) + u",1", name ? name : u"")))
+    if (!put(file, headerItem(u"LABEL", number(column) + u",1", name ? name : u"")))
         return 0;
     if (!rfSaveAsAddColumn(file, name, width, static_cast<uint8_t>(kind)))
         return 0;
-    if (file->currentColumn == 0 && !emit(file, headerItem(u"DATA", u"0,0", u"")))
+    if (file->currentColumn == 0 && !put(file, headerItem(u"DATA", u"0,0", u"")))
         return 0;
     return 1;
 }
@@ -127,7 +108,7 @@ int32_t RFDifWriter::writeValue(RFSaveAsFile* file, const void* value)
     if (file->currentColumn == 0)
         item.append(u"-1,0").append(kLineEnd).append(u"BOT").append(kLineEnd);
     item.append(valueItem(file, file->columns[file->currentColumn].kind, value));
-    if (!emit(file, item))
+    if (!put(file, item))
         return 0;
     rfSaveAsNextCell(file);
     return 1;
@@ -137,12 +118,6 @@ int32_t RFDifWriter::end(RFSaveAsFile* file)
 {
     if (!file)
         return 0;
-    const bool written = emit(file, u"-1,0\r\nEOD\r\n");
-    const int closed = osTextFileClose(&file->file, written ? 1 : 0, encoding_);
-    file->file.file = INVALID_HANDLE_VALUE;
-    if (!closed || !written)
-        file->failed = true;
-    const int32_t result = rfSaveAsFileFinish(file);
-    rfSaveAsFileFree(file);
-    return result;
+    const bool written = put(file, u"-1,0\r\nEOD\r\n");
+    return finish(file, written);
 }

@@ -6,19 +6,13 @@
 
 #include <string>
 
-#include "export/save_as_writer.h"
+#include "export/text_file_writer.h"
 
-class RFDifWriter : public RFSaveAsWriter {
+class RFDifWriter : public RFTextFileWriter {
 public:
     RFSaveAsFile* begin(MemContext* context, MemSubPool* owner, const WCHAR* path, int32_t rowCount,
         int32_t columnCount, int32_t options, int32_t encoding) override;
     int32_t addField(RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind) override;
     int32_t writeValue(RFSaveAsFile* file, const void* value) override;
     int32_t end(RFSaveAsFile* file) override;
-
-private:
-    // Writes the text; false (the save marked as failed) when it falls short.
-    bool emit(RFSaveAsFile* file, const std::u16string& text);
-
-    uint32_t encoding_ = 0;
 };

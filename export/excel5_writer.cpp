@@ -3,10 +3,8 @@
 #include <string>
 
 #include "export/ansi_text.h"
-#include "export/excel_date_serial.h"
+#include "export/biff_cell_records.h"
 #include "export/save_as_file.h"
-#include "runtime/values/date_time.h"
-#include "runtime/values/decimal.h"
 
 namespace {
 
@@ -20,7 +18,6 @@ constexpr uint16_t kStyle = 0x0293;
 constexpr uint16_t kBoundSheet = 0x0085;
 constexpr uint16_t kDimensions = 0x0200;
 constexpr uint16_t kLabel = 0x0204;
-constexpr uint16_t kNumber = 0x0203;
 
 constexpr uint16_t kVersion = 0x0500;
 constexpr uint16_t kGlobals = 0x0005;
@@ -36,6 +33,7 @@ constexpr uint16_t kNumberXf = 0;
 constexpr uint16_t kDateXf = 16;
 constexpr uint16_t kDateTimeXf = 17;
 constexpr uint16_t kTimeXf = 18;
+constexpr RFBiffNumberFormats kFormats = {kNumberXf, kDateXf, kDateTimeXf, kTimeXf};
 
 constexpr uint8_t kWindow1Body[] = {0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D, 0x1B, 0x38, 0x00,
     0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
@@ -68,7 +66,6 @@ constexpr const XfBody* kXfs[] = {&kXf0, &kXfFont1, &kXfFont1, &kXfFont2, &kXfFo
 constexpr uint8_t kStyleBody[] = {0x00, 0x80, 0x00, 0x00};
 constexpr uint16_t kBoundSheetFixed = 7;
 constexpr uint16_t kLabelFixed = 8;
-constexpr uint16_t kNumberLength = 14;
 constexpr uint16_t kDimensionsLength = 10;
 constexpr uint16_t kWindow2Length = 10;
 
@@ -150,15 +147,6 @@ void RFExcel5Writer::writeLabel(int32_t row, int32_t column, const WCHAR* text)
     records_.putBytes(bytes.data(), bytes.size());
 }
 
-void RFExcel5Writer::writeNumber(int32_t row, int32_t column, uint16_t xf, double value)
-{
-    records_.head(kNumber, kNumberLength);
-    records_.put16(static_cast<uint32_t>(row));
-    records_.put16(static_cast<uint32_t>(column));
-    records_.put16(xf);
-    records_.putDouble(value);
-}
-
 int32_t RFExcel5Writer::flushed(RFSaveAsFile* file)
 {
     if (records_.flushWhenFull(storage_.stream()))
@@ -191,34 +179,13 @@ int32_t RFExcel5Writer::writeValue(RFSaveAsFile* file, const void* value)
     rfSaveAsNextCell(file);
     if (!value)
         return 1;
-    switch (kind) {
-    case RF_KIND_STRING:
+    if (kind == RF_KIND_STRING) {
         writeLabel(row, column, static_cast<const WCHAR*>(value));
-        break;
-    case RF_KIND_NUMBER:
-        writeNumber(row, column, kNumberXf, *static_cast<const double*>(value));
-        break;
-    case RF_KIND_DECIMAL: {
-        const auto* decimal = static_cast<const ShDecimal*>(value);
-        if (decimal->flags & SHDEC_NULL)
-            break;
+    } else {
+        uint16_t xf = kNumberXf;
         double number = 0;
-        shDecToDouble(&number, decimal);
-        writeNumber(row, column, kNumberXf, number);
-        break;
-    }
-    case RF_KIND_DATE:
-    case RF_KIND_DATETIME:
-    case RF_KIND_TIME: {
-        const uint16_t xf = kind == RF_KIND_DATE ? kDateXf
-            : kind == RF_KIND_TIME               ? kTimeXf
-                                                 : kDateTimeXf;
-        writeNumber(
-            row, column, xf, rfExcelDateSerial(*static_cast<const ShDateTime*>(value), kind));
-        break;
-    }
-    default:
-        break;
+        if (rfBiffNumberCell(kind, value, kFormats, xf, number))
+            rfBiffPutNumber(records_, row, column, xf, number);
     }
     return flushed(file);
 }

@@ -22,7 +22,6 @@ public:
 
 private:
     void writeLabel(int32_t row, int32_t column, const WCHAR* text);
-    void writeNumber(int32_t row, int32_t column, uint16_t xf, double value);
     // 1 once the records gathered went to the stream (or may wait), 0 when
     // the stream refused them.
     int32_t flushed(RFSaveAsFile* file);

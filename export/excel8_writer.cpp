@@ -3,11 +3,10 @@
 #include <string>
 
 #include "export/ansi_text.h"
+#include "export/biff_cell_records.h"
 #include "export/excel5_writer.h"
-#include "export/excel_date_serial.h"
 #include "export/save_as_file.h"
-#include "runtime/values/date_time.h"
-#include "runtime/values/decimal.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ constexpr uint16_t kCountry = 0x008C;
 constexpr uint16_t kDimensions = 0x0200;
 constexpr uint16_t kRow = 0x0208;
 constexpr uint16_t kLabelSst = 0x00FD;
-constexpr uint16_t kNumber = 0x0203;
 
 constexpr uint16_t kVersion = 0x0600;
 constexpr uint16_t kGlobals = 0x0005;
@@ -42,6 +40,7 @@ constexpr uint16_t kStringXf = 15;
 constexpr uint16_t kDateXf = 21;
 constexpr uint16_t kDateTimeXf = 22;
 constexpr uint16_t kTimeXf = 23;
+constexpr RFBiffNumberFormats kFormats = {kNumberXf, kDateXf, kDateTimeXf, kTimeXf};
 
 // The ROW record written once before the first cell.
 constexpr uint16_t kRowHeight = 0x00FF;
@@ -92,14 +91,11 @@ constexpr uint8_t kStyleLevel = 0xFF;
 constexpr uint16_t kBofLength = 16;
 constexpr uint16_t kBoundSheetFixed = 8;
 constexpr uint16_t kLabelSstLength = 10;
-constexpr uint16_t kNumberLength = 14;
 constexpr uint16_t kDimensionsLength = 14;
 constexpr uint16_t kWindow2Length = 18;
 constexpr uint16_t kRowLength = 16;
 constexpr size_t kCountryBytes = 8;
 constexpr size_t kEofBytes = 4;
-
-bool highSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 void putBof(RFBiffRecordBuffer& out, uint16_t type)
 {
@@ -180,7 +176,7 @@ void RFExcel8Writer::writeString(int32_t row, int32_t column, std::u16string_vie
     if (text.size() > RF_BIFF8_CELL_TEXT) {
         // Cut between characters, never inside a surrogate pair.
         size_t n = RF_BIFF8_CELL_TEXT;
-        if (highSurrogate(text[n - 1]))
+        if (isHighSurrogate(text[n - 1]))
             --n;
         text = text.substr(0, n);
     }
@@ -191,16 +187,6 @@ void RFExcel8Writer::writeString(int32_t row, int32_t column, std::u16string_vie
     cells_.put16(static_cast<uint32_t>(column));
     cells_.put16(kStringXf);
     cells_.put32(entry);
-}
-
-void RFExcel8Writer::writeNumber(int32_t row, int32_t column, uint16_t xf, double value)
-{
-    writeRow();
-    cells_.head(kNumber, kNumberLength);
-    cells_.put16(static_cast<uint32_t>(row));
-    cells_.put16(static_cast<uint32_t>(column));
-    cells_.put16(xf);
-    cells_.putDouble(value);
 }
 
 int32_t RFExcel8Writer::addField(RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
@@ -226,34 +212,15 @@ int32_t RFExcel8Writer::writeValue(RFSaveAsFile* file, const void* value)
     rfSaveAsNextCell(file);
     if (!value)
         return 1;
-    switch (kind) {
-    case RF_KIND_STRING:
+    if (kind == RF_KIND_STRING) {
         writeString(row, column, static_cast<const WCHAR*>(value));
-        break;
-    case RF_KIND_NUMBER:
-        writeNumber(row, column, kNumberXf, *static_cast<const double*>(value));
-        break;
-    case RF_KIND_DECIMAL: {
-        const auto* decimal = static_cast<const ShDecimal*>(value);
-        if (decimal->flags & SHDEC_NULL)
-            break;
+    } else {
+        uint16_t xf = kNumberXf;
         double number = 0;
-        shDecToDouble(&number, decimal);
-        writeNumber(row, column, kNumberXf, number);
-        break;
-    }
-    case RF_KIND_DATE:
-    case RF_KIND_DATETIME:
-    case RF_KIND_TIME: {
-        const uint16_t xf = kind == RF_KIND_DATE ? kDateXf
-            : kind == RF_KIND_TIME               ? kTimeXf
-                                                 : kDateTimeXf;
-        writeNumber(
-            row, column, xf, rfExcelDateSerial(*static_cast<const ShDateTime*>(value), kind));
-        break;
-    }
-    default:
-        break;
+        if (rfBiffNumberCell(kind, value, kFormats, xf, number)) {
+            writeRow();
+            rfBiffPutNumber(cells_, row, column, xf, number);
+        }
     }
     return 1;
 }

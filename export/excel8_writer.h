@@ -32,7 +32,6 @@ public:
 private:
     void writeRow();
     void writeString(int32_t row, int32_t column, std::u16string_view text);
-    void writeNumber(int32_t row, int32_t column, uint16_t xf, double value);
     bool assemble(const RFSaveAsFile* file);
 
     RFWorkbookStorage storage_;

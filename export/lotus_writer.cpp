@@ -5,6 +5,7 @@
 
 #include "export/ansi_text.h"
 #include "export/delimited_text.h"
+#include "export/little_endian_bytes.h"
 #include "export/save_as_file.h"
 #include "runtime/values/decimal.h"
 
@@ -26,18 +27,12 @@ constexpr int32_t kWidestColumn = 239;
 // The largest count a 16-bit row or column field holds.
 constexpr int32_t kLargestCount = 65535;
 
-void put16(std::string* out, uint32_t value)
-{
-    out->push_back(static_cast<char>(value & 0xFF));
-    out->push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
 // The head of a record: opcode and body length.
 std::string recordHead(uint16_t opcode, uint32_t length)
 {
     std::string out;
-    put16(&out, opcode);
-    put16(&out, length);
+    rfAppend16(&out, opcode);
+    rfAppend16(&out, length);
     return out;
 }
 
@@ -46,8 +41,8 @@ std::string cellHead(uint16_t opcode, uint32_t length, const RFSaveAsFile* file)
 {
     std::string out = recordHead(opcode, length);
     out.push_back(static_cast<char>(kFormat));
-    put16(&out, static_cast<uint32_t>(file->currentColumn));
-    put16(&out, static_cast<uint32_t>(file->currentRow));
+    rfAppend16(&out, static_cast<uint32_t>(file->currentColumn));
+    rfAppend16(&out, static_cast<uint32_t>(file->currentRow));
     return out;
 }
 
@@ -112,12 +107,12 @@ RFSaveAsFile* RFLotusWriter::begin(MemContext* context, MemSubPool* owner, const
     if (!file)
         return nullptr;
     std::string head = recordHead(kBof, kBofBody);
-    put16(&head, kVersion);
+    rfAppend16(&head, kVersion);
     head += recordHead(kRange, kRangeBody);
-    put16(&head, 0);
-    put16(&head, 0);
-    put16(&head, static_cast<uint32_t>(columnCount));
-    put16(&head, static_cast<uint32_t>(rowCount));
+    rfAppend16(&head, 0);
+    rfAppend16(&head, 0);
+    rfAppend16(&head, static_cast<uint32_t>(columnCount));
+    rfAppend16(&head, static_cast<uint32_t>(rowCount));
     return put(file, head) ? file : abandon(file);
 }
 

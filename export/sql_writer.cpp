@@ -7,7 +7,7 @@
 
 #include "export/save_as_file.h"
 #include "export/text_writers.h"
-#include "runtime/os/files/buf_file.h"
+#include "platform/base/utf.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 
@@ -19,9 +19,6 @@ constexpr char16_t kFirstPrintable = 0x20;
 constexpr char16_t kDelete = 0x7F;
 constexpr int kFirstYear = 1900;
 constexpr int kLiteralRoom = 48;
-
-bool highSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool lowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 void appendAscii(std::u16string* out, const char* text)
 {
@@ -141,11 +138,11 @@ bool rfSqlIdentifier(std::u16string_view name, std::u16string* out)
         const char16_t c = name[i];
         if (c < kFirstPrintable || c == kDelete)
             return false;
-        if (highSurrogate(c)) {
-            if (i + 1 >= name.size() || !lowSurrogate(name[i + 1]))
+        if (isHighSurrogate(c)) {
+            if (i + 1 >= name.size() || !isLowSurrogate(name[i + 1]))
                 return false;
             ++i;
-        } else if (lowSurrogate(c))
+        } else if (isLowSurrogate(c))
             return false;
     }
     out->push_back(u'"');
@@ -160,38 +157,25 @@ bool rfSqlIdentifier(std::u16string_view name, std::u16string* out)
 
 bool RFSqlWriter::emit(RFSaveAsFile* file)
 {
-    const auto bytes = static_cast<uint32_t>(text_.size() * sizeof(char16_t));
-    const bool written = osTextFileWrite(&file->file, text_.data(), bytes, encoding_) == bytes;
+    const bool written = put(file, text_);
     text_.clear();
-    if (!written)
-        file->failed = true;
     return written;
 }
 
 RFSaveAsFile* RFSqlWriter::begin(MemContext* context, MemSubPool* owner, const WCHAR* path,
     int32_t rowCount, int32_t columnCount, int32_t options, int32_t encoding)
 {
-    encoding_ = rfSaveAsEncodingFlags(encoding);
-    RFSaveAsFile* file =
-        rfSaveAsTextFileCreate(context, owner, path, rowCount, columnCount, options, encoding);
+    RFSaveAsFile* file = createFile(context, owner, path, rowCount, columnCount, options, encoding);
     if (!file)
         return nullptr;
     table_.clear();
     text_.assign(u"CREATE TABLE ");
-    if (file->kind != RFSaveAsFileKind::Text || !rfSqlIdentifier(file->baseName, &table_)) {
-        file->failed = true;
-        if (file->kind == RFSaveAsFileKind::Text)
-            osTextFileClose(&file->file, 0, encoding_);
-        rfSaveAsFileFree(file);
-        return nullptr;
+    if (!rfSqlIdentifier(file->baseName, &table_)) {
+        text_.clear();
+        return abandon(file);
     }
     text_.append(table_).append(u" (");
-    if (!emit(file)) {
-        osTextFileClose(&file->file, 0, encoding_);
-        rfSaveAsFileFree(file);
-        return nullptr;
-    }
-    return file;
+    return emit(file) ? file : abandon(file);
 }
 
 int32_t RFSqlWriter::addField(RFSaveAsFile* file, const WCHAR* name, int32_t width, int32_t kind)
@@ -257,11 +241,5 @@ int32_t RFSqlWriter::end(RFSaveAsFile* file)
         return 0;
     text_.assign(kLineEnd);
     const bool written = emit(file);
-    const int closed = osTextFileClose(&file->file, written ? 1 : 0, encoding_);
-    file->file.file = INVALID_HANDLE_VALUE;
-    if (!closed || !written)
-        file->failed = true;
-    const int32_t result = rfSaveAsFileFinish(file);
-    rfSaveAsFileFree(file);
-    return result;
+    return finish(file, written);
 }

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "export/save_as_writer.h"
+#include "export/text_file_writer.h"
 
-class RFSqlWriter : public RFSaveAsWriter {
+class RFSqlWriter : public RFTextFileWriter {
 public:
     // Null also when the file's base name cannot be a table name.
     RFSaveAsFile* begin(MemContext* context, MemSubPool* owner, const WCHAR* path, int32_t rowCount,
@@ -21,9 +21,9 @@ public:
     int32_t end(RFSaveAsFile* file) override;
 
 private:
+    // Writes the text gathered and empties it.
     bool emit(RFSaveAsFile* file);
 
-    uint32_t encoding_ = 0;
     std::u16string table_;  // the quoted table name
     std::u16string text_;
 };

@@ -2,6 +2,7 @@
 
 #include "export/delimited_text.h"
 #include "export/save_as_file.h"
+#include "platform/base/utf.h"
 #include "runtime/os/files/path_parts.h"
 
 namespace {
@@ -34,20 +35,17 @@ bool nameChar(char32_t c)
         between(c, 0x300, 0x36F) || between(c, 0x203F, 0x2040);
 }
 
-bool highSurrogate(char16_t c) { return between(c, 0xD800, 0xDBFF); }
-bool lowSurrogate(char16_t c) { return between(c, 0xDC00, 0xDFFF); }
-
 // The character at i (a surrogate pair as one) and its length in units;
 // a lone surrogate answers 0xFFFF, which no name or text may hold.
 char32_t characterAt(std::u16string_view text, size_t i, size_t* units)
 {
     const char16_t c = text[i];
     *units = 1;
-    if (highSurrogate(c) && i + 1 < text.size() && lowSurrogate(text[i + 1])) {
+    if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
         *units = 2;
         return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
     }
-    return highSurrogate(c) || lowSurrogate(c) ? 0xFFFF : c;
+    return isHighSurrogate(c) || isLowSurrogate(c) ? 0xFFFF : c;
 }
 
 // Characters an XML document can hold.
@@ -131,7 +129,7 @@ std::u16string rootName(const WCHAR* path)
             c = u'_';
     std::u16string root = rfXmlElementName(stem, kRows);
     if (root.size() > kRootName)
-        root.resize(lowSurrogate(root[kRootName]) ? kRootName - 1 : kRootName);
+        root.resize(isLowSurrogate(root[kRootName]) ? kRootName - 1 : kRootName);
     return root;
 }
 
@@ -145,7 +143,7 @@ RFSaveAsFile* RFXmlDataWriter::begin(MemContext* context, MemSubPool* owner, con
         return nullptr;
     root_ = rootName(path);
     const size_t stem =
-        root_.size() > kRowStem && lowSurrogate(root_[kRowStem]) ? kRowStem - 1 : kRowStem;
+        root_.size() > kRowStem && isLowSurrogate(root_[kRowStem]) ? kRowStem - 1 : kRowStem;
     row_ = root_.substr(0, stem) + std::u16string(kRowSuffix);
     text_.clear();
     const std::u16string head =

@@ -26,6 +26,7 @@
 #include "tests/engine/window/report_window_fixture.h"
 #include "tests/support/pdf_oracle.h"
 #include "tests/support/print_settings.h"
+#include "tests/support/save_as_files.h"
 
 namespace {
 
@@ -50,24 +51,6 @@ std::u16string salesReport(const std::u16string& block = u"")
     std::u16string source = kSales;
     source.replace(source.find(u"%BLOCK%"), 7, block);
     return source;
-}
-
-RFSaveAsArgs pdfRequest(const std::string& path)
-{
-    RFSaveAsArgs args{};
-    const std::u16string wide = utf8ToUtf16(path);
-    wide.copy(args.path, wide.size());
-    args.type = RF_SAVE_AS_PDF;
-    args.encoding = RF_ENCODING_UTF16LE;
-    return args;
-}
-
-std::vector<std::string> entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 class PdfExport : public ReportWindowTest {
@@ -131,7 +114,7 @@ protected:
     }
     int32_t save(HWND w, const std::string& path)
     {
-        const RFSaveAsArgs args = pdfRequest(path);
+        const RFSaveAsArgs args = saveAsRequest(path, RF_SAVE_AS_PDF, RF_ENCODING_UTF16LE);
         return static_cast<int32_t>(
             SendMessageW(w, RF_MSG_SAVE_AS, 0, reinterpret_cast<LPARAM>(&args)));
     }
@@ -179,12 +162,12 @@ TEST_F(PdfExport, GhostscriptDistillsThePrintedReport)
         at = found;
     }
     // Neither the PostScript nor Ghostscript's messages stay behind.
-    EXPECT_TRUE(entries(settings.native("tmp")).empty());
-    EXPECT_EQ(entries(settings.native("out")), std::vector<std::string>{"sales.pdf"});
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
+    EXPECT_EQ(folderEntries(settings.native("out")), std::vector<std::string>{"sales.pdf"});
     // A "%" in the folder is no page number to Ghostscript.
     fs::create_directories(settings.native("per%dcent"));
     ASSERT_EQ(save(w, settings.native("per%dcent/s.pdf")), 1) << exportError(w);
-    EXPECT_EQ(entries(settings.native("per%dcent")), std::vector<std::string>{"s.pdf"});
+    EXPECT_EQ(folderEntries(settings.native("per%dcent")), std::vector<std::string>{"s.pdf"});
     EXPECT_EQ(pdf_oracle::pageCount(settings.native("per%dcent/s.pdf")), 1);
 }
 
@@ -219,7 +202,7 @@ TEST_F(PdfExport, GhostscriptGetsTheArgumentsAndThePrintersPostScript)
     EXPECT_NE(given[5], "-sOutputFile=" + settings.native("out/r.pdf"));
     EXPECT_EQ(given[6], "-f");
     EXPECT_EQ(given[7].substr(0, settings.native("tmp/rfe").size()), settings.native("tmp/rfe"));
-    EXPECT_TRUE(entries(settings.native("tmp")).empty());
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
 }
 
 TEST_F(PdfExport, AReportFromAPagePrintsItsPostScriptOnlyInTheOutputFolder)
@@ -234,8 +217,8 @@ TEST_F(PdfExport, AReportFromAPagePrintsItsPostScriptOnlyInTheOutputFolder)
     EXPECT_EQ(given.back().substr(0, settings.native("printed/rfe").size()),
         settings.native("printed/rfe"));
     EXPECT_EQ(read("head.txt"), "%!PS");
-    EXPECT_TRUE(entries(settings.native("printed")).empty());
-    EXPECT_TRUE(entries(settings.native("tmp")).empty());
+    EXPECT_TRUE(folderEntries(settings.native("printed")).empty());
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
 }
 
 TEST_F(PdfExport, FailuresLeaveTheTargetAndNoTemporaryFiles)
@@ -262,20 +245,20 @@ TEST_F(PdfExport, FailuresLeaveTheTargetAndNoTemporaryFiles)
         EXPECT_NE(exportError(w).find(c.reason), std::string::npos)
             << c.program << ": " << exportError(w);
         EXPECT_EQ(read("out/keep.pdf"), "old") << c.program;
-        EXPECT_EQ(entries(settings.native("out")), std::vector<std::string>{"keep.pdf"});
-        EXPECT_TRUE(entries(settings.native("tmp")).empty()) << c.program;
+        EXPECT_EQ(folderEntries(settings.native("out")), std::vector<std::string>{"keep.pdf"});
+        EXPECT_TRUE(folderEntries(settings.native("tmp")).empty()) << c.program;
     }
     // A folder that does not exist: nothing is printed or started.
     useGhostscript("/usr/bin/gs");
     EXPECT_EQ(save(w, settings.native("none/r.pdf")), RF_SAVE_AS_FAILED);
     EXPECT_NE(exportError(w).find("no new file can be made"), std::string::npos) << exportError(w);
-    EXPECT_TRUE(entries(settings.native("tmp")).empty());
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
     // Printers that write no PostScript: none is installed for the save.
     WriteProfileStringW(u"devices", u"Only PDF", u"winspool,PDF:");
     EXPECT_EQ(save(w, settings.native("out/keep.pdf")), RF_SAVE_AS_FAILED);
     EXPECT_EQ(exportError(w), "no PostScript printer is installed");
     EXPECT_EQ(read("out/keep.pdf"), "old");
-    EXPECT_TRUE(entries(settings.native("tmp")).empty());
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
 }
 
 TEST_F(PdfExport, TheXslFoMethodWaitsForItsRenderer)
@@ -287,7 +270,7 @@ TEST_F(PdfExport, TheXslFoMethodWaitsForItsRenderer)
     EXPECT_EQ(save(w, settings.native("out/keep.pdf")), RF_SAVE_AS_FAILED);
     EXPECT_NE(exportError(w).find("waits for the XSL-FO renderer"), std::string::npos);
     EXPECT_EQ(read("out/keep.pdf"), "old");
-    EXPECT_TRUE(entries(settings.native("tmp")).empty());
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "export/export_registration.h"
 #include "platform/base/utf.h"
 #include "tests/engine/window/report_window_fixture.h"
+#include "tests/support/save_as_files.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -28,25 +29,6 @@ const char16_t* const kRows = u"release 11;\r\n"
                               u"table(column=(type=char(20) name=region dbname=\"region\") "
                               u"column=(type=number name=amount dbname=\"amount\"))\r\n"
                               u"data(\"North\", 120.5, \"South\", 80.25, \"West\", 99.9)\r\n";
-
-RFSaveAsArgs fileRequest(const std::string& path)
-{
-    RFSaveAsArgs args{};
-    const std::u16string wide = utf8ToUtf16(path);
-    wide.copy(args.path, wide.size());
-    args.type = RF_SAVE_AS_REPORT_FILE;
-    args.encoding = RF_ENCODING_UTF16LE;
-    return args;
-}
-
-std::vector<std::string> entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class ReportFileSave : public ReportWindowTest {
 protected:
@@ -81,11 +63,12 @@ TEST_F(ReportFileSave, AnswersMinusOneOnEveryFailureAndKeepsTheOldFile)
     for (const Case& c : cases)
         EXPECT_EQ(report->saveAsRFRFile(c.path.c_str()), c.result) << utf16ToUtf8(c.path);
     EXPECT_EQ(dir.read("out/keep.rfr"), "old");
-    EXPECT_EQ(entries(dir.native("out")), (std::vector<std::string>{"keep.rfr", "rows.rfr"}));
+    EXPECT_EQ(folderEntries(dir.native("out")), (std::vector<std::string>{"keep.rfr", "rows.rfr"}));
     // Through the save-as message too.
-    RFSaveAsArgs args = fileRequest(dir.native("none/rows.rfr"));
+    RFSaveAsArgs args =
+        saveAsRequest(dir.native("none/rows.rfr"), RF_SAVE_AS_REPORT_FILE, RF_ENCODING_UTF16LE);
     EXPECT_EQ(SendMessageW(w, RF_MSG_SAVE_AS, 0, reinterpret_cast<LPARAM>(&args)), -1);
-    args = fileRequest(dir.native("out/keep.rfr"));
+    args = saveAsRequest(dir.native("out/keep.rfr"), RF_SAVE_AS_REPORT_FILE, RF_ENCODING_UTF16LE);
     EXPECT_EQ(SendMessageW(w, RF_MSG_SAVE_AS, 0, reinterpret_cast<LPARAM>(&args)), 3);
     EXPECT_EQ(dir.read("out/keep.rfr").substr(0, 4), "\xD0\xCF\x11\xE0");
 }
