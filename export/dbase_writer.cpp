@@ -18,7 +18,6 @@ constexpr char kFileEnd = 0x1A;
 constexpr char kLiveRecord = ' ';
 constexpr char kOverflow = '*';
 constexpr size_t kNameBytes = 10;
-constexpr size_t kNameField = 11;
 constexpr int32_t kWidestField = 255;
 constexpr int32_t kNumberWidth = 16;
 constexpr int32_t kScaledWidth = 17;
