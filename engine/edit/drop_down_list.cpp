@@ -26,7 +26,10 @@ void rfFillCodeList(const RFValueList* codes, HWND list, int32_t first)
         const RFValueListEntry& e = codes->entries[i];
         const std::u16string display = e.display ? e.display : u"";
         const std::u16string value = e.data ? e.data : u"";
-        const bool firstOfBoth = displays.insert(display).second & data.insert(value).second;
+        // Both sets take the entry, whatever the first answers.
+        const bool newDisplay = displays.insert(display).second;
+        const bool newValue = data.insert(value).second;
+        const bool firstOfBoth = newDisplay && newValue;
         if (i >= first && firstOfBoth)
             SendMessageW(list, RF_LB_ADD, 0, reinterpret_cast<LPARAM>(display.c_str()));
     }
