@@ -583,18 +583,30 @@ void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
     if (!state || !record || levels <= 0)
         return nullptr;
     // Made for every row id the table has given at a build's first row, so
-    // that no later row of the build makes it again.
+    // that no later row of the build makes it again.  Rows read back from a
+    // file keep their stored ids, which can pass the table's counter: the
+    // table then grows, and the groups already computed keep their results.
     const int32_t id = record->trailer->rowId;
+    if (id < 0)
+        return nullptr;
     const int32_t rows = std::max(id, table->rowCounter) + 1;
     if (rows > state->groupTableRows || levels != state->groupTableLevels) {
         const size_t bytes =
             sizeof(void*) * static_cast<size_t>(rows) * static_cast<size_t>(levels);
-        auto** table = static_cast<void**>(memAlloc(memoryOf(report), bytes, nullptr));
-        if (!table)
+        auto** grown = static_cast<void**>(memAlloc(memoryOf(report), bytes, nullptr));
+        if (!grown)
             return nullptr;
-        std::memset(table, 0, bytes);
+        std::memset(grown, 0, bytes);
+        if (levels == state->groupTableLevels && state->groupTable) {
+            // The references move to the grown table.
+            std::memcpy(grown, state->groupTable,
+                sizeof(void*) * static_cast<size_t>(state->groupTableRows) *
+                    static_cast<size_t>(levels));
+            memFree(memoryOf(report), state->groupTable);
+            state->groupTable = nullptr;
+        }
         freeGroupTable(memoryOf(report), state);
-        state->groupTable = table;
+        state->groupTable = grown;
         state->groupTableRows = rows;
         state->groupTableLevels = levels;
     }
