@@ -3,6 +3,7 @@
 #include "engine/grouping/aggregate_scopes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -587,10 +588,17 @@ void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
     // file keep their stored ids, which can pass the table's counter: the
     // table then grows, and the groups already computed keep their results.
     const int32_t id = record->trailer->rowId;
-    if (id < 0)
+    if (id < 0 || id == INT32_MAX)
         return nullptr;
-    const int32_t rows = std::max(id, table->rowCounter) + 1;
-    if (rows > state->groupTableRows || levels != state->groupTableLevels) {
+    const int64_t needed =
+        std::min<int64_t>(int64_t{std::max(id, table->rowCounter)} + 1, INT32_MAX);
+    const bool grows = levels == state->groupTableLevels && needed > state->groupTableRows;
+    if (grows || levels != state->groupTableLevels) {
+        // A table outgrown row by row is made half as large again, not once
+        // per row.
+        const int64_t held = grows ? state->groupTableRows : 0;
+        const auto rows =
+            static_cast<int32_t>(std::clamp<int64_t>(held + held / 2, needed, INT32_MAX));
         const size_t bytes =
             sizeof(void*) * static_cast<size_t>(rows) * static_cast<size_t>(levels);
         auto** grown = static_cast<void**>(memAlloc(memoryOf(report), bytes, nullptr));
