@@ -576,6 +576,21 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
     }
 }
 
+void rfAggrPrepareGroupTable(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    RFDataBuffer* primary = report && report->table ? report->table->primary : nullptr;
+    if (!state || !primary || state->groupLevels <= 0)
+        return;
+    int32_t largest = report->table->rowCounter;
+    RFRowRecord* const* rows = primary->Rows();
+    for (int32_t r = 0; r < primary->Count(); ++r)
+        largest = rows[r] ? std::max(largest, rows[r]->trailer->rowId) : largest;
+    if (state->groupTableLevels == state->groupLevels && largest < state->groupTableRows)
+        return;
+    freeGroupTable(memoryOf(report), state);
+}
+
 void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
 {
     RFAggrState* state = rfAggrState(report);
@@ -584,9 +599,9 @@ void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
     if (!state || !record || levels <= 0)
         return nullptr;
     // Made for every row id the table has given at a build's first row, so
-    // that no later row of the build makes it again.  Rows read back from a
-    // file keep their stored ids, which can pass the table's counter: the
-    // table then grows, and the groups already computed keep their results.
+    // that no later row of the build makes it again; a row id past it (a row
+    // read back with its stored id) grows it, and the groups already
+    // computed keep their results.
     const int32_t id = record->trailer->rowId;
     if (id < 0 || id == INT32_MAX)
         return nullptr;
@@ -642,6 +657,7 @@ void rfAggrRecalcGroups(RFReportRecord* report)
     const int32_t rows = rfRowCount(report);
     if (rows == 0 || !report->groups)
         return;
+    rfAggrPrepareGroupTable(report);
     rfAggrSetGroupStart(report, 0, 0);
     for (int32_t r = 1; r < rows; ++r) {
         const RFGroupBreakRecord* record = rfGroupBreakOfRow(report, r);
