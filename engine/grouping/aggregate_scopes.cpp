@@ -3,6 +3,7 @@
 #include "engine/grouping/aggregate_scopes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -575,6 +576,21 @@ void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
     }
 }
 
+void rfAggrPrepareGroupTable(RFReportRecord* report)
+{
+    RFAggrState* state = rfAggrState(report);
+    RFDataBuffer* primary = report && report->table ? report->table->primary : nullptr;
+    if (!state || !primary || state->groupLevels <= 0)
+        return;
+    int32_t largest = report->table->rowCounter;
+    RFRowRecord* const* rows = primary->Rows();
+    for (int32_t r = 0; r < primary->Count(); ++r)
+        largest = rows[r] ? std::max(largest, rows[r]->trailer->rowId) : largest;
+    if (state->groupTableLevels == state->groupLevels && largest < state->groupTableRows)
+        return;
+    freeGroupTable(memoryOf(report), state);
+}
+
 void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
 {
     RFAggrState* state = rfAggrState(report);
@@ -583,18 +599,37 @@ void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
     if (!state || !record || levels <= 0)
         return nullptr;
     // Made for every row id the table has given at a build's first row, so
-    // that no later row of the build makes it again.
+    // that no later row of the build makes it again; a row id past it (a row
+    // read back with its stored id) grows it, and the groups already
+    // computed keep their results.
     const int32_t id = record->trailer->rowId;
-    const int32_t rows = std::max(id, table->rowCounter) + 1;
-    if (rows > state->groupTableRows || levels != state->groupTableLevels) {
+    if (id < 0 || id == INT32_MAX)
+        return nullptr;
+    const int64_t needed =
+        std::min<int64_t>(int64_t{std::max(id, table->rowCounter)} + 1, INT32_MAX);
+    const bool grows = levels == state->groupTableLevels && needed > state->groupTableRows;
+    if (grows || levels != state->groupTableLevels) {
+        // A table outgrown row by row is made half as large again, not once
+        // per row.
+        const int64_t held = grows ? state->groupTableRows : 0;
+        const auto rows =
+            static_cast<int32_t>(std::clamp<int64_t>(held + held / 2, needed, INT32_MAX));
         const size_t bytes =
             sizeof(void*) * static_cast<size_t>(rows) * static_cast<size_t>(levels);
-        auto** table = static_cast<void**>(memAlloc(memoryOf(report), bytes, nullptr));
-        if (!table)
+        auto** grown = static_cast<void**>(memAlloc(memoryOf(report), bytes, nullptr));
+        if (!grown)
             return nullptr;
-        std::memset(table, 0, bytes);
+        std::memset(grown, 0, bytes);
+        if (levels == state->groupTableLevels && state->groupTable) {
+            // The references move to the grown table.
+            std::memcpy(grown, state->groupTable,
+                sizeof(void*) * static_cast<size_t>(state->groupTableRows) *
+                    static_cast<size_t>(levels));
+            memFree(memoryOf(report), state->groupTable);
+            state->groupTable = nullptr;
+        }
         freeGroupTable(memoryOf(report), state);
-        state->groupTable = table;
+        state->groupTable = grown;
         state->groupTableRows = rows;
         state->groupTableLevels = levels;
     }
@@ -622,6 +657,7 @@ void rfAggrRecalcGroups(RFReportRecord* report)
     const int32_t rows = rfRowCount(report);
     if (rows == 0 || !report->groups)
         return;
+    rfAggrPrepareGroupTable(report);
     rfAggrSetGroupStart(report, 0, 0);
     for (int32_t r = 1; r < rows; ++r) {
         const RFGroupBreakRecord* record = rfGroupBreakOfRow(report, r);

@@ -102,10 +102,14 @@ void rfAggrRecalcObject(RFReportRecord* report, int16_t controlType, int32_t fir
 void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end);
 // Recomputes every group aggregate along the breaks the rows carry.
 void rfAggrRecalcGroups(RFReportRecord* report);
+// Makes the report's table of group results again, empty, at the start of a
+// build when it has other levels or fewer rows than the largest id of the
+// primary rows (rows read back from a file keep their stored ids).
+void rfAggrPrepareGroupTable(RFReportRecord* report);
 // The `levels` group result references of a row of the primary buffer in the
 // report's table of them (by the row's id); the table is made again, empty,
-// for every row id when it has fewer rows or other levels.  Null without
-// memory.
+// for other levels, and grows, keeping what it holds, for a row id past it.
+// Null without memory or for an id it cannot index.
 void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels);
 // The group result references of a row id and their count (the table's
 // levels), without making the table; null when there is none.

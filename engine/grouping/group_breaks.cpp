@@ -288,6 +288,7 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
     dropRecord(report, 0);
     if (RFGroupBreakRecord* first = recordOf(report, 0, levels))
         first->beginning = report->groups;
+    rfAggrPrepareGroupTable(report);
     rfAggrSetGroupStart(report, 0, 0);
     bool changed = false;
     BreakKeys keys(report, &context);

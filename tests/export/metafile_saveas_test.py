@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """`reportflow saveas --type emf|wmf` read back by the independent reader of
 metafile_reader.py: the headers, every record inside the file, the closing
-record, and the rows' texts; a save that cannot write leaves no file.
+record, and the rows' texts; a save that cannot write leaves no file.  A
+grouped report's picture holds every group trailer's total below its rows.
 
-Usage: metafile_saveas_test.py REPORTFLOW REPORT.rfs"""
+Usage: metafile_saveas_test.py REPORTFLOW REPORT.rfs GROUPED.rfs"""
 import os
 import subprocess
 import sys
@@ -14,6 +15,10 @@ import metafile_reader  # noqa: E402
 
 DESCRIPTION = "VeltraxSuite Reportflow Enhanced Metafile\0\0"
 ROW_TEXTS = ["Ada Byron", "Grace Hopper", "Edsger Dijkstra", "455.00", "2024-03-07"]
+# The grouped report's texts in drawing order: each region's rows, then its
+# trailer's total; the grand total last.
+GROUPED_TEXTS = ["North", "120.50", "310.00", "430.50", "South", "80.25", "455.00", "535.25",
+                 "West", "99.90", "99.90", "1,065.65"]
 
 
 def saveas(program, report, out, kind):
@@ -21,8 +26,14 @@ def saveas(program, report, out, kind):
                           capture_output=True, text=True)
 
 
+def in_order(texts, wanted):
+    """True when the wanted texts appear in texts in that order."""
+    rest = iter(texts)
+    return all(any(t == w for t in rest) for w in wanted)
+
+
 def main(argv):
-    program, report = argv[1], argv[2]
+    program, report, grouped = argv[1], argv[2], argv[3]
     failures = []
 
     def check(ok, what):
@@ -54,6 +65,14 @@ def main(argv):
                 failures.append("a broken Windows metafile was read")
             except metafile_reader.Broken:
                 pass
+        # The group trailers' totals, every group's and not only the last's.
+        for kind in ("emf", "wmf"):
+            out = os.path.join(tmp, "grouped." + kind)
+            run = saveas(program, grouped, out, kind)
+            check(run.returncode == 0 and "5 rows" in run.stdout, f"grouped {kind}: {run.stdout}")
+            read = metafile_reader.read_emf if kind == "emf" else metafile_reader.read_wmf
+            texts = read(open(out, "rb").read())["texts"] if run.returncode == 0 else []
+            check(in_order(texts, GROUPED_TEXTS), f"grouped {kind} texts {texts}")
         # A place that cannot be written: the save fails and leaves nothing.
         missing = os.path.join(tmp, "no-such-dir", "x.emf")
         run = saveas(program, report, missing, "emf")

@@ -142,6 +142,24 @@ TEST_F(GroupBreaks, RowsMovedBetweenBuildsReadNoStaleGroupResults)
     EXPECT_EQ(column(total), "2 28 28 28 1");
 }
 
+TEST_F(GroupBreaks, RowsWithIdsPastTheCounterKeepEveryGroupsResults)
+{
+    // Rows read back from a file keep their stored ids, past the table's
+    // counter: each group's results stay when the table grows for the next.
+    numbers(2, {1, 1, 2, 2, 3});
+    numbers(1, {1, 2, 4, 8, 16});
+    group(u"y");
+    RFValueCell* total = bound(u"sum(x for group 1)");
+    const int32_t storedIds[] = {7, 9, 40, 41, 1000};
+    for (int32_t r = 0; r < primary->Count(); ++r)
+        primary->Row(r)->trailer->rowId = storedIds[r];
+    report.table->rowCounter = 0;
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "3 3 12 12 16");
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "3 3 12 12 16");
+}
+
 TEST_F(GroupBreaks, AnInnerBreakLeavesTheOuterGroupWhole)
 {
     numbers(2, {1, 1, 1, 2});
