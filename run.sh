@@ -125,6 +125,14 @@ for container in portable compound; do
   else
     fail "$file differs from $example"
   fi
+  # The file's rows loaded into the source's report through the control interface.
+  if loaded=$("$rf" call "$example" "DataStreamVersion('$file')" "LoadDataOfWindow('$file')" \
+      "RowCount()" | tr '\n' ' '); then
+    read -r version result rows <<<"$loaded"
+    echo "   $container: rows written as version $version; loaded into the source's report ($result): $rows rows"
+  else
+    fail "$file: its rows not loaded through the control interface"
+  fi
 done
 made "$out/sales_by_region.portable.rfr" "the sales report with its rows, in the portable storage format"
 made "$out/sales_by_region.compound.rfr" "the same report file as an OLE compound file"

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "engine/api/api_guard.h"
 #include "engine/api/control_results.h"
 #include "engine/api/current_cell.h"
+#include "engine/api/data_streams.h"
 #include "engine/api/handle_functions.h"
 #include "engine/api/item_operations.h"
 #include "engine/api/print_proxy.h"
@@ -24,6 +26,8 @@
 #include "engine/data/table_rows.h"
 #include "engine/database/update.h"
 #include "engine/expr/value_text.h"
+#include "engine/files/portable_storage.h"
+#include "engine/files/report_file.h"
 #include "engine/import/import_args.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_job.h"
@@ -204,6 +208,34 @@ Answer setLibraryList(HWND w, const Args& a)
     if (list.size() > INT16_MAX)
         return code(RF_CTL_UNUSABLE);
     return code(rfSetLibraryList(recordOf(w), list.data(), static_cast<int16_t>(list.size())));
+}
+
+// The root storage of a report file (a compound file or the portable
+// format), opened for reading; null when the file cannot be opened.
+struct StorageRelease {
+    void operator()(IStorage* storage) const { storage->Release(); }
+};
+using OpenStorage = std::unique_ptr<IStorage, StorageRelease>;
+OpenStorage openReportFile(const CallArg& path)
+{
+    IStorage* root = nullptr;
+    if (FAILED(rfOpenStorage(text(path).c_str(), nullptr, RF_OPEN_FILE, nullptr, 0, &root)))
+        return nullptr;
+    return OpenStorage(root);
+}
+
+// The rows of a report file into the calls' report (a file that cannot be
+// opened gives no storage: -5).
+Answer loadDataOfWindow(HWND w, const Args& a)
+{
+    const OpenStorage storage = openReportFile(a[0]);
+    return code(rfLoadDataOfWindow(storage.get(), w));
+}
+
+Answer dataStreamVersion(HWND, const Args& a)
+{
+    const OpenStorage storage = openReportFile(a[0]);
+    return code(rfDataStreamVersion(storage.get()));
 }
 
 // The update, then the host's commit (or rollback) of the transaction it
@@ -610,6 +642,8 @@ const Function kFunctions[] = {
     {"SaveToMemory", "", saveToMemory},
     {"LoadFromMemory", "", loadFromMemory},
     {"SetLibraryList", "*", setLibraryList},
+    {"LoadDataOfWindow", "s", loadDataOfWindow},
+    {"DataStreamVersion", "s", dataStreamVersion},
     {"Print", "",
         [](HWND w, const Args&) {
             return onReport(w, [](RFReportRecord* r) { return rfPrintReport(r, 0, nullptr, 0); });

@@ -318,6 +318,34 @@ TEST_F(CallVerb, WritesTheReportAfterTheCalls)
     EXPECT_EQ(run({"-o", scratch.native("nowhere/out.rfr"), "RowCount()"}), 2);
 }
 
+TEST_F(CallVerb, LoadsTheRowsOfAReportFileAndTellsTheirVersion)
+{
+    // A file with one row changed and one filtered out, and one whose rows
+    // were all reset.
+    const std::string rows = scratch.native("rows.rfr");
+    const std::string none = scratch.native("none.rfr");
+    ASSERT_EQ(
+        run({"-o", rows, "SetItemString(1, 2, 'Zoe')", "SetFilter('amount < 100')", "Filter()"}), 0)
+        << err.str();
+    ASSERT_EQ(run({"-o", none, "Reset()"}), 0) << err.str();
+    EXPECT_EQ(run({"DataStreamVersion('" + rows + "')", "LoadDataOfWindow('" + rows + "')",
+                  "RowCount()", "FilteredCount()", "GetItemString(1, 2)"}),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "110\n0\n2\n1\nZoe\n");
+    EXPECT_EQ(run({"LoadDataOfWindow('" + none + "')", "RowCount()"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "0\n0\n");
+    // A source is no report file and a missing file none: the rows stay.
+    const std::string source = scratch.native("orders.rfs");
+    const std::string missing = scratch.native("missing.rfr");
+    EXPECT_EQ(run({"DataStreamVersion('" + source + "')", "LoadDataOfWindow('" + source + "')",
+                  "DataStreamVersion('" + missing + "')", "LoadDataOfWindow('" + missing + "')",
+                  "RowCount()"}),
+        1)
+        << err.str();
+    EXPECT_EQ(out.str(), "-1\n-5\n-1\n-5\n3\n");
+}
+
 TEST(CallParser, ReadsNumbersStringsAndNull)
 {
     std::string error;
