@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -516,8 +517,13 @@ int16_t readRows(StreamReader& in, RFReportRecord* report, RFDataBuffer* buffer,
             if (!rfrStoreItem(buffer, direct, index, static_cast<int32_t>(c), value, row))
                 return RF_FILE_ELEMENT;
         }
-        if (row)
+        if (row) {
             applyHeader(row, header, rowHeaders);
+            // Rows made later get ids past the ones read (the last id
+            // there is keeps room for the next).
+            if (rowHeaders && header.rowId > table->rowCounter && header.rowId < INT32_MAX)
+                table->rowCounter = header.rowId;
+        }
     }
     if (number == RF_BUFFER_PRIMARY && in.typedList() && !readTypedList(in, report))
         return RF_FILE_ELEMENT;

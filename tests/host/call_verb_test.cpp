@@ -346,6 +346,22 @@ TEST_F(CallVerb, LoadsTheRowsOfAReportFileAndTellsTheirVersion)
     EXPECT_EQ(out.str(), "-1\n-5\n-1\n-5\n3\n");
 }
 
+// Rows read from a report file keep their ids: the ids answer for their
+// rows, and a row inserted afterwards gets an id of its own.
+TEST_F(CallVerb, RowsReadFromAReportFileKeepTheirIds)
+{
+    const std::string file = scratch.native("ids.rfr");
+    ASSERT_EQ(run({"-o", file, "DeleteRow(1)", "RowIdOf(1, 0)"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "1\n2\n");
+    out.str("");
+    ASSERT_EQ(reportflowCommand({"call", file, "RowIdOf(2, 0)", "RowOfRowId(3, 0)", "InsertRow(0)",
+                                    "RowIdOf(3, 0)"},
+                  out, err),
+        0)
+        << err.str();
+    EXPECT_EQ(out.str(), "3\n2\n3\n4\n");
+}
+
 TEST(CallParser, ReadsNumbersStringsAndNull)
 {
     std::string error;

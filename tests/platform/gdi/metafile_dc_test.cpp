@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 160;
-constexpr COLORREF kWhiteColor = RGB(255, 255, 255);
 
 // A page with what the report painter draws: fills, framed boxes, lines,
 // shapes, text by both text calls, a picture and a monochrome mask from
