@@ -346,20 +346,20 @@ TEST_F(CallVerb, LoadsTheRowsOfAReportFileAndTellsTheirVersion)
     EXPECT_EQ(out.str(), "-1\n-5\n-1\n-5\n3\n");
 }
 
-// Rows read from a report file keep their ids: the ids answer for their
+// Rows read from a report image keep their ids: the ids answer for their
 // rows, and a row inserted afterwards gets an id of its own.
-TEST_F(CallVerb, RowsReadFromAReportFileKeepTheirIds)
+TEST_F(CallVerb, RowsReadFromAReportImageKeepTheirIds)
 {
-    const std::string file = scratch.native("ids.rfr");
-    ASSERT_EQ(run({"-o", file, "DeleteRow(1)", "RowIdOf(1, 0)"}), 0) << err.str();
-    EXPECT_EQ(out.str(), "1\n2\n");
-    out.str("");
-    ASSERT_EQ(reportflowCommand({"call", file, "RowIdOf(2, 0)", "RowOfRowId(3, 0)", "InsertRow(0)",
-                                    "RowIdOf(3, 0)"},
-                  out, err),
+    EXPECT_EQ(
+        run({"DeleteRow(1)", "RowIdOf(1, 0)", "RowIdOf(2, 0)", "SaveToMemory()", "LoadFromMemory()",
+            "RowIdOf(1, 0)", "RowOfRowId(6, 0)", "InsertRow(0)", "RowIdOf(3, 0)"}),
         0)
         << err.str();
-    EXPECT_EQ(out.str(), "3\n2\n3\n4\n");
+    const std::string answers = out.str();
+    const size_t loaded = answers.find("1\t2\n");
+    ASSERT_NE(loaded, std::string::npos) << answers;
+    EXPECT_EQ(answers.substr(0, 6), "1\n5\n6\n");
+    EXPECT_EQ(answers.substr(loaded), "1\t2\n5\n2\n3\n7\n");
 }
 
 TEST(CallParser, ReadsNumbersStringsAndNull)
