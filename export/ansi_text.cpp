@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/base/utf.h"
 #include "platform/nls/code_pages.h"
 
 std::string rfAnsiText(std::u16string_view text)
@@ -44,9 +45,7 @@ std::string rfAnsiTextCut(std::u16string_view text, size_t limit)
     // Every unit gives at least one byte: no more than `limit` units fit,
     // and a surrogate pair is not split where the units are cut.
     size_t units = std::min(text.size(), limit);
-    constexpr char16_t kFirstHigh = 0xD800, kLastHigh = 0xDBFF;
-    if (units > 0 && units < text.size() && text[units - 1] >= kFirstHigh &&
-        text[units - 1] <= kLastHigh)
+    if (units > 0 && units < text.size() && isHighSurrogate(text[units - 1]))
         --units;
     std::string bytes = rfAnsiText(text.substr(0, units));
     bytes.resize(rfAnsiCut(bytes, limit));

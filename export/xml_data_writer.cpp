@@ -43,9 +43,9 @@ char32_t characterAt(std::u16string_view text, size_t i, size_t* units)
     *units = 1;
     if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
         *units = 2;
-        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        return codePointOfPair(c, text[i + 1]);
     }
-    return isHighSurrogate(c) || isLowSurrogate(c) ? 0xFFFF : c;
+    return isSurrogate(c) ? 0xFFFF : c;
 }
 
 // Characters an XML document can hold.

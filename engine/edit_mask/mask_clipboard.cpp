@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/edit_mask/edit_mask.h"
+#include "platform/base/utf.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/window/clipboard.h"
 
@@ -13,11 +14,11 @@ bool rfMaskPasteable(const std::u16string& text)
         const char16_t c = text[i];
         if (c < u' ' || c == u'\x7f')
             return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+        if (isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !isLowSurrogate(text[i + 1]))
                 return false;
             ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+        } else if (isLowSurrogate(c)) {
             return false;
         }
     }
