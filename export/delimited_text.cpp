@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "export/save_as_file.h"
-#include "platform/settings/profile.h"
 #include "runtime/format/value_formatter.h"
 #include "runtime/locale/intl_settings.h"
 #include "runtime/values/date_time.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr int kNumberRoom = 30;
 constexpr int kDateTimeRoom = 299;
 constexpr int kFractionDigits = 6;
-constexpr DWORD kTimeSeparatorRoom = 10;
 constexpr double kLargestWhole = 1e15;
 
 bool needsQuotes(std::u16string_view text, RFQuoting rule)
@@ -92,13 +90,6 @@ void rfAppendQuoted(std::u16string* out, std::u16string_view text, RFQuoting rul
 }
 
 std::u16string rfDecimalFractionSeparator() { return std::u16string(1, intlSettings().decimal); }
-
-std::u16string rfTimeFractionSeparator()
-{
-    WCHAR text[kTimeSeparatorRoom] = {};
-    const DWORD n = GetProfileStringW(u"intl", u"sTime", u":", text, kTimeSeparatorRoom);
-    return std::u16string(text, n);
-}
 
 bool rfAppendValueText(std::u16string* out, const RFSaveAsFile* file, uint8_t kind,
     const void* value, RFQuoting rule, std::u16string_view fraction)

@@ -24,11 +24,10 @@ enum class RFQuoting {
 // Appends the text, quoted by the rule.
 void rfAppendQuoted(std::u16string* out, std::u16string_view text, RFQuoting rule);
 
-// The separator that goes before a fraction of a second: the first
-// character of the locale's decimal separator, or the [intl] "sTime" text
-// of the profile read now.
+// The separator that goes before a fraction of a second in tab text: the
+// first character of the locale's decimal separator (the other formats take
+// the file's `timeFraction`).
 std::u16string rfDecimalFractionSeparator();
-std::u16string rfTimeFractionSeparator();
 
 // Appends the value (in the form of its field kind; never null) as text,
 // quoted by the rule: strings as they are, numbers and decimals by

@@ -64,7 +64,7 @@ std::u16string valueItem(const RFSaveAsFile* file, uint8_t kind, const void* val
     case RF_KIND_TIME: {
         std::u16string text;
         if (value)
-            rfAppendValueText(&text, file, kind, value, RFQuoting::None, rfTimeFractionSeparator());
+            rfAppendValueText(&text, file, kind, value, RFQuoting::None, file->timeFraction);
         out.append(u"1,0").append(kLineEnd).append(quoted(text)).append(kLineEnd);
         break;
     }

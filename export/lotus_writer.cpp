@@ -49,8 +49,8 @@ std::string cellHead(uint16_t opcode, uint32_t length, const RFSaveAsFile* file)
 // A LABEL at the current cell: at most 239 bytes of the text in ANSI.
 std::string label(const RFSaveAsFile* file, std::u16string_view text)
 {
-    const std::string bytes = rfAnsiText(text);
-    const size_t n = rfAnsiCut(bytes, kLabelBytes);
+    const std::string bytes = rfAnsiTextCut(text, kLabelBytes);
+    const size_t n = bytes.size();
     constexpr uint32_t kLabelFrame = 7;  // format, column, row, prefix, terminator
     std::string out = cellHead(kLabel, static_cast<uint32_t>(n) + kLabelFrame, file);
     out.push_back(kLeftAligned);
@@ -87,7 +87,7 @@ std::string cell(const RFSaveAsFile* file, uint8_t kind, const void* value)
     case RF_KIND_DATE:
     case RF_KIND_TIME: {
         std::u16string text;
-        rfAppendValueText(&text, file, kind, value, RFQuoting::None, rfTimeFractionSeparator());
+        rfAppendValueText(&text, file, kind, value, RFQuoting::None, file->timeFraction);
         return label(file, text);
     }
     default:

@@ -9,6 +9,7 @@
 #include "platform/base/utf.h"
 #include "platform/base/wide_string.h"
 #include "platform/com/file_replace.h"
+#include "platform/settings/profile.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
@@ -47,6 +48,10 @@ void compileFormats(RFSaveAsFile* file)
     fmtCompileDateTime(file->shortDate, u"[SHORTDATE]", kRoom);
     fmtCompileDateTime(file->time, u"[TIME]", kRoom);
     fmtCompileDateTime(file->dateTime, u"[SHORTDATE] [TIME]", kRoom);
+    constexpr DWORD kTimeSeparatorRoom = 10;
+    WCHAR separator[kTimeSeparatorRoom] = {};
+    const DWORD n = GetProfileStringW(u"intl", u"sTime", u":", separator, kTimeSeparatorRoom);
+    file->timeFraction.assign(separator, n);
 }
 
 RFSaveAsFile* create(MemContext* context, MemSubPool* owner, const WCHAR* path, int32_t rowCount,

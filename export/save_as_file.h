@@ -59,6 +59,9 @@ struct RFSaveAsFile {
     CompiledFormat shortDate[RF_SAVE_FORMAT_ROOM + 1];
     CompiledFormat time[RF_SAVE_FORMAT_ROOM + 1];
     CompiledFormat dateTime[RF_SAVE_FORMAT_ROOM + 1];
+    // The separator before a fraction of a second in the worksheet and XML
+    // formats: the profile's [intl] "sTime", read once when the file is made.
+    std::u16string timeFraction;
     OsBufFile file;         // file.file is INVALID_HANDLE_VALUE when none is open
     bool failed;            // the save went wrong: the target stays as it was
     std::string target;     // where the file goes when the save completes

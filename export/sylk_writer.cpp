@@ -59,7 +59,7 @@ std::string cellValue(const RFSaveAsFile* file, uint8_t kind, const void* value)
     case RF_KIND_TIME: {
         std::u16string text;
         if (value)
-            rfAppendValueText(&text, file, kind, value, RFQuoting::None, rfTimeFractionSeparator());
+            rfAppendValueText(&text, file, kind, value, RFQuoting::None, file->timeFraction);
         appendQuoted(&out, text);
         break;
     }

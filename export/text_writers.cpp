@@ -51,7 +51,7 @@ int32_t RFDelimitedWriter::writeValue(RFSaveAsFile* file, const void* value)
         const uint8_t kind = file->columns[file->currentColumn].kind;
         const bool fraction = kind == RF_KIND_DATETIME || kind == RF_KIND_TIME;
         rfAppendValueText(
-            &cell_, file, kind, value, quoting_, fraction ? FractionSeparator() : u"");
+            &cell_, file, kind, value, quoting_, fraction ? FractionSeparator(file) : u"");
     }
     if (!EndCell(file, last))
         return 0;

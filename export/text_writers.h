@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export/delimited_text.h"
+#include "export/save_as_file.h"
 #include "export/save_as_writer.h"
 
 // What the three share: each cell's text, with its separator or CR LF
@@ -24,7 +25,7 @@ protected:
     {
     }
     // The separator before a fraction of a second.
-    virtual std::u16string FractionSeparator() const = 0;
+    virtual std::u16string FractionSeparator(const RFSaveAsFile* file) const = 0;
     // Writes a cell: false when the write falls short.
     virtual bool Emit(RFSaveAsFile* file, const std::u16string& cell) = 0;
 
@@ -55,7 +56,10 @@ public:
     RFTabTextWriter() : RFDelimitedFileWriter(u'\t', RFQuoting::Tab) { }
 
 protected:
-    std::u16string FractionSeparator() const override { return rfDecimalFractionSeparator(); }
+    std::u16string FractionSeparator(const RFSaveAsFile*) const override
+    {
+        return rfDecimalFractionSeparator();
+    }
 };
 
 class RFCsvWriter : public RFDelimitedFileWriter {
@@ -63,7 +67,10 @@ public:
     RFCsvWriter() : RFDelimitedFileWriter(u',', RFQuoting::Comma) { }
 
 protected:
-    std::u16string FractionSeparator() const override { return rfTimeFractionSeparator(); }
+    std::u16string FractionSeparator(const RFSaveAsFile* file) const override
+    {
+        return file->timeFraction;
+    }
 };
 
 class RFClipboardWriter : public RFDelimitedWriter {
@@ -76,7 +83,10 @@ public:
     int32_t end(RFSaveAsFile* file) override;
 
 protected:
-    std::u16string FractionSeparator() const override { return rfTimeFractionSeparator(); }
+    std::u16string FractionSeparator(const RFSaveAsFile* file) const override
+    {
+        return file->timeFraction;
+    }
     bool Emit(RFSaveAsFile* file, const std::u16string& cell) override;
 
 private:

@@ -174,8 +174,7 @@ int32_t RFXmlDataWriter::writeValue(RFSaveAsFile* file, const void* value)
         if (isString)
             cell = static_cast<const WCHAR*>(value);
         else
-            rfAppendValueText(
-                &cell, file, column.kind, value, RFQuoting::None, rfTimeFractionSeparator());
+            rfAppendValueText(&cell, file, column.kind, value, RFQuoting::None, file->timeFraction);
         rfXmlAppendEscaped(&text_, cell);
     }
     text_.append(u"</").append(column.name).append(u">\r\n");
