@@ -6,7 +6,7 @@
 
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
-#include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "export/ansi_text.h"
 #include "export/biff_record_buffer.h"
 #include "export/delimited_text.h"
@@ -32,12 +32,6 @@ constexpr int32_t kWidestColumn = 256;
 constexpr int32_t kWidthUnit = 256;
 // BIFF2 numbers its columns in one byte.
 constexpr int32_t kMaxColumns = 256;
-
-int32_t primaryRows(const RFSaveAsRequest* request)
-{
-    const RFTableRecord* table = request->report()->table;
-    return table && table->primary ? table->primary->Count() : 0;
-}
 
 void put16(uint8_t* out, int32_t value)
 {
@@ -125,7 +119,7 @@ int32_t RFTextDataRenderer::run()
 {
     return guardedRun(request_, this, [this] {
         write();
-        return primaryRows(request_);
+        return rfRowCount(request_->report());
     });
 }
 
@@ -135,7 +129,7 @@ void RFTextDataRenderer::write()
     const int32_t n = request.collectColumns();
     RFReportRecord* report = request.report();
     output_ = rfSaveAsTextFileCreate(report->context, nullptr, request.path(),
-        primaryRows(&request), n, request.options(), request.encoding());
+        rfRowCount(request.report()), n, request.options(), request.encoding());
     if (!output_ || output_->kind != RFSaveAsFileKind::Text)
         throw RFSaveAsOpenException{};
     const bool header = request.options() & RF_SAVE_HEADER;
@@ -152,7 +146,7 @@ void RFTextDataRenderer::write()
     }
     writeText(line);
     const std::u16string fraction = rfDecimalFractionSeparator();
-    const int32_t rows = primaryRows(&request);
+    const int32_t rows = rfRowCount(request.report());
     for (int32_t row = 0; row < rows; ++row) {
         line.clear();
         for (int32_t i = 0; i < n; ++i) {
@@ -172,7 +166,7 @@ void RFTextDataRenderer::write()
 
 int32_t RFExcelDataRenderer::run()
 {
-    const int32_t rows = primaryRows(request_);
+    const int32_t rows = rfRowCount(request_->report());
     const int32_t header = (request_->options() & RF_SAVE_HEADER) ? 1 : 0;
     // A worksheet numbers its rows in 16 bits: the header row counts.
     if (rows + header > RF_BIFF2_MAX_ROWS)

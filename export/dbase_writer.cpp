@@ -193,8 +193,7 @@ bool RFDBaseWriter::appendField(const RFSaveAsFile* file, const void* value)
     case RF_KIND_STRING: {
         if (!value)
             break;
-        const std::string text = rfAnsiText(static_cast<const WCHAR*>(value));
-        record_.append(text, 0, rfAnsiCut(text, width));
+        record_.append(rfAnsiTextCut(static_cast<const WCHAR*>(value), width));
         break;
     }
     case RF_KIND_NUMBER:

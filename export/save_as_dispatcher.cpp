@@ -6,7 +6,7 @@
 #include "engine/base/save_as_args.h"
 #include "engine/base/table_record.h"
 #include "engine/base/wait_cursor.h"
-#include "engine/data/row_buffer.h"
+#include "engine/data/table_rows.h"
 #include "engine/model/report_object.h"
 #include "export/data_renderers.h"
 #include "export/metafile_export.h"
@@ -15,12 +15,6 @@
 #include "export/save_as_writer.h"
 
 namespace {
-
-int32_t primaryRows(const RFReportRecord* report)
-{
-    const RFTableRecord* table = report->table;
-    return table && table->primary ? table->primary->Count() : 0;
-}
 
 // Writes the saved columns of every primary row through the writer; false
 // when a column cannot be saved or a call failed.
@@ -32,7 +26,7 @@ bool writeRows(RFSaveAsRequest& request, RFSaveAsWriter& writer, RFSaveAsFile* f
                 file, request.currentName(), request.currentWidth(), request.currentKind()))
             return false;
     }
-    const int32_t rows = primaryRows(request.report());
+    const int32_t rows = rfRowCount(request.report());
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t i = 0; i < request.columnCount(); ++i) {
             request.selectValue(row, i);
@@ -61,7 +55,7 @@ int32_t saveThroughWriter(RFSaveAsRequest& request)
     try {
         const int32_t columns = writer ? request.collectColumns() : 0;
         RFSaveAsFile* file = writer
-            ? writer->begin(report->context, nullptr, request.path(), primaryRows(report), columns,
+            ? writer->begin(report->context, nullptr, request.path(), rfRowCount(report), columns,
                   request.options(), request.encoding())
             : nullptr;
         if (file) {
@@ -75,7 +69,7 @@ int32_t saveThroughWriter(RFSaveAsRequest& request)
                 file->failed = true;
             const int32_t ended = writer->end(file);
             if (written && ended)
-                result = primaryRows(report);
+                result = rfRowCount(report);
         }
     } catch (const RFSaveAsContentException&) {
     }
