@@ -130,8 +130,7 @@ int32_t rfCtlRecalcGroups(RFReportRecord* report)
     if (report->window) {
         // Back to the top: the groups' rows may have moved anywhere.
         SendMessageW(report->window, WM_VSCROLL, SB_TOP, 0);
-        rfInvalidateReport(report, nullptr, TRUE);
-        rfUpdateReport(report);
+        rfRepaintReport(report, TRUE);
     }
     return 0;
 }
@@ -240,8 +239,7 @@ int32_t rfCtlSetRowColumn(RFInterfaceState* state, int32_t row, int32_t column)
             return 0;
         rfSetFocusCell(report, report->focus.row, column, place);
         if (report->window) {
-            rfInvalidateReport(report, nullptr, FALSE);
-            rfUpdateReport(report);
+            rfRepaintReport(report, FALSE);
         }
         return 0;
     }

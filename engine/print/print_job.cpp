@@ -553,8 +553,7 @@ void PrintJob::Restore()
     if (disabled_)
         EnableWindow(report_->window, TRUE);
     if (report_->window) {
-        rfInvalidateReport(report_, nullptr, TRUE);
-        rfUpdateReport(report_);
+        rfRepaintReport(report_, TRUE);
     }
     if (focus_ && IsWindow(focus_))
         SetFocus(focus_);

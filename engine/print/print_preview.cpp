@@ -311,8 +311,7 @@ void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
     const int16_t guide = state ? state->guide : 0;
     if (!guide || !state) {
         if (r->window) {
-            rfInvalidateReport(r, nullptr, FALSE);
-            rfUpdateReport(r);
+            rfRepaintReport(r, FALSE);
         }
         return;
     }
@@ -381,7 +380,6 @@ void rfEndMarginDrag(RFReportRecord* r, int32_t x, int32_t y)
     if (RFHostEvents* events = r->object ? r->object->HostEvents() : nullptr)
         events->Send(RF_EVENT_MARGIN_DRAGGED, 0, 0);
     if (r->window) {
-        rfInvalidateReport(r, nullptr, FALSE);
-        rfUpdateReport(r);
+        rfRepaintReport(r, FALSE);
     }
 }

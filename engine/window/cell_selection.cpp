@@ -468,8 +468,7 @@ void RFReportView::SelectionExtend(int32_t x, int32_t y)
         }
     }
     if (r->window) {
-        rfInvalidateReport(r, nullptr, FALSE);
-        rfUpdateReport(r);
+        rfRepaintReport(r, FALSE);
     }
 }
 

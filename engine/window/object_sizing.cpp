@@ -159,8 +159,7 @@ void RFReportflowCtrl::RowResizeEnd(int32_t x, int32_t y)
         }
     }
     input_.resizeRow = -1;
-    rfInvalidateReport(record_, nullptr, TRUE);
-    rfUpdateReport(record_);
+    rfRepaintReport(record_, TRUE);
 }
 
 void RFReportflowCtrl::ObjectSizeStart(int32_t x, int32_t y, int32_t row)
@@ -278,7 +277,6 @@ void RFReportflowCtrl::ObjectSizeEnd(int32_t x, int32_t y)
     input_.sizing = nullptr;
     input_.sizedObject = nullptr;
     input_.dragKind = 0;
-    rfInvalidateReport(record_, nullptr, TRUE);
-    rfUpdateReport(record_);
+    rfRepaintReport(record_, TRUE);
     rfWindowEvent(r, RF_EVENT_SIZED, {});
 }

@@ -135,8 +135,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
         input_.pressedButton = object;
         SetCurrentButton(object, row);
         SetButtonPushed(true);
-        rfInvalidateReport(record_, nullptr, FALSE);
-        rfUpdateReport(record_);
+        rfRepaintReport(record_, FALSE);
     }
     input_.pointerRow = row >= 0 ? row + 1 : -1;
     input_.pointerObject = object;
