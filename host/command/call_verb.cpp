@@ -86,7 +86,6 @@ std::string number(double v)
     s << v;
     return s.str();
 }
-std::string utf8Of(const WCHAR* t) { return t ? utf16ToUtf8(std::u16string(t)) : std::string(); }
 
 // A text of at most 4096 characters that a function copies out.
 template <typename Call>

@@ -84,7 +84,9 @@ bool namedKey(std::string name, EditKey* key)
     return false;
 }
 
-void pump()
+}  // namespace
+
+void dispatchWaitingMessages()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -92,8 +94,6 @@ void pump()
         DispatchMessageW(&msg);
     }
 }
-
-}  // namespace
 
 std::optional<std::vector<EditKey>> parseEditKeys(const std::string& text, std::string* error)
 {
@@ -135,7 +135,7 @@ void typeEditKey(const EditKey& key)
 {
     if (!key.vk) {
         vx::window::injectInput(nullptr, WM_CHAR, key.ch, 0);
-        pump();
+        dispatchWaitingMessages();
         return;
     }
     const std::pair<bool, int> modifiers[] = {
@@ -146,9 +146,9 @@ void typeEditKey(const EditKey& key)
     const UINT downMsg = key.alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
     const UINT upMsg = key.alt ? WM_SYSKEYUP : WM_KEYUP;
     vx::window::injectInput(nullptr, downMsg, static_cast<WPARAM>(key.vk), 0);
-    pump();
+    dispatchWaitingMessages();
     vx::window::injectInput(nullptr, upMsg, static_cast<WPARAM>(key.vk), 0);
-    pump();
+    dispatchWaitingMessages();
     for (const auto& [on, vk] : modifiers)
         if (on)
             vx::window::setKeyState(vk, false);

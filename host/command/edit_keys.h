@@ -27,3 +27,5 @@ std::optional<std::vector<EditKey>> parseEditKeys(const std::string& text, std::
 // Types a key: its modifiers go down, the key down (its character made by
 // the message loop) and up, the messages are dispatched, the modifiers up.
 void typeEditKey(const EditKey& key);
+// Dispatches every message waiting in the thread's queue.
+void dispatchWaitingMessages();

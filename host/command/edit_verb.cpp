@@ -35,15 +35,6 @@ namespace {
 constexpr int32_t kWindowWidth = 640;
 constexpr int32_t kWindowHeight = 480;
 
-void pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 // Every item of the primary buffer as text, "null!" for a null item.
 using Items = std::vector<std::vector<std::string>>;
 Items snapshot(RFReportRecord* r)
@@ -225,22 +216,21 @@ int verbEdit(const VerbArgs& args, std::ostream& out, std::ostream& err)
     host.errors = &err;
     host.Install();
     SetFocus(window);
-    pump();
+    dispatchWaitingMessages();
     rfWindowMoveTo(record, row - 1, id);
-    pump();
+    dispatchWaitingMessages();
     const Items before = snapshot(record);
     std::string shown = fieldText(record);
     for (size_t k = 0; k < strokes->size(); ++k) {
         if (k + 1 == strokes->size())
             shown = fieldText(record);
         typeEditKey((*strokes)[k]);
-        pump();
     }
     out << shown << "\n";
     // What the field still holds goes into its item, as a host takes it
     // before it uses the rows.
     SendMessageW(window, RF_MSG_ACCEPT_TEXT, 0, 0);
-    pump();
+    dispatchWaitingMessages();
     const Items after = snapshot(record);
     for (size_t r = 0; r < after.size() && r < before.size(); ++r)
         for (size_t c = 0; c < after[r].size(); ++c)

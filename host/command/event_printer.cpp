@@ -5,9 +5,9 @@
 #include "engine/api/handle_functions.h"
 #include "platform/base/utf.h"
 
-namespace {
-
 std::string utf8Of(const WCHAR* t) { return t ? utf16ToUtf8(std::u16string(t)) : std::string(); }
+
+namespace {
 
 // What the events print: per event, which argument words are texts (t)
 // and which numbers (n).

@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <string>
 
 #include "platform/base/handles.h"
+
+// A text of the engine as UTF-8 (empty for null).
+std::string utf8Of(const WCHAR* text);
 
 struct RFReportRecord;
 
