@@ -1,12 +1,9 @@
 #pragma once
 // What every plug-in library does when it is loaded: find its own module
-// handle (the handle of the shared object that holds `address`); and the
-// libraries it loads, which it takes only from its own directory.
+// handle (the handle of the shared object that holds `address`).  The
+// libraries it loads come only from its own directory, through the
+// runtime's outside-library loader (runtime/loaders/loader_directory.h).
 
 #include "platform/base/types.h"
 
 HINSTANCE npOwnModule(const void* address);
-// Loads a library ("name", mapped by the platform to its file) from the
-// directory of the plug-in's module, never along a search path; null when
-// it is not there.
-HMODULE npLoadBesideModule(const WCHAR* name);

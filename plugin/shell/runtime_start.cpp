@@ -5,10 +5,10 @@
 #include "platform/kernel/module.h"
 #include "platform/nls/code_pages.h"
 #include "plugin/shell/context_object.h"
-#include "plugin/shell/library_module.h"
 #include "plugin/shell/np_instance.h"
 #include "plugin/shell/runtime_routine.h"
 #include "plugin/shell/start_message.h"
+#include "runtime/loaders/loader_directory.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ char16_t* wideCopy(const char* text)
 
 bool npLoadRuntime(VXNPInstance* record)
 {
-    record->runtimeLibrary = npLoadBesideModule(u"vxvm110.dll");
+    record->runtimeLibrary = shLoadOutsideLibrary(u"vxvm110.dll");
     record->context = new VXNP_CONTEXT(record);
     record->context->AddRef();
     if (!record->runtimeLibrary) {

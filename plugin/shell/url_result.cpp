@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "plugin/shell/inet_service.h"
-#include "plugin/shell/library_module.h"
 #include "plugin/shell/runtime_routine.h"
+#include "runtime/loaders/loader_directory.h"
 
 URL_RESULT::URL_RESULT(const char* url, void* session, void* reference, VXNP_INET* inet)
     : url(url ? url : ""), reference(reference), inet(inet), session(session)
 {
-    runtimeLibrary = npLoadBesideModule(u"vxvm110.dll");
+    runtimeLibrary = shLoadOutsideLibrary(u"vxvm110.dll");
     npLookUp(runtimeLibrary, "ob_insert_instance_ref", insertReference);
     npLookUp(runtimeLibrary, "ob_clear_instance_ref", clearReference);
     if (insertReference)
