@@ -5,7 +5,7 @@
 
 #include "graph/graph_color.h"
 #include "graph/graph_module.h"
-#include "platform/base/ascii_case.h"
+#include "platform/base/wide_string.h"
 #include "platform/resources/load_string.h"
 #include "runtime/format/format_compiler.h"
 #include "runtime/format/value_formatter.h"
@@ -78,7 +78,7 @@ bool sameIgnoringCase(const WCHAR* a, const WCHAR* b)
 {
     if (!a || !b)
         return false;
-    return vx::asciiLowered(std::u16string(a)) == vx::asciiLowered(std::u16string(b));
+    return crt::_wcsicmp(a, b) == 0;
 }
 
 }  // namespace
