@@ -108,7 +108,12 @@ RFAggrResults* rfAggrRowGroupResults(const RFEvalContext* context, int32_t row, 
         return nullptr;
     int16_t levels = 0;
     void* const* groups = rfAggrGroupSlotsOf(table, record->trailer->rowId, &levels);
-    return groups && level < levels ? static_cast<RFAggrResults*>(groups[level]) : nullptr;
+    if (groups && level < levels && groups[level])
+        return static_cast<RFAggrResults*>(groups[level]);
+    // A group not read since the last build is computed now, over the
+    // report's own rows.
+    RFReportRecord* report = context->report;
+    return report && report->table == table ? rfAggrGroupResultsOfRow(report, row, level) : nullptr;
 }
 
 namespace {

@@ -546,49 +546,79 @@ void rfAggrRecalcObject(RFReportRecord* report, int16_t controlType, int32_t fir
         computeEntry(&context, state->objectResults, i, state->object->entries[i].node, first, end);
 }
 
-void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end)
+namespace {
+
+// Whether a group of `level` (or of an outer level, which ends the inner
+// ones) begins at the row, by the break the last build left on it.
+bool beginsGroup(RFReportRecord* report, int32_t row, int16_t level)
 {
-    RFAggrState* state = rfAggrState(report);
-    if (!state || level < 0)
-        return;
-    MemContext* memory = memoryOf(report);
-    RFEvalContext context = rfReportEvalContext(report);
-    for (int16_t lv = level; lv < state->groupLevels; ++lv) {
-        RFAggrScopeList* list = state->groups[lv];
-        if (!list)
-            continue;
-        const int32_t start = state->groupStart[lv];
-        // Each group gets its own array, which every row of the group shares.
-        RFAggrResults* results = rfAggrRecalcList(&context, list, nullptr, start, end);
-        if (!results)
-            continue;
-        for (int32_t r = start; r < end; ++r) {
-            if (!rfAggrRowEntry(report->table, r, state->groupLevels))
-                continue;
-            void*& held = rfAggrGroupSlots(report, r, state->groupLevels)[lv];
-            if (held == results)
-                continue;
-            rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(held));
-            ++results->refs;
-            held = results;
-        }
-        rfAggrReleaseResults(memory, results);
-    }
+    if (row == 0)
+        return true;
+    const RFGroupBreakRecord* record = rfGroupBreakOfRow(report, row);
+    if (!record || !record->beginning)
+        return false;
+    const int16_t begins = rfGroupLevelOf(report, record->beginning);
+    return begins >= 0 && begins <= level;
 }
 
-void rfAggrPrepareGroupTable(RFReportRecord* report)
+// Computes the list of `level` over the group's rows [start, end) into one
+// array that every row of the group shares.
+void shareGroupResults(RFReportRecord* report, int16_t level, int32_t start, int32_t end)
 {
     RFAggrState* state = rfAggrState(report);
-    RFDataBuffer* primary = report && report->table ? report->table->primary : nullptr;
-    if (!state || !primary || state->groupLevels <= 0)
+    MemContext* memory = memoryOf(report);
+    RFEvalContext context = rfReportEvalContext(report);
+    RFAggrResults* results = rfAggrRecalcList(&context, state->groups[level], nullptr, start, end);
+    if (!results)
         return;
-    int32_t largest = report->table->rowCounter;
-    RFRowRecord* const* rows = primary->Rows();
-    for (int32_t r = 0; r < primary->Count(); ++r)
-        largest = rows[r] ? std::max(largest, rows[r]->trailer->rowId) : largest;
-    if (state->groupTableLevels == state->groupLevels && largest < state->groupTableRows)
-        return;
-    freeGroupTable(memoryOf(report), state);
+    for (int32_t r = start; r < end; ++r) {
+        if (!rfAggrRowEntry(report->table, r, state->groupLevels))
+            continue;
+        void*& held = rfAggrGroupSlots(report, r, state->groupLevels)[level];
+        if (held == results)
+            continue;
+        rfAggrReleaseResults(memory, static_cast<RFAggrResults*>(held));
+        ++results->refs;
+        held = results;
+    }
+    rfAggrReleaseResults(memory, results);
+}
+
+}  // namespace
+
+RFAggrResults* rfAggrGroupResultsOfRow(RFReportRecord* report, int32_t row, int16_t level)
+{
+    RFAggrState* state = rfAggrState(report);
+    if (!state || level < 0 || level >= state->groupLevels || !state->groups[level])
+        return nullptr;
+    void** held = rfAggrGroupSlots(report, row, state->groupLevels);
+    if (!held)
+        return nullptr;
+    if (held[level])
+        return static_cast<RFAggrResults*>(held[level]);
+    // Nothing is computed before the rows carry their breaks, nor while a
+    // group's own rows are being summed (an argument that reads its group).
+    const int32_t rows = rfRowCount(report);
+    if (state->computingGroup || row < 0 || row >= rows || !rfGroupBreakOfRow(report, 0))
+        return nullptr;
+    int32_t start = row;
+    while (start > 0 && !beginsGroup(report, start, level))
+        --start;
+    int32_t end = row + 1;
+    while (end < rows && !beginsGroup(report, end, level))
+        ++end;
+    state->computingGroup = 1;
+    shareGroupResults(report, level, start, end);
+    state->computingGroup = 0;
+    // The table may have grown while the group was shared.
+    held = rfAggrGroupSlots(report, row, state->groupLevels);
+    return held ? static_cast<RFAggrResults*>(held[level]) : nullptr;
+}
+
+void rfAggrDropGroupResults(RFReportRecord* report)
+{
+    if (RFAggrState* state = rfAggrState(report))
+        freeGroupTable(memoryOf(report), state);
 }
 
 void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels)
@@ -645,32 +675,10 @@ void* const* rfAggrGroupSlotsOf(const RFTableRecord* table, int32_t rowId, int16
     return state->groupTable + static_cast<size_t>(rowId) * static_cast<size_t>(*levels);
 }
 
-void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row)
-{
-    RFAggrState* state = rfAggrState(report);
-    for (int16_t lv = level < 0 ? 0 : level; state && lv < state->groupLevels; ++lv)
-        state->groupStart[lv] = row;
-}
-
 void rfAggrRecalcGroups(RFReportRecord* report)
 {
-    const int32_t rows = rfRowCount(report);
-    if (rows == 0 || !report->groups)
-        return;
-    rfAggrPrepareGroupTable(report);
-    rfAggrSetGroupStart(report, 0, 0);
-    for (int32_t r = 1; r < rows; ++r) {
-        const RFGroupBreakRecord* record = rfGroupBreakOfRow(report, r);
-        const RFGroupBreakRecord* previous = rfGroupBreakOfRow(report, r - 1);
-        if (!record || !record->beginning || !previous || previous->ending != record->beginning)
-            continue;
-        const int16_t level = rfGroupLevelOf(report, record->beginning);
-        if (level < 0)
-            continue;
-        rfAggrRecalcGroupLevels(report, level, r);
-        rfAggrSetGroupStart(report, level, r);
-    }
-    rfAggrRecalcGroupLevels(report, 0, rows);
+    if (rfRowCount(report) > 0 && report->groups)
+        rfAggrDropGroupResults(report);
 }
 
 void rfAggrRefreshStale(RFReportRecord* report, int16_t slot)

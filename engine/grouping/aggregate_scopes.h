@@ -41,18 +41,19 @@ struct RFAggrState {
     RFAggrResults* objectResults;
     int16_t groupLevels;       // entries of the two arrays below
     RFAggrScopeList** groups;  // one list per group level, or null
-    int32_t* groupStart;       // scratch: the row at which a level's group began
+    int32_t* groupStart;       // unused: the stored image's slot beside each level
     int32_t pending;           // computing was deferred
     int32_t evaluateBind;      // an evaluate request is binding
     int32_t pageFirst;         // rows shown on the current page
     int32_t pageLast;          // negative: none
     // The group results of the rows, one reference per row id of the table
-    // and group level, made for a build and kept until a build needs more
-    // rows or other levels: a row keeps its results wherever it moves, and a
-    // row the last build did not see has none.
+    // and group level, dropped by each build and computed a group at a time
+    // when one of its rows is first asked for (so that a page waits only for
+    // the groups it shows): a row keeps its results wherever it moves.
     void** groupTable;
     int32_t groupTableRows;
     int16_t groupTableLevels;
+    int16_t computingGroup;  // a group's results are being computed
 };
 
 // The aggregate that a result reference of the report stands for, or null
@@ -97,15 +98,16 @@ void rfAggrRefreshOnDelete(RFReportRecord* report, int32_t row);
 // whose own slots are [firstSlot, endSlot).
 void rfAggrRecalcObject(RFReportRecord* report, int16_t controlType, int32_t firstSlot,
     int32_t endSlot, int32_t first, int32_t end);
-// The lists of `level` and every inner level, each over the rows from its
-// level's start row to `end`, shared by every row of the range.
-void rfAggrRecalcGroupLevels(RFReportRecord* report, int16_t level, int32_t end);
-// Recomputes every group aggregate along the breaks the rows carry.
+// The results of the group of `level` that holds the row, computed over the
+// group's rows (found by the breaks of the last build) when first asked for
+// and then shared by every row of the group; null before any build, for a
+// level without aggregates, or while a group is being computed.
+RFAggrResults* rfAggrGroupResultsOfRow(RFReportRecord* report, int32_t row, int16_t level);
+// Lets go of every group result: each is computed again when it is read.
+void rfAggrDropGroupResults(RFReportRecord* report);
+// Recomputes every group aggregate along the breaks the rows carry (when
+// they are next read).
 void rfAggrRecalcGroups(RFReportRecord* report);
-// Makes the report's table of group results again, empty, at the start of a
-// build when it has other levels or fewer rows than the largest id of the
-// primary rows (rows read back from a file keep their stored ids).
-void rfAggrPrepareGroupTable(RFReportRecord* report);
 // The `levels` group result references of a row of the primary buffer in the
 // report's table of them (by the row's id); the table is made again, empty,
 // for other levels, and grows, keeping what it holds, for a row id past it.
@@ -114,9 +116,6 @@ void** rfAggrGroupSlots(RFReportRecord* report, int32_t row, int16_t levels);
 // The group result references of a row id and their count (the table's
 // levels), without making the table; null when there is none.
 void* const* rfAggrGroupSlotsOf(const RFTableRecord* table, int32_t rowId, int16_t* levels);
-// Records `row` as the start of the current group of `level` and of every
-// inner level.
-void rfAggrSetGroupStart(RFReportRecord* report, int16_t level, int32_t row);
 // Brings an all-rows slot that only an evaluate request uses up to date when
 // the rows changed since it was computed.
 void rfAggrRefreshStale(RFReportRecord* report, int16_t slot);

@@ -288,8 +288,8 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
     dropRecord(report, 0);
     if (RFGroupBreakRecord* first = recordOf(report, 0, levels))
         first->beginning = report->groups;
-    rfAggrPrepareGroupTable(report);
-    rfAggrSetGroupStart(report, 0, 0);
+    // The groups' results are computed as they are read, over the new breaks.
+    rfAggrDropGroupResults(report);
     bool changed = false;
     BreakKeys keys(report, &context);
     RFRowRecord* const* rowArray = report->table->primary->Rows();
@@ -316,17 +316,14 @@ void rfGroupsBuild(RFReportRecord* report, bool allowSort)
             beginning = groupAt(report, level);
             if (RFGroupBreakRecord* previous = recordOf(report, r - 1, levels))
                 previous->ending = beginning;
-            rfAggrRecalcGroupLevels(report, static_cast<int16_t>(level), r);
             if (RFGroupBreakRecord* record = recordOf(report, r, levels))
                 record->beginning = beginning;
-            rfAggrSetGroupStart(report, static_cast<int16_t>(level), r);
         }
         if (beginning != oldBeginning)
             changed = true;
     }
     if (RFGroupBreakRecord* last = recordOf(report, rows - 1, levels))
         last->ending = report->groups;
-    rfAggrRecalcGroupLevels(report, 0, rows);
     if (allowSort && sortAsked(report))
         tblGroupSort(report);
     // A tree over the groups is made again from the new breaks.

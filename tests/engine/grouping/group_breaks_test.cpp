@@ -123,23 +123,26 @@ TEST_F(GroupBreaks, RowsMovedBetweenBuildsReadNoStaleGroupResults)
     group(u"y");
     RFValueCell* total = bound(u"sum(x for group 1)");
     rfGroupsRebuild(&report);
-    // Rows taken out or added keep what they had until the next build; new
-    // rows have nothing.
+    // Rows taken out or added before the next build are summed, when first
+    // read, along the breaks the rows carry: the first row still ends its
+    // group, and the added rows, which carry none, join the group before them.
     RFRowRecord* taken = primary->Row(0);
     primary->RemoveAt(0);
     setNumber(2, 2, 2.0);
     setNumber(2, 1, 8.0);
     setNumber(3, 2, 2.0);
     setNumber(3, 1, 16.0);
-    EXPECT_EQ(column(total), "3 4 null null");
+    EXPECT_EQ(column(total), "2 28 28 28");
     // The build for more rows makes the table of results again; the row
-    // taken out, put back, points into the old one and reads nothing.
+    // taken out and put back is read by its id in the new one, and begins a
+    // group, as its break says, until the next build puts it in its own.
     rfGroupsRebuild(&report);
     EXPECT_EQ(column(total), "2 28 28 28");
     primary->Push(taken);
-    EXPECT_EQ(column(total), "2 28 28 28 null");
-    rfGroupsRebuild(&report);
+    setNumber(4, 2, 2.0);
     EXPECT_EQ(column(total), "2 28 28 28 1");
+    rfGroupsRebuild(&report);
+    EXPECT_EQ(column(total), "2 29 29 29 29");
 }
 
 TEST_F(GroupBreaks, RowsWithIdsPastTheCounterKeepEveryGroupsResults)

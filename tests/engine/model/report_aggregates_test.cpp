@@ -114,6 +114,9 @@ TEST_F(ReportAggregates, AModifyThatChangesAggregatesBringsThemUpToDate)
     eval.report = report;
     eval.table = report->table;
     eval.row = 3;
+    // A group's results, once read, stay as they were until the aggregates
+    // are asked for again.
+    EXPECT_EQ(static_cast<double>(rfExprEvalNumber(part->expression->expression, &eval)), 12);
     auto* value = static_cast<double*>(memAlloc(report->context, sizeof(double), nullptr));
     *value = 100;
     report->table->primary->SetItem(3, 2, value);
