@@ -227,6 +227,17 @@ for kind in emf wmf; do
 done
 
 echo
+echo "== examples/first_report.rfs: its rows as an HTML table, read by Python's HTML parser"
+html="$out/first_report.html"
+if "$rf" describe examples/first_report.rfs "reportflow.data.htmltable" >"$html" &&
+  outline=$(python3 tests/web/html_outline.py "$html") && grep -qx 'UNBALANCED:' <<<"$outline"; then
+  echo "   $html: $(grep -c '^T[DH]:' <<<"$outline") table rows; the first with data: $(grep -m 1 '^TD:[^ ]' <<<"$outline")"
+  made "$html" "the first report laid out as one HTML table (Describe of reportflow.data.htmltable)"
+else
+  fail "examples/first_report.rfs: no HTML table, or one that does not parse"
+fi
+
+echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"
 db="$out/orders.db"
 cp examples/orders.db "$db"

@@ -148,7 +148,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"RFHostedDrawing.nested", "nested reports"},
     {"RFNestedLayoutHooks.breakPending", "nested reports"},
     {"RFNestedLayoutHooks.layoutControl", "nested reports"},
-    {"rfSetHtmlTableGenerator.entry", "the HTML export"},
 };
 
 TEST(HookSlots, RegistrationFillsEverySlot)
