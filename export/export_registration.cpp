@@ -2,6 +2,7 @@
 
 #include "engine/base/rendering_engine.h"
 #include "engine/model/report_object.h"
+#include "export/graph_data_writer.h"
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
@@ -11,4 +12,5 @@ void rfRegisterExport()
     rfSetSaveAsEntry(rfSaveAs);
     rfSetScreenRendererFactory(rfCreateScreenRenderer);
     rfSetPdfExportEntry(rfSaveAsPDF);
+    bgrSetDataWriterFactory(rfCreateGraphDataWriter);
 }
