@@ -7,12 +7,14 @@
 #include "engine/base/report_record.h"
 #include "engine/import/import_args.h"
 #include "graph/axis_bounds.h"
+#include "graph/graph.h"
 #include "graph/graph_build.h"
 #include "graph/graph_data_io.h"
 #include "graph/graph_interface.h"
 #include "graph/graph_types.h"
 #include "graph/title_elements.h"
 #include "host/command/event_printer.h"
+#include "platform/base/mul_div.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/metafile_dc.h"
 #include "platform/print/printer_dc.h"
@@ -24,6 +26,7 @@ BGRGraph* g_graph = nullptr;
 
 constexpr const char16_t* kPdfPrinter = u"PDF Writer";
 constexpr int32_t kNoGraph = -5;
+constexpr int kScreenDpi = 96;
 
 // A call on the graph; -5 before bgrCreate.
 template <class Body>
@@ -90,7 +93,15 @@ Answer printPdf(HWND, const Args& a)
         DOCINFOW info{sizeof(DOCINFOW), u"Graph", output.c_str(), nullptr, 0};
         if (StartDocW(dc.get(), &info) < 1 || StartPage(dc.get()) < 1)
             return code(-1);
-        const int32_t drawn = bgrDraw(g, dc.get(), dc.get(), 0, 0, g->width, g->height);
+        // At the size it has on the screen, in the printer's pixels; the
+        // graph keeps its own size afterwards.
+        const int32_t width = g->width;
+        const int32_t height = g->height;
+        const int32_t drawn = bgrDraw(g, dc.get(), dc.get(), 0, 0,
+            MulDiv(width, GetDeviceCaps(dc.get(), LOGPIXELSX), kScreenDpi),
+            MulDiv(height, GetDeviceCaps(dc.get(), LOGPIXELSY), kScreenDpi));
+        bgrSetWidth(g, width);
+        bgrSetHeight(g, height);
         const bool done = EndPage(dc.get()) > 0 && EndDoc(dc.get()) > 0;
         return code(done ? drawn : -1);
     });
