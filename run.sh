@@ -237,6 +237,33 @@ else
   fail "examples/first_report.rfs: no HTML table, or one that does not parse"
 fi
 
+echo "== A graph made through the graph engine's functions: painted, printed, recorded, its data written and read back"
+graph=("bgrCreate(480, 320)" "bgrSetTitle('Sales by quarter')"
+  "bgrImportData(2, 'East~tQ1~t120~r~nEast~tQ2~t180~r~nEast~tQ3~t150~r~nWest~tQ1~t90~r~nWest~tQ2~t210~r~nWest~tQ3~t160')"
+  "bgrSetAxisLabel(1, 'Quarter')" "bgrSetAxisLabel(2, 'Amount')" "bgrSetAxisMajorGridLine(2, 2)"
+  "bgrSetAxisMinorDivisions(2, 2)" "bgrSetAxisMinorTic(2, 2)")
+if drawn=$("$rf" call examples/first_report.rfs "${graph[@]}" "bgrPaint('$out/graph.png')" \
+    "bgrPrint('$out/graph.pdf')" "bgrDrawMetafile('$out/graph.emf')" \
+    "bgrExportData('$out/graph.csv', 3, 32768)" "bgrExportData('$out/graph.txt', 2, 0)" |
+    tail -n 5 | tr '\n' ' ') &&
+    [[ $drawn == "0 0 0 1 1 " ]] && info=$(pdfinfo "$out/graph.pdf") &&
+    summary=$(python3 tests/export/metafile_reader.py "$out/graph.emf" emf) &&
+    records=$(/usr/bin/python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], encoding="utf-16")))) - 1)' "$out/graph.csv") &&
+    back=$("$rf" call examples/first_report.rfs "bgrCreate(480, 320)" \
+      "bgrImportData(4, '$out/graph.txt')" "bgrGetSeriesCount()" "bgrGetSeriesTotal(1)" |
+      tail -n 3 | tr '\n' ' '); then
+  echo "   $out/graph.png painted; $out/graph.pdf: pdfinfo reads $(sed -n 's/^Pages: *//p' <<<"$info") page"
+  echo "   $out/graph.emf: $(sed -n 's/^records=//p' <<<"$summary") records read back"
+  echo "   $out/graph.csv: $records records read by python's csv; imported again: records, series, first total: $back"
+  made "$out/graph.png" "a column graph's axes, grid lines, labels and legend, made through bgr* calls"
+  made "$out/graph.pdf" "the same graph drawn on a printer page"
+  made "$out/graph.emf" "the same graph recorded as an enhanced metafile"
+  made "$out/graph.csv" "the graph's data points, one record each, with a header row"
+  made "$out/graph.txt" "the same records as tab text, which the import reads back"
+else
+  fail "the graph made through the graph engine's functions: $drawn"
+fi
+
 echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"
 db="$out/orders.db"

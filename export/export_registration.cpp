@@ -3,6 +3,7 @@
 #include "engine/base/rendering_engine.h"
 #include "engine/model/blocks/web_blocks.h"
 #include "engine/model/report_object.h"
+#include "export/graph_data_writer.h"
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
@@ -15,4 +16,5 @@ void rfRegisterExport()
     rfSetPdfExportEntry(rfSaveAsPDF);
     // The web layer sits below: its services are installed here too.
     rfSetHtmlTableGenerator(rfDescribeHTMLTable);
+    bgrSetDataWriterFactory(rfCreateGraphDataWriter);
 }

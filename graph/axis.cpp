@@ -22,8 +22,6 @@ constexpr int32_t kValuePart[kBgrAxisCount] = {
 
 bool scatter(const BGRGraph* graph) { return graph && graph->baseKind == kBgrScatterKind; }
 
-bool isDateTimeType(int32_t type) { return type >= kBgrTypeDateTime && type <= kBgrTypeTime; }
-
 void dropValue(BGRValue*& value)
 {
     delete value;
@@ -234,7 +232,7 @@ int32_t bgrAxisGetSettings(BGRAxis* axis, BGRAxisSettings* settings)
         if (axis->dataType == kBgrTypeNumber) {
             settings->minimum = axis->minimum;
             settings->maximum = axis->maximum;
-        } else if (isDateTimeType(axis->dataType)) {
+        } else if (bgrIsDateTimeType(axis->dataType)) {
             settings->minimumDateTime = boundDateTime(axis->lowerBound);
             settings->maximumDateTime = boundDateTime(axis->upperBound);
         }
@@ -257,7 +255,7 @@ int32_t bgrAxisSetSettings(BGRAxis* axis, const BGRAxisSettings* settings)
                     (axis->axisKind == kBgrCategoryAxis && scatter(axis->graph))));
         if (number)
             bgrAxisSetNumberRange(axis, settings->minimum, settings->maximum);
-        else if (isDateTimeType(t))
+        else if (bgrIsDateTimeType(t))
             bgrAxisSetDateTimeRange(axis, settings->minimumDateTime, settings->maximumDateTime);
     }
     axis->roundTo = settings->roundTo;
@@ -287,7 +285,7 @@ WCHAR* bgrAxisMinText(BGRAxis* axis, WCHAR* buffer, int32_t size)
         BGRNumberValue number({axis->context(), axis->subPool()}, axis->valuePart, axis->minimum);
         return number.format(buffer, size);
     }
-    if (!isDateTimeType(axis->dataType))
+    if (!bgrIsDateTimeType(axis->dataType))
         return nullptr;
     return axis->lowerBound ? axis->lowerBound->format(buffer, size) : buffer;
 }
@@ -301,7 +299,7 @@ WCHAR* bgrAxisMaxText(BGRAxis* axis, WCHAR* buffer, int32_t size)
         BGRNumberValue number({axis->context(), axis->subPool()}, axis->valuePart, axis->maximum);
         return number.format(buffer, size);
     }
-    if (!isDateTimeType(axis->dataType))
+    if (!bgrIsDateTimeType(axis->dataType))
         return nullptr;
     return axis->upperBound ? axis->upperBound->format(buffer, size) : buffer;
 }

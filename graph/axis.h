@@ -88,6 +88,8 @@ public:
     int32_t displayColumn = 0;
     BGRValue* lowerBound = nullptr;
     BGRValue* upperBound = nullptr;
+    // The date-time unit (1 to 7) the scaling counts the major step in.
+    int32_t stepUnit = 0;
 };
 
 // The record through which the graph control reads and writes an axis.

@@ -1,9 +1,11 @@
 #include "graph/axis_scale.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "graph/category_table.h"
 #include "graph/data_points.h"
@@ -35,12 +37,7 @@ constexpr double kThousandth = 0.001;
 // Relative tolerance of the end tests; absolute at a bound of 0.
 constexpr double kEndTolerance = 0.00001;
 constexpr int32_t kDigitsUnits = 64;
-// Date-time ranges aim at about this many labels.
-constexpr int32_t kDateTimeLabels = 5;
-constexpr int32_t kYearsSpanDays = 730;
-constexpr int32_t kMonthsSpanDays = 60;
 constexpr int32_t kDaysPerYear = 365;
-constexpr int32_t kDaysPerMonth = 30;
 constexpr int32_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int32_t kSecondsPerMinute = 60;
@@ -132,13 +129,6 @@ int32_t numericStep(BGRAxis* axis, double direction)
         return -1;
     axis->labelValue->setNumber(v);
     return 0;
-}
-
-int32_t dateTimeSpanDays(const ShDateTime& a, const ShDateTime& b)
-{
-    if (a.year == DT_NO_DATE || b.year == DT_NO_DATE)
-        return 0;
-    return std::abs(dtDaysBetween(&a, &b));
 }
 
 }  // namespace
@@ -311,70 +301,279 @@ int32_t bgrAxisAutoRange(BGRAxis* axis, const BGRValue* smallest, const BGRValue
 
 int32_t bgrDateTimeAxisRange(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest)
 {
-    axis->majorStep = 1;
-    axis->minorStep = 0;
-    axis->divisionCount = 0;
-    const bool dateTime = axis->dataType >= kBgrTypeDateTime && axis->dataType <= kBgrTypeTime;
-    if (dateTime && !axis->autoscale && axis->lowerBound && axis->upperBound)
+    if (!bgrIsDateTimeType(axis->dataType)) {
+        // A text axis is bounded by its first and last category or series.
+        axis->majorStep = 1;
+        axis->minorStep = 0;
+        axis->divisionCount = 0;
+        delete axis->lowerBound;
+        delete axis->upperBound;
+        axis->lowerBound = smallest ? smallest->copy(axis->place()) : nullptr;
+        axis->upperBound = largest ? largest->copy(axis->place()) : nullptr;
+        if (axis->lowerBound)
+            bgrValueSetPart(axis->lowerBound, axis->valuePart);
+        if (axis->upperBound)
+            bgrValueSetPart(axis->upperBound, axis->valuePart);
         return 0;
-    delete axis->lowerBound;
-    delete axis->upperBound;
-    axis->lowerBound = smallest ? smallest->copy(axis->place()) : nullptr;
-    axis->upperBound = largest ? largest->copy(axis->place()) : nullptr;
-    if (axis->lowerBound)
-        bgrValueSetPart(axis->lowerBound, axis->valuePart);
-    if (axis->upperBound)
-        bgrValueSetPart(axis->upperBound, axis->valuePart);
-    if (!dateTime || !axis->lowerBound || !axis->upperBound ||
-        axis->lowerBound->kind() != kBgrValueDateTime ||
-        axis->upperBound->kind() != kBgrValueDateTime)
-        return 0;
-    const ShDateTime& a = static_cast<BGRDateTimeValue*>(axis->lowerBound)->value;
-    const ShDateTime& b = static_cast<BGRDateTimeValue*>(axis->upperBound)->value;
-    int32_t unit = axis->roundToUnit;
-    const int32_t days = dateTimeSpanDays(a, b);
-    if (unit < kBgrUnitYears || unit > kBgrUnitMicroseconds) {
-        if (axis->dataType == kBgrTypeTime)
-            unit = kBgrUnitHours;
-        else if (days > kYearsSpanDays)
-            unit = kBgrUnitYears;
-        else if (days > kMonthsSpanDays)
-            unit = kBgrUnitMonths;
-        else if (days > 0 || axis->dataType == kBgrTypeDate)
-            unit = kBgrUnitDays;
-        else
-            unit = kBgrUnitHours;
     }
-    int32_t span = 0;
+    return bgrScaleDateTimeAxis(axis, smallest, largest);
+}
+
+namespace {
+
+constexpr int32_t kHalfDayHours = 12;
+constexpr int32_t kHalfYearMonths = 6;
+constexpr int32_t kMonthsPerYear = 12;
+constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr double kDaysPerMonthAverage = 30.5;
+// Span limits of the unit choice, in days and in seconds.
+constexpr int32_t kTimeBasedDays = 5;
+constexpr int32_t kMonthsFromDays = 123;
+constexpr int32_t kYearsFromDays = 1462;
+constexpr int64_t kHoursFromSeconds = 14401;
+constexpr int64_t kMinutesFromSeconds = 241;
+constexpr int64_t kMicrosBelowSeconds = 5;
+
+// A step of 1, 2, 4, 5, 6, 10, 12, 14 or 30 by the size of the span.
+struct StepRule {
+    int64_t from;
+    int32_t step;
+};
+int32_t stepBy(int64_t n, std::initializer_list<StepRule> rules)
+{
+    for (const StepRule& rule : rules)
+        if (n >= rule.from)
+            return rule.step;
+    return 1;
+}
+
+// The step of a span of n units: 2, 1, 0.5 or 0.2 of its power of ten, by
+// its leading digits; 0 for a span below 1.
+int64_t roundedStep(int64_t n)
+{
+    if (n < 1)
+        return 0;
+    const double p = std::pow(10.0, std::trunc(std::log10(static_cast<double>(n))));
+    const double r = n / p;
+    double factor = 0.2;
+    if (r > 8)
+        factor = 2;
+    else if (r > 4)
+        factor = 1;
+    else if (r > 1.6)
+        factor = 0.5;
+    return static_cast<int64_t>(std::trunc(factor * p));
+}
+
+ShDateTime& dateTimeOf(BGRValue* value) { return static_cast<BGRDateTimeValue*>(value)->value; }
+
+bool hasTime(const ShDateTime& v) { return v.hour != DT_NO_TIME; }
+bool hasDate(const ShDateTime& v) { return v.year != DT_NO_DATE; }
+
+void clearTime(ShDateTime& v)
+{
+    if (!hasTime(v))
+        return;
+    v.hour = v.minute = v.second = 0;
+    v.microseconds = 0;
+}
+
+int64_t daysFrom(const ShDateTime& a, const ShDateTime& b)
+{
+    return hasDate(a) && hasDate(b) ? dtDaysBetween(&b, &a) : 0;
+}
+
+int64_t clockSeconds(const ShDateTime& v)
+{
+    return hasTime(v) ? (v.hour * int64_t{60} + v.minute) * 60 + v.second : 0;
+}
+
+// Seconds from a to b: whole days (none on time axes) and the times of day.
+int64_t secondsFrom(const ShDateTime& a, const ShDateTime& b)
+{
+    return daysFrom(a, b) * kSecondsPerDay + clockSeconds(b) - clockSeconds(a);
+}
+
+// The step in a time unit (hours to microseconds) of a span of S seconds.
+int64_t timeStep(const ShDateTime& a, const ShDateTime& b, int32_t* unit)
+{
+    const int64_t seconds = secondsFrom(a, b);
+    if (seconds >= kHoursFromSeconds) {
+        *unit = kBgrUnitHours;
+        return stepBy((seconds - 1) / kSecondsPerHour + 1, {{49, 12}, {33, 6}, {17, 4}, {9, 2}});
+    }
+    if (seconds >= kMinutesFromSeconds) {
+        *unit = kBgrUnitMinutes;
+        return stepBy(
+            (seconds - 1) / kSecondsPerMinute + 1, {{161, 30}, {41, 10}, {17, 5}, {9, 2}});
+    }
+    if (seconds < kMicrosBelowSeconds) {
+        *unit = kBgrUnitMicroseconds;
+        return roundedStep(seconds * kMicrosPerSecond + static_cast<int64_t>(b.microseconds) -
+            static_cast<int64_t>(a.microseconds));
+    }
+    *unit = kBgrUnitSeconds;
+    return stepBy(seconds, {{161, 30}, {41, 10}, {17, 5}, {9, 2}});
+}
+
+int32_t monthIndex(const ShDateTime& v) { return v.year * kMonthsPerYear + v.month; }
+
+// Moves B on by one unit until the field is a multiple of the step.
+template <class Field>
+void advanceUntil(ShDateTime& b, int32_t unit, int64_t step, Field field)
+{
+    for (int64_t guard = 0; guard < step && field(b) % step != 0; ++guard)
+        if (bgrDateTimeAdd(&b, unit, 1) != 0)
+            return;
+}
+
+// Rounds A down and B up to whole steps of the unit.
+void roundBounds(ShDateTime& a, ShDateTime& b, int32_t unit, int64_t v)
+{
+    switch (unit) {
+    case kBgrUnitYears: {
+        const bool bOnNewYear = b.month == 0 && b.day == 1;
+        a.month = 0;
+        a.day = 1;
+        clearTime(a);
+        if (!bOnNewYear) {
+            b.month = 0;
+            b.day = 1;
+            ++b.year;
+        }
+        clearTime(b);
+        advanceUntil(b, unit, v, [&](const ShDateTime& x) { return x.year - a.year; });
+        break;
+    }
+    case kBgrUnitMonths: {
+        a.day = 1;
+        a.month = static_cast<uint8_t>(a.month - a.month % v);
+        clearTime(a);
+        clearTime(b);
+        if (b.day != 1) {
+            b.day = 1;
+            bgrDateTimeAdd(&b, kBgrUnitMonths, 1);
+        }
+        advanceUntil(b, unit, v, [](const ShDateTime& x) { return x.month; });
+        break;
+    }
+    case kBgrUnitDays:
+        clearTime(a);
+        clearTime(b);
+        advanceUntil(b, unit, v, [&](const ShDateTime& x) { return daysFrom(a, x); });
+        break;
+    case kBgrUnitHours:
+        if (hasTime(b)) {
+            b.minute = b.second = 0;
+            b.microseconds = 0;
+        }
+        advanceUntil(b, unit, v, [](const ShDateTime& x) { return x.hour; });
+        break;
+    case kBgrUnitMinutes:
+        b.second = 0;
+        b.microseconds = 0;
+        advanceUntil(b, unit, v, [](const ShDateTime& x) { return x.minute; });
+        break;
+    case kBgrUnitSeconds:
+        b.microseconds = 0;
+        advanceUntil(b, unit, v, [](const ShDateTime& x) { return x.second; });
+        break;
+    default:
+        advanceUntil(b, unit, v, [](const ShDateTime& x) { return int64_t{x.microseconds}; });
+        break;
+    }
+}
+
+int64_t unitsBetween(const ShDateTime& a, const ShDateTime& b, int32_t unit)
+{
     switch (unit) {
     case kBgrUnitYears:
-        span = days / kDaysPerYear;
-        break;
+        return b.year - a.year;
     case kBgrUnitMonths:
-        span = days / kDaysPerMonth;
-        break;
+        return monthIndex(b) - monthIndex(a);
     case kBgrUnitDays:
-        span = days;
-        break;
-    default: {
-        // The span in the unit, from the whole days and the times of day.
-        const auto clock = [](const ShDateTime& v) {
-            return v.hour == DT_NO_TIME
-                ? 0
-                : v.hour * kSecondsPerHour + v.minute * kSecondsPerMinute + v.second;
-        };
-        const int64_t seconds =
-            static_cast<int64_t>(days) * kSecondsPerDay + std::abs(clock(b) - clock(a));
-        static constexpr int64_t kPerUnit[] = {kSecondsPerHour, kSecondsPerMinute, 1};
-        span = unit == kBgrUnitMicroseconds ? INT32_MAX
-                                            : static_cast<int32_t>(std::min<int64_t>(INT32_MAX,
-                                                  seconds / kPerUnit[unit - kBgrUnitHours]));
-        break;
+        return daysFrom(a, b);
+    case kBgrUnitHours:
+        return secondsFrom(a, b) / kSecondsPerHour;
+    case kBgrUnitMinutes:
+        return secondsFrom(a, b) / kSecondsPerMinute;
+    case kBgrUnitSeconds:
+        return secondsFrom(a, b);
+    default:
+        return secondsFrom(a, b) * kMicrosPerSecond + static_cast<int64_t>(b.microseconds) -
+            static_cast<int64_t>(a.microseconds);
     }
+}
+
+}  // namespace
+
+int32_t bgrScaleDateTimeAxis(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest)
+{
+    if (axis->autoscale || !axis->lowerBound || !axis->upperBound) {
+        if (!smallest || !largest)
+            return 1;
+        if (smallest->kind() != kBgrValueDateTime || largest->kind() != kBgrValueDateTime)
+            return -1;
+        delete axis->lowerBound;
+        delete axis->upperBound;
+        axis->lowerBound = smallest->copy(axis->place());
+        axis->upperBound = largest->copy(axis->place());
+        if (!axis->lowerBound || !axis->upperBound)
+            return -1;
+        if (axis->dataType != kBgrTypeDate)
+            clearTime(dateTimeOf(axis->lowerBound));
     }
-    axis->roundToUnit = unit;
-    axis->majorStep = std::max(1, (span + kDateTimeLabels - 1) / kDateTimeLabels);
-    axis->divisionCount = static_cast<int16_t>(std::max(1.0, span / axis->majorStep));
+    if (axis->lowerBound->kind() != kBgrValueDateTime ||
+        axis->upperBound->kind() != kBgrValueDateTime)
+        return -1;
+    bgrValueSetPart(axis->lowerBound, axis->valuePart);
+    bgrValueSetPart(axis->upperBound, axis->valuePart);
+    ShDateTime& a = dateTimeOf(axis->lowerBound);
+    ShDateTime& b = dateTimeOf(axis->upperBound);
+    const bool time = axis->dataType == kBgrTypeTime;
+    if (axis->lowerBound->compare(axis->upperBound) == 0)
+        bgrDateTimeAdd(
+            &b, time ? kBgrUnitHours : kBgrUnitMonths, time ? kHalfDayHours : kHalfYearMonths);
+
+    int32_t unit = 0;
+    int64_t v = 0;
+    bool rounds = true;
+    if (axis->roundTo > 0) {
+        v = static_cast<int64_t>(std::trunc(axis->roundTo));
+        unit = axis->roundToUnit;
+        rounds = unit >= kBgrUnitYears && unit <= kBgrUnitMicroseconds;
+    } else if (!time) {
+        const int64_t days = daysFrom(a, b);
+        if (days < kTimeBasedDays && axis->dataType == kBgrTypeDateTime) {
+            v = timeStep(a, b, &unit);
+        } else if (days < kMonthsFromDays) {
+            unit = kBgrUnitDays;
+            v = stepBy(days, {{57, 14}, {29, 7}, {17, 4}, {9, 2}});
+        } else if (days < kYearsFromDays) {
+            unit = kBgrUnitMonths;
+            const auto months =
+                static_cast<int64_t>(1 + std::trunc((days - 1) / kDaysPerMonthAverage));
+            v = stepBy(months, {{33, 6}, {17, 4}, {9, 2}});
+        } else {
+            unit = kBgrUnitYears;
+            const int64_t years = (days - (days / kDaysPerYear) % 4 - 1) / kDaysPerYear + 1;
+            v = roundedStep(years);
+        }
+    } else {
+        v = timeStep(a, b, &unit);
+    }
+    // A step below one unit (a round-to value under 1, a span of a few
+    // microseconds) would divide by 0: the axis steps by one unit then.
+    v = std::max<int64_t>(v, 1);
+    if (rounds) {
+        roundBounds(a, b, unit, v);
+        const int64_t units =
+            axis->majorDivisions > 0 ? axis->majorDivisions * v : unitsBetween(a, b, unit);
+        axis->divisionCount = static_cast<int16_t>(std::clamp<int64_t>(units / v, 0, INT16_MAX));
+    }
+    axis->majorStep = static_cast<double>(v);
+    axis->minorStep = axis->minorDivisions >= 1 ? axis->majorStep / axis->minorDivisions : 0.0;
+    axis->stepUnit = unit;
     return 0;
 }
 
@@ -507,7 +706,7 @@ int32_t bgrAxisNextLabel(BGRAxis* axis)
             return -1;
         auto* label = static_cast<BGRDateTimeValue*>(axis->labelValue);
         const auto n = static_cast<int32_t>(std::trunc(axis->majorStep + kHalf));
-        if (n < 1 || bgrDateTimeAdd(&label->value, axis->roundToUnit, n) != 0)
+        if (n < 1 || bgrDateTimeAdd(&label->value, axis->stepUnit, n) != 0)
             return -1;
         if (label->compare(axis->upperBound) > 0)
             return -1;

@@ -20,6 +20,12 @@ int32_t bgrAxisRangeNumbers(BGRAxis* axis, double smallest, double largest);
 // Ranges a date, time, date-time or text axis: its bound values, its step in
 // units of the round-to unit and its divisions; 0.
 int32_t bgrDateTimeAxisRange(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest);
+// Scales a date, time or date-time axis from the data's first and last
+// value (autoscale, or no bounds yet) or its own bounds: rounds the bounds
+// to whole steps of a unit chosen by the span (or the round-to value and
+// unit) and counts the divisions.  0; 1 when a data value is missing; -1
+// when the values are no date-times.
+int32_t bgrScaleDateTimeAxis(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest);
 // The division count for a range of `units` steps: 1 becomes 4, counts
 // above 7 are divided down.
 int32_t bgrAxisDivisionCount(int32_t units);

@@ -6,6 +6,7 @@
 #include "graph/axis.h"
 #include "graph/category_table.h"
 #include "graph/graph_color.h"
+#include "graph/graph_layout.h"
 #include "graph/graph_module.h"
 #include "graph/graph_types.h"
 #include "graph/series.h"
@@ -29,12 +30,10 @@ constexpr int32_t kColumnType = 6;
 constexpr int32_t kAscending = 1;
 constexpr int32_t kDescending = kBgrSortDescending;
 
-bool takes3D(int32_t type)
+bool takesOverlap(int32_t baseKind)
 {
-    return type == 2 || type == 7 || type == 14 || type == 15 || type == 16;
+    return baseKind == kBgrBarKind || baseKind == kBgrColumnKind;
 }
-
-bool takesOverlap(int32_t type) { return type == 1 || type == 6; }
 
 // Stores a clamped value: 0 when taken as given, 1 when clamped.
 template <class T>
@@ -114,7 +113,6 @@ bool BGRGraph::notPie() const { return baseKind != kBgrPieKind; }
 
 BGRGraph* bgrNewGraph(MemContext* context)
 {
-    bgrSetMemoryContext(context);
     MemSubPool* subPool = memSubPoolCreate(context);
     if (!subPool)
         return nullptr;
@@ -202,7 +200,7 @@ int32_t bgrSetPartFontHeight(BGRGraph* graph, int32_t part, int16_t height)
 
 int32_t bgrSet3D(BGRGraph* graph, int32_t value)
 {
-    if (!takes3D(graph->type) && value != 0)
+    if (!bgrTypeIs3D(graph->type) && value != 0)
         return -1;
     graph->threeD = value;
     bgrMarkDirty(graph);
@@ -211,7 +209,7 @@ int32_t bgrSet3D(BGRGraph* graph, int32_t value)
 
 int32_t bgrSetOverlap(BGRGraph* graph, int32_t percent)
 {
-    if (!takesOverlap(graph->type))
+    if (!takesOverlap(graph->baseKind))
         return -1;
     int32_t stored = 0;
     const int32_t result = clampInto(stored, percent, 0, kMaxPercent);
@@ -306,6 +304,8 @@ int32_t bgrSetWidth(BGRGraph* graph, int32_t width)
 {
     graph->width = width;
     graph->marginX = static_cast<int32_t>(std::lround(width * kMarginFraction));
+    bgrSetFontSizes(graph);
+    graph->bitmap.reset();
     bgrMarkDirty(graph);
     return 0;
 }
@@ -314,6 +314,8 @@ int32_t bgrSetHeight(BGRGraph* graph, int32_t height)
 {
     graph->height = height;
     graph->marginY = static_cast<int32_t>(std::lround(height * kMarginFraction));
+    bgrSetFontSizes(graph);
+    graph->bitmap.reset();
     bgrMarkDirty(graph);
     return 0;
 }

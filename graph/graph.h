@@ -12,6 +12,7 @@
 #include "graph/graph_string.h"
 #include "graph/ptr_array.h"
 #include "graph/text_part.h"
+#include "platform/gdi/gdi_owners.h"
 
 class BGRAxis;
 class BGRCategoryTable;
@@ -96,6 +97,13 @@ public:
     int32_t plotCentreX = 0;
     int32_t plotCentreY = 0;
     int32_t plotSize = 0;
+    // The window the graph draws for (measuring, the clipboard), the control
+    // that made it, the caller's own value, and the drawing of the last
+    // build into a bitmap (none until one succeeds).
+    HWND window = nullptr;
+    void* owner = nullptr;
+    int32_t userValue = 0;
+    vx::gdi::GdiObject<HBITMAP> bitmap;
 };
 
 // A graph with a fresh sub-pool of the context (made current), and its end

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-MemContext* g_current = nullptr;
-
-}  // namespace
-
 void BGRObject::operator delete(BGRObject* object, std::destroying_delete_t) noexcept
 {
     MemContext* context = object->context_;
@@ -38,13 +32,3 @@ int bgrFree(const BGRObject* object, void* block)
         memFree(object->context(), block);
     return 0;
 }
-
-int bgrCheckObject(const BGRObject* object, const void*) { return object ? 1 : -1; }
-
-int bgrSetMemoryContext(MemContext* context)
-{
-    g_current = context;
-    return 0;
-}
-
-MemContext* bgrGetMemoryContext() { return g_current; }

@@ -48,13 +48,6 @@ void* bgrObjAlloc(size_t size, const BGRObject* parent);
 void* bgrAllocZero(size_t size, const BGRObject* object);
 // Gives a block back to an object's context; 0.
 int bgrFree(const BGRObject* object, void* block);
-// -1 for a null object, otherwise 1.
-int bgrCheckObject(const BGRObject* object, const void* block);
-
-// The process-wide current memory context, set by the functions that create
-// a graph before they make its root object; 0.
-int bgrSetMemoryContext(MemContext* context);
-MemContext* bgrGetMemoryContext();
 
 // A new T in the place, constructed with the place and the arguments; null
 // (and no constructor run) when the context yields no block.

@@ -101,12 +101,6 @@ void bgrStrInit(BGRString* string)
     string->second = nullptr;
 }
 
-void bgrStrInitText(BGRString* string, const WCHAR* text)
-{
-    bgrStrInit(string);
-    bgrStrAppendText(string, text);
-}
-
 void bgrStrInitCopy(BGRString* string, const WCHAR* text)
 {
     bgrStrInit(string);
@@ -131,8 +125,6 @@ void bgrStrAppendText(BGRString* string, const WCHAR* text)
     if (text)
         appendUnits(string, text, unitsOf(text));
 }
-
-void bgrStrAppendChars(BGRString* string, const WCHAR* text) { bgrStrAppendText(string, text); }
 
 void bgrStrAssign(BGRString* string, const BGRString* other)
 {

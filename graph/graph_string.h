@@ -24,7 +24,6 @@ public:
 // Construction: bgrStrInit is the plain constructor; the others as their
 // names say (a null text leaves the string empty).
 void bgrStrInit(BGRString* string);
-void bgrStrInitText(BGRString* string, const WCHAR* text);
 void bgrStrInitCopy(BGRString* string, const WCHAR* text);
 void bgrStrInitFrom(BGRString* string, const BGRString* other);
 
@@ -32,7 +31,6 @@ void bgrStrInitFrom(BGRString* string, const BGRString* other);
 void bgrStrAppend(BGRString* string, const BGRString* other);
 // Appends zero-terminated text; nothing for null.
 void bgrStrAppendText(BGRString* string, const WCHAR* text);
-void bgrStrAppendChars(BGRString* string, const WCHAR* text);
 // Replaces the text by a copy of the other's; nothing for the same object.
 void bgrStrAssign(BGRString* string, const BGRString* other);
 // Replaces the text by a copy of `text`, keeping the second buffer; nothing

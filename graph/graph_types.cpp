@@ -71,6 +71,11 @@ int32_t bgrCheckGraphType(int32_t code)
     return code >= 0 && code <= kBgrLastType ? code : kBgrInvalidType;
 }
 
+bool bgrTypeIs3D(int32_t type)
+{
+    return in(type, {kBar3DType, kColumn3DType, kPie3DType, kArea3DType, kLine3DType});
+}
+
 int32_t bgrBaseKindOf(int32_t type)
 {
     if (type >= kBar3DType && type <= kBarStackedSolidType)
@@ -115,8 +120,7 @@ int32_t bgrSetTypeDefaults(BGRGraph* graph)
     graph->perspective = pie3D ? kPiePerspective : kPerspective;
     graph->depth = pie3D ? kPieDepth : kDepth;
     graph->rotation = kRotation;
-    graph->threeD =
-        in(type, {kBar3DType, kColumn3DType, kPie3DType, kArea3DType, kLine3DType}) ? 1 : 0;
+    graph->threeD = bgrTypeIs3D(type) ? 1 : 0;
     const bool pie = graph->baseKind == kBgrPieKind;
     if (graph->legendPlacement != 0)
         graph->legendPlacement = pie ? kLegendLeft : kLegendBottom;

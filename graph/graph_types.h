@@ -36,6 +36,8 @@ const WCHAR* bgrGraphTypeName(int32_t type);
 // Empties the dialog's combo box and adds the type names in the order the
 // graph dialog lists them: 2D kinds, 3D kinds, stacked and solid ones; 0.
 int32_t bgrFillGraphTypeList(HWND dialog, int control);
+// Whether a type is drawn in 3D (2, 7, 14, 15 and 16).
+bool bgrTypeIs3D(int32_t type);
 // The base kind of a type 0 to 16.
 int32_t bgrBaseKindOf(int32_t type);
 // The report's graph type code (1 to 17) of an engine type.

@@ -41,8 +41,6 @@ ShDateTime sampleDateTime(int32_t r, int32_t i, int32_t type)
     return v;
 }
 
-bool isDateTimeType(int32_t type) { return type >= kBgrTypeDateTime && type <= kBgrTypeTime; }
-
 BGRValue* categoryValue(BGRGraph* graph, int32_t s, int32_t i)
 {
     const int32_t r = graph->baseKind == kBgrScatterKind ? s : 1;
@@ -50,7 +48,7 @@ BGRValue* categoryValue(BGRGraph* graph, int32_t s, int32_t i)
     BGRTextPart* part = graph->parts[kBgrPartCategoryValues];
     if (type == kBgrTypeNumber)
         return bgrNew<BGRNumberValue>(graph, part, kNumericCategories[r - 1][i - 1]);
-    if (isDateTimeType(type))
+    if (bgrIsDateTimeType(type))
         return bgrNew<BGRDateTimeValue>(graph, part, sampleDateTime(r, i, type));
     const WCHAR letter[] = {static_cast<WCHAR>(u'A' + i - 1), 0};
     return bgrNew<BGRTextValue>(graph, part, letter);
@@ -60,7 +58,7 @@ BGRValue* sampleValue(BGRGraph* graph, int32_t s, int32_t i)
 {
     const int32_t type = graph->axes[kBgrValuesAxis]->dataType;
     BGRTextPart* part = graph->parts[kBgrPartValuesValues];
-    if (isDateTimeType(type))
+    if (bgrIsDateTimeType(type))
         return bgrNew<BGRDateTimeValue>(graph, part, sampleDateTime(s, i, type));
     return bgrNew<BGRNumberValue>(graph, part, kValues[s - 1][i - 1]);
 }

@@ -20,6 +20,12 @@ inline constexpr int32_t kBgrTypeDateTime = 3;
 inline constexpr int32_t kBgrTypeDate = 4;
 inline constexpr int32_t kBgrTypeTime = 5;
 
+// Whether a data type holds date-times (3 to 5).
+inline bool bgrIsDateTimeType(int32_t type)
+{
+    return type >= kBgrTypeDateTime && type <= kBgrTypeTime;
+}
+
 // Alignments.
 inline constexpr int32_t kBgrAlignLeft = 0;
 inline constexpr int32_t kBgrAlignCenter = 1;

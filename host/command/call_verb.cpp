@@ -31,8 +31,10 @@
 #include "engine/import/import_args.h"
 #include "engine/model/report_object.h"
 #include "engine/print/print_job.h"
+#include "host/command/call_function.h"
 #include "host/command/call_parser.h"
 #include "host/command/event_printer.h"
+#include "host/command/graph_calls.h"
 #include "host/command/host_database.h"
 #include "host/command/host_report.h"
 #include "host/command/verbs.h"
@@ -44,27 +46,6 @@
 
 namespace {
 
-using Args = std::vector<CallArg>;
-
-// What a call gives: its result and the values it returns through
-// pointers.
-struct Answer {
-    std::string result;
-    std::vector<std::string> values;
-    bool failed = false;  // the result is an error code
-};
-
-// Parameter letters: i a whole number, n a number, s a text (or null), c a
-// column by number or name, d a decimal as a number or a text; a last
-// letter * takes any number of texts.
-struct Function {
-    const char* name;
-    const char* params;
-    Answer (*call)(HWND window, const Args& args);
-};
-
-int32_t whole(const CallArg& a) { return static_cast<int32_t>(a.number); }
-std::u16string text(const CallArg& a) { return utf8ToUtf16(a.text); }
 const WCHAR* textOrNull(const CallArg& a, std::u16string& keep)
 {
     if (a.kind == CallArg::Kind::Null)
@@ -77,14 +58,6 @@ int32_t column(HWND window, const CallArg& a)
     if (a.kind == CallArg::Kind::Number)
         return whole(a);
     return rfColumnNumber(window, text(a).c_str());
-}
-Answer code(int32_t result) { return {std::to_string(result), {}, result < 0}; }
-std::string number(double v)
-{
-    std::ostringstream s;
-    s.precision(15);
-    s << v;
-    return s.str();
 }
 
 // A text of at most 4096 characters that a function copies out.
@@ -682,7 +655,7 @@ const Function* findFunction(std::string name)
     for (const Function& f : kFunctions)
         if (name == f.name)
             return &f;
-    return nullptr;
+    return findGraphCall(name);
 }
 
 // Whether the arguments fit the parameters.
@@ -893,6 +866,7 @@ int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err)
         }
     }
     host.Remove();
+    dropGraphCalls();
     g_session = nullptr;
     if (events && session.database) {
         if (const std::string counts = db.cacheStatistics(); !counts.empty())

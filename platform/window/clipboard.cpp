@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/window/atoms.h"
 
@@ -13,6 +14,18 @@ struct Entry {
     HANDLE handle = nullptr;             // given by a caller, or made from the text
     std::optional<std::u16string> text;  // kept by the layer
 };
+
+// Frees what a format's handle is: bitmaps and palettes are drawing
+// objects, every other format a global memory block.
+void freeHandle(UINT format, HANDLE handle)
+{
+    if (!handle)
+        return;
+    if (format == CF_BITMAP || format == CF_PALETTE)
+        DeleteObject(static_cast<HGDIOBJ>(handle));
+    else
+        GlobalFree(handle);
+}
 
 // The clipboard of this process: its blocks are the clipboard's once set,
 // and go with it when the process ends.
@@ -24,8 +37,7 @@ struct Clipboard {
     ~Clipboard()
     {
         for (auto& [format, e] : formats)
-            if (e.handle)
-                GlobalFree(e.handle);
+            freeHandle(format, e.handle);
     }
 };
 
@@ -35,17 +47,16 @@ Clipboard& board()
     return c;
 }
 
-void release(Entry& e)
+void release(UINT format, Entry& e)
 {
-    if (e.handle)
-        GlobalFree(e.handle);
+    freeHandle(format, e.handle);
     e = Entry{};
 }
 
 void releaseAll()
 {
     for (auto& [format, e] : board().formats)
-        release(e);
+        release(format, e);
     board().formats.clear();
 }
 
@@ -123,7 +134,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (!mustBeOpen() || format == 0)
         return nullptr;
     Entry& e = board().formats[format];
-    release(e);
+    release(format, e);
     e.handle = data;
     return data;
 }

@@ -213,16 +213,20 @@ TEST_F(AxisScale, DateAxesStepByTheirUnit)
     BGRAxis* values = bgrGetAxis(graph_, kBgrValuesAxis);
     ASSERT_EQ(bgrAxisSetDataType(values, kBgrTypeDate), 0);
     bgrScaleAxes(graph_);
-    EXPECT_EQ(values->roundToUnit, kBgrUnitMonths);
-    const std::vector<std::string> months = labels(values);
-    ASSERT_EQ(months.size(), 5u);
-    for (const std::string& m : months)
-        EXPECT_NE(m.find("1995"), std::string::npos) << m;
+    // The samples span four months of 1995: by two weeks, and the user's
+    // round-to unit stays as it was.
+    EXPECT_EQ(values->stepUnit, kBgrUnitDays);
+    EXPECT_EQ(values->majorStep, 14);
+    EXPECT_EQ(values->roundToUnit, 0);
+    const std::vector<std::string> days = labels(values);
+    ASSERT_EQ(days.size(), static_cast<size_t>(values->divisionCount) + 1);
+    for (const std::string& d : days)
+        EXPECT_NE(d.find("1995"), std::string::npos) << d;
     // A time axis steps by hours.
     ASSERT_EQ(bgrAxisSetDataType(values, kBgrTypeTime), 0);
     bgrScaleAxes(graph_);
-    EXPECT_EQ(values->roundToUnit, kBgrUnitHours);
-    EXPECT_EQ(labels(values).size(), 5u);
+    EXPECT_EQ(values->stepUnit, kBgrUnitHours);
+    EXPECT_EQ(labels(values).size(), static_cast<size_t>(values->divisionCount) + 1);
     // The category axis of dates labels each category.
     ASSERT_EQ(bgrAxisSetDataType(bgrGetAxis(graph_, kBgrCategoryAxis), kBgrTypeDate), 0);
     bgrScaleAxes(graph_);

@@ -5,6 +5,7 @@
 
 #include "graph/graph.h"
 #include "graph/graph_module.h"
+#include "graph/graph_types.h"
 #include "tests/graph/graph_fixture.h"
 
 namespace {
@@ -82,6 +83,7 @@ TEST_F(GraphSettings, LimitsClampAndRefuse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         graph_->type = c.type;
+        graph_->baseKind = bgrBaseKindOf(c.type);
         graph_->overlap = 0.0;
         graph_->rebuild = 0;
         EXPECT_EQ(c.set(graph_), c.result);
