@@ -171,7 +171,6 @@ int32_t columnKind(const BGRAxis* axis)
 }  // namespace
 
 void bgrSetDataWriterFactory(BGRDataWriterFactory factory) { g_writerFactory = factory; }
-BGRDataWriterFactory bgrDataWriterFactory() { return g_writerFactory; }
 
 int32_t bgrFileDialogHook(HWND, void*, const WCHAR*, const WCHAR*, WCHAR* name, int32_t size)
 {

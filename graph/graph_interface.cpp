@@ -242,7 +242,13 @@ int32_t bgrSetLegend(BGRGraph* graph, int32_t placement)
 }
 int32_t bgrGetLegend(const BGRGraph* graph) { return graph->legendPlacement; }
 
-int32_t bgrSetTitle(BGRGraph* graph, const WCHAR* text) { return bgrSetTitleText(graph, text); }
+int32_t bgrSetTitle(BGRGraph* graph, const WCHAR* text)
+{
+    const int32_t result = bgrSetTitleText(graph, text);
+    // The cached drawing shows the old title: the next paint draws anew.
+    bgrMarkDirty(graph);
+    return result;
+}
 const WCHAR* bgrGetTitle(BGRGraph* graph) { return bgrStrGetText(&graph->title); }
 int32_t bgrGetPlotNullData(const BGRGraph* graph) { return graph->plotNullData; }
 

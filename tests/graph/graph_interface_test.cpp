@@ -110,6 +110,20 @@ TEST_F(Interface, TheCurrentTypeIsLeftAsItIs)
     EXPECT_EQ(bgrGet3D(graph_), 1);
 }
 
+TEST_F(Interface, TheTitleOfTheUprightAxisStandsUpright)
+{
+    struct Case {
+        int32_t type;
+        LONG category;
+        LONG values;
+    };
+    for (const Case& c : {Case{1, 900, 0}, Case{6, 0, 900}, Case{11, 0, 900}, Case{4, 900, 0}}) {
+        bgrSetGraphType(graph_, c.type);
+        EXPECT_EQ(graph_->parts[kBgrPartCategoryLabel]->font.lfEscapement, c.category) << c.type;
+        EXPECT_EQ(graph_->parts[kBgrPartValuesLabel]->font.lfEscapement, c.values) << c.type;
+    }
+}
+
 TEST_F(Interface, ColoursReportWhetherTheyChanged)
 {
     graph_->rebuild = 0;
