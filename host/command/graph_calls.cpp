@@ -9,6 +9,7 @@
 #include "graph/axis_bounds.h"
 #include "graph/graph.h"
 #include "graph/graph_build.h"
+#include "graph/graph_copy.h"
 #include "graph/graph_data_io.h"
 #include "graph/graph_interface.h"
 #include "graph/graph_types.h"
@@ -163,6 +164,18 @@ const Function kGraphCalls[] = {
             const int32_t result = g_graph ? bgrDestroy(g_graph) : kNoGraph;
             g_graph = nullptr;
             return code(result);
+        }},
+    {"bgrCreateCopy", "",
+        [](HWND, const Args&) {
+            // The copy takes the place of the graph it copies.
+            return onGraph([&](BGRGraph* g) {
+                BGRGraph* copy = bgrCreateCopy(g);
+                if (!copy)
+                    return code(-1);
+                bgrDestroy(g);
+                g_graph = copy;
+                return code(0);
+            });
         }},
     RF_GRAPH_SET(bgrSetGraphType),
     RF_GRAPH_SET(bgrSetLegend),

@@ -134,9 +134,10 @@ TEST_F(GraphCalls, ImportsTakeTheFormatOfTheirFlagsOrExtension)
 TEST_F(GraphCalls, GraphCallsNeedAGraphFirst)
 {
     EXPECT_EQ(run({"bgrSetGraphType(7)", "bgrCreate(200, 100)", "bgrSetGraphType(7)",
-                  "bgrSetGraphType(7)", "bgrGetGraphType()", "bgrDestroy()", "bgrGetGraphType()"}),
+                  "bgrSetGraphType(7)", "bgrGetGraphType()", "bgrCreateCopy()", "bgrGetGraphType()",
+                  "bgrDestroy()", "bgrGetGraphType()"}),
         1);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"-5", "0", "0", "1", "7", "0", "-5"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"-5", "0", "0", "1", "7", "0", "7", "0", "-5"}));
     EXPECT_EQ(run({"bgrSetGraphType('columns')"}), 2);
     EXPECT_NE(err.str().find("bgrSetGraphType takes (a whole number)"), std::string::npos)
         << err.str();
