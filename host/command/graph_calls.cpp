@@ -13,7 +13,6 @@
 #include "graph/graph_data_io.h"
 #include "graph/graph_interface.h"
 #include "graph/graph_types.h"
-#include "graph/title_elements.h"
 #include "host/command/event_printer.h"
 #include "platform/base/mul_div.h"
 #include "platform/gdi/gdi_owners.h"
@@ -151,7 +150,7 @@ Answer hitTest(HWND, const Args& a)
         int32_t series = 0;
         int32_t point = 0;
         const int32_t result =
-            bgrHitTestGraph(g, POINT{whole(a[0]), whole(a[1])}, &part, &series, &point);
+            bgrHitTest(g, POINT{whole(a[0]), whole(a[1])}, &part, &series, &point);
         return Answer{std::to_string(result),
             {std::to_string(part), std::to_string(series), std::to_string(point)}, result < 0};
     });

@@ -246,6 +246,31 @@ TEST_F(Build, TheClipboardGetsACopyOfTheDrawing)
     DestroyWindow(holder);
 }
 
+TEST_F(Build, PartsAnswerHitTestsAndInvertTheirOutlines)
+{
+    data();
+    bgrSetTitle(graph_, u"Sales");
+    paint();
+    const BGRBoxTable& b = graph_->boxes;
+    int32_t part = 0;
+    ASSERT_EQ(bgrHitTestPart(graph_,
+                  POINT{b.x[kBgrBoxTitle] + 2, b.y[kBgrBoxTitle] + b.h[kBgrBoxTitle] / 2}, &part),
+        0);
+    EXPECT_EQ(part, kBgrCodeTitle);
+    int32_t series = -1;
+    int32_t point = -1;
+    ASSERT_EQ(bgrHitTest(graph_,
+                  POINT{b.x[kBgrBoxVertLabels] + 1, b.y[kBgrBoxPlot] + b.h[kBgrBoxPlot] / 2}, &part,
+                  &series, &point),
+        0);
+    EXPECT_EQ(part, kBgrCodeValuesAxis);
+    EXPECT_EQ(series, 0);
+    for (int32_t code : {4, 8, 11})
+        EXPECT_EQ(bgrInvertArea(graph_, window_, 0, 0, code), 0) << code;
+    EXPECT_EQ(bgrInvertArea(graph_, window_, 0, 0, 12), 0);
+    EXPECT_EQ(bgrInvertArea(graph_, window_, 0, 0, 3), -1);
+}
+
 TEST_F(Build, APrimaryLineOfNoneTakesTicsGridLinesAndLabelsAlong)
 {
     data();
