@@ -110,6 +110,16 @@ TEST_F(GraphCalls, ExportedDataReadsBack)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
 }
 
+TEST_F(GraphCalls, AnExportWithoutANameGoesOnlyToTheClipboard)
+{
+    // The file hook asks no one: without a name only the clipboard type
+    // writes; the others fail and write nothing.
+    EXPECT_EQ(run({"bgrCreate(300, 200)", "bgrImportData(2, 'East~tQ1~t120')",
+                  "bgrExportData('', 15, 0)", "bgrExportData('', 2, 0)"}),
+        1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0", "1", "1", "-1"}));
+}
+
 TEST_F(GraphCalls, ImportsTakeTheFormatOfTheirFlagsOrExtension)
 {
     scratch.write("DATA.CSV", "East,Q1,5\r\nWest,Q1,7\r\nEast,Q2,9\r\n");
