@@ -19,6 +19,10 @@ namespace {
 constexpr uint32_t kDefaultShade = 0x7F7F7F;
 constexpr int32_t kLegendBelow = 4;
 constexpr int32_t kFormattedUnits = 128;
+// What a data point's value and text getters answer.
+constexpr int32_t kWhichCategory = 0;
+constexpr int32_t kWhichValue = 1;
+constexpr int32_t kWhichSeries = 2;
 
 BGRGraph* g_currentGraph = nullptr;
 
@@ -672,12 +676,12 @@ double bgrGetDataPointValue(const BGRGraph* graph, int32_t series, int32_t point
     const BGRSeries* s = bgrSeriesAt(graph, series);
     if (!s)
         return 0.0;
-    if (which == 2)
+    if (which == kWhichSeries)
         return series;
     const BGRDataPoint* p = bgrSeriesPoint(s, point);
     if (!p)
         return 0.0;
-    if (which == 0) {
+    if (which == kWhichCategory) {
         const BGRValue* x = p->x;
         if (!x && graph->categories && graph->baseKind != kBgrScatterKind) {
             BGRValue* category = nullptr;
@@ -686,7 +690,7 @@ double bgrGetDataPointValue(const BGRGraph* graph, int32_t series, int32_t point
         }
         return numberOr(x, point);
     }
-    return which == 1 ? numberOr(p->y, point) : 0.0;
+    return which == kWhichValue ? numberOr(p->y, point) : 0.0;
 }
 
 const WCHAR* bgrGetDataPointText(BGRGraph* graph, int32_t series, int32_t point, int32_t which)
@@ -695,17 +699,17 @@ const WCHAR* bgrGetDataPointText(BGRGraph* graph, int32_t series, int32_t point,
     BGRSeries* s = bgrSeriesAt(graph, series);
     if (!s)
         return nullptr;
-    if (which == 2)
+    if (which == kWhichSeries)
         return bgrStrGetText(&s->name);
     const BGRValue* value = nullptr;
-    if (which == 0) {
+    if (which == kWhichCategory) {
         BGRValue* category = nullptr;
         if (!graph->categories || bgrCatGet(graph->categories, point, &category) != 0)
             return nullptr;
         if (category->kind() == kBgrValueText)
             return bgrStrGetText(&static_cast<BGRTextValue*>(category)->text);
         value = category;
-    } else if (which == 1) {
+    } else if (which == kWhichValue) {
         const BGRDataPoint* p = bgrSeriesPoint(s, point);
         value = p ? p->y : nullptr;
     }
