@@ -292,11 +292,16 @@ int32_t bgrAxisRangeNumbers(BGRAxis* axis, double smallest, double largest)
 
 int32_t bgrAxisAutoRange(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest)
 {
-    const bool numberKind = axis->axisKind == kBgrValuesAxis || axis->axisKind == kBgrSeriesAxis ||
-        isScatter(axis->graph);
-    if (axis->dataType != kBgrTypeNumber || !numberKind)
+    // Without data an automatic axis keeps the bounds it has.
+    if (axis->autoscale && (!smallest || !largest))
+        return 1;
+    const bool byValue = axis->axisKind == kBgrValuesAxis ||
+        (axis->axisKind == kBgrCategoryAxis && isScatter(axis->graph));
+    if (!byValue)
         return bgrDateTimeAxisRange(axis, smallest, largest);
-    return bgrAxisRangeNumbers(axis, numberOf(smallest), numberOf(largest));
+    if (axis->dataType == kBgrTypeNumber)
+        return bgrAxisRangeNumbers(axis, numberOf(smallest), numberOf(largest));
+    return bgrIsDateTimeType(axis->dataType) ? bgrScaleDateTimeAxis(axis, smallest, largest) : -1;
 }
 
 int32_t bgrDateTimeAxisRange(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest)

@@ -11,9 +11,11 @@ class BGRGraph;
 
 // Ranges the three axes from the data; 0.
 int32_t bgrScaleAxes(BGRGraph* graph);
-// The automatic or user range of a number axis from the smallest and
-// largest data values (null counts as 0); other axes go to the date-time
-// scaling.  0.
+// Scales an axis from the smallest and largest data values: the values
+// axis (and the category axis of a scatter graph) by numbers or
+// date-times, the other axes by their first and last category or series.
+// 0; 1 when the axis scales automatically and a value is missing (its
+// bounds stay); -1 for a values axis of texts.
 int32_t bgrAxisAutoRange(BGRAxis* axis, const BGRValue* smallest, const BGRValue* largest);
 // The same with the data values as numbers.
 int32_t bgrAxisRangeNumbers(BGRAxis* axis, double smallest, double largest);

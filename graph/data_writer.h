@@ -33,4 +33,3 @@ public:
 // Makes the writer of a save-as type (1 to 15); null when there is none.
 using BGRDataWriterFactory = std::unique_ptr<BGRDataWriter> (*)(int32_t type);
 void bgrSetDataWriterFactory(BGRDataWriterFactory factory);
-BGRDataWriterFactory bgrDataWriterFactory();

@@ -27,6 +27,11 @@ BGRDataWriterFactory g_writerFactory = nullptr;
 constexpr WCHAR kEndOfFile = 26;  // Ctrl-Z ends the records
 constexpr int16_t kFieldsPerRecord = 3;
 constexpr int32_t kTextWidth = 255;
+// The save-as types whose writers write text, and the clipboard's.
+constexpr int32_t kTextType = 2;
+constexpr int32_t kCsvType = 3;
+constexpr int32_t kDifType = 7;
+constexpr int32_t kSqlType = 10;
 constexpr int32_t kClipboardType = 15;
 constexpr int32_t kHeaderOption = 0x8000;
 constexpr int32_t kWriterHeader = 1;
@@ -171,7 +176,6 @@ int32_t columnKind(const BGRAxis* axis)
 }  // namespace
 
 void bgrSetDataWriterFactory(BGRDataWriterFactory factory) { g_writerFactory = factory; }
-BGRDataWriterFactory bgrDataWriterFactory() { return g_writerFactory; }
 
 int32_t bgrFileDialogHook(HWND, void*, const WCHAR*, const WCHAR*, WCHAR* name, int32_t size)
 {
@@ -244,7 +248,7 @@ int32_t bgrExportData(
     if (!writer)
         return kBgrExportFailed;
     int32_t flags = (options & kHeaderOption) ? kWriterHeader : 0;
-    if (type == 2 || type == 3 || type == 7 || type == 10)
+    if (type == kTextType || type == kCsvType || type == kDifType || type == kSqlType)
         flags |= kWriterText;
     if (!writer->begin(graph->context(), graph->subPool(), fileName, rows * seriesCount,
             kFieldsPerRecord, flags, encoding))

@@ -10,6 +10,8 @@
 #include "graph/hidden_report.h"
 #include "graph/sample_data.h"
 #include "graph/series.h"
+#include "graph/title_elements.h"
+#include "platform/gdi/gdi_owners.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -17,6 +19,10 @@ namespace {
 constexpr uint32_t kDefaultShade = 0x7F7F7F;
 constexpr int32_t kLegendBelow = 4;
 constexpr int32_t kFormattedUnits = 128;
+// What a data point's value and text getters answer.
+constexpr int32_t kWhichCategory = 0;
+constexpr int32_t kWhichValue = 1;
+constexpr int32_t kWhichSeries = 2;
 
 BGRGraph* g_currentGraph = nullptr;
 
@@ -242,7 +248,13 @@ int32_t bgrSetLegend(BGRGraph* graph, int32_t placement)
 }
 int32_t bgrGetLegend(const BGRGraph* graph) { return graph->legendPlacement; }
 
-int32_t bgrSetTitle(BGRGraph* graph, const WCHAR* text) { return bgrSetTitleText(graph, text); }
+int32_t bgrSetTitle(BGRGraph* graph, const WCHAR* text)
+{
+    const int32_t result = bgrSetTitleText(graph, text);
+    // The cached drawing shows the old title: the next paint draws anew.
+    bgrMarkDirty(graph);
+    return result;
+}
 const WCHAR* bgrGetTitle(BGRGraph* graph) { return bgrStrGetText(&graph->title); }
 int32_t bgrGetPlotNullData(const BGRGraph* graph) { return graph->plotNullData; }
 
@@ -664,12 +676,12 @@ double bgrGetDataPointValue(const BGRGraph* graph, int32_t series, int32_t point
     const BGRSeries* s = bgrSeriesAt(graph, series);
     if (!s)
         return 0.0;
-    if (which == 2)
+    if (which == kWhichSeries)
         return series;
     const BGRDataPoint* p = bgrSeriesPoint(s, point);
     if (!p)
         return 0.0;
-    if (which == 0) {
+    if (which == kWhichCategory) {
         const BGRValue* x = p->x;
         if (!x && graph->categories && graph->baseKind != kBgrScatterKind) {
             BGRValue* category = nullptr;
@@ -678,7 +690,7 @@ double bgrGetDataPointValue(const BGRGraph* graph, int32_t series, int32_t point
         }
         return numberOr(x, point);
     }
-    return which == 1 ? numberOr(p->y, point) : 0.0;
+    return which == kWhichValue ? numberOr(p->y, point) : 0.0;
 }
 
 const WCHAR* bgrGetDataPointText(BGRGraph* graph, int32_t series, int32_t point, int32_t which)
@@ -687,17 +699,17 @@ const WCHAR* bgrGetDataPointText(BGRGraph* graph, int32_t series, int32_t point,
     BGRSeries* s = bgrSeriesAt(graph, series);
     if (!s)
         return nullptr;
-    if (which == 2)
+    if (which == kWhichSeries)
         return bgrStrGetText(&s->name);
     const BGRValue* value = nullptr;
-    if (which == 0) {
+    if (which == kWhichCategory) {
         BGRValue* category = nullptr;
         if (!graph->categories || bgrCatGet(graph->categories, point, &category) != 0)
             return nullptr;
         if (category->kind() == kBgrValueText)
             return bgrStrGetText(&static_cast<BGRTextValue*>(category)->text);
         value = category;
-    } else if (which == 1) {
+    } else if (which == kWhichValue) {
         const BGRDataPoint* p = bgrSeriesPoint(s, point);
         value = p ? p->y : nullptr;
     }
@@ -721,3 +733,74 @@ double bgrGetSeriesTotal(const BGRGraph* graph, int32_t series)
 double bgrGetMaxValue(const BGRGraph* graph) { return numberOr(bgrGraphMaxValue(graph), 0.0); }
 double bgrGetMinValue(const BGRGraph* graph) { return numberOr(bgrGraphMinValue(graph), 0.0); }
 double bgrHasSeries(const BGRGraph* graph) { return bgrSeriesCount(graph) > 0 ? 1.0 : 0.0; }
+
+namespace {
+
+constexpr uint32_t kHalfMask = 0x7F7F7F;
+constexpr uint32_t kTopByte = 0xFF000000;
+
+// Each of red, green and blue halved, the top byte kept.
+uint32_t halved(uint32_t colour) { return (colour & kTopByte) | ((colour >> 1) & kHalfMask); }
+
+// The point's own attributes, or null when it draws with its series'.
+BGRDisp* ownPointDisp(BGRGraph* graph, int32_t series, int32_t point)
+{
+    BGRSeries* s = bgrSeriesAt(graph, series);
+    BGRDataPoint* p = s ? bgrSeriesPoint(s, point) : nullptr;
+    return p ? p->own : nullptr;
+}
+
+// Whether a pie slice takes the default colour of its number: its point
+// draws in its series' colour.
+bool slicePalette(BGRGraph* graph, int32_t series, int32_t point)
+{
+    BGRSeries* s = bgrSeriesAt(graph, series);
+    if (graph->baseKind != kBgrPieKind || !s || !bgrSeriesPoint(s, point))
+        return false;
+    BGRDisp* own = ownPointDisp(graph, series, point);
+    return !own || bgrDispFirstColor(own) == bgrSeriesFillColor(s);
+}
+
+}  // namespace
+
+uint32_t bgrGetDataPointColor(BGRGraph* graph, int32_t series, int32_t point)
+{
+    if (slicePalette(graph, series, point))
+        return bgrPaletteColor(point);
+    BGRDisp* own = ownPointDisp(graph, series, point);
+    return own ? bgrDispFirstColor(own) : 0;
+}
+
+uint32_t bgrGetDataPointShadeColor(BGRGraph* graph, int32_t series, int32_t point)
+{
+    if (slicePalette(graph, series, point))
+        return halved(bgrPaletteColor(point));
+    BGRDisp* own = ownPointDisp(graph, series, point);
+    return own ? bgrDispThirdColor(own) : 0;
+}
+
+int32_t bgrHitTest(BGRGraph* graph, POINT point, int32_t* part, int32_t* series, int32_t* number)
+{
+    return bgrHitTestGraph(graph, point, part, series, number);
+}
+
+int32_t bgrHitTestPart(BGRGraph* graph, POINT point, int32_t* part)
+{
+    return bgrHitTestCode(graph, point, part);
+}
+
+int32_t bgrInvertArea(BGRGraph* graph, HWND window, int32_t dx, int32_t dy, int32_t part)
+{
+    vx::gdi::WindowDc dc(GetDC(window));
+    return bgrInvertElement(graph, dc.get(), dx, dy, part);
+}
+
+int32_t bgrTakeTextReport(BGRGraph* graph, HWND parent, HWND* out, int32_t kind)
+{
+    return bgrAttachTextReport(graph, parent, out, kind);
+}
+
+int32_t bgrGetTextReportColumn(const BGRGraph* graph, int32_t part)
+{
+    return bgrGetDisplayColumn(graph, part);
+}

@@ -180,3 +180,22 @@ double bgrGetSeriesTotal(const BGRGraph* graph, int32_t series);
 double bgrGetMaxValue(const BGRGraph* graph);
 double bgrGetMinValue(const BGRGraph* graph);
 double bgrHasSeries(const BGRGraph* graph);
+// A point's own colour and shade colour, else 0; in a pie a point drawn in
+// its series' colour answers the default colour of its number, and half of
+// it as shade.
+uint32_t bgrGetDataPointColor(BGRGraph* graph, int32_t series, int32_t point);
+uint32_t bgrGetDataPointShadeColor(BGRGraph* graph, int32_t series, int32_t point);
+
+// Hit tests: the part code (and the series and point numbers of a data or
+// legend element) under the point, else the axis area's: 0.
+int32_t bgrHitTest(BGRGraph* graph, POINT point, int32_t* part, int32_t* series, int32_t* number);
+int32_t bgrHitTestPart(BGRGraph* graph, POINT point, int32_t* part);
+// Inverts the outline of a part (codes 4 to 11; 12 does nothing) in the
+// window's DC as selection feedback: 0; -1 for other codes.
+int32_t bgrInvertArea(BGRGraph* graph, HWND window, int32_t dx, int32_t dy, int32_t part);
+
+// The hidden text report's window handed to a host window that keeps it
+// from then on: 0; -1 when it cannot be built.  The column of a text
+// part's display field in it.
+int32_t bgrTakeTextReport(BGRGraph* graph, HWND parent, HWND* out, int32_t kind);
+int32_t bgrGetTextReportColumn(const BGRGraph* graph, int32_t part);

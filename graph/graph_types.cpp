@@ -41,6 +41,7 @@ constexpr int32_t kLineType = 11;
 constexpr int32_t kLegendLeft = 1;
 constexpr int32_t kLegendBottom = 4;
 constexpr int32_t kReportPie3D = 17;
+constexpr LONG kUpright = 900;
 
 bool in(int32_t type, std::initializer_list<int32_t> list)
 {
@@ -143,6 +144,13 @@ int32_t bgrSetTypeDefaults(BGRGraph* graph)
 
 int32_t bgrAdjustAxesToType(BGRGraph* graph)
 {
+    // The title of the upright axis stands upright: the category axis's in
+    // bar graphs, the values axis's in the others.
+    const bool bars = graph->baseKind == kBgrBarKind;
+    if (BGRTextPart* category = bgrPartOfType(graph, kBgrPartCategoryLabel))
+        category->font.lfEscapement = bars ? kUpright : 0;
+    if (BGRTextPart* values = bgrPartOfType(graph, kBgrPartValuesLabel))
+        values->font.lfEscapement = bars ? 0 : kUpright;
     BGRAxis* category = graph->axes[kBgrCategoryAxis];
     if (category && graph->baseKind == kBgrScatterKind && category->dataType == kBgrTypeString)
         bgrAxisSetDataType(category, kBgrTypeNumber);

@@ -6,6 +6,7 @@
 #include "graph/graph_layout.h"
 #include "graph/graph_types.h"
 #include "graph/hidden_report.h"
+#include "graph/plot_elements.h"
 #include "graph/series.h"
 #include "graph/text_layout.h"
 #include "platform/gdi/gdi_owners.h"
@@ -264,6 +265,9 @@ int32_t bgrHitTestGraph(
                 }
             }
             *pointNumber = data->point;
+        } else if (auto* plot = dynamic_cast<BGRPlotElement*>(hit)) {
+            *series = plot->seriesNumber;
+            *pointNumber = plot->pointNumber;
         }
         return 0;
     }

@@ -9,10 +9,10 @@
 #include "graph/axis_bounds.h"
 #include "graph/graph.h"
 #include "graph/graph_build.h"
+#include "graph/graph_copy.h"
 #include "graph/graph_data_io.h"
 #include "graph/graph_interface.h"
 #include "graph/graph_types.h"
-#include "graph/title_elements.h"
 #include "host/command/event_printer.h"
 #include "platform/base/mul_div.h"
 #include "platform/gdi/gdi_owners.h"
@@ -150,7 +150,7 @@ Answer hitTest(HWND, const Args& a)
         int32_t series = 0;
         int32_t point = 0;
         const int32_t result =
-            bgrHitTestGraph(g, POINT{whole(a[0]), whole(a[1])}, &part, &series, &point);
+            bgrHitTest(g, POINT{whole(a[0]), whole(a[1])}, &part, &series, &point);
         return Answer{std::to_string(result),
             {std::to_string(part), std::to_string(series), std::to_string(point)}, result < 0};
     });
@@ -163,6 +163,18 @@ const Function kGraphCalls[] = {
             const int32_t result = g_graph ? bgrDestroy(g_graph) : kNoGraph;
             g_graph = nullptr;
             return code(result);
+        }},
+    {"bgrCreateCopy", "",
+        [](HWND, const Args&) {
+            // The copy takes the place of the graph it copies.
+            return onGraph([&](BGRGraph* g) {
+                BGRGraph* copy = bgrCreateCopy(g);
+                if (!copy)
+                    return code(-1);
+                bgrDestroy(g);
+                g_graph = copy;
+                return code(0);
+            });
         }},
     RF_GRAPH_SET(bgrSetGraphType),
     RF_GRAPH_SET(bgrSetLegend),

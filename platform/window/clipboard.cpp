@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/window/atoms.h"
 
@@ -21,10 +21,12 @@ void freeHandle(UINT format, HANDLE handle)
 {
     if (!handle)
         return;
-    if (format == CF_BITMAP || format == CF_PALETTE)
-        DeleteObject(static_cast<HGDIOBJ>(handle));
-    else
+    if (format == CF_BITMAP || format == CF_PALETTE) {
+        HGDIOBJ object = static_cast<HGDIOBJ>(handle);
+        vx::gdi::dropHeld(object);
+    } else {
         GlobalFree(handle);
+    }
 }
 
 // The clipboard of this process: its blocks are the clipboard's once set,

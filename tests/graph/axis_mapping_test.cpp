@@ -205,6 +205,29 @@ TEST_F(DateScaling, MissingOrForeignValuesAreRefused)
     EXPECT_EQ(bgrScaleDateTimeAxis(axis_, &n, &n), -1);
 }
 
+TEST_F(Mapping, AnAxisWithoutDataKeepsItsBounds)
+{
+    // A new graph's values axis runs from 0 to 100 until data come.
+    EXPECT_EQ(bgrAxisAutoRange(axis_, nullptr, nullptr), 1);
+    bgrScaleAxes(graph_);
+    EXPECT_DOUBLE_EQ(axis_->minimum, 0);
+    EXPECT_DOUBLE_EQ(axis_->maximum, 100);
+    BGRNumberValue low(graph_->place(), axis_->valuePart, 3);
+    BGRNumberValue high(graph_->place(), axis_->valuePart, 42);
+    EXPECT_EQ(bgrAxisAutoRange(axis_, &low, &high), 0);
+    EXPECT_DOUBLE_EQ(axis_->minimum, 0);
+    EXPECT_DOUBLE_EQ(axis_->maximum, 50);
+    // A user's range needs no data.
+    axis_->autoscale = 0;
+    axis_->maximum = 80;
+    EXPECT_EQ(bgrAxisAutoRange(axis_, nullptr, nullptr), 0);
+    EXPECT_GT(axis_->majorStep, 0);
+    // Texts are no values.
+    axis_->autoscale = 1;
+    axis_->dataType = kBgrTypeString;
+    EXPECT_EQ(bgrAxisAutoRange(axis_, &low, &high), -1);
+}
+
 TEST_F(DateScaling, DateTimesMapByTheStepUnit)
 {
     ASSERT_EQ(scale(kBgrTypeDate, date(2023, 1, 1), date(2023, 12, 31)), 0);

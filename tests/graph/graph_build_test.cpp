@@ -131,6 +131,11 @@ TEST_F(Build, PaintingTwiceBuildsOnce)
     bgrSetAxisMajorGridLine(graph_, kBgrValuesAxis, 0);
     EXPECT_EQ(paint(), 0);
     EXPECT_TRUE(hasElements());
+    // So does a new title of as many lines as the old one.
+    bgrClearDrawContext(graph_->drawContext);
+    bgrSetTitle(graph_, u"Another title");
+    EXPECT_EQ(paint(), 0);
+    EXPECT_TRUE(hasElements());
 }
 
 TEST_F(Build, ANewSizeRebuildsAtThatSize)
@@ -230,8 +235,40 @@ TEST_F(Build, TheClipboardGetsACopyOfTheDrawing)
     EXPECT_EQ(bgrCopyToClipboard(graph_), -2);
     EXPECT_EQ(graph_->bitmap.get(), cached);
     EXPECT_EQ(graph_->rebuild, 0);
+    // Emptying the clipboard deletes the copy as the drawing object it is.
+    HANDLE copy = GetClipboardData(CF_BITMAP);
+    ASSERT_NE(copy, nullptr);
+    BITMAP info{};
+    EXPECT_GT(GetObjectW(static_cast<HGDIOBJ>(copy), sizeof info, &info), 0);
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetObjectW(static_cast<HGDIOBJ>(copy), sizeof info, &info), 0);
     CloseClipboard();
     DestroyWindow(holder);
+}
+
+TEST_F(Build, PartsAnswerHitTestsAndInvertTheirOutlines)
+{
+    data();
+    bgrSetTitle(graph_, u"Sales");
+    paint();
+    const BGRBoxTable& b = graph_->boxes;
+    int32_t part = 0;
+    ASSERT_EQ(bgrHitTestPart(graph_,
+                  POINT{b.x[kBgrBoxTitle] + 2, b.y[kBgrBoxTitle] + b.h[kBgrBoxTitle] / 2}, &part),
+        0);
+    EXPECT_EQ(part, kBgrCodeTitle);
+    int32_t series = -1;
+    int32_t point = -1;
+    ASSERT_EQ(bgrHitTest(graph_,
+                  POINT{b.x[kBgrBoxVertLabels] + 1, b.y[kBgrBoxPlot] + b.h[kBgrBoxPlot] / 2}, &part,
+                  &series, &point),
+        0);
+    EXPECT_EQ(part, kBgrCodeValuesAxis);
+    EXPECT_EQ(series, 0);
+    for (int32_t code : {4, 8, 11})
+        EXPECT_EQ(bgrInvertArea(graph_, window_, 0, 0, code), 0) << code;
+    EXPECT_EQ(bgrInvertArea(graph_, window_, 0, 0, 12), 0);
+    EXPECT_EQ(bgrInvertArea(graph_, window_, 0, 0, 3), -1);
 }
 
 TEST_F(Build, APrimaryLineOfNoneTakesTicsGridLinesAndLabelsAlong)
@@ -375,6 +412,16 @@ TEST_F(Build, AnOverlaySeriesComesFirstInTheLegend)
         if (l->subclass == kBgrCodeLegend)
             labels.push_back(l);
     ASSERT_EQ(labels.size(), 3u);
+    // A legend entry answers a hit test with its series.
+    int32_t part = 0;
+    int32_t series = 0;
+    int32_t point = 0;
+    const RECT& f = labels[1]->frame;
+    ASSERT_EQ(bgrHitTestGraph(graph_, POINT{(f.left + f.right) / 2, (f.top + f.bottom) / 2}, &part,
+                  &series, &point),
+        0);
+    EXPECT_EQ(part, 1);
+    EXPECT_EQ(series, labels[1]->seriesNumber);
     EXPECT_EQ(labels[0]->seriesNumber, 3);
     EXPECT_EQ(labels[1]->seriesNumber, 1);
     EXPECT_EQ(labels[2]->seriesNumber, 2);

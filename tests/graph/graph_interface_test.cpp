@@ -110,6 +110,20 @@ TEST_F(Interface, TheCurrentTypeIsLeftAsItIs)
     EXPECT_EQ(bgrGet3D(graph_), 1);
 }
 
+TEST_F(Interface, TheTitleOfTheUprightAxisStandsUpright)
+{
+    struct Case {
+        int32_t type;
+        LONG category;
+        LONG values;
+    };
+    for (const Case& c : {Case{1, 900, 0}, Case{6, 0, 900}, Case{11, 0, 900}, Case{4, 900, 0}}) {
+        bgrSetGraphType(graph_, c.type);
+        EXPECT_EQ(graph_->parts[kBgrPartCategoryLabel]->font.lfEscapement, c.category) << c.type;
+        EXPECT_EQ(graph_->parts[kBgrPartValuesLabel]->font.lfEscapement, c.values) << c.type;
+    }
+}
+
 TEST_F(Interface, ColoursReportWhetherTheyChanged)
 {
     graph_->rebuild = 0;
@@ -350,6 +364,33 @@ TEST_F(Interface, SeriesAndPointsByNumber)
     EXPECT_EQ(bgrDeleteSeries(graph_, 1), 0);
     EXPECT_EQ(bgrGetSeriesCount(graph_), 1);
     EXPECT_EQ(bgrFindSeries(graph_, u"West"), 1);
+}
+
+TEST_F(Interface, PieSlicesTakeTheDefaultColoursOfTheirNumbers)
+{
+    bgrAddSeries(graph_, u"s", 0);
+    bgrSetDataPoint(graph_, 1, 0, 5, u"a");
+    bgrSetDataPoint(graph_, 1, 0, 6, u"b");
+    bgrSetPointFillColor(graph_, 1, 2, 0x00AA00);
+    struct Case {
+        int32_t type;
+        int32_t point;
+        uint32_t colour;
+        uint32_t shade;
+    };
+    const Case cases[] = {
+        {6, 1, 0, 0},                                                      // no colour of its own
+        {12, 1, 0x0000FF, 0x00007F}, {12, 2, 0x00AA00, 0}, {12, 3, 0, 0},  // no such point
+    };
+    for (const Case& c : cases) {
+        bgrSetGraphType(graph_, c.type);
+        EXPECT_EQ(bgrGetDataPointColor(graph_, 1, c.point), c.colour) << c.type << "/" << c.point;
+        if (c.shade) {
+            EXPECT_EQ(bgrGetDataPointShadeColor(graph_, 1, c.point), c.shade);
+        }
+    }
+    EXPECT_EQ(bgrGetDataPointColor(graph_, 1, 2), 0x00AA00u);
+    EXPECT_EQ(bgrGetDataPointColor(graph_, 7, 1), 0u);
 }
 
 TEST_F(Interface, ScatterPointsTakeNumbersOnly)

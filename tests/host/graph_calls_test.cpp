@@ -110,6 +110,16 @@ TEST_F(GraphCalls, ExportedDataReadsBack)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
 }
 
+TEST_F(GraphCalls, AnExportWithoutANameGoesOnlyToTheClipboard)
+{
+    // The file hook asks no one: without a name only the clipboard type
+    // writes; the others fail and write nothing.
+    EXPECT_EQ(run({"bgrCreate(300, 200)", "bgrImportData(2, 'East~tQ1~t120')",
+                  "bgrExportData('', 15, 0)", "bgrExportData('', 2, 0)"}),
+        1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"0", "1", "1", "-1"}));
+}
+
 TEST_F(GraphCalls, ImportsTakeTheFormatOfTheirFlagsOrExtension)
 {
     scratch.write("DATA.CSV", "East,Q1,5\r\nWest,Q1,7\r\nEast,Q2,9\r\n");
@@ -134,9 +144,10 @@ TEST_F(GraphCalls, ImportsTakeTheFormatOfTheirFlagsOrExtension)
 TEST_F(GraphCalls, GraphCallsNeedAGraphFirst)
 {
     EXPECT_EQ(run({"bgrSetGraphType(7)", "bgrCreate(200, 100)", "bgrSetGraphType(7)",
-                  "bgrSetGraphType(7)", "bgrGetGraphType()", "bgrDestroy()", "bgrGetGraphType()"}),
+                  "bgrSetGraphType(7)", "bgrGetGraphType()", "bgrCreateCopy()", "bgrGetGraphType()",
+                  "bgrDestroy()", "bgrGetGraphType()"}),
         1);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"-5", "0", "0", "1", "7", "0", "-5"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"-5", "0", "0", "1", "7", "0", "7", "0", "-5"}));
     EXPECT_EQ(run({"bgrSetGraphType('columns')"}), 2);
     EXPECT_NE(err.str().find("bgrSetGraphType takes (a whole number)"), std::string::npos)
         << err.str();
