@@ -15,4 +15,5 @@ void rfRegisterExport()
     rfSetPdfExportEntry(rfSaveAsPDF);
     // The web layer sits below: its services are installed here too.
     rfSetHtmlTableGenerator(rfDescribeHTMLTable);
+    rfSetHtmlPageGenerator(rfDescribeHTMLPage);
 }
