@@ -14,6 +14,7 @@
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/report_scale.h"
 #include "web/html/control_text.h"
+#include "web/html/row_highlight.h"
 #include "web/render/format_length.h"
 
 namespace {
@@ -50,6 +51,9 @@ public:
             band_->color ? rfCellEvalLong(report_, band_->color) : int32_t{RF_COLOUR_TRANSPARENT};
         bandCell.backgroundColor = colour;
         bandCell.transparent = band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
+        const bool highlighted = rfHighlightsRow(renderer_.args_, report_, band_, row);
+        if (highlighted)
+            rfHighlightBand(bandCell);
         const int32_t h = rfUnitsToPixelsY(rfReportUnitScale(report_), band_->height);
         if (layer && band_->height == 0) {
             bandCell.y = 0;
@@ -62,13 +66,14 @@ public:
         bandCell.widthInPercent = 1;
         w.spanStart(nullptr, &bandCell, nullptr, nullptr);
         for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
-            writeControl(w, c, row, endRow);
+            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
         w.spanEnd();
         return 0;
     }
 
 private:
-    void writeControl(RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow)
+    void writeControl(
+        RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
     {
         // With several rows side by side a column writes the row it shows.
         int32_t r = row;
@@ -95,6 +100,8 @@ private:
         cell.height = eval(gob->HeightCell());
         cell.backgroundColor = RF_HTML_NOT_GIVEN;
         cell.transparent = 1;
+        if (highlighted)
+            rfHighlightControl(cell);
         const std::u16string text = rfControlText(report_, control, r, &cell.alignment);
         renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + cell.width);
         w.rawText(kControlIndent);

@@ -9,6 +9,7 @@
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "web/html/control_text.h"
+#include "web/html/row_highlight.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ public:
         bandCell.backgroundColor = band_->color ? colour : RF_HTML_NOT_GIVEN;
         bandCell.transparent =
             !band_->color || band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
+        const bool highlighted = rfHighlightsRow(renderer_.args(), report_, band_, row);
+        if (highlighted)
+            rfHighlightBand(bandCell);
         for (int32_t y = 0; y < rowCount(); ++y) {
             w.rowStart(nullptr, &bandCell, nullptr);
             w.newLine();
@@ -49,7 +53,8 @@ public:
                     w.newLine();
                     continue;
                 }
-                writeControl(w, *i, row, header != 0);
+                writeControl(
+                    w, *i, row, header != 0, highlighted && renderer_.args().highlightText);
                 w.newLine();
             }
             w.rowEnd();
@@ -59,7 +64,8 @@ public:
     }
 
 private:
-    void writeControl(RFHTML32& w, const RFCellInterval& i, int32_t row, bool header)
+    void writeControl(
+        RFHTML32& w, const RFCellInterval& i, int32_t row, bool header, bool highlighted)
     {
         RFRenderCell cell;
         cell.init();
@@ -68,6 +74,8 @@ private:
         cell.backgroundColor = RF_HTML_NOT_GIVEN;
         cell.transparent = 1;
         cell.absolute = 0;
+        if (highlighted)
+            rfHighlightControl(cell);
         const std::u16string text = rfControlText(report_, i.control, row, &cell.alignment);
         const int32_t columns = i.endColumn - i.firstColumn;
         const int32_t rows = i.endRow - i.firstRow;
