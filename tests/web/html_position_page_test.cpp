@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api/report_requests.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/web/web_fixture.h"
@@ -84,6 +85,46 @@ TEST_F(HtmlPositionPage, BandsStackAndControlsKeepTheirPlaces)
             << c.what << "\n"
             << page;
         EXPECT_EQ(r->logPixelsX, 96) << c.what;
+    }
+}
+
+TEST_F(HtmlPositionPage, LayersAndZeroHeightBandsFollowTheSwitches)
+{
+    // A background band without height holding a control, and a summary
+    // of height 0 with one.
+    std::u16string s = source(u"1", u"100", u"htmlgen(htmlversion=\"4.0\")\r\n");
+    s += u"text(band=background name=bg x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"B\")\r\n"
+         u"text(band=summary name=su x=\"0\" y=\"0\" width=\"10\" height=\"10\" text=\"S\")\r\n";
+    struct Case {
+        const char16_t* modify;
+        bool background, summary;
+    };
+    const Case cases[] = {
+        {nullptr, false, true},
+        {u"reportflow.htmlgen.renderbackground=yes", true, true},
+        {u"reportflow.htmlgen.rendergobsinzeroheightband=no", false, false},
+    };
+    for (const Case& c : cases) {
+        RFReportRecord* r = ready(s);
+        ASSERT_NE(r, nullptr);
+        if (c.modify) {
+            WCHAR* error = rfModify(r->object, c.modify);
+            ASSERT_EQ(error, nullptr);
+        }
+        const std::string outline = outlineOf(describe(r, u"reportflow.data.html"));
+        // The background comes first, at the top, and moves nothing down.
+        EXPECT_EQ(outline.find("SPAN top=0px width=100% height=0px: \n"
+                               "SPAN left=0px top=0px width=10px height=10px: B\n"
+                               "SPAN top=0px width=100% height=20px: \n"),
+            c.background ? outline.find("SPAN") : std::string::npos)
+            << outline;
+        EXPECT_EQ(
+            outline.find("SPAN top=60px width=100% height=0px: \n"
+                         "SPAN left=0px top=0px width=10px height=10px: S\n") != std::string::npos,
+            c.summary)
+            << outline;
+        EXPECT_NE(outline.find("SPAN top=40px width=100% height=20px: "), std::string::npos)
+            << outline;
     }
 }
 
