@@ -128,6 +128,28 @@ TEST_F(HtmlPositionPage, LayersAndZeroHeightBandsFollowTheSwitches)
     }
 }
 
+TEST_F(HtmlPositionPage, AnAutosizedBandIsAsHighAsItsControlsReach)
+{
+    std::u16string s = source(u"1", u"100", u"htmlgen(htmlversion=\"4.0\")\r\n");
+    s.replace(s.find(u"detail(height=20)"), 17, u"detail(height=20 height.autosize=yes)");
+    const std::u16string column = u"x=\"100\" y=\"2\" width=\"48\" height=\"16\"";
+    s.replace(s.find(column), column.size(), u"x=\"100\" y=\"2\" width=\"48\" height=\"40\"");
+    RFReportRecord* r = ready(s);
+    ASSERT_NE(r, nullptr);
+    const std::string outline = outlineOf(describe(r, u"reportflow.data.html"));
+    // The header stays 20 high; each detail row grows to hold the 40-pixel
+    // column from y 2, and the next row starts below it.
+    const std::string firstRow = "SPAN top=20px width=100% height=";
+    const size_t first = outline.find(firstRow);
+    ASSERT_NE(first, std::string::npos) << outline;
+    const int height = std::stoi(outline.substr(first + firstRow.size()));
+    EXPECT_GE(height, 42) << outline;
+    EXPECT_NE(outline.find("SPAN top=" + std::to_string(20 + height) +
+                  "px width=100% height=" + std::to_string(height) + "px"),
+        std::string::npos)
+        << outline;
+}
+
 TEST_F(HtmlPositionPage, Netscape4GetsALayerPageAndOlderLevelsATable)
 {
     RFReportRecord* r = ready(source(u"1", u"100",

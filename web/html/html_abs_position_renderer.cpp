@@ -13,6 +13,7 @@
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/report_scale.h"
+#include "engine/layout/layout_visitor.h"
 #include "web/html/control_text.h"
 #include "web/html/row_highlight.h"
 #include "web/render/format_length.h"
@@ -54,7 +55,7 @@ public:
         const bool highlighted = rfHighlightsRow(renderer_.args_, report_, band_, row);
         if (highlighted)
             rfHighlightBand(bandCell);
-        const int32_t h = rfUnitsToPixelsY(rfReportUnitScale(report_), band_->height);
+        const int32_t h = rfUnitsToPixelsY(rfReportUnitScale(report_), heightAt(row));
         if (layer && band_->height == 0) {
             bandCell.y = 0;
         } else {
@@ -72,6 +73,16 @@ public:
     }
 
 private:
+    // The band's height in report units at the row: an autosized band (but
+    // the layers) as high as its controls reach there.
+    int32_t heightAt(int32_t row)
+    {
+        if (!band_->autosize || isLayer(report_, band_) || row < 0)
+            return band_->height;
+        RFLayout layout(report_, nullptr, 0);
+        return std::max(layout.BandUnitsAt(band_, row, nullptr), band_->height);
+    }
+
     void writeControl(
         RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
     {
