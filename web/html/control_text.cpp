@@ -66,3 +66,11 @@ std::u16string rfControlText(
         return {};
     }
 }
+
+int32_t rfControlRow(
+    const RFReportRecord* report, const RFBandRecord* band, RFObjectRecord* control, int32_t row)
+{
+    if (report->rowsPerDetail <= 1 || band != report->detail || control->type != RF_GOB_COLUMN)
+        return row;
+    return row + reinterpret_cast<RFColumnRecord*>(control)->rowInDetail;
+}

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/base/band_record.h"
-#include "engine/base/column_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
@@ -87,13 +86,9 @@ private:
         RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
     {
         // With several rows side by side a column writes the row it shows.
-        int32_t r = row;
-        if (report_->rowsPerDetail > 1 && band_ == report_->detail &&
-            control->type == RF_GOB_COLUMN) {
-            r = row + reinterpret_cast<RFColumnRecord*>(control)->rowInDetail;
-            if (r >= endRow)
-                return;
-        }
+        const int32_t r = rfControlRow(report_, band_, control, row);
+        if (r != row && r >= endRow)
+            return;
         RFEvaluationRowScope at(report_, r);
         if (control->visible && rfCellEvalLong(report_, control->visible) == 0)
             return;

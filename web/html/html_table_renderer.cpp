@@ -22,7 +22,7 @@ public:
     {
     }
 
-    int32_t writeRows(int32_t row, int32_t header, int32_t) override
+    int32_t writeRows(int32_t row, int32_t header, int32_t endRow) override
     {
         if (rowCount() == 0 || row == RF_TEXT_PAGE_BREAK_ROW)
             return 0;
@@ -54,7 +54,7 @@ public:
                     continue;
                 }
                 writeControl(
-                    w, *i, row, header != 0, highlighted && renderer_.args().highlightText);
+                    w, *i, row, endRow, header != 0, highlighted && renderer_.args().highlightText);
                 w.newLine();
             }
             w.rowEnd();
@@ -64,8 +64,8 @@ public:
     }
 
 private:
-    void writeControl(
-        RFHTML32& w, const RFCellInterval& i, int32_t row, bool header, bool highlighted)
+    void writeControl(RFHTML32& w, const RFCellInterval& i, int32_t row, int32_t endRow,
+        bool header, bool highlighted)
     {
         RFRenderCell cell;
         cell.init();
@@ -76,7 +76,12 @@ private:
         cell.absolute = 0;
         if (highlighted)
             rfHighlightControl(cell);
-        const std::u16string text = rfControlText(report_, i.control, row, &cell.alignment);
+        // A column of a later place in the line shows its row, or nothing
+        // past the last row.
+        const int32_t shown = rfControlRow(report_, band_, i.control, row);
+        const std::u16string text = shown < endRow
+            ? rfControlText(report_, i.control, shown, &cell.alignment)
+            : std::u16string();
         const int32_t columns = i.endColumn - i.firstColumn;
         const int32_t rows = i.endRow - i.firstRow;
         const bool withCell = i.control->type != RF_GOB_BUTTON;
@@ -114,7 +119,7 @@ void RFHTMLTableRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* ste
     const int32_t rows = rfRowCount(report_);
     *first = args_.firstRow >= 0 ? std::min(args_.firstRow, rows) : 0;
     *end = args_.lastRow >= 0 ? std::min(args_.lastRow, rows) : rows;
-    *step = 1;
+    *step = report_->rowsPerDetail > 1 ? report_->rowsPerDetail : 1;
 }
 
 void RFHTMLTableRenderer::beginDocument()
