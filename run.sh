@@ -15,6 +15,8 @@
 #     XML, read back by ssconvert, dbfread and xmllint;
 #   - the grouped example is printed to PDF and saved whole as an enhanced
 #     and a placeable Windows metafile, which an independent reader reads back;
+#   - the first example's rows are laid out as an HTML table (Describe of
+#     reportflow.data.htmltable), which Python's HTML parser reads back;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;

@@ -17,4 +17,5 @@ void rfRegisterExport()
     // The web layer sits below: its services are installed here too.
     rfSetHtmlTableGenerator(rfDescribeHTMLTable);
     bgrSetDataWriterFactory(rfCreateGraphDataWriter);
+    rfSetHtmlPageGenerator(rfDescribeHTMLPage);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints the outline of an HTML page as Python's own HTML parser reads it.
 
-One line per table row: "TH" or "TD" cells as "TH:text" or "TD:text"
+One line per positioned element with a place or size ("SPAN left=.. top=.. width=.. height=..:
+text", its own text); one line per table row: "TH" or "TD" cells as "TH:text" or "TD:text"
 joined by " | " (the text as the browser shows it, entities decoded, line
 breaks as "\\n"); "ELEMENTS:" the sorted names of every element met; and
 "UNBALANCED:" with the element names that were opened and not closed, or
@@ -23,6 +24,8 @@ class Outline(HTMLParser):
         self.stack = []
         self.unbalanced = []
         self.elements = set()
+        self.boxes = []  # positioned elements: [tag, style, text]
+        self.box_stack = []
 
     def close_implied(self, tag):
         # Optional end tags: a cell ends at the next cell or row, a row at
@@ -46,6 +49,13 @@ class Outline(HTMLParser):
                 self.rows[-1].append(self.cell)
         elif tag == "br" and self.cell is not None:
             self.cell[1] += "\\n"
+        style = dict(attrs).get("style")
+        parts = [p.split(":", 1) for p in (style or "").split(";") if ":" in p]
+        placed = {k.strip(): v.strip() for k, v in parts}
+        keys = [k for k in ("left", "top", "width", "height") if k in placed]
+        if "position" in placed and keys and tag not in VOID:
+            self.boxes.append([tag.upper(), " ".join(f"{k}={placed[k]}" for k in keys), ""])
+            self.box_stack.append((tag, len(self.boxes) - 1))
         if tag not in VOID:
             self.stack.append(tag)
 
@@ -54,6 +64,8 @@ class Outline(HTMLParser):
             return
         if tag in CELLS:
             self.cell = None
+        if self.box_stack and self.box_stack[-1][0] == tag:
+            self.box_stack.pop()
         if tag in ("tr", "table"):
             self.close_implied(tag)
         if self.stack and self.stack[-1] == tag:
@@ -64,6 +76,8 @@ class Outline(HTMLParser):
     def handle_data(self, data):
         if self.cell is not None:
             self.cell[1] += data
+        if self.box_stack:
+            self.boxes[self.box_stack[-1][1]][2] += data
 
 
 def main():
@@ -72,6 +86,8 @@ def main():
     outline = Outline()
     outline.feed(text)
     outline.close()
+    for tag, placed, text in outline.boxes:
+        print(f"{tag} {placed}: {text.strip()}")
     for row in outline.rows:
         print(" | ".join(f"{kind}:{text.strip()}" for kind, text in row))
     print("ELEMENTS:" + ",".join(sorted(outline.elements)))

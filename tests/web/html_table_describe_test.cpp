@@ -7,12 +7,16 @@
 // report that is not a web report.  The plain row table of the reports
 // without a laid out page heads its columns by name.
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/api/current_cell.h"
+#include "engine/api/report_requests.h"
 #include "platform/base/utf.h"
+#include "platform/display/system_metrics.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/web/web_fixture.h"
@@ -91,6 +95,63 @@ TEST_F(HtmlTableDescribe, AnswersTheRowsAsATableInEachHtmlLevel)
         // The pass leaves the report's resolutions as they were.
         EXPECT_EQ(r->logPixelsX, 96) << c.level;
         EXPECT_EQ(r->logPixelsY2, 96) << c.level;
+    }
+}
+
+// "#rrggbb" of a system colour.
+std::string systemColour(int index)
+{
+    const COLORREF c = GetSysColor(index);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return text;
+}
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(HtmlTableDescribe, ASelectedRowOfAWebReportIsHighlighted)
+{
+    const std::string background = "background-color:" + systemColour(COLOR_HIGHLIGHT);
+    const std::string text = "COLOR:" + systemColour(COLOR_HIGHLIGHTTEXT);
+    struct Case {
+        const char* what;
+        const char16_t* report;  // the reportflow clause's extra attributes
+        bool select, highlightText;
+        const char* page;
+        size_t backgrounds, texts;  // style rules: the row's, then one per alignment
+    };
+    const Case cases[] = {
+        {"a selected row, its text highlighted too", u" htmlrf=yes", true, true,
+            "reportflow.data.htmltable", 3, 2},
+        {"a selected row", u" htmlrf=yes", true, false, "reportflow.data.htmltable", 1, 0},
+        {"no row selected", u" htmlrf=yes", false, true, "reportflow.data.htmltable", 0, 0},
+        {"not a web report", u"", true, true, "reportflow.data.htmltable", 0, 0},
+        {"positioned", u" htmlrf=yes", true, true, "reportflow.data.html", 3, 2},
+    };
+    for (const Case& c : cases) {
+        const bool positioned = std::string(c.page) == "reportflow.data.html";
+        std::u16string s = source(positioned ? u"htmlgen(htmlversion=\"4.0\")\r\n"
+                                             : u"htmlgen(objectname=\"sales\")\r\n"
+                                               u"htmltable(generatecss=\"1\")\r\n");
+        s.replace(s.find(u"units=1"), 7, u"units=1" + std::u16string(c.report));
+        RFReportRecord* r = ready(s);
+        ASSERT_NE(r, nullptr) << c.what;
+        if (c.select) {
+            ASSERT_EQ(rfCtlSelectRow(r, 2, true), 0) << c.what;
+        }
+        if (c.highlightText) {
+            WCHAR* error = rfModify(r->object, u"reportflow.htmlgen.highlighttext=yes");
+            EXPECT_EQ(error, nullptr) << c.what << ": " << (error ? utf16ToUtf8(error) : "");
+        }
+        const std::string page = describe(r, utf8ToUtf16(c.page));
+        EXPECT_EQ(count(page, background), c.backgrounds) << c.what << "\n" << page;
+        EXPECT_EQ(count(page, text), c.texts) << c.what << "\n" << page;
     }
 }
 

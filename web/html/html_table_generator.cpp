@@ -4,6 +4,7 @@
 #include "engine/base/report_record.h"
 #include "engine/layout/output_state_of.h"
 #include "engine/model/definition_object.h"
+#include "web/html/html_abs_position_renderer.h"
 #include "web/html/html_escape.h"
 #include "web/html/html_gen_args.h"
 #include "web/html/html_table_renderer.h"
@@ -58,8 +59,8 @@ struct BuilderOwner {
 
 }  // namespace
 
-int32_t rfGenerateHTMLTable(
-    RFReportRecord* report, bool readOnly, bool noWebRF, std::u16string& title, ShStrBuf* body)
+int32_t rfGenerateHTMLTable(RFReportRecord* report, bool readOnly, bool noWebRF, bool positioned,
+    std::u16string& title, ShStrBuf* body)
 {
     if (!report)
         return -1;
@@ -79,20 +80,39 @@ int32_t rfGenerateHTMLTable(
         rfHtmlWriteRowTable(args.writer(), report, body);
         return 0;
     }
+    if (positioned && args.html40) {
+        RFHTMLAbsPositionRenderer renderer(args);
+        RFTextRenderDriver(&renderer, report).run(body, 0);
+        return 0;
+    }
     RFHTMLTableRenderer renderer(
         args, -1, -1, RF_HTML_TABLE_RESOLUTION, RF_HTML_TABLE_RESOLUTION, true);
     RFTextRenderDriver(&renderer, report).run(body, 0);
     return 0;
 }
 
-int rfDescribeHTMLTable(RFParseContext* ctx, RFReportRecord* report)
+namespace {
+
+int describePage(RFParseContext* ctx, RFReportRecord* report, bool readOnly, bool positioned)
 {
     std::u16string answer;
     BuilderOwner body;
-    if (rfGenerateHTMLTable(report, true, false, answer, &body.builder) != 0)
+    if (rfGenerateHTMLTable(report, readOnly, false, positioned, answer, &body.builder) != 0)
         return 0;
     if (body.builder.buffer)
         answer.append(body.builder.buffer, body.builder.length);
     RFObject::DescribeText(ctx, answer.c_str());
     return 1;
+}
+
+}  // namespace
+
+int rfDescribeHTMLTable(RFParseContext* ctx, RFReportRecord* report)
+{
+    return describePage(ctx, report, true, false);
+}
+
+int rfDescribeHTMLPage(RFParseContext* ctx, RFReportRecord* report)
+{
+    return describePage(ctx, report, false, true);
 }

@@ -1,75 +1,19 @@
 #include "web/html/html_table_renderer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/band_record.h"
-#include "engine/base/column_record.h"
-#include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
-#include "engine/controls/cell_values.h"
-#include "engine/controls/compute_text.h"
-#include "engine/controls/text_gob.h"
-#include "engine/data/item_text.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
-#include "runtime/memory/mem_context.h"
+#include "web/html/control_text.h"
+#include "web/html/row_highlight.h"
 
 namespace {
 
 constexpr const char16_t* kCellIndent = u"    ";
-
-// A text of the report's memory context, freed with its owner.
-class ReportText {
-public:
-    ReportText(RFReportRecord* report, char16_t* text) : report_(report), text_(text) { }
-    ~ReportText()
-    {
-        if (text_)
-            memFree(report_->context, text_);
-    }
-    ReportText(const ReportText&) = delete;
-    ReportText& operator=(const ReportText&) = delete;
-    const char16_t* get() const { return text_ ? text_ : u""; }
-
-private:
-    RFReportRecord* report_;
-    char16_t* text_;
-};
-
-// What a control shows for the report's evaluation row, and its alignment.
-std::u16string contentOf(
-    RFReportRecord* report, RFObjectRecord* control, int32_t row, int16_t* alignment)
-{
-    const auto align = [&](RFValueCell* cell) {
-        *alignment = cell ? static_cast<int16_t>(rfCellEvalLong(report, cell)) : 0;
-    };
-    switch (control->type) {
-    case RF_GOB_TEXT: {
-        auto* text = reinterpret_cast<RFTextRecord*>(control);
-        align(text->alignment);
-        const char16_t* value = text->text ? rfCellEvalString(report, text->text) : nullptr;
-        return value ? value : u"";
-    }
-    case RF_GOB_COLUMN: {
-        auto* column = reinterpret_cast<RFColumnRecord*>(control);
-        align(column->alignment);
-        if (row < 0 || row >= rfRowCount(report))
-            return {};
-        // The item as the column shows it: through its display format.
-        const RFItemTextStyle style{
-            column->format ? rfCellFormat(report, column->format) : nullptr, 0, nullptr};
-        return ReportText(report, rfGetItemText(report, row, column->id, &style)).get();
-    }
-    case RF_GOB_COMPUTE: {
-        auto* compute = reinterpret_cast<RFComputeRecord*>(control);
-        align(compute->alignment);
-        return ReportText(report, rfComputeText(report, compute, nullptr)).get();
-    }
-    default:
-        return {};
-    }
-}
 
 class Region : public RFSGMLTableRegion {
 public:
@@ -78,16 +22,22 @@ public:
     {
     }
 
-    int32_t writeRows(int32_t row, int32_t header, int32_t) override
+    int32_t writeRows(int32_t row, int32_t header, int32_t endRow) override
     {
         if (rowCount() == 0 || row == RF_TEXT_PAGE_BREAK_ROW)
             return 0;
         RFHTML32& w = renderer_.args().writer();
         RFRenderCell bandCell;
         bandCell.init();
+        bandCell.absolute = 0;  // table rows and cells flow
+        // A band without a colour of its own shows the table's.
         const int32_t colour = band_->color ? rfCellEvalLong(report_, band_->color) : 0;
-        bandCell.backgroundColor = colour;
-        bandCell.transparent = band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
+        bandCell.backgroundColor = band_->color ? colour : RF_HTML_NOT_GIVEN;
+        bandCell.transparent =
+            !band_->color || band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
+        const bool highlighted = rfHighlightsRow(renderer_.args(), report_, band_, row);
+        if (highlighted)
+            rfHighlightBand(bandCell);
         for (int32_t y = 0; y < rowCount(); ++y) {
             w.rowStart(nullptr, &bandCell, nullptr);
             w.newLine();
@@ -103,7 +53,8 @@ public:
                     w.newLine();
                     continue;
                 }
-                writeControl(w, *i, row, header != 0);
+                writeControl(
+                    w, *i, row, endRow, header != 0, highlighted && renderer_.args().highlightText);
                 w.newLine();
             }
             w.rowEnd();
@@ -113,12 +64,24 @@ public:
     }
 
 private:
-    void writeControl(RFHTML32& w, const RFCellInterval& i, int32_t row, bool header)
+    void writeControl(RFHTML32& w, const RFCellInterval& i, int32_t row, int32_t endRow,
+        bool header, bool highlighted)
     {
         RFRenderCell cell;
         cell.init();
         cell.headerCell = header ? 1 : 0;
-        const std::u16string text = contentOf(report_, i.control, row, &cell.alignment);
+        // The control's own colours wait for the form fill: the band's show.
+        cell.backgroundColor = RF_HTML_NOT_GIVEN;
+        cell.transparent = 1;
+        cell.absolute = 0;
+        if (highlighted)
+            rfHighlightControl(cell);
+        // A column of a later place in the line shows its row, or nothing
+        // past the last row.
+        const int32_t shown = rfControlRow(report_, band_, i.control, row);
+        const std::u16string text = shown < endRow
+            ? rfControlText(report_, i.control, shown, &cell.alignment)
+            : std::u16string();
         const int32_t columns = i.endColumn - i.firstColumn;
         const int32_t rows = i.endRow - i.firstRow;
         const bool withCell = i.control->type != RF_GOB_BUTTON;
@@ -156,7 +119,7 @@ void RFHTMLTableRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* ste
     const int32_t rows = rfRowCount(report_);
     *first = args_.firstRow >= 0 ? std::min(args_.firstRow, rows) : 0;
     *end = args_.lastRow >= 0 ? std::min(args_.lastRow, rows) : rows;
-    *step = 1;
+    *step = report_->rowsPerDetail > 1 ? report_->rowsPerDetail : 1;
 }
 
 void RFHTMLTableRenderer::beginDocument()
@@ -165,6 +128,7 @@ void RFHTMLTableRenderer::beginDocument()
     buildColumns();
     RFRenderCell table;
     table.init();
+    table.absolute = 0;
     table.backgroundColor = report_->color;
     const auto colour = static_cast<uint32_t>(report_->color);
     table.transparent = (colour & (RF_COLOUR_TRANSPARENT | RF_COLOUR_WINDOW)) ? 1 : 0;
