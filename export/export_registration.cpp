@@ -5,10 +5,12 @@
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
+#include "export/xslfo_export.h"
 
 void rfRegisterExport()
 {
     rfSetSaveAsEntry(rfSaveAs);
     rfSetScreenRendererFactory(rfCreateScreenRenderer);
     rfSetPdfExportEntry(rfSaveAsPDF);
+    rfSetXslFoExport(rfGenerateXslFo, rfSaveAsXslFo);
 }

@@ -6,6 +6,7 @@
 #include "engine/model/blocks/list_blocks.h"
 #include "engine/model/report_object.h"
 #include "export/pdf_distill.h"
+#include "export/pdf_fop.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ int32_t rfSaveAsPDF(RFReportRecord* report, const char16_t* path)
     std::u16string error;
     int32_t result = kFailed;
     if (block && block->get_Method() == RF_PDF_XSLFOP)
-        error = u"the PDF export through XSL-FO (export.pdf method xslfop) waits for the XSL-FO "
-                u"renderer; the method distill is available";
+        result = rfPdfXSLFOP(report, path, &error);
     else
         result = rfPdfDistill(report, path, &error);
     report->object->SetExportError(result < 0 ? error.c_str() : nullptr);
