@@ -25,18 +25,16 @@ constexpr int32_t kNotRendered = -5;
 constexpr const char* kFilePrefix = ".rfefo";
 constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
 
-// The processing styles that have no page output.
+// The processing styles that have no page output: 3 and 6, the composite
+// and the rich-text styles.
+constexpr int16_t kStylesWithoutPages[] = {3, RF_PROCESSING_COMPOSITE, 6, RF_PROCESSING_RICH_TEXT};
+
 bool rendered(const RFReportRecord* report)
 {
-    switch (report->processing) {
-    case 3:
-    case RF_PROCESSING_COMPOSITE:
-    case 6:
-    case RF_PROCESSING_RICH_TEXT:
-        return false;
-    default:
-        return report->table != nullptr;
-    }
+    for (const int16_t style : kStylesWithoutPages)
+        if (report->processing == style)
+            return false;
+    return report->table != nullptr;
 }
 
 // The report marked as rendering XSL-FO for the scope.

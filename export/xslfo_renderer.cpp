@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
@@ -30,6 +31,9 @@
 #include "engine/expr/report_scale.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/model/report_object.h"
+#include "engine/pictures/picture.h"
+#include "engine/pictures/picture_drawing_service.h"
+#include "engine/window/button_actions.h"
 #include "export/western_text.h"
 #include "platform/base/ascii_case.h"
 #include "platform/base/utf.h"
@@ -38,6 +42,7 @@
 namespace {
 
 constexpr int32_t kUnknown = -1;
+constexpr uint32_t kPathRoom = 4096;
 constexpr int32_t kNoRow = -1;
 constexpr int32_t kPointsPerInch = 72;
 constexpr int32_t kPercent = 100;
@@ -64,32 +69,28 @@ bool styleOption(const RFColumnRecord* column, int16_t id)
     return row && (column->style & row->mask);
 }
 
-// Button actions that are never written, and the pictures of the others.
-constexpr int32_t kActionUpdate = 3;
-constexpr int32_t kFirstHiddenAction = 8;
-constexpr int32_t kLastHiddenAction = 20;
-
+// The picture a button of an action shows; null for none.
 const char16_t* actionPicture(int32_t action)
 {
     switch (action) {
-    case 1:
-    case 2:
+    case RF_ACTION_RETRIEVE:
+    case RF_ACTION_RETRIEVE_TOO:
         return u"Retrieve";
-    case 4:
+    case RF_ACTION_NEXT_PAGE:
         return u"PageNext";
-    case 5:
+    case RF_ACTION_PREVIOUS_PAGE:
         return u"PagePrior";
-    case 6:
+    case RF_ACTION_FIRST_PAGE:
         return u"PageFirst";
-    case 7:
+    case RF_ACTION_LAST_PAGE:
         return u"PageLast";
-    case 10:
+    case RF_ACTION_DELETE_ROW:
         return u"DeleteRow";
-    case 11:
+    case RF_ACTION_APPEND_ROW:
         return u"AppendRow";
-    case 12:
+    case RF_ACTION_INSERT_ROW:
         return u"InsertRow";
-    case 13:
+    case RF_ACTION_UPDATE:
         return u"Update";
     default:
         return nullptr;
@@ -129,6 +130,26 @@ std::u16string ascii(const char* text)
     for (const char* p = text; *p; ++p)
         wide.push_back(static_cast<char16_t>(*p));
     return wide;
+}
+
+// The file a picture name stands for, as the formatter must find it
+// wherever the document lies: an absolute name as it is; a relative one
+// from the working folder when it is there, else where the host's picture
+// resolver finds it; the name as it is when neither does.
+std::u16string pictureFile(const std::u16string& name)
+{
+    if (name.empty() || name.front() == u'/')
+        return name;
+    std::error_code error;
+    const std::filesystem::path relative(utf16ToUtf8(name));
+    if (std::filesystem::is_regular_file(relative, error))
+        return utf8ToUtf16(std::filesystem::absolute(relative, error).string());
+    if (OsPictureResolver* resolver = rfPictureResolver()) {
+        WCHAR path[kPathRoom] = {};
+        if (resolver->resolvePicture(name.c_str(), path, kPathRoom) == 0)
+            return path;
+    }
+    return name;
 }
 
 int32_t resolved(int32_t color)
@@ -243,8 +264,9 @@ bool RFXSLFORenderer::shouldRender(RFObjectRecord* control)
     case RF_GOB_BUTTON: {
         const int32_t action =
             rfCellLong(report_, rfGobRecordAs<RFButtonRecord>(control)->action, currentRow_);
-        if (action == kActionUpdate ||
-            (action >= kFirstHiddenAction && action <= kLastHiddenAction))
+        // Cancel and the actions from sort on do nothing on paper.
+        if (action == RF_ACTION_CANCEL ||
+            (action >= RF_ACTION_SORT && action <= RF_ACTION_QUERY_CLEAR))
             return false;
         break;
     }
@@ -371,7 +393,7 @@ void RFXSLFORenderer::renderPicture(RFRenderCell* cell, const std::u16string& fi
         return;
     const int32_t top = cell->y - flowBottom_;
     cell->y = top;
-    writer_->writePicture(file.c_str(), cell->height, cell->width, cell);
+    writer_->writePicture(pictureFile(file).c_str(), cell->height, cell->width, cell);
     flowBottom_ += top + std::max(cell->height, 0);
     if (rfIsGridLike(report_))
         flowBottom_ += kGridPictureGap;
@@ -400,7 +422,7 @@ void RFXSLFORenderer::renderButton(RFObjectRecord* control, RFRenderCell* cell)
         writer_->writePictureButton(
             id.c_str(), (std::u16string(picture) + u".gif").c_str(), label.c_str(), cell);
     else if (!file.empty())
-        writer_->writePictureButton(id.c_str(), file.c_str(), label.c_str(), cell);
+        writer_->writePictureButton(id.c_str(), pictureFile(file).c_str(), label.c_str(), cell);
     else
         writer_->writeButton(id.c_str(), label.c_str(), cell);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/border_styles.h"
 #include "engine/base/report_record.h"
 #include "engine/expr/colors.h"
 #include "export/xml_data_writer.h"
@@ -24,7 +25,7 @@ constexpr uint32_t kFirstNonRgb = 0x1000000;
 constexpr uint32_t kTransparentBody = 0x40000000 | 0x20000000;
 // A box is at least 16.7 thousandths of an inch high per point of its font.
 constexpr double kHeightPerPoint = 16.7;
-constexpr int16_t kLastBorderCode = 8;
+constexpr int16_t kLastBorderCode = RF_BORDER_BUTTON_PUSHED;
 constexpr int32_t kThreeDTickSize = 8;
 constexpr int32_t kPlainMarkSize = 10;
 constexpr int32_t kMarkBoxSize = 100;
@@ -55,19 +56,19 @@ std::u16string number(long long n)
 const char16_t* borderStyleName(int16_t code)
 {
     switch (code) {
-    case 1:
+    case RF_BORDER_SHADOW_BOX:
         return u"groove";
-    case 2:
+    case RF_BORDER_BOX:
         return u"solid";
-    case 3:
+    case RF_BORDER_RESIZE:
         return u"double";
-    case 4:
+    case RF_BORDER_UNDERLINE:
         return u"none none solid";
-    case 5:
-    case 8:
+    case RF_BORDER_LOWERED:
+    case RF_BORDER_BUTTON_PUSHED:
         return u"inset";
-    case 6:
-    case 7:
+    case RF_BORDER_RAISED:
+    case RF_BORDER_BUTTON_RAISED:
         return u"outset";
     default:
         return nullptr;
@@ -236,11 +237,24 @@ void RFXSLFO::beginRegionAfter()
 
 void RFXSLFO::endRegionBefore()
 {
+    ensureBlock(u"<fo:static-content ");
     appendLine(u"</fo:static-content>");
     section_ = RF_XSLFO_BODY;
 }
 
 void RFXSLFO::endRegionAfter() { endRegionBefore(); }
+
+void RFXSLFO::ensureBlock(std::u16string_view start)
+{
+    // A flow or a static content must hold a block: one that got no
+    // element (its band wrote nothing) gets an empty one.
+    const ShStrBuf* out = current();
+    const std::u16string_view text(out->buffer ? out->buffer : u"", out->length);
+    const size_t opened = text.rfind(start);
+    if (opened != std::u16string_view::npos &&
+        text.find(u'<', opened + start.size()) == std::u16string_view::npos)
+        appendLine(u"<fo:block/>");
+}
 
 void RFXSLFO::appendStaticContent(ShStrBuf* out) const
 {
@@ -398,7 +412,7 @@ void RFXSLFO::writeFontAttributes(const RFRenderCell& cell)
     attribute(u"font-size", fontSize(font));
     attribute(u"font-family", fontFamily(font));
     attribute(u"font-style", cell.italic ? u"italic" : u"normal");
-    attribute(u"font-weight", cell.fontWeight > 500 ? u"bold" : u"normal");
+    attribute(u"font-weight", cell.fontWeight > RF_CELL_BOLD_ABOVE ? u"bold" : u"normal");
     // Both decorations go into one attribute.
     if (cell.underline && cell.strikeThrough)
         attribute(u"text-decoration", u"underline line-through");
@@ -409,20 +423,20 @@ void RFXSLFO::writeFontAttributes(const RFRenderCell& cell)
     else
         attribute(u"text-decoration", u"none");
     switch (cell.alignment) {
-    case 1:
+    case RF_CELL_ALIGN_RIGHT:
         attribute(u"text-align", u"right");
         break;
-    case 2:
+    case RF_CELL_ALIGN_CENTER:
         attribute(u"text-align", u"center");
         break;
-    case 3:
+    case RF_CELL_ALIGN_JUSTIFY:
         attribute(u"text-align", u"justify");
         break;
     default:
         attribute(u"text-align", u"left");
         break;
     }
-    if (cell.borderStyle == 0)
+    if (cell.borderStyle == RF_BORDER_NONE)
         attribute(u"border-style", u"none");
     else
         writeBorderStyle(cell.borderStyle);

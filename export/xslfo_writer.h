@@ -126,6 +126,9 @@ private:
     ShStrBuf* current();
     void append(std::u16string_view text);
     void appendLine(std::u16string_view text);
+    // Gives the open flow or static content (begun by `start`) an empty
+    // block when it holds no element.
+    void ensureBlock(std::u16string_view start);
     void attribute(std::u16string_view name, std::u16string_view value);
     void lengthAttribute(std::u16string_view name, int32_t value);
     void writeBoxAttributes(const RFRenderCell& cell, bool silver = false);

@@ -331,7 +331,7 @@ TEST_F(XslFoWriter, MarksLinesAndPictures)
     }
 }
 
-TEST_F(XslFoWriter, AnEmptyFlowGetsABlockAndTheResolutionsComeBack)
+TEST_F(XslFoWriter, EmptyFlowsGetABlockAndTheResolutionsComeBack)
 {
     report->logPixelsX = 96;
     report->logPixelsY = 96;
@@ -340,6 +340,16 @@ TEST_F(XslFoWriter, AnEmptyFlowGetsABlockAndTheResolutionsComeBack)
         EXPECT_EQ(report->logPixelsX, 1000);
         EXPECT_EQ(report->logPixelsY2, 1000);
         w.beginBody();
+        // So does a static content of a band that wrote nothing.
+        w.beginRegionBefore();
+        w.writeEscapedText(u"     ", 0, RF_XSLFO_BREAK_AFTER);
+        w.endRegionBefore();
+        ShStrBuf out{};
+        w.appendStaticContent(&out);
+        EXPECT_EQ(text(out),
+            "<fo:static-content flow-name=\"xsl-region-before\">\r\n     \r\n"
+            "<fo:block/>\r\n</fo:static-content>\r\n");
+        shStrBufFree(&out);
         EXPECT_EQ(body(w), "<fo:block/>\r\n");
     }
     EXPECT_EQ(report->logPixelsX, 96);
