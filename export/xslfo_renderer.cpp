@@ -48,6 +48,9 @@ constexpr int32_t kPointsPerInch = 72;
 constexpr int32_t kPercent = 100;
 constexpr int32_t kCharWidthPercent = 60;
 constexpr int32_t kMarkGap = 100;
+// A report measured in pixels: the screen's pixels per inch.
+constexpr int32_t kScreenDpi = 96;
+constexpr int32_t kThousandthsPerInch = 1000;
 constexpr int32_t kGridPictureGap = 40;
 constexpr uint32_t kTransparentColor = 0x20000000;
 constexpr int32_t kTransparentMode = 1;
@@ -427,6 +430,12 @@ void RFXSLFORenderer::renderButton(RFObjectRecord* control, RFRenderCell* cell)
         writer_->writeButton(id.c_str(), label.c_str(), cell);
 }
 
+int32_t RFXSLFORenderer::reportLength(int32_t thousandths) const
+{
+    return report_->units == RF_UNITS_PIXELS ? thousandths * kScreenDpi / kThousandthsPerInch
+                                             : thousandths;
+}
+
 void RFXSLFORenderer::renderCheckBox(
     RFObjectRecord* control, RFRenderCell* cell, const std::u16string& text)
 {
@@ -435,7 +444,8 @@ void RFXSLFORenderer::renderCheckBox(
     const bool leftText = styleOption(column, kColCheckboxLefttext);
     const bool threeD = styleOption(column, kColCheckbox3d);
     const bool scale = styleOption(column, kColCheckboxScale);
-    const int32_t mark = writer_->markSize(cell, threeD, scale);
+    const int32_t mark = reportLength(writer_->markSize(cell, threeD, scale));
+    const int32_t gap = reportLength(kMarkGap);
     const bool checked = box && box->on && text == box->on;
     const std::u16string label = box && box->text ? convertLabelText(box->text) : u"";
     const std::u16string id = controlId(control);
@@ -450,7 +460,7 @@ void RFXSLFORenderer::renderCheckBox(
             writer_->closeBox();
     };
     element(leftText);
-    cell->x += leftText ? cell->width - mark - kMarkGap : mark + kMarkGap;
+    cell->x += leftText ? cell->width - mark - gap : mark + gap;
     element(!leftText);
     writer_->newLine();
 }
@@ -464,21 +474,30 @@ void RFXSLFORenderer::renderRadioButtons(
     const bool scale = styleOption(column, kColRadiobuttonsScale);
     // A style of no columns counts as one column.
     const int32_t across = std::max<int32_t>(column->limit, 1);
-    const int32_t mark = writer_->markSize(cell, threeD, scale);
-    const int32_t step = mark + kMarkGap;
+    const int32_t mark = reportLength(writer_->markSize(cell, threeD, scale));
+    const int32_t gap = reportLength(kMarkGap);
+    const int32_t step = mark + gap;
     const RFColumnDef* def = report_->table ? rfTableColumn(report_->table, column->id) : nullptr;
     const auto* codes = def ? static_cast<const RFValueList*>(def->codeTable) : nullptr;
     const int32_t entries = codes ? codes->used : 0;
     const std::u16string id = controlId(control);
+    // The entries stand in a grid of `across` columns over the control's
+    // width, a line of marks and labels each `step` below the last, so that
+    // no two entries are written over each other.
+    const int32_t left = cell->x;
     const int32_t top = cell->y;
+    const int32_t columnWidth = cell->width > 0 ? cell->width / across : step;
     int32_t mode = RF_XSLFO_BREAK_NONE;
     for (int pass = 0; pass < 2; ++pass) {
         const bool labels = (pass == 0) == leftText;
+        const int32_t shift = pass == 0 ? 0 : leftText ? columnWidth - mark - gap : step;
         for (int32_t i = 0; i < entries; ++i) {
             const WCHAR* display = codes->entries[i].display;
             const std::u16string label = convertLabelText(display ? display : u"");
             if ((i + 1) % across == 0)
                 mode = RF_XSLFO_BREAK_AFTER;
+            cell->x = left + (i % across) * columnWidth + shift;
+            cell->y = top + (i / across) * step;
             if (boxWrap_)
                 writer_->openBox(cell);
             if (labels)
@@ -488,14 +507,10 @@ void RFXSLFORenderer::renderRadioButtons(
                     id.c_str(), label.c_str(), cell, display && text == display, threeD, scale);
             if (boxWrap_)
                 writer_->closeBox();
-            if (mode == RF_XSLFO_BREAK_AFTER)
-                cell->y += step;
-        }
-        if (pass == 0) {
-            cell->x += leftText ? cell->width - mark - kMarkGap : step;
-            cell->y = top;
         }
     }
+    cell->x = left;
+    cell->y = top;
 }
 
 std::u16string RFXSLFORenderer::controlId(RFObjectRecord* control) const

@@ -101,6 +101,9 @@ private:
         int32_t alignment, int32_t textColor, int32_t bandColor, const std::u16string& text,
         int32_t row);
     void estimateWrappedHeight(const std::u16string& text, RFRenderCell* cell);
+    // A length in thousandths of an inch in the cell's units: pixels of the
+    // screen in a report measured in pixels.
+    int32_t reportLength(int32_t thousandths) const;
     void breakPage(int32_t row);
 
     RFReportRecord* report_ = nullptr;

@@ -33,6 +33,11 @@ namespace fs = std::filesystem;
 const char* const kExamples[] = {"first_report", "sales_by_region", "orders", "controls", "editing",
     "pictures", "address_labels", "settings_only"};
 
+// What print shows that the XSL-FO document leaves out by design: the
+// caption of a group box, and the data values "S" and "M" of a drop-down
+// list, whose display texts ("Small", "Medium") the document shows.
+const std::set<std::string> kLeftOut = {"Box", "S", "M"};
+
 // Runs a program with its standard output and error in `log`: its exit
 // status, -1 when it could not run.
 int runLogged(std::vector<std::string> arguments, const std::string& log)
@@ -124,7 +129,8 @@ TEST_F(XslFoSaveAs, EveryExampleFormatsWithFopAsItPrints)
         ASSERT_EQ(run({"print", report, "-o", printed}), 0) << err.str();
         const std::set<std::string> formatted = words(pdfText(pdf));
         for (const std::string& word : words(pdfText(printed)))
-            EXPECT_TRUE(formatted.count(word)) << word << " is not in\n" << pdfText(pdf);
+            EXPECT_TRUE(formatted.count(word) || kLeftOut.count(word)) << word << " is not in\n"
+                                                                       << pdfText(pdf);
     }
 }
 
@@ -139,7 +145,7 @@ TEST_F(XslFoSaveAs, PdfThroughFop)
         << err.str() << out.str();
     EXPECT_EQ(read("sales.pdf").substr(0, 5), "%PDF-");
     const std::string text = pdfText(pdf);
-    for (const char* part : {"East", "West"})
+    for (const char* part : {"North", "West", "1,065.65"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     // A FOP that fails: the reason from its messages, the old PDF kept.
     const std::string fop = dir.native("fop");
