@@ -182,6 +182,29 @@ TEST_F(XslFoExport, TextsButtonsAndEditStyles)
         doc.find("<svg:line x1=\"0\" y1=\"0\" x2=\"8.900in\" y2=\"0.000in\"/>"), std::string::npos);
 }
 
+TEST_F(XslFoExport, PicturesOfAReportFromAPageAreLeftOut)
+{
+    const std::u16string logo = utf8ToUtf16(VX_SOURCE_DIR "/examples/logo.bmp");
+    const std::u16string more = u"bitmap(band=header filename=\"" + logo +
+        u"\" x=\"0\" y=\"100\" width=\"400\" height=\"400\" name=p_logo)\r\n"
+        u"button(band=header name=b_logo text=\"\" filename=\"" +
+        logo + u"\" action=\"0\" x=\"500\" y=\"100\" width=\"400\" height=\"400\")\r\n";
+    HWND w = open(salesReport(u"\"North\", 1", more));
+    ASSERT_NE(w, nullptr);
+    const std::string src = "<fo:external-graphic src=\"" + utf16ToUtf8(logo) + "\"";
+    std::string doc = document(w);
+    EXPECT_EQ(xmllint(doc), "");
+    // The picture in its positioning table at a left of 0, and the button.
+    EXPECT_EQ(count(doc, src), 2u) << doc;
+    EXPECT_NE(doc.find("<fo:table-column column-width=\"0.000in\"/>"), std::string::npos);
+    rfFromWindow(w)->trusted = 0;
+    doc = document(w);
+    EXPECT_EQ(xmllint(doc), "");
+    EXPECT_EQ(doc.find("fo:external-graphic"), std::string::npos) << doc;
+    EXPECT_EQ(doc.find("fo:table"), std::string::npos);
+    EXPECT_NE(doc.find("border-style=\"outset\""), std::string::npos);
+}
+
 TEST_F(XslFoExport, CheckBoxesAndRadioButtonsOfNoColumns)
 {
     const std::u16string source =

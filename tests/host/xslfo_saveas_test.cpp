@@ -147,6 +147,47 @@ TEST_F(XslFoSaveAs, PdfThroughFop)
     const std::string text = pdfText(pdf);
     for (const char* part : {"North", "West", "1,065.65"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    // Pages cut at ten inches, each with its number and the page count in
+    // the footer.
+    std::string rows = "release 11;\nreportflow(units=2)\nheader(height=400)\n"
+                       "detail(height=250)\nfooter(height=300)\n"
+                       "table(column=(type=char(20) name=label dbname=\"label\"))\n"
+                       "text(band=header x=\"100\" y=\"100\" width=\"3000\" height=\"200\" "
+                       "text=\"Numbered rows\")\n"
+                       "column(band=detail id=1 x=\"100\" y=\"20\" width=\"3000\" height=\"200\")\n"
+                       "text(band=footer x=\"100\" y=\"50\" width=\"600\" height=\"200\" "
+                       "text=\"Page\")\n"
+                       "compute(band=footer expression=\"page()\" x=\"700\" y=\"50\" "
+                       "width=\"400\" height=\"200\")\n"
+                       "text(band=footer x=\"1100\" y=\"50\" width=\"400\" height=\"200\" "
+                       "text=\"of\")\n"
+                       "compute(band=footer expression=\"pagecount()\" x=\"1500\" y=\"50\" "
+                       "width=\"400\" height=\"200\")\n"
+                       "data(";
+    for (int i = 1; i <= 100; ++i)
+        rows += "\"row " + std::to_string(i) + "\"" + (i < 100 ? ", " : ")\n");
+    std::ofstream(dir.native("rows.rfs")) << rows;
+    const std::string numbered = dir.native("rows.pdf");
+    ASSERT_EQ(run({"saveas", dir.native("rows.rfs"), "-o", numbered, "--type", "pdf", "-m",
+                  "reportflow.export.pdf.method=xslfop!"}),
+        0)
+        << err.str();
+    const int pages = pdf_oracle::pageCount(numbered);
+    EXPECT_EQ(pages, 3);
+    for (int p = 1; p <= pages; ++p) {
+        // The page's words with single blanks between them.
+        std::string page;
+        for (const char c : pdf_oracle::pageText(numbered, p)) {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                page += c;
+            else if (!page.empty() && page.back() != ' ')
+                page += ' ';
+        }
+        EXPECT_NE(page.find("Numbered rows"), std::string::npos) << page;
+        const std::string footer = "Page " + std::to_string(p) + " of " + std::to_string(pages);
+        EXPECT_NE(page.find(footer), std::string::npos) << footer << " in\n" << page;
+    }
+    EXPECT_NE(pdfText(numbered).find("row 100"), std::string::npos);
     // A FOP that fails: the reason from its messages, the old PDF kept.
     const std::string fop = dir.native("fop");
     std::ofstream(fop) << "#!/bin/sh\necho '[warning] starting'\n"
