@@ -3,7 +3,10 @@
 #include <string>
 
 #include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
+#include "engine/expr/cell_eval.h"
 #include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/template_list.h"
 #include "engine/model/report_object.h"
 #include "export/pdf_distill.h"
 #include "export/pdf_fop.h"
@@ -25,6 +28,15 @@ CRF_ExportDataPDF* rfPdfExportBlock(RFReportRecord* report)
 {
     RFReportRecord* owner = rfPdfBlockOwner(report);
     return owner ? static_cast<CRF_ExportDataPDF*>(rfExportList(owner, RF_LIST_PDF)) : nullptr;
+}
+
+bool rfPdfBlockSwitch(RFReportRecord* report, RFValueCell* cell, int32_t number)
+{
+    if (!cell || !cell->expression)
+        return number != 0;
+    RFReportRecord* owner = rfPdfBlockOwner(report);
+    return cell->kind == RF_KIND_BOOLEAN ? rfCellEvalBool(owner, cell) != 0
+                                         : rfCellEvalLong(owner, cell) != 0;
 }
 
 int32_t rfSaveAsPDF(RFReportRecord* report, const char16_t* path)

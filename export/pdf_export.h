@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct RFReportRecord;
+struct RFValueCell;
 class CRF_ExportDataPDF;
 
 // The method codes of the block.
@@ -19,6 +20,10 @@ inline constexpr int32_t RF_PDF_XSLFOP = 1;
 RFReportRecord* rfPdfBlockOwner(RFReportRecord* report);
 // That report's block; null when it has none (the defaults hold then).
 CRF_ExportDataPDF* rfPdfExportBlock(RFReportRecord* report);
+
+// Whether a switch of the block is on: a value cell with an expression by
+// its value for the block's report, else the switch's number.
+bool rfPdfBlockSwitch(RFReportRecord* report, RFValueCell* cell, int32_t number);
 
 // The report as a PDF file at `path` by the block's method: 1 (distill) or
 // the primary row count (xslfop), or -1 with the report's export error

@@ -5,7 +5,10 @@
 
 #include "engine/base/report_record.h"
 #include "engine/data/table_rows.h"
+#include "engine/model/blocks/template_list.h"
+#include "engine/print/print_job.h"
 #include "export/fop.h"
+#include "export/pdf_export.h"
 #include "export/temporary_file.h"
 #include "export/western_text.h"
 #include "export/xslfo_export.h"
@@ -54,6 +57,14 @@ int32_t rfPdfXSLFOP(RFReportRecord* report, const char16_t* path, std::u16string
         options |= RF_FOP_WIDE_TEXT;
     if (rfRunFop(fo.widePath(), pdf.widePath(), options, error) != kDone)
         return kFailed;
+    // xslfop.print asks for the report on paper too: it is printed through
+    // the print job before the PDF takes the target's place.
+    CRF_ExportDataPDF* block = rfPdfExportBlock(report);
+    if (block && rfPdfBlockSwitch(report, block->FopPrintValue(), block->get_XSLFOPPrint()) &&
+        rfPrintReport(report, 0, nullptr, 0) != 0) {
+        *error = u"the report could not be printed after its PDF was made";
+        return kFailed;
+    }
     if (const int failure = pdf.commitTo(*target)) {
         *error = u"the PDF cannot replace " + std::u16string(path) + u": " +
             utf8ToUtf16(std::strerror(failure));

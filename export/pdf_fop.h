@@ -3,7 +3,9 @@
 // report's XSL-FO document (xslfo_export.h) goes into a temporary file of
 // the export's own as UTF-16 little endian, and FOP (fop.h) formats it into
 // a PDF beside the target, which replaces the target only once FOP has made
-// it whole.  The temporary files go on every path.
+// it whole.  With the block's xslfop.print on, the report is printed
+// through its print job as well (in place of a formatter's own printing).
+// The temporary files go on every path.
 
 #include <cstdint>
 #include <string>

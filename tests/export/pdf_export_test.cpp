@@ -305,7 +305,27 @@ TEST_F(PdfExport, TheXslFoMethodRunsFopOnTheReportsFormattingDocument)
         EXPECT_EQ(folderEntries(settings.native("out")), std::vector<std::string>{"r.pdf"});
     }
     unsetenv("VX_FOP_SUPPRESSLOG");
+    // A document with text that code page 1252 cannot show is formatted
+    // with the configured fonts; a western one is not.
+    WriteProfileStringW(u"reportflow", u"Fop", utf8ToUtf16(fop).c_str());
+    WriteProfileStringW(u"reportflow", u"FopConfiguration", u"/etc/fop/fop.xconf");
+    EXPECT_EQ(save(w, settings.native("out/r.pdf")), 3) << exportError(w);
+    EXPECT_EQ(recordedArguments().front(), "-fo");
+    std::u16string wide = salesReport(u"export.pdf(method=1 xslfop.print=\"1\")\r\n");
+    wide.replace(wide.find(u"North"), 5, u"\u041c\u0438\u0440");
+    HWND cyrillic = open(wide);
+    ASSERT_NE(cyrillic, nullptr);
+    EXPECT_EQ(save(cyrillic, settings.native("out/r.pdf")), 3) << exportError(cyrillic);
+    const std::vector<std::string> given = recordedArguments();
+    ASSERT_GE(given.size(), 2u);
+    EXPECT_EQ(given[0], "-c");
+    EXPECT_EQ(given[1], "/etc/fop/fop.xconf");
+    // xslfop.print: the report printed as well, by the default printer
+    // into the output folder.
+    EXPECT_EQ(folderEntries(settings.native("printed")).size(), 1u);
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
     WriteProfileStringW(u"reportflow", u"Fop", nullptr);
+    WriteProfileStringW(u"reportflow", u"FopConfiguration", nullptr);
 }
 
 TEST_F(PdfExport, FopFailuresLeaveTheTargetAndNoTemporaryFiles)
