@@ -139,7 +139,8 @@ TEST_F(XslFoExport, DescribeAnswersTheReportAsAFormattingDocument)
 TEST_F(XslFoExport, ValuesThatLookLikeMarkupStayText)
 {
     HWND w = open(salesReport(u"\"<fo:page-count/>\", 1, \"&nbsp;a&b\", 2, "
-                              u"\"</fo:block><fo:block>\", 3, \"<fo:freshpage/>\", 4"));
+                              u"\"</fo:block><fo:block>\", 3, \"<fo:freshpage/>\", 4, "
+                              u"\"\u041c\u0438\u0440\", 5"));
     ASSERT_NE(w, nullptr);
     const std::string doc = document(w);
     SCOPED_TRACE(doc);
@@ -149,6 +150,11 @@ TEST_F(XslFoExport, ValuesThatLookLikeMarkupStayText)
     EXPECT_NE(doc.find(">&lt;/fo:block&gt;&lt;fo:block&gt;</fo:block>"), std::string::npos);
     EXPECT_NE(doc.find(">&lt;fo:freshpage/&gt;</fo:block>"), std::string::npos);
     EXPECT_EQ(doc.find("&nbsp;"), std::string::npos);
+    // A text that code page 1252 cannot show takes the font of wider cover.
+    EXPECT_NE(doc.find("font-family=\"Cyberbit\" font-style=\"normal\" font-weight=\"normal\" "
+                       "text-decoration=\"none\" text-align=\"left\">\xD0\x9C\xD0\xB8\xD1\x80<"),
+        std::string::npos);
+    EXPECT_EQ(count(doc, "font-family=\"Cyberbit\""), 1u);
     // The report's own page count is the only one resolved.
     EXPECT_EQ(count(doc, "<fo:page-count/>"), 0u);
 }
@@ -263,6 +269,33 @@ TEST_F(XslFoExport, TenInchesMakeAPageAndOuterGroupHeadersComeAgain)
     const size_t page = doc.find("<fo:block break-before=\"page\"/>");
     ASSERT_NE(page, std::string::npos);
     EXPECT_NE(doc.find("top=\"0.600in\"", page), std::string::npos);
+}
+
+TEST_F(XslFoExport, ADetailOfTwoRowsSkipsTheMissingSecondRow)
+{
+    const std::u16string source =
+        u"release 11;\r\nreportflow(units=2 rows_per_detail=2)\r\ndetail(height=300)\r\n"
+        u"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+        u"column(band=detail id=1 x=\"100\" y=\"20\" width=\"1000\" height=\"200\")\r\n"
+        u"column(band=detail id=1 row_in_detail=2 x=\"1200\" y=\"20\" width=\"1000\" "
+        u"height=\"200\")\r\n"
+        u"data(\"one\", \"two\", \"three\")\r\n";
+    HWND w = open(source);
+    ASSERT_NE(w, nullptr);
+    const std::string doc = document(w);
+    SCOPED_TRACE(doc);
+    EXPECT_EQ(xmllint(doc), "");
+    // Rows one and two side by side, three alone on the second line.
+    const size_t one = doc.find(">one</fo:block>");
+    const size_t two = doc.find(">two</fo:block>");
+    const size_t three = doc.find(">three</fo:block>");
+    ASSERT_NE(one, std::string::npos);
+    ASSERT_NE(two, std::string::npos);
+    ASSERT_NE(three, std::string::npos);
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+    EXPECT_EQ(count(doc, "left=\"1.200in\""), 1u);
+    EXPECT_EQ(count(doc, "top=\"0.320in\""), 1u);
 }
 
 TEST_F(XslFoExport, SaveAsWritesTheDocumentAndKeepsTheOldFileOnFailure)
