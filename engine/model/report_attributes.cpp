@@ -296,15 +296,6 @@ int16_t describeNames(const Call& c) { return describeAttributeNames(c.ctx); }
 int16_t describeBands(const Call& c) { return rfDescribeBands(c.ctx); }
 int16_t describeRows(const Call& c) { return rfDescribeRowsText(c.ctx); }
 
-// The report as an XSL-FO document; an empty answer when it has none.
-int16_t describeXslFo(const Call& c)
-{
-    std::u16string text;
-    if (c.report->generateXSLFOText(&text) != 0)
-        text.clear();
-    RFObject::DescribeText(c.ctx, text.c_str());
-    return 0;
-}
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
 int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
 int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
@@ -712,6 +703,16 @@ int16_t modifyQuery(const Call& c)
     return 0;
 }
 
+// The report as an XSL-FO document; an empty answer when it has none.
+int16_t describeXslFo(const Call& c)
+{
+    std::u16string text;
+    if (c.report->generateXSLFOText(&text) != 0)
+        text.clear();
+    RFObject::DescribeText(c.ctx, text.c_str());
+    return 0;
+}
+
 // An interval of 0 is the default, a minute.
 int16_t modifyTimer(const Call& c)
 {
@@ -737,7 +738,6 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, on<modifyCrosstabMode>),
     rfAttrOwn(RF_ATTR_COLUMN_COUNT, on<describeColumnCount>, nullptr),
     rfAttrOwn(RF_ATTR_DATA, on<describeRows>, nullptr, kFromCrosstab),
-    rfAttrOwn(RF_ATTR_DATA_XSLFO, on<describeXslFo>, nullptr),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
     rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),
@@ -745,6 +745,7 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_QUERYSORT, on<describeQuerySort>, on<modifyQuery>),
     rfAttrOwn(RF_ATTR_QUERYCLEAR, nullptr, on<modifyQuery>),
     rfAttrOwn(RF_ATTR_RETRIEVE_ASNEEDED, on<describeRetrieveAsNeeded>, on<modifyRetrieveAsNeeded>),
+    rfAttrOwn(RF_ATTR_DATA_XSLFO, on<describeXslFo>, nullptr),
     rfAttrNumber<&R::color>(RF_ATTR_COLOR, kMin, kMax, kRepaint | kCopied),
     rfAttrNumber<&R::fontBias>(RF_ATTR_FONT_BIAS, kShortMin, kShortMax, kRepaint | kFromCrosstab),
     rfAttrBit<&R::stateB>(RF_ATTR_GRID_COLUMNMOVE, RF_B_GRID_COLUMNMOVE),
