@@ -295,7 +295,6 @@ int16_t readText(const Call& c, WCHAR** field)
 int16_t describeNames(const Call& c) { return describeAttributeNames(c.ctx); }
 int16_t describeBands(const Call& c) { return rfDescribeBands(c.ctx); }
 int16_t describeRows(const Call& c) { return rfDescribeRowsText(c.ctx); }
-
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
 int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
 int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
