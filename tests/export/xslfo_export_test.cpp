@@ -271,6 +271,28 @@ TEST_F(XslFoExport, TenInchesMakeAPageAndOuterGroupHeadersComeAgain)
     EXPECT_NE(doc.find("top=\"0.600in\"", page), std::string::npos);
 }
 
+TEST_F(XslFoExport, ThirtyOnePagesMakeAPageSequence)
+{
+    // 1300 rows of a quarter inch, 38 to a page: 35 pages, so that the
+    // 31st break opens a second page sequence with both static contents.
+    std::u16string rows;
+    for (int i = 0; i < 1300; ++i)
+        rows += u"\"r" + utf8ToUtf16(std::to_string(i)) + u"\", " + utf8ToUtf16(std::to_string(i)) +
+            (i < 1299 ? u", " : u"");
+    HWND w = open(salesReport(rows));
+    ASSERT_NE(w, nullptr);
+    const std::string doc = document(w);
+    EXPECT_EQ(xmllint(doc), "");
+    EXPECT_EQ(doc.find("fo:freshpage"), std::string::npos);
+    EXPECT_EQ(count(doc, "<fo:page-sequence master-reference=\"psmRF\">"), 2u);
+    EXPECT_EQ(count(doc, "<fo:static-content flow-name=\"xsl-region-before\">"), 2u);
+    EXPECT_EQ(count(doc, "<fo:static-content flow-name=\"xsl-region-after\">"), 2u);
+    EXPECT_EQ(count(doc, "<fo:block break-before=\"page\"/>"), 33u);
+    // Both footers show the count of pages cut.
+    EXPECT_EQ(count(doc, ">35</fo:block>"), 2u);
+    EXPECT_NE(doc.find(">r1299</fo:block>"), std::string::npos);
+}
+
 TEST_F(XslFoExport, ADetailOfTwoRowsSkipsTheMissingSecondRow)
 {
     const std::u16string source =
