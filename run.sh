@@ -184,6 +184,26 @@ else
 fi
 
 echo
+echo "== $example: saved as XSL-FO, and as PDF through XSL-FO and Apache FOP"
+fo="$out/sales_by_region.fo"
+if "$rf" saveas "$example" -o "$fo" --type xslfo >/dev/null && xmllint --noout "$fo"; then
+  echo "   $fo: xmllint reads it well-formed, $(wc -c <"$fo") bytes of UTF-16"
+  made "$fo" "the sales report as an XSL-FO document"
+else
+  fail "$example: not saved as XSL-FO, or not well-formed"
+fi
+fopped="$out/sales_by_region.fop.pdf"
+if "$rf" saveas "$example" -o "$fopped" --type pdf -m "reportflow.export.pdf.method=xslfop!" >/dev/null &&
+    info=$(pdfinfo "$fopped"); then
+  pages=$(sed -n 's/^Pages: *//p' <<<"$info")
+  producer=$(sed -n 's/^Producer: *//p' <<<"$info")
+  echo "   $fopped: pdfinfo reads $pages page(s), made by $producer"
+  made "$fopped" "the sales report saved as PDF through XSL-FO and FOP"
+else
+  fail "$example: not saved as PDF through FOP"
+fi
+
+echo
 echo "== $example: its rows saved as SYLK, DIF, WK1, dBASE III and XML, read back by other programs"
 for type in sylk dif wk1; do
   file="$out/sales_by_region.$type"

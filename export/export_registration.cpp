@@ -7,6 +7,7 @@
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
+#include "export/xslfo_export.h"
 #include "web/html/html_table_generator.h"
 
 void rfRegisterExport()
@@ -18,4 +19,5 @@ void rfRegisterExport()
     rfSetHtmlTableGenerator(rfDescribeHTMLTable);
     bgrSetDataWriterFactory(rfCreateGraphDataWriter);
     rfSetHtmlPageGenerator(rfDescribeHTMLPage);
+    rfSetXslFoExport(rfGenerateXslFo, rfSaveAsXslFo);
 }

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "engine/base/report_record.h"
-#include "engine/base/value_cell.h"
-#include "engine/expr/cell_eval.h"
 #include "engine/model/blocks/template_list.h"
 #include "engine/print/print_job.h"
 #include "engine/print/printer_context.h"
@@ -37,14 +35,9 @@ constexpr const char* kPdfPrefix = ".rfepdf";
 bool customPostScript(RFReportRecord* report)
 {
     CRF_ExportDataPDF* block = rfPdfExportBlock(report);
-    if (!block)
-        return false;
-    RFValueCell* cell = block->CustomPostScriptValue();
-    if (!cell || !cell->expression)
-        return block->get_DistillCustomPostScript() != 0;
-    RFReportRecord* owner = rfPdfBlockOwner(report);
-    return cell->kind == RF_KIND_BOOLEAN ? rfCellEvalBool(owner, cell) != 0
-                                         : rfCellEvalLong(owner, cell) != 0;
+    return block &&
+        rfPdfBlockSwitch(
+            report, block->CustomPostScriptValue(), block->get_DistillCustomPostScript());
 }
 
 // The folder the PostScript file is made in: the temporary folder, or for

@@ -3,9 +3,13 @@
 #include <string>
 
 #include "engine/base/report_record.h"
+#include "engine/base/value_cell.h"
+#include "engine/expr/cell_eval.h"
 #include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/template_list.h"
 #include "engine/model/report_object.h"
 #include "export/pdf_distill.h"
+#include "export/pdf_fop.h"
 
 namespace {
 
@@ -26,6 +30,15 @@ CRF_ExportDataPDF* rfPdfExportBlock(RFReportRecord* report)
     return owner ? static_cast<CRF_ExportDataPDF*>(rfExportList(owner, RF_LIST_PDF)) : nullptr;
 }
 
+bool rfPdfBlockSwitch(RFReportRecord* report, RFValueCell* cell, int32_t number)
+{
+    if (!cell || !cell->expression)
+        return number != 0;
+    RFReportRecord* owner = rfPdfBlockOwner(report);
+    return cell->kind == RF_KIND_BOOLEAN ? rfCellEvalBool(owner, cell) != 0
+                                         : rfCellEvalLong(owner, cell) != 0;
+}
+
 int32_t rfSaveAsPDF(RFReportRecord* report, const char16_t* path)
 {
     if (!report || !report->object)
@@ -34,8 +47,7 @@ int32_t rfSaveAsPDF(RFReportRecord* report, const char16_t* path)
     std::u16string error;
     int32_t result = kFailed;
     if (block && block->get_Method() == RF_PDF_XSLFOP)
-        error = u"the PDF export through XSL-FO (export.pdf method xslfop) waits for the XSL-FO "
-                u"renderer; the method distill is available";
+        result = rfPdfXSLFOP(report, path, &error);
     else
         result = rfPdfDistill(report, path, &error);
     report->object->SetExportError(result < 0 ? error.c_str() : nullptr);

@@ -2,13 +2,13 @@
 // The PDF export (save-as type 19), which the report object's saveAsPDF
 // reaches through the entry the save-as layer's registration installs.
 // The report's "export.pdf" block chooses the method: "distill" prints
-// PostScript and distills it with Ghostscript (pdf_distill.h); "xslfop",
-// the road through XSL-FO and FOP, waits for the XSL-FO renderer and
-// fails with that reason.
+// PostScript and distills it with Ghostscript (pdf_distill.h); "xslfop"
+// formats the report's XSL-FO document with FOP (pdf_fop.h).
 
 #include <cstdint>
 
 struct RFReportRecord;
+struct RFValueCell;
 class CRF_ExportDataPDF;
 
 // The method codes of the block.
@@ -21,6 +21,11 @@ RFReportRecord* rfPdfBlockOwner(RFReportRecord* report);
 // That report's block; null when it has none (the defaults hold then).
 CRF_ExportDataPDF* rfPdfExportBlock(RFReportRecord* report);
 
-// The report as a PDF file at `path` by the block's method: 1, or -1 with
-// the report's export error saying why.
+// Whether a switch of the block is on: a value cell with an expression by
+// its value for the block's report, else the switch's number.
+bool rfPdfBlockSwitch(RFReportRecord* report, RFValueCell* cell, int32_t number);
+
+// The report as a PDF file at `path` by the block's method: 1 (distill) or
+// the primary row count (xslfop), or -1 with the report's export error
+// saying why.
 int32_t rfSaveAsPDF(RFReportRecord* report, const char16_t* path);

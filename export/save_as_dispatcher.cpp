@@ -113,10 +113,11 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
     case RF_SAVE_AS_WMF:
     case RF_SAVE_AS_EMF:
         return rfSaveAsMetafile(&request);
-    // The HTML and XSL-FO exports come with their types.
+    case RF_SAVE_AS_XSLFO:
+        return report->object ? report->object->saveAsXSLFO(request.path()) : RF_SAVE_AS_FAILED;
+    // The HTML exports come with their types.
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
-    case RF_SAVE_AS_XSLFO:
         return RF_SAVE_AS_FAILED;
     default:
         request.addOptions(RF_SAVE_TEXT_TARGET);

@@ -19,10 +19,9 @@ namespace {
 // Room of the text buffer: 2048 bytes.
 constexpr size_t kRoom = 1024;
 
-// While XSL-FO is rendered, a field that shows page() or pageabs() or
-// pageCount() leaves the number to the renderer: the mark that stands in
-// for it, or null.
-const char16_t* xslFoPageMark(const RFReportRecord* report, const RFValueCell* cell)
+}  // namespace
+
+const char16_t* rfComputePageMark(const RFReportRecord* report, const RFValueCell* cell)
 {
     if (!report->output || !(report->output->modes & RF_OUT_XSLFO) || !cell ||
         cell->kind != RFK_CELL_REAL || !cell->expression)
@@ -37,8 +36,6 @@ const char16_t* xslFoPageMark(const RFReportRecord* report, const RFValueCell* c
         return nullptr;
     }
 }
-
-}  // namespace
 
 char16_t* rfComputeText(RFReportRecord* report, RFComputeRecord* field, int32_t* color)
 {
@@ -61,7 +58,7 @@ char16_t* rfComputeText(RFReportRecord* report, RFComputeRecord* field, int32_t*
     case RFK_CELL_LONG:
         result = fmtFormatDouble(out, capacity, format, value.number,
             value.number == RF_NULL_NUMBER ? FMT_KIND_NULL : FMT_KIND_VALUE);
-        if (const char16_t* mark = xslFoPageMark(report, field->expression))
+        if (const char16_t* mark = rfComputePageMark(report, field->expression))
             std::memcpy(
                 out, mark, (std::char_traits<char16_t>::length(mark) + 1) * sizeof(char16_t));
         break;

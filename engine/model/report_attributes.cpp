@@ -712,6 +712,16 @@ int16_t modifyQuery(const Call& c)
     return 0;
 }
 
+// The report as an XSL-FO document; an empty answer when it has none.
+int16_t describeXslFo(const Call& c)
+{
+    std::u16string text;
+    if (c.report->generateXSLFOText(&text) != 0)
+        text.clear();
+    RFObject::DescribeText(c.ctx, text.c_str());
+    return 0;
+}
+
 // An interval of 0 is the default, a minute.
 int16_t modifyTimer(const Call& c)
 {
@@ -746,6 +756,7 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_QUERYSORT, on<describeQuerySort>, on<modifyQuery>),
     rfAttrOwn(RF_ATTR_QUERYCLEAR, nullptr, on<modifyQuery>),
     rfAttrOwn(RF_ATTR_RETRIEVE_ASNEEDED, on<describeRetrieveAsNeeded>, on<modifyRetrieveAsNeeded>),
+    rfAttrOwn(RF_ATTR_DATA_XSLFO, on<describeXslFo>, nullptr),
     rfAttrNumber<&R::color>(RF_ATTR_COLOR, kMin, kMax, kRepaint | kCopied),
     rfAttrNumber<&R::fontBias>(RF_ATTR_FONT_BIAS, kShortMin, kShortMax, kRepaint | kFromCrosstab),
     rfAttrBit<&R::stateB>(RF_ATTR_GRID_COLUMNMOVE, RF_B_GRID_COLUMNMOVE),

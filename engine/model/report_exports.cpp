@@ -1,8 +1,8 @@
 // The report object's export entry points of the save-as types that write
-// a whole document: the PDF export, which lives above the engine and is
-// reached through the entry the save-as layer installs, and the portable
-// report file, through the saver the report files install.  Each failure
-// answers -1.
+// a whole document: the PDF and XSL-FO exports, which live above the
+// engine and are reached through the entries the save-as layer installs,
+// and the portable report file, through the saver the report files
+// install.  Each failure answers -1.
 
 #include "engine/base/report_record.h"
 #include "engine/base/save_as_args.h"
@@ -14,6 +14,8 @@
 namespace {
 
 RFPdfExportEntry g_pdfExportEntry = nullptr;
+RFXslFoGenerator g_xslFoGenerator = nullptr;
+RFXslFoSaver g_xslFoSaver = nullptr;
 RFReportFileSaver g_reportFileSaver = nullptr;
 
 constexpr int32_t kExportFailed = -1;
@@ -30,6 +32,16 @@ bool usablePath(const WCHAR* path)
 void rfSetPdfExportEntry(RFPdfExportEntry entry) { g_pdfExportEntry = entry; }
 
 RFPdfExportEntry rfPdfExportEntry() { return g_pdfExportEntry; }
+
+void rfSetXslFoExport(RFXslFoGenerator generator, RFXslFoSaver saver)
+{
+    g_xslFoGenerator = generator;
+    g_xslFoSaver = saver;
+}
+
+RFXslFoGenerator rfXslFoGenerator() { return g_xslFoGenerator; }
+
+RFXslFoSaver rfXslFoSaver() { return g_xslFoSaver; }
 
 void rfInstallReportFileSaver(RFReportFileSaver saver) { g_reportFileSaver = saver; }
 
@@ -60,6 +72,35 @@ int32_t RFReportflow::saveAsPDF(const WCHAR* path)
         return kExportFailed;
     }
     const int32_t result = g_pdfExportEntry(record_, path);
+    return result < 0 ? kExportFailed : result;
+}
+
+int32_t RFReportflow::generateXSLFOText(std::u16string* text)
+{
+    if (!record_ || !text)
+        return kExportFailed;
+    SetExportError(nullptr);
+    if (!g_xslFoGenerator) {
+        SetExportError(u"the XSL-FO export is not installed");
+        return kExportFailed;
+    }
+    return g_xslFoGenerator(record_, text);
+}
+
+int32_t RFReportflow::saveAsXSLFO(const WCHAR* path)
+{
+    if (!record_)
+        return kExportFailed;
+    SetExportError(nullptr);
+    if (!g_xslFoSaver) {
+        SetExportError(u"the XSL-FO export is not installed");
+        return kExportFailed;
+    }
+    if (!usablePath(path)) {
+        SetExportError(u"the XSL-FO file needs a path shorter than 256 characters");
+        return kExportFailed;
+    }
+    const int32_t result = g_xslFoSaver(record_, path);
     return result < 0 ? kExportFailed : result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/heap_owner.h"
@@ -39,6 +40,15 @@ RFSaveAsEntry rfSaveAsEntry();
 using RFPdfExportEntry = int32_t (*)(RFReportRecord* report, const WCHAR* path);
 void rfSetPdfExportEntry(RFPdfExportEntry entry);
 RFPdfExportEntry rfPdfExportEntry();
+// The XSL-FO export, which the save-as layer's registration installs: the
+// generator appends the report's XSL-FO document to *text (0; -5 when the
+// report has no such document, -1 when it could not be made), the saver
+// writes it as a file at a path (the primary row count, or -1).
+using RFXslFoGenerator = int32_t (*)(RFReportRecord* report, std::u16string* text);
+using RFXslFoSaver = int32_t (*)(RFReportRecord* report, const WCHAR* path);
+void rfSetXslFoExport(RFXslFoGenerator generator, RFXslFoSaver saver);
+RFXslFoGenerator rfXslFoGenerator();
+RFXslFoSaver rfXslFoSaver();
 // The save of a report with its rows as a new compound report file, which
 // replaces the file at the path only when complete (engine/files, installed
 // by the engine's registration): the primary row count or a negative code.
@@ -162,6 +172,15 @@ public:
     // (also when the PDF export cannot be reached).  The file at the path
     // is replaced only by a complete PDF.
     int32_t saveAsPDF(const WCHAR* path);
+    // The report as an XSL-FO document appended to *text: 0; -5 when the
+    // report is not rendered this way (processing styles 3, 5, 6 and 7) and
+    // -1 when the export cannot be reached or failed (the export error says
+    // why).
+    int32_t generateXSLFOText(std::u16string* text);
+    // The report as an XSL-FO file at `path` (UTF-16 little endian with its
+    // byte-order mark), which replaces the file there only once complete:
+    // the primary row count, or -1 with the export error saying why.
+    int32_t saveAsXSLFO(const WCHAR* path);
     // The report with its rows as a portable report file (a compound file)
     // at `path`, which replaces the file there only once complete: the
     // primary row count, or -1 for no path, a path of RF_SAVE_AS_PATH

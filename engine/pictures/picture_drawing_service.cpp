@@ -102,3 +102,5 @@ void rfRegisterPictureDrawing()
 }
 
 void rfSetPictureResolver(OsPictureResolver* resolver) { g_resolver.store(resolver); }
+
+OsPictureResolver* rfPictureResolver() { return g_resolver.load(); }

@@ -16,3 +16,4 @@ void rfRegisterPictureDrawing();
 // libraries and, for a trusted report, the name as a file; null for none.
 // The caller keeps it alive while it is set.
 void rfSetPictureResolver(OsPictureResolver* resolver);
+OsPictureResolver* rfPictureResolver();

@@ -3,7 +3,8 @@
 // back with poppler's tools, and small stand-in programs that record what
 // they were given, fail, write nothing or hang); the old target and the
 // temporary folder as they were after every failure; and the XSL-FO
-// method, which waits for its renderer.
+// method, which runs FOP (small stand-ins that record what they were
+// given, fail, write nothing or hang) on the report's XSL-FO document.
 
 #include <cstdlib>
 #include <filesystem>
@@ -226,7 +227,7 @@ TEST_F(PdfExport, FailuresLeaveTheTargetAndNoTemporaryFiles)
     struct Case {
         std::string program;
         int seconds;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {settings.native("programs/none"), 0, "is missing or cannot be run"},
         {"gs", 0, "is no absolute path"},
@@ -261,16 +262,106 @@ TEST_F(PdfExport, FailuresLeaveTheTargetAndNoTemporaryFiles)
     EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
 }
 
-TEST_F(PdfExport, TheXslFoMethodWaitsForItsRenderer)
+TEST_F(PdfExport, TheXslFoMethodRunsFopOnTheReportsFormattingDocument)
 {
-    useGhostscript("/usr/bin/gs");
+    // Records its arguments and the first bytes of the -fo file, and
+    // writes a small PDF where -pdf says.
+    const std::string fop = program("fop",
+        "printf '%s\\n' \"$@\" > '" + settings.native("args.txt") +
+            "'\n"
+            "while [ $# -gt 0 ]; do case $1 in -fo) head -c 4 \"$2\" > '" +
+            settings.native("head.txt") +
+            "'; shift;; -pdf) printf '%%PDF-1.4' > \"$2\"; shift;; esac; shift; done\n");
+    struct Case {
+        const char* suppress;  // VX_FOP_SUPPRESSLOG
+        bool quiet;
+    } cases[] = {{nullptr, false}, {"1", true}, {"2", false}};
+    HWND w = open(salesReport(u"export.pdf(method=1)\r\n"));
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        if (c.suppress)
+            setenv("VX_FOP_SUPPRESSLOG", c.suppress, 1);
+        else
+            unsetenv("VX_FOP_SUPPRESSLOG");
+        WriteProfileStringW(u"reportflow", u"Fop", utf8ToUtf16(fop).c_str());
+        write("out/r.pdf", "old");
+        EXPECT_EQ(save(w, settings.native("out/r.pdf")), 3) << exportError(w);
+        EXPECT_EQ(read("out/r.pdf"), "%PDF-1.4");
+        // The document in UTF-16 little endian, without a byte-order mark.
+        EXPECT_EQ(read("head.txt"), std::string("<\0?\0", 4));
+        std::vector<std::string> given = recordedArguments();
+        ASSERT_EQ(given.size(), c.quiet ? 5u : 4u);
+        if (c.quiet) {
+            EXPECT_EQ(given.front(), "-q");
+        }
+        given.erase(given.begin(), given.end() - 4);
+        EXPECT_EQ(given[0], "-fo");
+        EXPECT_EQ(
+            given[1].substr(0, settings.native("tmp/rfe").size()), settings.native("tmp/rfe"));
+        EXPECT_EQ(given[2], "-pdf");
+        EXPECT_EQ(given[3].substr(0, settings.native("out/").size()), settings.native("out/"));
+        EXPECT_NE(given[3], settings.native("out/r.pdf"));
+        EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
+        EXPECT_EQ(folderEntries(settings.native("out")), std::vector<std::string>{"r.pdf"});
+    }
+    unsetenv("VX_FOP_SUPPRESSLOG");
+    // A document with text that code page 1252 cannot show is formatted
+    // with the configured fonts; a western one is not.
+    WriteProfileStringW(u"reportflow", u"Fop", utf8ToUtf16(fop).c_str());
+    WriteProfileStringW(u"reportflow", u"FopConfiguration", u"/etc/fop/fop.xconf");
+    EXPECT_EQ(save(w, settings.native("out/r.pdf")), 3) << exportError(w);
+    EXPECT_EQ(recordedArguments().front(), "-fo");
+    std::u16string wide = salesReport(u"export.pdf(method=1 xslfop.print=\"1\")\r\n");
+    wide.replace(wide.find(u"North"), 5, u"\u041c\u0438\u0440");
+    HWND cyrillic = open(wide);
+    ASSERT_NE(cyrillic, nullptr);
+    EXPECT_EQ(save(cyrillic, settings.native("out/r.pdf")), 3) << exportError(cyrillic);
+    const std::vector<std::string> given = recordedArguments();
+    ASSERT_GE(given.size(), 2u);
+    EXPECT_EQ(given[0], "-c");
+    EXPECT_EQ(given[1], "/etc/fop/fop.xconf");
+    // xslfop.print: the report printed as well, by the default printer
+    // into the output folder.
+    EXPECT_EQ(folderEntries(settings.native("printed")).size(), 1u);
+    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
+    WriteProfileStringW(u"reportflow", u"Fop", nullptr);
+    WriteProfileStringW(u"reportflow", u"FopConfiguration", nullptr);
+}
+
+TEST_F(PdfExport, FopFailuresLeaveTheTargetAndNoTemporaryFiles)
+{
+    struct Case {
+        std::string program;
+        int seconds;
+        std::string reason;
+    } cases[] = {
+        {settings.native("programs/none"), 0,
+            "FOP " + settings.native("programs/none") + " is missing or cannot be run"},
+        {"fop", 0, "the FOP setting \"fop\" is no absolute path"},
+        {program("fails",
+             "echo '[warning] /usr/bin/fop: JVM flavor not understood'\n"
+             "echo '[ERROR] FOP - Exception <fo:page-count is not a valid child>' >&2\nexit 1\n"),
+            0,
+            "ended with exit code 1: [ERROR] FOP - Exception <fo:page-count is not a valid child>"},
+        {program("silent", "exit 0\n"), 0, "wrote no PDF"},
+        {program("hangs", "exec sleep 30\n"), 1, "did not end within 1 second and was stopped"},
+    };
     HWND w = open(salesReport(u"export.pdf(method=1)\r\n"));
     ASSERT_NE(w, nullptr);
     write("out/keep.pdf", "old");
-    EXPECT_EQ(save(w, settings.native("out/keep.pdf")), RF_SAVE_AS_FAILED);
-    EXPECT_NE(exportError(w).find("waits for the XSL-FO renderer"), std::string::npos);
-    EXPECT_EQ(read("out/keep.pdf"), "old");
-    EXPECT_TRUE(folderEntries(settings.native("tmp")).empty());
+    for (const Case& c : cases) {
+        WriteProfileStringW(u"reportflow", u"Fop", utf8ToUtf16(c.program).c_str());
+        WriteProfileStringW(u"reportflow", u"FopTimeout",
+            c.seconds ? utf8ToUtf16(std::to_string(c.seconds)).c_str() : nullptr);
+        EXPECT_EQ(save(w, settings.native("out/keep.pdf")), RF_SAVE_AS_FAILED) << c.program;
+        EXPECT_NE(exportError(w).find(c.reason), std::string::npos)
+            << c.program << ": " << exportError(w);
+        EXPECT_EQ(read("out/keep.pdf"), "old") << c.program;
+        EXPECT_EQ(folderEntries(settings.native("out")), std::vector<std::string>{"keep.pdf"});
+        EXPECT_TRUE(folderEntries(settings.native("tmp")).empty()) << c.program;
+    }
+    WriteProfileStringW(u"reportflow", u"Fop", nullptr);
+    WriteProfileStringW(u"reportflow", u"FopTimeout", nullptr);
 }
 
 }  // namespace

@@ -120,9 +120,8 @@ TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
     struct Case {
         const char* report;
         const char* type;
-    } cases[] = {{"", "xslfo"}, {"", "htmlpage"}, {"", "htmltable"}, {"blobs.rfs", "csv"},
-        {"blobs.rfs", "text"}, {"blobs.rfs", "excel"}, {"blobs.rfs", "dif"},
-        {"blobs.rfs", "dbase3"}};
+    } cases[] = {{"", "htmlpage"}, {"", "htmltable"}, {"blobs.rfs", "csv"}, {"blobs.rfs", "text"},
+        {"blobs.rfs", "excel"}, {"blobs.rfs", "dif"}, {"blobs.rfs", "dbase3"}};
     for (const Case& c : cases) {
         const std::string report = *c.report ? dir.native(c.report) : kReport;
         EXPECT_EQ(run({"saveas", report, "-o", dir.native("keep.csv"), "--type", c.type}), 1)

@@ -103,6 +103,8 @@ std::vector<HookTable> installedHooks()
         single("rfSetSaveAsEntry", rfSaveAsEntry()),
         single("rfSetScreenRendererFactory", rfScreenRendererFactory()),
         single("rfSetPdfExportEntry", rfPdfExportEntry()),
+        {"rfSetXslFoExport", {"generator", "saver"},
+            {rfXslFoGenerator() != nullptr, rfXslFoSaver() != nullptr}},
         single("rfInstallReportFileSaver", rfReportFileSaver()),
         single("rfSetReselectEntry", rfReselectEntry()),
         single("rfSetColumnFocusEntry", rfColumnFocusEntry()),
