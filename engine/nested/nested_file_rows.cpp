@@ -81,8 +81,8 @@ void makeInstances(RFReportRecord* report)
     };
     for (RFBandRecord* h = report->header; h; h = h->next)
         band(h);
-    for (RFBandRecord* b : {report->detail, report->summary, report->footer, report->background,
-             report->foreground})
+    for (RFBandRecord* b :
+        {report->detail, report->summary, report->footer, report->background, report->foreground})
         band(b);
     for (RFGroupRecord* g = report->groups; g; g = g->next) {
         band(g->header);

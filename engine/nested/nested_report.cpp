@@ -277,6 +277,14 @@ bool RFNestedReport::CreateChild(RFReportRecord* parent, RFObjectRecord* control
     if (!store)
         return false;
     RFNestedControl& entry = store->ControlOf(control);
+    // A Modify that names another child replaces the one made before.
+    const std::u16string name = lower(rfGobRecordAs<RFNestedReportRecord>(control)->dataObject);
+    if ((entry.child || entry.flags) && entry.name != name) {
+        if (entry.child && rfNestedLinkOf(entry.child)->activations > 0)
+            return false;
+        store->Reset(entry);
+    }
+    entry.name = name;
     if (entry.unshownMessage)
         noteMessage(parent, entry, entry.unshownMessage);
     if (entry.flags & RF_INSTANCE_FAILED)

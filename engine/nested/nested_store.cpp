@@ -42,6 +42,14 @@ RFNestedControl& RFNestedStore::ControlOf(RFObjectRecord* control)
     return *controls_.back();
 }
 
+void RFNestedStore::Reset(RFNestedControl& entry)
+{
+    destroyChild(entry.child);
+    RFObjectRecord* control = entry.control;
+    entry = RFNestedControl();
+    entry.control = control;
+}
+
 RFNestedControl* RFNestedStore::FindControl(const RFObjectRecord* control)
 {
     for (auto& entry : controls_)

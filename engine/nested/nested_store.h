@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct RFNestedInstance {
 struct RFNestedControl {
     RFObjectRecord* control = nullptr;
     RFReportRecord* child = nullptr;  // null until made; stays null when it failed
+    std::u16string name;              // the "dataobject" it was made for, lower case
     RFBandKind band = RF_BAND_NONE;
     uint16_t flags = 0;                // RF_INSTANCE_* of the first attempt
     int32_t depth = 0;                 // levels below the top report
@@ -86,6 +88,9 @@ public:
 
     // The entry of a report control, made on first use.
     RFNestedControl& ControlOf(RFObjectRecord* control);
+    // Forgets the entry's child and instances (the control names another
+    // child now): the next use makes them again.
+    void Reset(RFNestedControl& entry);
     // The entry, or null when the control has none yet.
     RFNestedControl* FindControl(const RFObjectRecord* control);
     // The instance of a parent row (from 0), made when `create`; null for a

@@ -208,4 +208,22 @@ TEST_F(NestedReportTest, AReportFileCarriesItsChildrenToAPrintWithoutTheLibrary)
     }
 }
 
+TEST_F(NestedReportTest, AModifyThatNamesAnotherChildShowsThatChild)
+{
+    std::ifstream in(kChild);
+    std::string other((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    other = std::regex_replace(other, std::regex("\"Lamps\""), "\"Clocks\"");
+    const std::string lib = library();
+    ASSERT_EQ(run({"library", lib, "put", "other_lines", write("other.rfs", other)}), 0)
+        << err.str();
+    const std::string pdf = dir.native("other.pdf");
+    ASSERT_EQ(run({"--library", lib, "print", kParent, "-m", "lines.dataobject='other_lines'", "-o",
+                  pdf}),
+        0)
+        << err.str();
+    const std::string text = pdf_oracle::pageText(pdf, 1);
+    EXPECT_EQ(count(text, "Clocks"), 3u) << text;
+    EXPECT_EQ(count(text, "Lamps"), 0u) << text;
+}
+
 }  // namespace
