@@ -226,4 +226,36 @@ TEST_F(NestedReportTest, AModifyThatNamesAnotherChildShowsThatChild)
     EXPECT_EQ(count(text, "Lamps"), 0u) << text;
 }
 
+TEST_F(NestedReportTest, AChildsOwnReportControlsNestAnotherLevel)
+{
+    // The middle report: two rows, each showing the order lines.
+    const std::string middle = write("middle.rfs",
+        "release 11;\nreportflow(units=1)\nheader(height=18)\n"
+        "detail(height=30 height.autosize=yes)\n"
+        "table(column=(type=char(20) name=who dbname=\"who\"))\n"
+        "column(band=detail id=1 x=\"4\" y=\"1\" width=\"100\" height=\"16\")\n"
+        "report(band=detail name=inner x=\"20\" y=\"18\" width=\"240\" height=\"12\" "
+        "height.autosize=yes dataobject=\"order_lines\")\ndata(\"m1\", \"m2\",)\n");
+    const std::string lib = library();
+    ASSERT_EQ(run({"library", lib, "put", "middle", middle}), 0) << err.str();
+    std::ifstream in(kParent);
+    std::string top((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    top =
+        std::regex_replace(top, std::regex("dataobject=\"order_lines\""), "dataobject=\"middle\"");
+    const std::string pdf = dir.native("three.pdf");
+    ASSERT_EQ(run({"--library", lib, "print", write("top.rfs", top), "-o", pdf}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::string text = pdf_oracle::pageText(pdf, 1);
+    // Three customers, two middle rows each, each with its three lines.
+    EXPECT_EQ(count(text, "m1"), 3u) << text;
+    EXPECT_EQ(count(text, "m2"), 3u) << text;
+    EXPECT_EQ(count(text, "Lamps"), 6u) << text;
+    size_t at = text.find("Brook");
+    ASSERT_NE(at, std::string::npos);
+    for (const char* part : {"m1", "Lamps", "Tables", "m2", "Lamps", "Tables", "Chen"}) {
+        at = text.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part << "\n" << text;
+    }
+}
+
 }  // namespace
