@@ -11,6 +11,7 @@
 #include "engine/controls/nested_report_gob.h"
 #include "engine/data/row_append.h"
 #include "engine/data/row_buffer.h"
+#include "engine/data/row_sort.h"
 #include "engine/data/table_rows.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/grouping/aggregate_scopes.h"
@@ -229,6 +230,8 @@ void fillInstance(
     }
     if (!stored && !entry.ownRows.empty())
         instance->flags |= RF_INSTANCE_OWN_ROWS;
+    // The child's own sort order, then its totals and group breaks.
+    tblSort(child);
     rfAggrRefreshAll(child);
     if (child->groups)
         rfGroupsRebuild(child);
@@ -341,6 +344,9 @@ RFReportRecord* rfNestedActivate(RFReportRecord* parent, RFObjectRecord* control
     if (other) {
         ++child->dataChanges;
         rfAggrRefreshAll(child);
+        // The group totals along the breaks these rows carry.
+        if (child->groups)
+            rfAggrRecalcGroups(child);
     }
     return child;
 }

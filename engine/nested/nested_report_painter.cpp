@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/base/band_record.h"
+#include "engine/base/group_break_record.h"
+#include "engine/base/group_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -144,13 +146,29 @@ bool RFNestedReportPainter::Paint(RFReportRecord* parent, RFObjectRecord* contro
         y += height + 1;
     }
     // The rows where the child's layout put them, then the summary.
+    // The rows start with the group headers that open at the first row and
+    // end with the trailers that close at the last.
     int32_t firstY = 0, rowsHeight = 0;
     if (rows > 0) {
         const RFLayoutEntry* first = rfLayoutEntryOf(child, 0);
         const RFLayoutEntry* last = rfLayoutEntryOf(child, rows - 1);
         if (first && last) {
-            firstY = first->y;
-            rowsHeight = std::max(last->y + last->height - firstY, 0);
+            const auto* opening = static_cast<const RFGroupBreakRecord*>(first->groupBreak);
+            firstY =
+                opening && opening->beginning ? std::min(opening->headerY, first->y) : first->y;
+            int32_t bottom = last->y + last->height;
+            if (const auto* closing = static_cast<const RFGroupBreakRecord*>(last->groupBreak);
+                closing && closing->ending) {
+                int32_t trailers = 0;
+                bool inner = false;
+                for (const RFGroupRecord* g = child->groups; g; g = g->next) {
+                    inner = inner || g == closing->ending;
+                    if (inner)
+                        trailers += bandHeight(child, g->trailer);
+                }
+                bottom = std::max(bottom, closing->trailerY + trailers);
+            }
+            rowsHeight = std::max(bottom - firstY, 0);
         }
     }
     const int32_t summary =

@@ -258,4 +258,23 @@ TEST_F(NestedReportTest, AChildsOwnReportControlsNestAnotherLevel)
     }
 }
 
+TEST_F(NestedReportTest, EveryRowsChildIsSortedAndGroupedWithItsTotals)
+{
+    // A child with a sort, a group with its trailer total and a grand total.
+    const std::string lib = library(VX_SOURCE_DIR "/examples/first_report.rfs");
+    const std::string pdf = dir.native("grouped.pdf");
+    // Wide enough for the child's amounts.
+    ASSERT_EQ(run({"--library", lib, "print", kParent, "-m", "lines.width=320", "-o", pdf}), 0)
+        << err.str();
+    const std::string text = pdf_oracle::pageText(pdf, 1);
+    size_t at = 0;
+    for (const char* customer : {"Ada", "Brook", "Chen"})
+        for (const char* part : {customer, "Product", "North", "Lamps", "Chairs", "430.50", "South",
+                 "Lamps", "Tables", "535.25", "West", "99.90", "1,065.65"}) {
+            const size_t found = text.find(part, at);
+            ASSERT_NE(found, std::string::npos) << part << " of " << customer << "\n" << text;
+            at = found;
+        }
+}
+
 }  // namespace
