@@ -177,8 +177,14 @@ bool makeChild(RFReportRecord* parent, RFNestedControl& entry, int32_t row)
     child->nestedLink = link;
     child->stateB |= RF_B_NESTED;
     child->stateA |= parent->stateA & (RF_A_PRINT_PREVIEW | RF_A_PRINTING);
+    // The child asks its parent's host (file names it resolves, functions
+    // it calls) unless its definition came with a host of its own.
     if (!child->host)
         child->host = parent->host;
+    if (!child->hostCallbackA)
+        child->hostCallbackA = parent->hostCallbackA;
+    if (!child->hostCallbackB)
+        child->hostCallbackB = parent->hostCallbackB;
     const bool windowless = !parent->window;
     const DWORD style =
         kChildWindowStyle | kNestedWindowOption | (windowless ? RF_WS_DATA_ONLY : 0);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api/child_reports.h"
 #include "engine/api/report_requests.h"
 #include "engine/base/control_record.h"
 #include "engine/data/table_rows.h"
@@ -193,6 +194,38 @@ TEST_F(NestedReportHandleTest, AReportFileKeepsEachRowsChildRowsAndTheChildsDefi
         ASSERT_NE(child, nullptr) << row;
         EXPECT_EQ(rfRowCount(child), expected[row]) << row;
     }
+}
+
+// The host's file-name callback of the parent answers the child's requests.
+int32_t resolveUnderHost(intptr_t, void* name, WCHAR* buffer, int32_t length, intptr_t, intptr_t)
+{
+    const std::u16string answer = u"/host/" + std::u16string(static_cast<const WCHAR*>(name));
+    if (static_cast<int32_t>(answer.size()) >= length)
+        return 0;
+    std::copy(answer.begin(), answer.end(), buffer);
+    return 1;
+}
+
+TEST_F(NestedReportHandleTest, AChildAsksItsParentsHostToResolveFileNames)
+{
+    // A second parent, given the callback before its layout makes the child.
+    const std::string child = scratch.native("lines.rfs");
+    RFReportRecord* hosted =
+        compile(u"release 11;\nreportflow(units=1)\n"
+                u"detail(height=40 height.autosize=yes)\n"
+                u"table(column=(type=char(30) name=c dbname=\"c\"))\n"
+                u"report(band=detail name=lines x=\"30\" y=\"24\" width=\"240\" "
+                u"height=\"16\" height.autosize=yes dataobject=\"" +
+            utf8ToUtf16(child) + u"\")\ndata(\"Ada\",)\n");
+    ASSERT_NE(hosted, nullptr);
+    hosted->hostCallbackA = reinterpret_cast<void*>(&resolveUnderHost);
+    RFWindowlessSetup setup{hosted, nullptr};
+    ASSERT_TRUE(rfPrepareWindowless(&setup));
+    RFReportRecord* made = rfCtlNestedReportOf(hosted, u"lines");
+    ASSERT_NE(made, nullptr);
+    WCHAR resolved[64] = {};
+    EXPECT_EQ(made->object->ResolveFileName(u"logo.bmp", resolved, 64, 0, 0), 1);
+    EXPECT_EQ(std::u16string(resolved), u"/host/logo.bmp");
 }
 
 }  // namespace
