@@ -172,6 +172,20 @@ else
 fi
 
 echo
+echo "== examples/nested_orders.rfs: a nested report, its child read from an object library"
+library="$out/orders.rfl"
+nested_pdf="$out/nested_orders.pdf"
+rm -f "$library"
+if "$rf" library "$library" put order_lines examples/order_lines.rfs >/dev/null &&
+    "$rf" --library "$library" print examples/nested_orders.rfs -o "$nested_pdf" >/dev/null &&
+    lines=$(pdftotext "$nested_pdf" - | grep -c '^Lamps$'); then
+  echo "   $nested_pdf: pdftotext reads the child's lines under $lines customers"
+  made "$nested_pdf" "the orders with each customer's lines, a nested report per row"
+else
+  fail "examples/nested_orders.rfs: its nested reports not printed"
+fi
+
+echo
 echo "== $example: saved as PDF, printed as PostScript and distilled by Ghostscript"
 distilled="$out/sales_by_region.distilled.pdf"
 if "$rf" saveas "$example" -o "$distilled" --type pdf >/dev/null && info=$(pdfinfo "$distilled"); then

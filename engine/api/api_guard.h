@@ -59,7 +59,10 @@ public:
         if (!target_)
             return RF_CTL_UNUSABLE;
         try {
-            return body(target_);
+            const NestedRow nested = SyncNestedRow();
+            const int32_t result = body(target_);
+            EndNestedRow(nested);
+            return result;
         } catch (const RFReportGone&) {
             return RF_CTL_BAD_ROW;
         } catch (const std::bad_alloc&) {
@@ -79,6 +82,16 @@ private:
         return useSharedOwner && state ? SharedOwner(state) : state;
     }
     static RFInterfaceState* SharedOwner(RFInterfaceState* state);
+    // A nested child is served for its parent's row 0: that row's rows are
+    // swapped into the child for the time of the body (unless the child is
+    // active already), and when the body changed them the row keeps them
+    // and the top report is laid out again.
+    struct NestedRow {
+        bool opened = false;
+        int64_t changes = 0;
+    };
+    NestedRow SyncNestedRow();
+    void EndNestedRow(const NestedRow& row);
     // Whether the report, in query mode, left it.
     bool LeaveQueryMode();
     // Enters query mode again, unless the report died meanwhile.

@@ -7,6 +7,8 @@
 #include "engine/base/report_record.h"
 #include "engine/import/drop_child_service.h"
 #include "engine/model/report_object.h"
+#include "engine/nested/nested_report.h"
+#include "engine/nested/nested_store.h"
 #include "platform/base/ascii_case.h"
 
 RFReportRecord* rfCtlNestedReportOf(RFReportRecord* report, const WCHAR* name)
@@ -19,6 +21,14 @@ RFReportRecord* rfCtlNestedReportOf(RFReportRecord* report, const WCHAR* name)
         key += vx::asciiLower(*c);
     const RFNamedObject* named = report->object->FindNamed(key.c_str());
     RFObjectRecord* control = named ? named->record : nullptr;
+    // A report control's one child, which the control interface serves for
+    // parent row 0.
+    if (control && control->type == RF_GOB_REPORT) {
+        if (!RFNestedReport::CreateChild(report, control, 0))
+            return nullptr;
+        RFNestedControl* entry = rfNestedStoreOf(report, false)->FindControl(control);
+        return entry ? entry->child : nullptr;
+    }
     if (!control || control->type != RF_GOB_COLUMN)
         return nullptr;
     return rfDropDownChild(report, rfColumnRecord(control)->id);

@@ -9,8 +9,9 @@
 struct RFReportRecord;
 
 // The child report behind the control named `name` (any case), or its
-// window; null when the control has none (nested report controls have no
-// instances to give).
+// window: a drop-down column's child, or a report control's child, made
+// for parent row 0 (the control interface serves it for that row); null
+// when the control has none.
 RFReportRecord* rfCtlNestedReportOf(RFReportRecord* report, const WCHAR* name);
 HWND rfCtlNestedReportWindow(RFReportRecord* report, const WCHAR* name);
 

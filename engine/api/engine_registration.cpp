@@ -5,6 +5,7 @@
 #include "engine/api/control_results.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/interface_state.h"
+#include "engine/api/report_libraries.h"
 #include "engine/api/report_port_fill.h"
 #include "engine/api/report_requests.h"
 #include "engine/api/window_interface.h"
@@ -32,6 +33,8 @@
 #include "engine/model/report_object.h"
 #include "engine/model/table_section.h"
 #include "engine/model/tree.h"
+#include "engine/nested/nested_registration.h"
+#include "engine/nested/nested_report.h"
 #include "engine/paint/paint_registration.h"
 #include "engine/pictures/picture_drawing_service.h"
 #include "engine/print/print_facet.h"
@@ -87,6 +90,8 @@ void rfRegisterDefinitionClasses()
         rfRegisterEditService();
         rfRegisterWindowInterface();
         rfRegisterReportPort();
+        rfRegisterNestedReports();
+        rfSetNestedDefinitionLoader(rfLoadNestedDefinition);
         // A report that goes ends the sharing of its rows first.
         rfRegisterReportRelease(tblShareDataOff);
         rfNoteRegistration();

@@ -1,14 +1,18 @@
 #include "engine/api/report_libraries.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
+#include "engine/files/report_file_loaders.h"
 #include "engine/image/report_image.h"
 #include "engine/library/object_library.h"
 #include "engine/library/report_entries.h"
 #include "platform/base/ascii_case.h"
+#include "platform/base/utf.h"
 #include "runtime/memory/mem_context.h"
 #include "runtime/strings/context_strings.h"
 
@@ -126,4 +130,70 @@ int32_t rfSetLibraryList(RFReportRecord* record, const WCHAR* const* list, int16
         return -5;
     keepList(record, list, count);
     return 0;
+}
+
+namespace {
+
+// The libraries a child is looked up in: the nearest list up the chain.
+const RFReportRecord* listHolder(const RFReportRecord* parent)
+{
+    return parent && parent->libraryCount > 0 ? parent : nullptr;
+}
+
+// A source file as text: UTF-16 little endian with its byte-order mark,
+// else UTF-8 (its mark skipped).  False when it cannot be read.
+bool readSource(const std::string& path, std::u16string* text)
+{
+    constexpr unsigned char kUtf16Mark[] = {0xFF, 0xFE};
+    constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::string bytes(
+        (std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return false;
+    if (bytes.size() >= 2 && std::memcmp(bytes.data(), kUtf16Mark, 2) == 0) {
+        text->clear();
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text->push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        return true;
+    }
+    const size_t skip = bytes.size() >= 3 && std::memcmp(bytes.data(), kUtf8Mark, 3) == 0 ? 3 : 0;
+    return utf8ToUtf16(std::string_view(bytes).substr(skip), *text, true);
+}
+
+// A trusted parent's child from a file: a report file, else a source.
+RFReportRecord* loadFromFile(RFReportRecord* parent, const WCHAR* name)
+{
+    std::u16string error;
+    if (RFReportRecord* file = rfLoadReportFile(name, parent->host, true, &error))
+        return file;
+    std::u16string source;
+    if (!readSource(utf16ToUtf8(name), &source))
+        return nullptr;
+    WCHAR compileError[256] = {};
+    return rfCompile(source.c_str(), compileError, parent->host, RF_COMPILE_TRUSTED);
+}
+
+}  // namespace
+
+RFReportRecord* rfLoadNestedDefinition(RFReportRecord* parent, const WCHAR* name)
+{
+    if (!parent || !name || !*name)
+        return nullptr;
+    const uint32_t flags = parent->trusted ? RF_COMPILE_TRUSTED : 0;
+    const RFReportRecord* holder = listHolder(parent);
+    if (holder)
+        if (RFReportRecord* entry =
+                rfLoadLibrary(holder->libraryList, holder->libraryCount, name, parent->host, flags))
+            return entry;
+    // A report from a page reads only its libraries.
+    RFReportRecord* child = parent->trusted ? loadFromFile(parent, name) : nullptr;
+    if (child && holder && !keepList(child, holder->libraryList, holder->libraryCount)) {
+        rfDestroyReport(child);
+        return nullptr;
+    }
+    return child;
 }

@@ -30,3 +30,10 @@ int32_t rfSaveLibrary(RFReportRecord* record, const WCHAR* library, const WCHAR*
 // ".exe", ".dll" or ".vxy" (in any case), else that list is null.  -5 for
 // a record that is no report or is a nested placeholder, else 0.
 VX_EXPORT int32_t rfSetLibraryList(RFReportRecord* record, const WCHAR* const* list, int16_t count);
+
+// The definition of a nested child named `name` for its parent: the entry
+// of that name in the parent's libraries (a child's own list being its top
+// report's), else, for a trusted parent only, a report file, compiled image
+// or source file of that name.  The child keeps the parent's library list,
+// so that its own children are found the same way.  Null when there is none.
+RFReportRecord* rfLoadNestedDefinition(RFReportRecord* parent, const WCHAR* name);

@@ -502,6 +502,19 @@ void RFReportGob::Rebind(RFReportRecord* report)
 
 int16_t RFReportGob::Border(RFReportRecord*) { return 0; }
 
+namespace {
+RFNestedRowHeight g_rowHeight = nullptr;
+}  // namespace
+
+void rfSetNestedRowHeight(RFNestedRowHeight entry) { g_rowHeight = entry; }
+
+int32_t RFReportGob::AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row)
+{
+    if (!g_rowHeight)
+        return RFGob::AutosizeHeight(report, dc, row);
+    return g_rowHeight(report, record_, row, dc);
+}
+
 void RFReportGob::MarkStale()
 {
     RFGob::MarkStale();

@@ -63,6 +63,13 @@ void rfFreeNestArguments(RFParseContext* ctx, RFNestArguments* list);
 bool rfNestedTrailFooter(const RFReportRecord* report, const RFNestedReportRecord* record);
 RFGob* rfMakeReportGob(RFObjectRecord* record);
 
+// The height, in pixels, that the nested child of a report control takes on
+// a parent row; the nested-report service installs it, and until then an
+// autosizing report control keeps its own height.
+using RFNestedRowHeight = int32_t (*)(
+    RFReportRecord* report, RFObjectRecord* control, int32_t row, HDC dc);
+void rfSetNestedRowHeight(RFNestedRowHeight entry);
+
 class RFReportGob : public RFGob {
 public:
     explicit RFReportGob(RFObjectRecord* record);
@@ -75,6 +82,7 @@ public:
     void Rebind(RFReportRecord* report) override;
     int16_t Border(RFReportRecord* report) override;
     void MarkStale() override;
+    int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
 
     // Appends the nest-argument text to the output: "?" without arguments,
     // else "((\"a\"),(\"b\"))" with each source text escaped.

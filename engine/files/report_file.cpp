@@ -1,6 +1,7 @@
 #include "engine/files/report_file.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/image_format.h"
@@ -9,6 +10,7 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_set_lists.h"
+#include "engine/files/nested_file_parts.h"
 #include "engine/files/portable_storage.h"
 #include "engine/files/report_file_compile.h"
 #include "engine/files/report_file_context.h"
@@ -141,11 +143,17 @@ void keepStorages(RFStorage* root, RFReportFileContext* context)
 
 // Puts the kept storages back into a root being written, in place of the
 // empty ones the save made.
-bool restoreStorages(RFStorage* root, const RFReportFileContext* context)
+// Storages written anew (the nested children's, when the report has
+// children) are not replaced by their kept copies.
+bool restoreStorages(
+    RFStorage* root, const RFReportFileContext* context, bool nestedWritten = false)
 {
     if (!context || !context->kept)
         return true;
     for (const char16_t* name : RF_KEPT_STORAGES) {
+        if (nestedWritten &&
+            (std::u16string_view(name) == u"neststg" || std::u16string_view(name) == u"rfstg"))
+            continue;
         IStorage* kept = nullptr;
         if (FAILED(context->kept->OpenStorage(name, nullptr, RF_OPEN_ELEMENT, nullptr, 0, &kept)))
             continue;
@@ -498,7 +506,13 @@ int16_t rfrWriteDataStreams(
         if (result != RF_FILE_OK ||
             FAILED(root->CreateStorage(b.nested, RF_CREATE_ELEMENT, 0, 0, &nested)))
             return RF_FILE_ELEMENT;
+        // The children of the primary rows, one stream per row's child.
+        const RFNestedFileParts& parts = rfrNestedFileParts();
+        if (b.buffer == RF_BUFFER_PRIMARY && parts.writeRows)
+            result = parts.writeRows(coder, nested, report);
         nested->Release();
+        if (result != RF_FILE_OK)
+            return RF_FILE_ELEMENT;
     }
     // Originals: primary, filter, delete.
     for (int32_t b : {RF_BUFFER_PRIMARY, RF_BUFFER_FILTER, RF_BUFFER_DELETE}) {
@@ -563,22 +577,29 @@ int32_t rfrSaveToStorage(RFRFRFile* coder, RFStorage* root, RFReportRecord* repo
     if (!listed)
         return RF_FILE_ELEMENT;
 
-    // Child definitions: no child report of this report is read from a
-    // definition yet, so "rflookup" stays empty unless the file held some.
+    // Child definitions: those of the nested children, each once; without
+    // any "rflookup" stays empty.
     RFStorage* children = nullptr;
     if (FAILED(root->CreateStorage(u"rfstg", RF_CREATE_ELEMENT, 0, 0, &children)))
         return RF_FILE_ELEMENT;
-    RFStream* lookup = nullptr;
-    const bool looked =
-        SUCCEEDED(children->CreateStream(u"rflookup", RF_CREATE_ELEMENT, 0, 0, &lookup));
-    if (lookup)
-        lookup->Release();
+    const RFNestedFileParts& nested = rfrNestedFileParts();
+    const std::vector<RFNestedDefinition> definitions =
+        nested.definitions ? nested.definitions(report) : std::vector<RFNestedDefinition>{};
+    bool looked = false;
+    if (!definitions.empty()) {
+        looked = rfrWriteChildDefinitions(children, definitions);
+    } else {
+        RFStream* lookup = nullptr;
+        looked = SUCCEEDED(children->CreateStream(u"rflookup", RF_CREATE_ELEMENT, 0, 0, &lookup));
+        if (lookup)
+            lookup->Release();
+    }
     children->Release();
     if (!looked)
         return RF_FILE_ELEMENT;
 
     if (rfrWriteDataStreams(coder, root, report, rowHeaders) != RF_FILE_OK ||
-        !restoreStorages(root, rfReportFileContext(report, false)))
+        !restoreStorages(root, rfReportFileContext(report, false), !definitions.empty()))
         return RF_FILE_ELEMENT;
     RFDataBuffer* primary = report->table ? report->table->primary : nullptr;
     return primary ? primary->Count() : 0;

@@ -32,6 +32,11 @@ struct RFNestedLink {
     RFReportRecord* top;      // the top report of the nesting chain
     HDC measureDC;
     int32_t headerBands;  // the child's header bands' height, pixels
+    // Kept by the nested-report service (engine/nested): how many times
+    // the child is active for its parent row, and, on a report that holds
+    // report controls, the store of its children and their instances.
+    int16_t activations;
+    void* instances;
 };
 
 // The link of a report, or null.

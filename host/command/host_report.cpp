@@ -83,8 +83,31 @@ bool HostReport::modifyAll(const std::vector<std::string>& statements, std::ostr
 
 void HostReport::prepare(Shown shown) { prepareForCommand(record_, shown); }
 
+namespace {
+
+std::vector<std::u16string>& hostLibraries()
+{
+    static std::vector<std::u16string> libraries;
+    return libraries;
+}
+
+}  // namespace
+
+void setHostLibraries(const std::vector<std::string>& libraries)
+{
+    hostLibraries().clear();
+    for (const std::string& library : libraries)
+        hostLibraries().push_back(utf8ToUtf16(library));
+}
+
 void prepareForCommand(RFReportRecord* record, HostReport::Shown shown)
 {
+    if (!hostLibraries().empty()) {
+        std::vector<const WCHAR*> list;
+        for (const std::u16string& library : hostLibraries())
+            list.push_back(library.c_str());
+        rfSetLibraryList(record, list.data(), static_cast<int16_t>(list.size()));
+    }
     // A report made ready without a window shows no message boxes; the
     // command shows them on its error stream unless the report itself asks
     // for none ("nouserprompt").

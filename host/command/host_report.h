@@ -54,6 +54,10 @@ private:
     RFReportRecord* record_ = nullptr;
 };
 
+// The object libraries of the command (`--library`), given to every report a
+// verb makes ready as its library list; none leaves the report's own list.
+void setHostLibraries(const std::vector<std::string>& libraries);
+
 // Makes the report ready without a window, as every verb's report is: its
 // message boxes are shown (the command prints them) unless the report asks
 // for none.

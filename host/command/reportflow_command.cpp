@@ -2,6 +2,7 @@
 
 #include "export/export_registration.h"
 #include "host/command/command_responder.h"
+#include "host/command/host_report.h"
 #include "host/command/verbs.h"
 
 namespace {
@@ -67,7 +68,7 @@ const Verb kVerbs[] = {
 
 int usage(std::ostream& err)
 {
-    err << "usage: reportflow [--untrusted] ";
+    err << "usage: reportflow [--untrusted] [--library LIB]... ";
     const char* separator = "";
     for (const Verb& verb : kVerbs) {
         err << separator << verb.usage;
@@ -80,8 +81,10 @@ int usage(std::ostream& err)
 // `reportflow --help`: every verb's usage and what it does.
 int help(std::ostream& out)
 {
-    out << "usage: reportflow [--untrusted] VERB ...\n"
+    out << "usage: reportflow [--untrusted] [--library LIB]... VERB ...\n"
            "  --untrusted  compiles the reports as reports from a page\n"
+           "  --library LIB  an object library of the reports' library list, which their\n"
+           "               nested reports are read from (repeatable)\n"
            "  VERB --help  the usage of one verb\n"
            "FILE is a report source, a compiled image, a report file or LIBRARY(ENTRY).\n"
            "Exit status: 0 success, 1 a failed compile or request, 2 a usage error or an "
@@ -123,12 +126,20 @@ int reportflowCommand(const std::vector<std::string>& args, std::ostream& out, s
 {
     rfRegisterExport();
     VerbArgs verbArgs;
-    for (const std::string& a : args) {
-        if (a == "--untrusted")
+    std::vector<std::string> libraries;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--untrusted") {
             verbArgs.trusted = false;
-        else
+        } else if (a == "--library") {
+            if (i + 1 >= args.size())
+                return usage(err);
+            libraries.push_back(args[++i]);
+        } else {
             verbArgs.words.push_back(a);
+        }
     }
+    setHostLibraries(libraries);
     if (verbArgs.words.empty())
         return usage(err);
     if (asksHelp(verbArgs.words[0]))

@@ -148,9 +148,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"RFHostedDrawing.ole", "OLE controls"},
     {"RFHostedDrawing.inkCell", "ink pictures"},
     {"RFHostedDrawing.blobCell", "OLE blob columns"},
-    {"RFHostedDrawing.nested", "nested reports"},
-    {"RFNestedLayoutHooks.breakPending", "nested reports"},
-    {"RFNestedLayoutHooks.layoutControl", "nested reports"},
 };
 
 TEST(HookSlots, RegistrationFillsEverySlot)
