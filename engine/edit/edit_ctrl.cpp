@@ -9,6 +9,7 @@
 #include "engine/base/report_window_link.h"
 #include "engine/edit/edit_style_service.h"
 #include "engine/edit/edit_style_word.h"
+#include "engine/edit_mask/mask_window.h"
 #include "engine/model/report_object.h"
 #include "engine/window/window_hooks.h"
 #include "platform/window/clipboard.h"
@@ -100,6 +101,11 @@ bool RFEditCtrl::OnEdgeLine(bool last)
 
 void RFEditCtrl::Paste()
 {
+    // An edit mask pastes through its mask.
+    if (emGetObject(window_)) {
+        Default(WM_PASTE, 0, 0);
+        return;
+    }
     RFEditStyleService* service = Service();
     std::optional<std::u16string> clip = vx::window::clipboardText();
     if (!service || !clip || (GetWindowLongW(window_, GWL_STYLE) & ES_READONLY))

@@ -47,7 +47,9 @@ public:
     RFEditWindowEntry* Entry(int32_t index);
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     // Gives up every entry with its windows and brushes.
-    void Clear() { entries_.clear(); }
+    // A drop-down report's child goes with its popup, and with it the
+    // column's link to it.
+    void Clear();
 
     // The effective word of a control: its own, or for 0 a drop-down list
     // that takes typing when its table column has a code table, else a

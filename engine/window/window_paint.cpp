@@ -146,6 +146,10 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
             if (viewService_)
                 viewService_->PaintSplitBar(into);
         }
+        // The current item's focus frame goes over what was painted.
+        SelectClipRgn(into, clip);
+        if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+            edit->DrawFocusItem(into);
         if (bitmap) {
             SelectClipRgn(target, clip);
             BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);

@@ -181,3 +181,26 @@ TEST_F(EditField, ColumnsWithTheSameOptionsShareOneField)
 }
 
 }  // namespace
+
+namespace {
+
+// The control interface changes the current item under the field: the
+// field shows the new value and drops what was typed, so the new value is
+// what the item keeps; another item leaves the field alone.
+TEST_F(EditField, FieldShowsTheItemTheControlInterfaceChanged)
+{
+    show(editReport());
+    ASSERT_TRUE(moveTo(0, 1));
+    type(u"desk");
+    EXPECT_GE(rfSetItemString(window, 1, 1, u"table"), 0);
+    EXPECT_EQ(fieldText(), u"table");
+    key(VK_TAB);
+    EXPECT_EQ(item(0, 1), "table");
+    type(u"9");
+    EXPECT_GE(rfSetItemString(window, 2, 2, u"8"), 0);
+    EXPECT_EQ(fieldText(), u"9");
+    key(VK_TAB);
+    EXPECT_EQ(item(0, 2), "9");
+}
+
+}  // namespace
