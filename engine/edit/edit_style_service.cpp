@@ -427,8 +427,12 @@ void RFEditStyleService::ShowEdit()
         HideEdit();
         current_ = -1;
         field_ = nullptr;
+        r->focus.editColumn = -1;
         return;
     }
+    // The column the field edits, which the drop-down child's searches go
+    // by.
+    r->focus.editColumn = static_cast<int16_t>(c->id);
     // A column whose edit style was changed gets its field made again.
     RFEditWindowEntry* e = windows_.Entry(c->entry);
     if (!e || e->uses <= 0 || e->word != windows_.EffectiveWord(c)) {
@@ -769,10 +773,31 @@ int32_t RFEditStyleService::RadioSelect(int32_t x, int32_t y)
     return 1;
 }
 
+int32_t RFEditStyleService::EditMaskDropButtonClick(int32_t x, int32_t y)
+{
+    RFReportRecord* r = Record();
+    int32_t index = 0;
+    RFEditWindowEntry* e = windows_.Entry(current_);
+    if (!e || rfEditKind(e->word) != RF_STYLE_EDITMASK || !field_ || !CurrentColumn(&index))
+        return 0;
+    const int16_t button = emDropButtonWidth(field_);
+    RECT rect{};
+    const POINT at{x, y};
+    if (button <= 0 || !rfGetEditRect(r, &rect, r->focus.row, index, 1) || !PtInRect(&rect, at) ||
+        x < rect.right - button)
+        return 0;
+    // The field over the item, then its calendar opened as by its button.
+    PlaceEdit();
+    emDropDownCalendar(field_);
+    return 0;
+}
+
 int32_t RFEditStyleService::DropDownHitTest(int32_t x, int32_t y)
 {
     RFReportRecord* r = Record();
     RFEditWindowEntry* e = windows_.Entry(current_);
+    if (e && rfEditKind(e->word) == RF_STYLE_EDITMASK)
+        return EditMaskDropButtonClick(x, y);
     if (!e || !e->popup || !dropDownKind(e->word) || listAlwaysShown(e->word) ||
         (r->stateA & (RF_A_PRINT_PREVIEW | RF_A_READONLY)))
         return 0;
@@ -815,6 +840,31 @@ void RFEditStyleService::DrawFocusItem(HDC dc)
         DrawFocusRect(dc, &rect);
         framed_ = rect;
     }
+}
+
+HBRUSH RFEditStyleService::FieldColors(UINT msg, HDC dc, HWND child)
+{
+    RFReportRecord* r = Record();
+    RFColumnRecord* c = CurrentColumn();
+    RFEditWindowEntry* e = windows_.Entry(current_);
+    if (!c || !e || r->focus.row < 0 || !child)
+        return nullptr;
+    if (msg == WM_CTLCOLORLISTBOX)
+        return child == e->popup.get() ? e->brush.get() : nullptr;
+    if (child != field_)
+        return nullptr;
+    // The brush follows the background colour of the row.
+    const COLORREF back = windows_.BackColor(c, r->focus.row);
+    if (back != e->brushColor || !e->brush) {
+        e->brush.reset(CreateSolidBrush(back));
+        e->brushColor = back;
+    }
+    RFEvaluationRowScope at(r, r->focus.row);
+    const COLORREF text =
+        rfColorToRGB(static_cast<uint32_t>(c->color ? rfCellEvalLong(r, c->color) : 0));
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    return e->brush.get();
 }
 
 int32_t RFEditStyleService::PaintItem(

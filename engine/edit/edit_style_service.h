@@ -36,6 +36,7 @@ public:
     int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) override;
     int32_t FocusItemRect(RECT* rect) override;
     void DrawFocusItem(HDC dc) override;
+    HBRUSH FieldColors(UINT msg, HDC dc, HWND child) override;
 
     RFReportRecord* Record() const;
     RFEditWindowTable& Windows() { return windows_; }
@@ -58,6 +59,9 @@ public:
     // The text typed into a drop-down list's field chooses the first entry
     // that begins with it (without regard to case), or none.
     void FieldTyped();
+    // A click at the right end of an edit mask's item, where its calendar
+    // button is, opens the calendar over the placed field; always 0.
+    int32_t EditMaskDropButtonClick(int32_t x, int32_t y);
     // The text of the field's paste: the clipboard's text in the field's
     // case, up to its first line break.
     std::u16string PasteText(const std::u16string& clipboard) const;

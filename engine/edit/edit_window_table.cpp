@@ -166,6 +166,7 @@ void RFEditWindowTable::Release(RFColumnRecord* column)
         rfSetDropDownChild(report_, column->id, nullptr, nullptr);
     e->field.reset();
     e->popup.reset();
+    e->brush.reset();
     e->style = e->exStyle = 0;
     e->word = 0;
     e->color = 0;
@@ -217,6 +218,8 @@ int32_t RFEditWindowTable::CreateEditWindow(RFColumnRecord* column, bool rebuild
     e.word = word;
     e.color = color;
     e.uses = 1;
+    e.brush.reset(report_->window ? CreateSolidBrush(color) : nullptr);
+    e.brushColor = color;
     column->entry = static_cast<int16_t>(index);
     if (report_->window && cls)
         MakeWindows(index, column, cls, listStyle);

@@ -11,6 +11,7 @@
 
 #include "platform/base/owned.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/window.h"
 
 struct RFColumnRecord;
@@ -34,6 +35,10 @@ struct RFEditWindowEntry {
     int16_t uses = 0;  // 0: a free entry
     RFOwnedWindow field;
     RFOwnedWindow popup;  // the drop-down list
+    // The field's background brush and its colour (none for a window-less
+    // report).
+    vx::gdi::GdiObject<HBRUSH> brush;
+    COLORREF brushColor = 0;
 };
 
 class RFEditWindowTable {

@@ -46,7 +46,7 @@ bool RFDropChildServiceImpl::PrepareSearch(
     HWND list, RFReportRecord* parent, const WCHAR* typed, Search* search)
 {
     RFTableRecord* table = parent ? parent->table : nullptr;
-    RFColumnDef* def = rfTableColumn(table, parent ? parent->focus.column : 0);
+    RFColumnDef* def = rfTableColumn(table, parent ? parent->focus.editColumn : 0);
     if (!def || !typed)
         return false;
     search->dropDown = vx::import::dropDownOf(parent, static_cast<RFObjectRecord*>(def->controls));

@@ -149,6 +149,12 @@ public:
     virtual int32_t FocusItemRect(RECT* rect) = 0;
     // Draws that frame as a focus rectangle.
     virtual void DrawFocusItem(HDC dc) = 0;
+    // The colours of the report's field (`msg` WM_CTLCOLOREDIT or
+    // WM_CTLCOLORSTATIC) or of its drop-down list (WM_CTLCOLORLISTBOX) for
+    // the current item: the column's text and background colours set into
+    // the device context, and the brush of its background; null for any
+    // other child.
+    virtual HBRUSH FieldColors(UINT msg, HDC dc, HWND child) = 0;
     // Draws an item of a check-box, radio-button or drop-down column in a
     // row: 1 when drawn.
     virtual int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) = 0;

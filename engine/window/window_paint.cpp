@@ -337,6 +337,10 @@ LRESULT RFReportflowCtrl::OnCtlColor(UINT msg, HDC dc, HWND child)
         SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
         return reinterpret_cast<LRESULT>(rfScrollBarBrush());
     }
+    // The field over the current item and its list take the column's
+    // colours.
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+        return reinterpret_cast<LRESULT>(edit->FieldColors(msg, dc, child));
     return 0;
 }
 

@@ -238,6 +238,10 @@ TEST_F(EditVerb, TypesThroughTheColumnsEditMasks)
         {{"--row", "2", "--column", "phone", "--keys", "8005551212{Tab}"},
             "(800) 555-1212\n2\t4\t8005551212\n"},
         {{"--row", "2", "--column", "due", "--keys", "11{Esc}{Tab}"}, "12/24/2024\n"},
+        // A click on the calendar button's place of a column not yet
+        // current opens the calendar; Right and Enter pick the next day.
+        {{"-m", "due.editmask.ddcalendar=yes", "--keys", "{Click 205,13}{Right}{Enter}{Tab}"},
+            "03/02/2024\n1\t2\t2024-03-02\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
