@@ -249,8 +249,13 @@ LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
     if (!had)
         rfWindowEvent(r, RF_EVENT_FOCUS, {});
     // The field over the current item shows again and takes the focus.
-    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr) {
         edit->Reposition();
+        HWND field = edit->Field();
+        if (field && IsWindow(field) && IsWindowVisible(field) &&
+            !(r->stateA & RF_A_PRINT_PREVIEW) && GetFocus() == window_)
+            SetFocus(field);
+    }
     return 0;
 }
 

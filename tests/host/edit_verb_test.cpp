@@ -179,6 +179,23 @@ TEST_F(EditVerb, ClicksChangeCheckBoxesAndRadioButtons)
     }
 }
 
+// A click on another item gives its field the focus, so typing goes into
+// it; a click inside the field places the caret there and reaches the host
+// as the report's own click.
+TEST_F(EditVerb, ClicksMoveTheFieldAndReachTheReport)
+{
+    EXPECT_EQ(run({"--keys", "{Click 150,13}7{Tab}"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "7\n1\t2\t7\n");
+    EXPECT_EQ(run({"--keys", "{Click 150,39}{Click 150,39}7{Tab}"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "57\n2\t2\t57\n");
+    EXPECT_EQ(run({"--events", "--keys", "{Click 50,13}x{Tab}"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "LAMPX\n1\t1\tLAMPX\n");
+    const std::string events = err.str();
+    const size_t down = events.find("event 1281\n");
+    EXPECT_NE(down, std::string::npos) << events;
+    EXPECT_NE(events.find("event 2313\n", down), std::string::npos) << events;
+}
+
 // A Modify of the current column's edit style makes its field again, so
 // the keys typed afterwards follow the new style.
 TEST_F(EditVerb, ModifiesTheReportWhileItsFieldIsShown)
