@@ -281,6 +281,9 @@ TEST_F(EditVerb, ChoosesFromTheDropDownReport)
         // arrow steps on from there.
         {{"--keys", "la{Down}{Tab}"}, "Extra large\n1\t1\tX\n"},
         {{"--row", "2", "--keys", "{Up}{Tab}"}, "Medium\n2\t1\tM\n"},
+        // Esc puts the item's row back as the child's current row.
+        {{"--keys", "{Down}{Esc}{Tab}"}, "Small\n"},
+        {{"--keys", "{F4}{Down}{Esc}{Down}{Tab}"}, "Medium\n1\t1\tM\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
