@@ -332,6 +332,21 @@ else
 fi
 
 echo
+echo "== examples/order_sizes.rfs: a size from the drop-down report, a date and an amount through edit masks"
+lines="$out/lines.rfl"
+rm -f "$lines"
+if "$rf" library "$lines" put sizes examples/sizes.rfs >/dev/null &&
+    "$rf" library "$lines" put lines examples/order_sizes.rfs >/dev/null &&
+    size=$("$rf" edit "$lines(lines)" --column size --keys '{F4}{Down}{Down}{Enter}' -o "$out/lines.rfs") &&
+    due=$("$rf" edit "$out/lines.rfs" --column due --keys '12242024{Tab}99{Tab}'); then
+  echo "   F4 and two steps down chose \"$(head -n 1 <<<"$size")\"; the item took: $(tail -n +2 <<<"$size" | tr '\t' ' ')"
+  tail -n +2 <<<"$due" | sed 's/^/     row, column, value: /'
+  made "$lines" "the object library holding the order lines and their drop-down report"
+else
+  fail "examples/order_sizes.rfs: not edited"
+fi
+
+echo
 echo "== The host plays the browser"
 page="$out/page.png"
 if shown=$("$rf" page examples/page/orders.html -o "$page" --width 600 --height 440 --log); then

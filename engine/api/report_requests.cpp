@@ -294,6 +294,13 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         rfAggrRefreshAndRelayout(record);
     else if (ctx.relayout || ctx.labelStyle)
         rfRelayoutReport(record);
+    // Columns whose edit style or field settings changed get their fields
+    // made again.
+    if (RFEditService* edit = target->object ? target->object->EditService() : nullptr) {
+        for (ShList* list : {ctx.changedObjects, ctx.editRebuild})
+            for (void* o = list ? shListFirst(list) : nullptr; o; o = shListNext(list))
+                edit->ColumnChanged(static_cast<RFObjectRecord*>(o));
+    }
     shListFree(ctx.changedObjects);
     shListFree(ctx.editRebuild);
     if (subPool)

@@ -534,9 +534,12 @@ int16_t RFColumnGob::Modify(RFParseContext* ctx, const WCHAR* attribute, int32_t
     if (!record_ || rfColumnDefinitionAttribute(id))
         return 1;
     const int16_t answer = ModifySpec(ctx, *Spec(id), id);
-    // The code table follows the values text and the edit style.
-    if (answer == 0 && (rfColumnAttributeStyle(id) != 0 || id == kColEditStyle))
+    // The code table follows the values text and the edit style, and the
+    // column's field is made again.
+    if (answer == 0 && (rfColumnAttributeStyle(id) != 0 || id == kColEditStyle)) {
         RebuildCodeTable(ctx);
+        rfNoteChangedObject(ctx, record_);
+    }
     return answer;
 }
 
@@ -1021,4 +1024,9 @@ std::u16string rfColumnDisplayText(
     RFReportRecord* report, RFColumnRecord* column, int32_t row, int32_t* color)
 {
     return displayText(report, column, row, color);
+}
+
+std::u16string rfColumnShownText(RFReportRecord* report, RFColumnRecord* column, int32_t row)
+{
+    return shownText(report, column, row);
 }

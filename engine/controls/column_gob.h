@@ -86,3 +86,7 @@ bool rfColumnDefinitionAttribute(int16_t id);
 // null, gets the colour that the format's section names (0 for none).
 std::u16string rfColumnDisplayText(
     RFReportRecord* report, RFColumnRecord* column, int32_t row, int32_t* color = nullptr);
+// The text a column shows for a row where no field is over it: through its
+// code table (a drop-down list, an edit or edit mask with the code-table
+// option), through its drop-down report's child, else its display text.
+std::u16string rfColumnShownText(RFReportRecord* report, RFColumnRecord* column, int32_t row);

@@ -9,6 +9,7 @@
 #include "engine/base/report_window_link.h"
 #include "engine/edit/edit_style_service.h"
 #include "engine/edit/edit_style_word.h"
+#include "engine/edit_mask/mask_window.h"
 #include "engine/model/report_object.h"
 #include "engine/window/window_hooks.h"
 #include "platform/window/clipboard.h"
@@ -28,6 +29,15 @@ bool down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // The modifier bits of the key event: 1 Shift, 2 Ctrl.
 intptr_t modifiers() { return (down(VK_SHIFT) ? 1 : 0) | (down(VK_CONTROL) ? 2 : 0); }
+
+// A mouse message's point, taken from the field's client coordinates into
+// the report window's.
+LPARAM pointInParent(HWND field, LPARAM lParam)
+{
+    POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    MapWindowPoints(field, GetParent(field), &at, 1);
+    return MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+}
 
 bool validRecord(const RFReportRecord* r)
 {
@@ -100,6 +110,11 @@ bool RFEditCtrl::OnEdgeLine(bool last)
 
 void RFEditCtrl::Paste()
 {
+    // An edit mask pastes through its mask.
+    if (emGetObject(window_)) {
+        Default(WM_PASTE, 0, 0);
+        return;
+    }
     RFEditStyleService* service = Service();
     std::optional<std::u16string> clip = vx::window::clipboardText();
     if (!service || !clip || (GetWindowLongW(window_, GWL_STYLE) & ES_READONLY))
@@ -231,6 +246,25 @@ LRESULT RFEditCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         ToReport(msg, wParam, lParam);
         return 1;
+    case WM_MOUSEMOVE:
+        ToReport(msg, wParam, pointInParent(window_, lParam));
+        break;
+    case WM_LBUTTONDOWN:
+        // A drop-down's field opens its own list; other fields pass the
+        // click on to the report first, which may keep it.
+        if (rfEditKind(service->CurrentWord()) == RF_STYLE_DDLB ||
+            rfEditKind(service->CurrentWord()) == RF_STYLE_DDRF)
+            break;
+        if (ToReport(msg, wParam, pointInParent(window_, lParam)))
+            return 0;
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        if (ToReport(msg, wParam, pointInParent(window_, lParam)))
+            return 0;
+        break;
     default:
         break;
     }

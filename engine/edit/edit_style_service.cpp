@@ -1,6 +1,7 @@
 #include "engine/edit/edit_style_service.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/base/band_record.h"
@@ -14,15 +15,20 @@
 #include "engine/data/accept_text.h"
 #include "engine/data/item_access.h"
 #include "engine/data/item_text.h"
+#include "engine/data/table_rows.h"
 #include "engine/data/value_list.h"
 #include "engine/edit/check_box_state.h"
 #include "engine/edit/drop_down_list.h"
+#include "engine/edit/drop_down_report.h"
 #include "engine/edit/edit_ctrl.h"
 #include "engine/edit/edit_style_word.h"
 #include "engine/edit/item_painting.h"
+#include "engine/edit/mask_field.h"
 #include "engine/edit/radio_layout.h"
+#include "engine/edit_mask/mask_functions.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/colors.h"
+#include "engine/import/drop_child_service.h"
 #include "engine/model/report_object.h"
 #include "engine/window/list_box_ctrl.h"
 #include "engine/window/row_hit_tests.h"
@@ -42,6 +48,8 @@ namespace {
 constexpr int32_t kEventDropDownOpening = 2327;
 // The longest item text a list gives back.
 constexpr int32_t kListTextRoom = 512;
+// ddrf.percentwidth of a popup as wide as its field.
+constexpr int32_t kFullWidth = 100;
 // The type code of a string column.
 constexpr uint8_t kStringType = 1;
 
@@ -85,6 +93,27 @@ std::u16string valueText(RFReportRecord* r, int32_t row, int32_t column)
     if (text)
         memFree(r->context, text);
     return value;
+}
+
+// The drop-down kinds, their lists always shown, and their typing.
+bool dropDownKind(uint32_t word)
+{
+    const uint32_t kind = rfEditKind(word);
+    return kind == RF_STYLE_DDLB || kind == RF_STYLE_DDRF;
+}
+
+bool listAlwaysShown(uint32_t word)
+{
+    const uint32_t kind = rfEditKind(word);
+    return (kind == RF_STYLE_DDLB && (word & RF_DDLB_SHOWLIST)) ||
+        (kind == RF_STYLE_DDRF && (word & RF_DDRF_SHOWLIST));
+}
+
+bool dropDownTyped(uint32_t word)
+{
+    const uint32_t kind = rfEditKind(word);
+    return (kind == RF_STYLE_DDLB && (word & RF_DDLB_ALLOWEDIT)) ||
+        (kind == RF_STYLE_DDRF && (word & RF_DDRF_ALLOWEDIT));
 }
 
 }  // namespace
@@ -163,9 +192,44 @@ void RFEditStyleService::LoadEditValue(const WCHAR* text)
     if (!c || !e)
         return;
     const uint32_t kind = rfEditKind(e->word);
+    if (kind == RF_STYLE_EDITMASK && field_) {
+        // The mask takes the item's value itself, in the column's type.
+        const RFColumnDef* def = rfTableColumn(r->table, c->id);
+        const bool isNull = itemNull(r, r->focus.row, c->id);
+        const std::u16string value = isNull ? u"" : valueText(r, r->focus.row, c->id);
+        settingText_ = true;
+        rfMaskFieldLoad(field_, def ? def->type : kStringType, def ? def->scale : 0,
+            isNull ? nullptr : value.c_str());
+        settingText_ = false;
+        SendMessageW(field_, EM_SETMODIFY, FALSE, 0);
+        // Not every step of a mask marks the field modified: a text other
+        // than the one loaded is a change.
+        maskLoaded_ = windowText(field_);
+        return;
+    }
+    if (kind == RF_STYLE_DDRF) {
+        // The child row of the item's value becomes the child's current row
+        // and its display value the field's text.
+        keyboardOpen_ = false;
+        RFReportRecord* child = rfDropDownChild(r, c->id);
+        RFDropChildService* service = report_->DropChildService();
+        const std::u16string value = valueText(r, r->focus.row, c->id);
+        const int32_t found = child && service
+            ? service->FindChildRow(
+                  itemNull(r, r->focus.row, c->id) ? u"" : value.c_str(), &c->head, 0)
+            : 0;
+        std::u16string shown = text ? text : u"";
+        if (found > 0) {
+            rfDropChildGoTo(child, found - 1);
+            shown = rfDropChildRowText(r, c, child, found - 1);
+        } else {
+            rfDropChildGoTo(child, 0);
+        }
+        LoadFieldText(shown.c_str());
+        return;
+    }
     std::u16string shown = text ? text : u"";
-    if ((kind == RF_STYLE_EDIT && (e->word & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB ||
-        kind == RF_STYLE_DDRF) {
+    if ((kind == RF_STYLE_EDIT && (e->word & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
         // The data value shows as its display text.
         const RFValueList* codes = rfColumnCodeTable(r, c->id);
         const std::u16string data = valueText(r, r->focus.row, c->id);
@@ -192,11 +256,22 @@ WCHAR* RFEditStyleService::GetEditText()
     RFEditWindowEntry* e = windows_.Entry(current_);
     if (!c || !e)
         return nullptr;
+    const uint32_t kind = rfEditKind(e->word);
+    if (kind == RF_STYLE_EDITMASK && field_) {
+        const RFColumnDef* def = rfTableColumn(r->table, c->id);
+        const std::optional<std::u16string> value =
+            rfMaskFieldRead(field_, def ? def->type : kStringType);
+        if (!value)
+            return nullptr;
+        if ((e->word & RF_EDITMASK_CODETABLE) && lstrcmpiW(value->c_str(), u"null!") == 0 &&
+            rfValueListByData(rfColumnCodeTable(r, c->id), u"null!"))
+            return nullptr;
+        return copyInto(r, *value);
+    }
     const std::u16string text = windowText(field_);
     if (text.empty() && rfEditNilIsNull(e->word))
         return nullptr;
     WCHAR* copy = copyInto(r, text);
-    const uint32_t kind = rfEditKind(e->word);
     if (kind == RF_STYLE_DDLB && e->popup &&
         !rfValueListByDisplay(rfColumnCodeTable(r, c->id), copy)) {
         // A typed beginning takes the entry the list chose for it.
@@ -207,6 +282,13 @@ WCHAR* RFEditStyleService::GetEditText()
             memFree(r->context, copy);
             copy = copyInto(r, chosen);
         }
+    }
+    if (kind == RF_STYLE_DDRF) {
+        // The display text typed or chosen stands for the data value of its
+        // child row.
+        RFDropChildService* service = report_->DropChildService();
+        return service && rfDropDownChild(r, c->id) ? service->DataValueForDisplay(&c->head, copy)
+                                                    : copy;
     }
     if ((kind == RF_STYLE_EDIT && (e->word & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
         bool toNull = false;
@@ -256,6 +338,21 @@ void RFEditStyleService::ShowPopup(bool show)
         if (old)
             SelectObject(dc, old);
     }
+    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+        // The child report's popup: as high as its rows ask, as wide as the
+        // column's share of the field.
+        RFColumnRecord* c = CurrentColumn();
+        RFReportRecord* child = c ? rfDropDownChild(r, c->id) : nullptr;
+        const auto* ddrf = c ? static_cast<const RFDdrfBlock*>(c->styleBlock) : nullptr;
+        const RECT at =
+            rfPlaceListPopup(e->popup, field, rfDropChildPopupHeight(child, c, tm.tmHeight));
+        if (ddrf && ddrf->percentWidth > 0) {
+            const int32_t width = (field.right - field.left) * ddrf->percentWidth / kFullWidth;
+            MoveWindow(e->popup, at.left, at.top, std::max(width, 1), at.bottom - at.top, TRUE);
+        }
+        ShowWindow(e->popup, SW_SHOWNOACTIVATE);
+        return;
+    }
     SendMessageW(e->popup, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     rfPlaceListPopup(e->popup, field, rfListPopupHeight(items, tm.tmHeight));
     ShowWindow(e->popup, SW_SHOWNOACTIVATE);
@@ -297,14 +394,13 @@ void RFEditStyleService::PlaceEdit()
     }
     if (EqualRect(&rect, &placed_) && !hidden_)
         return;
-    const uint32_t kind = rfEditKind(e->word);
     if (const vx::gdi::WindowDc dc{GetDC(field_)}) {
         HFONT font = rfFontCreate(r, c->font, r->focus.row, dc);
         SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         font_.reset(font);
     }
     RECT field = rect;
-    if (kind == RF_STYLE_DDLB && !(e->word & RF_DDLB_SHOWLIST))
+    if (dropDownKind(e->word) && !listAlwaysShown(e->word))
         field.right = std::max(field.left + 1, field.right - GetSystemMetrics(SM_CXVSCROLL));
     MoveWindow(
         field_, field.left, field.top, field.right - field.left, field.bottom - field.top, TRUE);
@@ -313,7 +409,7 @@ void RFEditStyleService::PlaceEdit()
     if (hidden_ && IsWindowVisible(r->window)) {
         ShowWindow(field_, SW_SHOW);
         hidden_ = false;
-        if (kind == RF_STYLE_DDLB && (e->word & RF_DDLB_SHOWLIST))
+        if (listAlwaysShown(e->word))
             ShowPopup(true);
         if (r->stateA & RF_A_HAS_FOCUS)
             SetFocus(field_);
@@ -331,15 +427,24 @@ void RFEditStyleService::ShowEdit()
         HideEdit();
         current_ = -1;
         field_ = nullptr;
+        r->focus.editColumn = -1;
         return;
     }
+    // The column the field edits, which the drop-down child's searches go
+    // by.
+    r->focus.editColumn = static_cast<int16_t>(c->id);
     // A column whose edit style was changed gets its field made again.
     RFEditWindowEntry* e = windows_.Entry(c->entry);
     if (!e || e->uses <= 0 || e->word != windows_.EffectiveWord(c)) {
         windows_.CreateEditWindow(c, true);
         e = windows_.Entry(c->entry);
     }
-    // The field leaves its old item (a drop-down's list closes with it).
+    // The field leaves its old item (a drop-down's list closes with it),
+    // and the old item's focus frame goes.
+    if (r->window && framed_.right > framed_.left) {
+        InvalidateRect(r->window, &framed_, TRUE);
+        framed_ = {};
+    }
     HideEdit();
     current_ = c->entry;
     field_ = e ? e->field.get() : nullptr;
@@ -376,6 +481,44 @@ void RFEditStyleService::ReloadEdit()
     changed_ = false;
 }
 
+void RFEditStyleService::RefreshEditText()
+{
+    if (field_ && windowsFor_ == Record()->window)
+        ReloadEdit();
+}
+
+void RFEditStyleService::ColumnChanged(RFObjectRecord* object)
+{
+    RFReportRecord* r = Record();
+    if (!object || object->type != RF_GOB_COLUMN || !r->window || windowsFor_ != r->window)
+        return;
+    RFColumnRecord* c = rfColumnRecord(object);
+    const bool current = CurrentColumn() == c && current_ >= 0;
+    // The text typed into the current field so far goes into the new one.
+    const bool typed =
+        current && field_ && (changed_ || SendMessageW(field_, EM_GETMODIFY, 0, 0) != 0);
+    const std::u16string kept = typed ? windowText(field_) : std::u16string();
+    if (current) {
+        HideEdit();
+        field_ = nullptr;
+        current_ = -1;
+    }
+    windows_.CreateEditWindow(c, true);
+    if (!current)
+        return;
+    ShowEdit();
+    if (typed && field_) {
+        if (rfEditKind(windows_.Entry(current_)->word) == RF_STYLE_EDITMASK) {
+            settingText_ = true;
+            emSetText(field_, kept.c_str());
+            settingText_ = false;
+        } else {
+            LoadFieldText(kept.c_str());
+        }
+        changed_ = true;
+    }
+}
+
 void RFEditStyleService::Reposition()
 {
     if (field_ && !hidden_)
@@ -388,7 +531,9 @@ int32_t RFEditStyleService::AcceptText()
     RFColumnRecord* c = CurrentColumn();
     if (!c || r->focus.row < 0 || windowsFor_ != r->window)
         return 1;
-    const bool modified = changed_ || (field_ && SendMessageW(field_, EM_GETMODIFY, 0, 0) != 0);
+    const bool masked = field_ && rfEditKind(CurrentWord()) == RF_STYLE_EDITMASK;
+    const bool modified = changed_ || (field_ && SendMessageW(field_, EM_GETMODIFY, 0, 0) != 0) ||
+        (masked && windowText(field_) != maskLoaded_);
     WCHAR* text = field_ && modified ? GetEditText() : nullptr;
     const WCHAR* given = text ? text : u"null!";
     RFItemEditState state{r->focus.column, r->focus.row, given, modified, {&c->style, 0, false}};
@@ -399,6 +544,8 @@ int32_t RFEditStyleService::AcceptText()
         changed_ = false;
         if (field_)
             SendMessageW(field_, EM_SETMODIFY, FALSE, 0);
+        if (masked)
+            maskLoaded_ = windowText(field_);
     }
     return taken;
 }
@@ -445,7 +592,7 @@ bool RFEditStyleService::EnterStaysInField()
 bool RFEditStyleService::ToggleDropDown(WPARAM key)
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || rfEditKind(e->word) != RF_STYLE_DDLB || (e->word & RF_DDLB_SHOWLIST))
+    if (!e || !e->popup || !dropDownKind(e->word) || listAlwaysShown(e->word))
         return false;
     const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
     if (key != VK_F4 && !((key == VK_UP || key == VK_DOWN) && alt))
@@ -459,10 +606,22 @@ bool RFEditStyleService::ToggleDropDown(WPARAM key)
 bool RFEditStyleService::DropDownStep(WPARAM key)
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || rfEditKind(e->word) != RF_STYLE_DDLB)
+    if (!e || !e->popup || !dropDownKind(e->word))
         return false;
     if (Record()->stateA & RF_A_READONLY)
         return true;
+    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+        // The child's current row moves by one and is the choice.
+        RFColumnRecord* c = CurrentColumn();
+        RFReportRecord* child = c ? rfDropDownChild(Record(), c->id) : nullptr;
+        const int32_t current = rfDropChildCurrent(child);
+        const int32_t next = current + (key == VK_DOWN ? 1 : -1);
+        if (current < 0 || next < 0 || next >= rfRowCount(child))
+            return true;
+        rfDropChildGoTo(child, next);
+        ListChosen(e->popup);
+        return true;
+    }
     const auto selected = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_SELECTED, 0, 0));
     int32_t prefix = -1;
     if (selected < 0) {
@@ -485,6 +644,21 @@ void RFEditStyleService::ListChosen(HWND list)
     RFEditWindowEntry* e = windows_.Entry(current_);
     if (!e || !list || e->popup.get() != list || !field_)
         return;
+    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+        // The child's current row is the choice: its display value goes
+        // into the field.
+        RFColumnRecord* c = CurrentColumn();
+        RFReportRecord* child = c ? rfDropDownChild(Record(), c->id) : nullptr;
+        const int32_t row = rfDropChildCurrent(child);
+        if (row < 0)
+            return;
+        LoadFieldText(rfDropChildRowText(Record(), c, child, row).c_str());
+        changed_ = true;
+        SendMessageW(field_, EM_SETSEL, 0, -1);
+        if (!keyboardOpen_ && IsWindowVisible(list) && !listAlwaysShown(e->word))
+            ShowPopup(false);
+        return;
+    }
     WCHAR text[kListTextRoom] = {};
     if (SendMessageW(list, RF_LB_SELECTED_TEXT, kListTextRoom, reinterpret_cast<LPARAM>(text)) < 0)
         return;
@@ -507,9 +681,20 @@ bool RFEditStyleService::SetFieldText(const WCHAR* text)
 void RFEditStyleService::FieldTyped()
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || rfEditKind(e->word) != RF_STYLE_DDLB || !field_)
+    if (!e || !e->popup || !dropDownKind(e->word) || !field_)
         return;
     const std::u16string text = windowText(field_);
+    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+        // The first child row whose display value begins with the text
+        // becomes the child's current row.
+        RFColumnRecord* c = CurrentColumn();
+        RFDropChildService* service = report_->DropChildService();
+        const int32_t found =
+            c && service && !text.empty() ? service->MatchRow(e->popup, Record(), text.c_str()) : 0;
+        if (found > 0)
+            rfDropChildGoTo(rfDropDownChild(Record(), c->id), found - 1);
+        return;
+    }
     const auto found = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_PREFIX,
         static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
     SendMessageW(e->popup, RF_LB_SELECT, static_cast<WPARAM>(found), 0);
@@ -588,11 +773,32 @@ int32_t RFEditStyleService::RadioSelect(int32_t x, int32_t y)
     return 1;
 }
 
+int32_t RFEditStyleService::EditMaskDropButtonClick(int32_t x, int32_t y)
+{
+    RFReportRecord* r = Record();
+    int32_t index = 0;
+    RFEditWindowEntry* e = windows_.Entry(current_);
+    if (!e || rfEditKind(e->word) != RF_STYLE_EDITMASK || !field_ || !CurrentColumn(&index))
+        return 0;
+    const int16_t button = emDropButtonWidth(field_);
+    RECT rect{};
+    const POINT at{x, y};
+    if (button <= 0 || !rfGetEditRect(r, &rect, r->focus.row, index, 1) || !PtInRect(&rect, at) ||
+        x < rect.right - button)
+        return 0;
+    // The field over the item, then its calendar opened as by its button.
+    PlaceEdit();
+    emDropDownCalendar(field_);
+    return 0;
+}
+
 int32_t RFEditStyleService::DropDownHitTest(int32_t x, int32_t y)
 {
     RFReportRecord* r = Record();
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || rfEditKind(e->word) != RF_STYLE_DDLB || (e->word & RF_DDLB_SHOWLIST) ||
+    if (e && rfEditKind(e->word) == RF_STYLE_EDITMASK)
+        return EditMaskDropButtonClick(x, y);
+    if (!e || !e->popup || !dropDownKind(e->word) || listAlwaysShown(e->word) ||
         (r->stateA & (RF_A_PRINT_PREVIEW | RF_A_READONLY)))
         return 0;
     const POINT at{x, y};
@@ -602,12 +808,63 @@ int32_t RFEditStyleService::DropDownHitTest(int32_t x, int32_t y)
         return 0;
     }
     // With typing allowed only the arrow opens the list.
-    if ((e->word & RF_DDLB_ALLOWEDIT) && x < placed_.right - GetSystemMetrics(SM_CXVSCROLL))
+    if (dropDownTyped(e->word) && x < placed_.right - GetSystemMetrics(SM_CXVSCROLL))
         return 0;
     const bool open = !IsWindowVisible(e->popup);
     keyboardOpen_ = false;
     ShowPopup(open);
     return 1;
+}
+
+int32_t RFEditStyleService::FocusItemRect(RECT* rect)
+{
+    RFReportRecord* r = Record();
+    int32_t index = 0;
+    RFColumnRecord* c = CurrentColumn(&index);
+    if (!rect || !c || r->focus.row < 0 || (r->stateA & (RF_A_PRINTING | RF_A_PRINT_PREVIEW)) ||
+        !(r->stateA & RF_A_HAS_FOCUS))
+        return 0;
+    const uint32_t kind = rfEditKind(windows_.EffectiveWord(c));
+    if (rfIsGridStyle(r->processing) && (kind == RF_STYLE_EDIT || kind == RF_STYLE_EDITMASK))
+        return 0;
+    if (!rfGetEditRect(r, rect, r->focus.row, index, 1))
+        return 0;
+    InflateRect(rect, 1, 1);
+    return 1;
+}
+
+void RFEditStyleService::DrawFocusItem(HDC dc)
+{
+    RECT rect{};
+    if (dc && FocusItemRect(&rect)) {
+        DrawFocusRect(dc, &rect);
+        framed_ = rect;
+    }
+}
+
+HBRUSH RFEditStyleService::FieldColors(UINT msg, HDC dc, HWND child)
+{
+    RFReportRecord* r = Record();
+    RFColumnRecord* c = CurrentColumn();
+    RFEditWindowEntry* e = windows_.Entry(current_);
+    if (!c || !e || r->focus.row < 0 || !child)
+        return nullptr;
+    if (msg == WM_CTLCOLORLISTBOX)
+        return child == e->popup.get() ? e->brush.get() : nullptr;
+    if (child != field_)
+        return nullptr;
+    // The brush follows the background colour of the row.
+    const COLORREF back = windows_.BackColor(c, r->focus.row);
+    if (back != e->brushColor || !e->brush) {
+        e->brush.reset(CreateSolidBrush(back));
+        e->brushColor = back;
+    }
+    RFEvaluationRowScope at(r, r->focus.row);
+    const COLORREF text =
+        rfColorToRGB(static_cast<uint32_t>(c->color ? rfCellEvalLong(r, c->color) : 0));
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    return e->brush.get();
 }
 
 int32_t RFEditStyleService::PaintItem(
@@ -636,8 +893,8 @@ int32_t RFEditStyleService::PaintItem(
             rfRadioCurrent(*codes, value.c_str()), text);
         return 1;
     }
-    if (kind == RF_STYLE_DDLB && !(c->style & RF_DDLB_SHOWLIST)) {
-        rfPaintDropDownArrow(dc, rect, (c->style & RF_DDLB_ALLOWEDIT) != 0);
+    if (dropDownKind(c->style) && !listAlwaysShown(c->style)) {
+        rfPaintDropDownArrow(dc, rect, dropDownTyped(c->style));
         return 0;  // the painter draws the text beside the arrow
     }
     return 0;

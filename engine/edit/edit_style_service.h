@@ -26,12 +26,17 @@ public:
     void Reposition() override;
     int32_t AcceptText() override;
     void ReloadEdit() override;
+    void RefreshEditText() override;
+    void ColumnChanged(RFObjectRecord* column) override;
     void HideEdit() override;
     HWND Field() const override { return field_; }
     int32_t CheckBoxToggle(int32_t x, int32_t y) override;
     int32_t RadioSelect(int32_t x, int32_t y) override;
     int32_t DropDownHitTest(int32_t x, int32_t y) override;
     int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) override;
+    int32_t FocusItemRect(RECT* rect) override;
+    void DrawFocusItem(HDC dc) override;
+    HBRUSH FieldColors(UINT msg, HDC dc, HWND child) override;
 
     RFReportRecord* Record() const;
     RFEditWindowTable& Windows() { return windows_; }
@@ -54,6 +59,9 @@ public:
     // The text typed into a drop-down list's field chooses the first entry
     // that begins with it (without regard to case), or none.
     void FieldTyped();
+    // A click at the right end of an edit mask's item, where its calendar
+    // button is, opens the calendar over the placed field; always 0.
+    int32_t EditMaskDropButtonClick(int32_t x, int32_t y);
     // The text of the field's paste: the clipboard's text in the field's
     // case, up to its first line break.
     std::u16string PasteText(const std::u16string& clipboard) const;
@@ -79,6 +87,8 @@ private:
     int32_t current_ = -1;       // the current entry
     HWND field_ = nullptr;
     RECT placed_{-1, -1, -1, -1};
+    RECT framed_{};              // the focus frame drawn last
+    std::u16string maskLoaded_;  // an edit mask's text as loaded
     bool hidden_ = true;
     bool changed_ = false;
     bool settingText_ = false;

@@ -9,10 +9,14 @@
 #include "engine/base/table_record.h"
 #include "engine/data/value_list.h"
 #include "engine/edit/drop_down_list.h"
+#include "engine/edit/drop_down_report.h"
 #include "engine/edit/edit_ctrl.h"
 #include "engine/edit/edit_style_word.h"
+#include "engine/edit/mask_field.h"
+#include "engine/edit_mask/mask_window.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/colors.h"
+#include "engine/import/drop_child_service.h"
 #include "engine/window/list_box_ctrl.h"
 #include "engine/window/report_window.h"
 #include "engine/window/static_ctrl.h"
@@ -102,11 +106,21 @@ const WCHAR* RFEditWindowTable::FieldClass(const RFColumnRecord* column, uint32_
             ((word & RF_DDRF_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         *style = s;
         return u"edit";
+    case RF_STYLE_EDITMASK:
+        // The mask scrolls its text sideways; right-to-left columns align
+        // right.
+        s |= ES_AUTOHSCROLL;
+        if (alignment == kAlignRight || rtl)
+            s |= ES_RIGHT;
+        else if (alignment == kAlignCenter)
+            s |= ES_CENTER;
+        *style = s;
+        return RF_EDIT_MASK_CLASS;
     default:
         break;
     }
-    // Edit, ink edit (its field is a plain edit while no ink control starts)
-    // and edit mask, which is typed into as a plain edit over its text.
+    // Edit and ink edit (its field is a plain edit while no ink control
+    // starts).
     if (alignment == kAlignRight)
         s |= ES_RIGHT;
     else if (alignment == kAlignCenter)
@@ -133,14 +147,26 @@ RFEditWindowEntry* RFEditWindowTable::Entry(int32_t index)
     return index >= 0 && index < Count() ? &entries_[static_cast<size_t>(index)] : nullptr;
 }
 
+void RFEditWindowTable::Clear()
+{
+    for (const RFEditWindowEntry& e : entries_)
+        for (int32_t c = 1; e.popup && report_->dropDowns && c < report_->dropDownCount; ++c)
+            if (report_->dropDowns[c].listWindow == e.popup.get())
+                report_->dropDowns[c] = RFDropDownEntry{nullptr, nullptr};
+    entries_.clear();
+}
+
 void RFEditWindowTable::Release(RFColumnRecord* column)
 {
     RFEditWindowEntry* e = Entry(column->entry);
     column->entry = -1;
     if (!e || e->uses <= 0 || --e->uses > 0)
         return;
+    if (rfEditKind(e->word) == RF_STYLE_DDRF)
+        rfSetDropDownChild(report_, column->id, nullptr, nullptr);
     e->field.reset();
     e->popup.reset();
+    e->brush.reset();
     e->style = e->exStyle = 0;
     e->word = 0;
     e->color = 0;
@@ -192,6 +218,8 @@ int32_t RFEditWindowTable::CreateEditWindow(RFColumnRecord* column, bool rebuild
     e.word = word;
     e.color = color;
     e.uses = 1;
+    e.brush.reset(report_->window ? CreateSolidBrush(color) : nullptr);
+    e.brushColor = color;
     column->entry = static_cast<int16_t>(index);
     if (report_->window && cls)
         MakeWindows(index, column, cls, listStyle);
@@ -203,12 +231,36 @@ void RFEditWindowTable::MakeWindows(
 {
     RFEditWindowEntry& e = entries_[static_cast<size_t>(index)];
     const auto id = reinterpret_cast<HMENU>(static_cast<intptr_t>(index + RF_EDIT_FIRST_ID));
+    // An edit mask is made from its column's mask description; the other
+    // fields take the report record.
+    RFMaskFieldSetup mask;
+    void* param = report_;
+    DWORD exStyle = e.exStyle;
+    if (cls == RF_EDIT_MASK_CLASS) {
+        rfMaskFieldSetup(report_, column, e.word, report_->focus.row, nullptr, &mask);
+        param = &mask.desc;
+        exStyle = 0;
+    }
     e.field.reset(CreateWindowExW(
-        e.exStyle, cls, u"", e.style, 0, 0, 0, 0, report_->window, id, rfWindowModule(), report_));
+        exStyle, cls, u"", e.style, 0, 0, 0, 0, report_->window, id, rfWindowModule(), param));
     if (!e.field)
         return;
     SetPropW(e.field, RF_PROP_ENTRY, reinterpret_cast<HANDLE>(static_cast<intptr_t>(index)));
     rfSubclassField(e.field);
+    if (rfEditKind(e.word) == RF_STYLE_DDRF) {
+        // The child report its popup shows; the popup window owns it.
+        e.popup.reset(
+            rfMakeDropChildPopup(report_, rfLoadDropChild(report_, column), rightToLeft(column)));
+        RFReportRecord* child = e.popup ? rfReportOfWindow(e.popup) : nullptr;
+        if (!child || !rfSetDropDownChild(report_, column->id, child, e.popup))
+            return;
+        SetPropW(e.popup, RF_PROP_ENTRY, reinterpret_cast<HANDLE>(report_->window));
+        if (cls == RF_STATIC_CLASS) {
+            SendMessageW(e.field, RF_ST_PARTNER, reinterpret_cast<WPARAM>(e.popup.get()), 1);
+            SendMessageW(e.field, RF_ST_RTL, 0, rightToLeft(column) ? 1 : 0);
+        }
+        return;
+    }
     if (rfEditKind(e.word) != RF_STYLE_DDLB)
         return;
     e.popup.reset(CreateWindowExW(rightToLeft(column) ? kListExStyle : 0, RF_LISTBOX_CLASS, nullptr,

@@ -11,6 +11,7 @@
 
 #include "platform/base/owned.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_owners.h"
 #include "platform/window/window.h"
 
 struct RFColumnRecord;
@@ -34,6 +35,10 @@ struct RFEditWindowEntry {
     int16_t uses = 0;  // 0: a free entry
     RFOwnedWindow field;
     RFOwnedWindow popup;  // the drop-down list
+    // The field's background brush and its colour (none for a window-less
+    // report).
+    vx::gdi::GdiObject<HBRUSH> brush;
+    COLORREF brushColor = 0;
 };
 
 class RFEditWindowTable {
@@ -47,7 +52,9 @@ public:
     RFEditWindowEntry* Entry(int32_t index);
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     // Gives up every entry with its windows and brushes.
-    void Clear() { entries_.clear(); }
+    // A drop-down report's child goes with its popup, and with it the
+    // column's link to it.
+    void Clear();
 
     // The effective word of a control: its own, or for 0 a drop-down list
     // that takes typing when its table column has a code table, else a

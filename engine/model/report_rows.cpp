@@ -225,6 +225,10 @@ void RFReportflow::RefreshChangedItem(RFReportRecord* changing, int32_t row, int
     for (RFReportRecord* r : reports) {
         if (r == changing)
             continue;
+        // The field over the changed item shows its new value.
+        if (row == r->focus.row && column == r->focus.column && r->object)
+            if (RFEditService* edit = r->object->EditService())
+                edit->RefreshEditText();
         const RFReportPort& port = rfPortOf(r);
         rfAggrRefreshAndRedraw(r, row, column);
         port.redrawItem(r, row, column);

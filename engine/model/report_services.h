@@ -123,6 +123,13 @@ public:
     virtual int32_t AcceptText() = 0;
     // Puts the current item's text back into the field (Esc).
     virtual void ReloadEdit() = 0;
+    // The current item's value changed under the field: the field shows it
+    // and holds no typed text any more.
+    virtual void RefreshEditText() = 0;
+    // A Modify changed a column control's edit style or field settings: its
+    // field is made again; a field over the current item keeps the text
+    // typed into it.
+    virtual void ColumnChanged(RFObjectRecord* column) = 0;
     virtual void HideEdit() = 0;
     // The field window of the current item, null for none.
     virtual HWND Field() const = 0;
@@ -136,6 +143,18 @@ public:
     // Puts a text into the current item's field as if typed (it is taken
     // when the focus moves): false when the current item has no field.
     virtual bool SetFieldText(const WCHAR* text) = 0;
+    // The frame of the current item's display, widened by a pixel on each
+    // side: 0 when none is drawn (printing, print preview, no current item,
+    // the report without the focus, or a grid's plain edit or edit mask).
+    virtual int32_t FocusItemRect(RECT* rect) = 0;
+    // Draws that frame as a focus rectangle.
+    virtual void DrawFocusItem(HDC dc) = 0;
+    // The colours of the report's field (`msg` WM_CTLCOLOREDIT or
+    // WM_CTLCOLORSTATIC) or of its drop-down list (WM_CTLCOLORLISTBOX) for
+    // the current item: the column's text and background colours set into
+    // the device context, and the brush of its background; null for any
+    // other child.
+    virtual HBRUSH FieldColors(UINT msg, HDC dc, HWND child) = 0;
     // Draws an item of a check-box, radio-button or drop-down column in a
     // row: 1 when drawn.
     virtual int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) = 0;

@@ -300,10 +300,13 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
         (asBorder && (style == RF_STYLE_DDLB || style == RF_STYLE_DDRF))) {
         rfSelectControlFont(record_, c->font, context_, 0, rfNoGdiCache(record_));
         rfApplyBackground(record_, &c->background, context_);
-        // The item itself is the edit style's drawing.
-        if (RFEditService* edit = record_->object ? record_->object->EditService() : nullptr)
-            edit->PaintItem(context_->dc, gob->Record(), shownRow, rect);
-        return 1;
+        // The item itself is the edit style's drawing; a drop-down's arrow
+        // has its text drawn beside it.
+        RFEditService* edit = record_->object ? record_->object->EditService() : nullptr;
+        const int32_t drawn =
+            edit ? edit->PaintItem(context_->dc, gob->Record(), shownRow, rect) : 1;
+        if (drawn || (style != RF_STYLE_DDLB && style != RF_STYLE_DDRF))
+            return 1;
     }
     std::u16string text;
     int32_t formatColor = 0;
@@ -312,6 +315,13 @@ int32_t RFPainter::VisitColumn(RFColumnGob* control)
             text = gob->Record()->name;
         else if (const RFColumnDef* def = rfTableColumn(table, c->id); def && def->name)
             text = def->name;
+    } else if (style == RF_STYLE_DDLB || style == RF_STYLE_DDRF ||
+        (c->style & rfColumnStyleOption(kColEditCodetable)->mask && style == RF_STYLE_EDIT) ||
+        (c->style & rfColumnStyleOption(kColEditmaskCodetable)->mask &&
+            style == RF_STYLE_EDITMASK)) {
+        // A list's item shows its display value, not the data value it
+        // stores.
+        text = rfColumnShownText(record_, c, shownRow);
     } else {
         text = rfColumnDisplayText(record_, c, shownRow, &formatColor);
     }

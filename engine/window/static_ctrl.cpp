@@ -109,8 +109,9 @@ void RFStaticCtrl::TypeAhead(WCHAR character)
         RFDropChildService* dropChild = parent ? parent->DropChildService() : nullptr;
         if (!child || !dropChild)
             return;
-        if (!dropChild->TypeAhead(partner_, child, search_.c_str()) &&
-            !dropChild->TypeAhead(partner_, child, alone.c_str()))
+        // The search runs in the parent's current column, over the child.
+        if (!dropChild->TypeAhead(partner_, report_, search_.c_str()) &&
+            !dropChild->TypeAhead(partner_, report_, alone.c_str()))
             return;
     } else {
         LRESULT found = SendMessageW(

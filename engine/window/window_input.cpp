@@ -495,8 +495,10 @@ LRESULT RFReportflowCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
         SetFocus(window_);
         return 0;
     }
-    // A choice in a column's drop-down list goes into its field.
-    if (code == kListChoice && lParam)
+    // A choice in a column's drop-down list, or a row made current in its
+    // drop-down report, goes into its field.
+    if ((code == kListChoice || code == RF_EVENT_ROW_FOCUS || code == RF_EVENT_ROW_SELECTION) &&
+        lParam)
         if (RFEditService* edit = report_->EditService())
             edit->ListChosen(reinterpret_cast<HWND>(lParam));
     if (id > 9 && (code == 2306 || code == 2307) && viewService_) {

@@ -146,6 +146,10 @@ LRESULT RFReportflowCtrl::OnPaint(HDC dc, const RECT* rect)
             if (viewService_)
                 viewService_->PaintSplitBar(into);
         }
+        // The current item's focus frame goes over what was painted.
+        SelectClipRgn(into, clip);
+        if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+            edit->DrawFocusItem(into);
         if (bitmap) {
             SelectClipRgn(target, clip);
             BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
@@ -245,8 +249,13 @@ LRESULT RFReportflowCtrl::OnSetFocus(HWND previous)
     if (!had)
         rfWindowEvent(r, RF_EVENT_FOCUS, {});
     // The field over the current item shows again and takes the focus.
-    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr) {
         edit->Reposition();
+        HWND field = edit->Field();
+        if (field && IsWindow(field) && IsWindowVisible(field) &&
+            !(r->stateA & RF_A_PRINT_PREVIEW) && GetFocus() == window_)
+            SetFocus(field);
+    }
     return 0;
 }
 
@@ -333,6 +342,10 @@ LRESULT RFReportflowCtrl::OnCtlColor(UINT msg, HDC dc, HWND child)
         SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
         return reinterpret_cast<LRESULT>(rfScrollBarBrush());
     }
+    // The field over the current item and its list take the column's
+    // colours.
+    if (RFEditService* edit = report_ ? report_->EditService() : nullptr)
+        return reinterpret_cast<LRESULT>(edit->FieldColors(msg, dc, child));
     return 0;
 }
 

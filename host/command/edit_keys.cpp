@@ -1,11 +1,13 @@
 #include "host/command/edit_keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
 #include "platform/base/utf.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -59,8 +61,38 @@ EditKey characterKey(char16_t c)
     return key;
 }
 
+// "Click X,Y": a click at a point of the window (two whole numbers).
+bool clickKey(const std::string& name, EditKey* key)
+{
+    constexpr const char* kClick = "Click ";
+    constexpr int kLargest = 32767;
+    if (name.rfind(kClick, 0) != 0)
+        return false;
+    const std::string point = name.substr(std::char_traits<char>::length(kClick));
+    const size_t comma = point.find(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 >= point.size())
+        return false;
+    int values[2] = {};
+    const std::string parts[2] = {point.substr(0, comma), point.substr(comma + 1)};
+    for (int i = 0; i < 2; ++i) {
+        if (parts[i].size() > 5 || !std::all_of(parts[i].begin(), parts[i].end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            }))
+            return false;
+        values[i] = std::stoi(parts[i]);
+        if (values[i] > kLargest)
+            return false;
+    }
+    key->click = true;
+    key->x = values[0];
+    key->y = values[1];
+    return true;
+}
+
 bool namedKey(std::string name, EditKey* key)
 {
+    if (clickKey(name, key))
+        return true;
     for (bool more = true; more;) {
         more = false;
         for (const auto& [prefix, flag] : {std::pair{"Ctrl+", &key->ctrl},
@@ -131,8 +163,21 @@ std::optional<std::vector<EditKey>> parseEditKeys(const std::string& text, std::
     return keys;
 }
 
-void typeEditKey(const EditKey& key)
+void typeEditKey(const EditKey& key, HWND window)
 {
+    if (key.click) {
+        POINT at{key.x, key.y};
+        HWND target = window ? ChildWindowFromPoint(window, at) : nullptr;
+        if (!target)
+            return;
+        MapWindowPoints(window, target, &at, 1);
+        const LPARAM point = MAKELPARAM(at.x, at.y);
+        vx::window::injectInput(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        dispatchWaitingMessages();
+        vx::window::injectInput(target, WM_LBUTTONUP, 0, point);
+        dispatchWaitingMessages();
+        return;
+    }
     if (!key.vk) {
         vx::window::injectInput(nullptr, WM_CHAR, key.ch, 0);
         dispatchWaitingMessages();

@@ -1,9 +1,9 @@
 // The edit verb: a report's item edited in place.  The report is shown in
-// a report window under a host window, the asked item is made current, and
-// the keys are typed through the window's input as a user types them (the
-// focus window gets each key down, its character and its key up); then the
-// edit field's text as it was before the last key and every item whose
-// value changed are printed.
+// a report window under a host window, the asked item is made current, the
+// Modify statements are applied to the report shown, and the keys are typed through the window's
+// input as a user types them (the focus window gets each key down, its character and its key up);
+// then the edit field's text as it was before the last key and every item whose value changed are
+// printed.
 
 #include <optional>
 #include <string>
@@ -188,8 +188,6 @@ int verbEdit(const VerbArgs& args, std::ostream& out, std::ostream& err)
     HostReport report;
     if (int status = openHostReport(report, file, args.trusted, err, HostReport::Shown::InWindow))
         return status;
-    if (!report.modifyAll(statements, err))
-        return 1;
     RFReportRecord* record = report.record();
     if (row > rfRowCount(record)) {
         err << "reportflow: --row " << row << ": the report has " << rfRowCount(record)
@@ -219,12 +217,21 @@ int verbEdit(const VerbArgs& args, std::ostream& out, std::ostream& err)
     dispatchWaitingMessages();
     rfWindowMoveTo(record, row - 1, id);
     dispatchWaitingMessages();
+    // The statements change the report shown, with its field over the
+    // current item.
+    if (!report.modifyAll(statements, err)) {
+        host.Remove();
+        report.release();
+        DestroyWindow(window);
+        return 1;
+    }
+    dispatchWaitingMessages();
     const Items before = snapshot(record);
     std::string shown = fieldText(record);
     for (size_t k = 0; k < strokes->size(); ++k) {
         if (k + 1 == strokes->size())
             shown = fieldText(record);
-        typeEditKey((*strokes)[k]);
+        typeEditKey((*strokes)[k], window);
     }
     out << shown << "\n";
     // What the field still holds goes into its item, as a host takes it

@@ -181,3 +181,65 @@ TEST_F(EditField, ColumnsWithTheSameOptionsShareOneField)
 }
 
 }  // namespace
+
+namespace {
+
+// The control interface changes the current item under the field: the
+// field shows the new value and drops what was typed, so the new value is
+// what the item keeps; another item leaves the field alone.
+TEST_F(EditField, FieldShowsTheItemTheControlInterfaceChanged)
+{
+    show(editReport());
+    ASSERT_TRUE(moveTo(0, 1));
+    type(u"desk");
+    EXPECT_GE(rfSetItemString(window, 1, 1, u"table"), 0);
+    EXPECT_EQ(fieldText(), u"table");
+    key(VK_TAB);
+    EXPECT_EQ(item(0, 1), "table");
+    type(u"9");
+    EXPECT_GE(rfSetItemString(window, 2, 3, u"c"), 0);
+    EXPECT_EQ(fieldText(), u"9");
+    key(VK_TAB);
+    EXPECT_EQ(item(0, 2), "9");
+    EXPECT_EQ(item(1, 3), "c");
+}
+
+}  // namespace
+
+namespace {
+
+// The field takes its column's background colour for the row (the second
+// row's note is green) and the report's where the column has none.
+TEST_F(EditField, FieldIsPaintedInItsColumnsBackground)
+{
+    struct Case {
+        int32_t row;
+        int32_t column;
+        COLORREF back;
+    };
+    const Case cases[] = {
+        {0, 3, RGB(255, 0, 0)},
+        {1, 3, RGB(0, 255, 0)},
+        {0, 1, RGB(255, 255, 255)},
+    };
+    show(editReport(u"", u"",
+        u"background.mode=\"2\" background.color=\"255~tif(getrow() = 2, 65280, 255)\"",
+        u"color=16777215"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        ASSERT_TRUE(moveTo(c.row, c.column));
+        HWND field = edit()->Field();
+        ASSERT_NE(field, nullptr);
+        InvalidateRect(field, nullptr, TRUE);
+        UpdateWindow(field);
+        pumpKeys();
+        RECT client{};
+        GetClientRect(field, &client);
+        HDC dc = GetDC(field);
+        const COLORREF corner = GetPixel(dc, client.right - 2, client.bottom - 2);
+        ReleaseDC(field, dc);
+        EXPECT_EQ(corner, c.back);
+    }
+}
+
+}  // namespace
