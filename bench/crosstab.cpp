@@ -1,5 +1,6 @@
-// The crosstab grid of one million source rows into 50 x 200 cells (the
-// sum and the count of x per row key r and column key c), against SQLite's
+// The crosstab grid of one million source rows into 50 x 200 cells (50
+// column keys c, each with the sum and the count of x, by 200 row keys r:
+// under the 300-column limit), against SQLite's
 // GROUP BY r, c of the same rows in an in-memory table, in the same run.
 // The results are compared cell by cell before the timing; the passes are
 // paired (one of each side per iteration, alternating which goes first),
@@ -30,8 +31,8 @@
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kRowKeys = 50;
-constexpr int kColumnKeys = 200;
+constexpr int kRowKeys = 200;
+constexpr int kColumnKeys = 50;
 
 constexpr const char16_t* kSource =
     u"release 11;\nreportflow(processing=4 crosstab.dynamic=yes)\n"

@@ -108,11 +108,14 @@ RFClauseText::RFClauseText(const std::u16string& clause)
                         a.raw += clause[i++];
                     a.raw += clause[i++];
                 }
-                if (i < end)
-                    a.raw += clause[i++];
+                // A string the clause does not close ends it: it is dropped.
+                if (i >= end)
+                    break;
+                a.raw += clause[i++];
             } else {
+                // A bare value (a name, a number, "char(20)") holds no blank.
                 int depth = 0;
-                while (i < end && (depth > 0 || (!blank(clause[i]) && clause[i] != u')'))) {
+                while (i < end && !blank(clause[i]) && (depth > 0 || clause[i] != u')')) {
                     if (clause[i] == u'(')
                         ++depth;
                     else if (clause[i] == u')')
