@@ -136,10 +136,8 @@ bool RFCrosstabRF::CrosstabHeaderMatches(int32_t column, int16_t level, const WC
         return false;
     const auto count = static_cast<int32_t>(keys->size());
     const int32_t at = count - level;
-    if (at < 0)
-        return false;
     if (count <= 2)
-        return at < count && (*keys)[static_cast<size_t>(at)] == text;
+        return at >= 0 && at < count && (*keys)[static_cast<size_t>(at)] == text;
     std::u16string joined;
     for (int32_t i = 0; i <= at && i < count; ++i)
         joined += (*keys)[static_cast<size_t>(i)];

@@ -54,8 +54,9 @@ public:
     // Whether table column `column` (from 1) holds value `n` (from 1).
     bool CrosstabValueColumn(int32_t column, int16_t n) override;
     // Whether the column's key of `level` matches `text`: with at most two
-    // keys the key at position count - level, else the keys up to that
-    // position joined without separator; false below position 0.
+    // keys the key at position count - level (false outside the list), else
+    // the keys up to that position joined without separator (none below
+    // position 0, which matches only an empty text).
     bool CrosstabHeaderMatches(int32_t column, int16_t level, const WCHAR* text) override;
 
     void CrosstabCalcData(RFTableRecord* table) override;

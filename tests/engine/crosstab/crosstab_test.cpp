@@ -19,10 +19,13 @@
 #include "engine/crosstab/clause_text.h"
 #include "engine/crosstab/crosstab_report.h"
 #include "engine/data/row_buffer.h"
+#include "engine/files/report_file.h"
+#include "engine/files/report_file_loaders.h"
 #include "engine/import/import_args.h"
 #include "platform/base/utf.h"
 #include "platform/ui/responder.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -465,6 +468,66 @@ TEST_F(CrosstabTest, ImportedSourceRowsRefillAStaticAndRebuildADynamicCrosstab)
         EXPECT_NE(describe(r, u"reportflow.syntax.data").find(u"\"z\",\"p\", 2001"),
             std::u16string::npos);
     }
+}
+
+TEST_F(CrosstabTest, AReportFileKeepsTheSourceRowsAndComputesTheSameGrid)
+{
+    ScratchDirectory dir;
+    const std::vector<Sale> rows = sales(90, 5);
+    RFReportRecord* r = compileReady(sourceOf(rows, u"quarter", u"region, product",
+        u"avg(amount for crosstab), count(amount for crosstab)"));
+    ASSERT_NE(r, nullptr);
+    for (RFFileContainer container : {RFFileContainer::Portable, RFFileContainer::Compound}) {
+        const std::u16string path = dir.wide("crosstab.rfr");
+        ASSERT_EQ(rfSaveReportFile(r, path.c_str(), container, RFTextForm::Unicode),
+            r->table->primary->Count());
+        std::u16string why;
+        RFReportRecord* loaded = rfLoadReportFile(path.c_str(), nullptr, true, &why);
+        ASSERT_NE(loaded, nullptr) << narrow(why);
+        reports.push_back(loaded);
+        RFWindowlessSetup setup{loaded, nullptr};
+        rfPrepareWindowless(&setup);
+        ASSERT_EQ(rfLoadReportFileRows(path.c_str(), loaded), RF_FILE_OK);
+        EXPECT_EQ(cells(loaded, 2), cells(r, 2));
+        EXPECT_EQ(
+            describe(loaded, u"reportflow.syntax.data"), describe(r, u"reportflow.syntax.data"));
+    }
+}
+
+TEST_F(CrosstabTest, HeaderMatchesComparesTheKeyOfALevel)
+{
+    std::vector<Sale> rows = {{u"x", u"p", 1999, u"Q1", 1}};
+    RFReportRecord* two = compileReady(
+        sourceOf(rows, u"string(year), quarter", u"region", u"sum(amount for crosstab)"));
+    RFReportRecord* three = compileReady(
+        sourceOf(rows, u"string(year), quarter, product", u"region", u"sum(amount for crosstab)"));
+    ASSERT_TRUE(two && three);
+    struct Case {
+        RFReportRecord* report;
+        int16_t level;
+        const char16_t* text;
+        bool matches;
+    } cases[] = {
+        {two, 1, u"Q1", true},  // two keys: the key at count - level
+        {two, 2, u"1999", true},
+        {two, 2, u"Q1", false},
+        {two, 0, u"Q1", false},
+        {two, 3, u"", false},
+        {three, 1, u"1999Q1p", true},  // more keys: the keys up to it, joined
+        {three, 2, u"1999Q1", true},
+        {three, 3, u"1999", true},
+        {three, 4, u"", true},  // none
+        {three, 4, u"1999", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(crosstab(c.report)->CrosstabHeaderMatches(2, c.level, c.text), c.matches)
+            << c.level << " " << narrow(c.text);
+        EXPECT_FALSE(
+            crosstab(c.report)->CrosstabHeaderMatches(1, c.level, c.text));  // a row column
+    }
+    EXPECT_TRUE(crosstab(two)->CrosstabValueColumn(2, 1));
+    EXPECT_FALSE(crosstab(two)->CrosstabValueColumn(2, 0));
+    EXPECT_FALSE(crosstab(two)->CrosstabValueColumn(1, 1));
 }
 
 }  // namespace
