@@ -2,6 +2,7 @@
 // GROUP BY of the same rows; their header keys, static refill, messages,
 // definition requests and source round trip.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -528,6 +529,61 @@ TEST_F(CrosstabTest, HeaderMatchesComparesTheKeyOfALevel)
     EXPECT_TRUE(crosstab(two)->CrosstabValueColumn(2, 1));
     EXPECT_FALSE(crosstab(two)->CrosstabValueColumn(2, 0));
     EXPECT_FALSE(crosstab(two)->CrosstabValueColumn(1, 1));
+}
+
+TEST_F(CrosstabTest, KeysReachHeaderTextsAsTextsOnly)
+{
+    // Keys that would end a string, a clause or a statement of a Modify text.
+    const std::vector<std::u16string> keys = {
+        u"a\" x=\"1\" ) destroy t_key", u"W~st", u"line\nend", u"q'uote", u"~\"", u"a_b"};
+    std::vector<Sale> rows;
+    for (size_t i = 0; i < keys.size(); ++i)
+        rows.push_back({keys[i], u"p", 2000, u"Q1", static_cast<double>(i + 1)});
+    const std::u16string controls =
+        u"text(band=header text=\"@key\" x=\"100\" y=\"2\" height=\"16\" width=\"60\" name=t_key)\n"
+        u"text(band=header text=\"Product\" x=\"4\" y=\"2\" height=\"16\" width=\"60\" "
+        u"name=t_product)\n"
+        u"column(band=detail id=2 x=\"4\" y=\"2\" height=\"16\" width=\"60\" name=product)\n"
+        u"column(band=detail id=5 x=\"100\" y=\"2\" height=\"16\" width=\"60\" name=amount)\n";
+    RFReportRecord* r = compileReady(
+        sourceOf(rows, u"region", u"product", u"sum(amount for crosstab)", true, controls));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->table->columnSlots - 1, 1 + static_cast<int32_t>(keys.size()));
+    // One text per key, in the keys' order, each showing its key whole; the
+    // other text is still there.
+    std::vector<std::u16string> shown;
+    for (int32_t c = 2; c < r->table->columnSlots; ++c) {
+        const std::u16string name = c == 2 ? u"t_key" : u"t_key_" + wide(std::to_string(c - 2));
+        std::u16string text = own(r, name + u".text");
+        // Describe quotes a text that holds a line end.
+        if (text.find(u'\n') != std::u16string::npos && text.size() >= 2 && text.front() == u'"')
+            text = text.substr(1, text.size() - 2);
+        shown.push_back(text);
+        EXPECT_EQ(crosstab(r)->Keys(c)->front(), shown.back());
+    }
+    std::vector<std::u16string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::u16string> got = shown;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, sorted);
+    EXPECT_EQ(own(r, u"t_product.text"), u"Product");
+    EXPECT_EQ(r->table->primary->Count(), 1);
+}
+
+TEST_F(CrosstabTest, AStaticRefillFindsEachGroupByItsWholeKeyList)
+{
+    // ("ab", "c") and ("a", "bc") join to the same text.
+    std::vector<Sale> rows = {{u"ab", u"c", 2000, u"Q1", 1}, {u"a", u"bc", 2000, u"Q1", 2}};
+    RFReportRecord* r = compileReady(
+        sourceOf(rows, u"region, product", u"quarter", u"sum(amount for crosstab)", false));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->table->columnSlots - 1, 3);
+    EXPECT_EQ(importRows(r, {{u"ab", u"c", 2000, u"Q1", 4}, {u"a", u"bc", 2000, u"Q1", 8}}), 2);
+    ASSERT_EQ(r->table->columnSlots - 1, 3);
+    // The groups in key order: ("a", "bc"), then ("ab", "c").
+    EXPECT_EQ(*crosstab(r)->Keys(2), (std::vector<std::u16string>{u"a", u"bc"}));
+    EXPECT_EQ(itemText(r, 0, 2), "10.000000");
+    EXPECT_EQ(itemText(r, 0, 3), "5.000000");
 }
 
 }  // namespace
