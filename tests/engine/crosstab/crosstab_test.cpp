@@ -586,4 +586,20 @@ TEST_F(CrosstabTest, AStaticRefillFindsEachGroupByItsWholeKeyList)
     EXPECT_EQ(itemText(r, 0, 3), "5.000000");
 }
 
+TEST_F(CrosstabTest, AChangeOfTheDefinitionsControlsReachesEveryCopy)
+{
+    std::vector<Sale> rows = {{u"x", u"p", 1999, u"Q1", 1}, {u"y", u"p", 2000, u"Q1", 2}};
+    const std::u16string controls =
+        u"column(band=detail id=5 x=\"100\" y=\"2\" height=\"16\" width=\"60\" name=amount)\n";
+    for (bool dynamic : {true, false}) {
+        RFReportRecord* r = compileReady(
+            sourceOf(rows, u"year", u"region", u"sum(amount for crosstab)", dynamic, controls));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(modify(r, u"amount.format='0.0' amount.width=70"), u"");
+        EXPECT_EQ(own(r, u"amount.format amount_1.format amount_1.width"), u"0.0\n0.0\n70");
+        EXPECT_EQ(describe(r, u"amount.format"), u"0.0");  // the definition's own
+        EXPECT_EQ(r->table->primary->Count(), 2);
+    }
+}
+
 }  // namespace
