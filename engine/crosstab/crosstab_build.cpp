@@ -408,11 +408,20 @@ private:
     {
         std::vector<std::u16string> out;
         // Columns.
+        // A column without a template of its own looks like the first
+        // column that has one.
+        const Template* fallback = nullptr;
+        for (size_t c = 0; c < names_.size() && !fallback; ++c)
+            fallback = TemplateOf(static_cast<int32_t>(c));
         for (size_t c = 0; c < names_.size(); ++c) {
-            const Template* t = TemplateOf(static_cast<int32_t>(c));
+            const Template* own = TemplateOf(static_cast<int32_t>(c));
+            const Template* t = own ? own : fallback;
             RFClauseText clause(t ? t->clause.Text()
                                   : std::u16string(u"column(band=detail y=\"2\" height=\"16\" "
                                                    u"border=\"0\" alignment=\"1\" )"));
+            // Another column's format may not suit this column's values.
+            if (!own)
+                clause.Remove(u"format");
             clause.Set(u"id", number(static_cast<int64_t>(c) + 1), false);
             clause.SetNumber(u"x", xs_[c]);
             clause.SetNumber(u"width", widths_[c]);
