@@ -147,8 +147,12 @@ bool RFCrosstabRF::CrosstabHeaderMatches(int32_t column, int16_t level, const WC
 void RFCrosstabRF::ShowProgress(uint32_t message)
 {
     progress_ = rfMessage(message);
-    if (RFHostEvents* events = HostEvents())
-        events->Send(RF_EVENT_CROSSTAB_PROGRESS, static_cast<int32_t>(message), 0);
+    if (RFHostEvents* events = HostEvents()) {
+        RFDatabaseEventArgs args;
+        args.first = static_cast<int32_t>(message);
+        args.message = progress_;
+        events->SendDatabase(RF_EVENT_CROSSTAB_PROGRESS, args);
+    }
 }
 
 void RFCrosstabRF::Warn(uint32_t message)

@@ -38,8 +38,6 @@ inline constexpr uint32_t RF_MSG_CROSSTAB_COLUMNS = 14167;
 inline constexpr uint32_t RF_MSG_CROSSTAB_ROWS = 14168;
 inline constexpr uint32_t RF_MSG_CROSSTAB_POPULATING = 14169;
 inline constexpr uint32_t RF_MSG_CROSSTAB_BUILDING = 14170;
-// The host event of a progress text.
-inline constexpr int32_t RF_EVENT_CROSSTAB_PROGRESS = 2338;
 
 class RFCrosstabRF : public RFReportflow {
 public:
@@ -65,8 +63,9 @@ public:
     int32_t ImportSourceRows(const RFImportArgs* request) override;
     void CrosstabDefinitionChanged() override { changed_ = true; }
 
-    // Sends progress text `message` to the host (event 2338) when the host
-    // takes events; the text stays readable until the next one.
+    // Sends progress text `message` to the host as event 2338 (which the
+    // host's event mask lets through by bit 0x2000 of its first word); the
+    // text stays readable until the next one.
     void ShowProgress(uint32_t message);
     const std::u16string& ProgressText() const { return progress_; }
 

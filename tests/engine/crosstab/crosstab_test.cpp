@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "engine/base/crosstab_record.h"
+#include "engine/base/host_events.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
 #include "engine/base/table_record.h"
@@ -600,6 +601,28 @@ TEST_F(CrosstabTest, AChangeOfTheDefinitionsControlsReachesEveryCopy)
         EXPECT_EQ(describe(r, u"amount.format"), u"0.0");  // the definition's own
         EXPECT_EQ(r->table->primary->Count(), 2);
     }
+}
+
+TEST_F(CrosstabTest, TheHostHearsTheProgressOfAComputation)
+{
+    struct Host : RFHostEvents {
+        std::vector<std::string> texts;
+        int32_t Send(int32_t, int32_t, int32_t) override { return 0; }
+        int32_t SendDatabase(int32_t event, RFDatabaseEventArgs& args) override
+        {
+            if (event == RF_EVENT_CROSSTAB_PROGRESS)
+                texts.push_back(narrow(args.message));
+            return 0;
+        }
+    } host;
+    RFReportRecord* r = compileReady(sourceOf({}, u"year", u"region", u"sum(amount for crosstab)"));
+    ASSERT_NE(r, nullptr);
+    r->object->SetHostEvents(&host);
+    EXPECT_EQ(importRows(r, {{u"x", u"p", 1999, u"Q1", 1}}), 1);
+    r->object->SetHostEvents(nullptr);
+    EXPECT_EQ(host.texts,
+        (std::vector<std::string>{"Calculating crosstab columns.", "Calculating crosstab rows.",
+            "Populating crosstab.", "Building crosstab."}));
 }
 
 }  // namespace
