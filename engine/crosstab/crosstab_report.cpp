@@ -146,11 +146,10 @@ bool RFCrosstabRF::CrosstabHeaderMatches(int32_t column, int16_t level, const WC
 
 void RFCrosstabRF::ShowProgress(uint32_t message)
 {
-    progress_ = rfMessage(message);
     if (RFHostEvents* events = HostEvents()) {
         RFDatabaseEventArgs args;
         args.first = static_cast<int32_t>(message);
-        args.message = progress_;
+        args.message = rfMessage(message);
         events->SendDatabase(RF_EVENT_CROSSTAB_PROGRESS, args);
     }
 }
@@ -176,6 +175,13 @@ void RFCrosstabRF::CrosstabCalcData(RFTableRecord*)
 }
 
 RFReportRecord* RFCrosstabRF::CrosstabSourceRows() { return SourceDefinition(); }
+
+void RFCrosstabRF::CrosstabDefinitionChanged()
+{
+    void* adopted = nullptr;
+    rfCrosstabDefDynamic(Record(), &adopted);
+    changed_ = true;
+}
 
 int32_t RFCrosstabRF::ImportSourceRows(const RFImportArgs* request)
 {

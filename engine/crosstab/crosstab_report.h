@@ -61,13 +61,13 @@ public:
     bool CrosstabBuilding() const override { return building_; }
     RFReportRecord* CrosstabSourceRows() override;
     int32_t ImportSourceRows(const RFImportArgs* request) override;
-    void CrosstabDefinitionChanged() override { changed_ = true; }
+    // The dynamic definition is asked for a report of the changed
+    // definition; it declines, so the next computation builds again.
+    void CrosstabDefinitionChanged() override;
 
     // Sends progress text `message` to the host as event 2338 (which the
-    // host's event mask lets through by bit 0x2000 of its first word); the
-    // text stays readable until the next one.
+    // host's event mask lets through by bit 0x2000 of its first word).
     void ShowProgress(uint32_t message);
-    const std::u16string& ProgressText() const { return progress_; }
 
     // The hidden source-definition report, or null before the first build.
     RFReportRecord* SourceDefinition() const;
@@ -91,7 +91,6 @@ private:
     bool building_ = false;
     bool built_ = false;
     bool changed_ = false;
-    std::u16string progress_;
     std::u16string rowsFile_;  // the temporary report file of the source rows
     std::vector<int16_t> valueNumbers_;
     std::vector<std::vector<std::u16string>> keys_;
