@@ -68,6 +68,7 @@ answers() {
 # What each example's picture shows.
 declare -A shows=(
   [address_labels]="address labels, three across, on their sheet"
+  [crosstab]="a crosstab: sales of each region by year, with region and year totals"
   [controls]="a title, a line, the three shapes, a group box, a picture and two rows with a computed field"
   [first_report]="the README's first report: sales grouped by region, with totals"
   [orders]="the orders table, one row per order"
@@ -107,6 +108,35 @@ for example in examples/*.rfs; do
   echo "$line"
 done
 echo "   (sources: $out/NAME.source.rfs; Describe answers: $out/NAME.describe.txt)"
+
+example=examples/crosstab.rfs
+echo
+echo "== $example: a crosstab computed from its source rows, compared with SQLite, saved and read back"
+if grid=$("$rf" describe "$example" "evaluate('total', 1) evaluate('total', 2) evaluate('total', 3)" | tr '\n' ' ') &&
+    oracle=$(python3 - "$example" <<'PY'
+import re, sqlite3, sys
+text = open(sys.argv[1]).read()
+values = re.search(r'^data\((.*),\)$', text, re.M).group(1)
+items = [v.strip().strip('"') for v in values.split(',')]
+db = sqlite3.connect(':memory:')
+db.execute('CREATE TABLE t(region TEXT, year INTEGER, amount REAL)')
+db.executemany('INSERT INTO t VALUES(?,?,?)', [items[i:i + 3] for i in range(0, len(items), 3)])
+print(' '.join('%g' % r[1] for r in db.execute('SELECT region, sum(amount) FROM t GROUP BY region ORDER BY region')))
+PY
+    ); then
+  echo "   row totals: $grid(SQLite's GROUP BY: $oracle)"
+  [[ "$(echo $grid)" == "$oracle" ]] || fail "$example: the crosstab's totals differ from SQLite's"
+else
+  fail "$example: not computed"
+fi
+if "$rf" save "$example" -o "$out/crosstab.rfr" >/dev/null &&
+    "$rf" render "$out/crosstab.rfr" -o "$out/crosstab.rfr.png" >/dev/null &&
+    cmp -s "$out/crosstab.rfr.png" "$out/crosstab.png"; then
+  echo "   saved with its source rows as $out/crosstab.rfr; read back, it looks the same"
+  made "$out/crosstab.rfr" "the crosstab with its source rows, as a report file"
+else
+  fail "$example: the saved crosstab does not look the same"
+fi
 
 example=examples/sales_by_region.rfs
 echo

@@ -11,6 +11,7 @@
 #include "engine/api/window_interface.h"
 #include "engine/controls/control_classes.h"
 #include "engine/controls/definition_binding.h"
+#include "engine/crosstab/crosstab_report.h"
 #include "engine/data/data_sharing.h"
 #include "engine/data/row_buffer.h"
 #include "engine/database/reselect.h"
@@ -58,6 +59,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterControlClasses();
         rfRegisterDefinitionBinding();
         rfRegisterReportStyles();
+        rfRegisterCrosstabStyle();
         rfRegisterImport();
         rfRegisterSqlServices();
         rfSetReselectEntry(tblReselectRow);

@@ -65,6 +65,7 @@ constexpr EventBit kEventBits[] = {
     {2327, 1, 24},
     {2328, 1, 23},
     {2329, 1, 10},
+    {2338, 1, 13},
     {3072, 2, 21},
     {3073, 2, 20},
     {3074, 2, 19},
@@ -145,6 +146,9 @@ public:
             w[2] = textArg(args.sql);
             w[3] = args.buffer;
             w[4] = args.row;
+            break;
+        case RF_EVENT_CROSSTAB_PROGRESS:
+            w[0] = textArg(args.message);
             break;
         case RF_EVENT_SQL_PREVIEW:
             w[0] = args.first;

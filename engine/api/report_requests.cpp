@@ -290,6 +290,11 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         if (tblHasFilter(target->table))
             tblFilter(target, false, false);
         rfAggrRefreshAndRelayout(record);
+    } else if (target != record && !ctx.errorResult && record->object) {
+        // A change of a crosstab's source definition: the crosstab is built
+        // again from it.
+        record->object->CrosstabDefinitionChanged();
+        record->object->CrosstabCalcData(record->table);
     } else if (ctx.aggregates || ctx.groups)
         rfAggrRefreshAndRelayout(record);
     else if (ctx.relayout || ctx.labelStyle)

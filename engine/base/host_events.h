@@ -81,6 +81,9 @@ inline constexpr int32_t RF_EVENT_UPDATE_END = 1025;
 inline constexpr int32_t RF_EVENT_DB_ERROR = 1536;
 inline constexpr int32_t RF_EVENT_SQL_PREVIEW = 2319;
 inline constexpr int32_t RF_EVENT_NEED_TRANSACTION = 2341;
+// A crosstab's progress text (in `message` of the database event's
+// arguments).
+inline constexpr int32_t RF_EVENT_CROSSTAB_PROGRESS = 2338;
 
 // What a database event carries.
 struct RFDatabaseEventArgs {
@@ -92,7 +95,7 @@ struct RFDatabaseEventArgs {
     // 1025: rows updated.
     int32_t second = 0;
     int32_t third = 0;       // 1025: rows deleted
-    std::u16string message;  // 1536: the message
+    std::u16string message;  // 1536: the message; 2338: the progress text
     // 2319 and 1536: the statement; during 2319 the host may replace it,
     // and the statement sent is what the text holds afterwards.
     std::u16string sql;

@@ -142,7 +142,12 @@ RFCellValue rfEvalCellValue(RFReportRecord* report, const RFExprNode* node)
 
 char16_t* rfExprEvalText(RFReportRecord* report, const RFExprNode* node)
 {
-    const RFCellValue value = rfEvalCellValue(report, node);
+    const std::u16string text = rfCellValueText(rfEvalCellValue(report, node));
+    return rfExprDupText(report->context, report->subPool, text.data(), text.size());
+}
+
+std::u16string rfCellValueText(const RFCellValue& value)
+{
     std::u16string text;
     switch (value.kind) {
     case RFK_CELL_BOOLEAN:
@@ -165,5 +170,5 @@ char16_t* rfExprEvalText(RFReportRecord* report, const RFExprNode* node)
     default:
         break;
     }
-    return rfExprDupText(report->context, report->subPool, text.data(), text.size());
+    return text;
 }

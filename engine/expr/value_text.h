@@ -36,3 +36,6 @@ RFCellValue rfEvalCellValue(RFReportRecord* report, const RFExprNode* node);
 // default formats (a time's microseconds appended after the time separator),
 // strings copied; an empty text for another kind.
 char16_t* rfExprEvalText(RFReportRecord* report, const RFExprNode* node);
+// The same text of a value already evaluated (by its kind: a cell kind of
+// the value types; another kind gives an empty text).
+std::u16string rfCellValueText(const RFCellValue& value);

@@ -440,6 +440,10 @@ int16_t rfrLoadRowsFromStorage(RFRFRFile* coder, RFStorage* root, RFReportRecord
             nested->Release();
         }
     }
+    // The rows of a crosstab's file are its source rows: the crosstab
+    // computes its grid from them.
+    if (report->object)
+        report->object->CrosstabCalcData(report->table);
     if (refresh == RFRowsRefresh::Now)
         refreshAfterRows(report);
     return RF_FILE_OK;
@@ -569,10 +573,14 @@ int32_t rfrSaveToStorage(RFRFRFile* coder, RFStorage* root, RFReportRecord* repo
             root, u"source", sourceBytes.data(), static_cast<uint32_t>(sourceBytes.size())) ||
         !writeElement(root, u"object", image.data(), static_cast<uint32_t>(image.size())))
         return RF_FILE_NO_DEFINITION;
+    // A crosstab's rows are written as its source rows.
+    RFReportRecord* rowsOf = report->object ? report->object->CrosstabSourceRows() : nullptr;
+    if (!rowsOf)
+        rowsOf = report;
     RFStream* lists = nullptr;
     if (FAILED(root->CreateStream(u"RSM", RF_CREATE_ELEMENT, 0, 0, &lists)))
         return RF_FILE_ELEMENT;
-    const bool listed = saveRowSetLists(report, lists->Interface(), RF_ROWSETS_TO_STREAM) != 0;
+    const bool listed = saveRowSetLists(rowsOf, lists->Interface(), RF_ROWSETS_TO_STREAM) != 0;
     lists->Release();
     if (!listed)
         return RF_FILE_ELEMENT;
@@ -598,7 +606,7 @@ int32_t rfrSaveToStorage(RFRFRFile* coder, RFStorage* root, RFReportRecord* repo
     if (!looked)
         return RF_FILE_ELEMENT;
 
-    if (rfrWriteDataStreams(coder, root, report, rowHeaders) != RF_FILE_OK ||
+    if (rfrWriteDataStreams(coder, root, rowsOf, rowHeaders) != RF_FILE_OK ||
         !restoreStorages(root, rfReportFileContext(report, false), !definitions.empty()))
         return RF_FILE_ELEMENT;
     RFDataBuffer* primary = report->table ? report->table->primary : nullptr;

@@ -343,6 +343,12 @@ bool rfAggrDeferred(const RFReportRecord* report)
     return (report->stateB & RF_B_REDRAW_OFF) != 0 && (report->stateA & RF_A_PRINTING) == 0;
 }
 
+void rfAggrFreeList(RFReportRecord* report, RFAggrScopeList* list)
+{
+    if (report)
+        freeList(memoryOf(report), list);
+}
+
 RFAggrState* rfAggrState(RFReportRecord* report)
 {
     if (!report || !report->table || !report->context)

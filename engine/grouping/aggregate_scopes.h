@@ -65,6 +65,8 @@ RFExprAggregate* rfAggrBoundAggregate(RFReportRecord* report, const RFExprAggreg
 RFAggrState* rfAggrState(RFReportRecord* report);
 // Frees the lists, their aggregates and every results array of the report.
 void rfAggrStateFree(RFReportRecord* report);
+// Frees one list and its aggregates (a list set aside from the state).
+void rfAggrFreeList(RFReportRecord* report, RFAggrScopeList* list);
 
 // The expression with its aggregates bound: the same node, or a result
 // reference when the root is an aggregate; null for null.

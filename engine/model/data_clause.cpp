@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -389,7 +390,8 @@ int32_t RFReportflow::RestoreHeldRows()
     table->primary->ClearHook();
     MemContext* mc = record->context;
     int32_t base = table->primary->Count();
-    MemDenseScope dense(mc);  // the rows are made in bulk
+    const bool arrived = table->heldRowCount > 0;
+    std::optional<MemDenseScope> dense(std::in_place, mc);  // the rows are made in bulk
     for (int32_t i = 0; i < table->heldRowCount; ++i) {
         RFRowRecord* held = table->heldRows[i];
         if (!held)
@@ -411,7 +413,11 @@ int32_t RFReportflow::RestoreHeldRows()
     table->heldRows = nullptr;
     table->heldRowCount = 0;
     table->hookSelector = hook;
-    return table->primary->Count();
+    dense.reset();
+    // A crosstab computes its grid from the rows that arrived.
+    if (arrived)
+        CrosstabCalcData(record->table);
+    return record->table && record->table->primary ? record->table->primary->Count() : 0;
 }
 
 void rfRegisterDataClauses()

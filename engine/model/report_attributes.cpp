@@ -93,10 +93,11 @@ int16_t groupPath(RFReportflow* report, RFParseContext* ctx, const WCHAR* path, 
     return r == 1 ? 0 : 1;
 }
 
-// The report's crosstab definition: its first crosstab control, or null.
+// The report's crosstab definition, as the crosstab finds it; null for a
+// report that is no crosstab.
 RFCrosstabRecord* crosstabOf(const RFReportflow* report)
 {
-    return reinterpret_cast<RFCrosstabRecord*>(report->FirstObjectOfType(RF_GOB_CROSSTAB));
+    return reinterpret_cast<RFCrosstabRecord*>(report->FindCrosstabObject());
 }
 
 // The definition's cell that a crosstab attribute names.
@@ -311,6 +312,14 @@ int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
 int16_t describeWritten(const Call& c) { return describeSyntax(c.report, c.ctx); }
 int16_t describeStorageOf(const Call& c) { return describeStorage(c.ctx, c.id); }
 
+// The crosstab report a definition request is for: the one answered by this
+// report, else this one.
+RFReportflow* crosstabReportOf(const Call& c)
+{
+    RFReportRecord* crosstab = c.ctx->crosstabRecord;
+    return crosstab && crosstab->object ? crosstab->object : c.report;
+}
+
 int16_t describeCrosstabList(const Call& c)
 {
     RFCrosstabRecord* crosstab = crosstabOf(c.report);
@@ -463,6 +472,11 @@ int16_t describePageSize(const Call& c)
 
 // Own modifiers.
 
+// A new list of the crosstab definition is compiled against the source
+// columns and handed to the dynamic definition, which declines it: the
+// statement fails and the definition keeps its lists, but the crosstab is
+// marked changed, so its next computation rebuilds it.  A text that does
+// not compile or gives an empty list fails without that mark.
 int16_t modifyCrosstabList(const Call& c)
 {
     RFCrosstabRecord* definition = crosstabOf(c.report);
@@ -470,13 +484,12 @@ int16_t modifyCrosstabList(const Call& c)
         return 1;
     int error = 0;
     RFValueCell* cell = RFObject::ParseAttrValue(c.ctx, &error, kRFCrosstabListKind);
-    if (error || !cell)
-        return 1;
-    RFValueCell*& slot = crosstabCell(definition, c.id);
-    RFObject::FreeValue(c.ctx, slot);
-    slot = cell;
-    c.ctx->crosstabRebuild = 1;
-    return 0;
+    const bool usable = !error && cell && cell->count > 0;
+    if (cell)
+        RFObject::FreeValue(c.ctx, cell);
+    if (usable)
+        crosstabReportOf(c)->CrosstabDefinitionChanged();
+    return 1;
 }
 
 int16_t modifySourceNames(const Call& c)
@@ -513,13 +526,13 @@ int16_t modifyCrosstabMode(const Call& c)
     bool on = false;
     if (readTruth(c, &on) != 0 || !definition)
         return 1;
-    // Only switching a static crosstab to a dynamic one is allowed.
+    // Only switching a static crosstab to a dynamic one is asked of the
+    // dynamic definition, which declines: the mark stays off, the crosstab
+    // is marked changed and the statement fails.
     const bool dynamic = c.id == RF_ATTR_CROSSTAB_DYNAMIC ? on : !on;
-    if (definition->mark || !dynamic)
-        return 1;
-    definition->mark = 1;
-    c.ctx->crosstabRebuild = 1;
-    return 0;
+    if (!definition->mark && dynamic)
+        crosstabReportOf(c)->CrosstabDefinitionChanged();
+    return 1;
 }
 
 int16_t modifyLabelShape(const Call& c)
@@ -860,7 +873,9 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_STORAGEPAGESIZE, on<describePageSize>, on<modifyPageSize>),
     rfAttrOwn(RF_ATTR_SYNTAX, on<describeWritten>, nullptr),
     rfAttrBit<&R::stateA>(RF_ATTR_SYNTAX_MODIFIED, RF_A_SYNTAX_MODIFIED),
-    rfAttrOwn(RF_ATTR_SYNTAX_DATA, on<describeData>, nullptr, kFromCrosstab),
+    // The rows written with a crosstab's source definition are its source
+    // rows, which fit the table it is written with.
+    rfAttrOwn(RF_ATTR_SYNTAX_DATA, on<describeData>, nullptr),
     withOwn(rfAttrNumber<&R::timerInterval>(RF_ATTR_TIMER_INTERVAL), nullptr, on<modifyTimer>),
     rfAttrNumber<&R::units>(RF_ATTR_UNITS, 0, 0, RF_ATTR_ROW_NO_MODIFY),
     withOwn(rfAttrNumber<&R::zoom>(RF_ATTR_ZOOM, 0, kShortMax, kRelayout), on<describeZoom>,

@@ -421,12 +421,11 @@ RFColumnSetup rfColumnSetup() { return g_columnSetup; }
 
 int32_t RFReportflow::ImportFile(const RFImportArgs* request)
 {
-    constexpr int32_t kCrosstab = -13;
     constexpr int32_t kUnresolved = -14;
     if (!record_ || !g_importEntry)
         return kUnresolved;
     if (record_->processing == RF_PROCESSING_CROSSTAB)
-        return kCrosstab;
+        return ImportSourceRows(request);
     return g_importEntry(record_, request);
 }
 

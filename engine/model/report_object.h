@@ -350,6 +350,26 @@ public:
         return false;
     }
 
+    // The crosstab's operations (engine/crosstab/crosstab_report.h); a report
+    // that is no crosstab answers none of them.  The crosstab definition
+    // control; the computation after source rows arrived in the report's
+    // table (from a "data(" clause, a report file or an import); whether the
+    // crosstab is being built (its own statements then reach it instead of
+    // its source definition); the source definition's report holding the
+    // source rows (what the report's rows are written as), or null; the
+    // import of source rows (-13 for a report that is no crosstab); the
+    // mark that the definition changed (the next computation rebuilds).
+    virtual RFObjectRecord* FindCrosstabObject() const { return nullptr; }
+    virtual void CrosstabCalcData(RFTableRecord* table) { (void)table; }
+    virtual bool CrosstabBuilding() const { return false; }
+    virtual RFReportRecord* CrosstabSourceRows() { return nullptr; }
+    virtual int32_t ImportSourceRows(const RFImportArgs* request)
+    {
+        (void)request;
+        return -13;
+    }
+    virtual void CrosstabDefinitionChanged() { }
+
     // Host events; null switches them off.
     void SetHostEvents(RFHostEvents* events) { events_ = events; }
     RFHostEvents* HostEvents() const { return events_; }

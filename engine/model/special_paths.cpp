@@ -133,7 +133,9 @@ int16_t rfModifyCreate(RFReportflow* report, RFParseContext* ctx)
         return 1;
     int16_t id = rfKeywordSearch(keyword->text(), kRFClauseKeywords, kRFClauseKeywordCount);
     rfTokenRelease(lx->context, keyword);
-    bool crosstab = report->Record()->processing == RF_PROCESSING_CROSSTAB;
+    // The crosstab makes its own columns while it is built.
+    bool crosstab =
+        report->Record()->processing == RF_PROCESSING_CROSSTAB && !report->CrosstabBuilding();
     switch (id) {
     case RF_CLAUSE_COLUMN:
     case RF_CLAUSE_INKPIC:

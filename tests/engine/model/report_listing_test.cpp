@@ -125,10 +125,11 @@ TEST_F(ListingTest, TableAttributesOfTheReport)
 
 TEST_F(ListingTest, CrosstabDefinitionIsAnsweredFromItsClause)
 {
-    RFReportRecord* r = compile(
-        u"release 11;\r\ntable(column=(type=char(20) name=a dbname=\"a\"))\r\n"
-        u"crosstab(band=detail columns=\"a\" rows=\"a, a\" values=\"count(a for crosstab)\" "
-        u"sourcenames=\"a, ~\"b~\"\")\r\n");
+    RFReportRecord* r =
+        compile(u"release 11;\r\nreportflow(processing=4)\r\n"
+                u"table(column=(type=char(20) name=a dbname=\"a\"))\r\n"
+                u"crosstab(band=foreground crosstabonly=yes columns=\"a\" rows=\"a, a\" "
+                u"values=\"count(a for crosstab)\" sourcenames=\"a, ~\"b~\"\")\r\n");
     ASSERT_NE(r, nullptr) << narrow(error);
     EXPECT_EQ(describe(r,
                   u"reportflow.crosstab.columns reportflow.crosstab.rows "
@@ -140,39 +141,60 @@ TEST_F(ListingTest, CrosstabDefinitionIsAnsweredFromItsClause)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(describe(plain, u"reportflow.crosstab.columns"), u"!");
     EXPECT_EQ(describe(plain, u"reportflow.crosstab.sourcenames"), u"!");
+    // A crosstab clause is the definition only of a crosstab report, and only
+    // with crosstab-only set.
+    for (const char16_t* source :
+        {u"release 11;\r\ntable(column=(type=char(20) name=a dbname=\"a\"))\r\n"
+         u"crosstab(band=foreground crosstabonly=yes columns=\"a\" rows=\"a\" values=\"a\")\r\n",
+            u"release 11;\r\nreportflow(processing=4)\r\n"
+            u"table(column=(type=char(20) name=a dbname=\"a\"))\r\n"
+            u"crosstab(band=foreground crosstabonly=no columns=\"a\" rows=\"a\" "
+            u"values=\"a\")\r\n"}) {
+        RFReportRecord* other = compile(source);
+        ASSERT_NE(other, nullptr) << narrow(error);
+        EXPECT_EQ(describe(other, u"reportflow.crosstab.columns"), u"!");
+    }
 }
 
 TEST_F(ListingTest, CrosstabDefinitionChangesThroughTheReport)
 {
-    const std::u16string table =
-        u"release 11;\r\ntable(column=(type=char(20) name=a dbname=\"a\"))\r\n";
-    const std::u16string clause =
-        u"crosstab(band=detail columns=\"a\" rows=\"a\" values=\"count(a for crosstab)\")\r\n";
+    const std::u16string table = u"release 11;\r\nreportflow(processing=4)\r\n"
+                                 u"table(column=(type=char(20) name=a dbname=\"a\"))\r\n";
+    const std::u16string clause = u"crosstab(band=foreground crosstabonly=yes columns=\"a\" "
+                                  u"rows=\"a\" values=\"count(a for crosstab)\")\r\n";
     RFReportRecord* r = compile(table + clause);
     ASSERT_NE(r, nullptr) << narrow(error);
-    EXPECT_EQ(modify(r,
-                  u"reportflow.crosstab.columns=\"upper(a)\" reportflow.crosstab.rows=\"a, a\" "
-                  u"reportflow.crosstab.sourcenames=\"src\""),
-        u"");
+    // The dynamic definition declines new lists: the definition keeps its
+    // own; the source names are the definition's to change.
+    EXPECT_NE(modify(r, u"reportflow.crosstab.columns=\"upper(a)\""), u"");
+    EXPECT_NE(modify(r, u"reportflow.crosstab.rows=\"a, a\""), u"");
+    EXPECT_EQ(modify(r, u"reportflow.crosstab.sourcenames=\"src\""), u"");
     EXPECT_EQ(describe(r,
                   u"reportflow.crosstab.columns reportflow.crosstab.rows "
                   u"reportflow.crosstab.sourcenames"),
-        u"upper(a)\na, a\nsrc");
+        u"a\na\nsrc");
     EXPECT_NE(modify(r, u"reportflow.crosstab.values=5"), u"");  // a string only
     EXPECT_NE(modify(r, u"reportflow.crosstab.staticmode=yes"), u"");
 
-    // A static crosstab may become dynamic, never the other way; the flag
-    // is written back with the report.
-    EXPECT_NE(modify(r, u"reportflow.crosstab.dynamic=no"), u"");
-    EXPECT_NE(modify(r, u"reportflow.crosstab.ignorenew=yes"), u"");
-    r->processing = 4;
-    EXPECT_EQ(modify(r, u"reportflow.crosstab.ignorenew=no"), u"");
-    EXPECT_NE(modify(r, u"reportflow.crosstab.dynamic=yes"), u"");  // already dynamic
+    // Neither may a static crosstab be made dynamic (the dynamic definition
+    // declines), nor a dynamic one static; the written report stays static.
+    for (const char16_t* request :
+        {u"reportflow.crosstab.dynamic=no", u"reportflow.crosstab.ignorenew=yes",
+            u"reportflow.crosstab.ignorenew=no", u"reportflow.crosstab.dynamic=yes"})
+        EXPECT_NE(modify(r, request), u"") << narrow(request);
     const std::u16string syntax = describe(r, u"reportflow.syntax");
-    EXPECT_NE(syntax.find(u"crosstab.dynamic=yes"), std::u16string::npos);
+    EXPECT_EQ(syntax.find(u"crosstab.dynamic=yes"), std::u16string::npos);
     RFReportRecord* again = compile(syntax);
     ASSERT_NE(again, nullptr) << narrow(error);
     EXPECT_EQ(describe(again, u"reportflow.syntax"), syntax);
+    // A dynamic one is written back as dynamic.
+    RFReportRecord* dynamic =
+        compile(u"release 11;\r\nreportflow(processing=4 crosstab.dynamic=yes)\r\n"
+                u"table(column=(type=char(20) name=a dbname=\"a\"))\r\n" +
+            clause);
+    ASSERT_NE(dynamic, nullptr) << narrow(error);
+    EXPECT_NE(describe(dynamic, u"reportflow.syntax").find(u"crosstab.dynamic=yes"),
+        std::u16string::npos);
 
     RFReportRecord* plain = report();
     ASSERT_NE(plain, nullptr);
