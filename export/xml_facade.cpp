@@ -219,7 +219,7 @@ HRESULT RFXML::appendText(IXmlDOMNode* parent, const WCHAR* text)
     return FAILED(hr) ? hr : parent->AppendChild(node.get());
 }
 
-HRESULT RFXML::getText(IXmlDOMNode* node, RFStrRef* text)
+HRESULT RFXML::firstText(IXmlDOMNode* node, RFStrRef* text)
 {
     clear(text);
     if (!node || !text)

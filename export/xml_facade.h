@@ -61,7 +61,9 @@ public:
     HRESULT appendText(IXmlDOMNode* parent, const WCHAR* text);
     // The value of the node's first text child (a text node, not a CDATA
     // section); empty when it has none.  E_POINTER without a node.
-    HRESULT getText(IXmlDOMNode* node, RFStrRef* text);
+    HRESULT getText(IXmlDOMNode* node, RFStrRef* text) { return firstText(node, text); }
+    // getText, which needs no document.
+    static HRESULT firstText(IXmlDOMNode* node, RFStrRef* text);
 
     HRESULT setAttribute(IXmlDOMNode* element, const WCHAR* name, const WCHAR* value);
     HRESULT getAttribute(IXmlDOMNode* element, const WCHAR* name, RFStrRef* value);

@@ -298,6 +298,19 @@ int16_t describeRows(const Call& c) { return rfDescribeRowsText(c.ctx); }
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
 int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
 int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
+
+// The generated XML document, its XML Schema or its DTD, through the
+// save-as layer's XML export.
+int16_t describeXmlText(const Call& c)
+{
+    const int32_t kind = c.id == RF_ATTR_DATA_XMLSCHEMA ? 1 : c.id == RF_ATTR_DATA_XMLDTD ? 2 : 0;
+    RFXMLTextEntry entry = rfXMLTextEntry();
+    std::u16string text;
+    if (!entry || entry(c.r, kind, &text) < 0)
+        return 1;
+    RFObject::DescribeText(c.ctx, text.c_str());
+    return 0;
+}
 int16_t describeWritten(const Call& c) { return describeSyntax(c.report, c.ctx); }
 int16_t describeStorageOf(const Call& c) { return describeStorage(c.ctx, c.id); }
 
@@ -727,6 +740,9 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, on<modifyCrosstabMode>),
     rfAttrOwn(RF_ATTR_COLUMN_COUNT, on<describeColumnCount>, nullptr),
     rfAttrOwn(RF_ATTR_DATA, on<describeRows>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_DATA_XML, on<describeXmlText>, nullptr),
+    rfAttrOwn(RF_ATTR_DATA_XMLDTD, on<describeXmlText>, nullptr),
+    rfAttrOwn(RF_ATTR_DATA_XMLSCHEMA, on<describeXmlText>, nullptr),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
     rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),

@@ -1,6 +1,7 @@
 // The report object's export entry points of the save-as types that write
-// a whole document: the PDF export, which lives above the engine and is
-// reached through the entry the save-as layer installs, and the portable
+// a whole document: the PDF export and the XML export by template, which
+// live above the engine and are reached through the entries the save-as
+// layer installs, and the portable
 // report file, through the saver the report files install.  Each failure
 // answers -1.
 
@@ -14,6 +15,7 @@
 namespace {
 
 RFPdfExportEntry g_pdfExportEntry = nullptr;
+RFXMLTextEntry g_xmlTextEntry = nullptr;
 RFReportFileSaver g_reportFileSaver = nullptr;
 
 constexpr int32_t kExportFailed = -1;
@@ -30,6 +32,10 @@ bool usablePath(const WCHAR* path)
 void rfSetPdfExportEntry(RFPdfExportEntry entry) { g_pdfExportEntry = entry; }
 
 RFPdfExportEntry rfPdfExportEntry() { return g_pdfExportEntry; }
+
+void rfSetXMLTextEntry(RFXMLTextEntry entry) { g_xmlTextEntry = entry; }
+
+RFXMLTextEntry rfXMLTextEntry() { return g_xmlTextEntry; }
 
 void rfInstallReportFileSaver(RFReportFileSaver saver) { g_reportFileSaver = saver; }
 
