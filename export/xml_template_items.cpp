@@ -43,6 +43,26 @@ int32_t evaluationRow(RFReportRecord* report, int32_t row)
     return std::max(0, std::min(row, rows) - 1);
 }
 
+// An expression that is one column of the evaluated row as retrieved or
+// as it is now.
+bool namesColumn(const RFExprNode* node)
+{
+    switch (node->kind) {
+    case RFK_COLUMN_NUMBER:
+    case RFK_COLUMN_STRING:
+    case RFK_COLUMN_DATE:
+    case RFK_COLUMN_TIME:
+    case RFK_COLUMN_DATETIME:
+    case RFK_COLUMN_DECIMAL:
+    case RFK_COLUMN_ANY: {
+        const auto* ref = static_cast<const RFExprColumnRef*>(node);
+        return ref->rowOffset == 0 && ref->original == 0;
+    }
+    default:
+        return false;
+    }
+}
+
 std::u16string cellText(RFReportRecord* report, RFValueCell* cell)
 {
     const WCHAR* text = cell ? rfCellEvalString(report, cell) : nullptr;
@@ -154,6 +174,8 @@ RFXMLRFExprTextItem::RFXMLRFExprTextItem(
 {
     char16_t error[RF_EXPR_ERROR_CHARS] = {};
     cell_ = text && *text ? rfExprCompileForReport(report, text, RF_KIND_ANY, error) : nullptr;
+    if (cell_ && cell_->expression && namesColumn(cell_->expression))
+        column_ = static_cast<const RFExprColumnRef*>(cell_->expression)->column;
     if (cell_ && cell_->expression && rfExprHasAggregate(cell_->expression)) {
         cell_->expression = rfExprBindForEvaluate(report, cell_->expression);
         rfAggrRefreshForEvaluate(report);
@@ -175,7 +197,9 @@ std::u16string RFXMLRFExprTextItem::nextValue(const int32_t* row)
         return text_.textOrEmpty();
     }
     std::u16string value;
-    {
+    if (column_) {
+        value = rfXMLColumnValueText(report_, row_, column_, schemaDates_);
+    } else {
         RFEvaluationRowScope at(report_, evaluationRow(report_, row_));
         value = rfXMLCellValueText(rfEvalCellValue(report_, cell_), schemaDates_);
     }

@@ -171,6 +171,7 @@ protected:
 private:
     RFReportRecord* report_;
     RFValueCell* cell_ = nullptr;
+    int32_t column_ = 0;  // the column the expression only names, read as it is
     RFStrRef text_;
     int32_t row_ = 1;
     bool schemaDates_;
