@@ -240,6 +240,27 @@ TEST_F(XmlExport, DocumentsValidateAgainstTheirMetadata)
         << schema;
     EXPECT_NE(schema.find("<xs:element name=\"at\" type=\"xs:dateTime\"/>"), std::string::npos)
         << schema;
+    // An inline schema goes first into a wrapper element, the document
+    // after it: each taken out on its own, the one validates the other.
+    RFReportRecord* inlined =
+        compile(std::u16string(kOrders) + exportClause(u"metadatatype=1 savemetadata=0", xml));
+    ASSERT_NE(inlined, nullptr);
+    ASSERT_EQ(saveAs(inlined, dir.native("inline-schema.xml")), 1);
+    std::string part;
+    ASSERT_EQ(
+        runProgram({"xmllint", "--xpath", "/table/*[1]", dir.native("inline-schema.xml")}, &part),
+        0);
+    EXPECT_EQ(part.rfind("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">", 0), 0u)
+        << part;
+    dir.write("inline.xsd", part);
+    std::string data;
+    ASSERT_EQ(
+        runProgram({"xmllint", "--xpath", "/table/*[2]", dir.native("inline-schema.xml")}, &data),
+        0);
+    EXPECT_EQ(data.rfind("<orders xmlns:xsi=", 0), 0u) << data;
+    dir.write("inline-data.xml", data);
+    EXPECT_EQ(lint({"--schema", dir.native("inline.xsd"), dir.native("inline-data.xml")}), 0);
+
     // The empty element, referred to, is declared.
     EXPECT_NE(
         schema.find("<xs:element name=\"flag\"><xs:complexType/></xs:element>"), std::string::npos)
