@@ -11,6 +11,7 @@
 #include "engine/base/table_record.h"
 #include "engine/base/value_cell.h"
 #include "engine/model/report_object.h"
+#include "export/xml_group_template_parser.h"
 #include "export/xml_name_table.h"
 #include "export/xml_report_templates.h"
 #include "export/xml_schema.h"
@@ -128,11 +129,15 @@ HRESULT RFXMLRenderer::build()
     HRESULT hr = loadTemplate(templateDocument);
     if (FAILED(hr))
         return hr;
-    RFXMLRFTemplateParser parser(settings_.get());
-    hr = parser.parse(templateDocument);
+    std::unique_ptr<RFXMLRFTemplateParser> parser;
+    if (rfGroupCount(settings_->report) > 0 && settings_->headGroups != 0)
+        parser = std::make_unique<RFXMLRFGroupTemplateParser>(settings_.get());
+    else
+        parser = std::make_unique<RFXMLRFTemplateParser>(settings_.get());
+    hr = parser->parse(templateDocument);
     if (SUCCEEDED(hr) && settings_->metadataType != RF_XML_METADATA_NONE &&
         settings_->saveMetadata == RF_XML_METADATA_INLINE)
-        hr = parser.writeMetadata(templateDocument, RF_XML_SCHEMA_INLINE);
+        hr = parser->writeMetadata(templateDocument, RF_XML_SCHEMA_INLINE);
     return hr;
 }
 

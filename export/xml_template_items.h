@@ -31,6 +31,7 @@ inline constexpr int32_t RF_XML_ITEM_CONTROL_ATTRIBUTE = 101;
 inline constexpr int32_t RF_XML_ITEM_EXPR_TEXT = 102;
 inline constexpr int32_t RF_XML_ITEM_EXPR_ATTRIBUTE = 103;
 inline constexpr int32_t RF_XML_ITEM_EXPR_CDATA = 104;
+inline constexpr int32_t RF_XML_ITEM_GROUP_DETAIL = 105;
 
 class RFXMLItem {
 public:

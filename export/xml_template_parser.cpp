@@ -133,7 +133,7 @@ HRESULT RFXMLRFTemplateParser::parse(RFXML& templateDocument)
                 made = true;
                 for (const RFXMLAttributeText& a : rfXMLAttributes(node.get()))
                     keep(copyAttribute(content_.get(), a.name, a.value));
-                keep(copyNodes(node.get(), content_.get()));
+                keep(copyContent(node.get()));
                 break;
             }
             default:
@@ -144,6 +144,11 @@ HRESULT RFXMLRFTemplateParser::parse(RFXML& templateDocument)
         return E_FAIL;
     }
     return failure_;
+}
+
+HRESULT RFXMLRFTemplateParser::copyContent(IXmlDOMNode* templateRoot)
+{
+    return copyNodes(templateRoot, content_.get());
 }
 
 HRESULT RFXMLRFTemplateParser::createOutput(RFXML& templateDocument, const RFStrRef& version,

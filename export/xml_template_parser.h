@@ -34,6 +34,8 @@ public:
     HRESULT writeMetadata(RFXML& templateDocument, int32_t mode);
 
 protected:
+    // Copies the template root's children under the output's content node.
+    virtual HRESULT copyContent(IXmlDOMNode* templateRoot);
     HRESULT createOutput(RFXML& templateDocument, const RFStrRef& version, const RFStrRef& encoding,
         RFStrRef standalone, const RFStrRef& typeName, const WCHAR* publicId,
         const WCHAR* systemId);

@@ -267,6 +267,52 @@ TEST_F(XmlExport, DocumentsValidateAgainstTheirMetadata)
         << schema;
 }
 
+TEST_F(XmlExport, AGroupedReportRepeatsItsGroupElementsPerGroup)
+{
+    const std::u16string source =
+        u"release 11;\r\ntable(column=(type=char(10) name=region dbname=\"region\") "
+        u"column=(type=char(10) name=product dbname=\"product\") "
+        u"column=(type=number name=amount dbname=\"amount\"))\r\n"
+        u"group(level=1 by=(\"region\") header.height=4 trailer.height=4)\r\n"
+        u"group(level=2 by=(\"product\") header.height=4 trailer.height=4)\r\n"
+        u"column(band=detail id=1 x=\"1\" y=\"1\" width=\"10\" height=\"10\" name=region)\r\n"
+        u"column(band=detail id=2 x=\"1\" y=\"1\" width=\"10\" height=\"10\" name=product)\r\n"
+        u"data(\"N\", \"Lamps\", 1, \"N\", \"Lamps\", 2, \"N\", \"Chairs\", 3, "
+        u"\"S\", \"Lamps\", 4)\r\n";
+    RFReportRecord* r = compile(source);
+    ASSERT_NE(r, nullptr);
+    const auto group = [](const std::string& product, const std::vector<int>& amounts) {
+        std::string out = "<data_group1><product>" + product + "</product>";
+        for (int a : amounts)
+            out += "<data_group2><amount>" + std::to_string(a) + "</amount></data_group2>";
+        return out + "</data_group1>";
+    };
+    EXPECT_EQ(describe(r, u"reportflow.data.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>\n<data>"
+        "<data_row><region>N</region>" +
+            group("Lamps", {1, 2}) + group("Chairs", {3}) +
+            "</data_row><data_row><region>S</region>" + group("Lamps", {4}) +
+            "</data_row></data>\n");
+    // Saved with its DTD, the document is valid.
+    RFReportRecord* withDtd = compile(source + u"export.xml(metadatatype=2 savemetadata=1)\r\n");
+    ASSERT_NE(withDtd, nullptr);
+    ASSERT_EQ(saveAs(withDtd, dir.native("data.xml")), 1);
+    EXPECT_EQ(lint({"--valid", dir.native("data.xml")}), 0);
+
+    // Without head groups the group elements are written once.
+    RFReportRecord* flat = compile(source + u"export.xml(headgroups=\"0\")\r\n");
+    ASSERT_NE(flat, nullptr);
+    const std::string written = describe(flat, u"reportflow.data.xml");
+    EXPECT_NE(written.find("<data><data_row><region>N</region><data_group1><product>Lamps</product>"
+                           "<data_group2><amount>1</amount></data_group2>"),
+        std::string::npos)
+        << written;
+    EXPECT_NE(written.find("<data_group2><amount>4</amount></data_group2></data_group1></data_row>"
+                           "</data>"),
+        std::string::npos)
+        << written;
+}
+
 TEST_F(XmlExport, FailuresShowAndLeaveNoFile)
 {
     struct Case {
