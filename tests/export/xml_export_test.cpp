@@ -313,6 +313,19 @@ TEST_F(XmlExport, AGroupedReportRepeatsItsGroupElementsPerGroup)
         << written;
 }
 
+TEST_F(XmlExport, ATemplateReachesNothingOutsideItself)
+{
+    ScratchDirectory outside;
+    outside.write("secret.txt", "SECRET-CONTENT");
+    const std::u16string xml = u"<!DOCTYPE o [<!ENTITY e SYSTEM \"file://" +
+        utf8ToUtf16(outside.native("secret.txt")) + u"\">]><o><r __vxband=\"detail\">&e;id</r></o>";
+    RFReportRecord* r = compile(std::u16string(kOrders) + exportClause(u"", xml));
+    ASSERT_NE(r, nullptr);
+    const std::string written = describe(r, u"reportflow.data.xml");
+    EXPECT_EQ(written.find("SECRET"), std::string::npos) << written;
+    EXPECT_NE(written.find("<r>1</r><r>2</r>"), std::string::npos) << written;
+}
+
 TEST_F(XmlExport, FailuresShowAndLeaveNoFile)
 {
     struct Case {
