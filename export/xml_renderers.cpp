@@ -13,6 +13,7 @@
 #include "engine/model/report_object.h"
 #include "export/xml_group_template_parser.h"
 #include "export/xml_name_table.h"
+#include "export/xml_naming.h"
 #include "export/xml_report_templates.h"
 #include "export/xml_schema.h"
 #include "export/xml_template_parser.h"
@@ -103,7 +104,9 @@ HRESULT RFXMLRendererBase::run()
         return build();
     if (!s.documentName.text() || !*s.documentName.text()) {
         const WCHAR* object = s.report->libraryObjectName;
-        s.documentName.assignText(object && *object ? object : kDefaultDocumentName);
+        // An entry name that is no XML name cannot name the root.
+        s.documentName.assignText(
+            object && *object && rfXMLIsValidName(object) ? object : kDefaultDocumentName);
     }
     s.templateText.assignText(rfXMLDefaultTemplate(s.report, s.documentName.textOrEmpty()).c_str());
     return build();

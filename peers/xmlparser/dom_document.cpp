@@ -40,8 +40,9 @@ std::string utf8(const WCHAR* s) { return s ? utf16ToUtf8(s) : std::string(); }
 std::string declaredEncoding(const std::string& utf8Text)
 {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    constexpr std::string_view kOpen = "<?xml";
     size_t at = utf8Text.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
-    if (utf8Text.compare(at, 5, "<?xml") != 0)
+    if (utf8Text.compare(at, kOpen.size(), kOpen) != 0)
         return std::string();
     const size_t end = utf8Text.find("?>", at);
     const size_t name = utf8Text.find("encoding", at);
