@@ -10,6 +10,7 @@
 #include "engine/base/group_record.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/database/transaction.h"
 #include "engine/expr/expr_compile.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/expr/report_expressions.h"
@@ -60,6 +61,46 @@ const char16_t* columnType(uint8_t type)
         return rfxml::kInt;
     case RF_TYPE_ULONG:
         return rfxml::kUnsignedInt;
+    default:
+        return nullptr;
+    }
+}
+
+// Data-type codes of a database description.
+const char16_t* describedType(int32_t code)
+{
+    switch (code) {
+    case 1:
+    case 2:
+    case 14:
+        return rfxml::kString;
+    case 3:
+        return rfxml::kDouble;
+    case 4:
+    case 17:
+        return rfxml::kDecimal;
+    case 5:
+    case 22:
+        return rfxml::kInt;
+    case 6:
+        return rfxml::kShort;
+    case 7:
+        return rfxml::kDate;
+    case 8:
+        return rfxml::kTime;
+    case 9:
+        return rfxml::kDateTime;
+    case 11:
+    case 16:
+        return rfxml::kByte;
+    case 15:
+        return rfxml::kHexBinary;
+    case 19:
+        return rfxml::kUnsignedShort;
+    case 20:
+        return rfxml::kUnsignedInt;
+    case 21:
+        return rfxml::kFloat;
     default:
         return nullptr;
     }
@@ -283,8 +324,19 @@ void RFXMLSchema2001::writeAttributedType(IXmlDOMNode* parent, const std::u16str
     }
 }
 
+const DBIColumnDesc* RFXMLSchema2001::descriptionOf(const RFXMLSchemaInfo& info) const
+{
+    if (!descriptions_)
+        return nullptr;
+    const DBIColumnDesc* d = descriptions_->ofControl(info.control);
+    return d ? d : descriptions_->named(info.text.c_str());
+}
+
 std::u16string RFXMLSchema2001::typeOf(const RFXMLSchemaInfo& info)
 {
+    if (const DBIColumnDesc* d = descriptionOf(info))
+        if (const char16_t* type = describedType(d->type))
+            return type;
     RFTableRecord* table = report_->table;
     if (RFObjectRecord* control = info.control) {
         if (control->type == RF_GOB_COMPUTE) {
@@ -324,6 +376,7 @@ HRESULT RFXMLSchema2001::write(
     if (!templateRoot || !schemaParent)
         return E_POINTER;
     try {
+        descriptions_ = std::make_unique<RFXMLColumnDescriptions>(report_);
         writeElement(templateRoot, schemaParent, true);
         for (const RFXMLSchemaInfo& info : infos_) {
             if (!declared_.insert(info.name).second)
@@ -336,6 +389,8 @@ HRESULT RFXMLSchema2001::write(
             RFXMLNode element = append(schemaParent, rfxml::kElement);
             set(element.get(), rfxml::kName, info.name.c_str());
             set(element.get(), rfxml::kType, type.c_str());
+            if (RFXMLColumnDescriptions::nullable(descriptionOf(info)))
+                set(element.get(), rfxml::kNillable, rfxml::kTrue);
         }
         // A reference that nothing declared: an empty element.
         for (const std::u16string& name : referred_) {

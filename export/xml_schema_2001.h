@@ -9,9 +9,11 @@
 // that nothing else declares is declared empty, so that every reference
 // resolves.
 
+#include <memory>
 #include <set>
 #include <string>
 
+#include "export/xml_column_descriptions.h"
 #include "export/xml_schema.h"
 
 class RFXMLSchema2001 : public RFXMLSchema {
@@ -32,6 +34,7 @@ private:
     void writeAttributedType(IXmlDOMNode* parent, const std::u16string& typeName,
         const std::u16string& base, const RFXMLSchemaInfo& info);
     std::u16string typeOf(const RFXMLSchemaInfo& info);
+    const DBIColumnDesc* descriptionOf(const RFXMLSchemaInfo& info) const;
     // A new element of the name appended to the parent (throws on failure).
     RFXMLNode append(IXmlDOMNode* parent, const WCHAR* name);
     void set(IXmlDOMNode* element, const WCHAR* name, const WCHAR* value);
@@ -40,4 +43,5 @@ private:
     RFStrRef namespace_;
     std::set<std::u16string> declared_;
     std::set<std::u16string> referred_;
+    std::unique_ptr<RFXMLColumnDescriptions> descriptions_;
 };

@@ -52,6 +52,16 @@ bool rfXMLSplitMarker(const std::u16string& value, std::u16string* expression)
 RFXMLRFTemplateParser::RFXMLRFTemplateParser(RFXMLExportSettings* settings)
     : settings_(settings), report_(settings->report), root_(settings->documentName)
 {
+    if (settings->metadataType == RF_XML_METADATA_SCHEMA)
+        descriptions_ = std::make_unique<RFXMLColumnDescriptions>(report_);
+}
+
+bool RFXMLRFTemplateParser::nullableText(RFObjectRecord* control, const std::u16string& text) const
+{
+    if (!descriptions_)
+        return false;
+    return RFXMLColumnDescriptions::nullable(
+        control ? descriptions_->ofControl(control) : descriptions_->named(text.c_str()));
 }
 
 bool RFXMLRFTemplateParser::keep(HRESULT hr)
@@ -284,13 +294,16 @@ HRESULT RFXMLRFTemplateParser::copyNodes(IXmlDOMNode* templateParent, IXmlDOMNod
         case XML_DOM_TEXT: {
             const std::u16string text = rfXMLNodeValue(node);
             std::unique_ptr<RFXMLItem> item;
-            if (RFObjectRecord* control = rfXMLFindControl(report_, node))
+            RFObjectRecord* control = rfXMLFindControl(report_, node);
+            if (control)
                 item = std::make_unique<RFXMLRFControlItem>(
                     report_, control, settings_->metadataType == RF_XML_METADATA_SCHEMA);
             else
                 item = std::make_unique<RFXMLRFExprTextItem>(
                     report_, text.c_str(), settings_->metadataType == RF_XML_METADATA_SCHEMA);
             keep(item->createNode(out, outputParent, &first, &copy));
+            if (item->wroteEmpty() && nullableText(control, text))
+                keep(out.setAttribute(outputParent, rfxml::kNil, rfxml::kTrue));
             break;
         }
         case XML_DOM_CDATA_SECTION: {
@@ -353,14 +366,19 @@ void RFXMLRFTemplateParser::buildItems(
             parent->children().push_back(std::move(element));
             break;
         }
-        case XML_DOM_TEXT:
-            if (RFObjectRecord* control = rfXMLFindControl(report_, node))
+        case XML_DOM_TEXT: {
+            const std::u16string text = rfXMLNodeValue(node);
+            RFObjectRecord* control = rfXMLFindControl(report_, node);
+            if (control)
                 parent->children().push_back(
                     std::make_unique<RFXMLRFControlItem>(report_, control, schema));
             else
-                parent->children().push_back(std::make_unique<RFXMLRFExprTextItem>(
-                    report_, rfXMLNodeValue(node).c_str(), schema));
+                parent->children().push_back(
+                    std::make_unique<RFXMLRFExprTextItem>(report_, text.c_str(), schema));
+            if (nullableText(control, text))
+                parent->nillable = true;
             break;
+        }
         case XML_DOM_CDATA_SECTION: {
             const std::u16string text = rfXMLNodeValue(node);
             std::u16string expression;

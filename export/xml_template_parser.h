@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "export/xml_column_descriptions.h"
 #include "export/xml_facade.h"
 #include "export/xml_template_items.h"
 
@@ -47,6 +48,9 @@ protected:
     // an expression's ("~t") or the text itself.
     HRESULT copyAttribute(
         IXmlDOMNode* element, const std::u16string& name, const std::u16string& value);
+    // Whether the text (naming the control, or an expression) stands for a
+    // nullable column of the data source.
+    bool nullableText(RFObjectRecord* control, const std::u16string& text) const;
     // Remembers the first failure; answers whether the status succeeded.
     bool keep(HRESULT hr);
 
@@ -54,6 +58,9 @@ protected:
     RFReportRecord* report_;
     RFXMLElementItem root_;
     RFXMLNode content_;  // the output element that receives the template's content
+    // With an XML Schema: the data source's columns, whose nullable ones
+    // write "xsi:nil" for an empty value.
+    std::unique_ptr<RFXMLColumnDescriptions> descriptions_;
     HRESULT failure_ = S_OK;
 };
 

@@ -13,11 +13,14 @@
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
 #include "engine/base/save_as_args.h"
+#include "engine/base/table_record.h"
 #include "engine/model/report_object.h"
 #include "export/export_registration.h"
 #include "platform/base/utf.h"
+#include "runtime/containers/sh_list.h"
 #include "runtime/loaders/loader_directory.h"
 #include "runtime/memory/mem_context.h"
+#include "tests/engine/database/recording_driver.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 
@@ -324,6 +327,59 @@ TEST_F(XmlExport, ATemplateReachesNothingOutsideItself)
     const std::string written = describe(r, u"reportflow.data.xml");
     EXPECT_EQ(written.find("SECRET"), std::string::npos) << written;
     EXPECT_NE(written.find("<r>1</r><r>2</r>"), std::string::npos) << written;
+}
+
+TEST_F(XmlExport, NullableColumnsOfTheDataSourceWriteNilForEmptyValues)
+{
+    RecordingDriver driver;
+    // The database describes customer as a nullable text and amount as a
+    // decimal.
+    driver.answer(DBI_REQ_DESCRIBE, {.action = [](DBITransaction* b) {
+        ShList* list = shListCreate(b->context, nullptr);
+        const struct {
+            const char16_t* name;
+            int32_t type;
+            int32_t nullable;
+        } columns[] = {{u"customer", 1, 20}, {u"amount", 4, 0}};
+        for (const auto& c : columns) {
+            auto* d =
+                static_cast<DBIColumnDesc*>(memAlloc(b->context, sizeof(DBIColumnDesc), nullptr));
+            *d = DBIColumnDesc{};
+            const size_t n = std::char_traits<char16_t>::length(c.name) + 1;
+            d->name = static_cast<char16_t*>(memAlloc(b->context, n * sizeof(char16_t), nullptr));
+            std::char_traits<char16_t>::copy(d->name, c.name, n);
+            d->type = c.type;
+            d->nullable = c.nullable;
+            shListAppend(list, d);
+        }
+        b->resultList = list;
+    }});
+    const std::u16string source =
+        u"release 11;\r\ntable(column=(type=char(10) name=customer dbname=\"customer\") "
+        u"column=(type=number name=amount dbname=\"amount\") "
+        u"retrieve=\"SELECT customer, amount FROM orders\")\r\n"
+        u"data(\"Ada\", 1.5, \"\", 2)\r\n" +
+        exportClause(u"metadatatype=1 savemetadata=1",
+            u"<o><r "
+            u"__vxband=\"detail\"><customer>customer</customer><amount>amount</amount></r></o>");
+    RFReportRecord* r = compile(source);
+    ASSERT_NE(r, nullptr);
+    r->table->transaction = driver.block();
+    const std::string written = describe(r, u"reportflow.data.xml");
+    EXPECT_NE(written.find("<r><customer>Ada</customer><amount>1.5</amount></r>"
+                           "<r><customer xsi:nil=\"true\"></customer><amount>2</amount></r>"),
+        std::string::npos)
+        << written;
+    const std::string schema = describe(r, u"reportflow.data.xmlschema");
+    EXPECT_NE(schema.find("<xs:element name=\"customer\" type=\"xs:string\" nillable=\"true\"/>"),
+        std::string::npos)
+        << schema;
+    EXPECT_NE(schema.find("<xs:element name=\"amount\" type=\"xs:decimal\"/>"), std::string::npos)
+        << schema;
+    const std::vector<std::u16string> prepared = driver.statements(DBI_REQ_PREPARE);
+    ASSERT_FALSE(prepared.empty());
+    EXPECT_EQ(utf16ToUtf8(prepared[0]), "SELECT customer, amount FROM orders");
+    r->table->transaction = nullptr;
 }
 
 TEST_F(XmlExport, FailuresShowAndLeaveNoFile)
