@@ -12,7 +12,7 @@
 #include "engine/database/requests.h"
 #include "engine/database/transaction.h"
 #include "engine/model/report_object.h"
-#include "runtime/containers/sh_list.h"
+#include "export/list_cursor.h"
 #include "runtime/memory/mem_context.h"
 
 namespace {
@@ -51,13 +51,11 @@ RFXMLColumnDescriptions::~RFXMLColumnDescriptions()
 
 const DBIColumnDesc* RFXMLColumnDescriptions::at(int32_t position) const
 {
+    RFListCursor cursor(list_);
     int32_t n = 1;
-    for (ShListNode* node = list_ ? list_->head : nullptr; node; node = node->next, ++n) {
+    for (void* d = cursor.first(); d; d = cursor.next(), ++n)
         if (n == position)
-            return static_cast<const DBIColumnDesc*>(node->data);
-        if (node == list_->tail)
-            break;
-    }
+            return static_cast<const DBIColumnDesc*>(d);
     return nullptr;
 }
 
@@ -72,12 +70,11 @@ const DBIColumnDesc* RFXMLColumnDescriptions::named(const WCHAR* name) const
 {
     if (!name)
         return nullptr;
-    for (ShListNode* node = list_ ? list_->head : nullptr; node; node = node->next) {
-        const auto* d = static_cast<const DBIColumnDesc*>(node->data);
+    RFListCursor cursor(list_);
+    for (void* p = cursor.first(); p; p = cursor.next()) {
+        const auto* d = static_cast<const DBIColumnDesc*>(p);
         if (d->name && std::u16string_view(d->name) == name)
             return d;
-        if (node == list_->tail)
-            break;
     }
     return nullptr;
 }
