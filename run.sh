@@ -271,12 +271,19 @@ print(len(t), "records of", ", ".join(f.name for f in t.fields) + "; the first:"
 else
   fail "$example: not saved as dBASE III, or not read back"
 fi
-xml="$out/sales_by_region.xml"
-if "$rf" saveas "$example" -o "$xml" --type xml >/dev/null && xmllint --noout "$xml"; then
-  echo "   xml: xmllint reads $(xmllint --xpath 'count(/*/*)' "$xml") row elements"
-  made "$xml" "the sales rows as XML (UTF-16)"
+# XML by the default export template, named "data" after its file, checked
+# against the DTD that Describe gives (its declaration names UTF-16, which
+# the answer printed in UTF-8 no longer is).
+xml="$out/data.xml"
+dtd="$out/data.dtd"
+if "$rf" saveas "$example" -o "$xml" --type xml >/dev/null &&
+    "$rf" describe "$example" reportflow.data.xmldtd | sed '1s/^<?xml[^>]*>//' >"$dtd" &&
+    xmllint --noout --dtdvalid "$dtd" "$xml"; then
+  echo "   xml: valid against its DTD, $(xmllint --xpath 'count(//amount)' "$xml") amount elements"
+  made "$xml" "the sales rows as XML by the default export template (UTF-16)"
+  made "$dtd" "the DTD of that document"
 else
-  fail "$example: not saved as XML, or not well-formed"
+  fail "$example: not saved as XML, or not valid against its DTD"
 fi
 
 echo

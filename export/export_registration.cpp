@@ -7,6 +7,7 @@
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
+#include "export/xml_export_entry.h"
 #include "export/xslfo_export.h"
 #include "web/html/html_table_generator.h"
 
@@ -20,4 +21,5 @@ void rfRegisterExport()
     bgrSetDataWriterFactory(rfCreateGraphDataWriter);
     rfSetHtmlPageGenerator(rfDescribeHTMLPage);
     rfSetXslFoExport(rfGenerateXslFo, rfSaveAsXslFo);
+    rfSetXMLTextEntry(rfGenerateXMLText);
 }

@@ -13,6 +13,7 @@
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
 #include "export/save_as_writer.h"
+#include "export/xml_export_entry.h"
 
 namespace {
 
@@ -103,9 +104,10 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
     case RF_SAVE_AS_CLIPBOARD:
     case RF_SAVE_AS_EXCEL5:
     case RF_SAVE_AS_EXCEL8:
-    // XML: the rows as a flat document, through the XML rows writer.
-    case RF_SAVE_AS_XML:
         return saveThroughWriter(request);
+    // XML: the document by the report's export template.
+    case RF_SAVE_AS_XML:
+        return rfSaveAsXML(report, request.path());
     case RF_SAVE_AS_REPORT_FILE:
         return report->object ? report->object->saveAsRFRFile(request.path()) : RF_SAVE_AS_FAILED;
     case RF_SAVE_AS_PDF:

@@ -309,6 +309,19 @@ int16_t describeHtmlTable(const Call& c)
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
 int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
 int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
+
+// The generated XML document, its XML Schema or its DTD, through the
+// save-as layer's XML export.
+int16_t describeXmlText(const Call& c)
+{
+    const int32_t kind = c.id == RF_ATTR_DATA_XMLSCHEMA ? 1 : c.id == RF_ATTR_DATA_XMLDTD ? 2 : 0;
+    RFXMLTextEntry entry = rfXMLTextEntry();
+    std::u16string text;
+    if (!entry || entry(c.r, kind, &text) < 0)
+        return 1;
+    RFObject::DescribeText(c.ctx, text.c_str());
+    return 0;
+}
 int16_t describeWritten(const Call& c) { return describeSyntax(c.report, c.ctx); }
 int16_t describeStorageOf(const Call& c) { return describeStorage(c.ctx, c.id); }
 
@@ -762,6 +775,9 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_DATA, on<describeRows>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_DATA_HTML, on<describeHtmlTable>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_DATA_HTMLTABLE, on<describeHtmlTable>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_DATA_XML, on<describeXmlText>, nullptr),
+    rfAttrOwn(RF_ATTR_DATA_XMLDTD, on<describeXmlText>, nullptr),
+    rfAttrOwn(RF_ATTR_DATA_XMLSCHEMA, on<describeXmlText>, nullptr),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
     rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),

@@ -1,8 +1,8 @@
 // The report object's export entry points of the save-as types that write
-// a whole document: the PDF and XSL-FO exports, which live above the
-// engine and are reached through the entries the save-as layer installs,
-// and the portable report file, through the saver the report files
-// install.  Each failure answers -1.
+// a whole document: the PDF, XSL-FO and XML-by-template exports, which
+// live above the engine and are reached through the entries the save-as
+// layer installs, and the portable report file, through the saver the
+// report files install.  Each failure answers -1.
 
 #include "engine/base/report_record.h"
 #include "engine/base/save_as_args.h"
@@ -16,6 +16,7 @@ namespace {
 RFPdfExportEntry g_pdfExportEntry = nullptr;
 RFXslFoGenerator g_xslFoGenerator = nullptr;
 RFXslFoSaver g_xslFoSaver = nullptr;
+RFXMLTextEntry g_xmlTextEntry = nullptr;
 RFReportFileSaver g_reportFileSaver = nullptr;
 
 constexpr int32_t kExportFailed = -1;
@@ -42,6 +43,10 @@ void rfSetXslFoExport(RFXslFoGenerator generator, RFXslFoSaver saver)
 RFXslFoGenerator rfXslFoGenerator() { return g_xslFoGenerator; }
 
 RFXslFoSaver rfXslFoSaver() { return g_xslFoSaver; }
+
+void rfSetXMLTextEntry(RFXMLTextEntry entry) { g_xmlTextEntry = entry; }
+
+RFXMLTextEntry rfXMLTextEntry() { return g_xmlTextEntry; }
 
 void rfInstallReportFileSaver(RFReportFileSaver saver) { g_reportFileSaver = saver; }
 

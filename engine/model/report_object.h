@@ -49,6 +49,12 @@ using RFXslFoSaver = int32_t (*)(RFReportRecord* report, const WCHAR* path);
 void rfSetXslFoExport(RFXslFoGenerator generator, RFXslFoSaver saver);
 RFXslFoGenerator rfXslFoGenerator();
 RFXslFoSaver rfXslFoSaver();
+// The texts of the XML export by template (Describe of "data.xml",
+// "data.xmlschema" and "data.xmldtd", kinds 0, 1 and 2), which the save-as
+// layer's registration installs: 0 with the text, or a negative code.
+using RFXMLTextEntry = int32_t (*)(RFReportRecord* report, int32_t kind, std::u16string* text);
+void rfSetXMLTextEntry(RFXMLTextEntry entry);
+RFXMLTextEntry rfXMLTextEntry();
 // The save of a report with its rows as a new compound report file, which
 // replaces the file at the path only when complete (engine/files, installed
 // by the engine's registration): the primary row count or a negative code.

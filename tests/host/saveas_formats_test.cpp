@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "host/command/reportflow_command.h"
+#include "platform/base/utf.h"
+#include "runtime/loaders/loader_directory.h"
 #include "tests/support/locale_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
@@ -139,7 +141,12 @@ TEST_F(SaveAsFormatsTest, DBaseTablesReadBackWithPointsUnderACommaLocale)
 
 TEST_F(SaveAsFormatsTest, XmlRowsReadBackThroughXmllint)
 {
-    ASSERT_EQ(save("xml", "my rows.2024.xml"), 0) << err.str();
+    // The default export template: ISO dates and times, "." in numbers,
+    // nothing for null.
+    shSetLoaderDirectory(utf8ToUtf16(VX_XML_LIBRARY_DIR).c_str());
+    const int32_t saved = save("xml", "my rows.2024.xml");
+    shSetLoaderDirectory(nullptr);
+    ASSERT_EQ(saved, 0) << err.str();
     const auto cells = [](const std::vector<std::string>& values) {
         const char* names[] = {"s", "n", "d", "dt", "da", "ti", "l"};
         std::string out = R"(["my_rows_row", [)";
@@ -149,10 +156,10 @@ TEST_F(SaveAsFormatsTest, XmlRowsReadBackThroughXmllint)
     };
     EXPECT_EQ(readBack("xml", "my rows.2024.xml"),
         R"(["my_rows", [)" +
-            cells({"Zürich € 日本 a;b", "3.5", "1234567.123456", "12/31/2002 23:59:59:5",
-                "12/31/2002", "08:00:00", "-4"}) +
+            cells({"Zürich € 日本 a;b", "3.5", "1234567.123456", "2002-12-31 23:59:59.500000",
+                "2002-12-31", "08:00:00", "-4"}) +
             ", " + cells({R"(say \"hi\")", "", "", "", "", "", ""}) + ", " +
-            cells({kLong, "-1234.5678", "12345678901.123456", "3/5/2001 10:20:30", "3/5/2001",
+            cells({kLong, "-1234.5678", "12345678901.123456", "2001-03-05 10:20:30", "2001-03-05",
                 "10:20:30", "7"}) +
             "]]");
 }
