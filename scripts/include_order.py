@@ -43,6 +43,7 @@ SUBFOLDERS = {
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
     "engine": ["base", "expr", "data", "grouping", "model", "controls", "image", "database", "sql", "import",
                "layout", "paint", "pictures", "edit_mask", "window", "edit", "print", "files", "library", "api"],
+    "web": ["render", "html", "xhtml"],
 }
 
 # The engine's includes that still point up its order, as "file: include";
