@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr char16_t kFirstNonAscii = 0x80;
+constexpr char16_t kFirstPrintable = 0x20;
 constexpr uint32_t kRgbLimit = 0x1000000;
 constexpr uint32_t kRgbMask = 0xFFFFFF;
 constexpr uint32_t kWindow = 0x40000000;
@@ -104,4 +106,26 @@ const char16_t* rfCssCursorName(int32_t kind)
     if (kind <= 0 || kind >= static_cast<int32_t>(kCursorNames.size()))
         return nullptr;
     return kCursorNames[static_cast<size_t>(kind)];
+}
+
+std::u16string rfCssName(std::u16string_view name)
+{
+    std::u16string out;
+    for (char16_t c : name) {
+        const bool keep = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+            (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c >= kFirstNonAscii;
+        out += keep ? c : u'_';
+    }
+    return out;
+}
+
+std::u16string rfCssFontFace(std::u16string_view face)
+{
+    constexpr std::u16string_view kDropped = u"\"'\\;{}<>";
+    std::u16string out;
+    for (char16_t c : face) {
+        if (c >= kFirstPrintable && kDropped.find(c) == std::u16string_view::npos)
+            out += c;
+    }
+    return out;
 }

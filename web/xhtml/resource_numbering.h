@@ -19,9 +19,6 @@ struct RFXhtmlWebState {
     int32_t resourceCount = 0;
     bool xslRequested = false;      // set from the client's context
     bool refreshResources = false;  // one-shot, cleared by every pass
-    // The files the report's passes published, so that a later pass deletes
-    // only these.
-    std::vector<std::u16string> publishedFiles;
 };
 
 // The facts of one pass that the numbering depends on.
