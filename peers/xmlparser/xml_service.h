@@ -9,6 +9,18 @@
 //   VX_CreateXMLSAXParser(IXmlSAXParser** out)
 //   VX_CreateXMLTrace(IXmlTrace** out)
 //
+// The document object model and its entry points are in xml_dom.h; the
+// encoding entry points take and answer:
+//
+//   VX_GetDefaultEncoding(IShString** out)           "UTF-16LE"
+//   VX_GetAnsiEncoding(IShString** out)              "WINDOWS-<code page>"
+//   VX_IsEncodingSupported(const WCHAR* name, int32_t* flag)
+//   VX_StringToFileEncoded(const WCHAR* text, const WCHAR* file, const WCHAR* encoding)
+//   VX_SetLocale(category as a pointer value, const WCHAR* locale)
+//   VX_GetLocale(category as a pointer value, IShString** out)
+//
+// (peers/xmlparser/encodings.h tells their results.)
+//
 // Texts the objects answer belong to them and stay valid until the object
 // changes them (the next parse, the next item) or is released.
 

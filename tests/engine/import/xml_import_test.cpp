@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "peers/xmlparser/xml_dom.h"
 #include "peers/xmlparser/xml_service.h"
 #include "platform/ui/dialog.h"
 #include "runtime/loaders/xml_parser_lib.h"
@@ -151,13 +152,15 @@ TEST_F(XmlImport, DocumentsReachNothingOutsideThemselves)
     EXPECT_EQ(rows(r), Rows{"inin|-|-|-"});
 }
 
-TEST_F(XmlImport, TheDocumentOperationsAreNotSupportedYet)
+TEST_F(XmlImport, TheLibraryGivesDocumentsBesideItsParser)
 {
     IXmlParserLib* lib = nullptr;
     ASSERT_EQ(xmlParserLibCreate(&lib), S_OK);
-    void* document = nullptr;
-    EXPECT_EQ(lib->CreateXMLDOMDocument(&document), static_cast<intptr_t>(E_NOTIMPL));
-    EXPECT_EQ(document, nullptr);
+    IXmlDOMDocument* document = nullptr;
+    EXPECT_EQ(lib->CreateXMLDOMDocument(&document), S_OK);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->NodeType(), XML_DOM_DOCUMENT);
+    document->Release();
     IXmlSAXParser* parser = nullptr;
     EXPECT_EQ(lib->CreateXMLSAXParser(&parser), 0);
     ASSERT_NE(parser, nullptr);
