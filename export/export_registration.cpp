@@ -1,14 +1,18 @@
 #include "export/export_registration.h"
 
 #include "engine/base/rendering_engine.h"
+#include "engine/model/blocks/web_blocks.h"
 #include "engine/model/report_object.h"
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
+#include "web/xhtml/xhtml_generator.h"
 
 void rfRegisterExport()
 {
     rfSetSaveAsEntry(rfSaveAs);
     rfSetScreenRendererFactory(rfCreateScreenRenderer);
     rfSetPdfExportEntry(rfSaveAsPDF);
+    // The web layer sits below: its Describe answers are installed here too.
+    rfSetXhtmlGenerator(rfDescribeXHTML);
 }

@@ -21,6 +21,7 @@
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/attribute_rows.h"
+#include "engine/model/blocks/web_blocks.h"
 #include "engine/model/data_clause.h"
 #include "engine/model/report_attribute_table.h"
 #include "engine/model/report_object.h"
@@ -295,6 +296,14 @@ int16_t readText(const Call& c, WCHAR** field)
 int16_t describeNames(const Call& c) { return describeAttributeNames(c.ctx); }
 int16_t describeBands(const Call& c) { return rfDescribeBands(c.ctx); }
 int16_t describeRows(const Call& c) { return rfDescribeRowsText(c.ctx); }
+
+// The report as an XHTML page, written by the generator the web layer
+// installs; the item fails without one.
+int16_t describeXhtml(const Call& c)
+{
+    RFBlockTextAnswer generator = rfXhtmlGenerator();
+    return generator && generator(c.ctx, c.r) == 1 ? 0 : 1;
+}
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
 int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
 int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
@@ -727,6 +736,7 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, on<modifyCrosstabMode>),
     rfAttrOwn(RF_ATTR_COLUMN_COUNT, on<describeColumnCount>, nullptr),
     rfAttrOwn(RF_ATTR_DATA, on<describeRows>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_DATA_XHTML, on<describeXhtml>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
     rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),

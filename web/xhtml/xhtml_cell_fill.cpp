@@ -120,6 +120,12 @@ void fillFont(const RFXhtmlFillContext& context, RFFontBlock* font, RFRenderCell
     cell.strikeThrough = value(RF_FONT_STRIKETHROUGH) != 0;
     const std::u16string face =
         rfCssFontFace(rfCellString(report, font->cells[RF_FONT_FACE], context.row));
+    // Without a face and a size the text takes the page's font; its colour
+    // is still written.
+    if (face.empty() || points <= 0) {
+        cell.colorOnly = 1;
+        return;
+    }
     char size[32];
     std::snprintf(size, sizeof size, "%dpt ", points);
     cell.font = widen(size);

@@ -32,3 +32,8 @@ extern const StoredLayout kRFXhtmlGenLayout;   // 12 bytes
 // (installed by the export layer); without one the item fails.
 void rfSetHtmlTableGenerator(RFBlockTextAnswer generator);
 RFBlockTextAnswer rfHtmlTableGenerator();
+
+// The XHTML generator that answers a Describe of "reportflow.data.xhtml"
+// (installed by the export layer); without one the item fails.
+void rfSetXhtmlGenerator(RFBlockTextAnswer generator);
+RFBlockTextAnswer rfXhtmlGenerator();

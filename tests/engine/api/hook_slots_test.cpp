@@ -116,6 +116,7 @@ std::vector<HookTable> installedHooks()
         single("rfRegisterRebindControls", rfRebindControlsHandler()),
         single("rfRegisterControlFactory", rfControlFactory()),
         single("rfSetHtmlTableGenerator", rfHtmlTableGenerator()),
+        single("rfSetXhtmlGenerator", rfXhtmlGenerator()),
         single("rfSetPictureDrawing", rfPictureDrawing()),
         single("osSetLibraryEntryReader", osLibraryEntryReader()),
         single("rfSetGobTextMeasure", rfGobTextMeasure()),

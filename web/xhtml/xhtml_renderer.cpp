@@ -1,0 +1,311 @@
+// The XHTML renderer: document, rows, element ids and the controls of the
+// text kinds; see the header.
+
+#include "web/xhtml/xhtml_renderer.h"
+
+#include <string>
+
+#include "engine/base/band_record.h"
+#include "engine/base/column_record.h"
+#include "engine/base/compute_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
+#include "engine/controls/cell_values.h"
+#include "engine/controls/text_gob.h"
+#include "engine/data/table_rows.h"
+#include "engine/expr/report_scale.h"
+#include "engine/model/band.h"
+#include "runtime/com/sequence_counter.h"
+#include "web/xhtml/css_publisher.h"
+#include "web/xhtml/css_values.h"
+#include "web/xhtml/xhtml_cell_fill.h"
+#include "web/xhtml/xhtml_escape.h"
+
+namespace {
+
+constexpr int16_t kNeutralResolution = 1000;
+constexpr int16_t kLabelStyle = 2;
+constexpr std::u16string_view kFormSuffix = u"_dataForm";
+constexpr std::u16string_view kFormEvents = u"onSubmit=\"{return false;}\"";
+
+std::u16string number(int32_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The link block, html.valueishtml and html.appendedhtml of a text kind.
+struct HtmlCells {
+    RFHtmlLink* link = nullptr;
+    RFValueCell* valueIsHtml = nullptr;
+    RFValueCell* appendedHtml = nullptr;
+};
+
+HtmlCells htmlCellsOf(RFObjectRecord* control)
+{
+    switch (control->type) {
+    case RF_GOB_COLUMN: {
+        auto* r = rfGobRecordAs<RFColumnRecord>(control);
+        return {r->link, r->valueIsHtml, r->appendedHtml};
+    }
+    case RF_GOB_COMPUTE: {
+        auto* r = rfGobRecordAs<RFComputeRecord>(control);
+        return {r->link, r->valueIsHtml, r->appendedHtml};
+    }
+    case RF_GOB_TEXT: {
+        auto* r = rfGobRecordAs<RFTextRecord>(control);
+        return {r->link, r->valueIsHtml, r->appendedHtml};
+    }
+    default:
+        return {};
+    }
+}
+
+// A link whose scheme runs script is no link.
+bool runsScript(std::u16string_view url)
+{
+    std::u16string scheme;
+    for (char16_t c : url) {
+        if (c == u':')
+            break;
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        scheme += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    }
+    return scheme == u"javascript" || scheme == u"vbscript" || scheme == u"data";
+}
+
+// Text with the ampersand rule of texts: "&&" shows one "&", a single "&"
+// (an accelerator mark) shows nothing.
+std::u16string withoutAccelerators(const std::u16string& text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'&') {
+            out += u'&';
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+RFXHTMLRenderer::RFXHTMLRenderer(std::unique_ptr<RFXHTMLGenArgs> args) : args_(std::move(args)) { }
+
+RFXHTMLRenderer::~RFXHTMLRenderer() = default;
+
+void RFXHTMLRenderer::beginReport(RFReportRecord* report)
+{
+    report_ = report;
+    if (!args_)
+        args_ = std::make_unique<RFXHTMLGenArgs>(report);
+    ownScale_ = rfReportUnitScale(report);
+    scale_ = std::make_unique<RFUnitResolutionScope>(report);
+    scale_->set(kNeutralResolution);
+    formName_ = args_->objectName() + std::u16string(kFormSuffix);
+}
+
+void RFXHTMLRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* step)
+{
+    const int32_t perDetail = report_->rowsPerDetail > 0 ? report_->rowsPerDetail : 1;
+    const int32_t count = rfRowCount(report_);
+    *step = perDetail;
+    if (args_->pageSize() == 0) {
+        firstRow_ = 0;
+        endRow_ = count;
+    } else {
+        firstRow_ = args_->firstRowOnPage();
+        const int64_t rows = report_->processing == kLabelStyle && perDetail > 1
+            ? perDetail
+            : static_cast<int64_t>(perDetail) * args_->pageSize();
+        endRow_ = static_cast<int32_t>(std::min<int64_t>(firstRow_ + rows, count));
+    }
+    *first = firstRow_;
+    *end = endRow_;
+}
+
+void RFXHTMLRenderer::beginDocument()
+{
+    currentRow_ = -1;
+    RFXHTML10& w = writer();
+    started_ = SUCCEEDED(w.beginDocument(false, false, formName_));
+    if (!started_)
+        return;
+    w.beginStyleRules();
+    w.beginForm(formName_, u"", u"", kFormEvents);
+}
+
+void RFXHTMLRenderer::beginRow(int32_t row, int32_t)
+{
+    currentRow_ = (row == 0 && rfRowCount(report_) == 0) ? -1 : row;
+}
+
+void RFXHTMLRenderer::endDocument(ShStrBuf* out)
+{
+    if (!started_)
+        return;
+    RFXHTML10& w = writer();
+    w.endForm();
+    bool split = false;
+    const RFXhtmlNumbering& numbering = args_->numbering();
+    if (numbering.firstRender || numbering.regenerateResources) {
+        RFCSSPublisher publisher;
+        if (FAILED(publisher.publish(
+                w.styleRules().document(), args_->css().path, args_->secondCss().path, split)))
+            w.reportError(publisher.errorCode());
+    }
+    if (split)
+        w.styleSheetLink(args_->secondCss().url, args_->objectName() + u"_stylesheet1");
+    w.styleSheetLink(args_->css().url, args_->objectName() + u"_stylesheet");
+    finishPage(out);
+}
+
+void RFXHTMLRenderer::finishPage(ShStrBuf* out)
+{
+    std::u16string page;
+    writer().writePage(page);
+    if (out)
+        shStrBufAppendN(out, page.data(), static_cast<uint32_t>(page.size()));
+}
+
+RFXhtmlBandKind RFXHTMLRenderer::bandKind(RFBandRecord* band) const
+{
+    int32_t number = 0;
+    switch (rfBandKindOf(report_, band, &number)) {
+    case RF_BAND_DETAIL:
+        return RF_XHTML_BAND_DETAIL;
+    case RF_BAND_HEADER:
+    case RF_BAND_BACKGROUND:
+    case RF_BAND_FOREGROUND:
+        return RF_XHTML_BAND_HEADER;
+    case RF_BAND_FOOTER:
+        return RF_XHTML_BAND_FOOTER;
+    case RF_BAND_SUMMARY:
+        return RF_XHTML_BAND_SUMMARY;
+    default:
+        return RF_XHTML_BAND_OTHER;
+    }
+}
+
+std::u16string RFXHTMLRenderer::reportElementId() const
+{
+    return args_->objectName() + u"_reportflow";
+}
+
+std::u16string RFXHTMLRenderer::bandElementId(RFBandRecord* band, int32_t row) const
+{
+    const std::u16string& name = args_->objectName();
+    int32_t index = 0;
+    switch (rfBandKindOf(report_, band, &index)) {
+    case RF_BAND_DETAIL:
+        return name + u"_detail_" + number(row);
+    case RF_BAND_HEADER:
+        return index > 1 ? name + u"_header" + number(index - 1) : name + u"_header";
+    case RF_BAND_FOOTER:
+        return name + u"_footer";
+    case RF_BAND_SUMMARY:
+        return name + u"_summary";
+    case RF_BAND_BACKGROUND:
+        return name + u"_background";
+    case RF_BAND_FOREGROUND:
+        return name + u"_foreground";
+    case RF_BAND_GROUP_HEADER:
+        return name + u"_groupheader" + number(index) + u"_" + number(row);
+    case RF_BAND_GROUP_TRAILER:
+        return name + u"_grouptrailer" + number(index) + u"_" + number(row);
+    default:
+        return {};
+    }
+}
+
+std::u16string RFXHTMLRenderer::controlElementId(RFObjectRecord* control) const
+{
+    std::u16string name = control->name && *control->name
+        ? rfCssName(control->name)
+        : u"no_name_" + number(static_cast<int32_t>(shNextSequenceNumber()));
+    std::u16string id = args_->clientId() + u"_" + name;
+    if (control->band == report_->detail)
+        id += u"_" + number(currentRow_ - firstRow_);
+    return id;
+}
+
+bool RFXHTMLRenderer::isControlVisible(
+    RFObjectRecord* control, const RFRenderCell& cell, const RFRenderCell* bandCell)
+{
+    if (!control)
+        return false;
+    if (bandCell && bandCell->height > 0 && cell.y > bandCell->height &&
+        !(control->band == report_->detail && report_->detail->autosize))
+        return false;
+    if (!rfXhtmlFillsKind(control->type))
+        return false;
+    return !control->visible || rfCellLong(report_, control->visible, currentRow_) != 0;
+}
+
+void RFXHTMLRenderer::writeControl(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
+{
+    switch (control->type) {
+    case RF_GOB_COLUMN:
+        if (currentRow_ >= 0)
+            writeStaticText(control, cell, text, false);
+        break;
+    case RF_GOB_COMPUTE:
+        writeStaticText(control, cell, text, false);
+        break;
+    case RF_GOB_TEXT:
+        writeStaticText(control, cell, text, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void RFXHTMLRenderer::writeStaticText(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool ampersands)
+{
+    RFXHTML10& w = writer();
+    const HtmlCells html = htmlCellsOf(control);
+    const bool trusted = report_->trusted != 0;
+    const std::u16string appended = trusted && html.appendedHtml
+        ? rfCellString(report_, html.appendedHtml, currentRow_)
+        : std::u16string();
+    const std::u16string id = controlElementId(control);
+    w.beginDiv(id, u"", &cell, appended, id);
+
+    std::u16string url;
+    if (html.link && html.link->link)
+        url = rfCellString(report_, html.link->link, currentRow_);
+    const bool linked = !url.empty() && !runsScript(url);
+    if (linked) {
+        for (int32_t i = 0; i < html.link->argumentCount; ++i) {
+            const RFHtmlArgument& argument = html.link->arguments[i];
+            url += i == 0 ? (url.find(u'?') == std::u16string::npos ? u"?" : u"&") : u"&";
+            rfXhtmlEscapeURL(url, argument.name ? argument.name : u"");
+            url += u'=';
+            if (argument.value)
+                rfXhtmlEscapeURL(url, rfCellString(report_, argument.value, currentRow_));
+            else
+                url += u"NULL";
+        }
+        const std::u16string target = html.link->target
+            ? rfCellString(report_, html.link->target, currentRow_)
+            : std::u16string();
+        w.beginAnchor(id, url, target, u"");
+    }
+    if (cell.height != 0) {
+        const std::u16string shown = ampersands ? withoutAccelerators(text) : text;
+        const bool markup =
+            trusted && html.valueIsHtml && rfCellLong(report_, html.valueIsHtml, currentRow_);
+        if (markup)
+            w.markup(shown, true);
+        else
+            w.text(shown);
+    }
+    if (linked)
+        w.endAnchor();
+    w.endDiv();
+}

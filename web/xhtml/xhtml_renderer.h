@@ -1,0 +1,90 @@
+#pragma once
+// RFXHTMLRenderer: one pass of the text-render driver over a report as an
+// XHTML 1.0 page, built through the element writer RFXHTML10 into a
+// document of the XML service: the data form, the bands and their controls
+// (written by the subclass's band regions), the style rules published as
+// the page's CSS files and linked from the page, and the page serialized at
+// document end.  The renderer holds the neutral scale for the whole pass
+// (lengths of a report not measured in pixels come out in thousandths of an
+// inch) and gives the report its own scale back on every way out.
+//
+// Controls: columns, computed fields and texts are written as text
+// divisions (a value marked html.valueishtml of a trusted report as parsed
+// markup); the other kinds write nothing yet.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/expr/units.h"
+#include "web/render/render_cell.h"
+#include "web/render/text_renderer.h"
+#include "web/render/unit_resolution_scope.h"
+#include "web/xhtml/xhtml_gen_args.h"
+
+struct RFObjectRecord;
+struct RFBandRecord;
+
+// Band kinds of the client script.
+enum RFXhtmlBandKind : int32_t {
+    RF_XHTML_BAND_DETAIL = 0,
+    RF_XHTML_BAND_HEADER = 1,
+    RF_XHTML_BAND_FOOTER = 2,
+    RF_XHTML_BAND_SUMMARY = 3,
+    RF_XHTML_BAND_OTHER = 4,
+};
+
+class RFXHTMLRenderer : public RFTextRenderer {
+public:
+    // Takes the arguments, or makes them at beginReport when none are given.
+    explicit RFXHTMLRenderer(std::unique_ptr<RFXHTMLGenArgs> args = nullptr);
+    ~RFXHTMLRenderer() override;
+
+    void beginReport(RFReportRecord* report) override;
+    void getRowRange(int32_t* first, int32_t* end, int32_t* step) override;
+    void beginDocument() override;
+    void beginRow(int32_t row, int32_t documentLevel) override;
+    void endRow(int32_t, int32_t) override { }
+    void endDocument(ShStrBuf* out) override;
+
+    // Element ids.
+    std::u16string bandElementId(RFBandRecord* band, int32_t row) const;
+    std::u16string controlElementId(RFObjectRecord* control) const;
+    std::u16string reportElementId() const;
+    RFXhtmlBandKind bandKind(RFBandRecord* band) const;
+
+    // Whether a control of the band is shown for the current row; a band
+    // cell with a height hides what lies below it (outside an autosized
+    // detail band).
+    bool isControlVisible(
+        RFObjectRecord* control, const RFRenderCell& cell, const RFRenderCell* bandCell);
+    // Writes a shown control by its kind.
+    void writeControl(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text);
+
+    RFXHTMLGenArgs& args() { return *args_; }
+    RFXHTML10& writer() { return args_->writer(); }
+    RFReportRecord* report() const { return report_; }
+    int32_t currentRow() const { return currentRow_; }
+    const RFUnitScale& ownScale() const { return ownScale_; }
+    // Whether the page document was started (a writer without a document
+    // writes nothing).
+    bool started() const { return started_; }
+
+protected:
+    // The page's messages so far and the page text.
+    void finishPage(ShStrBuf* out);
+
+private:
+    void writeStaticText(
+        RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool ampersands);
+
+    RFReportRecord* report_ = nullptr;
+    std::unique_ptr<RFXHTMLGenArgs> args_;
+    std::unique_ptr<RFUnitResolutionScope> scale_;
+    RFUnitScale ownScale_;
+    int32_t currentRow_ = -1;
+    int32_t firstRow_ = -1;
+    int32_t endRow_ = -1;
+    bool started_ = false;
+    std::u16string formName_;
+};
