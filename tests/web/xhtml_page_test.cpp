@@ -158,6 +158,43 @@ TEST_F(XhtmlPage, ReadByXmllintAndChromiumWithItsRowsAndStyleSheet)
     EXPECT_NE(dom.find("id=\"webRF_detail_2\""), std::string::npos);
 }
 
+TEST_F(XhtmlPage, InputFormWritesFieldsByEditStyle)
+{
+    const std::string d = dir_.string();
+    RFReportRecord* r = ready(
+        u"release 11;\r\n"
+        u"reportflow(units=1)\r\n"
+        u"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+        u"table(column=(type=char(20) name=who dbname=\"who\")\r\n"
+        u" column=(type=char(20) name=secret dbname=\"secret\")\r\n"
+        u" column=(type=char(1) name=paid dbname=\"paid\"))\r\n"
+        u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"120\" height=\"20\" tabsequence=10 "
+        u"edit.limit=12)\r\n"
+        u"column(band=detail id=2 x=\"130\" y=\"2\" width=\"80\" height=\"20\" tabsequence=20 "
+        u"edit.password=yes)\r\n"
+        u"column(band=detail id=3 x=\"220\" y=\"2\" width=\"60\" height=\"20\" tabsequence=30 "
+        u"checkbox.text=\"paid\" checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
+        u"htmlgen(generateJavaScript=\"yes\")\r\n"
+        u"cssgen(publishPath=\"" +
+        std::u16string(d.begin(), d.end()) +
+        u"\")\r\n"
+        u"data(\"Ann ~\"A~\" <x>\", \"hunter2\", \"Y\", \"Bob\", \"pw\", \"N\",)\r\n");
+    ASSERT_NE(r, nullptr);
+    const std::string page = describe(r, u"reportflow.data.xhtml");
+    std::string lint;
+    EXPECT_EQ(runProgram({"xmllint", "--noout", "--nonet", hostPage(page).string()}, &lint), 0)
+        << page;
+    EXPECT_NE(page.find("type=\"text\" name=\"webRF"), std::string::npos) << page;
+    EXPECT_NE(
+        page.find("maxlength=\"12\" value=\"Ann &quot;A&quot; &lt;x&gt;\""), std::string::npos)
+        << page;
+    EXPECT_EQ(count(page, "type=\"password\""), 2u);
+    EXPECT_EQ(page.find("hunter2"), std::string::npos);
+    EXPECT_EQ(count(page, "type=\"checkbox\""), 2u);
+    EXPECT_EQ(count(page, "checked=\"checked\""), 1u);
+    EXPECT_NE(page.find("value=\"Y\" tabindex=\"30\""), std::string::npos) << page;
+}
+
 TEST_F(XhtmlPage, UnpublishedStyleSheetKeepsThePageAndTells)
 {
     RFReportRecord* r = ready(source(u"\"Lamp\", 1,", false));

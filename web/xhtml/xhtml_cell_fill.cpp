@@ -2,6 +2,7 @@
 
 #include "web/xhtml/xhtml_cell_fill.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/attribute_cells.h"
@@ -197,5 +198,13 @@ void rfXhtmlFillCell(const RFXhtmlFillContext& context, RFObjectRecord* control,
     if (cells.font)
         fillFont(context, cells.font, cell);
     cell.readOnly = 1;
+    if (control->type == RF_GOB_COLUMN) {
+        const RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
+        cell.readOnly = column->protect && rfCellLong(report, column->protect, row) != 0;
+        cell.tabIndex = column->tabOrder;
+        cell.multiLine = (column->columnFlags & RF_COLF_MULTILINE) != 0;
+        if (cell.multiLine && cell.lineHeight > 0)
+            cell.textRows = static_cast<int16_t>(std::max(1, cell.height / cell.lineHeight));
+    }
     text = textOf(context, control);
 }

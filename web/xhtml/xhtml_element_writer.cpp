@@ -319,23 +319,23 @@ HRESULT RFXHTML10::radioInput(std::u16string_view name, std::u16string_view valu
         u"radio", name, value, checked, attributeText, tabIndex, readOnly, moreAttributes);
 }
 
-HRESULT RFXHTML10::textInput(std::u16string_view name, int32_t size, int32_t maxLength,
-    std::u16string_view value, std::u16string_view attributeText, RFRenderCell* cell,
-    std::u16string_view moreAttributes)
+HRESULT RFXHTML10::lineInput(std::u16string_view type, std::u16string_view name, int32_t size,
+    int32_t maxLength, std::u16string_view value, std::u16string_view attributeText,
+    RFRenderCell* cell, std::u16string_view moreAttributes)
 {
     RFDomNode input;
     HRESULT hr = element(u"input", input);
     if (SUCCEEDED(hr))
-        hr = attribute(input.get(), u"type", u"text");
+        hr = attribute(input.get(), u"type", type);
     if (SUCCEEDED(hr))
         hr = attribute(input.get(), u"name", name);
     if (SUCCEEDED(hr) && size > 0)
         hr = attribute(input.get(), u"size", number(size));
     if (SUCCEEDED(hr) && maxLength > 0)
         hr = attribute(input.get(), u"maxlength", number(maxLength));
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr) && type != u"password")
         hr = attribute(input.get(), u"value", value);
-    if (cell && cell->borderStyle == kLoweredBorder) {
+    if (type == u"text" && cell && cell->borderStyle == kLoweredBorder) {
         unsetSystemBackground(cell, RF_COLOR_WINDOW);
         if (settings_.style.internetExplorer) {
             cell->borderKeyword = kNoBorderWidthKeyword;
@@ -349,6 +349,19 @@ HRESULT RFXHTML10::textInput(std::u16string_view name, int32_t size, int32_t max
     if (SUCCEEDED(hr))
         hr = attributes(input.get(), moreAttributes);
     return SUCCEEDED(hr) ? place(input, false) : hr;
+}
+
+HRESULT RFXHTML10::textInput(std::u16string_view name, int32_t size, int32_t maxLength,
+    std::u16string_view value, std::u16string_view attributeText, RFRenderCell* cell,
+    std::u16string_view moreAttributes)
+{
+    return lineInput(u"text", name, size, maxLength, value, attributeText, cell, moreAttributes);
+}
+
+HRESULT RFXHTML10::passwordInput(std::u16string_view name, int32_t size, int32_t maxLength,
+    std::u16string_view attributeText, RFRenderCell* cell, std::u16string_view moreAttributes)
+{
+    return lineInput(u"password", name, size, maxLength, u"", attributeText, cell, moreAttributes);
 }
 
 HRESULT RFXHTML10::beginTextArea(std::u16string_view name, int32_t rows, int32_t columns,

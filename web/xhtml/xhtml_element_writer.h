@@ -80,6 +80,10 @@ public:
     HRESULT textInput(std::u16string_view name, int32_t size, int32_t maxLength,
         std::u16string_view value, std::u16string_view attributes, RFRenderCell* cell,
         std::u16string_view moreAttributes);
+    // As textInput, of type "password"; the value is never written into the
+    // page.
+    HRESULT passwordInput(std::u16string_view name, int32_t size, int32_t maxLength,
+        std::u16string_view attributes, RFRenderCell* cell, std::u16string_view moreAttributes);
     HRESULT beginTextArea(std::u16string_view name, int32_t rows, int32_t columns, bool softWrap,
         std::u16string_view attributes, RFRenderCell* cell, std::u16string_view moreAttributes);
     HRESULT endTextArea() { return leave(); }
@@ -125,6 +129,9 @@ private:
     HRESULT attributes(IXmlDOMNode* element, std::u16string_view text);
     HRESULT style(
         IXmlDOMNode* element, RFRenderCell* cell, std::u16string_view classText, bool input);
+    HRESULT lineInput(std::u16string_view type, std::u16string_view name, int32_t size,
+        int32_t maxLength, std::u16string_view value, std::u16string_view attributes,
+        RFRenderCell* cell, std::u16string_view moreAttributes);
     HRESULT choiceInput(std::u16string_view type, std::u16string_view name,
         std::u16string_view value, bool checked, std::u16string_view attributes, int32_t tabIndex,
         bool readOnly, std::u16string_view moreAttributes);

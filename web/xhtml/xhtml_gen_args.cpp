@@ -4,7 +4,10 @@
 
 #include "engine/base/band_record.h"
 #include "engine/base/block_records.h"
+#include "engine/base/keyword_table.h"
 #include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
+#include "engine/base/value_cell.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "platform/base/utf.h"
@@ -31,6 +34,18 @@ std::u16string text(RFReportRecord* report, RFValueCell* cell)
         return {};
     const char16_t* value = rfCellEvalString(report, cell);
     return value ? std::u16string(value) : std::u16string();
+}
+
+// A switch of a block: its value, or, for a constant written as a word
+// ("yes"), that word.
+bool truth(RFReportRecord* report, RFValueCell* cell)
+{
+    if (!cell)
+        return false;
+    if (rfCellEvalBool(report, cell))
+        return true;
+    return !cell->expression && cell->source &&
+        rfKeywordSearch(cell->source, kRFTruthWords, 4) == 1;
 }
 
 int32_t nextNumber() { return static_cast<int32_t>(shNextSequenceNumber()); }
@@ -82,11 +97,12 @@ void RFXHTMLGenArgs::readBlocks()
     if (RFHtmlGenRecord* html = report_->htmlGen) {
         objectName_ = text(report_, html->objectName);
         pageSize_ = html->pageSize ? rfCellEvalLong(report_, html->pageSize) : 0;
-        generateJavaScript_ =
-            html->generateJavaScript && rfCellEvalLong(report_, html->generateJavaScript);
+        generateJavaScript_ = truth(report_, html->generateJavaScript);
     }
     if (pageSize_ < 0)
         pageSize_ = 0;
+    inputForm_ = generateJavaScript_ && !(report_->stateA & RF_A_PRINT_PREVIEW) && report_->table &&
+        report_->table->columnSlots > 1;
     if (objectName_.empty()) {
         if (report_->libraryObjectName && *report_->libraryObjectName) {
             objectName_ = report_->libraryObjectName;
@@ -101,7 +117,7 @@ void RFXHTMLGenArgs::readBlocks()
     if (RFCssGenRecord* css = report_->cssGen) {
         cssPublishPath_ = text(report_, css->publishPath);
         cssResourceBase_ = text(report_, css->resourceBase);
-        sessionSpecific_ = css->sessionSpecific && rfCellEvalLong(report_, css->sessionSpecific);
+        sessionSpecific_ = truth(report_, css->sessionSpecific);
     }
     if (RFGenRuntimeArea* area = stateArea(report_)) {
         state_.resourceNumber = area->words[kStateNumberWord];

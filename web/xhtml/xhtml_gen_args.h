@@ -41,6 +41,9 @@ public:
     int32_t pageSize() const { return pageSize_; }
     int32_t firstRowOnPage() const { return firstRowOnPage_; }
     bool generateJavaScript() const { return generateJavaScript_; }
+    // The page carries editable input fields: with client script, outside
+    // print preview, for a report whose table has columns.
+    bool inputForm() const { return inputForm_; }
 
     const RFXhtmlNumbering& numbering() const { return numbering_; }
     const RFXhtmlResourceLocation& css() const { return css_; }
@@ -63,6 +66,7 @@ private:
     int32_t pageSize_ = 0;
     int32_t firstRowOnPage_ = 0;
     bool generateJavaScript_ = false;
+    bool inputForm_ = false;
     RFXhtmlWebState state_;
     RFXhtmlNumbering numbering_;
     RFXhtmlResourceLocation css_;

@@ -11,11 +11,15 @@
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
 #include "engine/controls/cell_values.h"
+#include "engine/controls/column_edit_styles.h"
+#include "engine/controls/column_keywords.h"
 #include "engine/controls/text_gob.h"
+#include "engine/data/item_text.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/report_scale.h"
 #include "engine/model/band.h"
 #include "runtime/com/sequence_counter.h"
+#include "runtime/memory/mem_context.h"
 #include "web/xhtml/css_publisher.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_cell_fill.h"
@@ -251,7 +255,7 @@ void RFXHTMLRenderer::writeControl(
     switch (control->type) {
     case RF_GOB_COLUMN:
         if (currentRow_ >= 0)
-            writeStaticText(control, cell, text, false);
+            writeColumn(control, cell, text);
         break;
     case RF_GOB_COMPUTE:
         writeStaticText(control, cell, text, false);
@@ -307,5 +311,72 @@ void RFXHTMLRenderer::writeStaticText(
     }
     if (linked)
         w.endAnchor();
+    w.endDiv();
+}
+
+void RFXHTMLRenderer::writeColumn(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
+{
+    RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
+    const uint32_t style = rfColumnStyleBit(column->style);
+    const bool password = style == RF_STYLE_EDIT &&
+        (column->style & rfColumnStyleOption(kColEditPassword)->mask) != 0;
+    if (!args_->inputForm()) {
+        // A password never shows in the page.
+        cell.readOnly = 1;
+        writeStaticText(control, cell, password ? std::u16string() : text, false);
+        return;
+    }
+    // JavaScript 4.0 makes a column without a display format editable too.
+    const bool editable = (!cell.readOnly && cell.tabIndex != RF_NO_TAB_STOP) || !column->format;
+    if (style == RF_STYLE_CHECKBOX) {
+        writeCheckbox(control, cell);
+    } else if (editable &&
+        (style == RF_STYLE_NONE || style == RF_STYLE_EDIT || style == RF_STYLE_EDITMASK)) {
+        writeEdit(control, cell, text, password);
+    } else {
+        writeStaticText(control, cell, password ? std::u16string() : text, false);
+    }
+}
+
+void RFXHTMLRenderer::writeEdit(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool password)
+{
+    RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
+    RFXHTML10& w = writer();
+    const std::u16string name = controlElementId(control);
+    const int32_t width = cell.charWidth > 0 && cell.width > 0 ? cell.width / cell.charWidth : 0;
+    if (cell.multiLine && !password) {
+        w.beginTextArea(name, cell.textRows, width, true, u"", &cell, u"");
+        w.text(text);
+        w.endTextArea();
+    } else if (password) {
+        w.passwordInput(name, width, column->limit, u"", &cell, u"");
+    } else {
+        w.textInput(name, width, column->limit, text, u"", &cell, u"");
+    }
+}
+
+void RFXHTMLRenderer::writeCheckbox(RFObjectRecord* control, RFRenderCell& cell)
+{
+    RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
+    const auto* box = static_cast<const RFCheckboxBlock*>(column->styleBlock);
+    std::u16string value;
+    if (WCHAR* item = rfGetItemText(report_, currentRow_, column->id, nullptr)) {
+        value = item;
+        memFree(report_->context, item);
+    }
+    const std::u16string on = box && box->on ? box->on : u"";
+    const std::u16string label = box && box->text ? withoutAccelerators(box->text) : u"";
+    const bool leftText = (column->style & rfColumnStyleOption(kColCheckboxLefttext)->mask) != 0;
+    RFXHTML10& w = writer();
+    const std::u16string id = controlElementId(control);
+    w.beginDiv(id, u"", &cell, u"", id);
+    if (leftText)
+        w.text(label);
+    w.checkboxInput(id + u"_input", on, !on.empty() && value == on, u"", cell.tabIndex,
+        cell.readOnly != 0, u"");
+    if (!leftText)
+        w.text(label);
     w.endDiv();
 }

@@ -8,9 +8,12 @@
 // (lengths of a report not measured in pixels come out in thousandths of an
 // inch) and gives the report its own scale back on every way out.
 //
-// Controls: columns, computed fields and texts are written as text
-// divisions (a value marked html.valueishtml of a trusted report as parsed
-// markup); the other kinds write nothing yet.
+// Controls: computed fields and texts are written as text divisions (a
+// value marked html.valueishtml of a trusted report as parsed markup), and
+// so are columns outside an input form; in an input form a column is an
+// edit field, a password field, a text area or a check box by its edit
+// style (the other styles show their text).  The other kinds write nothing
+// yet.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +80,12 @@ protected:
 private:
     void writeStaticText(
         RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool ampersands);
+    // A column by its edit style: in an input form an edit field, a
+    // password field, a text area or a check box; else its text.
+    void writeColumn(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text);
+    void writeEdit(
+        RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool password);
+    void writeCheckbox(RFObjectRecord* control, RFRenderCell& cell);
 
     RFReportRecord* report_ = nullptr;
     std::unique_ptr<RFXHTMLGenArgs> args_;
