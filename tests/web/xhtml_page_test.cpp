@@ -195,6 +195,64 @@ TEST_F(XhtmlPage, InputFormWritesFieldsByEditStyle)
     EXPECT_NE(page.find("value=\"Y\" tabindex=\"30\""), std::string::npos) << page;
 }
 
+TEST_F(XhtmlPage, GridLinesPicturesAndButtons)
+{
+    const std::string d = dir_.string();
+    RFReportRecord* r = ready(
+        u"release 11;\r\n"
+        u"reportflow(units=1 processing=1)\r\n"
+        u"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=30)\r\n"
+        u"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b "
+        u"dbname=\"b\")"
+        u" column=(type=char(10) name=c dbname=\"c\"))\r\n"
+        u"text(band=header name=ha x=\"0\" y=\"2\" width=\"60\" height=\"16\" text=\"A\")\r\n"
+        u"text(band=header name=hb x=\"70\" y=\"2\" width=\"60\" height=\"16\" text=\"B\")\r\n"
+        u"text(band=header name=hc x=\"140\" y=\"2\" width=\"60\" height=\"16\" text=\"C\")\r\n"
+        u"column(band=detail id=1 x=\"0\" y=\"2\" width=\"60\" height=\"16\")\r\n"
+        u"column(band=detail id=2 x=\"70\" y=\"2\" width=\"60\" height=\"16\")\r\n"
+        u"column(band=detail id=3 x=\"140\" y=\"2\" width=\"60\" height=\"16\")\r\n"
+        u"bitmap(band=footer name=logo filename=\"pics\\logo.bmp\" x=\"0\" y=\"2\" height=\"20\" "
+        u"width=\"40\")\r\n"
+        u"button(band=footer name=next x=\"50\" y=\"2\" width=\"60\" height=\"24\" text=\"&Next\" "
+        u"action=\"4\")\r\n"
+        u"button(band=footer name=sort x=\"120\" y=\"2\" width=\"60\" height=\"24\" text=\"Sort\" "
+        u"action=\"8\")\r\n"
+        u"htmlgen(generateJavaScript=\"yes\")\r\n"
+        u"cssgen(publishPath=\"" +
+        std::u16string(d.begin(), d.end()) +
+        u"\")\r\n"
+        u"data(\"1\", \"2\", \"3\", \"4\", \"5\", \"6\",)\r\n");
+    ASSERT_NE(r, nullptr);
+    const std::string page = describe(r, u"reportflow.data.xhtml");
+    std::string lint;
+    EXPECT_EQ(runProgram({"xmllint", "--noout", "--nonet", hostPage(page).string()}, &lint), 0)
+        << page;
+
+    // Two lines, in the first band only, which the grid rule shapes and
+    // stretches over the page.
+    EXPECT_EQ(count(page, "_vr"), 2u) << page;
+    std::string rules;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        if (entry.path().extension() == ".css")
+            rules = readFile(entry.path());
+    }
+    ASSERT_EQ(rules.find(".webRF"), 0u) << rules;
+    const std::string first = rules.substr(0, rules.find('\n'));
+    EXPECT_NE(first.find("_vr1_0,."), std::string::npos) << first;
+    EXPECT_NE(first.find("_vr2_0{"), std::string::npos) << first;
+    EXPECT_NE(
+        first.find("{background-color:transparent;border-style:groove;border-width:1px;width:1px;"
+                   "height:59px;}"),
+        std::string::npos)
+        << first;
+
+    EXPECT_NE(page.find("<img src=\"pics/logo.bmp\" alt=\"\" id=\"webRF"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("type=\"button\" name=\"webRF"), std::string::npos);
+    EXPECT_NE(page.find("value=\"Next\""), std::string::npos);
+    EXPECT_EQ(page.find("Sort"), std::string::npos);
+}
+
 TEST_F(XhtmlPage, UnpublishedStyleSheetKeepsThePageAndTells)
 {
     RFReportRecord* r = ready(source(u"\"Lamp\", 1,", false));

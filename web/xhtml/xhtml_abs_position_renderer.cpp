@@ -3,6 +3,7 @@
 #include "web/xhtml/xhtml_abs_position_renderer.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/base/band_record.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr uint32_t kTransparentBit = 0x20000000;
 constexpr uint32_t kNoColorBits = 0x60000000;
 constexpr int16_t kGraphStyle = 3;
+constexpr int16_t kGridStyle = 1;
+constexpr int16_t kCrosstabStyle = 4;
+constexpr int16_t kTreeStyle = 9;
 constexpr int32_t kFullWidthPercent = 100;
 
 }  // namespace
@@ -109,14 +113,39 @@ int32_t RFXHTMLAbsPositionRegion::writeRows(int32_t row, int32_t, int32_t)
     fill.ownScale = renderer->ownScale();
     RFRenderCell cell;
     std::u16string text;
+    // A grid draws a vertical line at every column boundary: left of each
+    // shown control but the leftmost.
+    const bool grid = report->processing == kGridStyle || report->processing == kCrosstabStyle ||
+        report->processing == kTreeStyle;
+    int32_t leftmost = std::numeric_limits<int32_t>::max();
+    if (grid) {
+        for (RFObjectRecord* control = band->firstObject; control; control = control->next) {
+            rfXhtmlFillCell(fill, control, cell, text);
+            if (renderer->isControlVisible(control, cell, &bandCell))
+                leftmost = std::min(leftmost, cell.x);
+        }
+    }
+    const bool firstBand = number == 0;
+    uint32_t boundaries = 0;
     for (RFObjectRecord* control = band->firstObject; control; control = control->next) {
         rfXhtmlFillCell(fill, control, cell, text);
         if (!renderer->isControlVisible(control, cell, &bandCell))
             continue;
         if (cell.width != RF_CELL_NONE)
             renderer->pageWidth_ = std::max(renderer->pageWidth_, cell.x + cell.width);
+        RFRenderCell boundary = cell;
         renderer->writeControl(control, cell, text);
+        if (grid && boundary.x != leftmost) {
+            ++boundaries;
+            if (firstBand)
+                w.verticalRule(boundaries, &boundary, 0);
+        }
     }
+    // At the page's last detail row the lines get the page's height.
+    if (grid && boundaries > 0 && band == report->detail &&
+        row + renderer->rowStep() >= renderer->pageEndRow())
+        w.styleRules().verticalRuleHeight(
+            renderer->pageHeight_, static_cast<int32_t>(boundaries), 0);
     w.endBandDiv();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/column_gob.h"
 #include "engine/controls/compute_text.h"
@@ -69,6 +71,16 @@ bool cellsFor(RFObjectRecord* control, TextCells& out)
     case RF_GOB_TEXT:
         out = cellsOf(rfGobRecordAs<RFTextRecord>(control));
         return true;
+    case RF_GOB_BITMAP: {
+        auto* r = rfGobRecordAs<RFBitmapRecord>(control);
+        out = {nullptr, {}, nullptr, r->x, r->y, r->width, r->height, nullptr, r->border};
+        return true;
+    }
+    case RF_GOB_BUTTON: {
+        auto* r = rfGobRecordAs<RFButtonRecord>(control);
+        out = {r->font, r->background, r->color, r->x, r->y, r->width, r->height, nullptr, nullptr};
+        return true;
+    }
     default:
         return false;
     }
@@ -155,6 +167,18 @@ std::u16string textOf(const RFXhtmlFillContext& context, RFObjectRecord* control
     }
     case RF_GOB_TEXT:
         return rfCellString(report, rfGobRecordAs<RFTextRecord>(control)->text, context.row);
+    case RF_GOB_BITMAP: {
+        // The picture's file as a URL path: backslashes become slashes.
+        std::u16string name =
+            rfCellString(report, rfGobRecordAs<RFBitmapRecord>(control)->filename, context.row);
+        for (char16_t& c : name) {
+            if (c == u'\\')
+                c = u'/';
+        }
+        return name;
+    }
+    case RF_GOB_BUTTON:
+        return rfCellString(report, rfGobRecordAs<RFButtonRecord>(control)->text, context.row);
     default:
         return {};
     }
@@ -164,7 +188,8 @@ std::u16string textOf(const RFXhtmlFillContext& context, RFObjectRecord* control
 
 bool rfXhtmlFillsKind(int16_t kind)
 {
-    return kind == RF_GOB_COLUMN || kind == RF_GOB_COMPUTE || kind == RF_GOB_TEXT;
+    return kind == RF_GOB_COLUMN || kind == RF_GOB_COMPUTE || kind == RF_GOB_TEXT ||
+        kind == RF_GOB_BITMAP || kind == RF_GOB_BUTTON;
 }
 
 void rfXhtmlFillCell(const RFXhtmlFillContext& context, RFObjectRecord* control, RFRenderCell& cell,
@@ -197,7 +222,8 @@ void rfXhtmlFillCell(const RFXhtmlFillContext& context, RFObjectRecord* control,
     }
     if (cells.font)
         fillFont(context, cells.font, cell);
-    cell.readOnly = 1;
+    // Texts are read-only; a column is as its protection says.
+    cell.readOnly = control->type == RF_GOB_COMPUTE || control->type == RF_GOB_TEXT;
     if (control->type == RF_GOB_COLUMN) {
         const RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
         cell.readOnly = column->protect && rfCellLong(report, column->protect, row) != 0;

@@ -26,8 +26,9 @@ struct RFXhtmlFillContext {
     bool netscape = false;
 };
 
-// Whether the fill knows the control's kind (a column, computed field or
-// text); the others keep a fresh cell and an empty text.
+// Whether the fill knows the control's kind (a column, computed field,
+// text, picture or button); the others keep a fresh cell and an empty text.
+// A picture's text is its file as a URL path, a button's its caption.
 bool rfXhtmlFillsKind(int16_t kind);
 
 // Fills a fresh cell for the control; the text goes to `text`.

@@ -10,6 +10,8 @@
 #include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
+#include "engine/controls/bitmap_gob.h"
+#include "engine/controls/button_gob.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_keywords.h"
@@ -30,6 +32,20 @@ namespace {
 constexpr int16_t kNeutralResolution = 1000;
 constexpr int16_t kLabelStyle = 2;
 constexpr std::u16string_view kFormSuffix = u"_dataForm";
+// Button actions.
+constexpr int32_t kActionCancel = 3;
+constexpr int32_t kActionPageNext = 4;
+constexpr int32_t kActionPagePrior = 5;
+constexpr int32_t kActionPageFirst = 6;
+constexpr int32_t kActionPageLast = 7;
+constexpr int32_t kActionSort = 8;
+constexpr int32_t kActionFilter = 9;
+constexpr int32_t kActionDeleteRow = 10;
+constexpr int32_t kActionAppendRow = 11;
+constexpr int32_t kActionInsertRow = 12;
+constexpr int32_t kActionUpdate = 13;
+constexpr int32_t kFirstHiddenAction = 14;
+constexpr int32_t kLastHiddenAction = 20;
 constexpr std::u16string_view kFormEvents = u"onSubmit=\"{return false;}\"";
 
 std::u16string number(int32_t value)
@@ -97,6 +113,28 @@ std::u16string withoutAccelerators(const std::u16string& text)
 
 }  // namespace
 
+bool RFXHTMLRenderer::buttonShown(int32_t action) const
+{
+    switch (action) {
+    case kActionPageNext:
+    case kActionPagePrior:
+    case kActionPageFirst:
+    case kActionPageLast:
+        return true;
+    case kActionDeleteRow:
+    case kActionAppendRow:
+    case kActionInsertRow:
+    case kActionUpdate:
+        return args_->inputForm();
+    case kActionCancel:
+    case kActionSort:
+    case kActionFilter:
+        return false;
+    default:
+        return action < kFirstHiddenAction || action > kLastHiddenAction;
+    }
+}
+
 RFXHTMLRenderer::RFXHTMLRenderer(std::unique_ptr<RFXHTMLGenArgs> args) : args_(std::move(args)) { }
 
 RFXHTMLRenderer::~RFXHTMLRenderer() = default;
@@ -117,6 +155,7 @@ void RFXHTMLRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* step)
     const int32_t perDetail = report_->rowsPerDetail > 0 ? report_->rowsPerDetail : 1;
     const int32_t count = rfRowCount(report_);
     *step = perDetail;
+    rowStep_ = perDetail;
     if (args_->pageSize() == 0) {
         firstRow_ = 0;
         endRow_ = count;
@@ -246,6 +285,10 @@ bool RFXHTMLRenderer::isControlVisible(
         return false;
     if (!rfXhtmlFillsKind(control->type))
         return false;
+    if (control->type == RF_GOB_BUTTON &&
+        !buttonShown(
+            rfCellLong(report_, rfGobRecordAs<RFButtonRecord>(control)->action, currentRow_)))
+        return false;
     return !control->visible || rfCellLong(report_, control->visible, currentRow_) != 0;
 }
 
@@ -262,6 +305,14 @@ void RFXHTMLRenderer::writeControl(
         break;
     case RF_GOB_TEXT:
         writeStaticText(control, cell, text, true);
+        break;
+    case RF_GOB_BITMAP:
+        writePicture(control, cell, text);
+        break;
+    case RF_GOB_BUTTON:
+        // Without client script a button has no action to run.
+        if (args_->generateJavaScript())
+            writer().buttonInput(controlElementId(control), withoutAccelerators(text), u"", &cell);
         break;
     default:
         break;
@@ -379,4 +430,24 @@ void RFXHTMLRenderer::writeCheckbox(RFObjectRecord* control, RFRenderCell& cell)
     if (!leftText)
         w.text(label);
     w.endDiv();
+}
+
+void RFXHTMLRenderer::writePicture(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& file)
+{
+    RFXHTML10& w = writer();
+    const std::u16string id = controlElementId(control);
+    RFHtmlLink* link = rfGobRecordAs<RFBitmapRecord>(control)->link;
+    std::u16string url =
+        link && link->link ? rfCellString(report_, link->link, currentRow_) : std::u16string();
+    const bool linked = !url.empty() && !runsScript(url);
+    if (linked) {
+        const std::u16string target =
+            link->target ? rfCellString(report_, link->target, currentRow_) : std::u16string();
+        w.beginAnchor(id, url, target, u"");
+    }
+    w.image(id, runsScript(file) ? std::u16string() : file, u"", RF_CELL_NONE, RF_CELL_NONE, u"",
+        &cell, id);
+    if (linked)
+        w.endAnchor();
 }

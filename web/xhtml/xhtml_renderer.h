@@ -12,8 +12,8 @@
 // value marked html.valueishtml of a trusted report as parsed markup), and
 // so are columns outside an input form; in an input form a column is an
 // edit field, a password field, a text area or a check box by its edit
-// style (the other styles show their text).  The other kinds write nothing
-// yet.
+// style (the other styles show their text).  Pictures are images, buttons
+// (with client script) button inputs; the other kinds write nothing yet.
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +68,9 @@ public:
     RFXHTML10& writer() { return args_->writer(); }
     RFReportRecord* report() const { return report_; }
     int32_t currentRow() const { return currentRow_; }
+    // The page's rows: one past its last row, and rows per detail.
+    int32_t pageEndRow() const { return endRow_; }
+    int32_t rowStep() const { return rowStep_; }
     const RFUnitScale& ownScale() const { return ownScale_; }
     // Whether the page document was started (a writer without a document
     // writes nothing).
@@ -86,6 +89,10 @@ private:
     void writeEdit(
         RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool password);
     void writeCheckbox(RFObjectRecord* control, RFRenderCell& cell);
+    // A picture: an image of its file, in a link when it has one.
+    void writePicture(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& file);
+    // Whether a button of the action is shown.
+    bool buttonShown(int32_t action) const;
 
     RFReportRecord* report_ = nullptr;
     std::unique_ptr<RFXHTMLGenArgs> args_;
@@ -94,6 +101,7 @@ private:
     int32_t currentRow_ = -1;
     int32_t firstRow_ = -1;
     int32_t endRow_ = -1;
+    int32_t rowStep_ = 1;
     bool started_ = false;
     std::u16string formName_;
 };
