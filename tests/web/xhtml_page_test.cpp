@@ -253,6 +253,44 @@ TEST_F(XhtmlPage, GridLinesPicturesAndButtons)
     EXPECT_EQ(page.find("Sort"), std::string::npos);
 }
 
+TEST_F(XhtmlPage, CodeTablesBecomeListsAndRadioButtons)
+{
+    const std::string d = dir_.string();
+    RFReportRecord* r = ready(
+        u"release 11;\r\n"
+        u"reportflow(units=1)\r\n"
+        u"header(height=0)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+        u"table(column=(type=char(1) name=size dbname=\"size\" values=\"Small\tS/Medium\tM/\")\r\n"
+        u" column=(type=char(1) name=colour dbname=\"colour\" values=\"Red\tR/Green\tG/Blue "
+        u"<b>\tB/\"))\r\n"
+        u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"100\" height=\"20\" tabsequence=10 "
+        u"ddlb.allowedit=no)\r\n"
+        u"column(band=detail id=2 x=\"110\" y=\"2\" width=\"200\" height=\"36\" tabsequence=20 "
+        u"radiobuttons.columns=2)\r\n"
+        u"htmlgen(generateJavaScript=\"yes\")\r\n"
+        u"cssgen(publishPath=\"" +
+        std::u16string(d.begin(), d.end()) +
+        u"\")\r\n"
+        u"data(\"M\", \"B\", \"X\", \"R\",)\r\n");
+    ASSERT_NE(r, nullptr);
+    const std::string page = describe(r, u"reportflow.data.xhtml");
+    std::string lint;
+    EXPECT_EQ(runProgram({"xmllint", "--noout", "--nonet", hostPage(page).string()}, &lint), 0)
+        << page;
+    EXPECT_EQ(count(page, "<select "), 2u) << page;
+    // Two entries per list, and one more for the value that is not in it.
+    EXPECT_EQ(count(page, "<option "), 5u);
+    EXPECT_NE(
+        page.find("<option value=\"M\" selected=\"selected\">Medium</option>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<option value=\"X\" selected=\"selected\">X</option>"), std::string::npos);
+    // Three buttons per row, two across: a line break before the third.
+    EXPECT_EQ(count(page, "type=\"radio\""), 6u);
+    EXPECT_EQ(count(page, "<br />"), 2u);
+    EXPECT_EQ(count(page, "checked=\"checked\""), 2u);
+    EXPECT_NE(page.find("value=\"B\" tabindex=\"20\" />Blue &lt;b&gt;"), std::string::npos) << page;
+}
+
 TEST_F(XhtmlPage, UnpublishedStyleSheetKeepsThePageAndTells)
 {
     RFReportRecord* r = ready(source(u"\"Lamp\", 1,", false));

@@ -18,6 +18,7 @@
 #include "engine/controls/text_gob.h"
 #include "engine/data/item_text.h"
 #include "engine/data/table_rows.h"
+#include "engine/data/value_list.h"
 #include "engine/expr/report_scale.h"
 #include "engine/model/band.h"
 #include "runtime/com/sequence_counter.h"
@@ -382,6 +383,10 @@ void RFXHTMLRenderer::writeColumn(
     const bool editable = (!cell.readOnly && cell.tabIndex != RF_NO_TAB_STOP) || !column->format;
     if (style == RF_STYLE_CHECKBOX) {
         writeCheckbox(control, cell);
+    } else if (style == RF_STYLE_RADIO) {
+        writeRadioButtons(control, cell);
+    } else if (style == RF_STYLE_DDLB && !cell.readOnly && cell.tabIndex != RF_NO_TAB_STOP) {
+        writeDropDownList(control, cell, text);
     } else if (editable &&
         (style == RF_STYLE_NONE || style == RF_STYLE_EDIT || style == RF_STYLE_EDITMASK)) {
         writeEdit(control, cell, text, password);
@@ -412,11 +417,7 @@ void RFXHTMLRenderer::writeCheckbox(RFObjectRecord* control, RFRenderCell& cell)
 {
     RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
     const auto* box = static_cast<const RFCheckboxBlock*>(column->styleBlock);
-    std::u16string value;
-    if (WCHAR* item = rfGetItemText(report_, currentRow_, column->id, nullptr)) {
-        value = item;
-        memFree(report_->context, item);
-    }
+    const std::u16string value = itemData(column);
     const std::u16string on = box && box->on ? box->on : u"";
     const std::u16string label = box && box->text ? withoutAccelerators(box->text) : u"";
     const bool leftText = (column->style & rfColumnStyleOption(kColCheckboxLefttext)->mask) != 0;
@@ -450,4 +451,68 @@ void RFXHTMLRenderer::writePicture(
         &cell, id);
     if (linked)
         w.endAnchor();
+}
+
+std::u16string RFXHTMLRenderer::itemData(RFColumnRecord* column) const
+{
+    std::u16string value;
+    if (WCHAR* item = rfGetItemText(report_, currentRow_, column->id, nullptr)) {
+        value = item;
+        memFree(report_->context, item);
+    }
+    return value;
+}
+
+void RFXHTMLRenderer::writeRadioButtons(RFObjectRecord* control, RFRenderCell& cell)
+{
+    RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
+    const RFValueList* table = rfColumnCodeTable(report_, column->id);
+    const std::u16string value = itemData(column);
+    const bool leftText =
+        (column->style & rfColumnStyleOption(kColRadiobuttonsLefttext)->mask) != 0;
+    const bool fixed = cell.readOnly || cell.tabIndex == RF_NO_TAB_STOP;
+    const int32_t across = column->limit > 0 ? column->limit : 1;
+    RFXHTML10& w = writer();
+    const std::u16string id = controlElementId(control);
+    w.beginDiv(id, u"", &cell, u"", id);
+    for (int32_t i = 0; table && i < table->used; ++i) {
+        const RFValueListEntry& entry = table->entries[i];
+        const std::u16string data = entry.data ? entry.data : u"";
+        const std::u16string label = entry.display ? entry.display : data;
+        if (i > 0 && i % across == 0)
+            w.lineBreak();
+        if (leftText)
+            w.text(label);
+        w.radioInput(id + u"_input", data, data == value, u"", cell.tabIndex, fixed, u"");
+        if (!leftText)
+            w.text(label);
+    }
+    w.endDiv();
+}
+
+void RFXHTMLRenderer::writeDropDownList(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
+{
+    RFColumnRecord* column = rfGobRecordAs<RFColumnRecord>(control);
+    const RFValueList* table = rfColumnCodeTable(report_, column->id);
+    const std::u16string value = itemData(column);
+    RFXHTML10& w = writer();
+    w.beginSelect(controlElementId(control), u"", &cell, u"");
+    bool matched = false;
+    for (int32_t i = 0; table && i < table->used; ++i) {
+        const RFValueListEntry& entry = table->entries[i];
+        const std::u16string data = entry.data ? entry.data : u"";
+        const bool selected = !matched && data == value;
+        matched = matched || selected;
+        w.beginOption(data, selected);
+        w.text(entry.display ? entry.display : data);
+        w.endOption();
+    }
+    // A value outside the list is still shown, selected.
+    if (!matched) {
+        w.beginOption(value, true);
+        w.text(text);
+        w.endOption();
+    }
+    w.endSelect();
 }

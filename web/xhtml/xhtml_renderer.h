@@ -11,9 +11,9 @@
 // Controls: computed fields and texts are written as text divisions (a
 // value marked html.valueishtml of a trusted report as parsed markup), and
 // so are columns outside an input form; in an input form a column is an
-// edit field, a password field, a text area or a check box by its edit
-// style (the other styles show their text).  Pictures are images, buttons
-// (with client script) button inputs; the other kinds write nothing yet.
+// edit field, a password field, a text area, a check box, radio buttons or
+// a drop-down list by its edit style (the other styles show their text).  Pictures are images,
+// buttons (with client script) button inputs; the other kinds write nothing yet.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +26,7 @@
 #include "web/xhtml/xhtml_gen_args.h"
 
 struct RFObjectRecord;
+struct RFColumnRecord;
 struct RFBandRecord;
 
 // Band kinds of the client script.
@@ -89,6 +90,12 @@ private:
     void writeEdit(
         RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool password);
     void writeCheckbox(RFObjectRecord* control, RFRenderCell& cell);
+    // Radio buttons of the column's code table, so many across; a drop-down
+    // list of it with the row's value selected.
+    void writeRadioButtons(RFObjectRecord* control, RFRenderCell& cell);
+    void writeDropDownList(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text);
+    // The row's data text of the column.
+    std::u16string itemData(RFColumnRecord* column) const;
     // A picture: an image of its file, in a link when it has one.
     void writePicture(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& file);
     // Whether a button of the action is shown.
