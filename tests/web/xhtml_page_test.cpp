@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/base/report_record.h"
@@ -334,6 +335,14 @@ TEST_F(XhtmlPage, ReportWithoutRowsAndOnePerExample)
         EXPECT_EQ(
             runProgram({"xmllint", "--noout", "--nonet", hostPage(answer).string()}, &lint), 0)
             << answer;
+        // Every element id once, also in bands written for every row.
+        std::set<std::string> ids;
+        for (size_t at = answer.find(" id=\""); at != std::string::npos;
+             at = answer.find(" id=\"", at + 1)) {
+            const size_t start = at + 5;
+            const std::string id = answer.substr(start, answer.find('"', start) - start);
+            EXPECT_TRUE(ids.insert(id).second) << id;
+        }
     }
 }
 

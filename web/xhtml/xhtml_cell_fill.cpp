@@ -30,6 +30,8 @@ constexpr int32_t kNetscapeCharPercent = 90;
 constexpr int32_t kOtherCharPercent = 60;
 constexpr int32_t kFixedPitch = 1;
 constexpr int16_t kLastAlignment = 3;
+// The ", " before a generic family.
+constexpr size_t kFamilySeparator = 2;
 
 enum FontFamily : int32_t {
     kRoman = 1,
@@ -91,7 +93,7 @@ std::u16string widen(const char* text)
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-const char16_t* familyText(int32_t family, int32_t pitch)
+std::u16string familyText(int32_t family, int32_t pitch)
 {
     switch (family) {
     case kRoman:
@@ -133,20 +135,21 @@ void fillFont(const RFXhtmlFillContext& context, RFFontBlock* font, RFRenderCell
     cell.strikeThrough = value(RF_FONT_STRIKETHROUGH) != 0;
     const std::u16string face =
         rfCssFontFace(rfCellString(report, font->cells[RF_FONT_FACE], context.row));
-    // Without a face and a size the text takes the page's font; its colour
-    // is still written.
-    if (face.empty() || points <= 0) {
-        cell.colorOnly = 1;
-        return;
+    // Without a size the text takes the medium size, without a face the
+    // generic family, so that weight, slant and decoration still apply.
+    if (points > 0) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%dpt ", points);
+        cell.font = widen(size);
+    } else {
+        cell.font = u"medium ";
     }
-    char size[32];
-    std::snprintf(size, sizeof size, "%dpt ", points);
-    cell.font = widen(size);
-    if (context.netscape)
-        cell.font += face;
+    const std::u16string family = familyText(value(RF_FONT_FAMILY), value(RF_FONT_PITCH));
+    if (face.empty())
+        cell.font +=
+            family.empty() ? std::u16string(u"sans-serif") : family.substr(kFamilySeparator);
     else
-        cell.font += u"\"" + face + u"\"";
-    cell.font += familyText(value(RF_FONT_FAMILY), value(RF_FONT_PITCH));
+        cell.font += (context.netscape ? face : u"\"" + face + u"\"") + family;
 }
 
 std::u16string textOf(const RFXhtmlFillContext& context, RFObjectRecord* control)

@@ -271,8 +271,18 @@ std::u16string RFXHTMLRenderer::controlElementId(RFObjectRecord* control) const
         ? rfCssName(control->name)
         : u"no_name_" + number(static_cast<int32_t>(shNextSequenceNumber()));
     std::u16string id = args_->clientId() + u"_" + name;
-    if (control->band == report_->detail)
+    // Bands written for rows (the detail and the group bands) give each
+    // row's control an id of its own.
+    int32_t index = 0;
+    const RFBandKind kind = rfBandKindOf(report_, control->band, &index);
+    if (kind == RF_BAND_DETAIL || kind == RF_BAND_GROUP_HEADER || kind == RF_BAND_GROUP_TRAILER)
         id += u"_" + number(currentRow_ - firstRow_);
+    // The copies of a label, and the rows of a detail of several rows.
+    if (control->state && control->state->labelCopy > 0)
+        id += u"_" + number(control->state->labelCopy);
+    else if (control->type == RF_GOB_COLUMN &&
+        rfGobRecordAs<RFColumnRecord>(control)->rowInDetail > 0)
+        id += u"_" + number(rfGobRecordAs<RFColumnRecord>(control)->rowInDetail);
     return id;
 }
 
