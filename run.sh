@@ -15,6 +15,8 @@
 #     XML, read back by ssconvert, dbfread and xmllint;
 #   - the grouped example is printed to PDF and saved whole as an enhanced
 #     and a placeable Windows metafile, which an independent reader reads back;
+#   - the first example's rows are laid out as an HTML table (Describe of
+#     reportflow.data.htmltable), which Python's HTML parser reads back;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
@@ -227,6 +229,17 @@ for kind in emf wmf; do
     fail "$example: not saved as $kind"
   fi
 done
+
+echo
+echo "== examples/first_report.rfs: its rows as an HTML table, read by Python's HTML parser"
+html="$out/first_report.html"
+if "$rf" describe examples/first_report.rfs "reportflow.data.htmltable" >"$html" &&
+  outline=$(python3 tests/web/html_outline.py "$html") && grep -qx 'UNBALANCED:' <<<"$outline"; then
+  echo "   $html: $(grep -c '^T[DH]:' <<<"$outline") table rows; the first with data: $(grep -m 1 '^TD:[^ ]' <<<"$outline")"
+  made "$html" "the first report laid out as one HTML table (Describe of reportflow.data.htmltable)"
+else
+  fail "examples/first_report.rfs: no HTML table, or one that does not parse"
+fi
 
 echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"

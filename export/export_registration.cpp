@@ -6,6 +6,7 @@
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
+#include "web/html/html_table_generator.h"
 #include "web/xhtml/xhtml_generator.h"
 
 void rfRegisterExport()
@@ -13,6 +14,8 @@ void rfRegisterExport()
     rfSetSaveAsEntry(rfSaveAs);
     rfSetScreenRendererFactory(rfCreateScreenRenderer);
     rfSetPdfExportEntry(rfSaveAsPDF);
-    // The web layer sits below: its Describe answers are installed here too.
+    // The web layer sits below: its services are installed here too.
+    rfSetHtmlTableGenerator(rfDescribeHTMLTable);
+    rfSetHtmlPageGenerator(rfDescribeHTMLPage);
     rfSetXhtmlGenerator(rfDescribeXHTML);
 }

@@ -297,6 +297,15 @@ int16_t describeNames(const Call& c) { return describeAttributeNames(c.ctx); }
 int16_t describeBands(const Call& c) { return rfDescribeBands(c.ctx); }
 int16_t describeRows(const Call& c) { return rfDescribeRowsText(c.ctx); }
 
+// The rows as an HTML table, or as the HTML page, written by the generator
+// the web layer installs; the item fails without one.
+int16_t describeHtmlTable(const Call& c)
+{
+    RFBlockTextAnswer generator =
+        c.id == RF_ATTR_DATA_HTML ? rfHtmlPageGenerator() : rfHtmlTableGenerator();
+    return generator && generator(c.ctx, c.r) == 1 ? 0 : 1;
+}
+
 // The report as an XHTML page, written by the generator the web layer
 // installs; the item fails without one.
 int16_t describeXhtml(const Call& c)
@@ -736,6 +745,8 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_CROSSTAB_IGNORENEW, nullptr, on<modifyCrosstabMode>),
     rfAttrOwn(RF_ATTR_COLUMN_COUNT, on<describeColumnCount>, nullptr),
     rfAttrOwn(RF_ATTR_DATA, on<describeRows>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_DATA_HTML, on<describeHtmlTable>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_DATA_HTMLTABLE, on<describeHtmlTable>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_DATA_XHTML, on<describeXhtml>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),

@@ -11,10 +11,10 @@ RFUnitResolutionScope::RFUnitResolutionScope(RFReportRecord* report)
 
 RFUnitResolutionScope::~RFUnitResolutionScope() { restore(); }
 
-void RFUnitResolutionScope::set(int16_t perInch)
+void RFUnitResolutionScope::set(int16_t across, int16_t down)
 {
-    report_->logPixelsX = report_->logPixelsX2 = perInch;
-    report_->logPixelsY = report_->logPixelsY2 = perInch;
+    report_->logPixelsX = report_->logPixelsX2 = across;
+    report_->logPixelsY = report_->logPixelsY2 = down;
     rfInvalidateAttributeCaches(report_);
 }
 

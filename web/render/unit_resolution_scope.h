@@ -19,7 +19,9 @@ public:
     RFUnitResolutionScope& operator=(const RFUnitResolutionScope&) = delete;
 
     // All four resolutions to `perInch` units per inch.
-    void set(int16_t perInch);
+    void set(int16_t perInch) { set(perInch, perInch); }
+    // Both resolutions across to `across`, both down to `down`.
+    void set(int16_t across, int16_t down);
     // The resolutions the report had when the scope began.
     void restore();
 

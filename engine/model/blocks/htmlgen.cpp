@@ -221,6 +221,23 @@ const RFKeywordEntry kRFHTMLGenKeywords[48] = {
     {u"VXNETREADONLYEVENTS", 30, 0},
 };
 
+RFGenRuntimeArea* rfHtmlGenArea(const RFReportRecord* report)
+{
+    return report && report->htmlGen ? report->htmlGen->runtimeArea : nullptr;
+}
+
+bool rfHtmlGenSwitch(const RFReportRecord* report, const WCHAR* keyword)
+{
+    const RFGenRuntimeArea* area = rfHtmlGenArea(report);
+    const int16_t id = rfKeywordSearch(
+        keyword, kRFHTMLGenKeywords, static_cast<int32_t>(std::size(kRFHTMLGenKeywords)));
+    const Switch* s = id >= 0 ? switchOf(id) : nullptr;
+    if (!area || !s)
+        return false;
+    const bool stored = area->words[s->word] != 0;
+    return id == HG_RENDERGOBSINZEROHEIGHTBAND ? !stored : stored;
+}
+
 RFGenRuntimeArea* rfNewRuntimeArea(RFReportRecord* report, bool generatorState)
 {
     auto* area = static_cast<RFGenRuntimeArea*>(rfNewBlockRecord(report, sizeof(RFGenRuntimeArea)));

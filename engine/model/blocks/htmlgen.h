@@ -27,5 +27,13 @@ int rfParseHTMLGen(RFParseContext* ctx, int32_t level);
 // context; null when memory runs out.
 RFGenRuntimeArea* rfNewRuntimeArea(RFReportRecord* report, bool generatorState);
 
+// A run-time switch of the report's "htmlgen(" block by its keyword
+// ("RENDERBACKGROUND"): false without the block, its area or such a
+// switch.  The zero-height-bands switch answers as Modify set it.
+bool rfHtmlGenSwitch(const RFReportRecord* report, const WCHAR* keyword);
+// The area's first row on the page and page size (-1 until first set);
+// null without the block or its area.
+RFGenRuntimeArea* rfHtmlGenArea(const RFReportRecord* report);
+
 extern const RFKeywordEntry kRFHTMLGenKeywords[48];
 extern const StoredLayout kRFHtmlGenLayout;  // 104 bytes

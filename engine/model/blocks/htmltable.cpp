@@ -33,6 +33,7 @@ constexpr RFAttrRow kFields[] = {
 };
 
 RFBlockTextAnswer g_generator = nullptr;
+RFBlockTextAnswer g_pageGenerator = nullptr;
 
 int describeStyleSheet(RFParseContext* ctx, RFReportRecord* report)
 {
@@ -65,3 +66,7 @@ int rfParseHTMLTable(RFParseContext* ctx, int32_t)
 void rfSetHtmlTableGenerator(RFBlockTextAnswer generator) { g_generator = generator; }
 
 RFBlockTextAnswer rfHtmlTableGenerator() { return g_generator; }
+
+void rfSetHtmlPageGenerator(RFBlockTextAnswer generator) { g_pageGenerator = generator; }
+
+RFBlockTextAnswer rfHtmlPageGenerator() { return g_pageGenerator; }

@@ -32,6 +32,10 @@ extern const StoredLayout kRFXhtmlGenLayout;   // 12 bytes
 // (installed by the export layer); without one the item fails.
 void rfSetHtmlTableGenerator(RFBlockTextAnswer generator);
 RFBlockTextAnswer rfHtmlTableGenerator();
+// The HTML page generator that answers a Describe of reportflow.data.html
+// (installed by the export layer); without one the item fails.
+void rfSetHtmlPageGenerator(RFBlockTextAnswer generator);
+RFBlockTextAnswer rfHtmlPageGenerator();
 
 // The XHTML generator that answers a Describe of "reportflow.data.xhtml"
 // (installed by the export layer); without one the item fails.

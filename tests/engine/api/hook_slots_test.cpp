@@ -116,6 +116,7 @@ std::vector<HookTable> installedHooks()
         single("rfRegisterRebindControls", rfRebindControlsHandler()),
         single("rfRegisterControlFactory", rfControlFactory()),
         single("rfSetHtmlTableGenerator", rfHtmlTableGenerator()),
+        single("rfSetHtmlPageGenerator", rfHtmlPageGenerator()),
         single("rfSetXhtmlGenerator", rfXhtmlGenerator()),
         single("rfSetPictureDrawing", rfPictureDrawing()),
         single("osSetLibraryEntryReader", osLibraryEntryReader()),
@@ -149,7 +150,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"RFHostedDrawing.nested", "nested reports"},
     {"RFNestedLayoutHooks.breakPending", "nested reports"},
     {"RFNestedLayoutHooks.layoutControl", "nested reports"},
-    {"rfSetHtmlTableGenerator.entry", "the HTML export"},
 };
 
 TEST(HookSlots, RegistrationFillsEverySlot)

@@ -438,10 +438,12 @@ TEST_F(PropertyBlocksTest, StyleSheetAnswersTheGeneratedTable)
     ASSERT_NE(r, nullptr);
     // Without the HTML table generator the item fails; the stored text is
     // never the answer.
+    const RFBlockTextAnswer installed = rfHtmlTableGenerator();
+    rfSetHtmlTableGenerator(nullptr);
     EXPECT_EQ(narrow(ask(r, u"htmltable.stylesheet")), "!");
     rfSetHtmlTableGenerator(fakeHtmlTable);
     EXPECT_EQ(narrow(ask(r, u"htmltable.stylesheet")), "<table></table>");
-    rfSetHtmlTableGenerator(nullptr);
+    rfSetHtmlTableGenerator(installed);
 }
 
 }  // namespace

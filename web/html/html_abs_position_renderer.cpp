@@ -1,0 +1,179 @@
+#include "web/html/html_abs_position_renderer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/base/band_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/evaluation_row.h"
+#include "engine/base/report_record.h"
+#include "engine/controls/band_services.h"
+#include "engine/controls/gob.h"
+#include "engine/data/table_rows.h"
+#include "engine/expr/cell_eval.h"
+#include "engine/expr/report_scale.h"
+#include "engine/layout/layout_visitor.h"
+#include "web/html/control_text.h"
+#include "web/html/row_highlight.h"
+#include "web/render/format_length.h"
+
+namespace {
+
+constexpr const char16_t* kControlIndent = u"     ";
+constexpr int32_t kFullWidthPercent = 100;
+constexpr uint32_t kContainerTransparent = RF_COLOUR_TRANSPARENT | RF_COLOUR_WINDOW;
+
+bool isLayer(const RFReportRecord* report, const RFBandRecord* band)
+{
+    return band == report->background || band == report->foreground;
+}
+
+}  // namespace
+
+class RFHTMLAbsPositionRegion : public RFTextRegion {
+public:
+    RFHTMLAbsPositionRegion(RFHTMLAbsPositionRenderer& renderer, RFBandRecord* band)
+        : renderer_(renderer), report_(renderer.report_), band_(band)
+    {
+    }
+
+    int32_t writeRows(int32_t row, int32_t, int32_t endRow) override
+    {
+        const bool layer = isLayer(report_, band_);
+        if (row == RF_TEXT_PAGE_BREAK_ROW || (!band_->firstObject && band_->height == 0))
+            return 0;
+        if (!layer && !renderer_.rendersEmptyBands() && band_->height == 0)
+            return 0;
+        RFHTML32& w = renderer_.args_.writer();
+        RFRenderCell bandCell;
+        bandCell.init();
+        const int32_t colour =
+            band_->color ? rfCellEvalLong(report_, band_->color) : int32_t{RF_COLOUR_TRANSPARENT};
+        bandCell.backgroundColor = colour;
+        bandCell.transparent = band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
+        const bool highlighted = rfHighlightsRow(renderer_.args_, report_, band_, row);
+        if (highlighted)
+            rfHighlightBand(bandCell);
+        const int32_t h = rfUnitsToPixelsY(rfReportUnitScale(report_), heightAt(row));
+        if (layer && band_->height == 0) {
+            bandCell.y = 0;
+        } else {
+            bandCell.y = renderer_.documentHeight_;
+            renderer_.documentHeight_ += h;
+        }
+        bandCell.height = h;
+        bandCell.width = kFullWidthPercent;
+        bandCell.widthInPercent = 1;
+        w.spanStart(nullptr, &bandCell, nullptr, nullptr);
+        for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
+            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
+        w.spanEnd();
+        return 0;
+    }
+
+private:
+    // The band's height in report units at the row: an autosized band (but
+    // the layers) as high as its controls reach there.
+    int32_t heightAt(int32_t row)
+    {
+        if (!band_->autosize || isLayer(report_, band_) || row < 0)
+            return band_->height;
+        RFLayout layout(report_, nullptr, 0);
+        return std::max(layout.BandUnitsAt(band_, row, nullptr), band_->height);
+    }
+
+    void writeControl(
+        RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
+    {
+        // With several rows side by side a column writes the row it shows.
+        const int32_t r = rfControlRow(report_, band_, control, row);
+        if (r != row && r >= endRow)
+            return;
+        RFEvaluationRowScope at(report_, r);
+        if (control->visible && rfCellEvalLong(report_, control->visible) == 0)
+            return;
+        RFGob* gob = rfGobOf(report_, control);
+        if (!gob)
+            return;
+        const auto eval = [&](RFValueCell* cell) {
+            return cell ? rfCellEvalLong(report_, cell) : 0;
+        };
+        RFRenderCell cell;
+        cell.init();
+        cell.x = eval(gob->XCell());
+        cell.y = eval(gob->YCell());
+        cell.width = eval(gob->WidthCell());
+        cell.height = eval(gob->HeightCell());
+        cell.backgroundColor = RF_HTML_NOT_GIVEN;
+        cell.transparent = 1;
+        if (highlighted)
+            rfHighlightControl(cell);
+        const std::u16string text = rfControlText(report_, control, r, &cell.alignment);
+        renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + cell.width);
+        w.rawText(kControlIndent);
+        w.spanStart(nullptr, &cell, nullptr, nullptr);
+        w.text(text);
+        w.spanEnd();
+        w.newLine();
+    }
+
+    RFHTMLAbsPositionRenderer& renderer_;
+    RFReportRecord* report_;
+    RFBandRecord* band_;
+};
+
+void RFHTMLAbsPositionRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* step)
+{
+    const int32_t rows = rfRowCount(report_);
+    *first = args_.firstRow >= 0 ? std::min(args_.firstRow, rows) : 0;
+    *end = args_.lastRow >= 0 ? std::min(args_.lastRow, rows) : rows;
+    *step = report_->rowsPerDetail > 1 ? report_->rowsPerDetail : 1;
+}
+
+void RFHTMLAbsPositionRenderer::beginDocument()
+{
+    RFHTML32& w = args_.writer();
+    if (args_.netscape && args_.browserVersion < 6) {
+        const auto colour = static_cast<uint32_t>(report_->color);
+        w.layerStart(colour & kContainerTransparent ? std::u16string() : w.colourText(colour));
+    }
+    documentHeight_ = 0;
+    rightEdge_ = 0;
+}
+
+void RFHTMLAbsPositionRenderer::writeBand(RFBandRecord* band, int32_t row, int32_t once)
+{
+    newRegion(band)->writeRows(row, once, RF_TEXT_NO_END_ROW);
+}
+
+std::unique_ptr<RFTextRegion> RFHTMLAbsPositionRenderer::newRegion(RFBandRecord* band)
+{
+    return std::make_unique<RFHTMLAbsPositionRegion>(*this, band);
+}
+
+void RFHTMLAbsPositionRenderer::endDocument(ShStrBuf* out)
+{
+    RFHTML32& w = args_.writer();
+    shStrBufAppend(out, u"\r\n");
+    if (args_.netscape && args_.browserVersion < 6) {
+        w.flush(out);
+        shStrBufAppend(out, u"</ILAYER>");
+    } else {
+        const int16_t units = report_->units;
+        std::u16string container = u"<DIV STYLE=\"position:relative; height:" +
+            rfFormatLength(documentHeight_, units) + u"; width:" +
+            (rightEdge_ > 0 ? rfFormatLength(rightEdge_, units) : std::u16string(u"100%"));
+        const auto colour = static_cast<uint32_t>(report_->color);
+        if (colour & kContainerTransparent) {
+            if (args_.msie)
+                container += u";background-color:transparent";
+        } else {
+            container += u";background-color:" + w.colourText(colour);
+        }
+        container += u"\" >";
+        w.writeHead(container, false);
+        w.writeTail(u"</DIV>", true);
+        w.flush(out);
+    }
+    shStrBufAppend(out, u"\r\n");
+}
