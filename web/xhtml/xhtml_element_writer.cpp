@@ -10,8 +10,8 @@
 #include "runtime/com/sh_string.h"
 #include "runtime/loaders/xml_parser_lib.h"
 #include "web/xhtml/attribute_string.h"
+#include "web/xhtml/cdata_sections.h"
 #include "web/xhtml/published_file.h"
-#include "web/xhtml/xhtml_escape.h"
 
 namespace {
 

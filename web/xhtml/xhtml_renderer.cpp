@@ -23,10 +23,10 @@
 #include "engine/model/band.h"
 #include "runtime/com/sequence_counter.h"
 #include "runtime/memory/mem_context.h"
+#include "web/html/html_escape.h"
 #include "web/xhtml/css_publisher.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_cell_fill.h"
-#include "web/xhtml/xhtml_escape.h"
 
 namespace {
 
@@ -350,10 +350,10 @@ void RFXHTMLRenderer::writeStaticText(
         for (int32_t i = 0; i < html.link->argumentCount; ++i) {
             const RFHtmlArgument& argument = html.link->arguments[i];
             url += i == 0 ? (url.find(u'?') == std::u16string::npos ? u"?" : u"&") : u"&";
-            rfXhtmlEscapeURL(url, argument.name ? argument.name : u"");
+            rfUrlEscape(url, argument.name ? argument.name : u"");
             url += u'=';
             if (argument.value)
-                rfXhtmlEscapeURL(url, rfCellString(report_, argument.value, currentRow_));
+                rfUrlEscape(url, rfCellString(report_, argument.value, currentRow_));
             else
                 url += u"NULL";
         }
