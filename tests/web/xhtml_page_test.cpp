@@ -292,6 +292,37 @@ TEST_F(XhtmlPage, CodeTablesBecomeListsAndRadioButtons)
     EXPECT_NE(page.find("value=\"B\" tabindex=\"20\" />Blue &lt;b&gt;"), std::string::npos) << page;
 }
 
+TEST_F(XhtmlPage, ReportFromAPagePublishesOnlyIntoTheOutputFolder)
+{
+    const std::filesystem::path output = dir_ / "output";
+    const std::filesystem::path named = dir_ / "named";
+    std::filesystem::create_directories(output);
+    const char* before = std::getenv("VX_PRINT_DIR");
+    const std::string saved = before ? before : "";
+    setenv("VX_PRINT_DIR", output.string().c_str(), 1);
+    std::u16string text = source(u"\"Lamp\", 1,", false);
+    const std::string n = named.string();
+    text += u"cssgen(publishPath=\"" + std::u16string(n.begin(), n.end()) + u"\")\r\n";
+    WCHAR error[256] = {};
+    RFReportRecord* r = rfCompile(text.c_str(), error, nullptr, 0);
+    ASSERT_NE(r, nullptr) << utf16ToUtf8(error);
+    RFWindowlessSetup setup{r, r->object};
+    ASSERT_TRUE(rfPrepareWindowless(&setup));
+    const std::string page = describe(r, u"reportflow.data.xhtml");
+    rfDestroyReport(r);
+    if (before)
+        setenv("VX_PRINT_DIR", saved.c_str(), 1);
+    else
+        unsetenv("VX_PRINT_DIR");
+    EXPECT_NE(page.find("Lamp"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(named));
+    size_t sheets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(output))
+        sheets += entry.path().extension() == ".css";
+    EXPECT_EQ(sheets, 1u);
+    EXPECT_NE(page.find("href=\"file://" + output.string() + "/webRF"), std::string::npos) << page;
+}
+
 TEST_F(XhtmlPage, UnpublishedStyleSheetKeepsThePageAndTells)
 {
     RFReportRecord* r = ready(source(u"\"Lamp\", 1,", false));
