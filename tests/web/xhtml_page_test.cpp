@@ -323,6 +323,37 @@ TEST_F(XhtmlPage, ReportFromAPagePublishesOnlyIntoTheOutputFolder)
     EXPECT_NE(page.find("href=\"file://" + output.string() + "/webRF"), std::string::npos) << page;
 }
 
+TEST_F(XhtmlPage, EachPassReplacesThePreviousPassStyleSheet)
+{
+    RFReportRecord* r = ready(source(u"\"Lamp\", 1, \"Desk\", 2,"));
+    ASSERT_NE(r, nullptr);
+    // A file of another report in the same folder stays.
+    std::ofstream(dir_ / "webRF999999.css") << ".x{}";
+    auto sheets = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    describe(r, u"reportflow.data.xhtml");
+    const std::set<std::string> first = sheets();
+    ASSERT_EQ(first.size(), 2u);
+    describe(r, u"reportflow.data.xhtml");
+    const std::set<std::string> second = sheets();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_TRUE(second.count("webRF999999.css"));
+    EXPECT_NE(first, second);
+    std::string previous;
+    std::string next;
+    for (const std::string& name : first)
+        previous = name == "webRF999999.css" ? previous : name;
+    for (const std::string& name : second)
+        next = name == "webRF999999.css" ? next : name;
+    // Numbered from the report's own number: the next pass takes the next.
+    EXPECT_EQ(std::stoi(next.substr(5)), std::stoi(previous.substr(5)) + 1)
+        << previous << " " << next;
+}
+
 TEST_F(XhtmlPage, UnpublishedStyleSheetKeepsThePageAndTells)
 {
     RFReportRecord* r = ready(source(u"\"Lamp\", 1,", false));
