@@ -20,6 +20,8 @@
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
+#   - the first example is written as an XHTML page, which xmllint reads,
+#     with its style sheet published beside it;
 #   - the host plays the browser for examples/page/orders.html (the report
 #     plug-in shows the page's two report files) and for
 #     examples/page/application.html (an application window of the small
@@ -381,6 +383,35 @@ if "$rf" library "$lines" put sizes examples/sizes.rfs >/dev/null &&
   made "$lines" "the object library holding the order lines and their drop-down report"
 else
   fail "examples/order_sizes.rfs: not edited"
+fi
+
+echo
+echo "== examples/first_report.rfs as an XHTML page with its style sheet"
+xdir="$out/xhtml"
+rm -rf "$xdir"
+mkdir -p "$xdir"
+if "$rf" modify examples/first_report.rfs "reportflow.cssgen.publishPath='$xdir'" -o "$xdir/first_report.rfs" \
+    >/dev/null && "$rf" describe "$xdir/first_report.rfs" reportflow.data.xhtml >"$xdir/page.part"; then
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>first_report</title></head><body>'
+    cat "$xdir/page.part"
+    echo '</body></html>'
+  } >"$xdir/first_report.xhtml"
+  if xmllint --noout --nonet "$xdir/first_report.xhtml"; then
+    echo "   $(grep -o 'id="webRF_detail_[0-9]*"' "$xdir/page.part" | wc -l) detail rows, well-formed as xmllint reads it"
+  else
+    fail "$xdir/first_report.xhtml: not well-formed"
+  fi
+  css=$(ls "$xdir"/*.css 2>/dev/null | head -n 1)
+  if [[ -n $css ]]; then
+    echo "   style sheet $(basename "$css"): $(wc -l <"$css") rules"
+    made "$xdir/first_report.xhtml" "the XHTML page in a host page; its style sheet beside it"
+  else
+    fail "no style sheet published into $xdir"
+  fi
+else
+  fail "examples/first_report.rfs: no XHTML page"
 fi
 
 echo

@@ -10,6 +10,7 @@
 #include "export/xml_export_entry.h"
 #include "export/xslfo_export.h"
 #include "web/html/html_table_generator.h"
+#include "web/xhtml/xhtml_generator.h"
 
 void rfRegisterExport()
 {
@@ -22,4 +23,5 @@ void rfRegisterExport()
     rfSetHtmlPageGenerator(rfDescribeHTMLPage);
     rfSetXslFoExport(rfGenerateXslFo, rfSaveAsXslFo);
     rfSetXMLTextEntry(rfGenerateXMLText);
+    rfSetXhtmlGenerator(rfDescribeXHTML);
 }

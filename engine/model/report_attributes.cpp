@@ -306,6 +306,14 @@ int16_t describeHtmlTable(const Call& c)
         c.id == RF_ATTR_DATA_HTML ? rfHtmlPageGenerator() : rfHtmlTableGenerator();
     return generator && generator(c.ctx, c.r) == 1 ? 0 : 1;
 }
+
+// The report as an XHTML page, written by the generator the web layer
+// installs; the item fails without one.
+int16_t describeXhtml(const Call& c)
+{
+    RFBlockTextAnswer generator = rfXhtmlGenerator();
+    return generator && generator(c.ctx, c.r) == 1 ? 0 : 1;
+}
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
 int16_t describeVisualObjects(const Call& c) { return rfDescribeObjects(c.ctx, true); }
 int16_t describeData(const Call& c) { return rfWriteData(c.ctx); }
@@ -778,6 +786,7 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_DATA_XML, on<describeXmlText>, nullptr),
     rfAttrOwn(RF_ATTR_DATA_XMLDTD, on<describeXmlText>, nullptr),
     rfAttrOwn(RF_ATTR_DATA_XMLSCHEMA, on<describeXmlText>, nullptr),
+    rfAttrOwn(RF_ATTR_DATA_XHTML, on<describeXhtml>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
     rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),

@@ -36,3 +36,8 @@ RFBlockTextAnswer rfHtmlTableGenerator();
 // (installed by the export layer); without one the item fails.
 void rfSetHtmlPageGenerator(RFBlockTextAnswer generator);
 RFBlockTextAnswer rfHtmlPageGenerator();
+
+// The XHTML generator that answers a Describe of "reportflow.data.xhtml"
+// (installed by the export layer); without one the item fails.
+void rfSetXhtmlGenerator(RFBlockTextAnswer generator);
+RFBlockTextAnswer rfXhtmlGenerator();

@@ -13,6 +13,8 @@ namespace {
 
 using R = RFXhtmlGenRecord;
 
+RFBlockTextAnswer g_generator = nullptr;
+
 const RFKeywordEntry kKeywords[] = {
     {u"BROWSER", 0, 1},
 };
@@ -40,3 +42,7 @@ int rfParseXHTMLGen(RFParseContext* ctx, int32_t)
 {
     return rfParseRecordBlock(ctx, kRFXhtmlGenBlock);
 }
+
+void rfSetXhtmlGenerator(RFBlockTextAnswer generator) { g_generator = generator; }
+
+RFBlockTextAnswer rfXhtmlGenerator() { return g_generator; }

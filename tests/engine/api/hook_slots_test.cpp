@@ -119,6 +119,7 @@ std::vector<HookTable> installedHooks()
         single("rfRegisterControlFactory", rfControlFactory()),
         single("rfSetHtmlTableGenerator", rfHtmlTableGenerator()),
         single("rfSetHtmlPageGenerator", rfHtmlPageGenerator()),
+        single("rfSetXhtmlGenerator", rfXhtmlGenerator()),
         single("rfSetPictureDrawing", rfPictureDrawing()),
         single("osSetLibraryEntryReader", osLibraryEntryReader()),
         single("rfSetGobTextMeasure", rfGobTextMeasure()),
