@@ -4,8 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "export/outside_program.h"
 #include "export/temporary_file.h"
 #include "platform/base/utf.h"
@@ -75,16 +73,7 @@ int32_t rfRunFop(
     const std::optional<DWORD> code = rfRunOutsideProgram(kFop, program, args, messages, error);
     if (!code)
         return kFailed;
-    if (*code != 0) {
-        const std::u16string said = rfOutsideProgramMessages(messages, kErrorMarks);
-        *error = u"FOP " + program + u" ended with exit code " + rfNumberText(*code) +
-            (said.empty() ? u"" : u": " + said);
+    if (!rfOutsideProgramMadePdf(kFop, program, *code, messages, pdf, error, kErrorMarks))
         return kFailed;
-    }
-    struct stat st { };
-    if (::stat(utf16ToUtf8(pdf).c_str(), &st) != 0 || st.st_size == 0) {
-        *error = u"FOP " + program + u" wrote no PDF";
-        return kFailed;
-    }
     return kDone;
 }

@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/wait_cursor.h"
@@ -70,16 +69,7 @@ int32_t rfRunGhostscript(const std::u16string& postScript, const std::u16string&
         rfRunOutsideProgram(kGhostscript, program, args, messages, error);
     if (!code)
         return kFailed;
-    if (*code != 0) {
-        const std::u16string said = rfOutsideProgramMessages(messages);
-        *error = u"Ghostscript " + program + u" ended with exit code " + rfNumberText(*code) +
-            (said.empty() ? u"" : u": " + said);
+    if (!rfOutsideProgramMadePdf(kGhostscript, program, *code, messages, pdf, error))
         return kFailed;
-    }
-    struct stat st { };
-    if (::stat(utf16ToUtf8(pdf).c_str(), &st) != 0 || st.st_size == 0) {
-        *error = u"Ghostscript " + program + u" wrote no PDF";
-        return kFailed;
-    }
     return kDone;
 }

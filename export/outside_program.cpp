@@ -174,3 +174,22 @@ std::u16string rfOutsideProgramMessages(
     }
     return utf8ToUtf16(text);
 }
+
+bool rfOutsideProgramMadePdf(const RFOutsideProgram& program, const std::u16string& path,
+    DWORD code, const RFTemporaryFile& messages, const std::u16string& pdf, std::u16string* error,
+    const std::vector<std::string>& marks)
+{
+    const std::u16string name = std::u16string(program.name) + u" " + path;
+    if (code != 0) {
+        const std::u16string said = rfOutsideProgramMessages(messages, marks);
+        *error = name + u" ended with exit code " + rfNumberText(code) +
+            (said.empty() ? u"" : u": " + said);
+        return false;
+    }
+    struct stat st { };
+    if (::stat(utf16ToUtf8(pdf).c_str(), &st) != 0 || st.st_size == 0) {
+        *error = name + u" wrote no PDF";
+        return false;
+    }
+    return true;
+}

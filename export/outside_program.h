@@ -43,5 +43,13 @@ std::optional<DWORD> rfRunOutsideProgram(const RFOutsideProgram& program,
 std::u16string rfOutsideProgramMessages(
     const RFTemporaryFile& messages, const std::vector<std::string>& marks = {});
 
+// Whether a run that was to write the PDF file `pdf` did: exit code 0 and a
+// file that is not empty; else false with the reason in *error (the exit
+// code with what the program printed, see rfOutsideProgramMessages, or that
+// it wrote nothing).
+bool rfOutsideProgramMadePdf(const RFOutsideProgram& program, const std::u16string& path,
+    DWORD code, const RFTemporaryFile& messages, const std::u16string& pdf, std::u16string* error,
+    const std::vector<std::string>& marks = {});
+
 // A number as text.
 std::u16string rfNumberText(unsigned long n);

@@ -100,29 +100,19 @@ const char16_t* actionPicture(int32_t action)
     }
 }
 
-bool equalsNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (vx::asciiLower(a[i]) != vx::asciiLower(b[i]))
-            return false;
-    return true;
-}
-
 // The family name of the font text.
 std::u16string familyName(const std::u16string& face, int32_t family, bool wide)
 {
     if (wide)
         return u"Cyberbit";
     if (family == kFamilyDontCare || family == kFamilySwiss)
-        return equalsNoCase(face, u"Wingdings") ? u"ZapfDingbats" : u"Helvetica";
-    if ((face.size() >= 7 && equalsNoCase(face.substr(0, 7), u"Courier")) ||
-        equalsNoCase(face, u"Lucida Console"))
+        return vx::asciiEqualNoCase<char16_t>(face, u"Wingdings") ? u"ZapfDingbats" : u"Helvetica";
+    if ((face.size() >= 7 && vx::asciiEqualNoCase<char16_t>(face.substr(0, 7), u"Courier")) ||
+        vx::asciiEqualNoCase<char16_t>(face, u"Lucida Console"))
         return u"Courier";
-    if (equalsNoCase(face, u"Symbol"))
+    if (vx::asciiEqualNoCase<char16_t>(face, u"Symbol"))
         return u"Symbol";
-    if (equalsNoCase(face, u"Webdings"))
+    if (vx::asciiEqualNoCase<char16_t>(face, u"Webdings"))
         return u"ZapfDingbats";
     return u"Times";
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kOutputModes = RF_A_PRINT_PREVIEW | RF_A_PRINTING;
-
 int32_t bandHeight(const RFReportRecord* child, const RFBandRecord* band)
 {
     if (!band)

@@ -24,16 +24,6 @@ std::u16string number(long value)
     return std::u16string(s.begin(), s.end());
 }
 
-bool sameIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (vx::asciiLower(a[i]) != vx::asciiLower(b[i]))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 uint32_t rfResolveColour(uint32_t colour)
@@ -677,7 +667,7 @@ void RFHTML32::writeBlocks(ShStrBuf* out, const std::list<ScriptBlock>& blocks)
         if (!last) {
             shStrBufAppend(out, b.start.c_str());
             shStrBufAppend(out, u"\r\n");
-        } else if (!sameIgnoringCase(b.start, last->start)) {
+        } else if (!vx::asciiEqualNoCase<char16_t>(b.start, last->start)) {
             shStrBufAppend(out, u"</SCRIPT>\r\n");
             shStrBufAppend(out, b.start.c_str());
             shStrBufAppend(out, u"\r\n");
