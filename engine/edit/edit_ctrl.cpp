@@ -76,8 +76,10 @@ RFEditStyleService* RFEditCtrl::Service() const
 
 LRESULT RFEditCtrl::Default(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    // A field whose parent took another report gets the default procedure.
-    if (!own_ || (msg != WM_NCDESTROY && Record() != record_))
+    // A field whose parent took another report gets the default procedure;
+    // its own procedure still sees it destroyed, to free what it holds.
+    const bool destroying = msg == WM_DESTROY || msg == WM_NCDESTROY;
+    if (!own_ || (!destroying && Record() != record_))
         return DefWindowProcW(window_, msg, wParam, lParam);
     return CallWindowProcW(own_, window_, msg, wParam, lParam);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/api/report_requests.h"
 #include "engine/base/report_record.h"
+#include "engine/model/report_object.h"
 #include "export/xslfo_writer.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -23,12 +24,16 @@ bool xmlUnit(char16_t c)
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xFFFD && c != 0xFFFE);
 }
 
+// One report for every input, destroyed when the process ends.
 RFReportRecord* report()
 {
-    static RFReportRecord* r = rfCompile(u"release 11;\r\nreportflow(units=0)\r\n"
-                                         u"table(column=(type=char(10) name=a dbname=\"a\"))\r\n",
-        nullptr, nullptr, RF_COMPILE_TRUSTED);
-    return r;
+    static const struct Held {
+        RFReportRecord* report = rfCompile(u"release 11;\r\nreportflow(units=0)\r\n"
+                                           u"table(column=(type=char(10) name=a dbname=\"a\"))\r\n",
+            nullptr, nullptr, RF_COMPILE_TRUSTED);
+        ~Held() { rfDestroyReport(report); }
+    } held;
+    return held.report;
 }
 
 }  // namespace

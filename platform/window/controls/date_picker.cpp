@@ -162,9 +162,9 @@ void paintCalendar(HWND hwnd, const MonthCalendarState& s)
     RECT title{client.left, client.top, client.right, cellRect(client, 0, 0).bottom};
     fillRect(dc, title, colourOf(s, MCSC_TITLEBK, COLOR_ACTIVECAPTION));
     SetTextColor(dc, colourOf(s, MCSC_TITLETEXT, COLOR_CAPTIONTEXT));
+    const std::string year = std::to_string(s.selected.wYear);
     const std::u16string heading = std::u16string(kMonthNames[s.selected.wMonth - 1]) + u" " +
-        std::u16string(
-            std::to_string(s.selected.wYear).begin(), std::to_string(s.selected.wYear).end());
+        std::u16string(year.begin(), year.end());
     DrawTextW(dc, heading.c_str(), static_cast<int>(heading.size()), &title,
         DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SetTextColor(dc, colourOf(s, MCSC_TEXT, COLOR_WINDOWTEXT));
