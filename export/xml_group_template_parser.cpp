@@ -95,17 +95,7 @@ void RFXMLRFGroupTemplateParser::groupCopy(
                     continue;
                 }
                 keep(copyAttribute(copy.get(), a.name, a.value));
-                const RFStrRef attribute = RFStrRef::ofText(a.name.c_str());
-                std::u16string expression;
-                if (RFObjectRecord* control = rfXMLControlNamed(report_, a.value.c_str()))
-                    element->attributes().push_back(
-                        std::make_unique<RFXMLRFAttributeItem>(report_, control, attribute));
-                else if (rfXMLSplitMarker(a.value, &expression))
-                    element->attributes().push_back(std::make_unique<RFXMLRFExprAttributeItem>(
-                        report_, attribute, expression.c_str()));
-                else
-                    element->attributes().push_back(std::make_unique<RFXMLAttributeItem>(
-                        attribute, RFStrRef::ofText(a.value.c_str())));
+                element->attributes().push_back(rfXMLAttributeItemOf(report_, a.name, a.value));
             }
             if (marked) {
                 node->RemoveAttribute(rfxml::kBandMarker);

@@ -49,6 +49,18 @@ bool rfXMLSplitMarker(const std::u16string& value, std::u16string* expression)
     return true;
 }
 
+std::unique_ptr<RFXMLItem> rfXMLAttributeItemOf(
+    RFReportRecord* report, const std::u16string& name, const std::u16string& value)
+{
+    const RFStrRef attribute = RFStrRef::ofText(name.c_str());
+    std::u16string expression;
+    if (RFObjectRecord* control = rfXMLControlNamed(report, value.c_str()))
+        return std::make_unique<RFXMLRFAttributeItem>(report, control, attribute);
+    if (rfXMLSplitMarker(value, &expression))
+        return std::make_unique<RFXMLRFExprAttributeItem>(report, attribute, expression.c_str());
+    return std::make_unique<RFXMLAttributeItem>(attribute, RFStrRef::ofText(value.c_str()));
+}
+
 RFXMLRFTemplateParser::RFXMLRFTemplateParser(RFXMLExportSettings* settings)
     : settings_(settings), report_(settings->report), root_(settings->documentName)
 {
@@ -351,17 +363,7 @@ void RFXMLRFTemplateParser::buildItems(
             for (const RFXMLAttributeText& a : rfXMLAttributes(node)) {
                 if (a.name == rfxml::kBandMarker && a.value == rfxml::kBandDetail)
                     continue;
-                const RFStrRef attribute = RFStrRef::ofText(a.name.c_str());
-                std::u16string expression;
-                if (RFObjectRecord* control = rfXMLControlNamed(report_, a.value.c_str()))
-                    element->attributes().push_back(
-                        std::make_unique<RFXMLRFAttributeItem>(report_, control, attribute));
-                else if (rfXMLSplitMarker(a.value, &expression))
-                    element->attributes().push_back(std::make_unique<RFXMLRFExprAttributeItem>(
-                        report_, attribute, expression.c_str()));
-                else
-                    element->attributes().push_back(std::make_unique<RFXMLAttributeItem>(
-                        attribute, RFStrRef::ofText(a.value.c_str())));
+                element->attributes().push_back(rfXMLAttributeItemOf(report_, a.name, a.value));
             }
             parent->children().push_back(std::move(element));
             break;

@@ -78,3 +78,8 @@ private:
 
 // A value with the expression marker "~t": the expression after it.
 bool rfXMLSplitMarker(const std::u16string& value, std::u16string* expression);
+
+// The item of a template element's attribute: the value of the control its
+// value names, the expression after the marker, else the value as it stands.
+std::unique_ptr<RFXMLItem> rfXMLAttributeItemOf(
+    RFReportRecord* report, const std::u16string& name, const std::u16string& value);
