@@ -613,9 +613,15 @@ RFAggrResults* rfAggrGroupResultsOfRow(RFReportRecord* report, int32_t row, int1
     int32_t end = row + 1;
     while (end < rows && !beginsGroup(report, end, level))
         ++end;
-    state->computingGroup = 1;
-    shareGroupResults(report, level, start, end);
-    state->computingGroup = 0;
+    {
+        // Cleared on every path, the engine's error trap unwinding included.
+        struct Computing {
+            int16_t& flag;
+            explicit Computing(int16_t& f) : flag(f) { flag = 1; }
+            ~Computing() { flag = 0; }
+        } computing(state->computingGroup);
+        shareGroupResults(report, level, start, end);
+    }
     // The table may have grown while the group was shared.
     held = rfAggrGroupSlots(report, row, state->groupLevels);
     return held ? static_cast<RFAggrResults*>(held[level]) : nullptr;
