@@ -1,6 +1,5 @@
 #include "host/command/graph_calls.h"
 
-#include <fstream>
 #include <vector>
 
 #include "engine/api/handle_functions.h"
@@ -15,6 +14,7 @@
 #include "graph/graph_types.h"
 #include "host/command/event_printer.h"
 #include "platform/base/mul_div.h"
+#include "platform/com/file_replace.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/metafile_dc.h"
 #include "platform/print/printer_dc.h"
@@ -27,6 +27,8 @@ BGRGraph* g_graph = nullptr;
 constexpr const char16_t* kPdfPrinter = u"PDF Writer";
 constexpr int32_t kNoGraph = -5;
 constexpr int kScreenDpi = 96;
+// The start of the private file a metafile is written into beside its target.
+constexpr const char* kMetafilePrefix = ".graph-emf-";
 
 // A call on the graph; -5 before bgrCreate.
 template <class Body>
@@ -120,9 +122,9 @@ Answer drawMetafile(HWND, const Args& a)
         std::vector<BYTE> bytes(size);
         if (size == 0 || GetEnhMetaFileBits(metafile.get(), size, bytes.data()) != size)
             return code(-1);
-        std::ofstream out(a[0].text, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
-        return code(out.good() ? drawn : -1);
+        // The file is replaced only once the recording is written whole.
+        const VxBytes piece{bytes.data(), bytes.size()};
+        return code(vxReplaceFile(a[0].text, kMetafilePrefix, &piece, 1) == 0 ? drawn : -1);
     });
 }
 
