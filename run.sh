@@ -386,6 +386,15 @@ else
 fi
 
 echo
+echo "== examples/query_items.rfs: criteria typed in query mode, the sort row's order chosen from its list"
+if criteria=$("$rf" edit examples/query_items.rfs -m reportflow.querysort=yes \
+    --keys '{F4}{Up}{Enter}{Tab}>2{Tab}= Y{Tab}'); then
+  tail -n +2 <<<"$criteria" | sed 's/^/     criteria row, column, criterion: /'
+else
+  fail "examples/query_items.rfs: no criteria typed"
+fi
+
+echo
 echo "== examples/first_report.rfs as an XHTML page with its style sheet"
 xdir="$out/xhtml"
 rm -rf "$xdir"

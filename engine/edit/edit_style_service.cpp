@@ -24,6 +24,7 @@
 #include "engine/edit/edit_style_word.h"
 #include "engine/edit/item_painting.h"
 #include "engine/edit/mask_field.h"
+#include "engine/edit/query_edit_style.h"
 #include "engine/edit/radio_layout.h"
 #include "engine/edit_mask/mask_functions.h"
 #include "engine/expr/cell_eval.h"
@@ -52,6 +53,11 @@ constexpr int32_t kListTextRoom = 512;
 constexpr int32_t kFullWidth = 100;
 // The type code of a string column.
 constexpr uint8_t kStringType = 1;
+// The longest criterion typed past a column's edit style.
+constexpr WPARAM kCriterionLimit = 256;
+// The sort row's list of three choices: three lines and a border.
+constexpr int32_t kSortChoices = 3;
+constexpr int32_t kSortListBorder = 4;
 
 WCHAR* copyInto(RFReportRecord* r, const std::u16string& text)
 {
@@ -148,7 +154,10 @@ RFColumnRecord* RFEditStyleService::CurrentColumn(int32_t* index) const
 uint32_t RFEditStyleService::CurrentWord() const
 {
     const RFColumnRecord* c = CurrentColumn();
-    return c ? windows_.EffectiveWord(c) : 0;
+    if (!c)
+        return 0;
+    return rfUsesPlainEdit(Record(), c) ? rfColumnEditStyle(Record(), c)
+                                        : windows_.EffectiveWord(c);
 }
 
 void RFEditStyleService::CreateEditWindows()
@@ -157,6 +166,8 @@ void RFEditStyleService::CreateEditWindows()
     windows_.Clear();
     current_ = -1;
     field_ = nullptr;
+    popup_ = nullptr;
+    queryWindow_ = false;
     hidden_ = true;
     placed_ = {-1, -1, -1, -1};
     windowsFor_ = r->window;
@@ -191,7 +202,18 @@ void RFEditStyleService::LoadEditValue(const WCHAR* text)
     RFEditWindowEntry* e = windows_.Entry(current_);
     if (!c || !e)
         return;
-    const uint32_t kind = rfEditKind(e->word);
+    if (queryWindow_) {
+        // A criterion shows as typed; on the sort row the list marks the
+        // choice the static shows.
+        LoadFieldText(text);
+        if (popup_)
+            SendMessageW(popup_, RF_LB_SELECT,
+                static_cast<WPARAM>(SendMessageW(popup_, RF_LB_FIND_EXACT, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(text ? text : u""))),
+                0);
+        return;
+    }
+    const uint32_t kind = rfEditKind(word_);
     if (kind == RF_STYLE_EDITMASK && field_) {
         // The mask takes the item's value itself, in the column's type.
         const RFColumnDef* def = rfTableColumn(r->table, c->id);
@@ -229,7 +251,7 @@ void RFEditStyleService::LoadEditValue(const WCHAR* text)
         return;
     }
     std::u16string shown = text ? text : u"";
-    if ((kind == RF_STYLE_EDIT && (e->word & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
+    if ((kind == RF_STYLE_EDIT && (word_ & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
         // The data value shows as its display text.
         const RFValueList* codes = rfColumnCodeTable(r, c->id);
         const std::u16string data = valueText(r, r->focus.row, c->id);
@@ -237,15 +259,15 @@ void RFEditStyleService::LoadEditValue(const WCHAR* text)
             shown = found->display ? found->display : u"";
     }
     LoadFieldText(shown.c_str());
-    if (kind == RF_STYLE_DDLB && e->popup) {
-        auto index = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_EXACT,
+    if (kind == RF_STYLE_DDLB && popup_) {
+        auto index = static_cast<int32_t>(SendMessageW(popup_, RF_LB_FIND_EXACT,
             static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(shown.c_str())));
         if (index < 0)
-            index = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_PREFIX,
+            index = static_cast<int32_t>(SendMessageW(popup_, RF_LB_FIND_PREFIX,
                 static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(shown.c_str())));
-        SendMessageW(e->popup, RF_LB_SELECT, static_cast<WPARAM>(index), 0);
+        SendMessageW(popup_, RF_LB_SELECT, static_cast<WPARAM>(index), 0);
         if (index >= 0)
-            SendMessageW(e->popup, RF_LB_SHOW_ITEM, static_cast<WPARAM>(index), 0);
+            SendMessageW(popup_, RF_LB_SHOW_ITEM, static_cast<WPARAM>(index), 0);
     }
 }
 
@@ -256,28 +278,32 @@ WCHAR* RFEditStyleService::GetEditText()
     RFEditWindowEntry* e = windows_.Entry(current_);
     if (!c || !e)
         return nullptr;
-    const uint32_t kind = rfEditKind(e->word);
+    // A query window's text is the criterion or the sort row's choice, as
+    // typed or chosen; the column's code table plays no part.
+    if (queryWindow_)
+        return copyInto(r, windowText(field_));
+    const uint32_t kind = rfEditKind(word_);
     if (kind == RF_STYLE_EDITMASK && field_) {
         const RFColumnDef* def = rfTableColumn(r->table, c->id);
         const std::optional<std::u16string> value =
             rfMaskFieldRead(field_, def ? def->type : kStringType);
         if (!value)
             return nullptr;
-        if ((e->word & RF_EDITMASK_CODETABLE) && lstrcmpiW(value->c_str(), u"null!") == 0 &&
+        if ((word_ & RF_EDITMASK_CODETABLE) && lstrcmpiW(value->c_str(), u"null!") == 0 &&
             rfValueListByData(rfColumnCodeTable(r, c->id), u"null!"))
             return nullptr;
         return copyInto(r, *value);
     }
     const std::u16string text = windowText(field_);
-    if (text.empty() && rfEditNilIsNull(e->word))
+    if (text.empty() && rfEditNilIsNull(word_))
         return nullptr;
     WCHAR* copy = copyInto(r, text);
-    if (kind == RF_STYLE_DDLB && e->popup &&
+    if (kind == RF_STYLE_DDLB && popup_ &&
         !rfValueListByDisplay(rfColumnCodeTable(r, c->id), copy)) {
         // A typed beginning takes the entry the list chose for it.
         WCHAR chosen[kListTextRoom] = {};
         if (!text.empty() &&
-            SendMessageW(e->popup, RF_LB_SELECTED_TEXT, kListTextRoom,
+            SendMessageW(popup_, RF_LB_SELECTED_TEXT, kListTextRoom,
                 reinterpret_cast<LPARAM>(chosen)) >= 0) {
             memFree(r->context, copy);
             copy = copyInto(r, chosen);
@@ -290,7 +316,7 @@ WCHAR* RFEditStyleService::GetEditText()
         return service && rfDropDownChild(r, c->id) ? service->DataValueForDisplay(&c->head, copy)
                                                     : copy;
     }
-    if ((kind == RF_STYLE_EDIT && (e->word & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
+    if ((kind == RF_STYLE_EDIT && (word_ & RF_EDIT_CODETABLE)) || kind == RF_STYLE_DDLB) {
         bool toNull = false;
         copy = report_->CodeTableTranslate(copy, c->id, &toNull);
         if (toNull) {
@@ -316,11 +342,11 @@ void RFEditStyleService::ShowPopup(bool show)
 {
     RFReportRecord* r = Record();
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || !field_)
+    if (!e || !popup_ || !field_)
         return;
     if (!show) {
         keyboardOpen_ = false;
-        ShowWindow(e->popup, SW_HIDE);
+        ShowWindow(popup_, SW_HIDE);
         InvalidateItem();
         return;
     }
@@ -330,7 +356,7 @@ void RFEditStyleService::ShowPopup(bool show)
         return;
     RECT field{};
     GetWindowRect(field_, &field);
-    const auto items = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_COUNT, 0, 0));
+    const auto items = static_cast<int32_t>(SendMessageW(popup_, RF_LB_COUNT, 0, 0));
     TEXTMETRICW tm{};
     if (const vx::gdi::WindowDc dc{GetDC(field_)}) {
         HGDIOBJ old = font_ ? SelectObject(dc, font_) : nullptr;
@@ -338,32 +364,34 @@ void RFEditStyleService::ShowPopup(bool show)
         if (old)
             SelectObject(dc, old);
     }
-    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+    if (rfEditKind(word_) == RF_STYLE_DDRF) {
         // The child report's popup: as high as its rows ask, as wide as the
         // column's share of the field.
         RFColumnRecord* c = CurrentColumn();
         RFReportRecord* child = c ? rfDropDownChild(r, c->id) : nullptr;
         const auto* ddrf = c ? static_cast<const RFDdrfBlock*>(c->styleBlock) : nullptr;
         const RECT at =
-            rfPlaceListPopup(e->popup, field, rfDropChildPopupHeight(child, c, tm.tmHeight));
+            rfPlaceListPopup(popup_, field, rfDropChildPopupHeight(child, c, tm.tmHeight));
         if (ddrf && ddrf->percentWidth > 0) {
             const int32_t width = (field.right - field.left) * ddrf->percentWidth / kFullWidth;
-            MoveWindow(e->popup, at.left, at.top, std::max(width, 1), at.bottom - at.top, TRUE);
+            MoveWindow(popup_, at.left, at.top, std::max(width, 1), at.bottom - at.top, TRUE);
         }
-        ShowWindow(e->popup, SW_SHOWNOACTIVATE);
+        ShowWindow(popup_, SW_SHOWNOACTIVATE);
         return;
     }
-    SendMessageW(e->popup, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    rfPlaceListPopup(e->popup, field, rfListPopupHeight(items, tm.tmHeight));
-    ShowWindow(e->popup, SW_SHOWNOACTIVATE);
+    SendMessageW(popup_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    const int32_t height = queryWindow_ ? kSortChoices * tm.tmHeight + kSortListBorder
+                                        : rfListPopupHeight(items, tm.tmHeight);
+    rfPlaceListPopup(popup_, field, height);
+    ShowWindow(popup_, SW_SHOWNOACTIVATE);
 }
 
 void RFEditStyleService::HideEdit()
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (e && e->popup && IsWindowVisible(e->popup)) {
+    if (e && popup_ && IsWindowVisible(popup_)) {
         keyboardOpen_ = false;
-        ShowWindow(e->popup, SW_HIDE);
+        ShowWindow(popup_, SW_HIDE);
     }
     if (field_ && IsWindow(field_)) {
         RECT client{};
@@ -400,7 +428,7 @@ void RFEditStyleService::PlaceEdit()
         font_.reset(font);
     }
     RECT field = rect;
-    if (dropDownKind(e->word) && !listAlwaysShown(e->word))
+    if (dropDownKind(word_) && !listAlwaysShown(word_))
         field.right = std::max(field.left + 1, field.right - GetSystemMetrics(SM_CXVSCROLL));
     MoveWindow(
         field_, field.left, field.top, field.right - field.left, field.bottom - field.top, TRUE);
@@ -409,7 +437,7 @@ void RFEditStyleService::PlaceEdit()
     if (hidden_ && IsWindowVisible(r->window)) {
         ShowWindow(field_, SW_SHOW);
         hidden_ = false;
-        if (listAlwaysShown(e->word))
+        if (listAlwaysShown(word_))
             ShowPopup(true);
         if (r->stateA & RF_A_HAS_FOCUS)
             SetFocus(field_);
@@ -427,6 +455,8 @@ void RFEditStyleService::ShowEdit()
         HideEdit();
         current_ = -1;
         field_ = nullptr;
+        popup_ = nullptr;
+        queryWindow_ = false;
         r->focus.editColumn = -1;
         return;
     }
@@ -447,7 +477,7 @@ void RFEditStyleService::ShowEdit()
     }
     HideEdit();
     current_ = c->entry;
-    field_ = e ? e->field.get() : nullptr;
+    TakeField(c, e);
     placed_ = {-1, -1, -1, -1};
     changed_ = false;
     if (!field_) {
@@ -458,6 +488,28 @@ void RFEditStyleService::ShowEdit()
     ReloadEdit();
     hidden_ = true;
     PlaceEdit();
+}
+
+void RFEditStyleService::TakeField(RFColumnRecord* c, RFEditWindowEntry* e)
+{
+    RFReportRecord* r = Record();
+    queryWindow_ = rfUsesPlainEdit(r, c);
+    if (queryWindow_) {
+        const bool sortRow = rfOnQuerySortRow(r);
+        field_ = sortRow ? r->queryChoice : r->queryEdit;
+        popup_ = sortRow ? r->queryList : nullptr;
+        word_ = rfColumnEditStyle(r, c);
+        return;
+    }
+    field_ = e ? e->field.get() : nullptr;
+    popup_ = e ? e->popup.get() : nullptr;
+    word_ = e ? e->word : 0;
+}
+
+void RFEditStyleService::QueryModeLeft()
+{
+    if (queryWindow_)
+        ShowEdit();
 }
 
 void RFEditStyleService::ReloadEdit()
@@ -472,9 +524,18 @@ void RFEditStyleService::ReloadEdit()
     LoadEditValue(text);
     if (text)
         memFree(r->context, text);
-    if (rfEditTypes(e->word)) {
+    if (queryWindow_) {
+        // A criterion typed past the column's edit style is selected whole
+        // and may be longer than the column's values; the sort row's static
+        // takes no typing.
+        if (!rfOnQuerySortRow(r)) {
+            SendMessageW(field_, EM_SETSEL, 0, -1);
+            SendMessageW(field_, EM_SCROLLCARET, 0, 0);
+            SendMessageW(field_, EM_LIMITTEXT, kCriterionLimit, 0);
+        }
+    } else if (rfEditTypes(word_)) {
         SendMessageW(field_, EM_LIMITTEXT, static_cast<WPARAM>(std::max<int16_t>(c->limit, 0)), 0);
-        const bool all = rfEditKind(e->word) != RF_STYLE_EDIT || (e->word & RF_EDIT_AUTOSELECT);
+        const bool all = rfEditKind(word_) != RF_STYLE_EDIT || (word_ & RF_EDIT_AUTOSELECT);
         SendMessageW(field_, EM_SETSEL, 0, all ? -1 : 0);
         SendMessageW(field_, EM_SCROLLCARET, 0, 0);
     }
@@ -501,6 +562,8 @@ void RFEditStyleService::ColumnChanged(RFObjectRecord* object)
     if (current) {
         HideEdit();
         field_ = nullptr;
+        popup_ = nullptr;
+        queryWindow_ = false;
         current_ = -1;
     }
     windows_.CreateEditWindow(c, true);
@@ -535,7 +598,10 @@ int32_t RFEditStyleService::AcceptText()
     const bool modified = changed_ || (field_ && SendMessageW(field_, EM_GETMODIFY, 0, 0) != 0) ||
         (masked && windowText(field_) != maskLoaded_);
     WCHAR* text = field_ && modified ? GetEditText() : nullptr;
-    const WCHAR* given = text ? text : u"null!";
+    // A modified field whose text stands for null gives "null!"; a field
+    // left as it was gives no text, which changes nothing (a criterion of
+    // query mode stays as it is).
+    const WCHAR* given = text ? text : (modified ? u"null!" : nullptr);
     RFItemEditState state{r->focus.column, r->focus.row, given, modified, {&c->style, 0, false}};
     const int32_t taken = rfAcceptText(r, state, given);
     if (text)
@@ -568,7 +634,7 @@ bool RFEditStyleService::EnterStaysInField()
 {
     RFReportRecord* r = Record();
     RFColumnRecord* c = CurrentColumn();
-    if (!c || rfEditKind(windows_.EffectiveWord(c)) == RF_STYLE_EDITMASK)
+    if (!c || queryWindow_ || rfEditKind(CurrentWord()) == RF_STYLE_EDITMASK)
         return false;
     const RFColumnDef* def = rfTableColumn(r->table, c->id);
     if (!def || def->type != kStringType || !field_)
@@ -592,12 +658,12 @@ bool RFEditStyleService::EnterStaysInField()
 bool RFEditStyleService::ToggleDropDown(WPARAM key)
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || !dropDownKind(e->word) || listAlwaysShown(e->word))
+    if (!e || !popup_ || !dropDownKind(word_) || listAlwaysShown(word_))
         return false;
     const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
     if (key != VK_F4 && !((key == VK_UP || key == VK_DOWN) && alt))
         return false;
-    const bool open = !IsWindowVisible(e->popup);
+    const bool open = !IsWindowVisible(popup_);
     keyboardOpen_ = open;
     ShowPopup(open);
     return true;
@@ -606,11 +672,11 @@ bool RFEditStyleService::ToggleDropDown(WPARAM key)
 bool RFEditStyleService::DropDownStep(WPARAM key)
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || !dropDownKind(e->word))
+    if (!e || !popup_ || !dropDownKind(word_))
         return false;
     if (Record()->stateA & RF_A_READONLY)
         return true;
-    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+    if (rfEditKind(word_) == RF_STYLE_DDRF) {
         // The child's current row moves by one and is the choice.
         RFColumnRecord* c = CurrentColumn();
         RFReportRecord* child = c ? rfDropDownChild(Record(), c->id) : nullptr;
@@ -619,32 +685,32 @@ bool RFEditStyleService::DropDownStep(WPARAM key)
         if (current < 0 || next < 0 || next >= rfRowCount(child))
             return true;
         rfDropChildGoTo(child, next);
-        ListChosen(e->popup);
+        ListChosen(popup_);
         return true;
     }
-    const auto selected = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_SELECTED, 0, 0));
+    const auto selected = static_cast<int32_t>(SendMessageW(popup_, RF_LB_SELECTED, 0, 0));
     int32_t prefix = -1;
     if (selected < 0) {
         const std::u16string text = windowText(field_);
-        prefix = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_PREFIX,
+        prefix = static_cast<int32_t>(SendMessageW(popup_, RF_LB_FIND_PREFIX,
             static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
     }
-    const auto count = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_COUNT, 0, 0));
+    const auto count = static_cast<int32_t>(SendMessageW(popup_, RF_LB_COUNT, 0, 0));
     const int32_t next = rfListStep(selected, prefix, count, key == VK_DOWN ? 1 : -1);
     if (next < 0)
         return true;
-    SendMessageW(e->popup, RF_LB_SELECT, static_cast<WPARAM>(next), 0);
-    SendMessageW(e->popup, RF_LB_SHOW_ITEM, static_cast<WPARAM>(next), 0);
-    ListChosen(e->popup);
+    SendMessageW(popup_, RF_LB_SELECT, static_cast<WPARAM>(next), 0);
+    SendMessageW(popup_, RF_LB_SHOW_ITEM, static_cast<WPARAM>(next), 0);
+    ListChosen(popup_);
     return true;
 }
 
 void RFEditStyleService::ListChosen(HWND list)
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !list || e->popup.get() != list || !field_)
+    if (!e || !list || popup_ != list || !field_)
         return;
-    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+    if (rfEditKind(word_) == RF_STYLE_DDRF) {
         // The child's current row is the choice: its display value goes
         // into the field.
         RFColumnRecord* c = CurrentColumn();
@@ -655,7 +721,7 @@ void RFEditStyleService::ListChosen(HWND list)
         LoadFieldText(rfDropChildRowText(Record(), c, child, row).c_str());
         changed_ = true;
         SendMessageW(field_, EM_SETSEL, 0, -1);
-        if (!keyboardOpen_ && IsWindowVisible(list) && !listAlwaysShown(e->word))
+        if (!keyboardOpen_ && IsWindowVisible(list) && !listAlwaysShown(word_))
             ShowPopup(false);
         return;
     }
@@ -665,7 +731,7 @@ void RFEditStyleService::ListChosen(HWND list)
     LoadFieldText(text);
     changed_ = true;
     SendMessageW(field_, EM_SETSEL, 0, -1);
-    if (!keyboardOpen_ && IsWindowVisible(list) && !(e->word & RF_DDLB_SHOWLIST))
+    if (!keyboardOpen_ && IsWindowVisible(list) && !(word_ & RF_DDLB_SHOWLIST))
         ShowPopup(false);
 }
 
@@ -681,25 +747,25 @@ bool RFEditStyleService::SetFieldText(const WCHAR* text)
 void RFEditStyleService::FieldTyped()
 {
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || !e->popup || !dropDownKind(e->word) || !field_)
+    if (!e || !popup_ || !dropDownKind(word_) || !field_)
         return;
     const std::u16string text = windowText(field_);
-    if (rfEditKind(e->word) == RF_STYLE_DDRF) {
+    if (rfEditKind(word_) == RF_STYLE_DDRF) {
         // The first child row whose display value begins with the text
         // becomes the child's current row.
         RFColumnRecord* c = CurrentColumn();
         RFDropChildService* service = report_->DropChildService();
         const int32_t found =
-            c && service && !text.empty() ? service->MatchRow(e->popup, Record(), text.c_str()) : 0;
+            c && service && !text.empty() ? service->MatchRow(popup_, Record(), text.c_str()) : 0;
         if (found > 0)
             rfDropChildGoTo(rfDropDownChild(Record(), c->id), found - 1);
         return;
     }
-    const auto found = static_cast<int32_t>(SendMessageW(e->popup, RF_LB_FIND_PREFIX,
+    const auto found = static_cast<int32_t>(SendMessageW(popup_, RF_LB_FIND_PREFIX,
         static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
-    SendMessageW(e->popup, RF_LB_SELECT, static_cast<WPARAM>(found), 0);
+    SendMessageW(popup_, RF_LB_SELECT, static_cast<WPARAM>(found), 0);
     if (found >= 0)
-        SendMessageW(e->popup, RF_LB_SHOW_ITEM, static_cast<WPARAM>(found), 0);
+        SendMessageW(popup_, RF_LB_SHOW_ITEM, static_cast<WPARAM>(found), 0);
 }
 
 std::u16string RFEditStyleService::PasteText(const std::u16string& clipboard) const
@@ -723,7 +789,7 @@ int32_t RFEditStyleService::CheckBoxToggle(int32_t x, int32_t y)
     RFReportRecord* r = Record();
     int32_t index = 0;
     RFColumnRecord* c = CurrentColumn(&index);
-    if (!c || rfEditKind(windows_.EffectiveWord(c)) != RF_STYLE_CHECKBOX || !c->styleBlock ||
+    if (!c || rfEditKind(CurrentWord()) != RF_STYLE_CHECKBOX || !c->styleBlock ||
         r->focus.row < 0 || (r->stateA & (RF_A_PRINT_PREVIEW | RF_A_READONLY)))
         return 0;
     if (x != -1 || y != -1) {
@@ -744,7 +810,7 @@ int32_t RFEditStyleService::RadioSelect(int32_t x, int32_t y)
     RFReportRecord* r = Record();
     int32_t index = 0;
     RFColumnRecord* c = CurrentColumn(&index);
-    if (!c || rfEditKind(windows_.EffectiveWord(c)) != RF_STYLE_RADIO || r->focus.row < 0 ||
+    if (!c || rfEditKind(CurrentWord()) != RF_STYLE_RADIO || r->focus.row < 0 ||
         (r->stateA & (RF_A_PRINT_PREVIEW | RF_A_READONLY)))
         return 0;
     const RFValueList* codes = rfColumnCodeTable(r, c->id);
@@ -778,7 +844,7 @@ int32_t RFEditStyleService::EditMaskDropButtonClick(int32_t x, int32_t y)
     RFReportRecord* r = Record();
     int32_t index = 0;
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (!e || rfEditKind(e->word) != RF_STYLE_EDITMASK || !field_ || !CurrentColumn(&index))
+    if (!e || rfEditKind(word_) != RF_STYLE_EDITMASK || !field_ || !CurrentColumn(&index))
         return 0;
     const int16_t button = emDropButtonWidth(field_);
     RECT rect{};
@@ -796,21 +862,21 @@ int32_t RFEditStyleService::DropDownHitTest(int32_t x, int32_t y)
 {
     RFReportRecord* r = Record();
     RFEditWindowEntry* e = windows_.Entry(current_);
-    if (e && rfEditKind(e->word) == RF_STYLE_EDITMASK)
+    if (e && rfEditKind(word_) == RF_STYLE_EDITMASK)
         return EditMaskDropButtonClick(x, y);
-    if (!e || !e->popup || !dropDownKind(e->word) || listAlwaysShown(e->word) ||
+    if (!e || !popup_ || !dropDownKind(word_) || listAlwaysShown(word_) ||
         (r->stateA & (RF_A_PRINT_PREVIEW | RF_A_READONLY)))
         return 0;
     const POINT at{x, y};
     if (!PtInRect(&placed_, at)) {
-        if (IsWindowVisible(e->popup))
+        if (IsWindowVisible(popup_))
             ShowPopup(false);
         return 0;
     }
     // With typing allowed only the arrow opens the list.
-    if (dropDownTyped(e->word) && x < placed_.right - GetSystemMetrics(SM_CXVSCROLL))
+    if (dropDownTyped(word_) && x < placed_.right - GetSystemMetrics(SM_CXVSCROLL))
         return 0;
-    const bool open = !IsWindowVisible(e->popup);
+    const bool open = !IsWindowVisible(popup_);
     keyboardOpen_ = false;
     ShowPopup(open);
     return 1;
@@ -824,7 +890,7 @@ int32_t RFEditStyleService::FocusItemRect(RECT* rect)
     if (!rect || !c || r->focus.row < 0 || (r->stateA & (RF_A_PRINTING | RF_A_PRINT_PREVIEW)) ||
         !(r->stateA & RF_A_HAS_FOCUS))
         return 0;
-    const uint32_t kind = rfEditKind(windows_.EffectiveWord(c));
+    const uint32_t kind = rfEditKind(CurrentWord());
     if (rfIsGridStyle(r->processing) && (kind == RF_STYLE_EDIT || kind == RF_STYLE_EDITMASK))
         return 0;
     if (!rfGetEditRect(r, rect, r->focus.row, index, 1))

@@ -29,6 +29,7 @@ public:
     void RefreshEditText() override;
     void ColumnChanged(RFObjectRecord* column) override;
     void HideEdit() override;
+    void QueryModeLeft() override;
     HWND Field() const override { return field_; }
     int32_t CheckBoxToggle(int32_t x, int32_t y) override;
     int32_t RadioSelect(int32_t x, int32_t y) override;
@@ -73,6 +74,10 @@ private:
     // the report's memory context.
     WCHAR* GetEditText();
     void PlaceEdit();
+    // The current column's field, popup and effective word: in query mode
+    // the query windows where they take the column's criteria, else those
+    // of its entry.
+    void TakeField(RFColumnRecord* c, RFEditWindowEntry* e);
     void LoadFieldText(const WCHAR* text);
     void ShowPopup(bool show);
     void InvalidateItem();
@@ -86,6 +91,9 @@ private:
     HWND windowsFor_ = nullptr;  // the report window the fields were made for
     int32_t current_ = -1;       // the current entry
     HWND field_ = nullptr;
+    HWND popup_ = nullptr;      // the current field's drop-down list
+    uint32_t word_ = 0;         // the current field's effective edit-style word
+    bool queryWindow_ = false;  // the field is one of the query windows
     RECT placed_{-1, -1, -1, -1};
     RECT framed_{};              // the focus frame drawn last
     std::u16string maskLoaded_;  // an edit mask's text as loaded

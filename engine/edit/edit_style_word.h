@@ -5,6 +5,7 @@
 // the option bits of each kind.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/base/column_record.h"
 

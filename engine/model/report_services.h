@@ -131,6 +131,9 @@ public:
     // typed into it.
     virtual void ColumnChanged(RFObjectRecord* column) = 0;
     virtual void HideEdit() = 0;
+    // Query mode was left: a field that was one of the query windows gives
+    // way to the current column's own field, laid over its item.
+    virtual void QueryModeLeft() = 0;
     // The field window of the current item, null for none.
     virtual HWND Field() const = 0;
     // Clicks and keys on the items that are edited in place: 1 when the

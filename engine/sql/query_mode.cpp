@@ -224,8 +224,14 @@ int32_t rfToggleQueryMode(RFReportRecord* report, int32_t redisplayFlag)
     if (state)
         state->setAside = shown;
     report->stateA &= ~RF_A_QUERY_SWITCHING;
-    if (redisplayFlag && !nestedPlaceholder(report))
-        rfQueryRedisplay(report, !entering && querySort(report));
+    if (!redisplayFlag || nestedPlaceholder(report))
+        return 1;
+    // Leaving, a current column edited through a query window takes its
+    // own field again.
+    RFEditService* edit = report->object ? report->object->EditService() : nullptr;
+    if (!entering && edit)
+        edit->QueryModeLeft();
+    rfQueryRedisplay(report, !entering && querySort(report));
     return 1;
 }
 

@@ -35,7 +35,9 @@ HWND keepOrMake(HWND window, const WCHAR* className, int32_t id, RFReportRecord*
         controlId(id), nullptr, report);
 }
 
-bool makeWindows(RFReportRecord* report)
+}  // namespace
+
+bool rfCreateQueryWindows(RFReportRecord* report)
 {
     HWND parent = report->window;
     if (!parent || !IsWindow(parent))
@@ -60,6 +62,8 @@ bool makeWindows(RFReportRecord* report)
     return true;
 }
 
+namespace {
+
 // A drop-down of the sort row that leaving query sort would close belongs to
 // the edit styles, which show none yet.
 void redisplay(RFReportRecord* report, bool /*leftQuerySort*/)
@@ -81,6 +85,6 @@ void redisplay(RFReportRecord* report, bool /*leftQuerySort*/)
 
 void rfFillQueryWindowSlots(RFReportPort& port)
 {
-    port.makeQueryWindows = makeWindows;
+    port.makeQueryWindows = rfCreateQueryWindows;
     port.queryRedisplay = redisplay;
 }

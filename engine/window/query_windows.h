@@ -13,6 +13,12 @@ inline constexpr int32_t RF_QUERY_EDIT_ID = 9;
 inline constexpr int32_t RF_QUERY_CHOICE_ID = 7;
 
 struct RFReportPort;
+struct RFReportRecord;
+
+// Makes the query-mode windows of a report window (the edit field and the
+// static kept from an earlier switch, the list made anew): false when one
+// cannot be made or the report has no window.
+bool rfCreateQueryWindows(RFReportRecord* report);
 
 // Fills the port's slots of query mode's windows.
 void rfFillQueryWindowSlots(RFReportPort& port);

@@ -157,13 +157,15 @@ LRESULT RFStaticCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         height_ = HIWORD(lParam);
         return 0;
     case WM_GETTEXT: {
+        // The answer is the count of characters copied, as for any
+        // window, so that a reader sizing its text by it gets the text.
         auto* buffer = reinterpret_cast<WCHAR*>(lParam);
-        if (buffer && wParam > 0) {
-            const size_t n = std::min(text_.size(), static_cast<size_t>(wParam) - 1);
-            std::memcpy(buffer, text_.data(), n * sizeof(WCHAR));
-            buffer[n] = 0;
-        }
-        return static_cast<LRESULT>(wParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        const size_t n = std::min(text_.size(), static_cast<size_t>(wParam) - 1);
+        std::memcpy(buffer, text_.data(), n * sizeof(WCHAR));
+        buffer[n] = 0;
+        return static_cast<LRESULT>(n);
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(text_.size());

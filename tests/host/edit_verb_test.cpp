@@ -292,6 +292,54 @@ TEST_F(EditVerb, ChoosesFromTheDropDownReport)
     }
 }
 
+// A report that query mode takes: its rows come from a select.  The paid
+// column's criteria are typed past its check box.
+const char kQuery[] =
+    "release 11;\n"
+    "reportflow(units=1)\n"
+    "detail(height=26)\n"
+    "table(column=(type=char(20) name=name dbname=\"items.name\")\n"
+    " column=(type=number name=qty dbname=\"items.qty\")\n"
+    " column=(type=char(1) name=paid dbname=\"items.paid\")\n"
+    " retrieve=\"select items.name, items.qty, items.paid from items\")\n"
+    "column(band=detail id=1 x=\"4\" y=\"3\" width=\"120\" height=\"20\" tabsequence=10)\n"
+    "column(band=detail id=2 x=\"130\" y=\"3\" width=\"60\" height=\"20\" tabsequence=20)\n"
+    "column(band=detail id=3 x=\"196\" y=\"3\" width=\"60\" height=\"20\" tabsequence=30 "
+    "checkbox.text=\"paid\" checkbox.on=\"Y\" checkbox.off=\"N\" criteria.override_edit=yes)\n"
+    "data(\"LAMP\", 3, \"Y\", \"CHAIR\", 5, \"N\",)\n";
+
+// In query mode the keys type criteria, which the verb prints as the
+// criteria rows' items.  A column that overrides its edit style takes its
+// criteria through the query edit field; the sort row chooses its order
+// through the sort static and its list; the field goes back to the
+// column's own when query mode is left.
+TEST_F(EditVerb, TypesCriteriaInQueryMode)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {{"-m", "reportflow.querymode=yes", "--keys", ">2{Tab}{Tab}= Y{Tab}"},
+            "= Y\n1\t1\t>2\n1\t3\t= Y\n"},
+        // Without the override a check box takes no typing.
+        {{"-m", "reportflow.querymode=yes", "-m", "paid.criteria.override_edit=no", "--keys",
+             "{Tab}{Tab}Y{Tab}"},
+            "\n"},
+        {{"-m", "reportflow.querysort=yes", "-m", "reportflow.querymode=yes", "--keys",
+             "{F4}{Up}{Enter}"},
+            "Descending\n1\t1\tDescending\n"},
+        {{"-m", "reportflow.querymode=yes", "-m", "reportflow.querymode=no", "--column", "paid",
+             "--keys", "{Tab}{Tab}{Space}{Tab}"},
+            "\n1\t3\tN\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run(c.args, kQuery), 0) << err.str();
+        EXPECT_EQ(out.str(), c.printed);
+    }
+}
+
 TEST(EditKeys, ReadsNamesModifiersAndBraces)
 {
     std::string error;

@@ -8,6 +8,8 @@
 
 #include "engine/api/control_results.h"
 #include "engine/api/handle_functions.h"
+#include "engine/edit/edit_ctrl.h"
+#include "engine/sql/query_mode.h"
 #include "tests/engine/edit/edit_fixture.h"
 
 namespace {
@@ -240,6 +242,43 @@ TEST_F(EditField, FieldIsPaintedInItsColumnsBackground)
         ReleaseDC(field, dc);
         EXPECT_EQ(corner, c.back);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In query mode the note column, which overrides its edit style, takes its
+// criteria through the report's query edit field, subclassed like the
+// report's own fields; leaving query mode gives the column its own field
+// back.
+TEST_F(EditField, QueryModeTypesOverridingCriteriaIntoTheQueryEditField)
+{
+    std::u16string source = editReport(u"", u"", u"criteria.override_edit=yes");
+    const std::u16string columns = u"column=(type=char(40) name=note dbname=\"note\"))";
+    source.replace(source.find(columns), columns.size(),
+        u"column=(type=char(40) name=note dbname=\"note\")\r\n"
+        u" retrieve=\"select name, qty, note from items\")");
+    show(source);
+    ASSERT_TRUE(moveTo(0, 3));
+    HWND own = edit()->Field();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(rfToggleQueryMode(record, 1), 1);
+    ASSERT_NE(record->queryEdit, nullptr);
+    EXPECT_NE(GetPropW(record->queryEdit, RF_PROP_EDIT), nullptr);
+    EXPECT_NE(GetPropW(record->queryChoice, RF_PROP_EDIT), nullptr);
+    // The switch moved to the first column, edited in its own field.
+    EXPECT_NE(edit()->Field(), record->queryEdit);
+    ASSERT_TRUE(moveTo(1, 3));
+    EXPECT_EQ(edit()->Field(), record->queryEdit);
+    type(u"like 'a%'");
+    key(VK_TAB, VK_SHIFT);
+    EXPECT_EQ(item(1, 3), "like 'a%'");
+    ASSERT_TRUE(moveTo(1, 3));
+    ASSERT_EQ(rfToggleQueryMode(record, 1), 1);
+    EXPECT_NE(edit()->Field(), record->queryEdit);
+    EXPECT_FALSE(IsWindowVisible(record->queryEdit));
+    EXPECT_EQ(item(0, 3), "a");
 }
 
 }  // namespace

@@ -263,7 +263,8 @@ TEST_F(ListControlsTest, TheStaticKeepsItsTextAndShowsOrHides)
     EXPECT_EQ(SendMessageW(field, WM_GETTEXTLENGTH, 0, 0), 7);
     WCHAR buffer[8] = {};
     std::fill(std::begin(buffer), std::end(buffer), u'#');
-    EXPECT_EQ(SendMessageW(field, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)), 4);
+    // The answer counts the characters copied, the terminator left out.
+    EXPECT_EQ(SendMessageW(field, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)), 3);
     EXPECT_EQ(std::u16string(buffer), u"Sea");
     EXPECT_EQ(buffer[4], u'#');
     SendMessageW(field, WM_SETTEXT, 0, 0);
