@@ -292,6 +292,31 @@ TEST_F(EditVerb, ChoosesFromTheDropDownReport)
     }
 }
 
+// A report read from a plain file finds its drop-down report's child in
+// the libraries of the command's --library list.
+TEST_F(EditVerb, FindsTheDropDownChildInTheLibraryList)
+{
+    const std::string library = scratch.native("sizes.rfl");
+    const std::string sizes = scratch.native("sizes.rfs");
+    const std::string lines = scratch.native("lines.rfs");
+    std::ofstream(sizes) << kSizes;
+    std::ofstream(lines) << kLines;
+    std::ostringstream ignored;
+    ASSERT_EQ(reportflowCommand({"library", library, "put", "sizes", sizes}, ignored, err), 0)
+        << err.str();
+    const std::vector<std::string> keys = {"--keys", "{F4}{Down}{Down}{Enter}"};
+    std::vector<std::string> args = {"--library", library, "edit", lines};
+    args.insert(args.end(), keys.begin(), keys.end());
+    EXPECT_EQ(reportflowCommand(args, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "Large\n1\t1\tL\n");
+    // Without the list the column has no child to choose from.
+    out.str("");
+    args = {"edit", lines};
+    args.insert(args.end(), keys.begin(), keys.end());
+    EXPECT_EQ(reportflowCommand(args, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().find("Large"), std::string::npos);
+}
+
 // A report that query mode takes: its rows come from a select.  The paid
 // column's criteria are typed past its check box.
 const char kQuery[] =
