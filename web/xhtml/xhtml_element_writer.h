@@ -31,6 +31,7 @@ inline constexpr int32_t RF_MSG_XHTML_APPEND_CDATA = 14137;
 inline constexpr int32_t RF_MSG_XHTML_STYLE_RULE = 14138;
 inline constexpr int32_t RF_MSG_XHTML_PUBLISH_SCRIPT = 14141;
 inline constexpr int32_t RF_MSG_XHTML_LEAVE = 14142;
+inline constexpr int32_t RF_MSG_XHTML_PUBLISH_XSLT = 14143;
 
 // The texts of the writer's message numbers.
 const char16_t* rfXhtmlMessageText(int32_t message);

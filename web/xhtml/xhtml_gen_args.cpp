@@ -66,7 +66,8 @@ RFGenRuntimeArea* stateArea(RFReportRecord* report)
 
 }  // namespace
 
-RFXHTMLGenArgs::RFXHTMLGenArgs(RFReportRecord* report) : report_(report)
+RFXHTMLGenArgs::RFXHTMLGenArgs(RFReportRecord* report, bool xmlWeb)
+    : report_(report), xmlWeb_(xmlWeb)
 {
     resourcePrefix_ = report->libraryObjectName && *report->libraryObjectName
         ? std::u16string(report->libraryObjectName)
@@ -119,6 +120,23 @@ void RFXHTMLGenArgs::readBlocks()
         cssResourceBase_ = text(report_, css->resourceBase);
         sessionSpecific_ = truth(report_, css->sessionSpecific);
     }
+    if (RFXmlGenRecord* xml = report_->xmlGen) {
+        xmlPublishPath_ = text(report_, xml->publishPath);
+        xmlResourceBase_ = text(report_, xml->resourceBase);
+        inlineXml_ = truth(report_, xml->inlineValue);
+    }
+    if (RFXsltGenRecord* xsl = report_->xsltGen) {
+        xslPublishPath_ = text(report_, xsl->publishPath);
+        xslResourceBase_ = text(report_, xsl->resourceBase);
+    }
+    // Only a report without a window pages on its own.
+    if (xmlWeb_ && report_->htmlGen && !report_->window)
+        xmlPagingMethod_ = report_->htmlGen->pagingMethod;
+    if (xmlPagingMethod_ < RF_XHTML_PAGING_POSTBACK ||
+        xmlPagingMethod_ > RF_XHTML_PAGING_XML_CLIENT)
+        xmlPagingMethod_ = RF_XHTML_PAGING_POSTBACK;
+    if (xmlPagingMethod_ == RF_XHTML_PAGING_XML_CLIENT)
+        firstRowOnPage_ = 0;
     if (RFGenRuntimeArea* area = stateArea(report_)) {
         state_.resourceNumber = area->words[kStateNumberWord];
         state_.resourceCount = area->words[kStateCountWord];
@@ -142,6 +160,8 @@ void RFXHTMLGenArgs::numberResources()
     facts.firstRowOnPage = firstRowOnPage_;
     facts.hasGroups = report_->groups != nullptr;
     facts.summaryHasControls = report_->summary && report_->summary->firstObject;
+    facts.xmlWeb = xmlWeb_;
+    facts.pagingMethod = xmlPagingMethod_;
     numbering_ = rfXhtmlNumberResources(state_, facts, false, nextNumber);
     if (RFGenRuntimeArea* area = stateArea(report_)) {
         area->words[kStateNumberWord] = state_.resourceNumber;
@@ -150,13 +170,18 @@ void RFXHTMLGenArgs::numberResources()
     clientId_ = rfCssName(rfXhtmlClientId(objectName_, state_.resourceNumber));
 
     const std::u16string directory = publishDirectory(cssPublishPath_);
+    const std::u16string xmlDirectory = publishDirectory(xmlPublishPath_);
+    const std::u16string xslDirectory = publishDirectory(xslPublishPath_);
     for (const std::u16string& stale : numbering_.staleNameParts) {
-        if (stale.ends_with(u".css")) {
-            const RFXhtmlResourceLocation at =
-                rfXhtmlLocateResource(cssResourceBase_, directory, resourcePrefix_, stale);
-            if (!at.path.empty())
-                osRemoveFile(at.path.c_str());
-        }
+        RFXhtmlResourceLocation at;
+        if (stale.ends_with(u".css"))
+            at = rfXhtmlLocateResource(cssResourceBase_, directory, resourcePrefix_, stale);
+        else if (stale.ends_with(u".xml") && !xmlDirectory.empty())
+            at = rfXhtmlLocateResource(xmlResourceBase_, xmlDirectory, resourcePrefix_, stale);
+        else if (stale.ends_with(u".xsl") && !xslDirectory.empty())
+            at = rfXhtmlLocateResource(xslResourceBase_, xslDirectory, resourcePrefix_, stale);
+        if (!at.path.empty())
+            osRemoveFile(at.path.c_str());
     }
     const int32_t n = numbering_.freshResources || sessionSpecific_
         ? (numbering_.freshResources ? numbering_.seq : state_.resourceNumber)
@@ -165,4 +190,14 @@ void RFXHTMLGenArgs::numberResources()
     const std::u16string second = n < 0 ? u"2.css" : numbered(u"2", n, u".css");
     css_ = rfXhtmlLocateResource(cssResourceBase_, directory, resourcePrefix_, first);
     secondCss_ = rfXhtmlLocateResource(cssResourceBase_, directory, resourcePrefix_, second);
+    if (!xmlWeb_)
+        return;
+    const std::u16string dialect = oldXslDialect() ? u"2" : u"";
+    const int32_t xslNumber = numbering_.freshResources ? numbering_.seq
+        : sessionSpecific_                              ? state_.resourceNumber
+                                                        : -1;
+    xml_ = rfXhtmlLocateResource(
+        xmlResourceBase_, xmlDirectory, resourcePrefix_, numbered(u"", numbering_.seq, u".xml"));
+    xsl_ = rfXhtmlLocateResource(xslResourceBase_, xslDirectory, resourcePrefix_,
+        xslNumber < 0 ? dialect + u".xsl" : numbered(dialect, xslNumber, u".xsl"));
 }

@@ -27,6 +27,7 @@
 #include "web/xhtml/css_publisher.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_cell_fill.h"
+#include "web/xhtml/xslt_stylesheet_builder.h"
 
 namespace {
 
@@ -204,7 +205,35 @@ void RFXHTMLRenderer::endDocument(ShStrBuf* out)
     if (split)
         w.styleSheetLink(args_->secondCss().url, args_->objectName() + u"_stylesheet1");
     w.styleSheetLink(args_->css().url, args_->objectName() + u"_stylesheet");
-    finishPage(out);
+    if (args_->xmlWeb())
+        finishXmlWeb(out);
+    else
+        finishPage(out);
+}
+
+void RFXHTMLRenderer::finishXmlWeb(ShStrBuf* out)
+{
+    RFXHTML10& w = writer();
+    RFXSLTStylesheetBuilder builder(report_, *args_);
+    if (FAILED(builder.build(w.document())))
+        w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    const int32_t count = rfRowCount(report_);
+    if (args_->xmlPagingMethod() == RF_XHTML_PAGING_XML_CLIENT && rowStep_ > 1 &&
+        count % rowStep_ != 1 && FAILED(builder.addNewRowDetail()))
+        w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    const RFXhtmlNumbering& numbering = args_->numbering();
+    if ((numbering.firstRender || numbering.regenerateResources) && !args_->xsl().path.empty() &&
+        FAILED(builder.saveStylesheet(args_->xsl().path)))
+        w.reportError(RF_MSG_XHTML_PUBLISH_XSLT);
+    if (!args_->inlineXml() && !args_->xml().path.empty() &&
+        FAILED(builder.saveData(args_->xml().path)))
+        w.reportError(RF_MSG_XHTML_PUBLISH_XSLT);
+    // The answer is the row data, which names its stylesheet.
+    std::u16string data;
+    if (FAILED(builder.dataText(data)))
+        w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    if (out)
+        shStrBufAppendN(out, data.data(), static_cast<uint32_t>(data.size()));
 }
 
 void RFXHTMLRenderer::finishPage(ShStrBuf* out)
@@ -518,9 +547,12 @@ void RFXHTMLRenderer::writeDropDownList(
         w.text(entry.display ? entry.display : data);
         w.endOption();
     }
-    // A value outside the list is still shown, selected.
+    // A value outside the list is still shown, selected; the row data of an
+    // XML web page marks it.
     if (!matched) {
         w.beginOption(value, true);
+        if (args_->xmlWeb())
+            rfDomSetAttribute(w.currentNode(), u"notinoption", u"true");
         w.text(text);
         w.endOption();
     }

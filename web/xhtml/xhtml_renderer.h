@@ -80,6 +80,9 @@ public:
 protected:
     // The page's messages so far and the page text.
     void finishPage(ShStrBuf* out);
+    // An XML web page: the stylesheet and the row data built from the page
+    // document and published; the row data is the answer.
+    void finishXmlWeb(ShStrBuf* out);
 
 private:
     void writeStaticText(

@@ -1,0 +1,293 @@
+// The XML web page of a report through Describe of "reportflow.data.xmlweb":
+// the row data answered and published with its XSLT stylesheet, which
+// xsltproc applies to give the same bands, rows and values as the XHTML
+// page of the same report; headless Chromium transforms the data on its
+// own; values holding braces, apostrophes and quotes come through as typed.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/loaders/loader_directory.h"
+#include "tests/support/run_program.h"
+#include "tests/web/web_fixture.h"
+#include "web/xhtml/xslt_literals.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+class XsltPage : public web_fixture::WebReportTest {
+protected:
+    void SetUp() override
+    {
+        shSetLoaderDirectory(utf8ToUtf16(VX_XML_LIBRARY_DIR).c_str());
+        dir_ = std::filesystem::temp_directory_path() /
+            ("xslt_page_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        WebReportTest::TearDown();
+        if (!getenv("XSLT_KEEP"))
+            std::filesystem::remove_all(dir_);
+    }
+
+    // The page's resources published under the test's folder.
+    std::u16string publish() const
+    {
+        const std::u16string d = wide(dir_.string());
+        return u"cssgen(publishPath=\"" + d + u"\")\r\nxmlgen(publishPath=\"" + d +
+            u"\")\r\nxsltgen(publishPath=\"" + d + u"\")\r\n";
+    }
+
+    // What the XML file shows, band by band.
+    std::string visible(const std::filesystem::path& file) const
+    {
+        std::string out;
+        EXPECT_EQ(runProgram(
+                      {"python3", VX_SOURCE_DIR "/tests/web/xslt_visible.py", file.string()}, &out),
+            0)
+            << readFile(file);
+        return out;
+    }
+
+    std::filesystem::path published(const std::string& extension) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            if (entry.path().extension() == extension)
+                return entry.path();
+        }
+        return {};
+    }
+
+    // The XHTML page's bands, and those that xsltproc makes of the published
+    // row data and stylesheet; the answer of the XML web request in `data`.
+    void both(RFReportRecord* r, std::string& page, std::string& transformed, std::string& data)
+    {
+        const std::filesystem::path pageFile = dir_ / "page.xhtml";
+        std::ofstream(pageFile) << describe(r, u"reportflow.data.xhtml");
+        page = visible(pageFile);
+
+        data = describe(r, u"reportflow.data.xmlweb");
+        const std::filesystem::path xsl = published(".xsl");
+        const std::filesystem::path xml = published(".xml");
+        ASSERT_FALSE(xsl.empty()) << data;
+        ASSERT_FALSE(xml.empty()) << data;
+        std::string result;
+        ASSERT_EQ(runProgram({"xsltproc", "--nonet", "-o", (dir_ / "out.xml").string(),
+                                 xsl.string(), xml.string()},
+                      &result),
+            0)
+            << readFile(xsl);
+        transformed = visible(dir_ / "out.xml");
+    }
+
+    std::filesystem::path dir_;
+};
+
+// Texts of a header, detail columns shown as texts and a summary total.
+const char16_t* const kTextReport =
+    u"release 11;\r\n"
+    u"reportflow(units=1 color=16777215)\r\n"
+    u"header(height=24)\r\ndetail(height=20)\r\nsummary(height=20)\r\nfooter(height=0)\r\n"
+    u"table(column=(type=char(40) name=name dbname=\"name\")\r\n"
+    u" column=(type=number name=amount dbname=\"amount\"))\r\n"
+    u"text(band=header name=t_name x=\"10\" y=\"4\" width=\"180\" height=\"16\" "
+    u"text=\"Name {x}\")\r\n"
+    u"text(band=header name=t_amount x=\"200\" y=\"4\" width=\"90\" height=\"16\" "
+    u"text=\"Amount 'a' ~\"b~\"\")\r\n"
+    u"column(band=detail id=1 x=\"10\" y=\"2\" width=\"180\" height=\"16\")\r\n"
+    u"column(band=detail id=2 x=\"200\" y=\"2\" width=\"90\" height=\"16\" alignment=\"1\" "
+    u"format=\"#,##0.00\")\r\n"
+    u"compute(band=summary name=total x=\"200\" y=\"2\" width=\"90\" height=\"16\" "
+    u"alignment=\"1\" format=\"#,##0.00\" expression=\"sum(amount for all)\")\r\n";
+
+const char16_t* const kTextRows =
+    u"data(\"{Lamp}\", 120.5, \"it's ~\"so~\"\", 80.25, \"<b>bold</b> ]]> x\", 3, "
+    u"\"a}b{c\", 0,)\r\n";
+
+// Input fields of every kind, with code-table values holding both quotes.
+const char16_t* const kFormReport =
+    u"release 11;\r\n"
+    u"reportflow(units=1)\r\n"
+    u"header(height=20)\r\ndetail(height=44)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    u"table(column=(type=char(20) name=who dbname=\"who\")\r\n"
+    u" column=(type=char(1) name=paid dbname=\"paid\")\r\n"
+    u" column=(type=char(4) name=size dbname=\"size\" "
+    u"values=\"Small\tS/Irish\tO'B/Quoted\tQ~\"/Both\tB'~\"/\")\r\n"
+    u" column=(type=char(1) name=colour dbname=\"colour\" values=\"Red\tR/Green {g}\tG/\"))\r\n"
+    u"text(band=header name=h x=\"4\" y=\"2\" width=\"100\" height=\"16\" text=\"Who\")\r\n"
+    u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"120\" height=\"20\" tabsequence=10 "
+    u"edit.limit=20)\r\n"
+    u"column(band=detail id=2 x=\"130\" y=\"2\" width=\"60\" height=\"20\" tabsequence=20 "
+    u"checkbox.text=\"paid\" checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
+    u"column(band=detail id=3 x=\"200\" y=\"2\" width=\"100\" height=\"20\" tabsequence=30 "
+    u"ddlb.allowedit=no)\r\n"
+    u"column(band=detail id=4 x=\"310\" y=\"2\" width=\"200\" height=\"40\" tabsequence=40 "
+    u"radiobuttons.columns=2)\r\n"
+    u"htmlgen(generateJavaScript=\"yes\")\r\n";
+
+const char16_t* const kFormRows =
+    u"data(\"Ann {1}\", \"Y\", \"O'B\", \"G\", \"Bob's ~\"x~\"\", \"N\", \"Q~\"\", \"R\", "
+    u"\"Cy\", \"Y\", \"B'~\"\", \"X\", \"Di}\", \"N\", \"Z\", \"G\",)\r\n";
+
+}  // namespace
+
+TEST(XsltLiterals, ValuesBecomeXPathStringsAndBracesDouble)
+{
+    struct Case {
+        std::u16string value;
+        std::u16string literal;
+    };
+    const Case cases[] = {
+        {u"", u"\"\""},
+        {u"plain", u"\"plain\""},
+        {u"O'Brien", u"\"O'Brien\""},
+        {u"say \"hi\"", u"'say \"hi\"'"},
+        {u"it's \"x\"", u"concat(\"it's \", '\"', \"x\", '\"')"},
+        {u"\"'", u"concat('\"', \"'\")"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rfXPathLiteral(c.value), c.literal) << utf16ToUtf8(c.value);
+    EXPECT_EQ(rfXsltLiteralAttribute(u"{return false;}"), u"{{return false;}}");
+    EXPECT_EQ(rfXsltLiteralAttribute(u"a}b{c"), u"a}}b{{c");
+    EXPECT_EQ(rfXsltLiteralAttribute(u"none"), u"none");
+}
+
+TEST_F(XsltPage, TransformedDataShowsTheBandsRowsAndValuesOfThePage)
+{
+    struct Case {
+        const char* name;
+        std::u16string source;
+        // Texts the page must show (a check that the comparison compares).
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"texts", kTextReport + publish() + kTextRows,
+            {"{Lamp}", "it's \"so\"", "a}b{c", "Name {x}", "Amount 'a' \"b\"", "203.75"}},
+        {"input form", kFormReport + publish() + kFormRows,
+            {"[Ann {1}]", "[x] Y", "(O'B)", "(Q\")", "(B'\")", "(Z)", "[x] G", "[Di}]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        RFReportRecord* r = ready(c.source);
+        ASSERT_NE(r, nullptr);
+        std::string page;
+        std::string transformed;
+        std::string data;
+        both(r, page, transformed, data);
+        EXPECT_EQ(transformed, page) << data << "\n" << readFile(published(".xsl"));
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NE(page.find("webRF_detail_" + std::to_string(row) + ":"), std::string::npos)
+                << page;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    }
+}
+
+TEST_F(XsltPage, RowDataNamesItsStylesheetAndHoldsOneElementPerBandAndControl)
+{
+    RFReportRecord* r = ready(kFormReport + publish() + kFormRows);
+    ASSERT_NE(r, nullptr);
+    const std::string data = describe(r, u"reportflow.data.xmlweb");
+    const std::filesystem::path xsl = published(".xsl");
+    ASSERT_FALSE(xsl.empty());
+    // The instruction first, naming the published stylesheet; the root
+    // named by the report's resource prefix.
+    EXPECT_EQ(
+        data.rfind("<?xml-stylesheet type=\"text/xsl\" href=\"file://" + xsl.string() + "\"?>", 0),
+        0u)
+        << data;
+    EXPECT_NE(data.find("<webRF>"), std::string::npos) << data;
+    EXPECT_NE(data.find("<band_header"), std::string::npos);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NE(data.find("<detail row=\"" + std::to_string(row) + "\">"), std::string::npos)
+            << data;
+    // A list's value outside its code table is marked; radio buttons with
+    // no button checked leave their element empty; an unchecked box holds
+    // nothing.
+    EXPECT_NE(data.find("notinoption=\"true\">Z<"), std::string::npos) << data;
+    EXPECT_NE(data.find("_colour/>"), std::string::npos) << data;
+    EXPECT_NE(data.find("_paid/>"), std::string::npos) << data;
+    // The XML file holds the same data.
+    const std::string file = readFile(published(".xml"));
+    EXPECT_NE(file.find("notinoption=\"true\">Z<"), std::string::npos) << file;
+
+    // One template per control of the first row, named by the page row; the
+    // tab order of every row's instance in it.
+    const std::string stylesheet = readFile(xsl);
+    EXPECT_NE(stylesheet.find("_who_{$pagerow}\""), std::string::npos) << stylesheet;
+    EXPECT_NE(stylesheet.find("<xsl:variable name=\"pagerow\" select=\"position()-1\"/>"),
+        std::string::npos);
+    EXPECT_NE(stylesheet.find("<xsl:if test=\"$pagerow=3\">10</xsl:if>"), std::string::npos)
+        << stylesheet;
+    EXPECT_NE(stylesheet.find("<xsl:apply-templates select=\"*[not(self::detail)]\"/>"),
+        std::string::npos);
+    // Values in tests are XPath strings, whichever quotes they hold.
+    EXPECT_NE(stylesheet.find("$elect=&quot;O'B&quot;"), std::string::npos) << stylesheet;
+    EXPECT_NE(stylesheet.find("$elect='Q&quot;'"), std::string::npos) << stylesheet;
+    EXPECT_NE(stylesheet.find("$elect=concat(&quot;B'&quot;, '&quot;')"), std::string::npos);
+}
+
+TEST_F(XsltPage, LiteralBracesOfAttributesComeOutAsWritten)
+{
+    // A link whose address holds braces, and the data form whose submit
+    // script is a braced block.
+    RFReportRecord* r =
+        ready(u"release 11;\r\n"
+              u"reportflow(units=1)\r\n"
+              u"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+              u"table(column=(type=char(10) name=who dbname=\"who\")\r\n"
+              u" column=(type=char(1) name=paid dbname=\"paid\"))\r\n"
+              u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"120\" height=\"20\" "
+              u"format=\"[general]\" html.link=\"http://example.com/{a}/b}?c={{d\")\r\n"
+              u"column(band=detail id=2 x=\"130\" y=\"2\" width=\"60\" height=\"20\" "
+              u"checkbox.text=\"ok\" checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
+              u"htmlgen(generateJavaScript=\"yes\")\r\n" +
+            publish() + u"data(\"one\", \"Y\", \"two\", \"N\",)\r\n");
+    ASSERT_NE(r, nullptr);
+    std::string page;
+    std::string transformed;
+    std::string data;
+    both(r, page, transformed, data);
+    EXPECT_EQ(transformed, page);
+    const std::string out = readFile(dir_ / "out.xml");
+    EXPECT_NE(out.find("href=\"http://example.com/{a}/b}?c={{d\""), std::string::npos) << out;
+    EXPECT_NE(out.find(">two<"), std::string::npos) << out;
+    EXPECT_NE(out.find("onsubmit=\"{return false;}\""), std::string::npos) << out;
+}
+
+TEST_F(XsltPage, ChromiumTransformsTheRowDataWithItsStylesheet)
+{
+    RFReportRecord* r = ready(kTextReport + publish() + kTextRows);
+    ASSERT_NE(r, nullptr);
+    describe(r, u"reportflow.data.xmlweb");
+    const std::filesystem::path xml = published(".xml");
+    ASSERT_FALSE(xml.empty());
+    // Pages of file URLs may read their stylesheet only with file access
+    // between files allowed.
+    std::string dom;
+    ASSERT_EQ(runProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                             "--allow-file-access-from-files",
+                             "--user-data-dir=" + (dir_ / "profile").string(), "--dump-dom",
+                             "file://" + xml.string()},
+                  &dom),
+        0);
+    for (const char* shown :
+        {"{Lamp}", "it's \"so\"", "a}b{c", "Name {x}", "203.75", "id=\"webRF_detail_3\""})
+        EXPECT_NE(dom.find(shown), std::string::npos) << shown << "\n" << dom;
+}
