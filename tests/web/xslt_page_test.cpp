@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/api/report_requests.h"
+#include "engine/base/report_record.h"
 #include "runtime/loaders/loader_directory.h"
 #include "tests/support/run_program.h"
 #include "tests/web/web_fixture.h"
@@ -290,4 +292,38 @@ TEST_F(XsltPage, ChromiumTransformsTheRowDataWithItsStylesheet)
     for (const char* shown :
         {"{Lamp}", "it's \"so\"", "a}b{c", "Name {x}", "203.75", "id=\"webRF_detail_3\""})
         EXPECT_NE(dom.find(shown), std::string::npos) << shown << "\n" << dom;
+}
+
+TEST_F(XsltPage, EveryExampleShowsOnItsXmlWebPageWhatItsXhtmlPageShows)
+{
+    int examples = 0;
+    int shown = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VX_SOURCE_DIR "/examples")) {
+        if (entry.path().extension() != ".rfs")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        RFReportRecord* r = ready(utf8ToUtf16(readFile(entry.path())));
+        ASSERT_NE(r, nullptr);
+        const std::u16string d = wide(dir_.string());
+        WCHAR* failed = rfModify(r->object,
+            (u"reportflow.cssgen.publishPath='" + d + u"' reportflow.xmlgen.publishPath='" + d +
+                u"' reportflow.xsltgen.publishPath='" + d + u"'")
+                .c_str());
+        EXPECT_EQ(failed, nullptr);
+        if (failed)
+            memFree(r->context, failed);
+        if (describe(r, u"reportflow.data.xhtml") == "<null>")
+            continue;  // a style without a page
+        ++examples;
+        std::string page;
+        std::string transformed;
+        std::string data;
+        both(r, page, transformed, data);
+        shown += page.empty() ? 0 : 1;
+        EXPECT_EQ(transformed, page) << data << "\n" << readFile(published(".xsl"));
+    }
+    EXPECT_GT(examples, 0);
+    EXPECT_GT(shown, examples / 2);
 }

@@ -5,7 +5,8 @@ The argument is an XML file: an XHTML page, or what an XSLT processor made of
 an XML web page's row data.  A band is an element whose id ends in "_header",
 "_footer", "_summary", "_detail_" and a row, or another band name.  One line
 per band, sorted by id: the id, then for each child element of the band, in
-order, what it shows joined by " | ": its text (stripped); a text field's
+order, what it shows joined by " | " (elements that show nothing, such as
+grid lines, left out): its text (stripped); a text field's
 value in brackets; "[x]" or "[ ]" for a check box or radio button and its
 value; a list's selected option as "(value)".  Lines that differ between the
 page and the transformed data tell a row or a value that did not come
@@ -49,8 +50,8 @@ def main():
     for element in root.iter():
         band_id = element.get("id", "")
         if BAND.search(band_id):
-            bands[band_id] = [shows(child) for child in element
-                              if isinstance(child.tag, str)]
+            shown = [shows(child) for child in element if isinstance(child.tag, str)]
+            bands[band_id] = [text for text in shown if text]
     for band_id in sorted(bands):
         print(band_id + ": " + " | ".join(bands[band_id]))
 

@@ -115,19 +115,25 @@ void RFXHTMLGenArgs::readBlocks()
             objectName_ = kDefaultObjectName;
         }
     }
-    if (RFCssGenRecord* css = report_->cssGen) {
-        cssPublishPath_ = text(report_, css->publishPath);
-        cssResourceBase_ = text(report_, css->resourceBase);
-        sessionSpecific_ = truth(report_, css->sessionSpecific);
+    // A crosstab without publish paths of its own publishes where its source
+    // report does.
+    RFReportRecord* blocks = report_;
+    const bool ownCss = report_->cssGen && !text(report_, report_->cssGen->publishPath).empty();
+    if (!ownCss && report_->processing == kCrosstabStyle && report_->crosstabSource)
+        blocks = report_->crosstabSource;
+    if (RFCssGenRecord* css = blocks->cssGen) {
+        cssPublishPath_ = text(blocks, css->publishPath);
+        cssResourceBase_ = text(blocks, css->resourceBase);
+        sessionSpecific_ = truth(blocks, css->sessionSpecific);
     }
-    if (RFXmlGenRecord* xml = report_->xmlGen) {
-        xmlPublishPath_ = text(report_, xml->publishPath);
-        xmlResourceBase_ = text(report_, xml->resourceBase);
-        inlineXml_ = truth(report_, xml->inlineValue);
+    if (RFXmlGenRecord* xml = blocks->xmlGen) {
+        xmlPublishPath_ = text(blocks, xml->publishPath);
+        xmlResourceBase_ = text(blocks, xml->resourceBase);
+        inlineXml_ = truth(blocks, xml->inlineValue);
     }
-    if (RFXsltGenRecord* xsl = report_->xsltGen) {
-        xslPublishPath_ = text(report_, xsl->publishPath);
-        xslResourceBase_ = text(report_, xsl->resourceBase);
+    if (RFXsltGenRecord* xsl = blocks->xsltGen) {
+        xslPublishPath_ = text(blocks, xsl->publishPath);
+        xslResourceBase_ = text(blocks, xsl->resourceBase);
     }
     // Only a report without a window pages on its own.
     if (xmlWeb_ && report_->htmlGen && !report_->window)
