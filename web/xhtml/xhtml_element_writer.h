@@ -23,6 +23,7 @@
 #include "web/xhtml/style_rules.h"
 
 struct IXmlParserLib;
+class RFXHTMLTemplateParser;
 
 // Message numbers of the writer's failures.
 inline constexpr int32_t RF_MSG_XHTML_NO_DOCUMENT = 14134;
@@ -116,6 +117,9 @@ public:
     // Records a failure's message number; the page goes on.
     void reportError(int32_t message) { errors_.push_back(message); }
     const std::vector<int32_t>& errors() const { return errors_; }
+
+    // The user's template of the pass (none without one).
+    void setTemplate(RFXHTMLTemplateParser* parser) { rules_.setTemplate(parser); }
 
     IXmlDOMDocument* document() const { return page_.get(); }
     RFXhtmlStyleRules& styleRules() { return rules_; }

@@ -10,9 +10,12 @@
 #include "engine/base/value_cell.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
+#include "engine/model/blocks/list_blocks.h"
+#include "engine/model/blocks/template_list.h"
 #include "platform/base/utf.h"
 #include "platform/print/output_folder.h"
 #include "runtime/com/sequence_counter.h"
+#include "runtime/com/sh_string.h"
 #include "runtime/loaders/xml_parser_lib.h"
 #include "runtime/os/files/open_file.h"
 #include "web/xhtml/css_values.h"
@@ -76,6 +79,7 @@ RFXHTMLGenArgs::RFXHTMLGenArgs(RFReportRecord* report, bool xmlWeb)
     numberResources();
 
     xmlParserLibCreate(&lib_);
+    loadTemplate();
     RFXhtmlWriterSettings settings;
     settings.clientObjectName = objectName_;
     settings.style.clientId = clientId_;
@@ -84,13 +88,42 @@ RFXHTMLGenArgs::RFXHTMLGenArgs(RFReportRecord* report, bool xmlWeb)
     settings.style.gridLike = report->processing == kGridStyle ||
         report->processing == kCrosstabStyle || report->processing == kTreeStyle;
     writer_ = std::make_unique<RFXHTML10>(lib_, settings);
+    writer_->setTemplate(template_.get());
 }
 
 RFXHTMLGenArgs::~RFXHTMLGenArgs()
 {
     writer_.reset();
+    template_.reset();
     if (lib_)
         lib_->Release();
+}
+
+void RFXHTMLGenArgs::loadTemplate()
+{
+    RFReportRecord* owner = report_->processing == kCrosstabStyle && report_->crosstabSource
+        ? report_->crosstabSource
+        : report_;
+    auto* list = static_cast<CRF_ExportDataXHTMLTemplateList*>(rfExportList(owner, RF_LIST_XHTML));
+    if (!list || !list->UseTemplateValue() || !list->FirstTemplate())
+        return;
+    const std::u16string name = text(owner, list->UseTemplateValue());
+    if (name.empty())
+        return;
+    CRF_ExportDataXHTMLTemplate* found = nullptr;
+    for (CRF_ExportDataXHTMLTemplate* t = list->FirstTemplate(); t && !found; t = t->GetNext()) {
+        const WCHAR* own = nullptr;
+        if (IShString* tname = t->get_Name();
+            tname && SUCCEEDED(tname->GetText(&own)) && own && name == own)
+            found = t;
+    }
+    const WCHAR* xhtml = nullptr;
+    if (!found || !found->get_XHTML() || FAILED(found->get_XHTML()->GetText(&xhtml)) || !xhtml)
+        return;
+    auto parser = std::make_unique<RFXHTMLTemplateParser>(lib_);
+    // A template that does not parse is left out; the page goes on without.
+    if (SUCCEEDED(parser->load(xhtml)))
+        template_ = std::move(parser);
 }
 
 void RFXHTMLGenArgs::readBlocks()

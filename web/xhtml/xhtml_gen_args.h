@@ -19,6 +19,7 @@
 #include "web/xhtml/resource_locator.h"
 #include "web/xhtml/resource_numbering.h"
 #include "web/xhtml/xhtml_element_writer.h"
+#include "web/xhtml/xhtml_template_parser.h"
 
 struct IXmlParserLib;
 struct RFReportRecord;
@@ -57,6 +58,9 @@ public:
     int32_t xmlPagingMethod() const { return xmlPagingMethod_; }
     bool inlineXml() const { return inlineXml_; }
     bool oldXslDialect() const { return false; }
+    // The user's XHTML export template that the report's "export.xhtml"
+    // block names in its usetemplate, when it parsed; else none.
+    RFXHTMLTemplateParser* templateParser() const { return template_.get(); }
 
     const RFXhtmlNumbering& numbering() const { return numbering_; }
     const RFXhtmlResourceLocation& css() const { return css_; }
@@ -67,11 +71,13 @@ public:
 
 private:
     void readBlocks();
+    void loadTemplate();
     void numberResources();
     std::u16string publishDirectory(std::u16string_view path) const;
 
     RFReportRecord* report_;
     IXmlParserLib* lib_ = nullptr;
+    std::unique_ptr<RFXHTMLTemplateParser> template_;
     std::unique_ptr<RFXHTML10> writer_;
     std::u16string objectName_;
     std::u16string clientId_;

@@ -335,6 +335,31 @@ bool RFXHTMLRenderer::isControlVisible(
 void RFXHTMLRenderer::writeControl(
     RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
 {
+    // With a user template: the template knows the control while it is
+    // written, and is merged into what was written.
+    RFXHTMLTemplateParser* templ = args_->templateParser();
+    RFDomNode before;
+    if (templ) {
+        templ->setCurrent(control->name ? control->name : u"", control->band == report_->detail,
+            currentRow_ - firstRow_);
+        if (IXmlDOMNode* at = writer().currentNode())
+            at->GetLastChild(before.out());
+    }
+    writeControlByKind(control, cell, text);
+    if (!templ)
+        return;
+    RFDomNode written;
+    IXmlDOMNode* at = writer().currentNode();
+    if (!templ->currentName().empty() && at && at->GetLastChild(written.out()) == S_OK &&
+        (!before || !written->IsSameNode(before.get())) &&
+        FAILED(templ->applyTemplate(written.get())))
+        writer().reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    templ->setCurrent(u"", false, 0);
+}
+
+void RFXHTMLRenderer::writeControlByKind(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
+{
     switch (control->type) {
     case RF_GOB_COLUMN:
         if (currentRow_ >= 0)

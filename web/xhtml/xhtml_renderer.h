@@ -85,6 +85,8 @@ protected:
     void finishXmlWeb(ShStrBuf* out);
 
 private:
+    void writeControlByKind(
+        RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text);
     void writeStaticText(
         RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool ampersands);
     // A column by its edit style: in an input form an edit field, a
