@@ -327,3 +327,62 @@ TEST_F(XsltPage, EveryExampleShowsOnItsXmlWebPageWhatItsXhtmlPageShows)
     EXPECT_GT(examples, 0);
     EXPECT_GT(shown, examples / 2);
 }
+
+TEST_F(XsltPage, ClientSidePagingOfSeveralRowsPerDetail)
+{
+    // Two rows side by side per detail, paged on the client: four rows
+    // leave the last detail full, and the client gets a detail to fill for
+    // a new row.
+    RFReportRecord* r = ready(
+        u"release 11;\r\nreportflow(units=1 rows_per_detail=2)\r\n"
+        u"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=20)\r\n"
+        u"table(column=(type=char(10) name=item dbname=\"item\"))\r\n"
+        u"text(band=header name=h x=\"0\" y=\"0\" width=\"96\" height=\"16\" text=\"Items\")\r\n"
+        u"column(band=detail id=1 name=item_a x=\"0\" y=\"0\" width=\"96\" height=\"16\" "
+        u"row_in_detail=1 tabsequence=10)\r\n"
+        u"column(band=detail id=1 name=item_b x=\"96\" y=\"0\" width=\"96\" height=\"16\" "
+        u"row_in_detail=2 tabsequence=20)\r\n"
+        u"text(band=footer name=f x=\"0\" y=\"0\" width=\"96\" height=\"16\" text=\"End\")\r\n"
+        u"htmlgen(generateJavaScript=\"yes\" pagingMethod=2)\r\n" +
+        publish() + u"data(\"first\", \"second\", \"third\", \"fourth\",)\r\n");
+    ASSERT_NE(r, nullptr);
+    const std::string page = describe(r, u"reportflow.data.xhtml");
+    // Each item's id ends in the page row it shows.
+    for (const char* id : {"_item_a_0\"", "_item_b_1\"", "_item_a_2\"", "_item_b_3\""})
+        EXPECT_NE(page.find(id), std::string::npos) << id << "\n" << page;
+
+    const std::string data = describe(r, u"reportflow.data.xmlweb");
+    const std::string stylesheet = readFile(published(".xsl"));
+    for (const std::string& part : {
+             std::string("<xsl:variable name=\"pagerow\" select=\"(position()-1)*2\"/>"),
+             std::string("<xsl:apply-templates select=\"band_header\"/>"),
+             std::string("select=\"*[not(self::band_header or self::band_footer)][@row &gt;= 0 "
+                         "and @row &lt;= 3]\""),
+             std::string("<xsl:apply-templates select=\"band_footer\"/>"),
+             std::string("_item_b_{$pagerow+1}"),
+         })
+        EXPECT_NE(stylesheet.find(part), std::string::npos) << part << "\n" << stylesheet;
+    // The new row's detail follows the last one and takes the items of its
+    // last position, renamed to end in 1.
+    const size_t fresh = data.find("<detail row=\"-1\">");
+    ASSERT_NE(fresh, std::string::npos) << data;
+    EXPECT_GT(fresh, data.find("<detail row=\"2\">"));
+    EXPECT_LT(fresh, data.find("<band_footer"));
+    EXPECT_NE(data.find("_item_1>fourth</", fresh), std::string::npos) << data;
+    EXPECT_EQ(data.find(">fourth<"), data.find(">fourth<", fresh)) << data;
+    EXPECT_NE(data.find("_item_a>third</"), std::string::npos) << data;
+    // Texts, which the client's row shifting passes over, are marked.
+    EXPECT_NE(data.find("_h gob=\"text\">Items<"), std::string::npos) << data;
+
+    // xsltproc shows the rows of the page but the one the client fills.
+    std::string result;
+    ASSERT_EQ(runProgram({"xsltproc", "--nonet", "-o", (dir_ / "out.xml").string(),
+                             published(".xsl").string(), published(".xml").string()},
+                  &result),
+        0);
+    const std::string shown = visible(dir_ / "out.xml");
+    EXPECT_EQ(shown,
+        "webRF_detail_0: [first] | [second]\nwebRF_detail_2: [third]\nwebRF_footer: End\n"
+        "webRF_header: Items\n")
+        << shown << readFile(dir_ / "out.xml");
+}

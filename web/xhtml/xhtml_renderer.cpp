@@ -23,6 +23,7 @@
 #include "engine/model/band.h"
 #include "runtime/com/sequence_counter.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/os/files/open_file.h"
 #include "web/html/html_escape.h"
 #include "web/xhtml/css_publisher.h"
 #include "web/xhtml/css_values.h"
@@ -222,8 +223,12 @@ void RFXHTMLRenderer::finishXmlWeb(ShStrBuf* out)
         count % rowStep_ != 1 && FAILED(builder.addNewRowDetail()))
         w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
     const RFXhtmlNumbering& numbering = args_->numbering();
-    if ((numbering.firstRender || numbering.regenerateResources) && !args_->xsl().path.empty() &&
-        FAILED(builder.saveStylesheet(args_->xsl().path)))
+    // The stylesheet is written anew with the page's resources, and when
+    // the file the data names is not there.
+    const std::u16string& xsl = args_->xsl().path;
+    if (!xsl.empty() &&
+        (numbering.firstRender || numbering.regenerateResources || !osFileExists(xsl.c_str())) &&
+        FAILED(builder.saveStylesheet(xsl)))
         w.reportError(RF_MSG_XHTML_PUBLISH_XSLT);
     if (!args_->inlineXml() && !args_->xml().path.empty() &&
         FAILED(builder.saveData(args_->xml().path)))
@@ -301,17 +306,20 @@ std::u16string RFXHTMLRenderer::controlElementId(RFObjectRecord* control) const
         : u"no_name_" + number(static_cast<int32_t>(shNextSequenceNumber()));
     std::u16string id = args_->clientId() + u"_" + name;
     // Bands written for rows (the detail and the group bands) give each
-    // row's control an id of its own.
+    // row's control an id of its own, ending in the page row that the
+    // control shows: in a detail of several rows, a column of a later row
+    // of the detail ends in that row's page row.
     int32_t index = 0;
     const RFBandKind kind = rfBandKindOf(report_, control->band, &index);
+    const int32_t rowInDetail =
+        control->type == RF_GOB_COLUMN ? rfGobRecordAs<RFColumnRecord>(control)->rowInDetail : 0;
     if (kind == RF_BAND_DETAIL || kind == RF_BAND_GROUP_HEADER || kind == RF_BAND_GROUP_TRAILER)
-        id += u"_" + number(currentRow_ - firstRow_);
-    // The copies of a label, and the rows of a detail of several rows.
+        id += u"_" + number(currentRow_ - firstRow_ + (kind == RF_BAND_DETAIL ? rowInDetail : 0));
+    else if (rowInDetail > 0)
+        id += u"_" + number(rowInDetail);
+    // The copies of a label.
     if (control->state && control->state->labelCopy > 0)
         id += u"_" + number(control->state->labelCopy);
-    else if (control->type == RF_GOB_COLUMN &&
-        rfGobRecordAs<RFColumnRecord>(control)->rowInDetail > 0)
-        id += u"_" + number(rfGobRecordAs<RFColumnRecord>(control)->rowInDetail);
     return id;
 }
 
@@ -520,7 +528,10 @@ void RFXHTMLRenderer::writePicture(
 std::u16string RFXHTMLRenderer::itemData(RFColumnRecord* column) const
 {
     std::u16string value;
-    if (WCHAR* item = rfGetItemText(report_, currentRow_, column->id, nullptr)) {
+    const int32_t row = currentRow_ + (column->rowInDetail > 0 ? column->rowInDetail : 0);
+    if (row >= rfRowCount(report_))
+        return value;
+    if (WCHAR* item = rfGetItemText(report_, row, column->id, nullptr)) {
         value = item;
         memFree(report_->context, item);
     }
