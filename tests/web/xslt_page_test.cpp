@@ -1,12 +1,16 @@
 // The XML web page of a report through Describe of "reportflow.data.xmlweb":
 // the row data answered and published with its XSLT stylesheet, which
 // xsltproc applies to give the same bands, rows and values as the XHTML
-// page of the same report; headless Chromium transforms the data on its
-// own; values holding braces, apostrophes and quotes come through as typed.
+// page of the same report (every example report among them); headless
+// Chromium transforms the data with the stylesheet in a host page, as a
+// page's transform script does; values holding braces, apostrophes and
+// quotes come through as typed; a report from a page publishes only into the
+// output folder.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/api/report_requests.h"
@@ -280,17 +284,32 @@ TEST_F(XsltPage, ChromiumTransformsTheRowDataWithItsStylesheet)
     describe(r, u"reportflow.data.xmlweb");
     const std::filesystem::path xml = published(".xml");
     ASSERT_FALSE(xml.empty());
-    // Pages of file URLs may read their stylesheet only with file access
-    // between files allowed.
+    // A host page that does what a page's transform script does: it loads
+    // the row data, then the stylesheet its instruction names, and puts the
+    // transformed rows into the page.  Pages of file URLs may read files
+    // only with file access between files allowed.
+    const std::filesystem::path host = dir_ / "host.html";
+    std::ofstream(host)
+        << "<!DOCTYPE html>\n<html><head><title>host</title></head><body><div id=\"out\"></div>"
+           "<script>\n"
+           "function load(url) { var r = new XMLHttpRequest(); r.open('GET', url, false); "
+           "r.send(); return r.responseXML; }\n"
+           "var xml = load('"
+        << xml.filename().string()
+        << "');\n"
+           "var p = new XSLTProcessor();\n"
+           "p.importStylesheet(load(xml.firstChild.data.match(/href=\"([^\"]*)\"/)[1]));\n"
+           "document.getElementById('out').appendChild(p.transformToFragment(xml, document));\n"
+           "</script></body></html>\n";
     std::string dom;
     ASSERT_EQ(runProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu",
                              "--allow-file-access-from-files",
                              "--user-data-dir=" + (dir_ / "profile").string(), "--dump-dom",
-                             "file://" + xml.string()},
+                             "file://" + host.string()},
                   &dom),
         0);
-    for (const char* shown :
-        {"{Lamp}", "it's \"so\"", "a}b{c", "Name {x}", "203.75", "id=\"webRF_detail_3\""})
+    for (const char* shown : {">{Lamp}<", ">it's \"so\"<", ">a}b{c<", ">Name {x}<", ">203.75<",
+             "id=\"webRF_detail_3\"", "<link id=\"webRF_stylesheet\""})
         EXPECT_NE(dom.find(shown), std::string::npos) << shown << "\n" << dom;
 }
 
@@ -385,4 +404,70 @@ TEST_F(XsltPage, ClientSidePagingOfSeveralRowsPerDetail)
         "webRF_detail_0: [first] | [second]\nwebRF_detail_2: [third]\nwebRF_footer: End\n"
         "webRF_header: Items\n")
         << shown << readFile(dir_ / "out.xml");
+}
+
+TEST_F(XsltPage, PagingMethodChoosesTheRowSelections)
+{
+    struct Case {
+        int method;
+        std::vector<std::string> inStylesheet;
+    };
+    const Case cases[] = {
+        {0,
+            {"<xsl:apply-templates select=\"*[not(self::detail)]\"/>",
+                "<xsl:apply-templates select=\"detail\">",
+                "<xsl:sort select=\"@row\" data-type=\"number\"/>"}},
+        {1, {"<xsl:apply-templates select=\"detail\">"}},
+        // Paged on the client: the header, the page's rows, the footer.
+        {2,
+            {"<xsl:apply-templates select=\"band_header\"/>", "[@row &gt;= 0 and @row &lt;= 1]\">",
+                "<xsl:apply-templates select=\"band_footer\"/>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        RFReportRecord* r =
+            ready(std::u16string(kTextReport) + u"htmlgen(pageSize=\"2\" pagingMethod=" +
+                wide(std::to_string(c.method)) + u")\r\n" + publish() + kTextRows);
+        ASSERT_NE(r, nullptr);
+        const std::string data = describe(r, u"reportflow.data.xmlweb");
+        const std::string stylesheet = readFile(published(".xsl"));
+        for (const std::string& part : c.inStylesheet)
+            EXPECT_NE(stylesheet.find(part), std::string::npos) << part << "\n" << stylesheet;
+        // The page's two rows, and no more.
+        EXPECT_NE(data.find("<detail row=\"1\">"), std::string::npos) << data;
+        EXPECT_EQ(data.find("<detail row=\"2\">"), std::string::npos) << data;
+    }
+}
+
+TEST_F(XsltPage, ReportFromAPagePublishesItsRowDataOnlyIntoTheOutputFolder)
+{
+    const std::filesystem::path output = dir_ / "output";
+    const std::filesystem::path named = dir_ / "named";
+    std::filesystem::create_directories(output);
+    const char* before = std::getenv("VX_PRINT_DIR");
+    const std::string saved = before ? before : "";
+    setenv("VX_PRINT_DIR", output.string().c_str(), 1);
+    const std::u16string n = wide(named.string());
+    const std::u16string text = kTextReport +
+        (u"xmlgen(publishPath=\"" + n + u"\")\r\nxsltgen(publishPath=\"" + n + u"\")\r\n") +
+        kTextRows;
+    WCHAR error[256] = {};
+    RFReportRecord* r = rfCompile(text.c_str(), error, nullptr, 0);
+    ASSERT_NE(r, nullptr) << utf16ToUtf8(error);
+    RFWindowlessSetup setup{r, r->object};
+    ASSERT_TRUE(rfPrepareWindowless(&setup));
+    const std::string data = describe(r, u"reportflow.data.xmlweb");
+    rfDestroyReport(r);
+    if (before)
+        setenv("VX_PRINT_DIR", saved.c_str(), 1);
+    else
+        unsetenv("VX_PRINT_DIR");
+    EXPECT_FALSE(std::filesystem::exists(named));
+    std::set<std::string> kinds;
+    for (const auto& entry : std::filesystem::directory_iterator(output))
+        kinds.insert(entry.path().extension().string());
+    EXPECT_EQ(kinds, (std::set<std::string>{".xml", ".xsl"}));
+    EXPECT_NE(data.find("href=\"file://" + output.string() + "/webRF"), std::string::npos) << data;
 }

@@ -587,7 +587,8 @@ HRESULT RFXSLTStylesheetBuilder::copyStep(IXmlDOMNode* node, Kind kind, bool dro
         }
     }
     if (pagingMethod() == RF_XHTML_PAGING_CALLBACK && kind == Kind::Container &&
-        idSuffix == u"summary" && lastRowSeen_ < rowCount() - rowsPerDetail_) {
+        idSuffix == u"summary" && lastRowSeen_ < rowCount() - rowsPerDetail_ && dataBandOpen_ &&
+        rfDomName(dataPoint_.get()) == u"band_summary") {
         RFDomNode parent;
         hr = dataPoint_->GetParentNode(parent.out());
         if (hr != S_OK)
