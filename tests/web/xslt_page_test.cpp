@@ -251,8 +251,8 @@ TEST_F(XsltPage, RowDataNamesItsStylesheetAndHoldsOneElementPerBandAndControl)
 
 TEST_F(XsltPage, LiteralBracesOfAttributesComeOutAsWritten)
 {
-    // A link whose address holds braces, and the data form whose submit
-    // script is a braced block.
+    // Links whose addresses hold braces, one of them made of the row's
+    // value, and the data form whose submit script is a braced block.
     RFReportRecord* r =
         ready(u"release 11;\r\n"
               u"reportflow(units=1)\r\n"
@@ -261,6 +261,8 @@ TEST_F(XsltPage, LiteralBracesOfAttributesComeOutAsWritten)
               u" column=(type=char(1) name=paid dbname=\"paid\"))\r\n"
               u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"120\" height=\"20\" "
               u"format=\"[general]\" html.link=\"http://example.com/{a}/b}?c={{d\")\r\n"
+              u"column(band=detail id=1 name=who_link x=\"200\" y=\"2\" width=\"60\" height=\"20\" "
+              u"format=\"[general]\" html.link=\"x~t'show.htm?who=' + who + '&k={1}'\")\r\n"
               u"column(band=detail id=2 x=\"130\" y=\"2\" width=\"60\" height=\"20\" "
               u"checkbox.text=\"ok\" checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
               u"htmlgen(generateJavaScript=\"yes\")\r\n" +
@@ -274,6 +276,8 @@ TEST_F(XsltPage, LiteralBracesOfAttributesComeOutAsWritten)
     const std::string out = readFile(dir_ / "out.xml");
     EXPECT_NE(out.find("href=\"http://example.com/{a}/b}?c={{d\""), std::string::npos) << out;
     EXPECT_NE(out.find(">two<"), std::string::npos) << out;
+    // A link that ends in its own text is rebuilt from the row's data.
+    EXPECT_NE(out.find("href=\"show.htm?who=two&amp;k={1}\""), std::string::npos) << out;
     EXPECT_NE(out.find("onsubmit=\"{return false;}\""), std::string::npos) << out;
 }
 
