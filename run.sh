@@ -21,7 +21,8 @@
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
 #   - the first example is written as an XHTML page, which xmllint reads,
-#     with its style sheet published beside it;
+#     with its style sheet published beside it, and as an XML web page whose
+#     row data xsltproc transforms with the stylesheet published beside it;
 #   - the host plays the browser for examples/page/orders.html (the report
 #     plug-in shows the page's two report files) and for
 #     examples/page/application.html (an application window of the small
@@ -421,6 +422,27 @@ if "$rf" modify examples/first_report.rfs "reportflow.cssgen.publishPath='$xdir'
   fi
 else
   fail "examples/first_report.rfs: no XHTML page"
+fi
+
+echo
+echo "== examples/first_report.rfs as an XML web page: row data and its XSLT stylesheet"
+wdir="$out/xmlweb"
+rm -rf "$wdir"
+mkdir -p "$wdir"
+if "$rf" modify examples/first_report.rfs "reportflow.cssgen.publishPath='$wdir' reportflow.xmlgen.publishPath='$wdir' reportflow.xsltgen.publishPath='$wdir'" \
+    -o "$wdir/first_report.rfs" >/dev/null &&
+  "$rf" describe "$wdir/first_report.rfs" reportflow.data.xmlweb >"$wdir/answer.xml"; then
+  xsl=$(ls "$wdir"/*.xsl 2>/dev/null | head -n 1)
+  xml=$(ls "$wdir"/webRF*.xml 2>/dev/null | head -n 1)
+  if [[ -n $xsl && -n $xml ]] && xsltproc --nonet -o "$wdir/transformed.xml" "$xsl" "$xml"; then
+    echo "   $(grep -o '<detail ' "$xml" | wc -l) detail rows in $(basename "$xml"), which names $(basename "$xsl")"
+    echo "   xsltproc made $(grep -o 'id="webRF_detail_[0-9]*"' "$wdir/transformed.xml" | wc -l) detail bands of them"
+    made "$wdir/transformed.xml" "the XML web page's row data transformed by its stylesheet"
+  else
+    fail "$wdir: no stylesheet and row data that xsltproc transforms"
+  fi
+else
+  fail "examples/first_report.rfs: no XML web page"
 fi
 
 echo

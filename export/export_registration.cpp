@@ -24,4 +24,5 @@ void rfRegisterExport()
     rfSetXslFoExport(rfGenerateXslFo, rfSaveAsXslFo);
     rfSetXMLTextEntry(rfGenerateXMLText);
     rfSetXhtmlGenerator(rfDescribeXHTML);
+    rfSetXmlWebGenerator(rfDescribeXMLWeb);
 }

@@ -307,11 +307,12 @@ int16_t describeHtmlTable(const Call& c)
     return generator && generator(c.ctx, c.r) == 1 ? 0 : 1;
 }
 
-// The report as an XHTML page, written by the generator the web layer
-// installs; the item fails without one.
+// The report as an XHTML page, or as XML for the web, written by the
+// generator the web layer installs; the item fails without one.
 int16_t describeXhtml(const Call& c)
 {
-    RFBlockTextAnswer generator = rfXhtmlGenerator();
+    RFBlockTextAnswer generator =
+        c.id == RF_ATTR_DATA_XMLWEB ? rfXmlWebGenerator() : rfXhtmlGenerator();
     return generator && generator(c.ctx, c.r) == 1 ? 0 : 1;
 }
 int16_t describeObjects(const Call& c) { return rfDescribeObjects(c.ctx, false); }
@@ -787,6 +788,7 @@ constexpr RFAttrRow kRows[] = {
     rfAttrOwn(RF_ATTR_DATA_XMLDTD, on<describeXmlText>, nullptr),
     rfAttrOwn(RF_ATTR_DATA_XMLSCHEMA, on<describeXmlText>, nullptr),
     rfAttrOwn(RF_ATTR_DATA_XHTML, on<describeXhtml>, nullptr, kFromCrosstab),
+    rfAttrOwn(RF_ATTR_DATA_XMLWEB, on<describeXhtml>, nullptr, kFromCrosstab),
     rfAttrOwn(RF_ATTR_OBJECTS, on<describeObjects>, nullptr),
     rfAttrOwn(RF_ATTR_VISUALOBJECTS, on<describeVisualObjects>, nullptr),
     rfAttrOwn(RF_ATTR_OLE_CLIENT_CLASS, on<describeOleClient>, on<modifyOleClient>),

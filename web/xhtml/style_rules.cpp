@@ -9,6 +9,7 @@
 #include "runtime/loaders/xml_parser_lib.h"
 #include "web/render/format_length.h"
 #include "web/xhtml/css_values.h"
+#include "web/xhtml/xhtml_template_parser.h"
 
 namespace {
 
@@ -141,6 +142,21 @@ HRESULT RFXhtmlStyleRules::newRule(
 HRESULT RFXhtmlStyleRules::declare(
     IXmlDOMNode* declarations, std::u16string_view name, std::u16string_view value)
 {
+    if (overriding_ && template_ && template_->hasStyleList() && !name.empty()) {
+        RFXhtmlStyleList& list = template_->styleList();
+        for (auto at = list.begin(); at != list.end(); ++at) {
+            if (at->first != name)
+                continue;
+            const std::u16string own = at->second;
+            list.erase(at);
+            if (list.empty())
+                template_->dropStyleList();
+            // A declaration the template leaves empty is not written.
+            if (own.empty())
+                return S_OK;
+            return rfDomAppendTextElement(store_->document.get(), declarations, name, own);
+        }
+    }
     return rfDomAppendTextElement(store_->document.get(), declarations, name, value);
 }
 
@@ -190,10 +206,13 @@ HRESULT RFXhtmlStyleRules::styleElement(
         cell.widthWritten = 1;
     HRESULT hr = S_OK;
     bool present = false;
-    if (!settings_.noStyleRules)
+    // An element the template defines takes its look from the template and
+    // is placed by its id.
+    const bool templated = template_ && template_->isTemplated();
+    if (!settings_.noStyleRules && !templated)
         hr = cellRule(rfDomName(element), cell, classText, present);
     std::u16string cls(classText.empty() ? std::u16string_view(cell.styleClass) : classText);
-    if (SUCCEEDED(hr) && !cls.empty())
+    if (SUCCEEDED(hr) && !cls.empty() && !templated)
         hr = rfDomSetAttribute(element, u"class", cls);
     if (SUCCEEDED(hr) && input && cell.tabIndex != -1) {
         int32_t tab = cell.tabIndex;
@@ -203,7 +222,9 @@ HRESULT RFXhtmlStyleRules::styleElement(
         hr = rfDomSetAttribute(element, u"tabindex", std::u16string(text.begin(), text.end()));
     }
     if (SUCCEEDED(hr) && !settings_.noStyleRules && !cls.empty())
-        hr = positionRule(cell, cls, false);
+        hr = positionRule(cell, cls, templated);
+    if (SUCCEEDED(hr) && templated && !cls.empty())
+        hr = rfDomSetAttribute(element, u"id", cls);
     if (SUCCEEDED(hr) && input && cell.readOnly)
         hr = rfDomSetAttribute(element, u"readonly", u"readonly");
     return hr;
@@ -240,7 +261,19 @@ HRESULT RFXhtmlStyleRules::cellRule(std::u16string_view elementName, RFRenderCel
     present = false;
     if (!store_->document)
         return E_FAIL;
-    const std::u16string key = styleKey(cell);
+    // A control of the template is keyed by its name; its rule takes the
+    // template's inline style.
+    std::u16string key;
+    bool templateStyle = false;
+    if (template_ && !template_->currentName().empty()) {
+        key = template_->currentName();
+        if (store_->keys.find(key) == store_->keys.end()) {
+            template_->collectStyle();
+            templateStyle = template_->hasStyleList();
+        }
+    }
+    if (!templateStyle && (key.empty() || store_->keys.find(key) == store_->keys.end()))
+        key = styleKey(cell);
     const auto found = store_->keys.find(key);
     if (found != store_->keys.end()) {
         std::u16string selector = u".";
@@ -266,7 +299,19 @@ HRESULT RFXhtmlStyleRules::cellRule(std::u16string_view elementName, RFRenderCel
     if (FAILED(hr))
         return hr;
     store_->keys.emplace(key, RFXhtmlSharedRule{cell.id, rule});
-    return writeDeclarations(declarations.get(), elementName, cell);
+    overriding_ = templateStyle;
+    hr = writeDeclarations(declarations.get(), elementName, cell);
+    overriding_ = false;
+    // The template's declarations that override none come last.
+    if (templateStyle && template_->hasStyleList()) {
+        const RFXhtmlStyleList rest = template_->styleList();
+        template_->dropStyleList();
+        for (const auto& [name, value] : rest) {
+            if (SUCCEEDED(hr) && !name.empty())
+                hr = declare(declarations.get(), name, value);
+        }
+    }
+    return hr;
 }
 
 HRESULT RFXhtmlStyleRules::writeDeclarations(

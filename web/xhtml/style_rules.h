@@ -26,6 +26,7 @@
 #include "web/xhtml/dom_ref.h"
 
 struct IXmlParserLib;
+class RFXHTMLTemplateParser;
 
 // A rule already in the document, by its style key.
 struct RFXhtmlSharedRule {
@@ -83,6 +84,11 @@ public:
     std::u16string styleKey(const RFRenderCell& cell) const;
     std::u16string className(uint32_t cellId) const;
 
+    // The user's template, whose inline styles override single
+    // declarations of a control's rule; none without one.
+    void setTemplate(RFXHTMLTemplateParser* parser) { template_ = parser; }
+    RFXHTMLTemplateParser* templateParser() const { return template_; }
+
     bool borrowed() const { return borrowed_; }
     bool noStyleRules() const { return settings_.noStyleRules; }
     IXmlDOMDocument* document() const { return store_->document.get(); }
@@ -104,4 +110,8 @@ private:
     RFXhtmlStyleSettings settings_;
     std::shared_ptr<RFXhtmlStyleStore> store_;
     bool borrowed_;
+    RFXHTMLTemplateParser* template_ = nullptr;
+    // While a cell rule is written: the template's declarations of the
+    // control, each taken out of the list as it overrides one.
+    bool overriding_ = false;
 };

@@ -25,6 +25,12 @@ constexpr int16_t kCrosstabStyle = 4;
 constexpr int16_t kTreeStyle = 9;
 constexpr int32_t kFullWidthPercent = 100;
 
+std::u16string decimalText(int32_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 }  // namespace
 
 RFXHTMLAbsPositionRenderer::RFXHTMLAbsPositionRenderer(std::unique_ptr<RFXHTMLGenArgs> args)
@@ -35,7 +41,7 @@ RFXHTMLAbsPositionRenderer::RFXHTMLAbsPositionRenderer(std::unique_ptr<RFXHTMLGe
 void RFXHTMLAbsPositionRenderer::beginDocument()
 {
     RFXHTMLRenderer::beginDocument();
-    pageHeight_ = pageWidth_ = bandNumber_ = 0;
+    pageHeight_ = pageWidth_ = bandNumber_ = detailNumber_ = 0;
 }
 
 void RFXHTMLAbsPositionRenderer::writeBand(RFBandRecord* band, int32_t row, int32_t once)
@@ -102,9 +108,16 @@ int32_t RFXHTMLAbsPositionRegion::writeRows(int32_t row, int32_t, int32_t)
     RFXHTML10& w = renderer->writer();
     // One count numbers every band element of the page, so that each has
     // a class (and position rule) of its own.
-    const int32_t number = renderer->bandNumber_++;
-    w.beginBandDiv(
-        static_cast<uint32_t>(number), u"", &bandCell, u"", renderer->bandElementId(band, row), 0);
+    // On an XML web page the detail bands are numbered by the page row of
+    // their first row, and every band element tells its row.
+    const bool xmlWeb = renderer->args().xmlWeb();
+    const bool detail = xmlWeb && band == report->detail;
+    const int32_t number =
+        detail ? renderer->detailNumber_++ * renderer->rowStep() : renderer->bandNumber_++;
+    const std::u16string rowAttribute =
+        xmlWeb ? u"row=\"" + decimalText(row) + u"\"" : std::u16string();
+    w.beginBandDiv(static_cast<uint32_t>(number), rowAttribute, &bandCell, detail ? u"detail" : u"",
+        renderer->bandElementId(band, row), 0);
 
     RFXhtmlFillContext fill;
     fill.report = report;
@@ -125,7 +138,7 @@ int32_t RFXHTMLAbsPositionRegion::writeRows(int32_t row, int32_t, int32_t)
                 leftmost = std::min(leftmost, cell.x);
         }
     }
-    const bool firstBand = number == 0;
+    const bool firstBand = !detail && number == 0;
     uint32_t boundaries = 0;
     for (RFObjectRecord* control = band->firstObject; control; control = control->next) {
         rfXhtmlFillCell(fill, control, cell, text);

@@ -27,6 +27,7 @@ private:
     int32_t pageHeight_ = 0;
     int32_t pageWidth_ = 0;
     int32_t bandNumber_ = 0;
+    int32_t detailNumber_ = 0;  // detail bands written (XML web pages)
 };
 
 class RFXHTMLAbsPositionRegion : public RFTextRegion {

@@ -17,6 +17,7 @@
 #include "engine/controls/compute_text.h"
 #include "engine/controls/text_gob.h"
 #include "runtime/memory/mem_context.h"
+#include "web/html/control_text.h"
 #include "web/xhtml/css_values.h"
 
 namespace {
@@ -157,7 +158,9 @@ std::u16string textOf(const RFXhtmlFillContext& context, RFObjectRecord* control
     RFReportRecord* report = context.report;
     switch (control->type) {
     case RF_GOB_COLUMN:
-        return rfColumnDisplayText(report, rfGobRecordAs<RFColumnRecord>(control), context.row);
+        // A column of a later row of a detail of several rows shows that row.
+        return rfColumnDisplayText(report, rfGobRecordAs<RFColumnRecord>(control),
+            rfControlRow(report, control->band, control, context.row));
     case RF_GOB_COMPUTE: {
         std::u16string shown;
         int32_t color = 0;

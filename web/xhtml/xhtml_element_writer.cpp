@@ -46,6 +46,8 @@ const char16_t* rfXhtmlMessageText(int32_t message)
         return u"DOM exception formatting CSS to file.";
     case RF_MSG_XHTML_PUBLISH_SCRIPT:
         return u"Error publishing JavaScript file.";
+    case RF_MSG_XHTML_PUBLISH_XSLT:
+        return u"Error publishing the XSLT stylesheet or the XML data.";
     case RF_MSG_XHTML_LEAVE:
         return u"Unknown DOM exception leaving an XHTML element.";
     default:

@@ -23,6 +23,7 @@
 #include "web/xhtml/style_rules.h"
 
 struct IXmlParserLib;
+class RFXHTMLTemplateParser;
 
 // Message numbers of the writer's failures.
 inline constexpr int32_t RF_MSG_XHTML_NO_DOCUMENT = 14134;
@@ -31,6 +32,7 @@ inline constexpr int32_t RF_MSG_XHTML_APPEND_CDATA = 14137;
 inline constexpr int32_t RF_MSG_XHTML_STYLE_RULE = 14138;
 inline constexpr int32_t RF_MSG_XHTML_PUBLISH_SCRIPT = 14141;
 inline constexpr int32_t RF_MSG_XHTML_LEAVE = 14142;
+inline constexpr int32_t RF_MSG_XHTML_PUBLISH_XSLT = 14143;
 
 // The texts of the writer's message numbers.
 const char16_t* rfXhtmlMessageText(int32_t message);
@@ -115,6 +117,9 @@ public:
     // Records a failure's message number; the page goes on.
     void reportError(int32_t message) { errors_.push_back(message); }
     const std::vector<int32_t>& errors() const { return errors_; }
+
+    // The user's template of the pass (none without one).
+    void setTemplate(RFXHTMLTemplateParser* parser) { rules_.setTemplate(parser); }
 
     IXmlDOMDocument* document() const { return page_.get(); }
     RFXhtmlStyleRules& styleRules() { return rules_; }

@@ -19,6 +19,7 @@
 #include "web/xhtml/resource_locator.h"
 #include "web/xhtml/resource_numbering.h"
 #include "web/xhtml/xhtml_element_writer.h"
+#include "web/xhtml/xhtml_template_parser.h"
 
 struct IXmlParserLib;
 struct RFReportRecord;
@@ -26,8 +27,10 @@ struct RFReportRecord;
 class RFXHTMLGenArgs {
 public:
     // Reads the blocks, numbers the resources (deleting the previous
-    // pass's) and makes the writer over the XML service.
-    explicit RFXHTMLGenArgs(RFReportRecord* report);
+    // pass's) and makes the writer over the XML service.  With `xmlWeb` the
+    // page is an XML web page: its rows go into XML row data that an XSLT
+    // stylesheet turns back into the page.
+    explicit RFXHTMLGenArgs(RFReportRecord* report, bool xmlWeb = false);
     ~RFXHTMLGenArgs();
     RFXHTMLGenArgs(const RFXHTMLGenArgs&) = delete;
     RFXHTMLGenArgs& operator=(const RFXHTMLGenArgs&) = delete;
@@ -45,23 +48,49 @@ public:
     // print preview, for a report whose table has columns.
     bool inputForm() const { return inputForm_; }
 
+    IXmlParserLib* xmlService() const { return lib_; }
+    // The name the hosting web control gave the report, else "webRF".
+    const std::u16string& resourcePrefix() const { return resourcePrefix_; }
+    bool xmlWeb() const { return xmlWeb_; }
+    // The paging method of an XML web page of a window-less report (else
+    // post back), the "xmlgen" inline switch, the pre-standard XSL dialect
+    // (no browser this generator serves asks for it).
+    int32_t xmlPagingMethod() const { return xmlPagingMethod_; }
+    bool inlineXml() const { return inlineXml_; }
+    bool oldXslDialect() const { return false; }
+    // The user's XHTML export template that the report's "export.xhtml"
+    // block names in its usetemplate, when it parsed; else none.
+    RFXHTMLTemplateParser* templateParser() const { return template_.get(); }
+
     const RFXhtmlNumbering& numbering() const { return numbering_; }
     const RFXhtmlResourceLocation& css() const { return css_; }
     const RFXhtmlResourceLocation& secondCss() const { return secondCss_; }
+    // The XML row data and the XSLT stylesheet of an XML web page.
+    const RFXhtmlResourceLocation& xml() const { return xml_; }
+    const RFXhtmlResourceLocation& xsl() const { return xsl_; }
 
 private:
     void readBlocks();
+    void loadTemplate();
     void numberResources();
     std::u16string publishDirectory(std::u16string_view path) const;
 
     RFReportRecord* report_;
     IXmlParserLib* lib_ = nullptr;
+    std::unique_ptr<RFXHTMLTemplateParser> template_;
     std::unique_ptr<RFXHTML10> writer_;
     std::u16string objectName_;
     std::u16string clientId_;
     std::u16string resourcePrefix_;
     std::u16string cssResourceBase_;
     std::u16string cssPublishPath_;
+    std::u16string xmlResourceBase_;
+    std::u16string xmlPublishPath_;
+    std::u16string xslResourceBase_;
+    std::u16string xslPublishPath_;
+    bool xmlWeb_ = false;
+    bool inlineXml_ = false;
+    int32_t xmlPagingMethod_ = 0;
     bool sessionSpecific_ = false;
     int32_t pageSize_ = 0;
     int32_t firstRowOnPage_ = 0;
@@ -71,4 +100,6 @@ private:
     RFXhtmlNumbering numbering_;
     RFXhtmlResourceLocation css_;
     RFXhtmlResourceLocation secondCss_;
+    RFXhtmlResourceLocation xml_;
+    RFXhtmlResourceLocation xsl_;
 };

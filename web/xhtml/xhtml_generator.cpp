@@ -50,7 +50,7 @@ struct BuilderOwner {
 }  // namespace
 
 int32_t rfGenerateXHTMLText(
-    RFReportRecord* report, std::u16string& page, std::vector<int32_t>* messages)
+    RFReportRecord* report, std::u16string& page, std::vector<int32_t>* messages, bool xmlWeb)
 {
     page.clear();
     if (!report || report->processing == kGraphStyle ||
@@ -61,7 +61,7 @@ int32_t rfGenerateXHTMLText(
     BuilderOwner out;
     std::vector<int32_t> problems;
     {
-        RFXHTMLAbsPositionRenderer renderer(std::make_unique<RFXHTMLGenArgs>(report));
+        RFXHTMLAbsPositionRenderer renderer(std::make_unique<RFXHTMLGenArgs>(report, xmlWeb));
         RFTextRenderDriver driver(&renderer, report);
         driver.run(&out.builder, 1);
         problems = renderer.writer().errors();
@@ -73,11 +73,13 @@ int32_t rfGenerateXHTMLText(
     return problems.empty() ? RF_XHTML_COMPLETE : RF_XHTML_INCOMPLETE;
 }
 
-int rfDescribeXHTML(RFParseContext* ctx, RFReportRecord* report)
+namespace {
+
+int describe(RFParseContext* ctx, RFReportRecord* report, bool xmlWeb)
 {
     std::u16string page;
     std::vector<int32_t> messages;
-    const int32_t status = rfGenerateXHTMLText(report, page, &messages);
+    const int32_t status = rfGenerateXHTMLText(report, page, &messages, xmlWeb);
     if (status == RF_XHTML_NOT_RENDERED)
         return 0;
     std::u16string why;
@@ -92,4 +94,16 @@ int rfDescribeXHTML(RFParseContext* ctx, RFReportRecord* report)
         report->object->SetExportError(why.empty() ? nullptr : why.c_str());
     RFObject::DescribeText(ctx, page.c_str());
     return 1;
+}
+
+}  // namespace
+
+int rfDescribeXHTML(RFParseContext* ctx, RFReportRecord* report)
+{
+    return describe(ctx, report, false);
+}
+
+int rfDescribeXMLWeb(RFParseContext* ctx, RFReportRecord* report)
+{
+    return describe(ctx, report, true);
 }

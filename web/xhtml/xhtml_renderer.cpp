@@ -23,10 +23,12 @@
 #include "engine/model/band.h"
 #include "runtime/com/sequence_counter.h"
 #include "runtime/memory/mem_context.h"
+#include "runtime/os/files/open_file.h"
 #include "web/html/html_escape.h"
 #include "web/xhtml/css_publisher.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_cell_fill.h"
+#include "web/xhtml/xslt_stylesheet_builder.h"
 
 namespace {
 
@@ -204,7 +206,39 @@ void RFXHTMLRenderer::endDocument(ShStrBuf* out)
     if (split)
         w.styleSheetLink(args_->secondCss().url, args_->objectName() + u"_stylesheet1");
     w.styleSheetLink(args_->css().url, args_->objectName() + u"_stylesheet");
-    finishPage(out);
+    if (args_->xmlWeb())
+        finishXmlWeb(out);
+    else
+        finishPage(out);
+}
+
+void RFXHTMLRenderer::finishXmlWeb(ShStrBuf* out)
+{
+    RFXHTML10& w = writer();
+    RFXSLTStylesheetBuilder builder(report_, *args_);
+    if (FAILED(builder.build(w.document())))
+        w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    const int32_t count = rfRowCount(report_);
+    if (args_->xmlPagingMethod() == RF_XHTML_PAGING_XML_CLIENT && rowStep_ > 1 &&
+        count % rowStep_ != 1 && FAILED(builder.addNewRowDetail()))
+        w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    const RFXhtmlNumbering& numbering = args_->numbering();
+    // The stylesheet is written anew with the page's resources, and when
+    // the file the data names is not there.
+    const std::u16string& xsl = args_->xsl().path;
+    if (!xsl.empty() &&
+        (numbering.firstRender || numbering.regenerateResources || !osFileExists(xsl.c_str())) &&
+        FAILED(builder.saveStylesheet(xsl)))
+        w.reportError(RF_MSG_XHTML_PUBLISH_XSLT);
+    if (!args_->inlineXml() && !args_->xml().path.empty() &&
+        FAILED(builder.saveData(args_->xml().path)))
+        w.reportError(RF_MSG_XHTML_PUBLISH_XSLT);
+    // The answer is the row data, which names its stylesheet.
+    std::u16string data;
+    if (FAILED(builder.dataText(data)))
+        w.reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    if (out)
+        shStrBufAppendN(out, data.data(), static_cast<uint32_t>(data.size()));
 }
 
 void RFXHTMLRenderer::finishPage(ShStrBuf* out)
@@ -272,17 +306,20 @@ std::u16string RFXHTMLRenderer::controlElementId(RFObjectRecord* control) const
         : u"no_name_" + number(static_cast<int32_t>(shNextSequenceNumber()));
     std::u16string id = args_->clientId() + u"_" + name;
     // Bands written for rows (the detail and the group bands) give each
-    // row's control an id of its own.
+    // row's control an id of its own, ending in the page row that the
+    // control shows: in a detail of several rows, a column of a later row
+    // of the detail ends in that row's page row.
     int32_t index = 0;
     const RFBandKind kind = rfBandKindOf(report_, control->band, &index);
+    const int32_t rowInDetail =
+        control->type == RF_GOB_COLUMN ? rfGobRecordAs<RFColumnRecord>(control)->rowInDetail : 0;
     if (kind == RF_BAND_DETAIL || kind == RF_BAND_GROUP_HEADER || kind == RF_BAND_GROUP_TRAILER)
-        id += u"_" + number(currentRow_ - firstRow_);
-    // The copies of a label, and the rows of a detail of several rows.
+        id += u"_" + number(currentRow_ - firstRow_ + (kind == RF_BAND_DETAIL ? rowInDetail : 0));
+    else if (rowInDetail > 0)
+        id += u"_" + number(rowInDetail);
+    // The copies of a label.
     if (control->state && control->state->labelCopy > 0)
         id += u"_" + number(control->state->labelCopy);
-    else if (control->type == RF_GOB_COLUMN &&
-        rfGobRecordAs<RFColumnRecord>(control)->rowInDetail > 0)
-        id += u"_" + number(rfGobRecordAs<RFColumnRecord>(control)->rowInDetail);
     return id;
 }
 
@@ -304,6 +341,31 @@ bool RFXHTMLRenderer::isControlVisible(
 }
 
 void RFXHTMLRenderer::writeControl(
+    RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
+{
+    // With a user template: the template knows the control while it is
+    // written, and is merged into what was written.
+    RFXHTMLTemplateParser* templ = args_->templateParser();
+    RFDomNode before;
+    if (templ) {
+        templ->setCurrent(control->name ? control->name : u"", control->band == report_->detail,
+            currentRow_ - firstRow_);
+        if (IXmlDOMNode* at = writer().currentNode())
+            at->GetLastChild(before.out());
+    }
+    writeControlByKind(control, cell, text);
+    if (!templ)
+        return;
+    RFDomNode written;
+    IXmlDOMNode* at = writer().currentNode();
+    if (!templ->currentName().empty() && at && at->GetLastChild(written.out()) == S_OK &&
+        (!before || !written->IsSameNode(before.get())) &&
+        FAILED(templ->applyTemplate(written.get())))
+        writer().reportError(RF_MSG_XHTML_APPEND_ELEMENT);
+    templ->setCurrent(u"", false, 0);
+}
+
+void RFXHTMLRenderer::writeControlByKind(
     RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text)
 {
     switch (control->type) {
@@ -466,7 +528,10 @@ void RFXHTMLRenderer::writePicture(
 std::u16string RFXHTMLRenderer::itemData(RFColumnRecord* column) const
 {
     std::u16string value;
-    if (WCHAR* item = rfGetItemText(report_, currentRow_, column->id, nullptr)) {
+    const int32_t row = currentRow_ + (column->rowInDetail > 0 ? column->rowInDetail : 0);
+    if (row >= rfRowCount(report_))
+        return value;
+    if (WCHAR* item = rfGetItemText(report_, row, column->id, nullptr)) {
         value = item;
         memFree(report_->context, item);
     }
@@ -518,9 +583,12 @@ void RFXHTMLRenderer::writeDropDownList(
         w.text(entry.display ? entry.display : data);
         w.endOption();
     }
-    // A value outside the list is still shown, selected.
+    // A value outside the list is still shown, selected; the row data of an
+    // XML web page marks it.
     if (!matched) {
         w.beginOption(value, true);
+        if (args_->xmlWeb())
+            rfDomSetAttribute(w.currentNode(), u"notinoption", u"true");
         w.text(text);
         w.endOption();
     }

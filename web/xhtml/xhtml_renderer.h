@@ -80,8 +80,13 @@ public:
 protected:
     // The page's messages so far and the page text.
     void finishPage(ShStrBuf* out);
+    // An XML web page: the stylesheet and the row data built from the page
+    // document and published; the row data is the answer.
+    void finishXmlWeb(ShStrBuf* out);
 
 private:
+    void writeControlByKind(
+        RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text);
     void writeStaticText(
         RFObjectRecord* control, RFRenderCell& cell, const std::u16string& text, bool ampersands);
     // A column by its edit style: in an input form an edit field, a

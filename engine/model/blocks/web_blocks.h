@@ -41,3 +41,7 @@ RFBlockTextAnswer rfHtmlPageGenerator();
 // (installed by the export layer); without one the item fails.
 void rfSetXhtmlGenerator(RFBlockTextAnswer generator);
 RFBlockTextAnswer rfXhtmlGenerator();
+// The XML web generator that answers a Describe of "reportflow.data.xmlweb"
+// (installed by the export layer); without one the item fails.
+void rfSetXmlWebGenerator(RFBlockTextAnswer generator);
+RFBlockTextAnswer rfXmlWebGenerator();

@@ -14,6 +14,7 @@ namespace {
 using R = RFXhtmlGenRecord;
 
 RFBlockTextAnswer g_generator = nullptr;
+RFBlockTextAnswer g_xmlWebGenerator = nullptr;
 
 const RFKeywordEntry kKeywords[] = {
     {u"BROWSER", 0, 1},
@@ -46,3 +47,7 @@ int rfParseXHTMLGen(RFParseContext* ctx, int32_t)
 void rfSetXhtmlGenerator(RFBlockTextAnswer generator) { g_generator = generator; }
 
 RFBlockTextAnswer rfXhtmlGenerator() { return g_generator; }
+
+void rfSetXmlWebGenerator(RFBlockTextAnswer generator) { g_xmlWebGenerator = generator; }
+
+RFBlockTextAnswer rfXmlWebGenerator() { return g_xmlWebGenerator; }
