@@ -13,6 +13,7 @@ class BGRDispObject;
 class BGRDrawContext;
 class BGRElement;
 class BGRGraph;
+class BGRProjector;
 
 // A shape without depth.
 inline constexpr int32_t kBgrNoDepth = -99999;
@@ -103,6 +104,8 @@ public:
     BGRListNode* flatList = nullptr;    // draw list 1
     BGRListNode* sortedList = nullptr;  // draw list 2
     int32_t pass = kBgrPassClear;
+    // The 3D projection of the last build of a 3D graph (owned), or none.
+    BGRProjector* projector = nullptr;
 };
 
 // Destroys both draw lists, every element and every shape; 0.

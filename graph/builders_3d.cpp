@@ -1,0 +1,223 @@
+#include "graph/builders_3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "graph/axis.h"
+#include "graph/data_points.h"
+#include "graph/graph.h"
+#include "graph/graph_interface.h"
+#include "graph/graph_layout.h"
+#include "graph/graph_types.h"
+#include "graph/plot_terms.h"
+#include "graph/series.h"
+#include "graph/solid_elements.h"
+
+namespace {
+
+constexpr int32_t kBarLayerStep = 6;
+constexpr int32_t kRibbonLayerStep = 4;
+constexpr int32_t kOverlayFirstLayer = 25000;
+constexpr double kEndRibbon = 0.125;
+constexpr double kMiddleRibbon = 0.0625;
+
+// The depth rows of a graph's series: each series takes `z` and moves it
+// one step toward the front.
+struct DepthRows {
+    double row;
+    int32_t step;
+    int32_t z;
+};
+
+DepthRows depthRows(const BGRGraph* graph, double total, int32_t skipped)
+{
+    const int32_t n = bgrSeriesCount(graph);
+    DepthRows r{};
+    r.row = bgrDepthRow(graph, total, n);
+    r.step = bgrDepthStep(graph, r.row);
+    r.z = static_cast<int32_t>(total - 1 - (r.row * graph->spacing + kBgrHalf) - r.row) -
+        r.step * skipped;
+    return r;
+}
+
+BGRDataHit pointHit(int32_t series, int32_t point)
+{
+    return {kBgrHitPoint, kBgrHitPoint, series, point};
+}
+
+void placeBar(BGRDataPoint* point, int32_t series, int32_t index, int32_t x, int32_t y, int32_t z,
+    int32_t width, int32_t height, int32_t depth, int32_t layer)
+{
+    auto* bar = bgrNew<BGRBar3DElement>(point, point, x, y, z, width, height, depth, layer);
+    if (bar)
+        bgrSetDataHit(bar, pointHit(series, index), bgrPointDrawDisp(point));
+}
+
+int32_t buildBoxes(BGRGraph* graph, bool column)
+{
+    const int32_t positions = bgrGetPointCountMax(graph);
+    if (positions == 0)
+        return -1;
+    if (bgrSeriesCount(graph) == 0)
+        return -2;
+    const BGRPlotTerms p = bgrPlotTerms(graph);
+    const BGRAxis* values = graph->axes[kBgrValuesAxis];
+    const double total = column ? (p.axisLength - 2) * graph->depth : p.width * graph->depth;
+    DepthRows rows = depthRows(graph, total, 0);
+    const int32_t length = column ? p.width : p.height;
+    const double w = bgrBarWidth(graph, length);
+    const double offset = bgrBarGroupGap(graph, length);
+    const double step = bgrBarPitch(graph, length);
+    const int32_t a = column ? p.bottom() : p.left;
+    const int32_t b = column ? p.top : p.right();
+    const int32_t origin = bgrOriginBetween(values, a, b);
+    int32_t layer = kBgrFirstDataLayer;
+    for (int32_t n = bgrSeriesCount(graph); n >= 1; --n) {
+        BGRSeries* series = bgrSeriesAt(graph, n);
+        const int32_t z = rows.z;
+        rows.z -= rows.step;
+        if (series->overlay)
+            continue;
+        const int32_t count = series->points.count;
+        // The walk: columns from the first category unless turned to the
+        // right, bars from the bottom unless seen from below.
+        const bool forward = column ? graph->rotation < 1 : graph->elevation >= 0;
+        double slot = 0;
+        if (column)
+            slot = forward ? p.left + offset : p.left + p.width - step;
+        else
+            slot = forward ? p.top + p.height - step : p.top + step * (positions - count + 1);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t i = forward ? k + 1 : count - k;
+            BGRDataPoint* point = bgrSeriesPoint(series, i);
+            if (bgrPointDrawn(point)) {
+                const int32_t v = bgrValuePixel(values, point->y, a, b);
+                if (column)
+                    placeBar(point, n, i, static_cast<int32_t>(slot + kBgrHalf),
+                        std::max(v, origin), z, static_cast<int32_t>(w), std::abs(v - origin),
+                        static_cast<int32_t>(rows.row), layer);
+                else
+                    placeBar(point, n, i, std::min(v, origin),
+                        static_cast<int32_t>(w) + static_cast<int32_t>(slot + kBgrHalf), z,
+                        std::abs(v - origin), static_cast<int32_t>(w),
+                        static_cast<int32_t>(rows.row), layer);
+                layer -= kBarLayerStep;
+            }
+            const bool ahead = column ? forward : !forward;
+            slot += ahead ? step : -step;
+        }
+    }
+    return 0;
+}
+
+void ribbon(BGRSeries* series, BGRDisp* disp, POINT from, POINT to, int32_t z, int32_t t,
+    const BGRDataHit& hit, int32_t layer)
+{
+    auto* r = bgrNew<BGRRibbon3DElement>(series, series, from, to, z, t, layer);
+    if (r)
+        bgrSetDataHit(r, hit, disp);
+}
+
+}  // namespace
+
+double bgrDepthRow(const BGRGraph* graph, double d, int32_t n)
+{
+    const double parts = n + (n + 1) * graph->spacing;
+    return parts > 0 ? d / parts : 0;
+}
+
+int32_t bgrDepthStep(const BGRGraph* graph, double row)
+{
+    return static_cast<int32_t>((graph->spacing + 1) * row + kBgrHalf);
+}
+
+int32_t bgrBuildColumns3D(BGRGraph* graph) { return buildBoxes(graph, true); }
+int32_t bgrBuildBars3D(BGRGraph* graph) { return buildBoxes(graph, false); }
+
+int32_t bgrBuildLines3D(BGRGraph* graph, int32_t overlay)
+{
+    const int32_t positions = bgrGetPointCountMax(graph);
+    if (positions == 0)
+        return 1;
+    const BGRPlotTerms p = bgrPlotTerms(graph);
+    const BGRAxis* values = graph->axes[kBgrValuesAxis];
+    const BGRAxis* categories = graph->axes[kBgrCategoryAxis];
+    const double total = (p.axisLength - 2) * graph->depth;
+    // Overlay rows continue behind the rows of the other series.
+    DepthRows rows = depthRows(
+        graph, total, overlay ? bgrSeriesCount(graph) - bgrCountLeadingOverlays(graph) : 0);
+    const bool turned = graph->rotation > 0;
+    double firstX = 0;
+    double step = 0;
+    if (overlay && graph->baseKind == kBgrColumnKind) {
+        step = bgrBarPitch(graph, p.width);
+        const int32_t half = static_cast<int32_t>(step + bgrBarGroupGap(graph, p.width)) / 2;
+        firstX = graph->rotation >= 1 ? p.left + p.width - half : p.left + half;
+    } else {
+        step = positions > 1 ? static_cast<double>(p.axisLength) / (positions - 1) : p.axisLength;
+        firstX = turned ? p.left + p.width : p.left;
+    }
+    const double dx = turned ? -step : step;
+    int32_t layer = overlay ? kOverlayFirstLayer : kBgrFirstDataLayer;
+    const int32_t t = static_cast<int32_t>(rows.row);
+    for (int32_t n = bgrSeriesCount(graph); n >= 1; --n) {
+        BGRSeries* series = bgrSeriesAt(graph, n);
+        if ((series->overlay != 0) != (overlay != 0))
+            continue;
+        const int32_t z = rows.z;
+        rows.z -= rows.step;
+        const int32_t count = series->points.count;
+        auto at = [&](int32_t i) {
+            BGRDataPoint* point = bgrSeriesPoint(series, i);
+            const int32_t k = turned ? count - i : i - 1;
+            return POINT{static_cast<int32_t>(firstX + k * dx + kBgrHalf),
+                bgrPointDrawn(point) ? bgrValuePixel(values, point->y, p.bottom(), p.top) : 0};
+        };
+        for (int32_t i = 1; i <= count; ++i) {
+            BGRDataPoint* point = bgrSeriesPoint(series, i);
+            if (!bgrPointDrawn(point))
+                continue;
+            const POINT here = at(i);
+            const bool before = bgrPointDrawn(bgrSeriesPoint(series, i - 1));
+            const bool after = bgrPointDrawn(bgrSeriesPoint(series, i + 1));
+            BGRDisp* disp = bgrPointDrawDisp(point);
+            if (before) {
+                ribbon(series, disp, at(i - 1), here, z, t,
+                    {kBgrHitSeries, kBgrHitSeries, n, kBgrWholeSeries}, layer);
+                layer -= kRibbonLayerStep;
+            } else if (!after) {
+                // An isolated point keeps a short ribbon.
+                const int32_t side = static_cast<int32_t>(
+                    std::fabs(step) * (i == 1 || i == count ? kEndRibbon : kMiddleRibbon) +
+                    kBgrHalf);
+                POINT from = here;
+                POINT to = here;
+                if (i == 1)
+                    to.x += side;
+                else if (i == count)
+                    from.x -= side;
+                else {
+                    from.x -= side;
+                    to.x += side;
+                }
+                ribbon(series, disp, from, to, z, t, pointHit(n, i), layer);
+                layer -= kRibbonLayerStep;
+            }
+            auto* hit = bgrNew<BGRLine3DElement>(point, point, BGRCorner{here.x, here.y, z - 1, {}},
+                BGRCorner{here.x, here.y, z + t, {}}, 0, kBgrNoDepth);
+            if (hit) {
+                bgrSetDataHit(hit, pointHit(n, i), disp);
+                hit->hidden = 1;
+            }
+            const auto drop = static_cast<uint32_t>(categories->style[kBgrStyleDropLines]);
+            if (!bgrNoLine(drop) && count > 2 && i > 1 && i < count) {
+                if (auto* line =
+                        bgrNew<BGRLine3DElement>(graph, graph, BGRCorner{here.x, here.y, z, {}},
+                            BGRCorner{here.x, p.bottom() + 1, z, {}}, drop, kBgrNoDepth))
+                    bgrSetDataHit(line, pointHit(n, i), nullptr);
+            }
+        }
+    }
+    return 0;
+}

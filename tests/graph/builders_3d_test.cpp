@@ -1,0 +1,146 @@
+// The 3D projection and the 3D builders: the transform's scale and its
+// perspective, series in depth rows (the first in front), boxes of six
+// faces over eight shared corners drawn where the projection puts them and
+// answering hit tests, and 3D lines whose isolated points keep a ribbon and
+// whose points are clicked through invisible depth lines.
+
+#include <set>
+
+#include "graph/builders_3d.h"
+#include "graph/graph_layout.h"
+#include "graph/plot_terms.h"
+#include "graph/projector.h"
+#include "graph/solid_elements.h"
+#include "tests/graph/builders_fixture.h"
+
+namespace {
+
+using namespace builders_fixture;
+
+constexpr int32_t kColumn3D = 7;
+constexpr int32_t kLine3D = 16;
+
+TEST(Matrices, AProductMayLandInItsOperand)
+{
+    double m[4][4] = {{1, 2, 0, 0}, {3, 4, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    bgrMatrixProduct(&m[0][0], &m[0][0], &m[0][0], 4, 4, 4);
+    EXPECT_EQ(m[0][0], 7);
+    EXPECT_EQ(m[0][1], 10);
+    EXPECT_EQ(m[1][0], 15);
+    EXPECT_EQ(m[1][1], 22);
+    const double row[4] = {1, 1, 0, 0};
+    double out[4] = {};
+    bgrMatrixProduct(row, &m[0][0], out, 1, 4, 4);
+    EXPECT_EQ(out[0], 22);
+    EXPECT_EQ(out[1], 32);
+}
+
+TEST_F(Builders, TheProjectionTurnsAboutTheCentreAndShrinksWithDepth)
+{
+    bgrSetGraphType(graph_, kColumn3D);
+    bgrSetElevation(graph_, 0);
+    bgrSetRotation(graph_, 0);
+    series(u"East", {10, 20});
+    paint();
+    const BGRProjector* projector = graph_->drawContext->projector;
+    ASSERT_NE(projector, nullptr);
+    EXPECT_LE(projector->scale(), 0.8);
+    const int32_t cx = graph_->plotCentreX;
+    const int32_t cy = graph_->plotCentreY;
+    const int32_t d = bgrProjectionDepth(graph_);
+    // The box's centre stays where it is; farther points lie nearer it.
+    const BGRProjected centre = projector->project(cx, cy, d / 2);
+    EXPECT_NEAR(centre.x, cx, 1);
+    EXPECT_NEAR(centre.y, cy, 1);
+    const BGRProjected nearCorner = projector->project(cx + 100, cy - 80, 0);
+    const BGRProjected farCorner = projector->project(cx + 100, cy - 80, d);
+    EXPECT_GT(nearCorner.x, farCorner.x);
+    EXPECT_LT(nearCorner.y, farCorner.y);
+    EXPECT_LT(nearCorner.z, farCorner.z);
+    // A pie never fits: its scale is 0.8.
+    bgrSetGraphType(graph_, 14);
+    paint();
+    EXPECT_DOUBLE_EQ(graph_->drawContext->projector->scale(), 0.8);
+}
+
+TEST_F(Builders, ThreeDColumnsStandInDepthRowsWithTheFirstSeriesInFront)
+{
+    bgrSetGraphType(graph_, kColumn3D);
+    series(u"East", {40, 60});
+    series(u"West", {30, 50});
+    paint();
+    const std::vector<BGRBar3DElement*> bars = elements<BGRBar3DElement>();
+    ASSERT_EQ(bars.size(), 4u);
+    // Series 2 placed first, behind series 1, at the same x.
+    EXPECT_EQ(bars[0]->seriesNumber, 2);
+    EXPECT_EQ(bars[2]->seriesNumber, 1);
+    EXPECT_GT(bars[0]->z, bars[2]->z);
+    EXPECT_EQ(bars[0]->x, bars[2]->x);
+    EXPECT_EQ(bars[0]->z - bars[2]->z,
+        bgrDepthStep(
+            graph_, bgrDepthRow(graph_, (bgrPlotTerms(graph_).axisLength - 2) * graph_->depth, 2)));
+    // Six faces over eight corners, each corner shared by three faces.
+    const BGRBar3DElement* front = bars[3];
+    std::set<const BGRCorner*> used;
+    int32_t faces = 0;
+    for (BGRShape* s = front->shapes; s; s = s->elementNext) {
+        ++faces;
+        auto* face = static_cast<BGRShape3D*>(s);
+        for (size_t i = 0; i + 1 < face->corners.size(); ++i)
+            used.insert(face->corners[i]);
+    }
+    EXPECT_EQ(faces, 6);
+    EXPECT_EQ(used.size(), 8u);
+    // The front face of the first series' second column shows its colour
+    // and answers for its point.
+    const BGRShape3D* face = nullptr;
+    for (BGRShape* s = front->shapes; s; s = s->elementNext)
+        if (s->depth == front->layer)
+            face = static_cast<BGRShape3D*>(s);
+    ASSERT_NE(face, nullptr);
+    const int32_t x = (face->bounds.left + face->bounds.right) / 2;
+    const int32_t y = (face->bounds.top + face->bounds.bottom) / 2;
+    EXPECT_EQ(pixel(x, y), kFirstColour);
+    EXPECT_EQ(hit(x, y), (std::vector<int32_t>{0, kBgrHitPoint, 1, 2}));
+}
+
+TEST_F(Builders, TurnedColumnsAreMadeFromTheLastCategory)
+{
+    bgrSetGraphType(graph_, kColumn3D);
+    series(u"East", {40, 60, 20});
+    bgrSetRotation(graph_, 10);
+    paint();
+    const std::vector<BGRBar3DElement*> bars = elements<BGRBar3DElement>();
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0]->pointNumber, 3);
+    EXPECT_GT(bars[0]->x, bars[2]->x);
+    EXPECT_GT(bars[0]->layer, bars[2]->layer);
+}
+
+TEST_F(Builders, AnIsolatedThreeDLinePointKeepsARibbonAndEveryPointIsClickable)
+{
+    bgrSetGraphType(graph_, kLine3D);
+    series(u"East", {30, NAN, 50, 60});
+    paint();
+    const std::vector<BGRRibbon3DElement*> ribbons = elements<BGRRibbon3DElement>();
+    // The short ribbon of point 1 and the ribbon from point 3 to 4.
+    ASSERT_EQ(ribbons.size(), 2u);
+    EXPECT_EQ(ribbons[0]->pointNumber, 1);
+    EXPECT_GT(ribbons[0]->to.x, ribbons[0]->from.x);
+    EXPECT_EQ(ribbons[1]->pointNumber, kBgrWholeSeries);
+    int32_t hidden = 0;
+    for (BGRLine3DElement* line : elements<BGRLine3DElement>()) {
+        if (!line->hidden)
+            continue;
+        ++hidden;
+        auto* shape = static_cast<const BGRShape3D*>(line->shapes);
+        ASSERT_NE(shape, nullptr);
+        const POINT at = shape->projected[0];
+        const std::vector<int32_t> answer = hit(at.x, at.y);
+        EXPECT_EQ(answer[1], kBgrHitPoint);
+        EXPECT_EQ(answer[3], line->pointNumber);
+    }
+    EXPECT_EQ(hidden, 3);
+}
+
+}  // namespace
