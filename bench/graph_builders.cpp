@@ -69,7 +69,8 @@ public:
             bgrSetGraphType(graph_, kPieType);
             const int s = bgrAddSeries(graph_, u"Share", 0);
             for (int i = 0; i < kSlices; ++i) {
-                const std::u16string name = u"S" + std::u16string(1, u'A' + i % 26);
+                const std::u16string name =
+                    u"S" + std::u16string(1, u'A' + i / 26) + std::u16string(1, u'A' + i % 26);
                 bgrSetDataPoint(graph_, s, 0, 1 + (i * 37) % 11, name.c_str());
             }
         } else {
@@ -179,8 +180,9 @@ private:
 };
 
 // Both pictures show every piece's fill colour inside it: at the middle of
-// a bar at least three pixels wide and high, at half the radius on a
-// slice's middle angle.
+// a bar at least three pixels wide and high, at a third of the radius on a
+// slice's middle angle (inside the label's leader, which starts at half
+// the radius).
 bool samePieces(const GraphSide& graph, const DirectSide& direct, const std::vector<Piece>& pieces)
 {
     for (const Piece& p : pieces) {
@@ -188,9 +190,9 @@ bool samePieces(const GraphSide& graph, const DirectSide& direct, const std::vec
         int y = 0;
         if (p.r > 0) {
             const double am = (p.a0 + p.a1) / 2;
-            x = p.cx - static_cast<int>(p.r / 2.0 * std::cos(am));
-            y = p.cy - static_cast<int>(p.r / 2.0 * std::sin(am));
-            if (std::fabs(p.a1 - p.a0) * p.r < 8)
+            x = p.cx - static_cast<int>(p.r / 3.0 * std::cos(am));
+            y = p.cy - static_cast<int>(p.r / 3.0 * std::sin(am));
+            if (std::fabs(p.a1 - p.a0) * p.r / 3 < 8)
                 continue;
         } else {
             if (p.box.right - p.box.left < 3 || p.box.bottom - p.box.top < 3)
