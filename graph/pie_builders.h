@@ -1,5 +1,5 @@
 #pragma once
-// The builder of 2D pie graphs: every series one ring of slices, the first
+// The builders of pie graphs: every series one ring of slices, the first
 // innermost, each slice a wedge from its (exploded) centre clockwise from
 // the top, in the default colour of its point's number unless the point
 // has a colour of its own; slice labels with leader lines for a single
@@ -15,3 +15,6 @@ class BGRGraph;
 int32_t bgrPieRadius(const BGRGraph* graph, int32_t r0, double* radius);
 // 0; 1 without series.
 int32_t bgrBuildPie(BGRGraph* graph);
+// The 3D pie: rings of equal area, each a depth row, slices as solids
+// with their labels on the rim; 0.
+int32_t bgrBuildPie3D(BGRGraph* graph);

@@ -34,7 +34,7 @@ int32_t bgrBuildPlot(BGRGraph* graph)
         result = graph->threeD ? bgrBuildLines3D(graph, 0) : bgrBuildLines(graph, 0);
         break;
     case kBgrPieKind:
-        result = bgrBuildPie(graph);
+        result = graph->threeD ? bgrBuildPie3D(graph) : bgrBuildPie(graph);
         break;
     case kBgrScatterKind:
         result = bgrBuildScatter(graph);

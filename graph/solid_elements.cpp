@@ -1,5 +1,6 @@
 #include "graph/solid_elements.h"
 
+#include <cmath>
 #include <utility>
 
 #include "graph/data_elements.h"
@@ -11,6 +12,11 @@ namespace {
 constexpr int32_t kFilledKind = 3;
 constexpr int32_t kLineKind = 2;
 constexpr int32_t kLinePoints = 2;
+constexpr double kPixelsPerArcStep = 0.2;  // one rim strip per five pixels of arc
+constexpr double kRound = 0.5;
+// The layers above a slice's top face: its cut sides, then its rim.
+constexpr int32_t kSideLayerStep = 1;
+constexpr int32_t kRimLayerStep = 2;
 
 // The faces of a bar: corner numbers (0-based P1 to P8), colour selector
 // and layer above the bar's.
@@ -56,7 +62,8 @@ void BGRShape3D::prepare()
     const BGRProjector* projector = projectorOf(*this);
     projected.clear();
     for (BGRCorner* c : corners) {
-        c->at = projector ? projector->project(c->x, c->y, c->z) : BGRProjected{c->x, c->y, c->z};
+        c->at = projector && !c->fixed ? projector->project(c->x, c->y, c->z)
+                                       : BGRProjected{c->x, c->y, c->z};
         projected.push_back(POINT{c->at.x, c->at.y});
     }
     bounds = bgrPointsBounds(projected.data(), static_cast<int32_t>(projected.size()));
@@ -143,6 +150,74 @@ void BGRRibbon3DElement::buildShapes(bool drawNow)
         std::vector<BGRCorner*>{&corners[0], &corners[1], &corners[2], &corners[3], &corners[0]},
         selector, layer, true);
     rebuild(this, drawNow);
+}
+
+BGRPieSlice3DElement::BGRPieSlice3DElement(BGRPlace place, BGRDispObject* owner, int32_t cx,
+    int32_t cy, int32_t z, int32_t thickness, int32_t radius, double startAngle, double endAngle,
+    int32_t layer)
+    : BGRPlotElement(place, owner, kBgrHitPoint, layer), cx(cx), cy(cy), z(z), thickness(thickness),
+      radius(radius), startAngle(startAngle), endAngle(endAngle)
+{
+}
+
+void BGRPieSlice3DElement::buildShapes(bool drawNow)
+{
+    bgrDeleteSubShapes(this);
+    // The rim and the sides take the shade colour as background.
+    BGRDisp* disp = drawDisp();
+    if (disp && (disp == privateDisp || copyDisp(disp)) && privateDisp)
+        bgrDispSetSecondColor(privateDisp, bgrDispThirdColor(privateDisp));
+    const double a0 = startAngle;
+    const double a1 = endAngle;
+    segments = static_cast<int32_t>(std::fabs(a0 - a1) * radius * kPixelsPerArcStep + kRound);
+    const double step = segments > 0 ? (a0 - a1) / segments : 0;
+    std::vector<double> angles{a0};
+    for (int32_t j = 1; j <= segments - 2; ++j)
+        angles.push_back(a0 - j * step);
+    angles.push_back(a1);
+    // Stable addresses: every corner is made before any face points at it.
+    corners.clear();
+    corners.reserve(2 + 2 * angles.size());
+    corners.push_back({cx, cy, z, {}});
+    corners.push_back({cx, cy, z + thickness, {}});
+    for (double a : angles) {
+        const POINT p = bgrCirclePoint(cx, cy, radius, a);
+        corners.push_back({p.x, p.y, z, {}});
+        corners.push_back({p.x, p.y, z + thickness, {}});
+    }
+    BGRCorner* c0 = &corners[0];
+    BGRCorner* c1 = &corners[1];
+    auto front = [&](size_t i) { return &corners[2 + 2 * i]; };
+    auto back = [&](size_t i) { return &corners[3 + 2 * i]; };
+    const size_t last = angles.size() - 1;
+    // The rim: a strip of two triangles between each rim point and the
+    // next.
+    triangles = 0;
+    for (size_t i = 1; segments > 0 && i <= last; ++i) {
+        bgrNew<BGRShape3D>(this, this,
+            std::vector<BGRCorner*>{front(i - 1), back(i - 1), front(i), front(i - 1)},
+            kBgrBackColour, above(layer, kRimLayerStep), true);
+        bgrNew<BGRShape3D>(this, this,
+            std::vector<BGRCorner*>{back(i - 1), back(i), front(i), back(i - 1)}, kBgrBackColour,
+            above(layer, kRimLayerStep), true);
+        triangles += 2;
+    }
+    bgrNew<BGRShape3D>(this, this, std::vector<BGRCorner*>{c0, front(0), back(0), c1, c0},
+        kBgrShadeColour, above(layer, kSideLayerStep), true);
+    bgrNew<BGRShape3D>(this, this, std::vector<BGRCorner*>{c0, front(last), back(last), c1, c0},
+        kBgrShadeColour, above(layer, kSideLayerStep), true);
+    std::vector<BGRCorner*> top{c0};
+    for (size_t i = 0; i <= last; ++i)
+        top.push_back(front(i));
+    top.push_back(c0);
+    bgrNew<BGRShape3D>(this, this, std::move(top), kBgrFaceColour, layer, true);
+    rebuild(this, drawNow);
+}
+
+BGRLeader3DElement::BGRLeader3DElement(
+    BGRPlace place, BGRDispObject* owner, POINT start, BGRCorner end, int32_t layer)
+    : BGRLine3DElement(place, owner, BGRCorner{start.x, start.y, 0, {}, true}, end, 0, layer)
+{
 }
 
 BGRLine3DElement::BGRLine3DElement(BGRPlace place, BGRDispObject* owner, BGRCorner from,

@@ -16,15 +16,19 @@
 
 // Element kind codes.
 inline constexpr int32_t kBgrBar3DKind = 9;
+inline constexpr int32_t kBgrPieSlice3DKind = 11;
 inline constexpr int32_t kBgrLine3DKind = 12;
+inline constexpr int32_t kBgrLeader3DKind = 15;
 inline constexpr int32_t kBgrRibbon3DKind = 17;
 
-// One corner of a solid: where it lies and where it was last projected.
+// One corner of a solid: where it lies and where it was last projected; a
+// fixed corner is a device point already and stays where it is.
 struct BGRCorner {
     int32_t x;
     int32_t y;
     int32_t z;
     BGRProjected at;
+    bool fixed = false;
 };
 
 // A face or line through corners of its element, projected before it is
@@ -80,6 +84,31 @@ public:
     std::array<BGRCorner, 4> corners{};
 };
 
+// A slice of a 3D pie: its top face at depth z (the front plane), its
+// rim down to z + thickness in strips of two triangles (about one per five
+// pixels of arc) and its two cut sides; the rim and the sides in the
+// shade colour.
+class BGRPieSlice3DElement : public BGRPlotElement {
+public:
+    BGRPieSlice3DElement(BGRPlace place, BGRDispObject* owner, int32_t cx, int32_t cy, int32_t z,
+        int32_t thickness, int32_t radius, double startAngle, double endAngle, int32_t layer);
+    void buildShapes(bool drawNow) override;
+    int32_t kind() const override { return kBgrPieSlice3DKind; }
+
+    int32_t cx;
+    int32_t cy;
+    int32_t z;
+    int32_t thickness;
+    int32_t radius;
+    double startAngle;
+    double endAngle;
+    // The centres (front, back), then the rim's front and back points from
+    // the start angle to the end angle.
+    std::vector<BGRCorner> corners;
+    int32_t segments = 0;
+    int32_t triangles = 0;
+};
+
 class BGRLine3DElement : public BGRPlotElement {
 public:
     BGRLine3DElement(BGRPlace place, BGRDispObject* owner, BGRCorner from, BGRCorner to,
@@ -89,4 +118,13 @@ public:
 
     std::array<BGRCorner, 2> corners;
     uint32_t style;
+};
+
+// A leader whose start is a device point and whose end is projected (the
+// leaders of 3D pie labels).
+class BGRLeader3DElement : public BGRLine3DElement {
+public:
+    BGRLeader3DElement(
+        BGRPlace place, BGRDispObject* owner, POINT start, BGRCorner end, int32_t layer);
+    int32_t kind() const override { return kBgrLeader3DKind; }
 };

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "graph/builders_3d.h"
+#include "graph/graph_color.h"
 #include "graph/graph_layout.h"
 #include "graph/plot_terms.h"
 #include "graph/projector.h"
@@ -141,6 +142,63 @@ TEST_F(Builders, AnIsolatedThreeDLinePointKeepsARibbonAndEveryPointIsClickable)
         EXPECT_EQ(answer[3], line->pointNumber);
     }
     EXPECT_EQ(hidden, 3);
+}
+
+TEST_F(Builders, ThreeDSlicesHaveATopTwoCutSidesAndARimOfTriangles)
+{
+    bgrSetGraphType(graph_, 14);
+    series(u"Share", {1, 3});
+    paint();
+    BGRPieSlice3DElement* slice = elements<BGRPieSlice3DElement>()[0];
+    ASSERT_NE(slice, nullptr);
+    struct Case {
+        int32_t radius;
+        double start;
+        double end;
+        int32_t segments;
+        int32_t triangles;
+    };
+    // A quarter at radius 100: 31 steps, 29 of them between the ends and
+    // one strip of two steps to the end: 30 strips.
+    const Case cases[] = {
+        {100, 1.570796, 1.570796 + 1.5708, 31, 60}, {0, 1.0, 2.0, 0, 0}, {50, 2.0, 2.0, 0, 0}};
+    for (const Case& c : cases) {
+        slice->radius = c.radius;
+        slice->startAngle = c.start;
+        slice->endAngle = c.end;
+        slice->buildShapes(false);
+        EXPECT_EQ(slice->segments, c.segments) << c.radius;
+        EXPECT_EQ(slice->triangles, c.triangles) << c.radius;
+        int32_t shapes = 0;
+        for (BGRShape* s = slice->shapes; s; s = s->elementNext)
+            ++shapes;
+        EXPECT_EQ(shapes, c.triangles + 3) << c.radius;
+    }
+}
+
+TEST_F(Builders, AThreeDPieAnswersForTheSliceUnderTheClick)
+{
+    bgrSetGraphType(graph_, 14);
+    series(u"Share", {1, 3});
+    paint();
+    const std::vector<BGRPieSlice3DElement*> slices = elements<BGRPieSlice3DElement>();
+    ASSERT_EQ(slices.size(), 2u);
+    for (const BGRPieSlice3DElement* slice : slices) {
+        // The top face is the shape in the slice's own layer.
+        const BGRShape3D* top = nullptr;
+        for (BGRShape* s = slice->shapes; s; s = s->elementNext)
+            if (s->depth == slice->layer)
+                top = static_cast<const BGRShape3D*>(s);
+        ASSERT_NE(top, nullptr);
+        // A third of the way from the centre to the rim point a quarter
+        // along the arc, in projected coordinates (away from the label's
+        // leader, which runs in along the middle angle).
+        const POINT c = top->projected[0];
+        const POINT rim = top->projected[top->projected.size() / 4 + 1];
+        const POINT at{c.x + (rim.x - c.x) / 3, c.y + (rim.y - c.y) / 3};
+        EXPECT_EQ(pixel(at.x, at.y), bgrPaletteColor(slice->pointNumber)) << slice->pointNumber;
+        EXPECT_EQ(hit(at.x, at.y), (std::vector<int32_t>{0, kBgrHitPoint, 1, slice->pointNumber}));
+    }
 }
 
 }  // namespace

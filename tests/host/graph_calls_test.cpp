@@ -157,8 +157,10 @@ TEST_F(GraphCalls, EveryKindDrawsItsDataAndAnswersHitTests)
     // is the first point's.
     const Kind kinds[] = {{0, "area", 0}, {1, "bar", 2}, {4, "stacked bar", 2}, {6, "column", 2},
         {9, "stacked column", 2}, {8, "solid column", 2}, {11, "line", 0}, {12, "pie", 2},
-        {13, "scatter", 0}, {7, "3D column", 2}, {2, "3D bar", 2}, {16, "3D line", 0}};
+        {13, "scatter", 0}, {7, "3D column", 2}, {2, "3D bar", 2}, {16, "3D line", 0},
+        {14, "3D pie", 2}};
     const int kPie = 12;
+    const int kPie3D = 14;
     const int kLine = 11;
     const int kScatter = 13;
     for (const Kind& k : kinds) {
@@ -223,7 +225,7 @@ TEST_F(GraphCalls, EveryKindDrawsItsDataAndAnswersHitTests)
         } else {
             EXPECT_TRUE(part == 1 || part == 2) << k.name << " " << part;
         }
-        if (k.type == kPie) {
+        if (k.type == kPie || k.type == kPie3D) {
             EXPECT_EQ(point, 1) << k.name;
         } else {
             EXPECT_EQ(series, 1) << k.name << " at " << hx << "," << hy;
