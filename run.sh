@@ -340,7 +340,7 @@ else
 fi
 
 echo "== Graphs of every kind drawn from the same data through bgr* calls; ImageMagick counts the first series' red pixels"
-kinds=(0:area 1:bar 4:stacked-bar 6:column 8:solid-column 11:line 12:pie 13:scatter 7:3D-column 2:3D-bar 16:3D-line 14:3D-pie)
+kinds=(0:area 1:bar 4:stacked-bar 6:column 8:solid-column 11:line 12:pie 13:scatter 7:3D-column 2:3D-bar 16:3D-line 14:3D-pie 15:3D-area)
 for entry in "${kinds[@]}"; do
   type=${entry%%:*} name=${entry#*:}
   png="$out/graph-$name.png"

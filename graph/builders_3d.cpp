@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "graph/axis.h"
+#include "graph/axis_mapping.h"
 #include "graph/data_points.h"
 #include "graph/graph.h"
 #include "graph/graph_interface.h"
@@ -21,6 +23,7 @@ constexpr int32_t kRibbonLayerStep = 4;
 constexpr int32_t kOverlayFirstLayer = 25000;
 constexpr double kEndRibbon = 0.125;
 constexpr double kMiddleRibbon = 0.0625;
+constexpr double kHitWidth = 0.2;  // half the width of a 3D area point's click box, in steps
 
 // The depth rows of a graph's series: each series takes `z` and moves it
 // one step toward the front.
@@ -119,7 +122,162 @@ void ribbon(BGRSeries* series, BGRDisp* disp, POINT from, POINT to, int32_t z, i
         bgrSetDataHit(r, hit, disp);
 }
 
+// The pieces of one series of a 3D area, each closed down to the
+// baseline when it ends.
+class AreaPieces {
+public:
+    AreaPieces(BGRSeries* series, int32_t number, int32_t baseline, int32_t z, int32_t thickness,
+        int32_t* layer)
+        : series_(series), number_(number), baseline_(baseline), z_(z), thickness_(thickness),
+          layer_(layer)
+    {
+    }
+    AreaPieces(const AreaPieces&) = delete;
+    AreaPieces& operator=(const AreaPieces&) = delete;
+
+    bool open() const { return !points_.empty(); }
+    bool negative() const { return negative_; }
+    void start(POINT at, bool negative, bool seriesFirst)
+    {
+        points_ = {at};
+        negative_ = negative;
+        data_ = 0;
+        firstIsSeriesFirst_ = seriesFirst;
+    }
+    void add(POINT at)
+    {
+        points_.push_back(at);
+        ++data_;
+    }
+    // Closes the piece down to the baseline at x; `seriesLast` when it
+    // ends at the series' last point.
+    void close(int32_t x, bool seriesLast, BGRDisp* disp)
+    {
+        if (points_.empty())
+            return;
+        if (data_ == 1) {
+            // A single point: widened by a pixel on each side it may.
+            const POINT only = points_.back();
+            if (!firstIsSeriesFirst_) {
+                points_[0].x -= 1;
+                points_.back().x -= 1;
+            }
+            if (!seriesLast)
+                points_.push_back({only.x + 1, only.y});
+        }
+        points_.push_back({x, baseline_});
+        if (points_.front().x != points_.back().x || points_.front().y != points_.back().y)
+            points_.push_back(points_.front());
+        auto* piece =
+            bgrNew<BGRArea3DElement>(series_, series_, std::move(points_), z_, thickness_, *layer_);
+        if (piece)
+            bgrSetDataHit(piece, {kBgrHitSeries, kBgrHitSeries, number_, 0}, disp);
+        *layer_ -= kRibbonLayerStep;
+        points_.clear();
+    }
+
+private:
+    BGRSeries* series_;
+    int32_t number_;
+    int32_t baseline_;
+    int32_t z_;
+    int32_t thickness_;
+    int32_t* layer_;
+    std::vector<POINT> points_;
+    bool negative_ = false;
+    int32_t data_ = 0;
+    bool firstIsSeriesFirst_ = false;
+};
+
 }  // namespace
+
+int32_t bgrBuildArea3D(BGRGraph* graph)
+{
+    const int32_t positions = bgrGetPointCountMax(graph);
+    if (positions == 0)
+        return -1;
+    if (bgrSeriesCount(graph) == 0)
+        return -2;
+    const BGRPlotTerms p = bgrPlotTerms(graph);
+    const BGRAxis* values = graph->axes[kBgrValuesAxis];
+    const BGRAxis* categories = graph->axes[kBgrCategoryAxis];
+    const double step =
+        positions > 1 ? static_cast<double>(p.axisLength) / (positions - 1) : p.axisLength;
+    double base = 0;
+    if (values->maximum < 0)
+        base = values->maximum;
+    else if (values->minimum > 0)
+        base = values->minimum;
+    const int32_t low = p.bottom() - 1;
+    const int32_t high = p.top + 1;
+    const int32_t c = bgrAxisNumberToPixel(values, low, high, base);
+    DepthRows rows = depthRows(graph, (p.axisLength - 2) * graph->depth, 0);
+    const auto t = static_cast<int32_t>(rows.row);
+    const auto hitHalf = static_cast<int32_t>(kHitWidth * step);
+    const auto categoryDrop = static_cast<uint32_t>(categories->style[kBgrStyleDropLines]);
+    const auto valueDrop = static_cast<uint32_t>(values->style[kBgrStyleDropLines]);
+    int32_t layer = kBgrFirstDataLayer;
+    for (int32_t n = bgrSeriesCount(graph); n >= 1; --n) {
+        BGRSeries* series = bgrSeriesAt(graph, n);
+        const int32_t z = rows.z;
+        rows.z -= rows.step;
+        if (series->overlay)
+            continue;
+        const int32_t count = series->points.count;
+        AreaPieces pieces(series, n, c, z, t, &layer);
+        POINT previous{};
+        BGRDisp* disp = nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            BGRDataPoint* point = bgrSeriesPoint(series, i + 1);
+            if (!bgrPointDrawn(point)) {
+                pieces.close(previous.x, false, disp);
+                continue;
+            }
+            disp = bgrPointDrawDisp(point);
+            const POINT at{p.left + static_cast<int32_t>(i * step + kBgrHalf),
+                bgrValuePixel(values, point->y, low, high)};
+            const bool negative = bgrPointNumber(point, i + 1) < 0;
+            if (!pieces.open()) {
+                pieces.start({at.x, c}, negative, i == 0);
+            } else if (negative != pieces.negative()) {
+                int32_t cross = previous.x;
+                if (at.x - previous.x > 0 && std::abs(previous.y - at.y) >= 1)
+                    cross = previous.x +
+                        static_cast<int32_t>(static_cast<double>(at.x - previous.x) *
+                                (previous.y - c) / (previous.y - at.y) +
+                            kBgrHalf);
+                pieces.close(cross, false, disp);
+                pieces.start({cross, c}, negative, false);
+            }
+            pieces.add(at);
+            if (count == 1)
+                pieces.add({p.left + static_cast<int32_t>(step + kBgrHalf), at.y});
+            // The invisible box that makes the point clickable.
+            if (auto* box = bgrNew<BGRArea3DElement>(point, point,
+                    std::vector<POINT>{{at.x - hitHalf, c}, {at.x - hitHalf, at.y},
+                        {at.x + hitHalf, at.y}, {at.x + hitHalf, c}},
+                    z - 1, t, layer - 1)) {
+                bgrSetDataHit(box, pointHit(n, i + 1), disp);
+                box->hidden = 1;
+            }
+            if (!bgrNoLine(categoryDrop) && i > 0 && i < count - 1)
+                if (auto* drop =
+                        bgrNew<BGRLine3DElement>(graph, graph, BGRCorner{at.x, at.y, z - 1, {}},
+                            BGRCorner{at.x, c, z - 1, {}}, categoryDrop, kBgrNoDepth))
+                    bgrSetDataHit(drop, pointHit(n, i + 1), nullptr);
+            if (!bgrNoLine(valueDrop) && i > 0)
+                if (auto* drop =
+                        bgrNew<BGRLine3DElement>(graph, graph, BGRCorner{p.left, at.y, z - 1, {}},
+                            BGRCorner{at.x + 1, at.y, z - 1, {}}, valueDrop, kBgrNoDepth))
+                    bgrSetDataHit(drop, pointHit(n, i + 1), nullptr);
+            previous = at;
+            if (i == count - 1)
+                pieces.close(
+                    count == 1 ? p.left + static_cast<int32_t>(step + kBgrHalf) : at.x, true, disp);
+        }
+    }
+    return 0;
+}
 
 double bgrDepthRow(const BGRGraph* graph, double d, int32_t n)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The builders of 3D bar, column and line graphs: every series in its own
+// The builders of 3D bar, column, area and line graphs: every series in its own
 // depth row behind the front plane (the first series in front), bars as
-// boxes and lines as ribbons between their points, whose shapes the
+// boxes, areas as pieces with sides in depth, lines as ribbons between
+// their points, whose shapes the
 // projector turns by the graph's elevation and rotation.
 
 #include <cstdint>
@@ -16,6 +17,7 @@ int32_t bgrDepthStep(const BGRGraph* graph, double row);
 // 0; -1 without category positions; -2 without series.
 int32_t bgrBuildColumns3D(BGRGraph* graph);
 int32_t bgrBuildBars3D(BGRGraph* graph);
+int32_t bgrBuildArea3D(BGRGraph* graph);
 // The series whose overlay flag is `overlay`: 0; 1 without category
 // positions.
 int32_t bgrBuildLines3D(BGRGraph* graph, int32_t overlay);

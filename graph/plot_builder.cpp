@@ -16,7 +16,7 @@ int32_t bgrBuildPlot(BGRGraph* graph)
     int32_t result = 0;
     switch (graph->baseKind) {
     case kBgrAreaKind:
-        result = bgrBuildArea(graph);
+        result = graph->threeD ? bgrBuildArea3D(graph) : bgrBuildArea(graph);
         break;
     case kBgrBarKind:
         if (graph->threeD)

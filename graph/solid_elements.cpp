@@ -152,6 +152,52 @@ void BGRRibbon3DElement::buildShapes(bool drawNow)
     rebuild(this, drawNow);
 }
 
+int32_t bgrAreaSideSelector(POINT from, POINT to, POINT firstFrom, POINT firstTo)
+{
+    if (to.x < from.x)
+        return kBgrBackColour;
+    const bool climbs = to.y < from.y;
+    const bool falls = to.y > from.y;
+    const bool firstFalls = firstTo.y > firstFrom.y;
+    if ((climbs && firstFalls) || (falls && !firstFalls))
+        return kBgrShadeColour;
+    return kBgrFaceColour;
+}
+
+BGRArea3DElement::BGRArea3DElement(BGRPlace place, BGRDispObject* owner, std::vector<POINT> outline,
+    int32_t z, int32_t thickness, int32_t layer)
+    : BGRPlotElement(place, owner, kBgrHitSeries, layer), outline(std::move(outline)), z(z),
+      thickness(thickness)
+{
+}
+
+void BGRArea3DElement::buildShapes(bool drawNow)
+{
+    bgrDeleteSubShapes(this);
+    const size_t n = outline.size();
+    if (n < kLinePoints)
+        return;
+    corners.clear();
+    corners.reserve(2 * n);
+    for (const POINT& p : outline)
+        corners.push_back({p.x, p.y, z, {}});
+    for (const POINT& p : outline)
+        corners.push_back({p.x, p.y, z + thickness, {}});
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const int32_t selector =
+            bgrAreaSideSelector(outline[i], outline[i + 1], outline[0], outline[1]);
+        bgrNew<BGRShape3D>(this, this,
+            std::vector<BGRCorner*>{
+                &corners[i], &corners[i + 1], &corners[n + i + 1], &corners[n + i], &corners[i]},
+            selector, above(layer, kSideLayerStep), true);
+    }
+    std::vector<BGRCorner*> front;
+    for (size_t i = 0; i < n; ++i)
+        front.push_back(&corners[i]);
+    bgrNew<BGRShape3D>(this, this, std::move(front), kBgrFaceColour, layer, true);
+    rebuild(this, drawNow);
+}
+
 BGRPieSlice3DElement::BGRPieSlice3DElement(BGRPlace place, BGRDispObject* owner, int32_t cx,
     int32_t cy, int32_t z, int32_t thickness, int32_t radius, double startAngle, double endAngle,
     int32_t layer)

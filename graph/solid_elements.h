@@ -20,6 +20,7 @@ inline constexpr int32_t kBgrPieSlice3DKind = 11;
 inline constexpr int32_t kBgrLine3DKind = 12;
 inline constexpr int32_t kBgrLeader3DKind = 15;
 inline constexpr int32_t kBgrRibbon3DKind = 17;
+inline constexpr int32_t kBgrArea3DKind = 18;
 
 // One corner of a solid: where it lies and where it was last projected; a
 // fixed corner is a device point already and stays where it is.
@@ -83,6 +84,28 @@ public:
     int32_t thickness;
     std::array<BGRCorner, 4> corners{};
 };
+
+// A piece of a 3D area: its outline (closed) as the front face at depth z
+// and a side face back to z + thickness along each edge of the outline,
+// the sides one layer behind the front.
+class BGRArea3DElement : public BGRPlotElement {
+public:
+    BGRArea3DElement(BGRPlace place, BGRDispObject* owner, std::vector<POINT> outline, int32_t z,
+        int32_t thickness, int32_t layer);
+    void buildShapes(bool drawNow) override;
+    int32_t kind() const override { return kBgrArea3DKind; }
+
+    std::vector<POINT> outline;
+    int32_t z;
+    int32_t thickness;
+    std::vector<BGRCorner> corners;  // the outline at z, then at z + thickness
+};
+
+// The colour selector of the side face along an edge of a 3D area: the
+// background colour for an edge running right to left, the shade colour
+// for one that climbs while the first edge falls or falls while the first
+// does not, else the colour.
+int32_t bgrAreaSideSelector(POINT from, POINT to, POINT firstFrom, POINT firstTo);
 
 // A slice of a 3D pie: its top face at depth z (the front plane), its
 // rim down to z + thickness in strips of two triangles (about one per five

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "graph/axis_bounds.h"
+#include "graph/axis_mapping.h"
 #include "graph/builders_3d.h"
 #include "graph/graph_color.h"
 #include "graph/graph_layout.h"
@@ -142,6 +144,43 @@ TEST_F(Builders, AnIsolatedThreeDLinePointKeepsARibbonAndEveryPointIsClickable)
         EXPECT_EQ(answer[3], line->pointNumber);
     }
     EXPECT_EQ(hidden, 3);
+}
+
+TEST_F(Builders, AThreeDAreaSplitsWhereItsValuesCrossTheBaseline)
+{
+    bgrSetGraphType(graph_, 15);
+    series(u"East", {2, -2});
+    bgrSetAxisRange(graph_, kBgrValuesAxis, -4, 4);
+    paint();
+    std::vector<BGRArea3DElement*> pieces;
+    int32_t boxes = 0;
+    for (BGRArea3DElement* a : elements<BGRArea3DElement>()) {
+        if (a->hidden)
+            ++boxes;
+        else
+            pieces.push_back(a);
+    }
+    EXPECT_EQ(boxes, 2);  // a click box per point
+    ASSERT_EQ(pieces.size(), 2u);
+    const BGRPlotTerms p = bgrPlotTerms(graph_);
+    const int32_t c = bgrAxisNumberToPixel(values(), p.bottom() - 1, p.top + 1, 0);
+    // Both meet on the baseline halfway between the points (the second, of
+    // one point, widened a pixel to the left).
+    const POINT end = pieces[0]->outline[pieces[0]->outline.size() - 2];
+    const POINT start = pieces[1]->outline[0];
+    EXPECT_EQ(end.y, c);
+    EXPECT_EQ(start.y, c);
+    EXPECT_EQ(end.x, start.x + 1);
+    EXPECT_NEAR(end.x, p.left + p.axisLength / 2, 1);
+    // Sides behind the front, one per edge; a side along an edge running
+    // right to left takes the background colour.
+    int32_t sides = 0;
+    for (BGRShape* s = pieces[0]->shapes; s; s = s->elementNext)
+        sides += s->depth == pieces[0]->layer + 1 ? 1 : 0;
+    EXPECT_EQ(sides, static_cast<int32_t>(pieces[0]->outline.size()) - 1);
+    EXPECT_EQ(bgrAreaSideSelector({10, 5}, {0, 5}, {0, 9}, {0, 5}), kBgrBackColour);
+    EXPECT_EQ(bgrAreaSideSelector({0, 5}, {10, 2}, {0, 9}, {0, 5}), kBgrFaceColour);
+    EXPECT_EQ(bgrAreaSideSelector({0, 5}, {10, 9}, {0, 9}, {0, 5}), kBgrShadeColour);
 }
 
 TEST_F(Builders, ThreeDSlicesHaveATopTwoCutSidesAndARimOfTriangles)

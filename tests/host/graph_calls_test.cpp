@@ -158,7 +158,7 @@ TEST_F(GraphCalls, EveryKindDrawsItsDataAndAnswersHitTests)
     const Kind kinds[] = {{0, "area", 0}, {1, "bar", 2}, {4, "stacked bar", 2}, {6, "column", 2},
         {9, "stacked column", 2}, {8, "solid column", 2}, {11, "line", 0}, {12, "pie", 2},
         {13, "scatter", 0}, {7, "3D column", 2}, {2, "3D bar", 2}, {16, "3D line", 0},
-        {14, "3D pie", 2}};
+        {14, "3D pie", 2}, {15, "3D area", 0}};
     const int kPie = 12;
     const int kPie3D = 14;
     const int kLine = 11;
