@@ -179,15 +179,21 @@ private:
     cairo_t* cr_ = cairo_create(surface_);
 };
 
-// Both pictures show every piece's fill colour inside it: at the middle of
-// a bar at least three pixels wide and high, at a third of the radius on a
-// slice's middle angle (inside the label's leader, which starts at half
-// the radius).
-bool samePieces(const GraphSide& graph, const DirectSide& direct, const std::vector<Piece>& pieces)
+// Both pictures show every piece in its colours: at the middle of a bar at
+// least three pixels high its fill colour, or its outline colour when it is
+// too narrow to show a fill between its edges (10,000 columns in 1000
+// pixels are lines of their outline); at a third of the radius on a
+// slice's middle angle its fill colour (inside the label's leader, which
+// starts at half the radius).  The number of pieces compared, 0 when one
+// differs.
+size_t samePieces(
+    const GraphSide& graph, const DirectSide& direct, const std::vector<Piece>& pieces)
 {
+    size_t compared = 0;
     for (const Piece& p : pieces) {
         int x = 0;
         int y = 0;
+        COLORREF expected = p.fill;
         if (p.r > 0) {
             const double am = (p.a0 + p.a1) / 2;
             x = p.cx - static_cast<int>(p.r / 3.0 * std::cos(am));
@@ -195,15 +201,18 @@ bool samePieces(const GraphSide& graph, const DirectSide& direct, const std::vec
             if (std::fabs(p.a1 - p.a0) * p.r / 3 < 8)
                 continue;
         } else {
-            if (p.box.right - p.box.left < 3 || p.box.bottom - p.box.top < 3)
+            if (p.box.bottom - p.box.top < 3)
                 continue;
             x = (p.box.left + p.box.right) / 2;
             y = (p.box.top + p.box.bottom) / 2;
+            if (p.box.right - p.box.left < 2)
+                expected = p.outline;
         }
-        if (graph.pixel(x, y) != p.fill || direct.pixel(x, y) != p.fill)
-            return false;
+        if (graph.pixel(x, y) != expected || direct.pixel(x, y) != expected)
+            return 0;
+        ++compared;
     }
-    return true;
+    return compared;
 }
 
 void run(benchmark::State& state, bool pie)
@@ -213,11 +222,13 @@ void run(benchmark::State& state, bool pie)
     graph.paint();
     const std::vector<Piece> pieces = graph.pieces();
     direct.draw(pieces);
+    const size_t compared = samePieces(graph, direct, pieces);
     if (pieces.size() != static_cast<size_t>(pie ? kSlices : kSeries * kCategories) ||
-        !samePieces(graph, direct, pieces)) {
+        compared == 0) {
         state.SkipWithError("the graph's picture differs from the direct one");
         return;
     }
+    state.counters["compared"] = static_cast<double>(compared);
     benchPaired(
         state, [&] { direct.draw(pieces); }, [&] { graph.paint(); }, "cairo_ms", "graph_ms");
 }

@@ -143,8 +143,9 @@ void insertShape(BGRDrawContext* context, BGRShape* shape)
 
 void drawList(BGRDrawContext* context, BGRListNode* list, BGRDCState* state)
 {
-    for (BGRListNode* n = list; n; n = n->next)
-        static_cast<BGRDrawEntry*>(n)->shape->draw(context->reference, context->target, state);
+    for (BGRListNode* n = list; n;)
+        n = static_cast<BGRDrawEntry*>(n)->shape->drawFrom(
+            n, context->reference, context->target, state);
 }
 
 // Fills draw list 1 at once from the shapes in the order one insertion

@@ -42,6 +42,13 @@ public:
     virtual bool depthOrdered() const { return false; }
     virtual void prepare() { }
     virtual bool hitTest(POINT point) const = 0;
+    // Draws the shape of the draw-list entry, with the shapes after it that
+    // draw as one with it; the entry after the last one drawn.
+    virtual BGRListNode* drawFrom(BGRListNode* entry, HDC reference, HDC target, BGRDCState* state)
+    {
+        draw(reference, target, state);
+        return entry->next;
+    }
 
     BGRElement* element;
     int32_t depth = kBgrNoDepth;

@@ -1,6 +1,7 @@
 #include "graph/shapes.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "graph/draw_caches.h"
@@ -123,6 +124,39 @@ void BGRPolygonShape::draw(HDC reference, HDC target, BGRDCState* state)
         return;
     Polygon(target, points.data(), static_cast<int>(points.size()));
     bgrRestoreFillAndPen(target, state);
+}
+
+BGRListNode* BGRPolygonShape::drawFrom(
+    BGRListNode* entry, HDC reference, HDC target, BGRDCState* state)
+{
+    BGRDisp* disp = dispOf(*this);
+    std::vector<const BGRPolygonShape*> run;
+    BGRListNode* n = entry;
+    for (; n; n = n->next) {
+        const BGRShape* next = static_cast<BGRDrawEntry*>(n)->shape;
+        if (typeid(*next) != typeid(BGRPolygonShape))
+            break;
+        const auto* polygon = static_cast<const BGRPolygonShape*>(next);
+        if (hidden(*polygon) || polygon->points.size() < kSegmentPoints ||
+            polygon->selector != selector || dispOf(*polygon) != disp)
+            break;
+        run.push_back(polygon);
+    }
+    if (run.size() <= 1) {
+        draw(reference, target, state);
+        return entry->next;
+    }
+    if (bgrSelectFillAndPen(element->owner, reference, target, state, selector, disp) >= 0) {
+        std::vector<POINT> all;
+        std::vector<INT> counts;
+        for (const BGRPolygonShape* polygon : run) {
+            all.insert(all.end(), polygon->points.begin(), polygon->points.end());
+            counts.push_back(static_cast<INT>(polygon->points.size()));
+        }
+        PolyPolygon(target, all.data(), counts.data(), static_cast<int>(counts.size()));
+        bgrRestoreFillAndPen(target, state);
+    }
+    return n;
 }
 
 int32_t BGRPolygonShape::kind() const { return kPolygonShapeKind; }

@@ -44,6 +44,10 @@ class BGRPolygonShape : public BGRPolyShape {
 public:
     using BGRPolyShape::BGRPolyShape;
     void draw(HDC reference, HDC target, BGRDCState* state) override;
+    // Polygons that follow in the list with the same attributes and colour
+    // (the bars of one series) are filled and outlined by one call.
+    BGRListNode* drawFrom(
+        BGRListNode* entry, HDC reference, HDC target, BGRDCState* state) override;
     int32_t kind() const override;
     bool hitTest(POINT point) const override;
 };
