@@ -12,6 +12,7 @@
 #include "graph/axis.h"
 #include "graph/axis_bounds.h"
 #include "graph/axis_mapping.h"
+#include "graph/axis_scale.h"
 #include "graph/data_elements.h"
 #include "graph/data_points.h"
 #include "graph/graph_build.h"
@@ -372,6 +373,33 @@ TEST_F(Builders, SortedSeriesTakeTheColoursOfTheirNewNumbers)
         EXPECT_EQ(bgrAddSeries(graph_, c.names[2], 0), 2);  // an existing name
         EXPECT_EQ(bgrSeriesCount(graph_), 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace builders_fixture;
+
+TEST_F(Builders, OnlyTheLabelsDrawnTakeRoom)
+{
+    const int32_t s = bgrAddSeries(graph_, u"East", 0);
+    bgrSetDataPoint(graph_, s, 0, 1, u"a");
+    bgrSetDataPoint(graph_, s, 0, 2, u"a label far wider than the others");
+    bgrSetDataPoint(graph_, s, 0, 3, u"b");
+    paint();
+    BGRAxis* categories = graph_->axes[kBgrCategoryAxis];
+    auto widest = [&](int16_t every) {
+        bgrSetAxisDisplayEveryNLabels(graph_, kBgrCategoryAxis, every);
+        int32_t w = 0;
+        int32_t h = 0;
+        bgrAxisMeasureLabels(categories, memory_.get(), &w, &h);
+        return w;
+    };
+    const int32_t all = widest(0);
+    const int32_t everyOther = widest(2);
+    EXPECT_GT(everyOther, 0);
+    EXPECT_LT(everyOther * 4, all);
 }
 
 }  // namespace
