@@ -21,6 +21,7 @@ namespace {
 constexpr int32_t kBarLayerStep = 6;
 constexpr int32_t kRibbonLayerStep = 4;
 constexpr int32_t kOverlayFirstLayer = 25000;
+constexpr int32_t kBarOverlayFirstLayer = 50000;
 constexpr double kEndRibbon = 0.125;
 constexpr double kMiddleRibbon = 0.0625;
 constexpr double kHitWidth = 0.2;  // half the width of a 3D area point's click box, in steps
@@ -189,6 +190,68 @@ private:
     bool firstIsSeriesFirst_ = false;
 };
 
+// One series drawn as ribbons in its depth row.
+struct RibbonRow {
+    BGRSeries* series;
+    int32_t number;
+    int32_t z;
+    int32_t thickness;
+    double step;    // between categories, for the short ribbons
+    bool vertical;  // the categories climb (bar graphs)
+};
+
+// Ribbons between consecutive drawn points (at(i) their places), a short
+// ribbon for a point without drawn neighbours, an invisible depth line per
+// point that clicks report as the point, and what `more` adds per point.
+template <class At, class More>
+void ribbonSeries(const RibbonRow& row, At at, int32_t& layer, More more)
+{
+    BGRSeries* series = row.series;
+    const int32_t n = row.number;
+    const int32_t z = row.z;
+    const int32_t t = row.thickness;
+    const int32_t count = series->points.count;
+    for (int32_t i = 1; i <= count; ++i) {
+        BGRDataPoint* point = bgrSeriesPoint(series, i);
+        if (!bgrPointDrawn(point))
+            continue;
+        const POINT here = at(i);
+        const bool before = bgrPointDrawn(bgrSeriesPoint(series, i - 1));
+        const bool after = bgrPointDrawn(bgrSeriesPoint(series, i + 1));
+        BGRDisp* disp = bgrPointDrawDisp(point);
+        if (before) {
+            ribbon(series, disp, at(i - 1), here, z, t,
+                {kBgrHitSeries, kBgrHitSeries, n, kBgrWholeSeries}, layer);
+            layer -= kRibbonLayerStep;
+        } else if (!after) {
+            // An isolated point keeps a short ribbon.
+            const int32_t side = static_cast<int32_t>(
+                std::fabs(row.step) * (i == 1 || i == count ? kEndRibbon : kMiddleRibbon) +
+                kBgrHalf);
+            const int32_t toward = i == count && i > 1 ? 0 : side;
+            const int32_t back = i == 1 ? 0 : side;
+            POINT from = here;
+            POINT to = here;
+            if (row.vertical) {
+                from.y += back;
+                to.y -= toward;
+            } else {
+                from.x -= back;
+                to.x += toward;
+            }
+            ribbon(series, disp, from, to, z, t, pointHit(n, i), layer);
+            layer -= kRibbonLayerStep;
+        }
+        auto* hit = bgrNew<BGRLine3DElement>(point, point, BGRCorner{here.x, here.y, z - 1, {}},
+            BGRCorner{here.x, here.y, z + t, {}}, 0, kBgrNoDepth);
+        if (hit) {
+            bgrSetDataHit(hit, pointHit(n, i), disp);
+            hit->hidden = 1;
+        }
+        more(here, i);
+    }
+}
+
 }  // namespace
 
 int32_t bgrBuildArea3D(BGRGraph* graph)
@@ -332,50 +395,51 @@ int32_t bgrBuildLines3D(BGRGraph* graph, int32_t overlay)
             return POINT{static_cast<int32_t>(firstX + k * dx + kBgrHalf),
                 bgrPointDrawn(point) ? bgrValuePixel(values, point->y, p.bottom(), p.top) : 0};
         };
-        for (int32_t i = 1; i <= count; ++i) {
-            BGRDataPoint* point = bgrSeriesPoint(series, i);
-            if (!bgrPointDrawn(point))
-                continue;
-            const POINT here = at(i);
-            const bool before = bgrPointDrawn(bgrSeriesPoint(series, i - 1));
-            const bool after = bgrPointDrawn(bgrSeriesPoint(series, i + 1));
-            BGRDisp* disp = bgrPointDrawDisp(point);
-            if (before) {
-                ribbon(series, disp, at(i - 1), here, z, t,
-                    {kBgrHitSeries, kBgrHitSeries, n, kBgrWholeSeries}, layer);
-                layer -= kRibbonLayerStep;
-            } else if (!after) {
-                // An isolated point keeps a short ribbon.
-                const int32_t side = static_cast<int32_t>(
-                    std::fabs(step) * (i == 1 || i == count ? kEndRibbon : kMiddleRibbon) +
-                    kBgrHalf);
-                POINT from = here;
-                POINT to = here;
-                if (i == 1)
-                    to.x += side;
-                else if (i == count)
-                    from.x -= side;
-                else {
-                    from.x -= side;
-                    to.x += side;
-                }
-                ribbon(series, disp, from, to, z, t, pointHit(n, i), layer);
-                layer -= kRibbonLayerStep;
-            }
-            auto* hit = bgrNew<BGRLine3DElement>(point, point, BGRCorner{here.x, here.y, z - 1, {}},
-                BGRCorner{here.x, here.y, z + t, {}}, 0, kBgrNoDepth);
-            if (hit) {
-                bgrSetDataHit(hit, pointHit(n, i), disp);
-                hit->hidden = 1;
-            }
-            const auto drop = static_cast<uint32_t>(categories->style[kBgrStyleDropLines]);
-            if (!bgrNoLine(drop) && count > 2 && i > 1 && i < count) {
+        const auto drop = static_cast<uint32_t>(categories->style[kBgrStyleDropLines]);
+        ribbonSeries({series, n, z, t, step, false}, at, layer, [&](POINT here, int32_t i) {
+            if (!bgrNoLine(drop) && count > 2 && i > 1 && i < count)
                 if (auto* line =
                         bgrNew<BGRLine3DElement>(graph, graph, BGRCorner{here.x, here.y, z, {}},
                             BGRCorner{here.x, p.bottom() + 1, z, {}}, drop, kBgrNoDepth))
                     bgrSetDataHit(line, pointHit(n, i), nullptr);
-            }
-        }
+        });
+    }
+    return 0;
+}
+
+int32_t bgrBuildBarOverlayLines3D(BGRGraph* graph)
+{
+    const int32_t positions = bgrGetPointCountMax(graph);
+    if (positions == 0)
+        return 1;
+    const BGRPlotTerms p = bgrPlotTerms(graph);
+    const BGRAxis* values = graph->axes[kBgrValuesAxis];
+    DepthRows rows = depthRows(graph, (p.axisLength - 2) * graph->depth,
+        bgrSeriesCount(graph) - bgrCountLeadingOverlays(graph));
+    const double f = bgrBarWidth(graph, p.height);
+    const double step = bgrBarPitch(graph, p.height);
+    const bool upward = graph->elevation >= 0;
+    int32_t layer = kBarOverlayFirstLayer;
+    const auto t = static_cast<int32_t>(rows.row);
+    for (int32_t n = bgrSeriesCount(graph); n >= 1; --n) {
+        BGRSeries* series = bgrSeriesAt(graph, n);
+        if (!series->overlay)
+            continue;
+        const int32_t z = rows.z;
+        rows.z -= rows.step;
+        const int32_t count = series->points.count;
+        // In the 3D bars' order: up from the bottom category, or down from
+        // the top one when seen from below.
+        const double first = upward ? p.top + p.height - step + f / 2
+                                    : p.top + step * (positions - count + 1) - f / 2;
+        auto at = [&](int32_t i) {
+            BGRDataPoint* point = bgrSeriesPoint(series, i);
+            const int32_t k = upward ? i - 1 : count - i;
+            const double y = upward ? first - k * step : first + k * step;
+            return POINT{bgrAxisNumberToPixel(values, p.left, p.right(), bgrPointNumber(point, i)),
+                static_cast<int32_t>(y + kBgrHalf)};
+        };
+        ribbonSeries({series, n, z, t, step, true}, at, layer, [](POINT, int32_t) {});
     }
     return 0;
 }

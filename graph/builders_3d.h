@@ -21,3 +21,6 @@ int32_t bgrBuildArea3D(BGRGraph* graph);
 // The series whose overlay flag is `overlay`: 0; 1 without category
 // positions.
 int32_t bgrBuildLines3D(BGRGraph* graph, int32_t overlay);
+// The overlay series of a 3D bar graph as ribbons climbing the category
+// slots: 0; 1 without category positions.
+int32_t bgrBuildBarOverlayLines3D(BGRGraph* graph);

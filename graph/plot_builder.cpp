@@ -57,7 +57,10 @@ int32_t bgrBuildOverlays(BGRGraph* graph)
             bgrBuildLines(graph, 1);
         return 0;
     case kBgrBarKind:
-        bgrBuildBarOverlayLines(graph);
+        if (graph->threeD)
+            bgrBuildBarOverlayLines3D(graph);
+        else
+            bgrBuildBarOverlayLines(graph);
         return 0;
     default:
         return 1;

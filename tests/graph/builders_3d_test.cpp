@@ -146,6 +146,23 @@ TEST_F(Builders, AnIsolatedThreeDLinePointKeepsARibbonAndEveryPointIsClickable)
     EXPECT_EQ(hidden, 3);
 }
 
+TEST_F(Builders, OverlaysOfThreeDBarsClimbTheCategorySlotsInFrontOfTheBars)
+{
+    bgrSetGraphType(graph_, 2);
+    series(u"East", {40, 60, 20});
+    const int32_t overlay = series(u"Target", {50, 55, 45});
+    bgrSetSeriesOverlay(graph_, overlay, 1);
+    paint();
+    EXPECT_EQ(elements<BGRBar3DElement>().size(), 3u);  // the overlay makes no bars
+    const std::vector<BGRRibbon3DElement*> ribbons = elements<BGRRibbon3DElement>();
+    ASSERT_EQ(ribbons.size(), 2u);
+    for (const BGRRibbon3DElement* r : ribbons) {
+        EXPECT_EQ(r->seriesNumber, overlay);
+        EXPECT_LT(r->to.y, r->from.y);                       // upward, from the bottom category
+        EXPECT_LT(r->z, elements<BGRBar3DElement>()[0]->z);  // rows go on toward the front
+    }
+}
+
 TEST_F(Builders, AThreeDAreaSplitsWhereItsValuesCrossTheBaseline)
 {
     bgrSetGraphType(graph_, 15);
