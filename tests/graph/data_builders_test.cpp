@@ -403,3 +403,47 @@ TEST_F(Builders, OnlyTheLabelsDrawnTakeRoom)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace builders_fixture;
+
+TEST_F(Builders, OverlayLinesOfAColumnGraphPassThroughTheSlotMiddles)
+{
+    series(u"East", {20, 40, 60});
+    const int32_t overlay = series(u"Target", {30, 50, 70});
+    bgrSetSeriesOverlay(graph_, overlay, 1);
+    paint();
+    const std::vector<BGRBarElement*> bars = elements<BGRBarElement>();
+    ASSERT_EQ(bars.size(), 3u);  // the overlay makes no columns
+    const std::vector<BGRPolylineElement*> lines = elements<BGRPolylineElement>();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->points.size(), 3u);
+    const BGRPlotTerms p = bgrPlotTerms(graph_);
+    const double step = bgrBarPitch(graph_, p.width);
+    const int32_t first = p.left + static_cast<int32_t>(bgrBarGroupGap(graph_, p.width) + step) / 2;
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[0]->points[i].x, first + static_cast<int32_t>(i * step + 0.5)) << i;
+    EXPECT_EQ(lines[0]->seriesNumber, overlay);
+    EXPECT_EQ(lines[0]->pointNumber, kBgrWholeSeries);
+}
+
+TEST_F(Builders, TheLastLinePointDropsNoLineOntoASecondaryLine)
+{
+    bgrSetGraphType(graph_, 11);
+    series(u"East", {20, 40, 60});
+    bgrSetAxisDropLines(graph_, kBgrCategoryAxis, 0);
+    auto drops = [&] {
+        paint();
+        int32_t n = 0;
+        for (BGRLineElement* l : elements<BGRLineElement>())
+            n += l->hitsNear && l->from.x == l->to.x ? 1 : 0;
+        return n;
+    };
+    // Points 2 and 3 drop to the axis (the first never does).
+    EXPECT_EQ(drops(), 2);
+    bgrSetAxisSecondaryLine(graph_, kBgrCategoryAxis, 0);
+    EXPECT_EQ(drops(), 1);
+}
+
+}  // namespace
