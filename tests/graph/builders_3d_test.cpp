@@ -9,8 +9,10 @@
 #include "graph/axis_bounds.h"
 #include "graph/axis_mapping.h"
 #include "graph/builders_3d.h"
+#include "graph/data_points.h"
 #include "graph/graph_color.h"
 #include "graph/graph_layout.h"
+#include "graph/pie_builders.h"
 #include "graph/plot_terms.h"
 #include "graph/projector.h"
 #include "graph/solid_elements.h"
@@ -254,6 +256,41 @@ TEST_F(Builders, AThreeDPieAnswersForTheSliceUnderTheClick)
         const POINT at{c.x + (rim.x - c.x) / 3, c.y + (rim.y - c.y) / 3};
         EXPECT_EQ(pixel(at.x, at.y), bgrPaletteColor(slice->pointNumber)) << slice->pointNumber;
         EXPECT_EQ(hit(at.x, at.y), (std::vector<int32_t>{0, kBgrHitPoint, 1, slice->pointNumber}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace builders_fixture;
+
+TEST_F(Builders, PieRingsAreOfEqualWidthFlatAndOfEqualAreaInDepth)
+{
+    struct Case {
+        int32_t type;
+        bool equalArea;
+    };
+    for (const Case c : {Case{12, false}, Case{14, true}}) {
+        bgrClearGraphData(graph_, kBgrClearAll);
+        bgrSetGraphType(graph_, c.type);
+        for (const char16_t* name : {u"A", u"B", u"C"})
+            series(name, {1, 2});
+        paint();
+        double radius = 0;
+        bgrPieRadius(graph_, graph_->plotSize / 2, &radius);
+        std::vector<int32_t> outer(4, 0);
+        if (c.equalArea) {
+            for (BGRPieSlice3DElement* s : elements<BGRPieSlice3DElement>())
+                outer[s->seriesNumber] = s->radius;
+        } else {
+            for (BGRPieSliceElement* s : elements<BGRPieSliceElement>())
+                outer[s->seriesNumber] = s->radius;
+        }
+        for (int32_t k = 1; k <= 3; ++k) {
+            const double expected = c.equalArea ? radius * std::sqrt(k / 3.0) : radius * k / 3;
+            EXPECT_EQ(outer[k], static_cast<int32_t>(expected + 0.5)) << c.type << " ring " << k;
+        }
     }
 }
 
