@@ -4,8 +4,10 @@
 // passes against the same bars and slices (same places, sizes, fill and
 // outline colours) drawn directly with cairo into an image of the same
 // size.  Before timing, both sides' pictures are compared at the middle of
-// every bar and inside every slice.  The graph side also lays the graph
-// out and draws its axes; the ratio is the engine's whole overhead.
+// every bar (at 1000 pixels for 1,000 slots of ten, a bar is its outline)
+// and inside every slice wide enough.  The graph side also lays the graph
+// out, evaluates its labels through its hidden report and draws its axes;
+// the ratio is the engine's whole overhead.
 
 // The platform types come first: glib's TRUE and FALSE macros must not meet
 // their declarations.
