@@ -340,6 +340,32 @@ else
   fail "the graph made through the graph engine's functions: $drawn"
 fi
 
+echo "== Graphs of every kind drawn from the same data through bgr* calls; ImageMagick counts the first series' red pixels"
+kinds=(0:area 1:bar 4:stacked-bar 6:column 8:solid-column 11:line 12:pie 13:scatter 7:3D-column 2:3D-bar 16:3D-line 14:3D-pie 15:3D-area)
+for entry in "${kinds[@]}"; do
+  type=${entry%%:*} name=${entry#*:}
+  png="$out/graph-$name.png"
+  data=("bgrAddSeries('East', 0)" "bgrAddSeries('West', 0)")
+  for i in 1 2 3; do
+    if [[ $type == 13 ]]; then
+      data+=("bgrInsertDataPointXY(1, 0, $((i * 10)), $((i * 25)), 2)" "bgrInsertDataPointXY(2, 0, $((i * 10)), $((90 - i * 20)), 2)")
+    else
+      data+=("bgrSetDataPoint(1, 0, $((i * 25)), 'Q$i')" "bgrSetDataPoint(2, 0, $((90 - i * 20)), 'Q$i')")
+    fi
+  done
+  if answer=$("$rf" call examples/first_report.rfs "bgrCreate(480, 320)" "bgrSetGraphType($type)" \
+      "bgrSetTitle('$name')" "${data[@]}" "bgrSetSeriesLineStyle(1, 0)" "bgrPaint('$png')" |
+      tail -n 1) && [[ $answer == 0 ]] &&
+    size=$(identify -format '%wx%h' "$png") && [[ $size == 480x320 ]] &&
+    red=$(convert "$png" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' \
+      -colorspace gray -format '%[fx:mean*w*h]' info:) && ((${red%.*} > 0)); then
+    echo "   $png: $size, ${red%.*} pixels in the first series' red"
+    made "$png" "a $name graph of two series over three quarters"
+  else
+    fail "the $name graph: $answer"
+  fi
+done
+
 echo
 echo "== examples/orders.rfs: two items changed and written into a copy of examples/orders.db"
 db="$out/orders.db"

@@ -777,10 +777,14 @@ int32_t bgrAxisMeasureLabels(BGRAxis* axis, HDC dc, int32_t* width, int32_t* hei
     *height = 0;
     if (axis->style[kBgrStylePrimaryLine] == kBgrAxisNoLine)
         return 1;
+    // Only the labels drawn take room: with display every n labels, the
+    // first of every n.
+    int32_t number = 0;
     bgrAxisForEachLabel(axis, [&](const BGRValue* display) {
+        const bool shown = axis->displayEvery <= 1 || number++ % axis->displayEvery == 0;
         int32_t w = 0;
         int32_t h = 0;
-        if (bgrValueMeasure(display, dc, &w, &h) == 0) {
+        if (shown && bgrValueMeasure(display, dc, &w, &h) == 0) {
             *width = std::max(*width, w);
             *height = std::max(*height, h);
         }

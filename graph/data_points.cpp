@@ -240,6 +240,24 @@ bool bgrIsOverlayName(const WCHAR* name)
     return true;
 }
 
+namespace {
+
+// The default colours of series number `at`: its number's colour, that at
+// half intensity as shade, outlined in the graph's colour; and the symbol
+// and line style of the number for the graph's kind.
+void colourSeries(BGRGraph* graph, BGRSeries* series, int32_t at)
+{
+    const uint32_t colour = bgrPaletteColor(at);
+    if (BGRDisp* own = bgrSeriesOwnDisp(series)) {
+        bgrDispSetFirstColor(own, colour);
+        bgrDispSetSecondColor(own, bgrGraphForeColor(graph));
+        bgrDispSetThirdColor(own, (colour & kHighByte) | ((colour >> 1) & kHalfIntensity));
+    }
+    bgrSeriesInitSymbol(series, at);
+}
+
+}  // namespace
+
 int32_t bgrAddSeriesByName(BGRGraph* graph, const WCHAR* name, int32_t position)
 {
     if (position < 0)
@@ -266,15 +284,23 @@ int32_t bgrAddSeriesByName(BGRGraph* graph, const WCHAR* name, int32_t position)
         delete series;
         return -1;
     }
-    const uint32_t colour = bgrPaletteColor(at);
-    if (BGRDisp* own = bgrSeriesOwnDisp(series)) {
-        bgrDispSetFirstColor(own, colour);
-        bgrDispSetThirdColor(own, (colour & kHighByte) | ((colour >> 1) & kHalfIntensity));
-    }
     series->overlay = bgrIsOverlayName(name) ? 1 : 0;
-    bgrSeriesInitSymbol(series, at);
+    // A series that lands before others moves their numbers: all take the
+    // colours of their new numbers.
+    if (at == count + 1)
+        colourSeries(graph, series, at);
+    else
+        bgrRecolorSeries(graph);
     bgrMarkDirty(graph);
     return at;
+}
+
+int32_t bgrRecolorSeries(BGRGraph* graph)
+{
+    for (int32_t s = 1; s <= bgrSeriesCount(graph); ++s)
+        colourSeries(graph, bgrSeriesAt(graph, s), s);
+    bgrMarkDirty(graph);
+    return 0;
 }
 
 int32_t bgrSeriesSameName(const BGRSeries* series, const WCHAR* name)
@@ -296,7 +322,7 @@ int32_t bgrRemoveSeries(BGRGraph* graph, int32_t index)
         return -1;
     bgrPtrArrayRemove(&graph->series, index);
     delete series;
-    bgrMarkDirty(graph);
+    bgrRecolorSeries(graph);
     return 0;
 }
 

@@ -32,7 +32,11 @@ struct BGRDatum {
 // appends; by name when the series are sorted); -1 for a negative position
 // or when no series can be made.
 int32_t bgrAddSeriesByName(BGRGraph* graph, const WCHAR* name, int32_t position);
-// Removes and destroys the series; 0; -1 when there is none.
+// Gives every series the default colours, symbol and line style of its
+// number (after series moved); 0.
+int32_t bgrRecolorSeries(BGRGraph* graph);
+// Removes and destroys the series (the others take the colours of their
+// new numbers); 0; -1 when there is none.
 int32_t bgrRemoveSeries(BGRGraph* graph, int32_t index);
 // 1 when the name starts with the overlay prefix (without regard to case).
 bool bgrIsOverlayName(const WCHAR* name);

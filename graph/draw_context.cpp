@@ -1,7 +1,11 @@
 #include "graph/draw_context.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "graph/disp_object.h"
 #include "graph/graph.h"
+#include "graph/projector.h"
 
 BGRShape::BGRShape(BGRPlace place, BGRElement* element)
     : BGRListNode(place, &element->drawContext->shapes, false), element(element)
@@ -47,6 +51,7 @@ BGRDrawContext::~BGRDrawContext()
     bgrDestroyList(&pens);
     bgrDestroyList(&brushes);
     bgrDestroyList(&symbols);
+    delete projector;
 }
 
 int32_t bgrClearDrawContext(BGRDrawContext* context)
@@ -138,14 +143,42 @@ void insertShape(BGRDrawContext* context, BGRShape* shape)
 
 void drawList(BGRDrawContext* context, BGRListNode* list, BGRDCState* state)
 {
-    for (BGRListNode* n = list; n; n = n->next)
-        static_cast<BGRDrawEntry*>(n)->shape->draw(context->reference, context->target, state);
+    for (BGRListNode* n = list; n;)
+        n = static_cast<BGRDrawEntry*>(n)->shape->drawFrom(
+            n, context->reference, context->target, state);
+}
+
+// Fills draw list 1 at once from the shapes in the order one insertion
+// after another would give (by depth, greatest first; equal depths and the
+// shapes without depth in the order they come), linking each behind the
+// last instead of walking the list for every shape.
+void fillFlatList(BGRDrawContext* context, std::vector<BGRShape*>& shapes)
+{
+    std::stable_sort(shapes.begin(), shapes.end(), [](const BGRShape* a, const BGRShape* b) {
+        const bool aDepth = a->depth != kBgrNoDepth;
+        const bool bDepth = b->depth != kBgrNoDepth;
+        if (aDepth != bDepth)
+            return aDepth;
+        return aDepth && a->depth > b->depth;
+    });
+    BGRListNode* last = nullptr;
+    for (BGRShape* shape : shapes) {
+        auto* entry = bgrNew<BGRDrawEntry>(context, shape);
+        if (!entry)
+            continue;
+        if (last)
+            bgrNodeLinkBeside(entry, last, false);
+        else
+            bgrNodeLinkTail(entry, &context->flatList);
+        last = entry;
+    }
 }
 
 void prepareShapes(BGRDrawContext* context)
 {
     bgrDestroyList(&context->flatList);
     bgrDestroyList(&context->sortedList);
+    std::vector<BGRShape*> flat;
     // Shapes with depth first, then those without.
     for (bool withDepth : {true, false}) {
         for (BGRListNode* n = context->shapes; n; n = n->next) {
@@ -155,10 +188,15 @@ void prepareShapes(BGRDrawContext* context)
             shape->prepare();
             const bool byElement = shape->depthOrdered() && shape->count >= 1 &&
                 shape->kind() == kBgrShapeKindDrawnByElement;
-            if (!byElement)
-                insertShape(context, shape);
+            if (byElement)
+                continue;
+            if (shape->depthOrdered())
+                bgrInsertSorted(context, shape);
+            else
+                flat.push_back(shape);
         }
     }
+    fillFlatList(context, flat);
 }
 
 }  // namespace

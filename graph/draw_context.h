@@ -13,6 +13,7 @@ class BGRDispObject;
 class BGRDrawContext;
 class BGRElement;
 class BGRGraph;
+class BGRProjector;
 
 // A shape without depth.
 inline constexpr int32_t kBgrNoDepth = -99999;
@@ -41,6 +42,13 @@ public:
     virtual bool depthOrdered() const { return false; }
     virtual void prepare() { }
     virtual bool hitTest(POINT point) const = 0;
+    // Draws the shape of the draw-list entry, with the shapes after it that
+    // draw as one with it; the entry after the last one drawn.
+    virtual BGRListNode* drawFrom(BGRListNode* entry, HDC reference, HDC target, BGRDCState* state)
+    {
+        draw(reference, target, state);
+        return entry->next;
+    }
 
     BGRElement* element;
     int32_t depth = kBgrNoDepth;
@@ -103,6 +111,8 @@ public:
     BGRListNode* flatList = nullptr;    // draw list 1
     BGRListNode* sortedList = nullptr;  // draw list 2
     int32_t pass = kBgrPassClear;
+    // The 3D projection of the last build of a 3D graph (owned), or none.
+    BGRProjector* projector = nullptr;
 };
 
 // Destroys both draw lists, every element and every shape; 0.

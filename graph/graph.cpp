@@ -85,6 +85,10 @@ BGRGraph::BGRGraph(BGRPlace place)
 
 BGRGraph::~BGRGraph()
 {
+    // The pending drawing goes first, at once: the series' elements would
+    // otherwise each leave draw lists still full of entries.
+    if (drawContext)
+        bgrClearDrawContext(drawContext);
     if (ownsTextReport && textReport)
         DestroyWindow(textReport);
     textReport = nullptr;

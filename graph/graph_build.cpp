@@ -7,6 +7,7 @@
 #include "graph/graph_layout.h"
 #include "graph/hidden_report.h"
 #include "graph/legend.h"
+#include "graph/plot_builder.h"
 #include "graph/plot_elements.h"
 #include "graph/series.h"
 #include "graph/title_elements.h"
@@ -62,11 +63,19 @@ int32_t bgrBuild(BGRGraph* graph)
     bgrQueueBackground(graph);
     bgrMakeTitleElement(graph);
     bgrBuildLegend(graph);
-    if (layout >= 0 && layout != kBgrNoRoom && graph->notPie()) {
+    const bool plotted = layout >= 0 && layout != kBgrNoRoom;
+    const bool axes = plotted && graph->notPie();
+    const bool axesFirst = bgrAxesBeforeData(graph);
+    if (axes) {
         bgrMakeHorzAxisTitle(graph);
         bgrMakeVertAxisTitle(graph);
-        bgrQueueAxes(graph);
+        if (axesFirst)
+            bgrQueueAxes(graph);
     }
+    if (plotted)
+        bgrBuildPlot(graph);
+    if (axes && !axesFirst)
+        bgrQueueAxes(graph);
     bgrDrawPasses(context, kBgrPassRebuild);
     graph->drawnOnce = 1;
     if (graph->ownsTextReport)

@@ -1,6 +1,8 @@
 #include "graph/graph_value.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/api/handle_functions.h"
 #include "engine/data/item_access.h"
@@ -23,6 +25,28 @@ constexpr int32_t kMonthsPerYear = 12;
 constexpr int32_t kYearBase = 1900;
 
 int32_t sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Room for the digits of the largest double written whole, its sign and
+// the terminator.
+constexpr size_t kWholeDigits = 320;
+
+}  // namespace
+
+void bgrWholeNumberText(WCHAR* buffer, int32_t size, double number)
+{
+    if (!buffer || size <= 0)
+        return;
+    constexpr double kRoundingHalf = 0.5;
+    const double whole = std::trunc(number + kRoundingHalf);
+    char digits[kWholeDigits] = {};
+    std::snprintf(digits, sizeof digits, "%.0f", std::isfinite(whole) ? whole + 0.0 : 0.0);
+    int32_t n = 0;
+    for (; digits[n] && n + 1 < size; ++n)
+        buffer[n] = static_cast<WCHAR>(digits[n]);
+    buffer[n] = 0;
+}
+
+namespace {
 
 // Gives a part that formats another data type the default format of the type.
 void formatPartFor(BGRTextPart* part, int32_t dataType)
@@ -183,8 +207,8 @@ WCHAR* BGRNumberValue::format(WCHAR* buffer, int32_t size) const
     const CompiledFormat* f = part ? bgrPartCompiledFormat(part) : nullptr;
     if (f)
         fmtFormatDouble(buffer, size - 1, f, value, FMT_KIND_VALUE);
-    else
-        bgrFormatGeneral(this, buffer, size, value);
+    else if (!bgrFormatGeneral(this, buffer, size, value))
+        bgrWholeNumberText(buffer, size, value);
     return buffer;
 }
 

@@ -112,6 +112,12 @@ public:
     ShDateTime value;
 };
 
+// A number without any display format: int(number + 0.5), truncated
+// toward zero, written whole at any size (no integer range limits it) and
+// cut to the buffer of `size` units with its terminator; a number that is
+// none writes 0.
+void bgrWholeNumberText(WCHAR* buffer, int32_t size, double number);
+
 // Adds n units, each carrying into the next larger one: 0; -1 when a time
 // without a date would pass 128 hours or the unit is none of 1 to 7.
 int32_t bgrDateTimeAdd(ShDateTime* value, int32_t unit, int32_t n);

@@ -266,6 +266,9 @@ int32_t bgrBuildTextReport(BGRGraph* graph, int32_t kind)
         DestroyWindow(window);
         return -2;
     }
+    // Never shown while the graph owns it: the values written for every
+    // label and slice redraw nothing.
+    rfSetNoRedraw(window, 1);
     graph->textReport = window;
     for (int32_t n = 1; n <= kBgrTextParts; ++n)
         graph->displayColumns[n] =
@@ -297,6 +300,7 @@ int32_t bgrAttachTextReport(BGRGraph* graph, HWND parent, HWND* out, int32_t kin
     if (!graph->textReport && bgrBuildTextReport(graph, kind) != 0)
         return -1;
     SetParent(graph->textReport, parent);
+    rfSetNoRedraw(graph->textReport, 0);
     graph->ownsTextReport = 0;
     *out = graph->textReport;
     return 0;

@@ -6,6 +6,7 @@
 #include "graph/fill_selection.h"
 #include "graph/graph.h"
 #include "graph/graph_color.h"
+#include "graph/shapes.h"
 #include "graph/text_layout.h"
 #include "graph/title_elements.h"
 
@@ -35,13 +36,15 @@ bool hits(const BGRBackgroundElement&, POINT) { return false; }
 
 void paint(BGRLineElement& e, HDC reference, HDC target, BGRDCState* state)
 {
+    if (e.hidden)
+        return;
     if (bgrSelectPen(e.owner, reference, target, state, kBgrFillFirst, e.style, e.drawDisp()) < 0)
         return;
     MoveToEx(target, e.from.x, e.from.y, nullptr);
     LineTo(target, e.to.x, e.to.y);
     bgrRestorePen(target, state);
 }
-bool hits(const BGRLineElement&, POINT) { return false; }
+bool hits(const BGRLineElement& e, POINT p) { return e.hitsNear && bgrSegmentHit(p, e.from, e.to); }
 
 void paint(BGRBoxElement& e, HDC reference, HDC target, BGRDCState* state)
 {
@@ -54,6 +57,8 @@ bool hits(const BGRBoxElement& e, POINT p) { return within(e.box, p); }
 
 void paint(BGRMarkerElement& e, HDC reference, HDC target, BGRDCState*)
 {
+    if (e.hidden)
+        return;
     BGRDisp* disp = e.drawDisp();
     const int32_t colour = disp ? static_cast<int32_t>(bgrDispFirstColor(disp) & kBgrRgbMask) : -1;
     bgrDrawSymbol(e.symbol, reference, target, (e.box.left + e.box.right) / 2,
@@ -115,7 +120,11 @@ BGRPlotElement::~BGRPlotElement() { delete privateDisp; }
 
 BGRDisp* BGRPlotElement::drawDisp() const
 {
-    return privateDisp ? privateDisp : (owner ? owner->disp : nullptr);
+    if (privateDisp)
+        return privateDisp;
+    if (sourceDisp)
+        return sourceDisp;
+    return owner ? owner->disp : nullptr;
 }
 
 bool BGRPlotElement::copyDisp(const BGRDisp* source)

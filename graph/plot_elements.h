@@ -32,7 +32,8 @@ class BGRPlotElement : public BGRElement {
 public:
     BGRPlotElement(BGRPlace place, BGRDispObject* owner, int32_t hitClass, int32_t layer);
     ~BGRPlotElement() override;
-    // The attributes it draws with: its own copy, else its owner's.
+    // The attributes it draws with: its own copy, else those it was given
+    // to draw with (a data point's resolved attributes), else its owner's.
     BGRDisp* drawDisp() const;
     // Takes a private copy of the attributes (null: none); false when
     // memory runs out.
@@ -42,6 +43,9 @@ public:
     int32_t seriesNumber = 0;
     int32_t pointNumber = 0;
     BGRDisp* privateDisp = nullptr;
+    BGRDisp* sourceDisp = nullptr;  // not owned
+    // 1: drawn as nothing, still hit-tested.
+    int32_t hidden = 0;
     // The shape's depth: the layer, or none.
     int32_t layer;
 };
@@ -65,6 +69,9 @@ public:
     POINT from;
     POINT to;
     uint32_t style;  // pen style word: style in the low byte, width above
+    // Whether a click near the line hits it (lines of the data do; axis
+    // and legend lines do not).
+    bool hitsNear = false;
 };
 
 class BGRBoxElement : public BGRPlotElement {

@@ -278,7 +278,10 @@ int32_t bgrHitTestCode(BGRGraph* graph, POINT point, int32_t* code)
 {
     BGRElement* hit = nullptr;
     if (graph->drawContext && bgrHitTestKeep(graph->drawContext, point, &hit) == 0 && hit) {
-        *code = bgrElementCode(hit);
+        // A plot element answers its subclass where it has one (the legend's
+        // entries, pie labels).
+        const auto* plot = dynamic_cast<const BGRPlotElement*>(hit);
+        *code = plot && plot->subclass != 0 ? plot->subclass : bgrElementCode(hit);
         return 0;
     }
     return bgrHitTestAxes(graph, point.x, point.y, code);

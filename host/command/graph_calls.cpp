@@ -12,6 +12,7 @@
 #include "graph/graph_data_io.h"
 #include "graph/graph_interface.h"
 #include "graph/graph_types.h"
+#include "graph/series.h"
 #include "host/command/event_printer.h"
 #include "platform/base/mul_div.h"
 #include "platform/com/file_replace.h"
@@ -155,6 +156,16 @@ Answer hitTest(HWND, const Args& a)
             bgrHitTest(g, POINT{whole(a[0]), whole(a[1])}, &part, &series, &point);
         return Answer{std::to_string(result),
             {std::to_string(part), std::to_string(series), std::to_string(point)}, result < 0};
+    });
+}
+
+// The part code alone: a pie label answers 12, a legend entry 8.
+Answer hitTestPart(HWND, const Args& a)
+{
+    return onGraph([&](BGRGraph* g) {
+        int32_t part = 0;
+        const int32_t result = bgrHitTestPart(g, POINT{whole(a[0]), whole(a[1])}, &part);
+        return Answer{std::to_string(result), {std::to_string(part)}, result < 0};
     });
 }
 
@@ -368,6 +379,21 @@ const Function kGraphCalls[] = {
     {"bgrImportData", "is", importData},
     {"bgrExportData", "sii", exportData},
     {"bgrHitTest", "ii", hitTest},
+    {"bgrHitTestPart", "ii", hitTestPart},
+    RF_GRAPH_AXIS_SET(bgrSetAxisDropLines),
+    {"bgrSetSeriesLineStyle", "ii",
+        [](HWND, const Args& a) {
+            return onGraph([&](BGRGraph* g) {
+                return code(
+                    bgrSetSeriesLineStyle(g, whole(a[0]), static_cast<uint32_t>(whole(a[1]))));
+            });
+        }},
+    {"bgrSetPointSliceOffset", "iii",
+        [](HWND, const Args& a) {
+            return onGraph([&](BGRGraph* g) {
+                return code(bgrSetPointSliceOffset(g, whole(a[0]), whole(a[1]), whole(a[2])));
+            });
+        }},
 };
 
 #undef RF_GRAPH_SET

@@ -12,6 +12,7 @@
 
 #include "host/command/reportflow_command.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/print_settings.h"
 #include "tests/support/scratch_directory.h"
 
@@ -139,6 +140,100 @@ TEST_F(GraphCalls, ImportsTakeTheFormatOfTheirFlagsOrExtension)
     EXPECT_EQ(lines(),
         (std::vector<std::string>{
             "0", "-8", "0", "-3", "3", "2", "West", "14", "-2", "4", "2", "4"}));
+}
+
+// Every kind of graph draws its data through the calls: the PNG shows the
+// first series in its colour, and a click inside that colour reports the
+// series and, for elements of one data point, the point.
+TEST_F(GraphCalls, EveryKindDrawsItsDataAndAnswersHitTests)
+{
+    constexpr uint32_t kRed = 0xFF0000;  // the first series' colour as the PNG holds it
+    struct Kind {
+        int type;
+        const char* name;
+        int part;  // 1 the series, 2 a data point, 0 either
+    };
+    // Pie slices take the colour of their point's number in every ring: red
+    // is the first point's.
+    const Kind kinds[] = {{0, "area", 0}, {1, "bar", 2}, {4, "stacked bar", 2}, {6, "column", 2},
+        {9, "stacked column", 2}, {8, "solid column", 2}, {11, "line", 0}, {12, "pie", 2},
+        {13, "scatter", 0}, {7, "3D column", 2}, {2, "3D bar", 2}, {16, "3D line", 0},
+        {14, "3D pie", 2}, {15, "3D area", 0}};
+    const int kPie = 12;
+    const int kPie3D = 14;
+    const int kLine = 11;
+    const int kScatter = 13;
+    for (const Kind& k : kinds) {
+        std::vector<std::string> calls = {"bgrCreate(400, 300)",
+            "bgrSetGraphType(" + std::to_string(k.type) + ")", "bgrSetLegend(0)",
+            "bgrAddSeries('East', 0)", "bgrAddSeries('West', 0)"};
+        for (int i = 1; i <= 3; ++i) {
+            const std::string q = "'Q" + std::to_string(i) + "'";
+            if (k.type == kScatter) {
+                calls.push_back("bgrInsertDataPointXY(1, 0, " + std::to_string(i * 10) + ", " +
+                    std::to_string(i * 25) + ", 2)");
+                calls.push_back("bgrInsertDataPointXY(2, 0, " + std::to_string(i * 10) + ", " +
+                    std::to_string(90 - i * 20) + ", 2)");
+            } else if (k.type != kLine || i < 3) {
+                // A line of two points: one segment, clicked anywhere near
+                // it (a longer one only inside its closed outline).
+                calls.push_back("bgrSetDataPoint(1, 0, " + std::to_string(i * 25) + ", " + q + ")");
+            }
+            if (k.type != kScatter)
+                calls.push_back(
+                    "bgrSetDataPoint(2, 0, " + std::to_string(90 - i * 20) + ", " + q + ")");
+        }
+        // Scatter points joined by lines in the series' colour.
+        if (k.type == kScatter)
+            calls.push_back("bgrSetSeriesLineStyle(1, 0)");
+        const std::string png = scratch.native(std::to_string(k.type) + ".png");
+        calls.push_back("bgrPaint('" + png + "')");
+        ASSERT_EQ(run(calls), 0) << k.name << err.str() << out.str();
+        PngPicture picture(png);
+        ASSERT_TRUE(picture.ok()) << k.name;
+        // A red pixel with red all round it, else any red pixel.
+        int hx = -1;
+        int hy = -1;
+        bool interior = false;
+        for (int y = 1; y + 1 < picture.height() && !interior; ++y) {
+            for (int x = 1; x + 1 < picture.width() && !interior; ++x) {
+                if (picture.pixel(x, y) != kRed)
+                    continue;
+                bool all = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        all = all && picture.pixel(x + dx, y + dy) == kRed;
+                if (all || hx < 0) {
+                    hx = x;
+                    hy = y;
+                    interior = all;
+                }
+            }
+        }
+        ASSERT_GE(hx, 0) << k.name << ": no pixel of the first series";
+        calls.push_back("bgrHitTest(" + std::to_string(hx) + ", " + std::to_string(hy) + ")");
+        ASSERT_EQ(run(calls), 0) << k.name << err.str() << out.str();
+        std::istringstream answer(lines().back());
+        int result = -1;
+        int part = -1;
+        int series = -1;
+        int point = -1;
+        answer >> result >> part >> series >> point;
+        EXPECT_EQ(result, 0) << k.name;
+        if (k.part != 0) {
+            EXPECT_EQ(part, k.part) << k.name;
+        } else {
+            EXPECT_TRUE(part == 1 || part == 2) << k.name << " " << part;
+        }
+        if (k.type == kPie || k.type == kPie3D) {
+            EXPECT_EQ(point, 1) << k.name;
+        } else {
+            EXPECT_EQ(series, 1) << k.name << " at " << hx << "," << hy;
+        }
+        if (part == 2) {
+            EXPECT_GE(point, 1) << k.name;
+        }
+    }
 }
 
 TEST_F(GraphCalls, GraphCallsNeedAGraphFirst)
