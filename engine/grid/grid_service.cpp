@@ -11,19 +11,25 @@
 #include "engine/base/report_record.h"
 #include "engine/base/wait_cursor.h"
 #include "engine/data/row_positions.h"
+#include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "engine/expr/window_coords.h"
 #include "engine/grid/grid_cells.h"
 #include "engine/grid/grid_columns.h"
 #include "engine/layout/report_layout.h"
+#include "engine/model/object_names.h"
 #include "engine/model/report_object.h"
 #include "engine/paint/line_primitives.h"
 #include "engine/paint/paint_context.h"
+#include "engine/window/cell_selection.h"
 #include "engine/window/window_hooks.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_owners.h"
+#include "platform/window/input.h"
 #include "platform/window/paint.h"
+#include "runtime/containers/sh_list.h"
+#include "runtime/memory/mem_context.h"
 
 namespace {
 
@@ -44,6 +50,15 @@ RFBandRecord* lastHeader(const RFReportRecord* r)
     while (h && h->next)
         h = h->next;
     return h;
+}
+
+// The bit of GetKeyState that says the key is down.
+constexpr SHORT kKeyDown = static_cast<SHORT>(0x8000);
+
+std::u16string decimal(int32_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 int32_t viewHeight(const RFReportRecord* r) { return r->output ? r->output->clientHeight : 0; }
@@ -188,12 +203,64 @@ void RFGridService::DrawFeedback(int32_t x, bool move)
     SetROP2(dc, oldRop);
 }
 
+void RFGridService::SelectDragColumn()
+{
+    RFReportRecord* r = Record();
+    RFGridColumns* list = Columns();
+    RFObjectRecord* lead = list->DragGob();
+    if (!lead)
+        return;
+    if (!lead->name)
+        rfUniqueObjectName(r, lead, nullptr);
+    if (!lead->name)
+        return;
+    const int32_t rows = rfRowCount(r);
+    const std::u16string item = u"1/" + decimal(rows) + u"/" + lead->name;
+    const bool shift = (GetKeyState(VK_SHIFT) & kKeyDown) != 0;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & kKeyDown) != 0;
+    std::u16string text = item;
+    if (r->selection && shListCount(r->selection) > 0 && rows > 0 && (shift || ctrl)) {
+        auto* first = static_cast<RFSelectionRange*>(shListFirst(r->selection));
+        // The column of the selection's first control anchors a range.
+        int32_t anchor = list->dragColumn;
+        if (shift && first) {
+            first->firstRow = 0;
+            first->lastRow = rows - 1;
+            void* control = first->controls ? shListFirst(first->controls) : nullptr;
+            for (int32_t i = 0; control && i <= list->Count(); ++i)
+                if (list->IsColumnGob(i, static_cast<RFObjectRecord*>(control)))
+                    anchor = i;
+        }
+        WCHAR* current = rfSelectionDescribe(r);
+        text = current ? current : u"";
+        if (current)
+            memFree(r->context, current);
+        if (!text.empty())
+            text += u';';
+        text += item;
+        for (int32_t i = std::min<int32_t>(anchor, list->dragColumn);
+             shift && i <= std::max<int32_t>(anchor, list->dragColumn); ++i) {
+            RFObjectRecord* column = list->ColumnGob(i);
+            text += u'/';
+            if (column && column->name)
+                text += column->name;
+            else if (column && column->type == RF_GOB_COLUMN)
+                text += u"#" + decimal(rfColumnRecord(column)->id);
+        }
+    }
+    rfSelectionSet(r, text.c_str());
+    if (r->window)
+        UpdateWindow(r->window);
+}
+
 void RFGridService::HeaderDrag(int32_t x, int32_t final)
 {
     RFGridColumns* list = Columns();
     if (x < 0 || !list || list->dragColumn < 0)
         return;
     const bool drawn = list->resizeLine >= 0;
+    if (list->moveMode && !drawn && !final)
+        SelectDragColumn();
     if (list->moveMode) {
         const int32_t to = DropPosition(x);
         if (drawn && !final && to == list->dropColumn)
@@ -382,8 +449,7 @@ std::u16string RFGridService::ColumnNumbers()
         const int32_t number = lead && lead->type == RF_GOB_COLUMN ? rfColumnRecord(lead)->id : 0;
         if (i)
             text += u'\t';
-        for (char c : std::to_string(number))
-            text += static_cast<char16_t>(c);
+        text += decimal(number);
     }
     return text;
 }

@@ -2,11 +2,10 @@
 // RFGridService: the grid facet of a report of a grid-like style.  A press
 // inside a column's header cell starts a move of the column (when
 // grid.columnmove allows it), a press on a cell's right edge a resize; the
-// drag draws its feedback inverted on the window (a bar marker where the
-// column would go, or the line of the new right edge), and the release
-// moves the column's controls before the drop column or widens them, and
-// moves the columns to its right, then tells the host (events 2357 and
-// 2358).  The service also draws the grid lines: under the header bands,
+// drag selects the column's cells and draws its feedback inverted on the window (a bar marker where
+// the column would go, or the line of the new right edge), and the release moves the column's
+// controls before the drop column or widens them, and moves the columns to its right, then tells
+// the host (events 2357 and 2358).  The service also draws the grid lines: under the header bands,
 // under every row and at the right edge of every column.
 
 #include <cstdint>
@@ -46,6 +45,10 @@ private:
     RFReportRecord* Record() const;
     RFGridColumns* Columns() const;
     void DrawFeedback(int32_t x, bool move);
+    // The first step of a move selects the dragged column's cells in every
+    // row ("1/rows/name"): alone, added to the selection with Ctrl, or with
+    // Shift together with the columns from it to the selection's first.
+    void SelectDragColumn();
     void EndResize();
     // Moves every control of the columns after `column` by d pixels.
     void ShiftColumns(int32_t column, int32_t d);

@@ -221,4 +221,40 @@ TEST_F(GridHeaderTest, LinesScrollByWholeColumns)
     }
 }
 
+TEST_F(GridHeaderTest, PressingAHeaderSelectsItsColumn)
+{
+    // Each press moves a little inside the heading, so no column moves.
+    struct Press {
+        int x;
+        int key;  // held during the press: 0, VK_SHIFT or VK_CONTROL
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<Press> presses;
+        std::u16string selected;
+    };
+    const Case cases[] = {
+        {"alone", {{70, 0}}, u"1/2/item"},
+        {"another replaces it", {{70, 0}, {256, 0}}, u"1/2/price"},
+        {"Ctrl adds", {{256, 0}, {70, VK_CONTROL}}, u"1/2/item/price"},
+        // Shift takes the columns from the selected one to the pressed one.
+        {"Shift spans", {{70, 0}, {256, VK_SHIFT}}, u"1/2/item/qty/price"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND w = openGrid(plainGrid());
+        ASSERT_NE(w, nullptr);
+        for (const Press& p : c.presses) {
+            if (p.key)
+                vx::window::setKeyState(p.key, true);
+            drag(w, p.x, {p.x + 2});
+            if (p.key)
+                vx::window::setKeyState(p.key, false);
+        }
+        EXPECT_EQ(describeWindow(w, u"reportflow.selected"), c.selected);
+        EXPECT_EQ(geometry(w, u"reportflow.table.gridcolumns"), "1,2,3");
+        DestroyWindow(w);
+    }
+}
+
 }  // namespace
