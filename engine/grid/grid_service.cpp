@@ -23,6 +23,7 @@
 #include "engine/paint/paint_context.h"
 #include "engine/window/cell_selection.h"
 #include "engine/window/window_hooks.h"
+#include "engine/window/window_utilities.h"
 #include "platform/display/system_metrics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_owners.h"
@@ -335,6 +336,9 @@ void RFGridService::EndResize()
         rfGridSetPixels(r, slot, std::max(rfGridPixels(r, slot) + d, 0));
     }
     ShiftColumns(column, d);
+    // The report is as wide as its controls reach now, and its scroll
+    // range follows.
+    rfComputeReportWidth(r);
     rfRelayoutReport(r);
     if (RFViewService* view = report_->ViewService())
         view->LayoutScrollBars(0);

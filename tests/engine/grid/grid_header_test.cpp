@@ -130,6 +130,19 @@ TEST_F(GridHeaderTest, DraggingAHeaderMovesItsColumn)
     }
 }
 
+TEST_F(GridHeaderTest, AWiderColumnWidensTheScrollRange)
+{
+    // The 298 pixels of the grid overflow a 250-pixel window.
+    HWND w = open(plainGrid(), WS_VSCROLL | WS_HSCROLL, 250, 200);
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportOfWindow(w);
+    const int32_t before = r->hScrollMaximum[0];
+    EXPECT_GT(before, 0);
+    drag(w, 214, {245});
+    EXPECT_EQ(geometry(w, u"qty.width price.x"), "91 247");
+    EXPECT_EQ(r->hScrollMaximum[0], before + 31) << "the report reaches 31 pixels further";
+}
+
 TEST_F(GridHeaderTest, SettingsThatTurnTheHeaderDragsOff)
 {
     struct Case {
