@@ -35,7 +35,6 @@ public:
     int32_t AllColumns() const { return static_cast<int32_t>(entries_.size()); }
     RFObjectRecord* ColumnGob(int32_t column) const;
     RFObjectRecord* DragGob() const { return ColumnGob(dragColumn); }
-    RFObjectRecord* LastGob() const { return ColumnGob(Count()); }
     bool IsColumnGob(int32_t column, const RFObjectRecord* control) const;
     int32_t ControlCount(int32_t column) const;
     RFGridColumn& Entry(int32_t column) { return entries_[static_cast<size_t>(column)]; }

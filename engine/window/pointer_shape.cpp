@@ -75,8 +75,8 @@ HCURSOR RFReportflowCtrl::SetPointerShape(int32_t x, int32_t y)
     HCURSOR cursor = nullptr;
     RFGridFacet* grid = report_->GridService();
     if (input_.captured) {
-        if (input_.headerDrag)
-            cursor = grid ? grid->HitTestHeader(x, y) : nullptr;
+        if (grid && grid->HeaderDragging())
+            cursor = grid->HitTestHeader(x, y);
         else
             cursor = input_.splitDrag ? view_.splitCursor : ofKind(input_.dragKind);
     } else {

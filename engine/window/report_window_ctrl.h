@@ -80,8 +80,6 @@ struct RFInputState {
     RFObjectRecord* pressedButton = nullptr;
     bool captured = false;
     bool splitDrag = false;
-    // A grid's column header holds the capture (a column move or resize).
-    bool headerDrag = false;
     int16_t dragKind = 0;
     // The row height drag.
     int32_t resizeRow = -1;

@@ -102,11 +102,9 @@ void RFReportflowCtrl::ReleaseCaptureState()
     input_.captured = false;
     input_.splitDrag = false;
     input_.dragKind = 0;
-    if (input_.headerDrag) {
-        input_.headerDrag = false;
-        if (RFGridFacet* grid = report_->GridService())
-            grid->CancelDrag();
-    }
+    // A drag of a grid's column header ends without being applied.
+    if (RFGridFacet* grid = report_->GridService(); grid && grid->HeaderDragging())
+        grid->CancelDrag();
     KillTimer(window_, RF_TIMER_AUTOSCROLL);
     EndSelectionDrag();
 }
@@ -157,7 +155,7 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
             grid->CancelDrag();
         } else {
             SetCapture(window_);
-            input_.captured = input_.headerDrag = true;
+            input_.captured = true;
         }
         return 0;
     }
@@ -272,12 +270,9 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
     if (GetCapture() == window_)
         ReleaseCapture();
     input_.captured = false;
-    if (input_.headerDrag) {
-        input_.headerDrag = false;
-        if (RFGridFacet* grid = report_->GridService()) {
-            grid->HeaderDrag(x, 1);
-            grid->EndDrag();
-        }
+    if (RFGridFacet* grid = report_->GridService(); grid && grid->HeaderDragging()) {
+        grid->HeaderDrag(x, 1);
+        grid->EndDrag();
         return 0;
     }
     if (split) {
@@ -352,9 +347,8 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     }
     if (!input_.captured)
         return result;
-    if (input_.headerDrag) {
-        if (RFGridFacet* grid = report_->GridService())
-            grid->HeaderDrag(x, 0);
+    if (RFGridFacet* grid = report_->GridService(); grid && grid->HeaderDragging()) {
+        grid->HeaderDrag(x, 0);
     } else if (input_.splitDrag) {
         if (viewService_)
             viewService_->DrawSplitDragBar(x, false);
