@@ -385,7 +385,10 @@ void RFGridService::PaintLines(RFPaintContext* paint)
 {
     RFReportRecord* r = Record();
     RFGridColumns* list = Columns();
-    if (!paint || !paint->dc || !list || list->Count() < 0 || !LinesShown())
+    // A nested child draws inside its parent's rows, whose lines are the
+    // parent's.
+    if (!paint || !paint->dc || !list || list->Count() < 0 || !LinesShown() ||
+        (r->stateB & RF_B_NESTED))
         return;
     HDC dc = paint->dc;
     // The lines cross the bands: the last band's clip region gives way to
