@@ -269,18 +269,18 @@ TEST_F(EditVerb, DragsAGridsHeadings)
         // A move without the button held drags nothing.
         {"{MouseMove 184,10}{MouseMove 40,10}{MouseUp 40,10}", "1\t2\n2\n150\n154\n60\n"},
     };
-    const std::string written = scratch.native("dragged.rfs");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
-        ASSERT_EQ(run({"--keys", c.keys, "-o", written}, kGrid), 0) << err.str();
-        std::ostringstream answers;
-        ASSERT_EQ(
-            reportflowCommand({"describe", written,
-                                  "reportflow.table.gridcolumns item.x item.width qty.x qty.width"},
-                answers, err),
-            0)
-            << err.str();
-        EXPECT_EQ(answers.str(), c.answers);
+    // The source written, and a report file with its rows.
+    for (const char* name : {"dragged.rfs", "dragged.rfr"}) {
+        const std::string written = scratch.native(name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.keys);
+            ASSERT_EQ(run({"--keys", c.keys, "-o", written}, kGrid), 0) << err.str();
+            std::ostringstream answers;
+            const std::vector<std::string> request = {"describe", written,
+                "reportflow.table.gridcolumns item.x item.width qty.x qty.width"};
+            ASSERT_EQ(reportflowCommand(request, answers, err), 0) << err.str();
+            EXPECT_EQ(answers.str(), c.answers);
+        }
     }
 }
 
