@@ -74,6 +74,7 @@ declare -A shows=(
   [crosstab]="a crosstab: sales of each region by year, with region and year totals"
   [controls]="a title, a line, the three shapes, a group box, a picture and two rows with a computed field"
   [first_report]="the README's first report: sales grouped by region, with totals"
+  [grid]="a grid: three columns side by side under their headings, with grid lines"
   [orders]="the orders table, one row per order"
   [pictures]="a tree of rows whose nodes show pictures, with a picture control and a picture button"
   [sales_by_region]="sales grouped by region, with a total per region and a grand total"
@@ -139,6 +140,21 @@ if "$rf" save "$example" -o "$out/crosstab.rfr" >/dev/null &&
   made "$out/crosstab.rfr" "the crosstab with its source rows, as a report file"
 else
   fail "$example: the saved crosstab does not look the same"
+fi
+
+example=examples/grid.rfs
+echo
+echo "== $example: a column resized and a column moved by dragging their headings, saved"
+if "$rf" edit "$example" --keys '{MouseDown 214,10}{MouseMove 250,10}{MouseUp 250,10}' \
+      -o "$out/grid.resized.rfs" >/dev/null &&
+    "$rf" edit "$out/grid.resized.rfs" --keys '{MouseDown 292,10}{MouseMove 20,10}{MouseUp 20,10}' \
+      -o "$out/grid.moved.rfs" --png "$out/grid.moved.png" >/dev/null &&
+    order=$("$rf" describe "$out/grid.moved.rfs" 'reportflow.table.gridcolumns qty.width' | tr '\t\n' ', '); then
+  echo "   columns in order and qty's width after the drags: $order"
+  [[ "$order" == "3,1,2 96 " ]] || fail "$example: the drags left the columns as $order"
+  made "$out/grid.moved.png" "the grid after its qty column was widened and its price column moved first"
+else
+  fail "$example: the header drags did not run"
 fi
 
 example=examples/sales_by_region.rfs

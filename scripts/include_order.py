@@ -42,7 +42,7 @@ SUBFOLDERS = {
                 "context", "registry", "module", "os/text", "os/files", "os/paths", "loaders",
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
     "engine": ["base", "expr", "data", "grouping", "model", "controls", "image", "database", "sql", "import",
-               "layout", "paint", "pictures", "edit_mask", "window", "edit", "print", "files", "library", "crosstab", "nested", "api"],
+               "layout", "paint", "pictures", "edit_mask", "window", "edit", "print", "files", "library", "crosstab", "nested", "grid", "api"],
     "web": ["render", "html", "xhtml"],
 }
 

@@ -20,6 +20,7 @@
 #include "engine/files/report_file_context.h"
 #include "engine/files/report_file_loaders.h"
 #include "engine/files/report_file_memory.h"
+#include "engine/grid/grid_registration.h"
 #include "engine/grouping/grouping_registration.h"
 #include "engine/import/import_registration.h"
 #include "engine/layout/label_style.h"
@@ -93,6 +94,7 @@ void rfRegisterDefinitionClasses()
         rfRegisterWindowInterface();
         rfRegisterReportPort();
         rfRegisterNestedReports();
+        rfRegisterGrid();
         rfSetNestedDefinitionLoader(rfLoadNestedDefinition);
         // A report that goes ends the sharing of its rows first.
         rfRegisterReportRelease(tblShareDataOff);

@@ -16,6 +16,7 @@
 #include "engine/data/row_sort.h"
 #include "engine/data/table_rows.h"
 #include "engine/expr/report_expressions.h"
+#include "engine/grid/grid_columns.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/layout/nested_link.h"
@@ -276,6 +277,12 @@ WCHAR* rfModify(RFReportflow* report, const WCHAR* request)
         }
     }
     rfLexFree(ctx.lexer);
+    // A grid's column list follows the controls after every request: the
+    // columns sorted by their x again, each keeping the controls placed in
+    // it (controls that went are dropped, new ones placed by their
+    // geometry), and laid side by side.
+    if (rfGridColumnsOf(record))
+        rfGridRebuildColumns(record);
     // Follow-up work the statements asked for, on the record the request
     // was made on: aggregates changed or groups changed bring the all-rows
     // and page aggregates and the group breaks up to date (only marked

@@ -30,10 +30,12 @@ void RFReportServices::CreateServices()
     make(print_, owner_);
     make(view_, owner_);
     make(edit_, owner_);
+    make(grid_, owner_);
 }
 
 void RFReportServices::DestroyServices()
 {
+    grid_.reset();
     edit_.reset();
     dropChild_.reset();
     print_.reset();

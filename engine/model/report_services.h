@@ -3,13 +3,12 @@
 // engine/print), the view service (`RFReportView`, engine/window), the edit
 // service (`RFEditStyleService`, engine/edit) and the
 // drop-down child service that reads the rows of a column's drop-down report
-// (engine/import).  Each belongs to the subsystem that builds it; that
-// subsystem registers a factory, and the report object makes the service
-// with it on first use (CreateServices).  The rest of the engine calls a
-// service through the report object's typed lookup (PrintService(),
-// ViewService(), DropChildService()), which is null while the report has no
-// such service (no factory registered, or none made yet).  A service gets
-// its interface here when its implementation lands.
+// (engine/import) and the grid service (`RFGridFacet`, engine/grid).  Each belongs to the subsystem
+// that builds it; that subsystem registers a factory, and the report object makes the service with
+// it on first use (CreateServices).  The rest of the engine calls a service through the report
+// object's typed lookup (PrintService(), ViewService(), DropChildService()), which is null while
+// the report has no such service (no factory registered, or none made yet).  A service gets its
+// interface here when its implementation lands.
 
 #include <cstdint>
 #include <string>
@@ -163,6 +162,33 @@ public:
     virtual int32_t PaintItem(HDC dc, RFObjectRecord* control, int32_t row, const RECT& rect) = 0;
 };
 
+// The grid service of the grid-like styles (engine/grid): the column
+// headers' hit test, the drag that moves or resizes a column, and the grid
+// lines.  The report window asks it on every press, move and release.
+class RFGridFacet : public RFService {
+public:
+    // 1 when grid lines apply (and with them the header drags).
+    virtual int32_t LinesShown() = 0;
+    // The column-resize cursor over a header cell's right edge (or while a
+    // resize runs), else null; notes the column a press there would drag.
+    virtual HCURSOR HitTestHeader(int32_t x, int32_t y) = 0;
+    // A press after the hit test: true when it starts a header drag (the
+    // header then holds the mouse capture until the release).
+    virtual bool BeginHeaderDrag() = 0;
+    virtual bool HeaderDragging() const = 0;
+    // A step of the drag at window x; the final step erases the feedback.
+    virtual void HeaderDrag(int32_t x, int32_t final) = 0;
+    // The release: moves or resizes the column and ends the drag.
+    virtual void EndDrag() = 0;
+    // Ends a drag without applying it (the capture was lost).
+    virtual void CancelDrag() = 0;
+    // Draws the grid lines over the bands.
+    virtual void PaintLines(RFPaintContext* paint) = 0;
+    // The column numbers of the grid's columns in order, tab-separated
+    // (0 for a column led by a computed field); empty without a list.
+    virtual std::u16string ColumnNumbers() = 0;
+};
+
 // The factory a subsystem registers for its service; null unregisters.
 // The factory answers null when it cannot make the service.
 template <typename Service>
@@ -196,6 +222,7 @@ public:
     RFPrintService* PrintService() const { return print_.get(); }
     RFViewService* ViewService() const { return view_.get(); }
     RFEditService* EditService() const { return edit_.get(); }
+    RFGridFacet* GridService() const { return grid_.get(); }
 
 private:
     RFReportflow* owner_;
@@ -203,4 +230,5 @@ private:
     RFOwner<RFPrintService> print_;
     RFOwner<RFViewService> view_;
     RFOwner<RFEditService> edit_;
+    RFOwner<RFGridFacet> grid_;
 };

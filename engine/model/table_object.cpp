@@ -361,7 +361,10 @@ int16_t describeMethodType(const TableCall& c)
 // Only grid-style reports keep a grid column list.
 int16_t describeGridColumns(const TableCall& c)
 {
-    answer(c, u"?");
+    RFReportflow* report = c.report ? c.report->object : nullptr;
+    RFGridFacet* grid = report ? report->GridService() : nullptr;
+    const std::u16string numbers = grid ? grid->ColumnNumbers() : std::u16string();
+    answer(c, numbers.empty() ? u"?" : numbers.c_str());
     return 1;
 }
 

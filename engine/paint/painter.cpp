@@ -117,6 +117,10 @@ int32_t RFPainter::VisitReport(RFReportflow*)
         auto* footer = static_cast<RFBand*>(report_->Part(RF_CLAUSE_FOOTER));
         if (walking && !aborted(record_) && footer)
             walking = footer->Accept(this) != 0;
+        // The grid-like styles draw their grid lines over the bands.
+        if (walking && !aborted(record_))
+            if (RFGridFacet* grid = report_->GridService())
+                grid->PaintLines(context_);
         if (walking && !aborted(record_))
             if (auto* foreground = static_cast<RFBand*>(report_->ForegroundBand()))
                 foreground->Accept(this);

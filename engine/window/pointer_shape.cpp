@@ -73,12 +73,19 @@ HCURSOR RFReportflowCtrl::SetPointerShape(int32_t x, int32_t y)
 {
     RFReportRecord* r = record_;
     HCURSOR cursor = nullptr;
+    RFGridFacet* grid = report_->GridService();
     if (input_.captured) {
-        cursor = input_.splitDrag ? view_.splitCursor : ofKind(input_.dragKind);
+        if (grid && grid->HeaderDragging())
+            cursor = grid->HitTestHeader(x, y);
+        else
+            cursor = input_.splitDrag ? view_.splitCursor : ofKind(input_.dragKind);
     } else {
         input_.dragKind = 0;
         input_.sizedObject = nullptr;
-        if (viewService_ && viewService_->SplitBarHitTest(x, y))
+        // A grid's column headers: the resize shape over a header edge.
+        if (grid)
+            cursor = grid->HitTestHeader(x, y);
+        if (!cursor && viewService_ && viewService_->SplitBarHitTest(x, y))
             cursor = view_.splitCursor;
         // Print preview: a margin guide on the rulers, or the sheet around
         // the margins; inside them the report's own pointers.

@@ -15,6 +15,7 @@
 #include "engine/expr/report_scale.h"
 #include "engine/expr/units.h"
 #include "engine/model/report_object.h"
+#include "engine/window/column_scroll.h"
 #include "engine/window/report_window.h"
 #include "engine/window/report_window_ctrl.h"
 #include "engine/window/view_geometry.h"
@@ -75,6 +76,11 @@ int32_t RFReportView::HScroll(HWND bar, int32_t position, int32_t code)
     default:
         return 0;
     }
+    // The grid-like styles scroll lines and pages by whole columns.
+    if (code >= SB_LINELEFT && code <= SB_PAGERIGHT && rfIsGridStyle(r->processing) &&
+        !(r->stateA & RF_A_PRINT_PREVIEW))
+        if (RFColumnScroll byColumn = rfColumnScroll())
+            delta = byColumn(r, code, pane, {offset, page, view.hLineStep, delta});
     delta = std::clamp(offset + delta, 0, std::max(extent, 0)) - offset;
     if (delta == 0)
         return 0;

@@ -102,6 +102,9 @@ void RFReportflowCtrl::ReleaseCaptureState()
     input_.captured = false;
     input_.splitDrag = false;
     input_.dragKind = 0;
+    // A drag of a grid's column header ends without being applied.
+    if (RFGridFacet* grid = report_->GridService(); grid && grid->HeaderDragging())
+        grid->CancelDrag();
     KillTimer(window_, RF_TIMER_AUTOSCROLL);
     EndSelectionDrag();
 }
@@ -123,6 +126,8 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
     if (TreeButtonClick(x, y))
         return 0;
     SetPointerShape(x, y);
+    RFGridFacet* grid = report_->GridService();
+    const bool header = grid && !input_.captured && grid->BeginHeaderDrag();
     RFObjectRecord* object = nullptr;
     int32_t row = -1;
     RFBandRecord* band = nullptr;
@@ -144,6 +149,16 @@ LRESULT RFReportflowCtrl::OnLButtonDown(int32_t x, int32_t y, WPARAM keys)
         rfWindowEvent(r, RF_EVENT_LEFT_DOWN, {x, y, inRows ? row + 1 : 0, text(name)});
     if (name)
         memFree(r->context, name);
+    // A press on a grid's column header moves or resizes the column.
+    if (header) {
+        if (refused) {
+            grid->CancelDrag();
+        } else {
+            SetCapture(window_);
+            input_.captured = true;
+        }
+        return 0;
+    }
     bool columnFocused = false;
     if (!refused) {
         // A column that can take the focus becomes the current item; any
@@ -255,6 +270,11 @@ LRESULT RFReportflowCtrl::OnLButtonUp(int32_t x, int32_t y)
     if (GetCapture() == window_)
         ReleaseCapture();
     input_.captured = false;
+    if (RFGridFacet* grid = report_->GridService(); grid && grid->HeaderDragging()) {
+        grid->HeaderDrag(x, 1);
+        grid->EndDrag();
+        return 0;
+    }
     if (split) {
         input_.splitDrag = false;
         if (viewService_) {
@@ -327,7 +347,9 @@ LRESULT RFReportflowCtrl::OnMouseMove(int32_t x, int32_t y, WPARAM keys)
     }
     if (!input_.captured)
         return result;
-    if (input_.splitDrag) {
+    if (RFGridFacet* grid = report_->GridService(); grid && grid->HeaderDragging()) {
+        grid->HeaderDrag(x, 0);
+    } else if (input_.splitDrag) {
         if (viewService_)
             viewService_->DrawSplitDragBar(x, false);
     } else if (rfIsGuideDrag(input_.dragKind)) {

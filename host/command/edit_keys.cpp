@@ -61,14 +61,25 @@ EditKey characterKey(char16_t c)
     return key;
 }
 
-// "Click X,Y": a click at a point of the window (two whole numbers).
+// "Click X,Y", "MouseDown X,Y", "MouseMove X,Y", "MouseUp X,Y": the mouse
+// at a point of the window (two whole numbers).
 bool clickKey(const std::string& name, EditKey* key)
 {
-    constexpr const char* kClick = "Click ";
     constexpr int kLargest = 32767;
-    if (name.rfind(kClick, 0) != 0)
+    static const std::pair<const char*, EditKey::Mouse> kSteps[] = {
+        {"Click ", EditKey::Mouse::Click},
+        {"MouseDown ", EditKey::Mouse::Down},
+        {"MouseMove ", EditKey::Mouse::Move},
+        {"MouseUp ", EditKey::Mouse::Up},
+    };
+    std::string point;
+    for (const auto& [word, step] : kSteps)
+        if (name.rfind(word, 0) == 0) {
+            point = name.substr(std::char_traits<char>::length(word));
+            key->mouse = step;
+        }
+    if (point.empty())
         return false;
-    const std::string point = name.substr(std::char_traits<char>::length(kClick));
     const size_t comma = point.find(',');
     if (comma == std::string::npos || comma == 0 || comma + 1 >= point.size())
         return false;
@@ -172,10 +183,23 @@ void typeEditKey(const EditKey& key, HWND window)
             return;
         MapWindowPoints(window, target, &at, 1);
         const LPARAM point = MAKELPARAM(at.x, at.y);
-        vx::window::injectInput(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
-        dispatchWaitingMessages();
-        vx::window::injectInput(target, WM_LBUTTONUP, 0, point);
-        dispatchWaitingMessages();
+        // Whether the left button is held after a "MouseDown".
+        static bool held = false;
+        using Mouse = EditKey::Mouse;
+        if (key.mouse == Mouse::Click || key.mouse == Mouse::Down) {
+            vx::window::injectInput(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
+            dispatchWaitingMessages();
+            held = true;
+        }
+        if (key.mouse == Mouse::Move) {
+            vx::window::injectInput(target, WM_MOUSEMOVE, held ? MK_LBUTTON : 0, point);
+            dispatchWaitingMessages();
+        }
+        if (key.mouse == Mouse::Click || key.mouse == Mouse::Up) {
+            vx::window::injectInput(target, WM_LBUTTONUP, 0, point);
+            dispatchWaitingMessages();
+            held = false;
+        }
         return;
     }
     if (!key.vk) {

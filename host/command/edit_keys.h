@@ -4,9 +4,10 @@
 // End, Back, Del, Ins, PgUp, PgDn, Space, F1 to F12), optionally after
 // "Ctrl+", "Shift+" and "Alt+" (which also take a letter or a digit:
 // "{Ctrl+V}"); "{Click X,Y}" is a click of the left button at a point of
-// the report window (in its client coordinates); "{{" and "}}" are
-// braces.  Each key is typed through the window input of the focus window,
-// a click goes to the window under its point.
+// the report window (in its client coordinates), "{MouseDown X,Y}",
+// "{MouseMove X,Y}" and "{MouseUp X,Y}" press it, move it (held down after
+// a press) and release it there, to drag; "{{" and "}}" are braces.  Each key is typed through the
+// window input of the focus window, a click goes to the window under its point.
 
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct EditKey {
     bool ctrl = false;
     bool alt = false;
     bool click = false;  // a click at (x, y) instead of a key
+    // One step of a click at (x, y) instead of the whole click.
+    enum class Mouse { Click, Down, Move, Up } mouse = Mouse::Click;
     int x = 0;
     int y = 0;
 };

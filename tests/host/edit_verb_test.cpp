@@ -229,12 +229,58 @@ TEST_F(EditVerb, RefusesWhatIsNotThere)
         {"--keys", "{Click 3}"},
         {"--keys", "{Click 3,-4}"},
         {"--keys", "{Click 99999,1}"},
+        {"--keys", "{MouseDown 3}"},
+        {"--keys", "{MouseMove}"},
+        {"--keys", "{MouseUpp 3,4}"},
         {"--row", "1"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args.back());
         EXPECT_EQ(run(args), 2);
         EXPECT_EQ(out.str(), "");
+    }
+}
+
+// Drags in the window through the mouse keys: a grid's heading dragged by
+// its right edge widens its column, by its middle moves it, and the report
+// written afterwards keeps what the drags did.
+TEST_F(EditVerb, DragsAGridsHeadings)
+{
+    const char kGrid[] =
+        "release 11;\n"
+        "reportflow(units=1 processing=1)\n"
+        "header(height=24)\n"
+        "detail(height=20)\n"
+        "table(column=(type=char(20) name=item dbname=\"item\")\n"
+        " column=(type=number name=qty dbname=\"qty\"))\n"
+        "text(band=header name=item_t x=\"2\" y=\"4\" width=\"150\" height=\"16\" text=\"Item\")\n"
+        "text(band=header name=qty_t x=\"154\" y=\"4\" width=\"60\" height=\"16\" text=\"Qty\")\n"
+        "column(band=detail id=1 name=item x=\"2\" y=\"2\" width=\"150\" height=\"16\")\n"
+        "column(band=detail id=2 name=qty x=\"154\" y=\"2\" width=\"60\" height=\"16\")\n"
+        "data(\"Lamp\", 4,)\n";
+    struct Case {
+        std::string keys;
+        std::string answers;  // the column order, then x and width of item and qty
+    };
+    const Case cases[] = {
+        {"{MouseDown 152,10}{MouseMove 170,10}{MouseMove 182,10}{MouseUp 182,10}",
+            "1\t2\n2\n180\n184\n60\n"},
+        {"{MouseDown 184,10}{MouseMove 40,10}{MouseUp 40,10}", "2\t1\n64\n150\n2\n60\n"},
+        // A move without the button held drags nothing.
+        {"{MouseMove 184,10}{MouseMove 40,10}{MouseUp 40,10}", "1\t2\n2\n150\n154\n60\n"},
+    };
+    // The source written, and a report file with its rows.
+    for (const char* name : {"dragged.rfs", "dragged.rfr"}) {
+        const std::string written = scratch.native(name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.keys);
+            ASSERT_EQ(run({"--keys", c.keys, "-o", written}, kGrid), 0) << err.str();
+            std::ostringstream answers;
+            const std::vector<std::string> request = {"describe", written,
+                "reportflow.table.gridcolumns item.x item.width qty.x qty.width"};
+            ASSERT_EQ(reportflowCommand(request, answers, err), 0) << err.str();
+            EXPECT_EQ(answers.str(), c.answers);
+        }
     }
 }
 
