@@ -25,7 +25,6 @@ constexpr int32_t kMaxAngle = 90;
 constexpr int32_t kMinPerspective = 1;
 constexpr int32_t kMinDepth = 10;
 constexpr int32_t kMaxDepth = 500;
-constexpr UINT kDefaultTitle = 1008;
 constexpr int32_t kColumnType = 6;
 constexpr int32_t kAscending = 1;
 constexpr int32_t kDescending = kBgrSortDescending;
@@ -365,7 +364,10 @@ int32_t bgrSetNewGraphDefaults(BGRGraph* graph)
         graph->overlap = 0.0;
         graph->spacing = 1.0;
         graph->frame = 1;
-        bgrStrLoadResource(&graph->title, bgrGraphInstance(), kDefaultTitle);
+        // The default title is empty: no string table of the system holds one
+        // (the number the title would be read from names another message in the
+        // plug-ins' tables).
+        bgrStrSetText(&graph->title, u"");
         graph->seriesSort = kAscending;
         if (BGRTextPart* pie = graph->parts[kBgrPartPie]) {
             if (BGRDisp* own = bgrMakeOwnDisp(pie, pie->disp))

@@ -94,6 +94,18 @@ TEST_F(GraphCalls, AGraphDrawsIntoAPngAPdfAndAMetafile)
     EXPECT_EQ(emf.substr(40, 4), " EMF");
 }
 
+// No string table of the system holds a default title, so a new graph has
+// none (it once took another module's message of the same number).
+TEST_F(GraphCalls, ANewGraphHasNoTitle)
+{
+    ASSERT_EQ(run({"bgrCreate(200, 100)", "bgrGetTitle()", "bgrSetTitle('Q')", "bgrGetTitle()"}), 0)
+        << err.str();
+    const std::vector<std::string> r = lines();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[1], "");
+    EXPECT_EQ(r[3], "Q");
+}
+
 TEST_F(GraphCalls, ExportedDataReadsBack)
 {
     const std::string file = scratch.native("sales.txt");
