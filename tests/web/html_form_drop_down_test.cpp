@@ -3,7 +3,8 @@
 // library, its rows reach the client once per page as an array of
 // [data, display] pairs escaped for a script string (so that a child's
 // text can neither end the string nor the script element), and each row's
-// list selects the row's item.
+// list selects the row's item; for MSIE the child's own page drops down in
+// a frame.
 
 #include <fstream>
 #include <string>
@@ -66,6 +67,24 @@ TEST(HtmlFormDropDown, TheChildsRowsReachTheClientOnceAndEscaped)
     EXPECT_EQ(count(page, "<OPTION VALUE=\"S\" SELECTED>Small"), 2u) << page;
     EXPECT_EQ(count(page, "<OPTION VALUE=\"L\" SELECTED>Large"), 1u) << page;
     EXPECT_EQ(count(page, "&lt;/script&gt;&lt;script&gt;alert(2)"), 3u) << page;
+
+    // For MSIE the child's own page drops down in a frame, once per page.
+    std::string framed;
+    ASSERT_EQ(
+        runProgram({VX_REPORTFLOW_PROGRAM, "--library", library, "describe", parent, "-m",
+                       "reportflow.htmlgen.browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT "
+                       "5.1)\"",
+                       "reportflow.data.html"},
+            &framed),
+        0);
+    EXPECT_EQ(count(framed, "<iframe src=\"javascript:false;\" id=\"web_size_frame\""), 1u)
+        << framed;
+    const size_t division = framed.find("<div id=\"web_size_ddrf\" style=\"position:absolute;"
+                                        "display:none;width:110px;height:220px;");
+    ASSERT_NE(division, std::string::npos) << framed;
+    EXPECT_NE(framed.find("<TD>Large</TD>", division), std::string::npos) << framed;
+    EXPECT_NE(framed.find("<TD>&quot;];alert(1);//&lt;/script&gt;", division), std::string::npos)
+        << framed;
 }
 
 }  // namespace

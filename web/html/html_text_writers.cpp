@@ -3,6 +3,7 @@
 // controls written as table-cell text.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/api/report_requests.h"
@@ -26,7 +27,9 @@
 #include "web/html/html_caption.h"
 #include "web/html/html_escape.h"
 #include "web/html/html_renderer.h"
+#include "web/html/html_table_generator.h"
 #include "web/html/module_settings.h"
+#include "web/render/format_length.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ constexpr uint32_t kNoWrap = 0x8000000u;
 constexpr uint32_t kCalendar = 0x2000000u;
 constexpr uint32_t kEmptyEntry = 0x800000u;
 constexpr int32_t kModernMsie = 4;
+constexpr int32_t kPercent = 100;
 constexpr const char16_t* kScriptLanguage = u"JavaScript";
 // Strings of the query-sort selector.
 constexpr uint32_t kAscendingText = 14280;
@@ -50,6 +54,16 @@ std::u16string number(int64_t value)
 {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
+}
+
+// A report colour as "#rrggbb".
+std::u16string colourText(uint32_t colour)
+{
+    const uint32_t rgb = rfResolveColour(colour);
+    char text[8];
+    std::snprintf(
+        text, sizeof text, "#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    return std::u16string(text, text + 7);
 }
 
 // The raw item text of a column for a row (empty for no value).
@@ -91,6 +105,7 @@ public:
     DropChild& operator=(const DropChild&) = delete;
 
     int32_t rows() const { return child_ && dataColumn_ > 0 ? rfRowCount(child_) : 0; }
+    RFReportRecord* get() const { return child_; }
     std::u16string data(int32_t row) const
     {
         const RFItemTextStyle style{nullptr, 0, nullptr};
@@ -500,10 +515,14 @@ void RFHTMLRenderer::writeDropDownReportColumn(
     const DropChild child(reportRecord_, column);
     values_.init(currentRow_, column->id, control->name ? control->name : u"");
     values_.numbers[1] = regionBandIdOf(control);
+    const int32_t rows = child.rows();
+    // With a MSIE browser the child's own page drops down in a frame.
+    const bool framed =
+        args_.generateDropDownFrames && args_.msie && rows > 0 && !args_.suppressDynamicOptions;
     std::u16string events;
     if (args_.generateJavaScript && args_.webReport)
-        eventsOf(events, u"InputEventsWithAcceptText", {});
-    const int32_t rows = child.rows();
+        eventsOf(events, framed ? u"InputEventsDDRFText" : u"InputEventsWithAcceptText",
+            framed ? u" isddrf=1" : u"");
     const std::u16string name = control->name ? control->name : u"";
     const bool topFlag = (column->style & kUpperCase) != 0;
     const bool emptyWanted = topFlag && (column->style & kEmptyEntry);
@@ -555,6 +574,35 @@ void RFHTMLRenderer::writeDropDownReportColumn(
         w.text(content);
     }
     w.selectEnd();
+    if (framed)
+        writeDropDownFrame(column, cell, child.get());
+}
+
+void RFHTMLRenderer::writeDropDownFrame(
+    RFColumnRecord* column, const RFRenderCell& cell, RFReportRecord* child)
+{
+    const auto* block = static_cast<const RFDdrfBlock*>(column->styleBlock);
+    int32_t width = cell.width > 0 ? cell.width : 0;
+    if (block && block->percentWidth >= 1)
+        width = width * block->percentWidth / kPercent;
+    RFHTMLDropDownFrame frame;
+    frame.parentObject = args_.objectName;
+    frame.column = column->head.name ? column->head.name : u"";
+    if (std::find(framedDropDowns_.begin(), framedDropDowns_.end(), frame.column) !=
+        framedDropDowns_.end())
+        return;
+    framedDropDowns_.push_back(frame.column);
+    frame.rowText = number(currentRow_);
+    frame.width = rfFormatLength(width, reportRecord_->units);
+    frame.height = rfFormatLength(2 * width, reportRecord_->units);
+    const auto colour = static_cast<uint32_t>(reportRecord_->color);
+    frame.background =
+        (colour & RF_COLOUR_TRANSPARENT) ? std::u16string(u"#FFFFFF") : colourText(colour);
+    values_.init(currentRow_, column->id, frame.column);
+    values_.string = args_.objectName;
+    expandSection(frame.events, u"InputEventsDDRF");
+    expandSection(frame.script, u"DropDownRFFrame");
+    rfGenerateDropDownHTML(child, frame, trailing_);
 }
 
 void RFHTMLRenderer::writeRadioButtonsColumn(
