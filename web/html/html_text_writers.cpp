@@ -56,6 +56,19 @@ std::u16string number(int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A name as a script identifier: letters, digits and "_" kept, anything
+// else "_", so that no name of a report ends the statement it is part of.
+std::u16string scriptIdentifier(std::u16string_view name)
+{
+    std::u16string id;
+    for (char16_t c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+            (c >= u'0' && c <= u'9') || c == u'_';
+        id += plain ? c : u'_';
+    }
+    return id;
+}
+
 // A report colour as "#rrggbb".
 std::u16string colourText(uint32_t colour)
 {
@@ -536,7 +549,8 @@ void RFHTMLRenderer::writeDropDownReportColumn(
         std::find(writtenDropDownLists_.begin(), writtenDropDownLists_.end(), name) ==
             writtenDropDownLists_.end()) {
         writtenDropDownLists_.push_back(name);
-        std::u16string script = args_.objectName + u"." + name + u"_options = [";
+        std::u16string script =
+            scriptIdentifier(args_.objectName) + u"." + scriptIdentifier(name) + u"_options = [";
         for (int32_t i = 0; i < rows; ++i) {
             script += i ? u", [\"" : u" [\"";
             rfScriptStringEscape(script, child.data(i));
