@@ -1,8 +1,9 @@
-// The thin-border corrections of a positioned page for MSIE with the
-// start-up switch "HTMLThinBorder": a control with a box border moves up
-// and left by one pixel and grows by its border, a shadow box grows by its
-// shadow, an underline only down; without the switch, or for a border the page draws itself, the
-// control keeps its place and size.
+// The start-up switches of positioned pages for MSIE.  With "HTMLThinBorder"
+// a control with a box border moves up and left by one pixel and grows by
+// its border, a shadow box grows by its shadow, an underline only down;
+// without the switch, or without a border, the control keeps its place and
+// size.  With "HTMLClipText" a text whose height does not autosize hides
+// what leaves its box.
 
 #include <string>
 
@@ -25,7 +26,7 @@ std::u16string source(const char16_t* border)
         border + u"\")\r\n";
 }
 
-class HtmlFormThinBorder : public web_fixture::WebReportTest {
+class HtmlFormStartUpSwitches : public web_fixture::WebReportTest {
 protected:
     void TearDown() override
     {
@@ -34,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(HtmlFormThinBorder, BoxesMoveAndGrowByTheirBorder)
+TEST_F(HtmlFormStartUpSwitches, BoxesMoveAndGrowByTheirBorder)
 {
     struct Case {
         const char* what;
@@ -59,6 +60,38 @@ TEST_F(HtmlFormThinBorder, BoxesMoveAndGrowByTheirBorder)
         const std::string page = describe(r, u"reportflow.data.html");
         EXPECT_NE(page.find(c.place), std::string::npos) << c.what << "\n" << page;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the start-up switch "HTMLClipText" a text whose height does not
+// autosize is clipped to its box.
+TEST_F(HtmlFormStartUpSwitches, ClippedTextsHideWhatLeavesTheirBox)
+{
+    struct Case {
+        const char* what;
+        bool clip;
+        const char16_t* height;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"clipped", true, u"", true},
+        {"autosized", true, u" height.autosize=yes", false},
+        {"the switch off", false, u"", false},
+    };
+    for (const Case& c : cases) {
+        rfModuleSettingsToFill().htmlClipText = c.clip ? 1 : 0;
+        std::u16string s = source(u"0");
+        s.insert(s.rfind(u")"), c.height);
+        RFReportRecord* r = ready(s);
+        ASSERT_NE(r, nullptr) << c.what;
+        const std::string page = describe(r, u"reportflow.data.html");
+        EXPECT_EQ(page.find("OVERFLOW:hidden") != std::string::npos, c.hidden) << c.what << "\n"
+                                                                               << page;
+    }
+    rfModuleSettingsToFill().htmlClipText = 0;
 }
 
 }  // namespace
