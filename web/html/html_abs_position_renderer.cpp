@@ -70,6 +70,8 @@ public:
         const std::u16string id = renderer_.bandContainerId(band_, row);
         w.spanStart(events.empty() ? nullptr : events.c_str(), &bandCell, nullptr,
             id.empty() ? nullptr : id.c_str());
+        if (band_ == report_->detail && report_->processing == RF_PROCESSING_LABEL)
+            renderer_.writeLabelFrames();
         for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
             writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
         w.spanEnd();

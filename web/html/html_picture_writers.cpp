@@ -11,6 +11,8 @@
 #include "engine/base/report_record.h"
 #include "engine/controls/button_gob.h"
 #include "engine/controls/cell_values.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "web/html/html_caption.h"
 #include "web/html/html_escape.h"
 #include "web/html/html_graph_image.h"
@@ -323,4 +325,33 @@ void RFHTMLRenderer::correctThinBorder(RFRenderCell& cell, int32_t kind) const
     markThinBorder(cell);
     thinBorderPositionCorrection(cell, kind);
     thinBorderSizeCorrection(cell, kind);
+}
+
+int32_t RFHTMLRenderer::writeLabelFrames()
+{
+    RFReportRecord* r = reportRecord_;
+    const int32_t labels = std::max(1, r->rowsPerDetail);
+    const int32_t across = std::max<int32_t>(1, r->labelColumns);
+    // Label lengths in the page's lengths.
+    const RFUnitScale scale = rfReportUnitScale(r);
+    const int32_t columnSpacing = rfUnitsToPixelsX(scale, r->labelColumnsSpacing);
+    const int32_t rowSpacing = rfUnitsToPixelsY(scale, r->labelRowsSpacing);
+    int32_t width = rfUnitsToPixelsX(scale, r->labelWidth);
+    const int32_t height = rfUnitsToPixelsY(scale, r->labelHeight);
+    if (columnSpacing > 0)
+        width += onePixelStep_;
+    for (int32_t i = 0; i < labels; ++i) {
+        RFRenderCell cell;
+        cell.init();
+        cell.font = u"8pt \"MS Sans Serif\", sans-serif";
+        cell.transparent = 1;
+        cell.borderWidth = 1;
+        cell.borderStyle = RF_BORDER_BOX;
+        cell.width = width;
+        cell.height = height;
+        cell.x = (i % across) * (columnSpacing + width);
+        cell.y = (i / across) * (rowSpacing + height);
+        writeRectangle(cell);
+    }
+    return labels;
 }

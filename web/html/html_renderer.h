@@ -135,6 +135,9 @@ public:
     int32_t onePixelStep() const { return onePixelStep_; }
     int32_t autosizedDetailHeight() const { return autosizedDetailHeight_; }
     bool calendarWritten() const { return calendarWritten_; }
+    // The frames of the labels of a label sheet, one rectangle per label
+    // of the detail line; answers the labels per line.
+    int32_t writeLabelFrames();
     // The thin-border corrections of positioned pages with the start-up
     // switch "HTMLThinBorder": the cell marked for a thin border, moved up
     // and left by one pixel and grown by the border (kind 1 across, 2
