@@ -143,3 +143,29 @@ TEST_F(HtmlFormPage, ALabelSheetFramesEachLabelOfTheLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HtmlFormPage, ForNetscape4EachInputSitsInALayerWithAFormOfItsOwn)
+{
+    std::string page;
+    ASSERT_EQ(
+        runProgram({VX_REPORTFLOW_PROGRAM, "describe", VX_SOURCE_DIR "/examples/web_orders.rfs",
+                       "-m", "reportflow.htmlgen.browser=\"Mozilla/4.7 [en] (WinNT; I)\"", "-m",
+                       "reportflow.htmlgen.netscapelayers=\"1\"", "reportflow.data.html"},
+            &page),
+        0);
+    // The page's data form and one layer form per text input and list.
+    size_t forms = 0;
+    for (size_t at = page.find("NAME=\"orders_dataForm\""); at != std::string::npos;
+         at = page.find("NAME=\"orders_dataForm\"", at + 1))
+        ++forms;
+    EXPECT_EQ(forms, 10u) << page;
+    EXPECT_NE(page.find("<FORM  NAME=\"orders_dataForm\" METHOD=\"\" ACTION=\"\">\r\n<INPUT "
+                        "TYPE=\"text\" NAME=\"customer_0\""),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("VALUE=\"Ada Byron\"></FORM>\r\n</SPAN>"), std::string::npos) << page;
+}
+
+}  // namespace
