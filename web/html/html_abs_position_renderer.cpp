@@ -33,7 +33,7 @@ bool isLayer(const RFReportRecord* report, const RFBandRecord* band)
 class RFHTMLAbsPositionRegion : public RFTextRegion {
 public:
     RFHTMLAbsPositionRegion(RFHTMLAbsPositionRenderer& renderer, RFBandRecord* band)
-        : renderer_(renderer), report_(renderer.report_), band_(band)
+        : renderer_(renderer), report_(renderer.reportRecord()), band_(band)
     {
     }
 
@@ -50,6 +50,7 @@ public:
         const int32_t colour =
             band_->color ? rfCellEvalLong(report_, band_->color) : int32_t{RF_COLOUR_TRANSPARENT};
         bandCell.backgroundColor = colour;
+        bandColour_ = colour;
         bandCell.transparent = band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
         const bool highlighted = rfHighlightsRow(renderer_.args_, report_, band_, row);
         if (highlighted)
@@ -64,14 +65,29 @@ public:
         bandCell.height = h;
         bandCell.width = kFullWidthPercent;
         bandCell.widthInPercent = 1;
-        w.spanStart(nullptr, &bandCell, nullptr, nullptr);
+        // The band's client events, and its id as the client knows it.
+        const std::u16string events = regionAttributes();
+        const std::u16string id = renderer_.bandContainerId(band_, row);
+        w.spanStart(events.empty() ? nullptr : events.c_str(), &bandCell, nullptr,
+            id.empty() ? nullptr : id.c_str());
+        if (band_ == report_->detail && report_->processing == RF_PROCESSING_LABEL)
+            renderer_.writeLabelFrames();
         for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
-            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
+            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText, bandCell);
         w.spanEnd();
         return 0;
     }
 
 private:
+    std::u16string regionAttributes()
+    {
+        ShStrBuf text{};
+        renderer_.writeRegionAttributes(&text, band_);
+        std::u16string attributes = text.buffer ? std::u16string(text.buffer, text.length) : u"";
+        shStrBufFree(&text);
+        return attributes;
+    }
+
     // The band's height in report units at the row: an autosized band (but
     // the layers) as high as its controls reach there.
     int32_t heightAt(int32_t row)
@@ -82,59 +98,42 @@ private:
         return std::max(layout.BandUnitsAt(band_, row, nullptr), band_->height);
     }
 
-    void writeControl(
-        RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
+    void writeControl(RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow,
+        bool highlighted, const RFRenderCell& bandCell)
     {
         // With several rows side by side a column writes the row it shows.
         const int32_t r = rfControlRow(report_, band_, control, row);
         if (r != row && r >= endRow)
             return;
         RFEvaluationRowScope at(report_, r);
-        if (control->visible && rfCellEvalLong(report_, control->visible) == 0)
-            return;
-        RFGob* gob = rfGobOf(report_, control);
-        if (!gob)
-            return;
-        const auto eval = [&](RFValueCell* cell) {
-            return cell ? rfCellEvalLong(report_, cell) : 0;
-        };
         RFRenderCell cell;
         cell.init();
-        cell.x = eval(gob->XCell());
-        cell.y = eval(gob->YCell());
-        cell.width = eval(gob->WidthCell());
-        cell.height = eval(gob->HeightCell());
-        cell.backgroundColor = RF_HTML_NOT_GIVEN;
-        cell.transparent = 1;
+        std::u16string content;
+        if (!renderer_.fillRenderCell(control, cell, content, row, bandColour_))
+            return;
         if (highlighted)
             rfHighlightControl(cell);
-        const std::u16string text = rfControlText(report_, control, r, &cell.alignment);
-        renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + cell.width);
+        // A control that starts below its band's bottom is not shown.
+        if (!renderer_.isControlVisible(control, &cell, &bandCell))
+            return;
+        renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + std::max(cell.width, 0));
         w.rawText(kControlIndent);
-        w.spanStart(nullptr, &cell, nullptr, nullptr);
-        w.text(text);
-        w.spanEnd();
+        renderer_.writeControl(control, cell, content);
         w.newLine();
     }
 
+    int32_t bandColour_ = RF_HTML_NOT_GIVEN;
     RFHTMLAbsPositionRenderer& renderer_;
     RFReportRecord* report_;
     RFBandRecord* band_;
 };
 
-void RFHTMLAbsPositionRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* step)
-{
-    const int32_t rows = rfRowCount(report_);
-    *first = args_.firstRow >= 0 ? std::min(args_.firstRow, rows) : 0;
-    *end = args_.lastRow >= 0 ? std::min(args_.lastRow, rows) : rows;
-    *step = report_->rowsPerDetail > 1 ? report_->rowsPerDetail : 1;
-}
-
 void RFHTMLAbsPositionRenderer::beginDocument()
 {
+    RFHTMLRenderer::beginDocument();
     RFHTML32& w = args_.writer();
     if (args_.netscape && args_.browserVersion < 6) {
-        const auto colour = static_cast<uint32_t>(report_->color);
+        const auto colour = static_cast<uint32_t>(reportRecord_->color);
         w.layerStart(colour & kContainerTransparent ? std::u16string() : w.colourText(colour));
     }
     documentHeight_ = 0;
@@ -154,16 +153,17 @@ std::unique_ptr<RFTextRegion> RFHTMLAbsPositionRenderer::newRegion(RFBandRecord*
 void RFHTMLAbsPositionRenderer::endDocument(ShStrBuf* out)
 {
     RFHTML32& w = args_.writer();
+    closeDocument();
     shStrBufAppend(out, u"\r\n");
     if (args_.netscape && args_.browserVersion < 6) {
         w.flush(out);
         shStrBufAppend(out, u"</ILAYER>");
     } else {
-        const int16_t units = report_->units;
+        const int16_t units = reportRecord_->units;
         std::u16string container = u"<DIV STYLE=\"position:relative; height:" +
             rfFormatLength(documentHeight_, units) + u"; width:" +
             (rightEdge_ > 0 ? rfFormatLength(rightEdge_, units) : std::u16string(u"100%"));
-        const auto colour = static_cast<uint32_t>(report_->color);
+        const auto colour = static_cast<uint32_t>(reportRecord_->color);
         if (colour & kContainerTransparent) {
             if (args_.msie)
                 container += u";background-color:transparent";
