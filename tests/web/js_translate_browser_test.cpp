@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "engine/api/item_operations.h"
+#include "engine/data/row_buffer.h"
 #include "engine/expr/eval_support.h"
 #include "engine/expr/expr_eval.h"
 #include "tests/support/run_program.h"
@@ -22,7 +24,8 @@ namespace {
 using js_translate::TranslateTest;
 
 // The client rows of the fixture's data, as the page's client object holds
-// them: slot 0 the row's status and retrieved values, then the columns.
+// them: slot 0 the row's key and item status (row i has status i: none,
+// modified, new, new and modified), then the columns.
 constexpr char kClientRows[] = R"JS(
 function dateOf(y, m, d) { return {year: y - 1900, mon: m - 1, day: d}; }
 function datetimeOf(y, m, d, h, mi, s) {
@@ -39,7 +42,7 @@ var values = [
 ];
 var rf = {rows: [], rowCount: values.length, gobs: {}};
 for (var i = 0; i < values.length; ++i)
-    rf.rows.push([{itemStatus: 0, original: [null].concat(values[i])}].concat(values[i]));
+    rf.rows.push([{rowId: "r" + i, itemStatus: i, colModified: []}].concat(values[i]));
 rf.gobs.twice = {compute: function(ctx) {
     var n = ctx.rf.rows[ctx.row][1];
     return n == null ? null : n * 2;
@@ -154,6 +157,8 @@ protected:
     void SetUp() override
     {
         TranslateTest::SetUp();
+        for (int32_t row = 1; row <= js_translate::kRows; ++row)
+            ASSERT_EQ(rfCtlSetItemStatus(report, row, 0, row - 1, RF_BUFFER_PRIMARY), 0);
         dir_ = std::filesystem::temp_directory_path() /
             ("js_translate_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -258,6 +263,8 @@ TEST_F(TranslateInBrowser, NumbersTextsAndTestsAnswerAsTheEngineDoes)
         {u"isnull(s) or n < 0", RF_EXPR_TARGET_BOOLEAN},
         {u"s < s[1]", RF_EXPR_TARGET_BOOLEAN},
         {u"getrow() = 2", RF_EXPR_TARGET_BOOLEAN},
+        {u"isrowmodified()", RF_EXPR_TARGET_BOOLEAN},
+        {u"isrownew() and not isrowmodified()", RF_EXPR_TARGET_BOOLEAN},
     });
 }
 

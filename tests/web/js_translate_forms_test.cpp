@@ -37,11 +37,18 @@ TEST_F(TranslateTest, ExpressionsBecomeTheirStatements)
             "    if (temp0 == null)\r\n        result = null;\r\n"
             "    else\r\n        result = temp0;\r\n",
             {}},
-        {u"n.original * 2", RF_EXPR_TARGET_INTEGER,
-            "    var temp0 = exprCtx.rf.rows[exprCtx.row][0].original[1];\r\n"
+        {u"n * 2", RF_EXPR_TARGET_INTEGER,
+            "    var temp0 = exprCtx.rf.rows[exprCtx.row][1];\r\n"
             "    if (temp0 == null)\r\n        result = null;\r\n"
             "    else\r\n        result = Math.trunc((temp0 * 2));\r\n",
             {}},
+        // The parsers of number texts live with the number classes.
+        {u"number(s) + integer('7')", RF_EXPR_TARGET_NUMBER,
+            "    var temp0 = exprCtx.rf.rows[exprCtx.row][2];\r\n"
+            "    if (temp0 == null)\r\n        result = null;\r\n"
+            "    else\r\n        result = (RF_ParseFloatString(temp0) + "
+            "RF_ParseIntString(\"7\"));\r\n",
+            {u"NumberManagement", u"NumberManagement"}},
         // A quote, a backslash and a line break.
         {u"'a\"b\\c~nd'", RF_EXPR_TARGET_STRING, "    result = \"a\\\"b\\\\c\\nd\";\r\n", {}},
         // Both operands may be null: false then.
@@ -161,6 +168,8 @@ TEST_F(TranslateTest, WhatTheClientCannotComputeAnswersNoText)
         {u"asc(s)", RF_EXPR_TARGET_NUMBER, false},
         // A preceding row is not on the client.
         {u"n[-1] + 1", RF_EXPR_TARGET_NUMBER, true},
+        // Nor does it hold the values as retrieved.
+        {u"n.original * 2", RF_EXPR_TARGET_INTEGER, true},
         {u"sum(n for all)", RF_EXPR_TARGET_NUMBER, true},
         {u"first(s for all) + 'x'", RF_EXPR_TARGET_STRING, true},
         {u"currentrow()", RF_EXPR_TARGET_NUMBER, true},

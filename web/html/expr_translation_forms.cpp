@@ -14,6 +14,10 @@
 namespace {
 
 constexpr char16_t kDates[] = u"DatetimeManagement";
+// The section of the client's number classes and of the parsers of number
+// texts, which the page holds otherwise only for number columns formatted
+// on the client.
+constexpr char16_t kNumbers[] = u"NumberManagement";
 
 const RFExprNode* operandAt(const RFExprNode* node, int index)
 {
@@ -412,11 +416,11 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         {RFK_ROUND, u"RF_Round( ", {u", "}, u")", "NN", {}, false},
         {RFK_SIGN, u"RF_Sign(", {}, u")", "N", {u"RF_Sign"}, false},
         {RFK_TRUNCATE, u"RF_Truncate(", {u", "}, u")", "NN", {u"RF_Truncate"}, false},
-        {RFK_NUMBER, u"RF_ParseFloatString(", {}, u")", "S", {}, false},
-        {RFK_REAL, u"RF_ParseFloatString(", {}, u")", "S", {}, false},
-        {RFK_DEC, u"RF_ParseFloatString(", {}, u")", "S", {}, false},
-        {RFK_LONG, u"RF_ParseIntString(", {}, u")", "S", {}, false},
-        {RFK_INTEGER, u"RF_ParseIntString(", {}, u")", "S", {}, false},
+        {RFK_NUMBER, u"RF_ParseFloatString(", {}, u")", "S", {kNumbers}, false},
+        {RFK_REAL, u"RF_ParseFloatString(", {}, u")", "S", {kNumbers}, false},
+        {RFK_DEC, u"RF_ParseFloatString(", {}, u")", "S", {kNumbers}, false},
+        {RFK_LONG, u"RF_ParseIntString(", {}, u")", "S", {kNumbers}, false},
+        {RFK_INTEGER, u"RF_ParseIntString(", {}, u")", "S", {kNumbers}, false},
         {RFK_DAY, u"", {}, u".day", "D", {kDates}, false},
         {RFK_DAY_NUMBER, u"RF_DayNumber(", {}, u")", "D", {kDates, u"RF_DayNumber"}, false},
         {RFK_DAYS_AFTER, u"RF_DaysAfter(", {u", "}, u")", "DD", {kDates, u"RF_DaysAfter"}, false},
@@ -479,6 +483,7 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
             out.alwaysNull = true;
             return;
         }
+        need(kNumbers);
         out.value += u"RF_ParseFloatString(";
         if (!cellExpression(Context::String, node, out))
             quoteLiteral(out.value, cell->textDefault);
@@ -602,7 +607,7 @@ void RFExprTranslator::stringContext(const RFExprNode* node, Piece& out)
         {RFK_RIGHT, u"RF_Right(", {u", "}, u")", "SN", {u"RF_Right"}, false},
         {RFK_RIGHTA, u"RF_Right(", {u", "}, u")", "SN", {u"RF_Right"}, false},
         {RFK_SPACE, u"RF_Space(", {}, u")", "N", {u"RF_Space"}, false},
-        {RFK_DAY_NAME, u"RF_DayName(", {}, u")", "D", {u"RF_DayName"}, false},
+        {RFK_DAY_NAME, u"RF_DayName(", {}, u")", "D", {kDates, u"RF_DayName"}, false},
         {RFK_WORDCAP, u"RF_WordCap(", {}, u")", "S", {u"RF_WordCap"}, false},
         {RFK_BITMAP, u"", {}, u"", "S", {}, false},
     };

@@ -226,9 +226,10 @@ void RFExprTranslator::bind(const char16_t* fallback, bool hoisted, const Piece&
 void RFExprTranslator::columnRef(const RFExprNode* node, Piece& out)
 {
     const auto* ref = static_cast<const RFExprColumnRef*>(node);
-    if (ref->rowOffset < 0) {
-        // The client holds no rows before the page's: never the current
-        // row's value in place of a preceding row's.
+    if (ref->rowOffset < 0 || ref->original) {
+        // The client holds neither the rows before the page's nor the
+        // values as retrieved: never the current row's value in place of
+        // a preceding row's, nor the edited value in place of the original.
         fail();
         return;
     }
@@ -241,7 +242,7 @@ void RFExprTranslator::columnRef(const RFExprNode* node, Piece& out)
     } else {
         text += u"exprCtx.rf.rows[exprCtx.row]";
     }
-    text += ref->original ? u"[0].original[" : u"[";
+    text += u"[";
     text += widen(std::to_string(ref->column).c_str());
     text += u"];";
     line(text);
