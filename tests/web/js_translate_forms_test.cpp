@@ -102,10 +102,15 @@ TEST_F(TranslateTest, ExpressionsBecomeTheirStatements)
             "(new RF_DateClass(124, 0, 1))) > 0);\r\n"
             "    result = bool_temp1;\r\n",
             {u"DatetimeManagement", u"RF_DatetimeCompare", u"DatetimeManagement"}},
-        {u"n in (1, 2)", RF_EXPR_TARGET_BOOLEAN,
+        // Only the tested value's null makes the test null.
+        {u"n in (1, n[1] + 1)", RF_EXPR_TARGET_BOOLEAN,
             "    var temp0 = exprCtx.rf.rows[exprCtx.row][1];\r\n"
+            "    var temp1 = (exprCtx.rf.rows[exprCtx.row+1] || [])[1];\r\n"
+            "    var temp2;\r\n"
+            "    if (temp1 == null)\r\n        temp2 = null;\r\n"
+            "    else\r\n        temp2 = (temp1 + 1);\r\n"
             "    if (temp0 == null)\r\n        result = null;\r\n"
-            "    else\r\n        result = RF_In(temp0,1,2);\r\n",
+            "    else\r\n        result = RF_In(temp0,1,temp2);\r\n",
             {u"RF_In"}},
         {u"isnull(n) or isnull('x')", RF_EXPR_TARGET_BOOLEAN,
             "    var temp0 = exprCtx.rf.rows[exprCtx.row][1];\r\n"

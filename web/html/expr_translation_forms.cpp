@@ -173,10 +173,14 @@ void RFExprTranslator::inList(const RFExprNode* node, const char16_t* open, cons
     const auto* list = static_cast<const RFExprValueList*>(in->right);
     for (uint16_t i = 0; i < list->count && !failed(); ++i) {
         const RFExprNode* element = list->elements[i];
+        // A null value stands in the list as null; it does not make the
+        // whole test null.
         Piece value;
         inContext(context, element, value);
-        out.value += u",";
-        bind(u"null", element && hoistedKind(element->kind), value, &out, nullptr);
+        Piece plain;
+        if (!failed())
+            bind(u"null", element && hoistedKind(element->kind), value, &plain, nullptr);
+        out.value += u"," + plain.value;
     }
     out.value += u")";
 }
