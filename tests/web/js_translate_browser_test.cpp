@@ -227,6 +227,10 @@ TEST_F(TranslateInBrowser, NumbersTextsAndTestsAnswerAsTheEngineDoes)
     runAndCompare({
         {u"n + 1", RF_EXPR_TARGET_NUMBER},
         {u"n * 2 - n / 4", RF_EXPR_TARGET_NUMBER},
+        // A quotient by zero is null, also inside a test.
+        {u"n / (n - 4) + 1", RF_EXPR_TARGET_NUMBER},
+        {u"1 / n", RF_EXPR_TARGET_NUMBER},
+        {u"1 / n > 1", RF_EXPR_TARGET_BOOLEAN},
         {u"-n ^ 2", RF_EXPR_TARGET_NUMBER},
         {u"abs(n) + ceiling(n) + int(n)", RF_EXPR_TARGET_NUMBER},
         {u"mod(n, 3)", RF_EXPR_TARGET_NUMBER},

@@ -392,8 +392,6 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         {RFK_ADD_DECIMAL, u"(", {u" + "}, u")", "NN", {}, false},
         {RFK_SUBTRACT, u"(", {u" - "}, u")", "NN", {}, false},
         {RFK_SUBTRACT_DECIMAL, u"(", {u" - "}, u")", "NN", {}, false},
-        {RFK_DIVIDE, u"(", {u" / "}, u")", "NN", {}, false},
-        {RFK_DIVIDE_DECIMAL, u"(", {u" / "}, u")", "NN", {}, false},
         {RFK_POWER, u"Math.pow(", {u", "}, u")", "NN", {}, false},
         {RFK_MOD, u"(", {u" % "}, u")", "NN", {}, false},
         {RFK_MOD_DECIMAL, u"(", {u" % "}, u")", "NN", {}, false},
@@ -456,6 +454,10 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         return;
     case RFK_FACT:
         factorial(node, out);
+        return;
+    case RFK_DIVIDE:
+    case RFK_DIVIDE_DECIMAL:
+        quotient(node, out);
         return;
     case RFK_CONST_NUMBER:
         numberConstant(static_cast<const RFExprNumber*>(node)->value, out);

@@ -157,7 +157,8 @@ bool RFExprTranslator::hoistedKind(int16_t kind)
     return (kind >= RFK_COLUMN_NUMBER && kind <= RFK_COLUMN_DATETIME) ||
         kind == RFK_COLUMN_DECIMAL ||
         (kind >= RFK_VALUE_REF_NUMBER && kind <= RFK_VALUE_REF_TIME) ||
-        kind == RFK_VALUE_REF_DECIMAL || kind == RFK_FACT;
+        kind == RFK_VALUE_REF_DECIMAL || kind == RFK_FACT || kind == RFK_DIVIDE ||
+        kind == RFK_DIVIDE_DECIMAL;
 }
 
 void RFExprTranslator::addNull(Piece& out, const std::u16string& test)
@@ -279,6 +280,41 @@ void RFExprTranslator::factorial(const RFExprNode* node, Piece& out)
     bind(u"null", operand && hoistedKind(operand->kind), inner, &plain, nullptr);
     need(u"RF_Fact");
     line(u"var " + name + u" = RF_Fact(" + plain.value + u");");
+    out.value += name;
+    addNull(out, name + u" == null");
+}
+
+void RFExprTranslator::quotient(const RFExprNode* node, Piece& out)
+{
+    // The report's quotient by zero (and any that is not finite) is null,
+    // where the script's would be Infinity or NaN.
+    const auto* b = static_cast<const RFExprBinary*>(node);
+    Piece division;
+    division.value += u"(";
+    inContext(Context::Number, b->left, division);
+    division.value += u" / ";
+    inContext(Context::Number, b->right, division);
+    division.value += u")";
+    if (failed())
+        return;
+    if (division.alwaysNull) {
+        out.value += u"null";
+        out.alwaysNull = true;
+        return;
+    }
+    const std::u16string name = newTemporary(u"temp");
+    line(u"var " + name + u" = null;");
+    if (!division.nulls.empty()) {
+        line(u"if (!(" + division.nulls + u"))");
+        ++indent_;
+    }
+    line(name + u" = " + division.value + u";");
+    if (!division.nulls.empty())
+        --indent_;
+    line(u"if (" + name + u" != null && !isFinite(" + name + u"))");
+    ++indent_;
+    line(name + u" = null;");
+    --indent_;
     out.value += name;
     addNull(out, name + u" == null");
 }

@@ -6,8 +6,8 @@
 // string, date and time) into two texts: its value expression and its null
 // condition, the tests joined by " || " under which the value is null.
 // Nodes that need a statement first (column and computed-field reads,
-// factorials, conditionals, nullable values that must become plain ones)
-// declare temporaries ("temp", "bool_temp", "cond_temp" and a shared
+// factorials, quotients (null where not finite, as the report's), conditionals, nullable values
+// that must become plain ones) declare temporaries ("temp", "bool_temp", "cond_temp" and a shared
 // counter in upper-case hexadecimal) before the statement that assigns the
 // result variable.  A construct the client cannot compute fails the whole
 // translation; values that are null at run time only make the result null
@@ -107,6 +107,7 @@ private:
     void columnRef(const RFExprNode* node, Piece& out);
     void computeRef(const RFExprNode* node, Piece& out);
     void factorial(const RFExprNode* node, Piece& out);
+    void quotient(const RFExprNode* node, Piece& out);
     void conditional(Context context, const RFExprNode* node, Piece& out);
     void numberConstant(double value, Piece& out);
     void textConstant(const char16_t* text, Piece& out);
