@@ -266,6 +266,14 @@ TEST_F(TranslateInBrowser, NumbersTextsAndTestsAnswerAsTheEngineDoes)
         {u"isnull(n)", RF_EXPR_TARGET_BOOLEAN},
         {u"isnull(s) or n < 0", RF_EXPR_TARGET_BOOLEAN},
         {u"s < s[1]", RF_EXPR_TARGET_BOOLEAN},
+        // Texts compare by the locale without the white space at their
+        // ends; a column equals a constant up to blanks at the end.
+        {u"s <> s[1] + ' '", RF_EXPR_TARGET_BOOLEAN},
+        {u"s < 'b'", RF_EXPR_TARGET_BOOLEAN},
+        {u"lower(s) >= 'LAMP'", RF_EXPR_TARGET_BOOLEAN},
+        {u"s = 'Lamp shade  '", RF_EXPR_TARGET_BOOLEAN},
+        {u"'Lamp shade' = s", RF_EXPR_TARGET_BOOLEAN},
+        {u"s = 'ab\"c'", RF_EXPR_TARGET_BOOLEAN},
         {u"getrow() = 2", RF_EXPR_TARGET_BOOLEAN},
         {u"isrowmodified()", RF_EXPR_TARGET_BOOLEAN},
         {u"isrownew() and not isrowmodified()", RF_EXPR_TARGET_BOOLEAN},

@@ -57,8 +57,24 @@ TEST_F(TranslateTest, ExpressionsBecomeTheirStatements)
             "    var temp1 = (exprCtx.rf.rows[exprCtx.row+1] || [])[2];\r\n"
             "    var bool_temp2;\r\n"
             "    if (temp0 == null || temp1 == null)\r\n        bool_temp2 = false;\r\n"
-            "    else\r\n        bool_temp2 = (temp0 == temp1);\r\n"
+            "    else\r\n        bool_temp2 = (temp0.trim() == temp1.trim());\r\n"
             "    result = bool_temp2;\r\n",
+            {}},
+        // A column and a constant agree up to the blanks at the end.
+        {u"s = 'ab  '", RF_EXPR_TARGET_BOOLEAN,
+            "    var temp0 = exprCtx.rf.rows[exprCtx.row][2];\r\n"
+            "    var bool_temp1;\r\n"
+            "    if (temp0 == null)\r\n        bool_temp1 = false;\r\n"
+            "    else\r\n        bool_temp1 = (temp0.replace(/ +$/, \"\") == \"ab\");\r\n"
+            "    result = bool_temp1;\r\n",
+            {}},
+        {u"upper(s) < 'B'", RF_EXPR_TARGET_BOOLEAN,
+            "    var temp0 = exprCtx.rf.rows[exprCtx.row][2];\r\n"
+            "    var bool_temp1;\r\n"
+            "    if (temp0 == null)\r\n        bool_temp1 = false;\r\n"
+            "    else\r\n        bool_temp1 = "
+            "(temp0.toUpperCase().trim().localeCompare(\"B\".trim()) < 0);\r\n"
+            "    result = bool_temp1;\r\n",
             {}},
         {u"year(d)", RF_EXPR_TARGET_NUMBER,
             "    var temp0 = exprCtx.rf.rows[exprCtx.row][3];\r\n"

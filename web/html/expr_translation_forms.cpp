@@ -6,7 +6,10 @@
 // shape of code (references, conditionals, lists, positions, formats)
 // have functions of their own.
 
+#include <utility>
+
 #include "engine/base/value_cell.h"
+#include "engine/expr/eval_support.h"
 #include "engine/expr/expr_functions.h"
 #include "runtime/values/decimal.h"
 #include "web/html/expr_translator.h"
@@ -56,6 +59,8 @@ namespace {
 constexpr const char16_t* kCompareOps[] = {u" < ", u" <= ", u" != ", u" == ", u" > ", u" >= "};
 constexpr const char16_t* kCompareTail[] = {
     u") < 0)", u") <= 0)", u") != 0)", u") == 0)", u") > 0)", u") >= 0)"};
+constexpr const char16_t* kLocaleTail[] = {u".trim()) < 0)", u".trim()) <= 0)", u".trim()) != 0)",
+    u".trim()) == 0)", u".trim()) > 0)", u".trim()) >= 0)"};
 constexpr int16_t kCompareCount = 6;
 
 }  // namespace
@@ -187,24 +192,39 @@ void RFExprTranslator::inList(const RFExprNode* node, const char16_t* open, cons
 
 void RFExprTranslator::trimmedEquality(const RFExprNode* node, Piece& out)
 {
+    // A string column and a constant text are equal when they agree up to
+    // the blanks that the longer one ends with.
     const auto* b = static_cast<const RFExprBinary*>(node);
-    if (!b->left || !b->right || b->right->kind != RFK_CONST_STRING) {
+    const RFExprNode* column = b->left;
+    const RFExprNode* constant = b->right;
+    if (column && column->kind != RFK_COLUMN_STRING)
+        std::swap(column, constant);
+    if (!column || !constant || column->kind != RFK_COLUMN_STRING ||
+        constant->kind != RFK_CONST_STRING) {
         fail();
         return;
     }
-    const RFExprString* text = static_cast<const RFExprStringConst*>(b->right)->text;
+    const RFExprString* text = static_cast<const RFExprStringConst*>(constant)->text;
     if (!text) {
-        out.value += u"null";
-        out.alwaysNull = true;
+        out.value += u"false";
         return;
     }
-    need(u"RF_LeftTrim");
+    std::u16string trimmed(text->text);
+    while (!trimmed.empty() && trimmed.back() == u' ')
+        trimmed.pop_back();
     Piece local;
-    local.value += u"(RF_LeftTrim(";
-    inContext(Context::String, b->left, local);
-    local.value += u") == RF_LeftTrim(";
-    quoteLiteral(local.value, text->text);
-    local.value += u"))";
+    if (javaScript40_) {
+        local.value += u"(";
+        inContext(Context::String, column, local);
+        local.value += u".replace(/ +$/, \"\") == ";
+    } else {
+        need(u"RF_RightTrim");
+        local.value += u"(RF_RightTrim(";
+        inContext(Context::String, column, local);
+        local.value += u") == ";
+    }
+    quoteLiteral(local.value, trimmed.c_str());
+    local.value += u")";
     if (!failed())
         bind(u"false", false, local, &out, nullptr);
 }
@@ -233,6 +253,17 @@ void RFExprTranslator::booleanContext(const RFExprNode* node, Piece& out)
             return false;
         const int op = kind - first;
         Form form{kind, u"(", {kCompareOps[op]}, u")", operands, {}, false};
+        if (first == RFK_STRING_COMPARE) {
+            // Texts compare without the white space at either end, equal
+            // only when the rest is the same, ordered by the locale.
+            if (op == RF_COMPARE_NOT_EQUAL || op == RF_COMPARE_EQUAL) {
+                form.between[0] = op == RF_COMPARE_EQUAL ? u".trim() == " : u".trim() != ";
+                form.close = u".trim())";
+            } else {
+                form.between[0] = u".trim().localeCompare(";
+                form.close = kLocaleTail[op];
+            }
+        }
         if (function) {
             form.open = function;
             form.between[0] = u",";
