@@ -260,6 +260,11 @@ TEST_F(TranslateInBrowser, NumbersTextsAndTestsAnswerAsTheEngineDoes)
         {u"'a\"b\\c~nd</script>' + s", RF_EXPR_TARGET_STRING},
         {u"s[1]", RF_EXPR_TARGET_STRING},
         {u"n > 0", RF_EXPR_TARGET_BOOLEAN},
+        // Numbers within the report's tolerance are equal.
+        {u"n / 10 + 0.2 = 0.6", RF_EXPR_TARGET_BOOLEAN},
+        {u"n / 10 + 0.2 <> 0.6 or n / 10 + 0.2 > 0.6", RF_EXPR_TARGET_BOOLEAN},
+        {u"n / 10 + 0.2 <= 0.6 and n / 10 + 0.2 >= 0.6", RF_EXPR_TARGET_BOOLEAN},
+        {u"n < 0 or n <= -2.5", RF_EXPR_TARGET_BOOLEAN},
         {u"upper(s) = 'LAMP SHADE'", RF_EXPR_TARGET_BOOLEAN},
         {u"n > 0 and s <> ''", RF_EXPR_TARGET_BOOLEAN},
         {u"not (n >= 4)", RF_EXPR_TARGET_BOOLEAN},

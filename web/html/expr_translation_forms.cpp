@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "engine/base/value_cell.h"
-#include "engine/expr/eval_support.h"
 #include "engine/expr/expr_functions.h"
 #include "runtime/values/decimal.h"
 #include "web/html/expr_translator.h"
@@ -17,9 +16,9 @@
 namespace {
 
 constexpr char16_t kDates[] = u"DatetimeManagement";
-// The section of the client's number classes and of the parsers of number
-// texts, which the page holds otherwise only for number columns formatted
-// on the client.
+// The section of the client's number classes, of the parsers of number
+// texts and of the number test, which the page holds otherwise only for
+// number columns formatted on the client.
 constexpr char16_t kNumbers[] = u"NumberManagement";
 
 const RFExprNode* operandAt(const RFExprNode* node, int index)
@@ -53,15 +52,54 @@ bool serverOnlyKind(int16_t kind)
 
 }  // namespace
 
-// Boolean context: comparisons in the order <, <=, <>, =, >, >=.
+// Comparisons, by family: the first kind of the six (in the order <, <=,
+// <>, =, >, >=), the operands' context, and per operator the texts before,
+// between and after the operands.
 namespace {
 
-constexpr const char16_t* kCompareOps[] = {u" < ", u" <= ", u" != ", u" == ", u" > ", u" >= "};
-constexpr const char16_t* kCompareTail[] = {
-    u") < 0)", u") <= 0)", u") != 0)", u") == 0)", u") > 0)", u") >= 0)"};
-constexpr const char16_t* kLocaleTail[] = {u".trim()) < 0)", u".trim()) <= 0)", u".trim()) != 0)",
-    u".trim()) == 0)", u".trim()) > 0)", u".trim()) >= 0)"};
 constexpr int16_t kCompareCount = 6;
+
+struct CompareFamily {
+    int16_t first;
+    const char* operands;
+    const char16_t* open[kCompareCount];
+    const char16_t* between[kCompareCount];
+    const char16_t* close[kCompareCount];
+    const char16_t* section;  // besides the date classes'
+};
+
+// Numbers closer than the report's tolerance (1e-15) are equal, so the
+// difference a - b decides, each operand written once.  Texts compare
+// without the white space at their ends: equal only when the rest is the
+// same, ordered by the locale.
+constexpr CompareFamily numberFamily(int16_t first)
+{
+    return {first, "NN", {u"((", u"((", u"(Math.abs((", u"(Math.abs((", u"((", u"(("},
+        {u") - (", u") - (", u") - (", u") - (", u") - (", u") - ("},
+        {u") <= -1e-15)", u") < 1e-15)", u")) >= 1e-15)", u")) < 1e-15)", u") >= 1e-15)",
+            u") > -1e-15)"},
+        nullptr};
+}
+
+constexpr CompareFamily dateFamily(int16_t first, const char16_t* function, const char16_t* section)
+{
+    return {first, "DD", {function, function, function, function, function, function},
+        {u",", u",", u",", u",", u",", u","},
+        {u") < 0)", u") <= 0)", u") != 0)", u") == 0)", u") > 0)", u") >= 0)"}, section};
+}
+
+const CompareFamily kCompareFamilies[] = {
+    numberFamily(RFK_LT),
+    numberFamily(RFK_DECIMAL_COMPARE),
+    {RFK_STRING_COMPARE, "SS", {u"(", u"(", u"(", u"(", u"(", u"("},
+        {u".trim().localeCompare(", u".trim().localeCompare(", u".trim() != ", u".trim() == ",
+            u".trim().localeCompare(", u".trim().localeCompare("},
+        {u".trim()) < 0)", u".trim()) <= 0)", u".trim())", u".trim())", u".trim()) > 0)",
+            u".trim()) >= 0)"},
+        nullptr},
+    dateFamily(RFK_TIME_COMPARE, u"(RF_TimeCompare(", u"RF_TimeCompare"),
+    dateFamily(RFK_DATE_COMPARE, u"(RF_DatetimeCompare(", u"RF_DatetimeCompare"),
+};
 
 }  // namespace
 
@@ -232,7 +270,7 @@ void RFExprTranslator::trimmedEquality(const RFExprNode* node, Piece& out)
 void RFExprTranslator::booleanContext(const RFExprNode* node, Piece& out)
 {
     static const Form kForms[] = {
-        {RFK_IS_NUMBER, u"RF_IsNumber(", {}, u")", "S", {}, false},
+        {RFK_IS_NUMBER, u"RF_IsNumber(", {}, u")", "S", {kNumbers}, false},
         {RFK_IS_TIME, u"RF_IsTime(", {}, u")", "S", {kDates}, false},
         {RFK_IS_DATE, u"RF_IsDate(", {}, u")", "S", {kDates}, false},
         {RFK_IS_DATETIME, u"RF_IsDatetime(", {}, u")", "S", {kDates}, false},
@@ -246,40 +284,19 @@ void RFExprTranslator::booleanContext(const RFExprNode* node, Piece& out)
     };
     const int16_t kind = node->kind;
 
-    // Comparisons: numbers and decimals, texts, times, dates and datetimes.
-    const auto compare = [&](int16_t first, const char* operands, const char16_t* function,
-                             const char16_t* section) {
-        if (kind < first || kind >= first + kCompareCount)
-            return false;
-        const int op = kind - first;
-        Form form{kind, u"(", {kCompareOps[op]}, u")", operands, {}, false};
-        if (first == RFK_STRING_COMPARE) {
-            // Texts compare without the white space at either end, equal
-            // only when the rest is the same, ordered by the locale.
-            if (op == RF_COMPARE_NOT_EQUAL || op == RF_COMPARE_EQUAL) {
-                form.between[0] = op == RF_COMPARE_EQUAL ? u".trim() == " : u".trim() != ";
-                form.close = u".trim())";
-            } else {
-                form.between[0] = u".trim().localeCompare(";
-                form.close = kLocaleTail[op];
-            }
-        }
-        if (function) {
-            form.open = function;
-            form.between[0] = u",";
-            form.close = kCompareTail[op];
+    for (const CompareFamily& family : kCompareFamilies) {
+        if (kind < family.first || kind >= family.first + kCompareCount)
+            continue;
+        const int op = kind - family.first;
+        Form form{kind, family.open[op], {family.between[op]}, family.close[op], family.operands,
+            {}, false};
+        if (family.section) {
             form.sections[0] = kDates;
-            form.sections[1] = section;
+            form.sections[1] = family.section;
         }
         boundToFalse(form, node, out);
-        return true;
-    };
-    if (compare(RFK_LT, "NN", nullptr, nullptr) ||
-        compare(RFK_DECIMAL_COMPARE, "NN", nullptr, nullptr) ||
-        compare(RFK_STRING_COMPARE, "SS", nullptr, nullptr) ||
-        compare(RFK_TIME_COMPARE, "DD", u"(RF_TimeCompare(", u"RF_TimeCompare") ||
-        compare(RFK_DATE_COMPARE, "DD", u"(RF_DatetimeCompare(", u"RF_DatetimeCompare"))
         return;
+    }
 
     for (const Form& form : kForms) {
         if (form.kind == kind) {
