@@ -184,6 +184,60 @@ TEST_F(XhtmlClientScript, ChromiumRunsTheClientObjectWithItsRowsAsTyped)
     EXPECT_EQ(context.substr(context.size() - 3), ")()") << context;
 }
 
+TEST_F(XhtmlClientScript, TranslatedExpressionsRunOnTheClient)
+{
+    const std::string d = dir_.string();
+    RFReportRecord* r = ready(
+        u"release 11;\r\n"
+        u"reportflow(units=1)\r\n"
+        u"header(height=0)\r\ndetail(height=24)\r\nsummary(height=24)\r\nfooter(height=0)\r\n"
+        u"table(column=(type=char(20) name=s dbname=\"s\")\r\n"
+        u" column=(type=number name=n dbname=\"n\" validation=\"n > 0\" "
+        u"validationmsg=\"bad~t'must be ' + 'positive'\"))\r\n"
+        u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"100\" height=\"20\" tabsequence=10 "
+        u"name=s)\r\n"
+        u"column(band=detail id=2 x=\"110\" y=\"2\" width=\"80\" height=\"20\" tabsequence=20 "
+        u"name=n)\r\n"
+        u"compute(band=detail name=twice x=\"200\" y=\"2\" width=\"80\" height=\"20\" "
+        u"format=\"[general]\" expression=\"n * 2\")\r\n"
+        u"compute(band=detail name=label x=\"300\" y=\"2\" width=\"80\" height=\"20\" "
+        u"expression=\"s + '!'\")\r\n"
+        u"compute(band=summary name=total x=\"200\" y=\"2\" width=\"80\" height=\"20\" "
+        u"expression=\"sum(n for all)\")\r\n"
+        u"htmlgen(generateJavaScript=\"yes\")\r\n"
+        u"cssgen(publishPath=\"" +
+        std::u16string(d.begin(), d.end()) +
+        u"\")\r\n"
+        u"data(\"a\", 1.5, \"b\", -3,)\r\n");
+    ASSERT_NE(r, nullptr);
+    const std::string page = describe(r, u"reportflow.data.xhtml");
+    EXPECT_NE(page.find("function webRF_n_validate(exprCtx)"), std::string::npos) << page;
+    EXPECT_NE(page.find("function webRF_twice_compute(exprCtx)"), std::string::npos) << page;
+    // A "[general]" format of a number compute leaves it unformatted.
+    EXPECT_NE(
+        page.find("new HTRF_ComputeGob(webRF, \"twice\", 0, webRF_twice_compute, null, null)"),
+        std::string::npos)
+        << page;
+    const struct {
+        const char* probe;
+        const char* expected;
+    } cases[] = {
+        {"[0, 1].map(function (i) { return webRF.gobs['twice'].compute({rf: webRF, row: i}); })"
+         ".join(',')",
+            "3,-6"},
+        {"webRF.gobs['label'].compute({rf: webRF, row: 1})", "b!"},
+        {"[0, 1].map(function (i) { return webRF.cols[2].validate({rf: webRF, row: i}); })"
+         ".join(',') + ' ' + webRF.cols[2].validateMsg({rf: webRF, row: 1})",
+            "true,false must be positive"},
+        // The aggregate stays on the server: no client definition.
+        {"typeof webRF.gobs['total']", "undefined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.probe);
+        EXPECT_EQ(answers(page, c.probe), std::string("|t|") + c.expected);
+    }
+}
+
 TEST_F(XhtmlClientScript, PageWithoutClientScriptCarriesNone)
 {
     RFReportRecord* r = ready(source(false));

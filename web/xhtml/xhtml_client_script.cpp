@@ -11,7 +11,9 @@
 #include "engine/api/current_cell.h"
 #include "engine/base/band_record.h"
 #include "engine/base/column_record.h"
+#include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
+#include "engine/base/expr_node.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/row_record.h"
@@ -20,6 +22,7 @@
 #include "engine/controls/cell_values.h"
 #include "engine/controls/column_edit_styles.h"
 #include "engine/controls/column_keywords.h"
+#include "engine/controls/dependencies.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_positions.h"
 #include "engine/data/table_rows.h"
@@ -31,6 +34,7 @@
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 #include "web/html/client_template.h"
+#include "web/html/expr_translator.h"
 #include "web/html/html_escape.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_renderer.h"
@@ -200,6 +204,27 @@ std::vector<RFObjectRecord*> columnControls(RFReportRecord* report, int32_t colu
     for (RFBandRecord* band : {report->detail, report->summary, report->footer})
         scan(band);
     return controls;
+}
+
+bool isGeneral(const std::u16string& format)
+{
+    return format.size() == kGeneralPicture.size() &&
+        std::equal(format.begin(), format.end(), kGeneralPicture.begin(),
+            [](char16_t a, char16_t b) { return vx::asciiLower(a) == vx::asciiLower(b); });
+}
+
+// The computed fields whose expressions read a column.
+std::vector<RFObjectRecord*> dependentComputes(RFReportRecord* report, int32_t column)
+{
+    std::vector<RFObjectRecord*> computes;
+    RFDepEntry** list = rfDepColumnList(report, column);
+    for (RFDepEntry* e = list ? *list : nullptr; e; e = e->next) {
+        if (e->control && e->control->type == RF_GOB_COMPUTE)
+            computes.insert(computes.begin(), e->control);
+        if (e->next == *list)
+            break;
+    }
+    return computes;
 }
 
 bool styleOption(const RFColumnRecord* column, int16_t id)
@@ -550,11 +575,14 @@ void RFXHTMLRenderer::writeColumnDefinition(
                     : def->type == RF_TYPE_TIME     ? kTimePicture
                                                     : kDatetimePicture;
             }
-            // A constant display format; an expression format waits for
-            // its translation into a client function and takes the default.
+            // A constant display format, or the client function of an
+            // expression format.
             RFValueCell* format = record->format;
             if (format && !format->expression && format->source && *format->source)
                 display = u"\"" + scriptString(format->source) + u"\"";
+            else if (format && format->expression)
+                display = writeExpressionFunction(
+                    out, control->name, u"dispformat", format, RF_EXPR_TARGET_FORMAT);
             if (display == kNull && picture)
                 display = picture;
             if (edit == kNull && picture)
@@ -667,16 +695,133 @@ void RFXHTMLRenderer::writeColumnCreation(std::u16string& out, int32_t column)
     default:
         break;
     }
+    const std::u16string validate = args_->web().clientValidation
+        ? writeExpressionFunction(
+              out, def->name, u"validate", def->validation, RF_EXPR_TARGET_BOOLEAN)
+        : std::u16string(kNull);
+    const std::u16string message = args_->web().clientValidation
+        ? writeExpressionFunction(
+              out, def->name, u"validateMsg", def->validationMsg, RF_EXPR_TARGET_STRING)
+        : std::u16string(kNull);
     templateArgs_.init(-1, column, nullptr, 0);
     expandSection(out, u"ColumnCreation");
-    // The validation rule and its message become client functions once
-    // report expressions translate into script; until then the server
-    // alone validates them.
     const RFObjectRecord* shown = controls.front();
-    out += u"'" + scriptString(def->name) + u"'," + parse + u"," + test + u",null,null,null," +
+    out += u"'" + scriptString(def->name) + u"'," + parse + u"," + test + u"," + validate + u"," +
+        message + u",null," +
         (shown->name ? u"'" + scriptString(shown->name) + u"'" : std::u16string(kNull)) + u");\r\n";
     for (RFObjectRecord* control : controls)
         writeColumnDefinition(out, column, control);
+    for (RFObjectRecord* compute : dependentComputes(report_, column))
+        writeComputeDefinition(out, column, compute);
+}
+
+std::u16string RFXHTMLRenderer::writeExpressionFunction(std::u16string& out,
+    const char16_t* controlName, const char16_t* role, RFValueCell* cell, int32_t target)
+{
+    if (!cell || !cell->expression)
+        return kNull;
+    const char16_t* name = controlName && *controlName ? controlName : u"no_name";
+    RFExprTranslator translator(report_, args_->web().javaScript40);
+    std::vector<std::u16string> sections;
+    const char16_t* body = translator.translate(target, cell, u"result", &sections);
+    if (!body) {
+        out += u"// could not generate " + std::u16string(role) + u" expression function for " +
+            scriptString(name) + u"\r\n";
+        translator.writeSourceComment(out, cell);
+        out += u"\r\n";
+        return kNull;
+    }
+    for (const std::u16string& section : sections)
+        includeSection(out, section.c_str());
+    // Control names are the report's identifiers; anything else in them
+    // would not make a script name.
+    std::u16string function = args_->objectName() + u"_";
+    for (const char16_t* p = name; *p; ++p)
+        function +=
+            (vx::asciiLower(*p) >= u'a' && vx::asciiLower(*p) <= u'z') || (*p >= u'0' && *p <= u'9')
+            ? *p
+            : u'_';
+    function += u"_" + std::u16string(role);
+    const std::u16string statements = body;
+    templateArgs_.init(-1, -1, nullptr, 0);
+    templateArgs_.body = statements.c_str();
+    templateArgs_.string = function.c_str();
+    expandSection(out, u"ExprFunction");
+    return function;
+}
+
+void RFXHTMLRenderer::writeComputeDefinition(
+    std::u16string& out, int32_t column, RFObjectRecord* control)
+{
+    RFWebGenArgs& web = args_->web();
+    if (!web.clientComputedFields)
+        return;
+    RFComputeRecord* record = rfGobRecordAs<RFComputeRecord>(control);
+    if (!defined_.count(control)) {
+        RFValueCell* expression = record->expression;
+        const char16_t* section = nullptr;
+        const char16_t* picture = nullptr;
+        int32_t target = RF_EXPR_TARGET_BOOLEAN;
+        bool general = true;
+        switch (expression ? expression->kind : 0) {
+        case RFK_CELL_BOOLEAN:
+            section = u"RF_FormatString";
+            break;
+        case RFK_CELL_REAL:
+        case RFK_CELL_DECIMAL:
+            section = u"RF_FormatNumber";
+            target = RF_EXPR_TARGET_NUMBER;
+            break;
+        case RFK_CELL_STRING:
+        case RFK_CELL_PICTURE:
+            section = u"RF_FormatString";
+            target = RF_EXPR_TARGET_STRING;
+            break;
+        case RFK_CELL_DATE:
+        case RFK_CELL_TIME:
+        case RFK_CELL_DATETIME:
+            section = u"RF_FormatDate";
+            target = RF_EXPR_TARGET_DATETIME;
+            general = false;
+            picture = expression->kind == RFK_CELL_DATE ? kShortDatePicture
+                : expression->kind == RFK_CELL_TIME     ? kTimePicture
+                                                        : kDatetimePicture;
+            break;
+        default:
+            break;
+        }
+        const std::u16string function =
+            writeExpressionFunction(out, control->name, u"compute", expression, target);
+        if (function == kNull)
+            return;
+        std::u16string display = kNull;
+        std::u16string formatFunction = kNull;
+        if (web.clientFormatting && section) {
+            RFValueCell* format = record->format;
+            if (format && !format->expression && format->source && *format->source)
+                display = u"\"" + scriptString(format->source) + u"\"";
+            else if (format && format->expression)
+                display = writeExpressionFunction(
+                    out, control->name, u"dispformat", format, RF_EXPR_TARGET_FORMAT);
+            if (display == kNull && picture)
+                display = picture;
+            if (general && isGeneral(display))
+                display = kNull;
+            if (display != kNull) {
+                includeSection(out, section);
+                formatFunction = section;
+            }
+        }
+        templateArgs_.init(-1, column, control->name, 0);
+        templateArgs_.numbers[kBandKindArg] = bandKind(control->band);
+        templateArgs_.body = function.c_str();
+        templateArgs_.string = formatFunction.c_str();
+        templateArgs_.display = display.c_str();
+        expandSection(out, u"DefineComputeGob");
+        defined_.insert(control);
+    }
+    templateArgs_.init(-1, column, control->name, 0);
+    expandSection(out, u"DependentCompute");
 }
 
 const char16_t* RFXHTMLRenderer::pagingMode() const

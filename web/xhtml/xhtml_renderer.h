@@ -41,6 +41,7 @@ struct RFBandRecord;
 struct RFColumnDef;
 struct RFTableRecord;
 struct RFRowRecord;
+struct RFValueCell;
 
 // Band kinds of the client script.
 enum RFXhtmlBandKind : int32_t {
@@ -104,7 +105,13 @@ public:
     // A section of the client template written once per page: a support
     // section whose script file is named is linked instead.
     void includeSection(std::u16string& out, const char16_t* name);
+    // A client function translated from a report expression: its name
+    // ("object_control_role"), or "null" when there is no expression or it
+    // does not translate (a comment then tells why).
+    std::u16string writeExpressionFunction(std::u16string& out, const char16_t* controlName,
+        const char16_t* role, RFValueCell* cell, int32_t target);
     void writeColumnDefinition(std::u16string& out, int32_t column, RFObjectRecord* control);
+    void writeComputeDefinition(std::u16string& out, int32_t column, RFObjectRecord* control);
     void writeColumnCreation(std::u16string& out, int32_t column);
     void writePageScript();
     void writeRowScript();
