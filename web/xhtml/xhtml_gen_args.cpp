@@ -83,6 +83,13 @@ RFXHTMLGenArgs::RFXHTMLGenArgs(RFReportRecord* report) : report_(report)
     settings.style.gridLike = report->processing == kGridStyle ||
         report->processing == kCrosstabStyle || report->processing == kTreeStyle;
     writer_ = std::make_unique<RFXHTML10>(lib_, settings);
+
+    web_ = std::make_unique<RFWebGenArgs>(report);
+    web_->objectName = objectName_;
+    web_->pageSize = pageSize_;
+    web_->firstRowOnPage = firstRowOnPage_;
+    web_->inputForm = inputForm_;
+    web_->generateJavaScript = generateJavaScript_;
 }
 
 RFXHTMLGenArgs::~RFXHTMLGenArgs()
