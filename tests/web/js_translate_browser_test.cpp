@@ -1,13 +1,16 @@
 // The translated functions run in headless Chromium over the client rows of
-// the report's data, and every answer matches the engine's own evaluation
-// of the same expression for the same row (the engine is the oracle): one
-// page runs every case, so the browser starts once.
+// the report's data, with the client template's run time and the sections
+// the translations ask for, and every answer matches the engine's own
+// evaluation of the same expression for the same row (the engine is the
+// oracle): one page runs the cases of a test, so the browser starts once
+// per test.
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -18,6 +21,9 @@
 #include "engine/expr/expr_eval.h"
 #include "tests/support/run_program.h"
 #include "tests/web/js_translate_fixture.h"
+#include "web/html/client_template.h"
+#include "web/html/html_template_args.h"
+#include "web/html/web_gen_args.h"
 
 namespace {
 
@@ -27,18 +33,14 @@ using js_translate::TranslateTest;
 // them: slot 0 the row's key and item status (row i has status i: none,
 // modified, new, new and modified), then the columns.
 constexpr char kClientRows[] = R"JS(
-function dateOf(y, m, d) { return {year: y - 1900, mon: m - 1, day: d}; }
-function datetimeOf(y, m, d, h, mi, s) {
-    return {year: y - 1900, mon: m - 1, day: d, hour: h, min: mi, sec: s};
-}
-function timeOf(h, mi, s) { return {hour: h, min: mi, sec: s}; }
 var values = [
-    [4, "Lamp shade", dateOf(2024, 3, 5), datetimeOf(2024, 3, 5, 10, 20, 30),
-        timeOf(10, 20, 30), 12.5],
-    [-2.5, "  ab\"c", dateOf(2023, 12, 31), datetimeOf(2023, 12, 31, 23, 59, 59),
-        timeOf(23, 59, 59), -1.25],
+    [4, "Lamp shade", new RF_DateClass(124, 2, 5), new RF_DatetimeClass(124, 2, 5, 10, 20, 30, 0),
+        new RF_TimeClass(10, 20, 30, 0), 12.5],
+    [-2.5, "  ab\"c", new RF_DateClass(123, 11, 31),
+        new RF_DatetimeClass(123, 11, 31, 23, 59, 59, 0), new RF_TimeClass(23, 59, 59, 0), -1.25],
     [null, null, null, null, null, null],
-    [0, "", dateOf(2000, 2, 29), datetimeOf(2000, 2, 29, 0, 0, 0), timeOf(0, 0, 0), 0]
+    [0, "", new RF_DateClass(100, 1, 29), new RF_DatetimeClass(100, 1, 29, 0, 0, 0, 0),
+        new RF_TimeClass(0, 0, 0, 0), 0]
 ];
 var rf = {rows: [], rowCount: values.length, gobs: {}};
 for (var i = 0; i < values.length; ++i)
@@ -47,6 +49,7 @@ rf.gobs.twice = {compute: function(ctx) {
     var n = ctx.rf.rows[ctx.row][1];
     return n == null ? null : n * 2;
 }};
+function part(v) { return v === undefined || v === null ? "-" : v; }
 function show(v) {
     if (v === null || v === undefined)
         return "null";
@@ -54,6 +57,8 @@ function show(v) {
         return "n:" + v;
     if (typeof v === "boolean")
         return "b:" + (v ? 1 : 0);
+    if (typeof v === "object")
+        return "t:" + [v.year, v.mon, v.day, v.hour, v.min, v.sec].map(part).join(",");
     return "s:" + encodeURIComponent(v);
 }
 )JS";
@@ -99,6 +104,22 @@ std::string engineAnswer(RFReportRecord* report, const RFValueCell* cell, int32_
     case RF_EXPR_TARGET_BOOLEAN: {
         const int16_t value = rfExprEvalBool(node, &context);
         return value < 0 ? "null" : value ? "b:1" : "b:0";
+    }
+    case RF_EXPR_TARGET_DATETIME: {
+        ShDateTime v;
+        rfExprEvalDateTime(&v, node, &context);
+        const bool noDate = v.year == DT_NO_DATE;
+        const bool noTime = v.hour == DT_NO_TIME;
+        if (noDate && noTime)
+            return "null";
+        std::string answer = "t:";
+        answer += noDate ? "-,-,-,"
+                         : std::to_string(v.year) + "," + std::to_string(v.month) + "," +
+                std::to_string(v.day) + ",";
+        answer += noTime ? "-,-,-"
+                         : std::to_string(v.hour) + "," + std::to_string(v.minute) + "," +
+                std::to_string(v.second);
+        return answer;
     }
     case RF_EXPR_TARGET_STRING: {
         RFExprString* text = rfExprEvalString(node, &context);
@@ -177,20 +198,37 @@ protected:
     {
         std::string functions = "var functions = [];\n";
         std::vector<RFValueCell*> cells;
+        std::vector<std::u16string> sections = {u"CommonClass", u"DatetimeManagement"};
         for (size_t i = 0; i < probes.size(); ++i) {
             RFValueCell* cell = compile(probes[i].expression);
             ASSERT_NE(cell, nullptr);
             cells.push_back(cell);
             RFExprTranslator translator(report, true);
-            const char16_t* body = translator.translate(probes[i].target, cell, u"result", nullptr);
+            const char16_t* body =
+                translator.translate(probes[i].target, cell, u"result", &sections);
             ASSERT_NE(body, nullptr) << utf16ToUtf8(probes[i].expression);
             functions += "functions.push(function(exprCtx) {\r\n    var result;\r\n" +
                 utf16ToUtf8(body) + "    return result;\r\n});\n";
         }
+        // Every section once, in the order first asked for.
+        RFWebGenArgs gen(report);
+        RFHTMLTemplateArgs args(&gen);
+        std::string runtime;
+        std::set<std::u16string> included;
+        for (const std::u16string& section : sections) {
+            if (!included.insert(section).second)
+                continue;
+            ShStrBuf out{};
+            rfExpandClientSection(section.c_str(), &out, &args);
+            ASSERT_NE(out.buffer, nullptr) << utf16ToUtf8(section);
+            runtime += utf16ToUtf8(std::u16string_view(out.buffer, out.length)) + "\n";
+            shStrBufFree(&out);
+        }
         const std::filesystem::path page = dir_ / "page.html";
         std::ofstream(page) << "<!DOCTYPE html><html><head><title>t</title></head><body>"
                                "<pre id=\"out\">not run</pre><script>"
-                            << kClientRows << functions << kRunner << "</script></body></html>\n";
+                            << runtime << kClientRows << functions << kRunner
+                            << "</script></body></html>\n";
         std::string dom;
         ASSERT_EQ(runProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu",
                                  "--user-data-dir=" + (dir_ / "profile").string(), "--dump-dom",
@@ -282,6 +320,46 @@ TEST_F(TranslateInBrowser, NumbersTextsAndTestsAnswerAsTheEngineDoes)
         {u"getrow() = 2", RF_EXPR_TARGET_BOOLEAN},
         {u"isrowmodified()", RF_EXPR_TARGET_BOOLEAN},
         {u"isrownew() and not isrowmodified()", RF_EXPR_TARGET_BOOLEAN},
+    });
+}
+
+TEST_F(TranslateInBrowser, SupportFunctionsAndDatesAnswerAsTheEngineDoes)
+{
+    runAndCompare({
+        {u"fact(abs(int(n)))", RF_EXPR_TARGET_NUMBER},
+        {u"logten(100) + sign(n)", RF_EXPR_TARGET_NUMBER},
+        {u"truncate(n / 3, 2) + round(n / 3, 2)", RF_EXPR_TARGET_NUMBER},
+        {u"number('12.5') + integer('7') + n", RF_EXPR_TARGET_NUMBER},
+        {u"daynumber(d) + daysafter(d, 2024-03-10)", RF_EXPR_TARGET_NUMBER},
+        {u"secondsafter(t, 23:59:59)", RF_EXPR_TARGET_NUMBER},
+        {u"year(relativedate(d, 30)) * 100 + month(relativedate(d, 30))", RF_EXPR_TARGET_NUMBER},
+        {u"mid(s, 2, 3) + '|' + mid(s, 3) + '|' + right(s, 2)", RF_EXPR_TARGET_STRING},
+        {u"replace(s, 2, 2, 'XY')", RF_EXPR_TARGET_STRING},
+        {u"fill('ab', 5) + space(2) + s", RF_EXPR_TARGET_STRING},
+        {u"lefttrim(s) + '|' + righttrim(s) + '|' + trim(s)", RF_EXPR_TARGET_STRING},
+        {u"wordcap('the lamp shade')", RF_EXPR_TARGET_STRING},
+        {u"dayname(d)", RF_EXPR_TARGET_STRING},
+        {u"n in (4, 0)", RF_EXPR_TARGET_BOOLEAN},
+        {u"s in ('Lamp shade', '')", RF_EXPR_TARGET_BOOLEAN},
+        {u"n between 0 and 4", RF_EXPR_TARGET_BOOLEAN},
+        {u"s like 'L%'", RF_EXPR_TARGET_BOOLEAN},
+        {u"s like '%a_'", RF_EXPR_TARGET_BOOLEAN},
+        {u"match(s, '^L')", RF_EXPR_TARGET_BOOLEAN},
+        {u"isnumber('12') and not isnumber(s)", RF_EXPR_TARGET_BOOLEAN},
+        {u"isdate('2024-01-02') and istime('10:00:00')", RF_EXPR_TARGET_BOOLEAN},
+        {u"d > 2024-01-01", RF_EXPR_TARGET_BOOLEAN},
+        {u"dt >= 2023-12-31 23:59:59", RF_EXPR_TARGET_BOOLEAN},
+        {u"t < 12:00:00", RF_EXPR_TARGET_BOOLEAN},
+        {u"d", RF_EXPR_TARGET_DATETIME},
+        {u"relativedate(d, 1)", RF_EXPR_TARGET_DATETIME},
+        {u"date(2024, 2, 29)", RF_EXPR_TARGET_DATETIME},
+        {u"datetime(d, t)", RF_EXPR_TARGET_DATETIME},
+        {u"datetime(relativedate(d, 1))", RF_EXPR_TARGET_DATETIME},
+        {u"if(n > 0, d, 2000-01-01)", RF_EXPR_TARGET_DATETIME},
+        {u"date(dt)", RF_EXPR_TARGET_DATETIME},
+        {u"time(dt)", RF_EXPR_TARGET_DATETIME},
+        {u"relativetime(10:00:00, 90)", RF_EXPR_TARGET_DATETIME},
+        {u"date('2024-05-06')", RF_EXPR_TARGET_DATETIME},
     });
 }
 

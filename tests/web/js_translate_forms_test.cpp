@@ -118,6 +118,16 @@ TEST_F(TranslateTest, ExpressionsBecomeTheirStatements)
             "(new RF_DateClass(124, 0, 1))) > 0);\r\n"
             "    result = bool_temp1;\r\n",
             {u"DatetimeManagement", u"RF_DatetimeCompare", u"DatetimeManagement"}},
+        // The comparison function of times and dates goes last.
+        {u"t between 10:00:00 and 12:00:00", RF_EXPR_TARGET_BOOLEAN,
+            "    var temp0 = exprCtx.rf.rows[exprCtx.row][5];\r\n"
+            "    var bool_temp1;\r\n"
+            "    if (temp0 == null)\r\n        bool_temp1 = false;\r\n"
+            "    else\r\n        bool_temp1 = RF_BetweenByFunc(temp0,(new RF_TimeClass(10, 0, 0, "
+            "0)),(new RF_TimeClass(12, 0, 0, 0)), RF_TimeCompare);\r\n"
+            "    result = bool_temp1;\r\n",
+            {u"DatetimeManagement", u"RF_BetweenByFunc", u"RF_TimeCompare", u"DatetimeManagement",
+                u"DatetimeManagement"}},
         // Only the tested value's null makes the test null.
         {u"n in (1, n[1] + 1)", RF_EXPR_TARGET_BOOLEAN,
             "    var temp0 = exprCtx.rf.rows[exprCtx.row][1];\r\n"

@@ -761,6 +761,45 @@ void RFExprTranslator::stringContext(const RFExprNode* node, Piece& out)
     }
 }
 
+void RFExprTranslator::datetimeOfParts(const RFExprNode* node, Piece& out)
+{
+    // The client's datetime is made of its seven parts: the date's and
+    // the time's (midnight without one), each operand read once from a
+    // plain name; null when either is.
+    const auto* b = static_cast<const RFExprBinary*>(node);
+    needDates();
+    std::u16string names[2];
+    const RFExprNode* operands[2] = {b->left, b->right};
+    for (int i = 0; i < 2 && !failed(); ++i) {
+        if (!operands[i] && i == 1)
+            break;
+        Piece value;
+        inContext(Context::DateTime, operands[i], value);
+        Piece plain;
+        if (!failed())
+            bind(u"null", operands[i] && hoistedKind(operands[i]->kind), value, &plain, nullptr);
+        if (plain.alwaysNull) {
+            out.value += u"null";
+            out.alwaysNull = true;
+            return;
+        }
+        names[i] = plain.value;
+        if (!scriptIdentifier(names[i].c_str())) {
+            names[i] = newTemporary(u"temp");
+            line(u"var " + names[i] + u" = " + plain.value + u";");
+        }
+        takeNulls(out, plain);
+    }
+    if (failed())
+        return;
+    const std::u16string& d = names[0];
+    const std::u16string& t = names[1];
+    out.value += u"(new RF_DatetimeClass(" + d + u".year, " + d + u".mon, " + d + u".day, ";
+    out.value +=
+        t.empty() ? u"0, 0, 0, 0" : t + u".hour, " + t + u".min, " + t + u".sec, " + t + u".usec";
+    out.value += u"))";
+}
+
 void RFExprTranslator::dateTimeContext(const RFExprNode* node, Piece& out)
 {
     static const Form kForms[] = {
@@ -806,19 +845,9 @@ void RFExprTranslator::dateTimeContext(const RFExprNode* node, Piece& out)
         if (!cellExpression(Context::DateTime, node, out))
             fail();
         return;
-    case RFK_DATETIME_OF_PARTS: {
-        const auto* b = static_cast<const RFExprBinary*>(node);
-        needDates();
-        out.value += u"(new RF_DatetimeClass(";
-        inContext(Context::DateTime, b->left, out);
-        out.value += u",";
-        if (b->right)
-            inContext(Context::DateTime, b->right, out);
-        else
-            out.value += u"null";
-        out.value += u"))";
+    case RFK_DATETIME_OF_PARTS:
+        datetimeOfParts(node, out);
         return;
-    }
     case RFK_IF_DATE:
     case RFK_IF_TIME:
         conditional(Context::DateTime, node, out);

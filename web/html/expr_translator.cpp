@@ -29,22 +29,6 @@ bool isValueCell(int16_t kind)
     return (kind >= RFK_CELL_BOOLEAN && kind <= RFK_CELL_POINTER) || kind == RFK_CELL_DECIMAL;
 }
 
-// A name the client can use after "gobs.": letters, digits, "_" and "$",
-// not starting with a digit.
-bool scriptIdentifier(const char16_t* name)
-{
-    if (!name || !*name || (*name >= u'0' && *name <= u'9'))
-        return false;
-    for (const char16_t* p = name; *p; ++p) {
-        const char16_t c = *p;
-        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-            (c >= u'0' && c <= u'9') || c == u'_' || c == u'$';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 RFExprTranslator::RFExprTranslator(RFReportRecord* report, bool javaScript40)
@@ -405,6 +389,22 @@ void RFExprTranslator::dateTimeConstant(int16_t kind, const ShDateTime& v, Piece
         break;
     }
     out.value += widen(text);
+}
+
+// A name the client can use as it is (after "gobs.", as a variable):
+// letters, digits, "_" and "$", not starting with a digit.
+bool RFExprTranslator::scriptIdentifier(const char16_t* name)
+{
+    if (!name || !*name || (*name >= u'0' && *name <= u'9'))
+        return false;
+    for (const char16_t* p = name; *p; ++p) {
+        const char16_t c = *p;
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+            (c >= u'0' && c <= u'9') || c == u'_' || c == u'$';
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 void RFExprTranslator::quoteLiteral(std::u16string& out, const char16_t* text)

@@ -99,6 +99,7 @@ private:
     void position(const RFExprNode* node, bool last, Piece& out);
     void formatted(const RFExprNode* node, Context context, const char16_t* function, Piece& out);
     void trimmedEquality(const RFExprNode* node, Piece& out);
+    void datetimeOfParts(const RFExprNode* node, Piece& out);
     bool cellExpression(Context context, const RFExprNode* node, Piece& out);
 
     // The mechanism (expr_translator.cpp).
@@ -123,6 +124,7 @@ private:
     static void addNull(Piece& out, const std::u16string& test);
     static void takeNulls(Piece& out, const Piece& from);
     static void quoteLiteral(std::u16string& out, const char16_t* text);
+    static bool scriptIdentifier(const char16_t* name);
 
     RFReportRecord* report_;
     const bool javaScript40_;
