@@ -360,6 +360,9 @@ TEST_F(TranslateInBrowser, SupportFunctionsAndDatesAnswerAsTheEngineDoes)
         {u"time(dt)", RF_EXPR_TARGET_DATETIME},
         {u"relativetime(10:00:00, 90)", RF_EXPR_TARGET_DATETIME},
         {u"date('2024-05-06')", RF_EXPR_TARGET_DATETIME},
+        {u"datetime('2024-05-06 10:11:12')", RF_EXPR_TARGET_DATETIME},
+        {u"time('10:11:12')", RF_EXPR_TARGET_DATETIME},
+        {u"s like 'L!%%' escape '!'", RF_EXPR_TARGET_BOOLEAN},
     });
 }
 
