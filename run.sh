@@ -22,6 +22,9 @@
 #     with the sqlite3 client;
 #   - the first example is written as an XHTML page, which xmllint reads,
 #     with its style sheet published beside it;
+#   - a validation rule given to the first example's amounts becomes a
+#     client function of its XHTML page, which Chromium runs on every row,
+#     and its verdicts are the engine's;
 #   - the host plays the browser for examples/page/orders.html (the report
 #     plug-in shows the page's two report files) and for
 #     examples/page/application.html (an application window of the small
@@ -412,6 +415,36 @@ if "$rf" modify examples/first_report.rfs "reportflow.cssgen.publishPath='$xdir'
   fi
 else
   fail "examples/first_report.rfs: no XHTML page"
+fi
+
+echo
+echo "== A validation rule of examples/first_report.rfs, run in the browser and by the engine"
+cdir="$out/client"
+rm -rf "$cdir"
+mkdir -p "$cdir"
+rule='amount > 100 and pos(region, "th") > 0'
+if "$rf" modify examples/first_report.rfs "reportflow.htmlgen.generateJavaScript='yes' \
+    reportflow.htmlgen.clientValidation='yes' amount.validation='$rule'" -o "$cdir/valid.rfs" \
+    >/dev/null && "$rf" describe "$cdir/valid.rfs" reportflow.data.xhtml >"$cdir/page.part"; then
+  {
+    echo '<!DOCTYPE html><html><head><title>validation</title></head><body>'
+    cat "$cdir/page.part"
+    echo '<pre id="verdicts">not run</pre><script>var v = [];'
+    echo 'for (var i = 0; i < webRF.RowCount(); ++i) v.push(webRF.cols[3].validate({rf: webRF, row: i}));'
+    echo 'document.getElementById("verdicts").textContent = v.join(" ");</script></body></html>'
+  } >"$cdir/page.html"
+  client=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$cdir/profile" \
+    --dump-dom "file://$cdir/page.html" 2>/dev/null |
+    sed -n 's|.*<pre id="verdicts">\([^<]*\)</pre>.*|\1|p')
+  server=$(for row in 1 2 3 4 5; do "$rf" describe "$cdir/valid.rfs" "evaluate('$rule', $row)"; done |
+    tr '\n' ' ' | sed 's/ $//')
+  echo "   rule: $rule"
+  echo "   browser: $client"
+  echo "   engine:  $server"
+  made "$cdir/page.html" "the page whose translated validation function the browser ran"
+  [[ -n $client && $client == "$server" ]] || fail "the browser's verdicts are not the engine's"
+else
+  fail "examples/first_report.rfs: no page with a client validation rule"
 fi
 
 echo
