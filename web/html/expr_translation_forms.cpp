@@ -440,6 +440,8 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         {RFK_ADD_DECIMAL, u"(", {u" + "}, u")", "NN", {}, false},
         {RFK_SUBTRACT, u"(", {u" - "}, u")", "NN", {}, false},
         {RFK_SUBTRACT_DECIMAL, u"(", {u" - "}, u")", "NN", {}, false},
+        {RFK_DIVIDE, u"(", {u" / "}, u")", "NN", {}, false},
+        {RFK_DIVIDE_DECIMAL, u"(", {u" / "}, u")", "NN", {}, false},
         {RFK_POWER, u"Math.pow(", {u", "}, u")", "NN", {}, false},
         {RFK_MOD, u"(", {u" % "}, u")", "NN", {}, false},
         {RFK_MOD_DECIMAL, u"(", {u" % "}, u")", "NN", {}, false},
@@ -462,7 +464,7 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         {RFK_SQRT, u"Math.sqrt(", {}, u")", "N", {}, false},
         {RFK_LOG_TEN, u"RF_LogTen(", {}, u")", "N", {u"RF_LogTen"}, false},
         {RFK_PI, u"(Math.PI * ", {}, u")", "N", {}, false},
-        {RFK_RAND, u"Math.floor(Math.random() * ", {}, u")", "N", {}, false},
+        {RFK_RAND, u"Math.ceil(Math.random() * ", {}, u")", "N", {}, false},
         {RFK_ROUND, u"RF_Round( ", {u", "}, u")", "NN", {}, false},
         {RFK_SIGN, u"RF_Sign(", {}, u")", "N", {u"RF_Sign"}, false},
         {RFK_TRUNCATE, u"RF_Truncate(", {u", "}, u")", "NN", {u"RF_Truncate"}, false},
@@ -485,10 +487,16 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
     };
     const int16_t kind = node->kind;
     for (const Form& form : kForms) {
-        if (form.kind == kind) {
+        if (form.kind != kind)
+            continue;
+        if (finiteKind(kind)) {
+            Piece computed;
+            applyForm(form, node, computed);
+            finite(computed, out);
+        } else {
             applyForm(form, node, out);
-            return;
         }
+        return;
     }
     const auto* cell = static_cast<const RFValueCell*>(node);
     switch (kind) {
@@ -502,10 +510,6 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         return;
     case RFK_FACT:
         factorial(node, out);
-        return;
-    case RFK_DIVIDE:
-    case RFK_DIVIDE_DECIMAL:
-        quotient(node, out);
         return;
     case RFK_CONST_NUMBER:
         numberConstant(static_cast<const RFExprNumber*>(node)->value, out);

@@ -141,8 +141,28 @@ bool RFExprTranslator::hoistedKind(int16_t kind)
     return (kind >= RFK_COLUMN_NUMBER && kind <= RFK_COLUMN_DATETIME) ||
         kind == RFK_COLUMN_DECIMAL ||
         (kind >= RFK_VALUE_REF_NUMBER && kind <= RFK_VALUE_REF_TIME) ||
-        kind == RFK_VALUE_REF_DECIMAL || kind == RFK_FACT || kind == RFK_DIVIDE ||
-        kind == RFK_DIVIDE_DECIMAL;
+        kind == RFK_VALUE_REF_DECIMAL || kind == RFK_FACT || finiteKind(kind);
+}
+
+bool RFExprTranslator::finiteKind(int16_t kind)
+{
+    switch (kind) {
+    case RFK_DIVIDE:
+    case RFK_DIVIDE_DECIMAL:
+    case RFK_POWER:
+    case RFK_MOD:
+    case RFK_MOD_DECIMAL:
+    case RFK_EXP:
+    case RFK_LOG:
+    case RFK_LOG_TEN:
+    case RFK_SQRT:
+    case RFK_ASIN:
+    case RFK_ACOS:
+    case RFK_TAN:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void RFExprTranslator::addNull(Piece& out, const std::u16string& test)
@@ -268,32 +288,26 @@ void RFExprTranslator::factorial(const RFExprNode* node, Piece& out)
     addNull(out, name + u" == null");
 }
 
-void RFExprTranslator::quotient(const RFExprNode* node, Piece& out)
+void RFExprTranslator::finite(const Piece& computed, Piece& out)
 {
-    // The report's quotient by zero (and any that is not finite) is null,
+    // The report's arithmetic answers null where its result is not a
+    // finite number (a quotient by zero, the root of a negative number),
     // where the script's would be Infinity or NaN.
-    const auto* b = static_cast<const RFExprBinary*>(node);
-    Piece division;
-    division.value += u"(";
-    inContext(Context::Number, b->left, division);
-    division.value += u" / ";
-    inContext(Context::Number, b->right, division);
-    division.value += u")";
     if (failed())
         return;
-    if (division.alwaysNull) {
+    if (computed.alwaysNull) {
         out.value += u"null";
         out.alwaysNull = true;
         return;
     }
     const std::u16string name = newTemporary(u"temp");
     line(u"var " + name + u" = null;");
-    if (!division.nulls.empty()) {
-        line(u"if (!(" + division.nulls + u"))");
+    if (!computed.nulls.empty()) {
+        line(u"if (!(" + computed.nulls + u"))");
         ++indent_;
     }
-    line(name + u" = " + division.value + u";");
-    if (!division.nulls.empty())
+    line(name + u" = " + computed.value + u";");
+    if (!computed.nulls.empty())
         --indent_;
     line(u"if (" + name + u" != null && !isFinite(" + name + u"))");
     ++indent_;

@@ -6,7 +6,8 @@
 // string, date and time) into two texts: its value expression and its null
 // condition, the tests joined by " || " under which the value is null.
 // Nodes that need a statement first (column and computed-field reads,
-// factorials, quotients (null where not finite, as the report's), conditionals, nullable values
+// factorials, results null where not finite as the report's (quotients,
+// powers, roots, logarithms), conditionals, nullable values
 // that must become plain ones) declare temporaries ("temp", "bool_temp", "cond_temp" and a shared
 // counter in upper-case hexadecimal) before the statement that assigns the
 // result variable.  A construct the client cannot compute fails the whole
@@ -108,7 +109,7 @@ private:
     void columnRef(const RFExprNode* node, Piece& out);
     void computeRef(const RFExprNode* node, Piece& out);
     void factorial(const RFExprNode* node, Piece& out);
-    void quotient(const RFExprNode* node, Piece& out);
+    void finite(const Piece& computed, Piece& out);
     void conditional(Context context, const RFExprNode* node, Piece& out);
     void numberConstant(double value, Piece& out);
     void textConstant(const char16_t* text, Piece& out);
@@ -121,6 +122,7 @@ private:
     bool failed() const { return failed_; }
 
     static bool hoistedKind(int16_t kind);
+    static bool finiteKind(int16_t kind);
     static void addNull(Piece& out, const std::u16string& test);
     static void takeNulls(Piece& out, const Piece& from);
     static void quoteLiteral(std::u16string& out, const char16_t* text);
