@@ -84,7 +84,7 @@ TEST_F(TranslateTest, ExpressionsBecomeTheirStatements)
         {u"string(n)", RF_EXPR_TARGET_STRING,
             "    var temp0 = exprCtx.rf.rows[exprCtx.row][1];\r\n"
             "    if (temp0 == null)\r\n        result = null;\r\n"
-            "    else\r\n        result = (temp0).toString();\r\n",
+            "    else\r\n        result = (+(temp0).toPrecision(15)).toString();\r\n",
             {}},
         // The sum is bound into a temporary of its own, null when n is; the
         // formatted text is null only when its format is.

@@ -408,10 +408,25 @@ void RFExprTranslator::booleanContext(const RFExprNode* node, Piece& out)
 
 void RFExprTranslator::position(const RFExprNode* node, bool last, Piece& out)
 {
-    // The report counts positions from 1 with 0 for "not found"; the
-    // script's index functions count from 0 with -1.
+    // The report counts positions from 1 with 0 for "not found", and finds
+    // no empty text; the script's index functions count from 0 with -1 and
+    // find an empty text anywhere.
     const auto* t = static_cast<const RFExprTernary*>(node);
-    out.value += u"(";
+    const std::u16string search = plainValue(Context::String, t->second, out);
+    if (failed() || out.alwaysNull)
+        return;
+    const bool literal = !search.empty() && search.front() == u'"';
+    if (literal && search == u"\"\"") {
+        // Null where the other operands are, else 0.
+        Piece others;
+        inContext(Context::String, t->first, others);
+        if (t->third)
+            inContext(Context::Number, t->third, others);
+        takeNulls(out, others);
+        out.value += u"0";
+        return;
+    }
+    out.value += literal ? u"(" : u"(" + search + u".length == 0 ? 0 : ";
     inContext(Context::String, t->first, out);
     if (last && t->third) {
         // The last match that lies wholly within the first c characters.
@@ -419,14 +434,36 @@ void RFExprTranslator::position(const RFExprNode* node, bool last, Piece& out)
         inContext(Context::Number, t->third, out);
         out.value += u")";
     }
-    out.value += last ? u".lastIndexOf(" : u".indexOf(";
-    inContext(Context::String, t->second, out);
+    out.value += (last ? u".lastIndexOf(" : u".indexOf(") + search;
     if (!last && t->third) {
         out.value += u", ";
         inContext(Context::Number, t->third, out);
         out.value += u" - 1";
     }
     out.value += u") + 1)";
+}
+
+std::u16string RFExprTranslator::plainValue(Context context, const RFExprNode* node, Piece& out)
+{
+    Piece value;
+    inContext(context, node, value);
+    Piece plain;
+    if (!failed())
+        bind(u"null", node && hoistedKind(node->kind), value, &plain, nullptr);
+    if (failed())
+        return {};
+    if (plain.alwaysNull) {
+        out.value += u"null";
+        out.alwaysNull = true;
+        return {};
+    }
+    takeNulls(out, plain);
+    const bool literal = !plain.value.empty() && plain.value.front() == u'"';
+    if (literal || scriptIdentifier(plain.value.c_str()))
+        return plain.value;
+    const std::u16string name = newTemporary(u"temp");
+    line(u"var " + name + u" = " + plain.value + u";");
+    return name;
 }
 
 void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
@@ -445,8 +482,9 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         {RFK_POWER, u"Math.pow(", {u", "}, u")", "NN", {}, false},
         {RFK_MOD, u"(", {u" % "}, u")", "NN", {}, false},
         {RFK_MOD_DECIMAL, u"(", {u" % "}, u")", "NN", {}, false},
-        {RFK_ASC, u"", {}, u".charCodeAt(0)", "S", {}, true},
-        {RFK_ASCA, u"", {}, u".charCodeAt(0)", "S", {}, true},
+        // An empty text's code is 0, as the report's.
+        {RFK_ASC, u"(", {}, u" + \"\\x00\").charCodeAt(0)", "S", {}, true},
+        {RFK_ASCA, u"(", {}, u" + \"\\x00\").charCodeAt(0)", "S", {}, true},
         {RFK_LEN, u"", {}, u".length", "S", {}, false},
         {RFK_LENA, u"", {}, u".length", "S", {}, false},
         {RFK_ABS, u"Math.abs(", {}, u")", "N", {}, false},
@@ -715,9 +753,10 @@ void RFExprTranslator::stringContext(const RFExprNode* node, Piece& out)
             need(u"RF_FormatNumber");
             formatted(node, Context::Number, u"RF_FormatNumber(", out);
         } else {
-            out.value += u"(";
+            // The report's general number format: 15 significant digits.
+            out.value += u"(+(";
             inContext(Context::Number, b->left, out);
-            out.value += u").toString()";
+            out.value += u").toPrecision(15)).toString()";
         }
         return;
     }
@@ -772,32 +811,18 @@ void RFExprTranslator::datetimeOfParts(const RFExprNode* node, Piece& out)
     // plain name; null when either is.
     const auto* b = static_cast<const RFExprBinary*>(node);
     needDates();
-    std::u16string names[2];
-    const RFExprNode* operands[2] = {b->left, b->right};
-    for (int i = 0; i < 2 && !failed(); ++i) {
-        if (!operands[i] && i == 1)
-            break;
-        Piece value;
-        inContext(Context::DateTime, operands[i], value);
-        Piece plain;
-        if (!failed())
-            bind(u"null", operands[i] && hoistedKind(operands[i]->kind), value, &plain, nullptr);
-        if (plain.alwaysNull) {
-            out.value += u"null";
-            out.alwaysNull = true;
-            return;
-        }
-        names[i] = plain.value;
-        if (!scriptIdentifier(names[i].c_str())) {
-            names[i] = newTemporary(u"temp");
-            line(u"var " + names[i] + u" = " + plain.value + u";");
-        }
-        takeNulls(out, plain);
-    }
+    Piece parts;
+    const std::u16string d = plainValue(Context::DateTime, b->left, parts);
+    const std::u16string t =
+        b->right && !parts.alwaysNull ? plainValue(Context::DateTime, b->right, parts) : u"";
     if (failed())
         return;
-    const std::u16string& d = names[0];
-    const std::u16string& t = names[1];
+    if (parts.alwaysNull) {
+        out.value += u"null";
+        out.alwaysNull = true;
+        return;
+    }
+    takeNulls(out, parts);
     out.value += u"(new RF_DatetimeClass(" + d + u".year, " + d + u".mon, " + d + u".day, ";
     out.value +=
         t.empty() ? u"0, 0, 0, 0" : t + u".hour, " + t + u".min, " + t + u".sec, " + t + u".usec";

@@ -101,6 +101,10 @@ private:
     void formatted(const RFExprNode* node, Context context, const char16_t* function, Piece& out);
     void trimmedEquality(const RFExprNode* node, Piece& out);
     void datetimeOfParts(const RFExprNode* node, Piece& out);
+    // The node's value as a name (or a literal) that may be read more than
+    // once: a temporary where it is an expression; its null condition goes
+    // to `out`.
+    std::u16string plainValue(Context context, const RFExprNode* node, Piece& out);
     bool cellExpression(Context context, const RFExprNode* node, Piece& out);
 
     // The mechanism (expr_translator.cpp).
