@@ -169,7 +169,29 @@ std::u16string currencyPicture(bool negative)
     return form >= 0 && form < static_cast<int32_t>(std::size(forms)) ? forms[form] : forms[0];
 }
 
-const void* itemOf(RFRowRecord* row, int32_t column) { return row ? row->item(column) : nullptr; }
+// One item of a row, read through the table's item hook when it has one
+// and released with the read.
+class ItemRead {
+public:
+    ItemRead(RFTableRecord* table, RFRowRecord* row, int32_t column)
+        : table_(table), hooked_(table && table->hookSelector != 0)
+    {
+        value_ = !row ? nullptr : hooked_ ? tblItemFetchHook(row, column) : row->item(column);
+    }
+    ~ItemRead()
+    {
+        if (hooked_ && value_)
+            tblItemReleaseHook(table_, value_);
+    }
+    ItemRead(const ItemRead&) = delete;
+    ItemRead& operator=(const ItemRead&) = delete;
+    const void* get() const { return value_; }
+
+private:
+    RFTableRecord* table_;
+    bool hooked_;
+    void* value_ = nullptr;
+};
 
 // The kept original of an item, or the item itself when none is kept.
 const void* keyValueOf(RFRowRecord* row, int32_t column)
@@ -407,7 +429,8 @@ void RFXHTMLRenderer::writeContextBody(std::u16string& out)
                 out += u"(InsertRow " + number(i) + u" (";
                 bool anyValue = false;
                 for (int32_t c = 1; c < columns; ++c) {
-                    const void* value = secret(c) ? nullptr : itemOf(row, c);
+                    const ItemRead item(table, row, c);
+                    const void* value = secret(c) ? nullptr : item.get();
                     anyValue = anyValue || value;
                     writeContextValue(out, table->columns[c], value);
                 }
@@ -420,7 +443,7 @@ void RFXHTMLRenderer::writeContextBody(std::u16string& out)
                 out += u" (";
                 for (int32_t c = 1; c < columns; ++c)
                     if (changed(row, c) && !secret(c))
-                        writeContextValue(out, table->columns[c], itemOf(row, c));
+                        writeContextValue(out, table->columns[c], ItemRead(table, row, c).get());
                 out += u"))";
             }
         }
@@ -518,7 +541,8 @@ void RFXHTMLRenderer::writeRowCreation(std::u16string& out, int32_t row)
     out += number((statusOf(record) & RF_ROW_NEW) ? kNewRowStatus : 0);
     for (int32_t c = 1; c < table->columnSlots; ++c) {
         out += u",";
-        writeScriptValue(out, table->columns[c], secret(c) ? nullptr : itemOf(record, c), false);
+        const ItemRead item(table, record, c);
+        writeScriptValue(out, table->columns[c], secret(c) ? nullptr : item.get(), false);
     }
     out += u");\r\n";
 }
