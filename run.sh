@@ -21,7 +21,9 @@
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
 #   - the first example is written as an XHTML page, which xmllint reads,
-#     with its style sheet published beside it;
+#     with its style sheet published beside it, and again with its client
+#     script, which headless Chromium runs and whose client object answers
+#     its rows;
 #   - a validation rule given to the first example's amounts becomes a
 #     client function of its XHTML page, which Chromium runs on every row,
 #     and its verdicts are the engine's;
@@ -415,6 +417,36 @@ if "$rf" modify examples/first_report.rfs "reportflow.cssgen.publishPath='$xdir'
   fi
 else
   fail "examples/first_report.rfs: no XHTML page"
+fi
+
+echo
+echo "== the same page with its client script, run by headless Chromium"
+if "$rf" modify "$xdir/first_report.rfs" "reportflow.htmlgen.generateJavaScript='yes'" \
+    -o "$xdir/scripted.rfs" >/dev/null &&
+    "$rf" describe "$xdir/scripted.rfs" reportflow.data.xhtml >"$xdir/scripted.part"; then
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>scripted</title>'
+    echo '<script type="text/javascript">var errors = []; window.onerror = function (m) { errors.push(m); };</script>'
+    echo '</head><body>'
+    cat "$xdir/scripted.part"
+    echo '<p id="answer"></p><script type="text/javascript">//<![CDATA['
+    echo 'document.getElementById("answer").textContent = "ANSWER " + webRF.RowCount() + " rows, first item " +'
+    echo '    webRF.GetItem(1, 1) + ", script errors " + errors.length + " END";'
+    echo '//]]></script></body></html>'
+  } >"$xdir/scripted.xhtml"
+  answer=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$xdir/profile" \
+    --dump-dom "file://$xdir/scripted.xhtml" 2>/dev/null | grep -o 'ANSWER [^<]* END' || true)
+  if [[ $answer == *"script errors 0 END" ]]; then
+    answer=${answer#ANSWER }
+    echo "   the client object answers: ${answer% END}"
+    made "$xdir/scripted.xhtml" "the XHTML page with its client script and a probe of the client object"
+  else
+    fail "$xdir/scripted.xhtml: the client object did not answer (${answer:-nothing})"
+  fi
+  rm -rf "$xdir/profile"
+else
+  fail "examples/first_report.rfs: no XHTML page with client script"
 fi
 
 echo

@@ -33,6 +33,7 @@
 #include "runtime/locale/intl_settings.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
+#include "web/html/client_sections.h"
 #include "web/html/client_template.h"
 #include "web/html/expr_translator.h"
 #include "web/html/html_escape.h"
@@ -47,61 +48,10 @@ constexpr std::u16string_view kScriptType = u"text/javascript";
 constexpr std::u16string_view kBodyStart = u"*/\r\n";
 constexpr size_t kProfileText = 80;
 constexpr const char16_t* kNull = u"null";
-constexpr const char16_t* kShortDatePicture = u"\"[SHORTDATE]\"";
-constexpr const char16_t* kTimePicture = u"\"[TIME]\"";
-constexpr const char16_t* kDatetimePicture = u"\"[SHORTDATE] [TIME]\"";
-constexpr std::u16string_view kGeneralPicture = u"\"[general]\"";
 constexpr int32_t kNewRowStatus = 2;
 constexpr int32_t kBandKindArg = 1;
 // The colour bit of the report model that means transparent.
 constexpr uint32_t kTransparentColor = 0x20000000;
-
-enum class ScriptFile { Common, Date, Number, String };
-
-struct SupportSection {
-    const char16_t* name;
-    ScriptFile file;
-};
-
-// The support sections and the script file of their group, searched in
-// this order.
-constexpr SupportSection kSupportSections[] = {
-    {u"RF_ShowCodeTableDisplayValue", ScriptFile::Common},
-    {u"DatetimeManagement", ScriptFile::Date},
-    {u"RF_FormatDate", ScriptFile::Date},
-    {u"NumberManagement", ScriptFile::Number},
-    {u"RF_FormatNumber", ScriptFile::Number},
-    {u"StringManagement", ScriptFile::String},
-    {u"RF_FormatString", ScriptFile::String},
-    {u"RF_DatetimeCompare", ScriptFile::Date},
-    {u"CommonClass", ScriptFile::Common},
-    {u"RF_Between", ScriptFile::Common},
-    {u"RF_BetweenByFunc", ScriptFile::Common},
-    {u"RF_In", ScriptFile::Common},
-    {u"RF_InByFunc", ScriptFile::Common},
-    {u"RF_DaysAfter", ScriptFile::Date},
-    {u"RF_SecondsAfter", ScriptFile::Date},
-    {u"RF_DatetimeToDate", ScriptFile::Date},
-    {u"RF_DatetimeToTime", ScriptFile::Date},
-    {u"RF_RelativeDate", ScriptFile::Date},
-    {u"RF_RelativeTime", ScriptFile::Date},
-    {u"RF_DateCompare", ScriptFile::Date},
-    {u"RF_TimeCompare", ScriptFile::Date},
-    {u"RF_DayNumber", ScriptFile::Date},
-    {u"RF_DayName", ScriptFile::Date},
-    {u"RF_Fact", ScriptFile::Number},
-    {u"RF_Sign", ScriptFile::Number},
-    {u"RF_Truncate", ScriptFile::Number},
-    {u"RF_LeftTrim", ScriptFile::String},
-    {u"RF_RightTrim", ScriptFile::String},
-    {u"RF_ConvertLike", ScriptFile::String},
-    {u"RF_Fill", ScriptFile::String},
-    {u"RF_Mid", ScriptFile::String},
-    {u"RF_Replace", ScriptFile::String},
-    {u"RF_Right", ScriptFile::String},
-    {u"RF_Space", ScriptFile::String},
-    {u"RF_WordCap", ScriptFile::String},
-};
 
 std::u16string ascii(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 
@@ -126,11 +76,6 @@ bool isDateType(uint8_t type)
 {
     return type == RF_TYPE_DATETIME || type == RF_TYPE_DATE || type == RF_TYPE_TIME ||
         type == RF_TYPE_TIMESTAMP;
-}
-
-bool isNumberType(uint8_t type)
-{
-    return type == RF_TYPE_NUMBER || (type >= RF_TYPE_DECIMAL && type <= RF_TYPE_ULONG);
 }
 
 std::u16string profileText(const char16_t* key, const char16_t* fallback)
@@ -169,7 +114,29 @@ std::u16string currencyPicture(bool negative)
     return form >= 0 && form < static_cast<int32_t>(std::size(forms)) ? forms[form] : forms[0];
 }
 
-const void* itemOf(RFRowRecord* row, int32_t column) { return row ? row->item(column) : nullptr; }
+// One item of a row, read through the table's item hook when it has one
+// and released with the read.
+class ItemRead {
+public:
+    ItemRead(RFTableRecord* table, RFRowRecord* row, int32_t column)
+        : table_(table), hooked_(table && table->hookSelector != 0)
+    {
+        value_ = !row ? nullptr : hooked_ ? tblItemFetchHook(row, column) : row->item(column);
+    }
+    ~ItemRead()
+    {
+        if (hooked_ && value_)
+            tblItemReleaseHook(table_, value_);
+    }
+    ItemRead(const ItemRead&) = delete;
+    ItemRead& operator=(const ItemRead&) = delete;
+    const void* get() const { return value_; }
+
+private:
+    RFTableRecord* table_;
+    bool hooked_;
+    void* value_ = nullptr;
+};
 
 // The kept original of an item, or the item itself when none is kept.
 const void* keyValueOf(RFRowRecord* row, int32_t column)
@@ -204,13 +171,6 @@ std::vector<RFObjectRecord*> columnControls(RFReportRecord* report, int32_t colu
     for (RFBandRecord* band : {report->detail, report->summary, report->footer})
         scan(band);
     return controls;
-}
-
-bool isGeneral(const std::u16string& format)
-{
-    return format.size() == kGeneralPicture.size() &&
-        std::equal(format.begin(), format.end(), kGeneralPicture.begin(),
-            [](char16_t a, char16_t b) { return vx::asciiLower(a) == vx::asciiLower(b); });
 }
 
 // The computed fields whose expressions read a column.
@@ -261,31 +221,27 @@ void RFXHTMLRenderer::includeSection(std::u16string& out, const char16_t* name)
     if (!included_.insert(name).second)
         return;
     RFWebGenArgs& web = args_->web();
-    for (const SupportSection& support : kSupportSections) {
-        if (std::u16string_view(support.name) != name)
-            continue;
-        int32_t built = RF_WEB_NO_FILE;
-        switch (support.file) {
-        case ScriptFile::Common:
-            built = web.commonJSURL();
-            break;
-        case ScriptFile::Date:
-            built = web.dateJSURL();
-            break;
-        case ScriptFile::Number:
-            built = web.numberJSURL();
-            break;
-        case ScriptFile::String:
-            built = web.stringJSURL();
-            break;
-        }
-        if (built == 0) {
-            linkScript(web.url);
-            return;
-        }
+    int32_t built = RF_WEB_NO_FILE;
+    switch (rfClientSectionFile(name)) {
+    case RFClientScriptFile::Common:
+        built = web.commonJSURL();
+        break;
+    case RFClientScriptFile::Date:
+        built = web.dateJSURL();
+        break;
+    case RFClientScriptFile::Number:
+        built = web.numberJSURL();
+        break;
+    case RFClientScriptFile::String:
+        built = web.stringJSURL();
+        break;
+    case RFClientScriptFile::None:
         break;
     }
-    expandSection(out, name);
+    if (built == 0)
+        linkScript(web.url);
+    else
+        expandSection(out, name);
 }
 
 void RFXHTMLRenderer::writeEscapedText(std::u16string& out, std::u16string_view text)
@@ -407,7 +363,8 @@ void RFXHTMLRenderer::writeContextBody(std::u16string& out)
                 out += u"(InsertRow " + number(i) + u" (";
                 bool anyValue = false;
                 for (int32_t c = 1; c < columns; ++c) {
-                    const void* value = secret(c) ? nullptr : itemOf(row, c);
+                    const ItemRead item(table, row, c);
+                    const void* value = secret(c) ? nullptr : item.get();
                     anyValue = anyValue || value;
                     writeContextValue(out, table->columns[c], value);
                 }
@@ -420,7 +377,7 @@ void RFXHTMLRenderer::writeContextBody(std::u16string& out)
                 out += u" (";
                 for (int32_t c = 1; c < columns; ++c)
                     if (changed(row, c) && !secret(c))
-                        writeContextValue(out, table->columns[c], itemOf(row, c));
+                        writeContextValue(out, table->columns[c], ItemRead(table, row, c).get());
                 out += u"))";
             }
         }
@@ -518,7 +475,8 @@ void RFXHTMLRenderer::writeRowCreation(std::u16string& out, int32_t row)
     out += number((statusOf(record) & RF_ROW_NEW) ? kNewRowStatus : 0);
     for (int32_t c = 1; c < table->columnSlots; ++c) {
         out += u",";
-        writeScriptValue(out, table->columns[c], secret(c) ? nullptr : itemOf(record, c), false);
+        const ItemRead item(table, record, c);
+        writeScriptValue(out, table->columns[c], secret(c) ? nullptr : item.get(), false);
     }
     out += u");\r\n";
 }
@@ -565,16 +523,9 @@ void RFXHTMLRenderer::writeColumnDefinition(
         std::u16string display = kNull;
         std::u16string edit = kNull;
         if (web.clientFormatting) {
-            const char16_t* section = u"RF_FormatString";
-            const char16_t* picture = nullptr;
-            if (isNumberType(def->type)) {
-                section = u"RF_FormatNumber";
-            } else if (isDateType(def->type)) {
-                section = u"RF_FormatDate";
-                picture = def->type == RF_TYPE_DATE ? kShortDatePicture
-                    : def->type == RF_TYPE_TIME     ? kTimePicture
-                                                    : kDatetimePicture;
-            }
+            const RFClientFormat clientFormat = rfClientColumnFormat(def->type);
+            const char16_t* section = clientFormat.section;
+            const char16_t* picture = clientFormat.picture;
             // A constant display format, or the client function of an
             // expression format.
             RFValueCell* format = record->format;
@@ -587,9 +538,7 @@ void RFXHTMLRenderer::writeColumnDefinition(
                 display = picture;
             if (edit == kNull && picture)
                 edit = picture;
-            if (!isDateType(def->type) && display.size() == kGeneralPicture.size() &&
-                std::equal(display.begin(), display.end(), kGeneralPicture.begin(),
-                    [](char16_t a, char16_t b) { return vx::asciiLower(a) == vx::asciiLower(b); }))
+            if (!picture && rfIsGeneralFormat(display))
                 display = kNull;
             if (display != kNull || edit != kNull) {
                 includeSection(out, section);
@@ -655,46 +604,10 @@ void RFXHTMLRenderer::writeColumnCreation(std::u16string& out, int32_t column)
     const std::vector<RFObjectRecord*> controls = columnControls(report_, column);
     if (controls.empty())
         return;
-    const char16_t* parse = kNull;
-    const char16_t* test = kNull;
-    switch (def->type) {
-    case RF_TYPE_CHAR:
-        includeSection(out, u"StringManagement");
-        includeSection(out, u"RF_FormatString");
-        parse = u"RF_StringParse";
-        test = u"RF_IsString";
-        break;
-    case RF_TYPE_NUMBER:
-    case RF_TYPE_DECIMAL:
-    case RF_TYPE_REAL:
-    case RF_TYPE_LONG:
-    case RF_TYPE_ULONG: {
-        includeSection(out, u"NumberManagement");
-        includeSection(out, u"RF_FormatNumber");
-        const bool integer = def->type == RF_TYPE_LONG || def->type == RF_TYPE_ULONG;
-        parse = integer ? u"RF_IntParse" : u"RF_FloatParse";
-        test = def->type == RF_TYPE_ULONG ? u"RF_IsNonNegativeNumber" : u"RF_IsNumber";
-        break;
-    }
-    case RF_TYPE_DATETIME:
-    case RF_TYPE_TIMESTAMP:
-        includeSection(out, u"DatetimeManagement");
-        parse = u"RF_DatetimeParse";
-        test = u"RF_IsDatetime";
-        break;
-    case RF_TYPE_DATE:
-        includeSection(out, u"DatetimeManagement");
-        parse = u"RF_DateParse";
-        test = u"RF_IsDate";
-        break;
-    case RF_TYPE_TIME:
-        includeSection(out, u"DatetimeManagement");
-        parse = u"RF_TimeParse";
-        test = u"RF_IsTime";
-        break;
-    default:
-        break;
-    }
+    const RFClientParse parse = rfClientColumnParse(def->type);
+    for (const char16_t* section : parse.sections)
+        if (section)
+            includeSection(out, section);
     const std::u16string validate = args_->web().clientValidation
         ? writeExpressionFunction(
               out, def->name, u"validate", def->validation, RF_EXPR_TARGET_BOOLEAN)
@@ -706,8 +619,8 @@ void RFXHTMLRenderer::writeColumnCreation(std::u16string& out, int32_t column)
     templateArgs_.init(-1, column, nullptr, 0);
     expandSection(out, u"ColumnCreation");
     const RFObjectRecord* shown = controls.front();
-    out += u"'" + scriptString(def->name) + u"'," + parse + u"," + test + u"," + validate + u"," +
-        message + u",null," +
+    out += u"'" + scriptString(def->name) + u"'," + parse.parse + u"," + parse.test + u"," +
+        validate + u"," + message + u",null," +
         (shown->name ? u"'" + scriptString(shown->name) + u"'" : std::u16string(kNull)) + u");\r\n";
     for (RFObjectRecord* control : controls)
         writeColumnDefinition(out, column, control);
@@ -783,9 +696,10 @@ void RFXHTMLRenderer::writeComputeDefinition(
             section = u"RF_FormatDate";
             target = RF_EXPR_TARGET_DATETIME;
             general = false;
-            picture = expression->kind == RFK_CELL_DATE ? kShortDatePicture
-                : expression->kind == RFK_CELL_TIME     ? kTimePicture
-                                                        : kDatetimePicture;
+            picture = rfClientColumnFormat(expression->kind == RFK_CELL_DATE ? RF_TYPE_DATE
+                    : expression->kind == RFK_CELL_TIME                      ? RF_TYPE_TIME
+                                                                             : RF_TYPE_DATETIME)
+                          .picture;
             break;
         default:
             break;
@@ -805,7 +719,7 @@ void RFXHTMLRenderer::writeComputeDefinition(
                     out, control->name, u"dispformat", format, RF_EXPR_TARGET_FORMAT);
             if (display == kNull && picture)
                 display = picture;
-            if (general && isGeneral(display))
+            if (general && rfIsGeneralFormat(display))
                 display = kNull;
             if (display != kNull) {
                 includeSection(out, section);
