@@ -50,11 +50,11 @@ protected:
         WebReportTest::TearDown();
     }
 
-    // The expression compiled as an attribute of any type, freed with the
-    // test.
-    RFValueCell* compile(const std::u16string& text)
+    // The expression compiled as an attribute of the kind (any type: the
+    // whole text is the expression), freed with the test.
+    RFValueCell* compile(const std::u16string& text, int16_t kind = RF_KIND_ANY)
     {
-        RFValueCell* cell = rfCompileText(report, text.c_str(), RF_KIND_ANY);
+        RFValueCell* cell = rfCompileText(report, text.c_str(), kind);
         EXPECT_NE(cell, nullptr) << utf16ToUtf8(text);
         if (cell)
             cells_.push_back(cell);

@@ -167,6 +167,30 @@ TEST_F(TranslateTest, ExpressionsBecomeTheirStatements)
     }
 }
 
+TEST_F(TranslateTest, AConstantAttributeGivesItsValue)
+{
+    struct Case {
+        const char16_t* text;
+        int16_t kind;
+        int32_t target;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {u"yes", RF_KIND_BOOLEAN, RF_EXPR_TARGET_BOOLEAN, "    result = true;\r\n"},
+        {u"0", RF_KIND_BOOLEAN, RF_EXPR_TARGET_BOOLEAN, "    result = false;\r\n"},
+        {u"-12", RF_KIND_NUMBER, RF_EXPR_TARGET_INTEGER, "    result = Math.trunc((-12));\r\n"},
+        {u"a \"b\"", RF_KIND_STRING, RF_EXPR_TARGET_STRING, "    result = \"a \\\"b\\\"\";\r\n"},
+    };
+    for (const Case& c : cases) {
+        RFValueCell* cell = compile(c.text, c.kind);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->expression, nullptr) << utf16ToUtf8(c.text);
+        RFExprTranslator translator(report, true);
+        const std::string text = answer(translator.translate(c.target, cell, u"result", nullptr));
+        EXPECT_EQ(text.substr(text.find("\r\n") + 2), c.statement) << utf16ToUtf8(c.text);
+    }
+}
+
 TEST_F(TranslateTest, TheSourceCommentNeitherEndsEarlyNorEndsTheScript)
 {
     RFValueCell* cell = compile(u"'x*/y</script><!--'");
