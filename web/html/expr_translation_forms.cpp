@@ -20,6 +20,10 @@ constexpr char16_t kDates[] = u"DatetimeManagement";
 // texts and of the number test, which the page holds otherwise only for
 // number columns formatted on the client.
 constexpr char16_t kNumbers[] = u"NumberManagement";
+constexpr int kQuadOperands = 4;
+// The operand of profileInt and profileString that holds the default the
+// client answers (it reads no profile file).
+constexpr int kProfileDefault = 3;
 
 const RFExprNode* operandAt(const RFExprNode* node, int index)
 {
@@ -35,7 +39,8 @@ const RFExprNode* operandAt(const RFExprNode* node, int index)
         return index == 0 ? t->first : index == 1 ? t->second : index == 2 ? t->third : nullptr;
     }
     case RFExprShape::Quad:
-        return index < 4 ? static_cast<const RFExprQuad*>(node)->operands[index] : nullptr;
+        return index < kQuadOperands ? static_cast<const RFExprQuad*>(node)->operands[index]
+                                     : nullptr;
     default:
         return nullptr;
     }
@@ -623,7 +628,7 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         out.value += u"1";
         return;
     case RFK_PROFILE_INT:
-        inContext(Context::Number, operandAt(node, 3), out);
+        inContext(Context::Number, operandAt(node, kProfileDefault), out);
         return;
     default:
         // The focus row of currentRow(), aggregates, crosstab cells, host
@@ -784,7 +789,7 @@ void RFExprTranslator::stringContext(const RFExprNode* node, Piece& out)
         out.value += u"exprCtx.currentText";
         return;
     case RFK_PROFILE_STRING:
-        inContext(Context::String, operandAt(node, 3), out);
+        inContext(Context::String, operandAt(node, kProfileDefault), out);
         return;
     case RFK_DESCRIBE:
     case RFK_HOST_STRING:
