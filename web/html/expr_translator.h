@@ -5,11 +5,15 @@
 // round trip.  Every node is translated in a context (boolean, number,
 // string, date and time) into two texts: its value expression and its null
 // condition, the tests joined by " || " under which the value is null.
-// Nodes that need a statement first (column and computed-field reads,
-// factorials, results null where not finite as the report's (quotients,
-// powers, roots, logarithms), conditionals, nullable values
-// that must become plain ones) declare temporaries ("temp", "bool_temp", "cond_temp" and a shared
-// counter in upper-case hexadecimal) before the statement that assigns the
+// Nodes that need a statement first declare temporaries ("temp",
+// "bool_temp", "cond_temp" and a shared counter in upper-case hexadecimal)
+// before the statement that assigns the result variable: column and
+// computed-field reads, factorials, conditionals, nullable values that must
+// become plain ones, and results that are null where they are not finite,
+// as the report's are (quotients, powers, roots, logarithms).  Texts
+// compare as the report compares them (without the white space at their
+// ends, in the locale's order), numbers within the report's tolerance, and
+// positions count from 1.  The statements end by assigning the
 // result variable.  A construct the client cannot compute fails the whole
 // translation; values that are null at run time only make the result null
 // (false in a boolean context).  The translator also names the template
