@@ -194,7 +194,7 @@ protected:
 
     // Translates every probe, runs them in one page and compares each
     // answer with the engine's.
-    void runAndCompare(const std::vector<Probe>& probes)
+    void runAndCompare(const std::vector<Probe>& probes, bool javaScript40 = true)
     {
         std::string functions = "var functions = [];\n";
         std::vector<RFValueCell*> cells;
@@ -203,7 +203,7 @@ protected:
             RFValueCell* cell = compile(probes[i].expression);
             ASSERT_NE(cell, nullptr);
             cells.push_back(cell);
-            RFExprTranslator translator(report, true);
+            RFExprTranslator translator(report, javaScript40);
             const char16_t* body =
                 translator.translate(probes[i].target, cell, u"result", &sections);
             ASSERT_NE(body, nullptr) << utf16ToUtf8(probes[i].expression);
@@ -381,6 +381,20 @@ TEST_F(TranslateInBrowser, SupportFunctionsAndDatesAnswerAsTheEngineDoes)
         {u"time('10:11:12')", RF_EXPR_TARGET_DATETIME},
         {u"s like 'L!%%' escape '!'", RF_EXPR_TARGET_BOOLEAN},
     });
+}
+
+// Without JavaScript 4.0 (no regular expressions) a string column's
+// equality with a constant goes through the client's right trim.
+TEST_F(TranslateInBrowser, WithoutJavaScript40TextsStillCompareAsTheEngineDoes)
+{
+    runAndCompare(
+        {
+            {u"s = 'Lamp shade  '", RF_EXPR_TARGET_BOOLEAN},
+            {u"'  ab\"c' = s", RF_EXPR_TARGET_BOOLEAN},
+            {u"s = 'ab\"c'", RF_EXPR_TARGET_BOOLEAN},
+            {u"s <> s[1] and s > 'B'", RF_EXPR_TARGET_BOOLEAN},
+        },
+        false);
 }
 
 }  // namespace

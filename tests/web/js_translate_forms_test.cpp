@@ -239,6 +239,19 @@ TEST_F(TranslateTest, WhatTheClientCannotComputeAnswersNoText)
     }
 }
 
+TEST_F(TranslateTest, WithoutJavaScript40AColumnEqualsAConstantThroughTheRightTrim)
+{
+    RFValueCell* cell = compile(u"'ab  ' = s");
+    ASSERT_NE(cell, nullptr);
+    RFExprTranslator translator(report, false);
+    std::vector<std::u16string> sections;
+    const std::string text =
+        answer(translator.translate(RF_EXPR_TARGET_BOOLEAN, cell, u"result", &sections));
+    EXPECT_NE(text.find("bool_temp1 = (RF_RightTrim(temp0) == \"ab\");"), std::string::npos)
+        << text;
+    EXPECT_EQ(sections, std::vector<std::u16string>{u"RF_RightTrim"});
+}
+
 TEST_F(TranslateTest, EachTranslationStartsAfresh)
 {
     RFValueCell* bad = compile(u"n[-1]");
