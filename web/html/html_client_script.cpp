@@ -234,7 +234,8 @@ std::u16string RFHTMLClientScript::writeExpressionFunction(std::u16string& out,
     const std::u16string statements = body;
     includeFunctionSections(sections, out);
     // The report's names make the script name; other characters would not.
-    std::u16string function = renderer_.args().objectName + u"_";
+    std::u16string function =
+        RFHTMLTemplateArgs::scriptName(renderer_.args().objectName.c_str()) + u"_";
     for (const char16_t* p = name; *p; ++p) {
         const char16_t c = vx::asciiLower(*p);
         function += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? *p : u'_';

@@ -648,7 +648,7 @@ std::u16string RFXHTMLRenderer::writeExpressionFunction(std::u16string& out,
         includeSection(out, section.c_str());
     // Control names are the report's identifiers; anything else in them
     // would not make a script name.
-    std::u16string function = args_->objectName() + u"_";
+    std::u16string function = RFHTMLTemplateArgs::scriptName(args_->objectName().c_str()) + u"_";
     for (const char16_t* p = name; *p; ++p)
         function +=
             (vx::asciiLower(*p) >= u'a' && vx::asciiLower(*p) <= u'z') || (*p >= u'0' && *p <= u'9')
