@@ -92,3 +92,31 @@ TEST_F(HtmlFormPage, AReportThatIsNoWebReportHasNoSubmitForm)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HtmlFormPage, TheDynamicEventHookWritesTheAttributesTheClientReads)
+{
+    const std::string file = scratch.native("hook.rfs");
+    std::ofstream(file, std::ios::binary) << kWebReport;
+    std::string page;
+    ASSERT_EQ(
+        runProgram({VX_REPORTFLOW_PROGRAM, "describe", file, "-m",
+                       "reportflow.htmlgen.browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT "
+                       "5.1)\"",
+                       "-m", "reportflow.htmlgen.dynamiceventhook=yes", "reportflow.data.html"},
+            &page),
+        0);
+    const char* const parts[] = {
+        // The band with its id and region, each control with its row, column and name.
+        "ID=\"sales_detail_1\"",
+        "rowno=1 bandid=0>",
+        "rowno=0 colno=1 gobname=\"name\" bandid=0",
+        "rowno=0 colno=3 gobname=\"paid\" bandid=0 checkvalue=\"Y\" uncheckvalue=\"N\"",
+        "rowno=0 gobname=\"t_name\" bandid=1",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
+}
+
+}  // namespace

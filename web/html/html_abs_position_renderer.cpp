@@ -65,7 +65,11 @@ public:
         bandCell.height = h;
         bandCell.width = kFullWidthPercent;
         bandCell.widthInPercent = 1;
-        w.spanStart(nullptr, &bandCell, nullptr, nullptr);
+        // The band's client events, and its id as the client knows it.
+        const std::u16string events = regionAttributes();
+        const std::u16string id = renderer_.bandContainerId(band_, row);
+        w.spanStart(events.empty() ? nullptr : events.c_str(), &bandCell, nullptr,
+            id.empty() ? nullptr : id.c_str());
         for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
             writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
         w.spanEnd();
@@ -73,6 +77,15 @@ public:
     }
 
 private:
+    std::u16string regionAttributes()
+    {
+        ShStrBuf text{};
+        renderer_.writeRegionAttributes(&text, band_);
+        std::u16string attributes = text.buffer ? std::u16string(text.buffer, text.length) : u"";
+        shStrBufFree(&text);
+        return attributes;
+    }
+
     // The band's height in report units at the row: an autosized band (but
     // the layers) as high as its controls reach there.
     int32_t heightAt(int32_t row)

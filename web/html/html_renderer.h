@@ -170,6 +170,10 @@ private:
         RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content);
     void writeEditMaskColumn(
         RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content);
+    // The child's page of a drop-down report column in its frame, into
+    // the trailing markup.
+    void writeDropDownFrame(
+        RFColumnRecord* column, const RFRenderCell& cell, RFReportRecord* child);
     void writeQuerySortColumn(
         RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content);
     void writePicture(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& content,
@@ -191,6 +195,7 @@ private:
     RFHTMLClientScript script_;
     std::u16string trailing_;
     std::vector<std::u16string> writtenDropDownLists_;
+    std::vector<std::u16string> framedDropDowns_;  // one frame per column and page
     int32_t onePixelStep_ = 1;
     bool freeGraphData_ = true;
     bool calendarWritten_ = false;
