@@ -126,6 +126,11 @@ void RFHTMLSectionValues::init(int32_t r, int32_t c, const std::u16string& name)
 void RFHTMLClientScript::expandSection(
     std::u16string& out, const char16_t* section, const RFHTMLSectionValues& v)
 {
+    // Every section speaks to the page's client object, which only a web
+    // report's page with client script has.
+    const RFHTMLGenArgs& page = renderer_.args();
+    if (!page.webReport || !page.generateJavaScript)
+        return;
     RFHTMLTemplateArgs args(&renderer_.args());
     args.init(v.row, v.column, v.controlName.c_str(), v.index);
     args.action = v.action.empty() ? nullptr : v.action.c_str();
