@@ -68,6 +68,21 @@ TEST(HtmlFormDropDown, TheChildsRowsReachTheClientOnceAndEscaped)
     EXPECT_EQ(count(page, "<OPTION VALUE=\"L\" SELECTED>Large"), 1u) << page;
     EXPECT_EQ(count(page, "&lt;/script&gt;&lt;script&gt;alert(2)"), 3u) << page;
 
+    // An object name holding script stays a plain name in the script.
+    std::string hostile = kParent;
+    hostile.replace(
+        hostile.find("objectname=\"web\""), 16, "objectname=\"w</script><script>alert(3)//\"");
+    std::ofstream(parent, std::ios::binary) << hostile;
+    std::string named;
+    ASSERT_EQ(runProgram({VX_REPORTFLOW_PROGRAM, "--library", library, "describe", parent,
+                             "reportflow.data.html"},
+                  &named),
+        0);
+    EXPECT_NE(named.find("w__script__script_alert_3___.size_options = ["), std::string::npos)
+        << named;
+    EXPECT_EQ(named.find("<script>alert(3)"), std::string::npos) << named;
+    std::ofstream(parent, std::ios::binary) << kParent;
+
     // For MSIE the child's own page drops down in a frame, once per page.
     std::string framed;
     ASSERT_EQ(

@@ -1,7 +1,7 @@
 // The form renderer's text helpers: captions (the accelerator mark
 // dropped, "&&" one "&", "&nbsp;" a blank that does not break) and the
-// locale's pictures for the client, from the "intl" settings, with the currency orders out of range
-// taken as 0.
+// locale's pictures for the client, from the "intl" settings, with the
+// currency orders out of range taken as 0.
 
 #include <string>
 

@@ -70,8 +70,10 @@ public:
         const std::u16string id = renderer_.bandContainerId(band_, row);
         w.spanStart(events.empty() ? nullptr : events.c_str(), &bandCell, nullptr,
             id.empty() ? nullptr : id.c_str());
+        if (band_ == report_->detail && report_->processing == RF_PROCESSING_LABEL)
+            renderer_.writeLabelFrames();
         for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
-            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
+            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText, bandCell);
         w.spanEnd();
         return 0;
     }
@@ -96,8 +98,8 @@ private:
         return std::max(layout.BandUnitsAt(band_, row, nullptr), band_->height);
     }
 
-    void writeControl(
-        RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
+    void writeControl(RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow,
+        bool highlighted, const RFRenderCell& bandCell)
     {
         // With several rows side by side a column writes the row it shows.
         const int32_t r = rfControlRow(report_, band_, control, row);
@@ -111,7 +113,8 @@ private:
             return;
         if (highlighted)
             rfHighlightControl(cell);
-        if (!renderer_.isControlVisible(control, &cell))
+        // A control that starts below its band's bottom is not shown.
+        if (!renderer_.isControlVisible(control, &cell, &bandCell))
             return;
         renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + std::max(cell.width, 0));
         w.rawText(kControlIndent);

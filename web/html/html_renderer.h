@@ -135,6 +135,17 @@ public:
     int32_t onePixelStep() const { return onePixelStep_; }
     int32_t autosizedDetailHeight() const { return autosizedDetailHeight_; }
     bool calendarWritten() const { return calendarWritten_; }
+    // The frames of the labels of a label sheet, one rectangle per label
+    // of the detail line; answers the labels per line.
+    int32_t writeLabelFrames();
+    // The thin-border corrections of positioned pages with the start-up
+    // switch "HTMLThinBorder": the cell marked for a thin border, moved up
+    // and left by one pixel and grown by the border (kind 1 across, 2
+    // down, 3 both); nothing without the switch.
+    void markThinBorder(RFRenderCell& cell) const;
+    void thinBorderPositionCorrection(RFRenderCell& cell, int32_t kind) const;
+    void thinBorderSizeCorrection(RFRenderCell& cell, int32_t kind) const;
+    void correctThinBorder(RFRenderCell& cell, int32_t kind) const;
     // The page's markup after the document: the client script's additions
     // (the calendar frame) and the trailing markup, appended to `out`.
     void finishPage(ShStrBuf* out);
@@ -143,6 +154,7 @@ protected:
     // The closing steps of endDocument before the tag writer's flush.
     void closeDocument();
     bool isWebReport() const { return args_.webReport; }
+    bool thinBordersOn() const;
 
     RFHTMLGenArgs& args_;
     RFReportRecord* reportRecord_ = nullptr;

@@ -56,6 +56,19 @@ std::u16string number(int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A name as a script identifier: letters, digits and "_" kept, anything
+// else "_", so that no name of a report ends the statement it is part of.
+std::u16string scriptIdentifier(std::u16string_view name)
+{
+    std::u16string id;
+    for (char16_t c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+            (c >= u'0' && c <= u'9') || c == u'_';
+        id += plain ? c : u'_';
+    }
+    return id;
+}
+
 // A report colour as "#rrggbb".
 std::u16string colourText(uint32_t colour)
 {
@@ -138,6 +151,40 @@ private:
     RFColumnRecord* column_;
     RFReportRecord* child_;
     int32_t dataColumn_ = 0;
+};
+
+// For Netscape below version 6 on a positioned page each input sits in a
+// layer of its own that holds a form named like the data form, so that
+// the input belongs to a form; the layer's form script follows it.
+class LayerForm {
+public:
+    LayerForm(RFHTMLRenderer& renderer, RFRenderCell& cell) : renderer_(renderer)
+    {
+        const RFHTMLGenArgs& args = renderer.args();
+        on_ = args.netscape && args.browserVersion < kLayeredBelow && args.positionedLayout;
+        if (!on_)
+            return;
+        RFHTML32& w = renderer.writer();
+        w.spanStart(nullptr, &cell, nullptr, nullptr);
+        w.formStart(renderer.dataFormName().c_str(), u"", u"", nullptr);
+    }
+    ~LayerForm()
+    {
+        if (!on_)
+            return;
+        RFHTML32& w = renderer_.writer();
+        w.formEnd();
+        if (renderer_.args().generateJavaScript)
+            renderer_.clientScript().writeLayerFormScript();
+        w.spanEnd();
+    }
+    LayerForm(const LayerForm&) = delete;
+    LayerForm& operator=(const LayerForm&) = delete;
+
+private:
+    static constexpr int32_t kLayeredBelow = 6;
+    RFHTMLRenderer& renderer_;
+    bool on_ = false;
 };
 
 std::u16string stringResource(uint32_t id, const char16_t* fallback)
@@ -331,6 +378,7 @@ void RFHTMLRenderer::writeComputeControl(
         const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
         const int32_t size = cell.charWidth > 0 ? cell.width / cell.charWidth : 0;
         const std::u16string extra = authorMarkup(compute->appendedHtml);
+        const LayerForm layer(*this, cell);
         writer().textInput(name.c_str(), size, 0, content.c_str(), events.c_str(), &cell,
             extra.empty() ? nullptr : extra.c_str(), nullptr);
         return;
@@ -428,6 +476,7 @@ void RFHTMLRenderer::writeEditColumn(
     const std::u16string extra = authorMarkup(column->appendedHtml);
     const char16_t* extraText = extra.empty() ? nullptr : extra.c_str();
     RFHTML32& w = writer();
+    const LayerForm layer(*this, cell);
     if (cell.multiLine) {
         w.textAreaStart(name.c_str(), cell.textRows, 0, !(column->style & kNoWrap), events.c_str(),
             &cell, extraText, nullptr);
@@ -467,6 +516,7 @@ void RFHTMLRenderer::writeEditMaskColumn(
     const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
     const std::u16string extra = authorMarkup(column->appendedHtml);
     const int32_t size = cell.charWidth > 0 ? cell.width / cell.charWidth : 0;
+    const LayerForm layer(*this, cell);
     writer().textInput(name.c_str(), size, column->limit > 0 ? column->limit : 0, content.c_str(),
         events.c_str(), &cell, extra.empty() ? nullptr : extra.c_str(), nullptr);
 }
@@ -490,6 +540,7 @@ void RFHTMLRenderer::writeDropDownListColumn(
     RFHTML32& w = writer();
     const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
     const std::u16string extra = authorMarkup(column->appendedHtml);
+    const LayerForm layer(*this, cell);
     w.selectStart(
         name.c_str(), events.c_str(), &cell, extra.empty() ? nullptr : extra.c_str(), nullptr);
     bool matched = false;
@@ -536,7 +587,8 @@ void RFHTMLRenderer::writeDropDownReportColumn(
         std::find(writtenDropDownLists_.begin(), writtenDropDownLists_.end(), name) ==
             writtenDropDownLists_.end()) {
         writtenDropDownLists_.push_back(name);
-        std::u16string script = args_.objectName + u"." + name + u"_options = [";
+        std::u16string script =
+            scriptIdentifier(args_.objectName) + u"." + scriptIdentifier(name) + u"_options = [";
         for (int32_t i = 0; i < rows; ++i) {
             script += i ? u", [\"" : u" [\"";
             rfScriptStringEscape(script, child.data(i));
@@ -554,26 +606,29 @@ void RFHTMLRenderer::writeDropDownReportColumn(
     const std::u16string element = elementName(control, RF_HTML_NAME_ROW_ONLY);
     if (args_.controlDisable)
         cell.enabled = 0;
-    w.selectStart(element.c_str(), events.c_str(), &cell, nullptr, nullptr);
-    if ((content.empty() || emptyWanted) && !childHasEmpty) {
-        w.option(u"", content.empty());
+    {
+        const LayerForm layer(*this, cell);
+        w.selectStart(element.c_str(), events.c_str(), &cell, nullptr, nullptr);
+        if ((content.empty() || emptyWanted) && !childHasEmpty) {
+            w.option(u"", content.empty());
+        }
+        // The item's row: by the display text shown, or by the data value.
+        const std::u16string item = itemText(reportRecord_, column, currentRow_);
+        bool matched = false;
+        for (int32_t i = 0; i < rows; ++i) {
+            const std::u16string display = child.display(i);
+            const bool selected =
+                !matched && !content.empty() && (display == content || child.data(i) == item);
+            matched = matched || selected;
+            w.option(child.data(i).c_str(), selected);
+            w.text(display);
+        }
+        if (!matched && !content.empty()) {
+            w.option(item.c_str(), true);
+            w.text(content);
+        }
+        w.selectEnd();
     }
-    // The item's row: by the display text shown, or by the data value.
-    const std::u16string item = itemText(reportRecord_, column, currentRow_);
-    bool matched = false;
-    for (int32_t i = 0; i < rows; ++i) {
-        const std::u16string display = child.display(i);
-        const bool selected =
-            !matched && !content.empty() && (display == content || child.data(i) == item);
-        matched = matched || selected;
-        w.option(child.data(i).c_str(), selected);
-        w.text(display);
-    }
-    if (!matched && !content.empty()) {
-        w.option(item.c_str(), true);
-        w.text(content);
-    }
-    w.selectEnd();
     if (framed)
         writeDropDownFrame(column, cell, child.get());
 }
