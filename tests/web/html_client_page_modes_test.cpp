@@ -68,4 +68,32 @@ TEST_F(HtmlClientPageModes, SwitchesChooseTheScriptParts)
     }
 }
 
+// A date column edited with the drop-down calendar brings the date classes
+// and the calendar frame after the page; without the calendar, neither frame.
+TEST_F(HtmlClientPageModes, CalendarFrameFollowsAnEditedDateColumn)
+{
+    for (bool calendar : {true, false}) {
+        SCOPED_TRACE(calendar);
+        RFReportRecord* r = ready(
+            u"release 11;\r\n"
+            u"reportflow(units=1 htmlrf=yes)\r\n"
+            u"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+            u"table(column=(type=date name=d dbname=\"d\"))\r\n"
+            u"column(band=detail name=d id=1 x=\"4\" y=\"2\" width=\"100\" height=\"20\" "
+            u"tabsequence=10 editmask.mask=\"mm/dd/yyyy\"" +
+            std::u16string(calendar ? u" editmask.ddcalendar=yes" : u"") +
+            u")\r\n"
+            u"htmlgen(objectname=\"sales\" htmlversion=\"4.0\")\r\n"
+            u"data(2024-01-02,)\r\n");
+        ASSERT_NE(r, nullptr);
+        const std::string page = describe(r, u"reportflow.data.html");
+        EXPECT_NE(page.find("function RF_DateClass(year, mon, day)"), std::string::npos) << page;
+        EXPECT_NE(page.find("sales.addRow(\"()\",0,new RF_DateClass(124,0,2));"), std::string::npos)
+            << page;
+        // The frame element itself (the run time only names it).
+        EXPECT_EQ(page.find("sales_calFrame\" marginheight") != std::string::npos, calendar)
+            << page;
+    }
+}
+
 }  // namespace

@@ -117,6 +117,20 @@ TEST_F(ClientTemplate, LettersAnswerTheirValuesAndInitResetsThem)
 
     args.init(0, 1, u"col_a", 0);
     EXPECT_EQ(expandText(u"$G $3 $7 [$A]"), u"col_a -1 false []");
+
+    // Names become script identifiers: nothing in them writes script.
+    const std::pair<const char16_t*, const char16_t*> names[] = {
+        {u"a\"); alert(1); //", u"a____alert_1_____"},
+        {u"9lives", u"_9lives"},
+        {u"d\u00e9j\u00e0 vu", u"d_j__vu"},
+        {u"ok_name2", u"ok_name2"},
+    };
+    for (const auto& [name, identifier] : names) {
+        gen.objectName = name;
+        args.init(0, 1, name, 0);
+        EXPECT_EQ(expandText(u"$N|$G"), std::u16string(identifier) + u"|" + identifier)
+            << utf16ToUtf8(name);
+    }
 }
 
 TEST_F(ClientTemplate, ResourceHoldsTheWholeCatalogueOfSections)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/api/current_cell.h"
 #include "engine/data/item_access.h"
 #include "engine/data/row_delete.h"
 #include "engine/data/row_insert.h"
@@ -235,6 +236,48 @@ TEST_F(XhtmlClientScript, TranslatedExpressionsRunOnTheClient)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.probe);
         EXPECT_EQ(answers(page, c.probe), std::string("|t|") + c.expected);
+    }
+}
+
+// The paging mode the client is told, and a selected row's information and
+// context entry.
+TEST_F(XhtmlClientScript, PagingModeAndSelectedRows)
+{
+    const std::string d = dir_.string();
+    const struct {
+        const char16_t* block;
+        const char* mode;
+    } cases[] = {
+        {u"", "webRF.pagingMode = RF_PAGING_POSTBACK;"},
+        {u" pagingMethod=1", "webRF.pagingMode = RF_PAGING_CALLBACK;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RFReportRecord* r =
+            ready(u"release 11;\r\n"
+                  u"reportflow(units=1)\r\n"
+                  u"header(height=0)\r\ndetail(height=24 color=\"255\")\r\nsummary(height=0)\r\n"
+                  u"footer(height=0)\r\n"
+                  u"table(column=(type=char(20) name=s dbname=\"s\" key=yes))\r\n"
+                  u"column(band=detail id=1 x=\"4\" y=\"2\" width=\"100\" height=\"20\" name=s)\r\n"
+                  u"htmlgen(generateJavaScript=\"yes\"" +
+                std::u16string(c.block) +
+                u")\r\n"
+                u"cssgen(publishPath=\"" +
+                std::u16string(d.begin(), d.end()) +
+                u"\")\r\n"
+                u"data(\"a\", \"b\",)\r\n");
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(rfCtlSelectRow(r, 2, true), 0);
+        const std::string page = describe(r, u"reportflow.data.xhtml");
+        EXPECT_NE(page.find(c.mode), std::string::npos) << page;
+        // The second row is selected: its information carries the detail
+        // band's colour, the context its selection.
+        EXPECT_NE(page.find("webRF.addRowInfo(webRF.rows[webRF.rowInfos.length].key(),"),
+            std::string::npos)
+            << page;
+        EXPECT_NE(page.find(",\"#ff0000\",1);"), std::string::npos) << page;
+        EXPECT_NE(page.find("(SelectRow ((1 0 \\'b\\')) 1 "), std::string::npos) << page;
     }
 }
 

@@ -126,6 +126,11 @@ void RFHTMLSectionValues::init(int32_t r, int32_t c, const std::u16string& name)
 void RFHTMLClientScript::expandSection(
     std::u16string& out, const char16_t* section, const RFHTMLSectionValues& v)
 {
+    // Every section speaks to the page's client object, which only a web
+    // report's page with client script has.
+    const RFHTMLGenArgs& page = renderer_.args();
+    if (!page.webReport || !page.generateJavaScript)
+        return;
     RFHTMLTemplateArgs args(&renderer_.args());
     args.init(v.row, v.column, v.controlName.c_str(), v.index);
     args.action = v.action.empty() ? nullptr : v.action.c_str();
@@ -234,7 +239,8 @@ std::u16string RFHTMLClientScript::writeExpressionFunction(std::u16string& out,
     const std::u16string statements = body;
     includeFunctionSections(sections, out);
     // The report's names make the script name; other characters would not.
-    std::u16string function = renderer_.args().objectName + u"_";
+    std::u16string function =
+        RFHTMLTemplateArgs::scriptName(renderer_.args().objectName.c_str()) + u"_";
     for (const char16_t* p = name; *p; ++p) {
         const char16_t c = vx::asciiLower(*p);
         function += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? *p : u'_';

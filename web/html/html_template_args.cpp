@@ -168,6 +168,25 @@ const WCHAR* RFHTMLTemplateArgs::numberText(int32_t value)
     return numberText_;
 }
 
+std::u16string RFHTMLTemplateArgs::scriptName(const WCHAR* text)
+{
+    std::u16string name;
+    for (const WCHAR* p = text; p && *p; ++p) {
+        const bool letter = (*p >= u'a' && *p <= u'z') || (*p >= u'A' && *p <= u'Z');
+        const bool digit = *p >= u'0' && *p <= u'9';
+        if (digit && name.empty())
+            name += u'_';
+        name += letter || digit ? *p : u'_';
+    }
+    return name;
+}
+
+const WCHAR* RFHTMLTemplateArgs::nameText(const WCHAR* text)
+{
+    nameText_ = scriptName(text);
+    return nameText_.c_str();
+}
+
 const WCHAR* RFHTMLTemplateArgs::letterValue(WCHAR letter)
 {
     if (letter >= u'0' && letter < u'0' + kNumbers)
@@ -188,13 +207,13 @@ const WCHAR* RFHTMLTemplateArgs::letterValue(WCHAR letter)
     case u'C':
         return numberText(column);
     case u'G':
-        return controlName;
+        return nameText(controlName);
     case u'I':
         return numberText(index);
     case u'M':
-        return genArgs_ ? genArgs_->masterObjectName.c_str() : nullptr;
+        return genArgs_ ? nameText(genArgs_->masterObjectName.c_str()) : nullptr;
     case u'N':
-        return genArgs_ ? genArgs_->objectName.c_str() : nullptr;
+        return genArgs_ ? nameText(genArgs_->objectName.c_str()) : nullptr;
     case u'R':
         return numberText(row);
     default:

@@ -4,9 +4,13 @@
 // come from the page's generation arguments and the auto-select flag;
 // "$" letters from per-expansion values the renderer sets before each
 // expansion (init resets them).  The texts are borrowed: the renderer keeps
-// them alive until the expansion ends.
+// them alive until the expansion ends.  The names that become script names
+// ($N, $M and $G) are answered as script identifiers: any character but a
+// letter, digit or "_" as "_", and "_" before a leading digit, so that no
+// name from a report's definition writes script of its own.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 #include "runtime/template/template_expander.h"
@@ -46,9 +50,14 @@ public:
     const WCHAR* string = nullptr;
     int32_t index = 0;
 
+    // A text as a script identifier (see above).
+    static std::u16string scriptName(const WCHAR* text);
+
 private:
     const WCHAR* numberText(int32_t value);
+    const WCHAR* nameText(const WCHAR* text);
 
     WCHAR numberText_[kNumberTextSize] = {};
+    std::u16string nameText_;
     RFWebGenArgs* genArgs_;
 };

@@ -29,14 +29,13 @@
 #include "engine/data/value_list.h"
 #include "platform/base/ascii_case.h"
 #include "platform/display/system_metrics.h"
-#include "platform/settings/profile.h"
-#include "runtime/locale/intl_settings.h"
 #include "runtime/values/date_time.h"
 #include "runtime/values/decimal.h"
 #include "web/html/client_sections.h"
 #include "web/html/client_template.h"
 #include "web/html/expr_translator.h"
 #include "web/html/html_escape.h"
+#include "web/html/html_locale_pictures.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_renderer.h"
 
@@ -46,7 +45,7 @@ constexpr std::u16string_view kScriptType = u"text/javascript";
 // The text before an inline script body: the writer puts "/*" before it, so
 // the CDATA markers sit in script comments.
 constexpr std::u16string_view kBodyStart = u"*/\r\n";
-constexpr size_t kProfileText = 80;
+constexpr size_t kNumberText = 80;
 constexpr const char16_t* kNull = u"null";
 constexpr int32_t kNewRowStatus = 2;
 constexpr int32_t kBandKindArg = 1;
@@ -58,7 +57,7 @@ std::u16string ascii(const char* text) { return std::u16string(text, text + std:
 template <typename... T>
 std::u16string printed(const char* format, T... values)
 {
-    char buffer[kProfileText];
+    char buffer[kNumberText];
     std::snprintf(buffer, sizeof buffer, format, values...);
     return ascii(buffer);
 }
@@ -76,42 +75,6 @@ bool isDateType(uint8_t type)
 {
     return type == RF_TYPE_DATETIME || type == RF_TYPE_DATE || type == RF_TYPE_TIME ||
         type == RF_TYPE_TIMESTAMP;
-}
-
-std::u16string profileText(const char16_t* key, const char16_t* fallback)
-{
-    WCHAR buffer[kProfileText] = {};
-    GetProfileStringW(u"intl", key, fallback, buffer, kProfileText);
-    return buffer;
-}
-
-// The currency pictures of the locale: the symbol placed by "iCurrency"
-// (positive) and "iNegCurr" (negative) around the number picture.
-std::u16string currencyPicture(bool negative)
-{
-    const IntlSettings& intl = intlSettings();
-    std::u16string n = u"#,##0";
-    if (intl.currencyDigits > 0)
-        n += u"." + std::u16string(static_cast<size_t>(intl.currencyDigits), u'0');
-    const std::u16string s = intl.currency;
-    if (!negative) {
-        switch (intl.currencyPlacement) {
-        case 1:
-            return n + s;
-        case 2:
-            return s + u" " + n;
-        case 3:
-            return n + u" " + s;
-        default:
-            return s + n;
-        }
-    }
-    const std::u16string forms[] = {u"(" + s + n + u")", u"-" + s + n, s + u"-" + n, s + n + u"-",
-        u"(" + n + s + u")", u"-" + n + s, n + u"-" + s, n + s + u"-", u"-" + n + u" " + s,
-        u"-" + s + u" " + n, n + u" " + s + u"-", s + u" " + n + u"-", s + u" -" + n, n + u"- " + s,
-        u"(" + s + u" " + n + u")", u"(" + n + u" " + s + u")"};
-    const int32_t form = intl.negativeCurrency;
-    return form >= 0 && form < static_cast<int32_t>(std::size(forms)) ? forms[form] : forms[0];
 }
 
 // One item of a row, read through the table's item hook when it has one
@@ -648,7 +611,7 @@ std::u16string RFXHTMLRenderer::writeExpressionFunction(std::u16string& out,
         includeSection(out, section.c_str());
     // Control names are the report's identifiers; anything else in them
     // would not make a script name.
-    std::u16string function = args_->objectName() + u"_";
+    std::u16string function = RFHTMLTemplateArgs::scriptName(args_->objectName().c_str()) + u"_";
     for (const char16_t* p = name; *p; ++p)
         function +=
             (vx::asciiLower(*p) >= u'a' && vx::asciiLower(*p) <= u'z') || (*p >= u'0' && *p <= u'9')
@@ -835,22 +798,21 @@ void RFXHTMLRenderer::writePageScript()
     templateArgs_.init(-1, -1, nullptr, 0);
     expandSection(block, u"ControlCreation");
 
-    const std::u16string separator = profileText(u"sTime", u":");
-    const std::u16string shortDate = scriptString(profileText(u"sShortDate", u"m/d/yy"));
-    const std::u16string longDate = scriptString(profileText(u"sLongDate", u"mmmm d, yyyy"));
-    const std::u16string time = scriptString(u"hh" + separator + u"mm" + separator + u"ss");
+    // The locale's pictures as the HTML page gives them.
+    const RFHTMLLocalePictures pictures = rfHtmlLocalePictures();
+    const std::u16string shortDate = scriptString(pictures.shortDate);
+    const std::u16string longDate = scriptString(pictures.longDate);
+    const std::u16string time = scriptString(pictures.time);
     templateArgs_.init(-1, -1, nullptr, 0);
     templateArgs_.action = shortDate.c_str();
     templateArgs_.body = longDate.c_str();
     templateArgs_.display = time.c_str();
     expandSection(block, u"IntlDateFormats");
 
-    const IntlSettings& intl = intlSettings();
-    const std::u16string positive = scriptString(currencyPicture(false));
-    const std::u16string negative = scriptString(currencyPicture(true));
-    const std::u16string decimal = scriptString(profileText(u"sDecimal", u"."));
-    const std::u16string thousand =
-        scriptString(profileText(u"sThousand", std::u16string(1, intl.thousand).c_str()));
+    const std::u16string positive = scriptString(pictures.currency);
+    const std::u16string negative = scriptString(pictures.negativeCurrency);
+    const std::u16string decimal = scriptString(pictures.decimal);
+    const std::u16string thousand = scriptString(pictures.thousand);
     templateArgs_.init(-1, -1, nullptr, 0);
     templateArgs_.action = positive.c_str();
     templateArgs_.body = negative.c_str();
