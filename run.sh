@@ -25,6 +25,11 @@
 #   - the first example is written as an XHTML page, which xmllint reads,
 #     with its style sheet published beside it, and as an XML web page whose
 #     row data xsltproc transforms with the stylesheet published beside it;
+#   - the first example's XHTML page again with its client script, which
+#     headless Chromium runs and whose client object answers its rows;
+#   - a validation rule given to the first example's amounts becomes a
+#     client function of its XHTML page, which Chromium runs on every row,
+#     and its verdicts are the engine's;
 #   - the host plays the browser for examples/page/orders.html (the report
 #     plug-in shows the page's two report files) and for
 #     examples/page/application.html (an application window of the small
@@ -502,6 +507,66 @@ if "$rf" modify examples/first_report.rfs "reportflow.cssgen.publishPath='$wdir'
   fi
 else
   fail "examples/first_report.rfs: no XML web page"
+fi
+
+echo
+echo "== the XHTML page of examples/first_report.rfs with its client script, run by headless Chromium"
+if "$rf" modify "$xdir/first_report.rfs" "reportflow.htmlgen.generateJavaScript='yes'" \
+    -o "$xdir/scripted.rfs" >/dev/null &&
+    "$rf" describe "$xdir/scripted.rfs" reportflow.data.xhtml >"$xdir/scripted.part"; then
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>scripted</title>'
+    echo '<script type="text/javascript">var errors = []; window.onerror = function (m) { errors.push(m); };</script>'
+    echo '</head><body>'
+    cat "$xdir/scripted.part"
+    echo '<p id="answer"></p><script type="text/javascript">//<![CDATA['
+    echo 'document.getElementById("answer").textContent = "ANSWER " + webRF.RowCount() + " rows, first item " +'
+    echo '    webRF.GetItem(1, 1) + ", script errors " + errors.length + " END";'
+    echo '//]]></script></body></html>'
+  } >"$xdir/scripted.xhtml"
+  answer=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$xdir/profile" \
+    --dump-dom "file://$xdir/scripted.xhtml" 2>/dev/null | grep -o 'ANSWER [^<]* END' || true)
+  if [[ $answer == *"script errors 0 END" ]]; then
+    answer=${answer#ANSWER }
+    echo "   the client object answers: ${answer% END}"
+    made "$xdir/scripted.xhtml" "the XHTML page with its client script and a probe of the client object"
+  else
+    fail "$xdir/scripted.xhtml: the client object did not answer (${answer:-nothing})"
+  fi
+  rm -rf "$xdir/profile"
+else
+  fail "examples/first_report.rfs: no XHTML page with client script"
+fi
+
+echo
+echo "== A validation rule of examples/first_report.rfs, run in the browser and by the engine"
+cdir="$out/client"
+rm -rf "$cdir"
+mkdir -p "$cdir"
+rule='amount > 100 and pos(region, "th") > 0'
+if "$rf" modify examples/first_report.rfs "reportflow.htmlgen.generateJavaScript='yes' \
+    reportflow.htmlgen.clientValidation='yes' amount.validation='$rule'" -o "$cdir/valid.rfs" \
+    >/dev/null && "$rf" describe "$cdir/valid.rfs" reportflow.data.xhtml >"$cdir/page.part"; then
+  {
+    echo '<!DOCTYPE html><html><head><title>validation</title></head><body>'
+    cat "$cdir/page.part"
+    echo '<pre id="verdicts">not run</pre><script>var v = [];'
+    echo 'for (var i = 0; i < webRF.RowCount(); ++i) v.push(webRF.cols[3].validate({rf: webRF, row: i}));'
+    echo 'document.getElementById("verdicts").textContent = v.join(" ");</script></body></html>'
+  } >"$cdir/page.html"
+  client=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$cdir/profile" \
+    --dump-dom "file://$cdir/page.html" 2>/dev/null |
+    sed -n 's|.*<pre id="verdicts">\([^<]*\)</pre>.*|\1|p')
+  server=$(for row in 1 2 3 4 5; do "$rf" describe "$cdir/valid.rfs" "evaluate('$rule', $row)"; done |
+    tr '\n' ' ' | sed 's/ $//')
+  echo "   rule: $rule"
+  echo "   browser: $client"
+  echo "   engine:  $server"
+  made "$cdir/page.html" "the page whose translated validation function the browser ran"
+  [[ -n $client && $client == "$server" ]] || fail "the browser's verdicts are not the engine's"
+else
+  fail "examples/first_report.rfs: no page with a client validation rule"
 fi
 
 echo

@@ -94,10 +94,14 @@ TEST_F(HtmlFormBrowser, DataHoldingMarkupShowsAsTypedAndRunsNothing)
     const std::string dom = load(describe(file));
     EXPECT_NE(dom.find("<title>pages</title>"), std::string::npos) << dom;
     EXPECT_NE(dom.find("data-loaded=\"yes\""), std::string::npos) << dom;
-    // The computed field shows the text; the input holds it as its value.
+    // The computed field shows the text (as its input's value when the
+    // client computes it); the column's input holds it as its value.
     EXPECT_NE(dom.find("&lt;script&gt;document.title='ran'&lt;/script&gt;"), std::string::npos)
         << dom;
-    EXPECT_NE(dom.find("&lt;img src=x onerror=\"document.title='ran'\"&gt;"), std::string::npos)
+    EXPECT_TRUE(
+        dom.find("&lt;img src=x onerror=\"document.title='ran'\"&gt;") != std::string::npos ||
+        dom.find("value=\"&lt;img src=x onerror=&quot;document.title='ran'&quot;&gt;\"") !=
+            std::string::npos)
         << dom;
     EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos) << dom;
     EXPECT_NE(dom.find("plain row"), std::string::npos) << dom;

@@ -165,7 +165,12 @@ TEST_F(HtmlFormPage, ForNetscape4EachInputSitsInALayerWithAFormOfItsOwn)
                         "TYPE=\"text\" NAME=\"customer_0\""),
         std::string::npos)
         << page;
-    EXPECT_NE(page.find("VALUE=\"Ada Byron\"></FORM>\r\n</SPAN>"), std::string::npos) << page;
+    // The input, with its client events, closes its layer's form.
+    const size_t input = page.find("VALUE=\"Ada Byron\"");
+    ASSERT_NE(input, std::string::npos) << page;
+    const size_t close = page.find("></FORM>\r\n</SPAN>", input);
+    EXPECT_NE(close, std::string::npos) << page;
+    EXPECT_LT(close, page.find("<INPUT", input)) << page;
 }
 
 }  // namespace

@@ -163,8 +163,9 @@ TEST_F(HtmlTableDescribe, AWebReportWithoutRowsHasNoTitleAndItsHeaderOnly)
     ASSERT_NE(r, nullptr);
     const std::string page = describe(r, u"reportflow.data.htmltable");
     EXPECT_EQ(page.find("<title>"), std::string::npos) << page;
+    // The web report's client script comes with its submit form.
     EXPECT_EQ(outlineOf(page),
-        "TD: | TD:\nTH:Item | TH:Amount\nELEMENTS:form,input,table,td,th,tr\nUNBALANCED:\n")
+        "TD: | TD:\nTH:Item | TH:Amount\nELEMENTS:form,input,script,table,td,th,tr\nUNBALANCED:\n")
         << page;
 }
 

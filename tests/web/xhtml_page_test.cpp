@@ -251,7 +251,7 @@ TEST_F(XhtmlPage, GridLinesPicturesAndButtons)
         << page;
     EXPECT_NE(page.find("type=\"button\" name=\"webRF"), std::string::npos);
     EXPECT_NE(page.find("value=\"Next\""), std::string::npos);
-    EXPECT_EQ(page.find("Sort"), std::string::npos);
+    EXPECT_EQ(page.find("value=\"Sort\""), std::string::npos);
 }
 
 TEST_F(XhtmlPage, CodeTablesBecomeListsAndRadioButtons)

@@ -5,8 +5,10 @@
 // posts the page's action and context), the row scripts, the client
 // definitions of columns and computed fields, the completion script at the
 // document end and the event attributes of elements.  The renderer owns
-// one per pass.  Until the client template is loaded the sections expand
-// to nothing and only the submit form is written, so a page still posts.
+// one per pass.  Sections expand through RFHTMLTemplateArgs over the
+// client template; every text that goes into a script string is escaped
+// for it, and the values of a column shown as a password field never reach
+// the script.
 //
 // RFHTMLSectionValues are the "$" values of one expansion: a writer resets
 // them for its control (`init`), sets the section's own letters and asks
@@ -16,9 +18,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class RFHTMLRenderer;
 struct RFObjectRecord;
+struct RFValueCell;
 
 struct RFHTMLSectionValues {
     static constexpr int kNumbers = 5;
@@ -71,6 +76,26 @@ public:
     // trailing markup.
     void finishPage(std::u16string& trailing);
 
+    // Makes a client function section available once: linked through its
+    // group's script file when one is named, else expanded onto `out`.
+    void includeFunctionSection(const char16_t* name, std::u16string& out);
+    void includeFunctionSections(const std::vector<std::u16string>& names, std::u16string& out);
+    // A client function translated from a report expression; its name, or
+    // "null" without an expression or when it does not translate.
+    std::u16string writeExpressionFunction(std::u16string& out, const char16_t* controlName,
+        const char16_t* kind, RFValueCell* cell, int32_t target);
+    void writeColumnCreation(int32_t column, std::u16string& out);
+    void writeColumnDefinition(int32_t column, RFObjectRecord* control, std::u16string& out);
+    void writeComputeDefinition(int32_t column, RFObjectRecord* control, std::u16string& out);
+    bool sectionNeeded(const char16_t* name) const { return needed_.count(name) != 0; }
+
 private:
+    bool secret(int32_t column) const;
+    void findSecretColumns();
+
     RFHTMLRenderer& renderer_;
+    std::unordered_set<std::u16string> needed_;
+    std::unordered_set<const RFObjectRecord*> defined_;
+    std::vector<bool> secret_;
+    int32_t layerForms_ = 0;
 };

@@ -419,6 +419,19 @@ HRESULT RFXHTML10::beginOption(std::u16string_view value, bool selected)
     return SUCCEEDED(hr) ? place(option, true) : hr;
 }
 
+HRESULT RFXHTML10::hiddenInput(std::u16string_view name, std::u16string_view value)
+{
+    RFDomNode input;
+    HRESULT hr = element(u"input", input);
+    for (const auto& [key, text] :
+        {std::pair<std::u16string_view, std::u16string_view>{u"type", u"hidden"}, {u"name", name},
+            {u"id", name}, {u"value", value}}) {
+        if (SUCCEEDED(hr))
+            hr = attribute(input.get(), key, text);
+    }
+    return SUCCEEDED(hr) ? place(input, false) : hr;
+}
+
 HRESULT RFXHTML10::beginScript(
     std::u16string_view type, std::u16string_view src, std::u16string_view id)
 {

@@ -94,6 +94,8 @@ public:
     HRESULT endSelect() { return leave(); }
     HRESULT beginOption(std::u16string_view value, bool selected);
     HRESULT endOption() { return leave(); }
+    // A hidden input of the name and value.
+    HRESULT hiddenInput(std::u16string_view name, std::u16string_view value);
     HRESULT beginScript(std::u16string_view type, std::u16string_view src, std::u16string_view id);
     // With a body and no path: the body inside the element, after a "/*"
     // text, in CDATA sections (a "]]>" in the body splits it) ending in "//".

@@ -89,6 +89,13 @@ RFXHTMLGenArgs::RFXHTMLGenArgs(RFReportRecord* report, bool xmlWeb)
         report->processing == kCrosstabStyle || report->processing == kTreeStyle;
     writer_ = std::make_unique<RFXHTML10>(lib_, settings);
     writer_->setTemplate(template_.get());
+
+    web_ = std::make_unique<RFWebGenArgs>(report);
+    web_->objectName = objectName_;
+    web_->pageSize = pageSize_;
+    web_->firstRowOnPage = firstRowOnPage_;
+    web_->inputForm = inputForm_;
+    web_->generateJavaScript = generateJavaScript_;
 }
 
 RFXHTMLGenArgs::~RFXHTMLGenArgs()

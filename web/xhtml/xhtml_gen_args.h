@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "web/html/web_gen_args.h"
 #include "web/xhtml/resource_locator.h"
 #include "web/xhtml/resource_numbering.h"
 #include "web/xhtml/xhtml_element_writer.h"
@@ -61,6 +62,12 @@ public:
     // The user's XHTML export template that the report's "export.xhtml"
     // block names in its usetemplate, when it parsed; else none.
     RFXHTMLTemplateParser* templateParser() const { return template_.get(); }
+    // The web arguments the client script answers its symbols and letters
+    // from (the object name, the client-side switches, the script files),
+    // kept in step with this pass's object name, page and input form.
+    RFWebGenArgs& web() { return *web_; }
+    // The resource number and count kept on the report for this pass.
+    const RFXhtmlWebState& webState() const { return state_; }
 
     const RFXhtmlNumbering& numbering() const { return numbering_; }
     const RFXhtmlResourceLocation& css() const { return css_; }
@@ -79,6 +86,7 @@ private:
     IXmlParserLib* lib_ = nullptr;
     std::unique_ptr<RFXHTMLTemplateParser> template_;
     std::unique_ptr<RFXHTML10> writer_;
+    std::unique_ptr<RFWebGenArgs> web_;
     std::u16string objectName_;
     std::u16string clientId_;
     std::u16string resourcePrefix_;

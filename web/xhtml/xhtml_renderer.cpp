@@ -181,12 +181,22 @@ void RFXHTMLRenderer::beginDocument()
     if (!started_)
         return;
     w.beginStyleRules();
+    writePageScript();
     w.beginForm(formName_, u"", u"", kFormEvents);
 }
 
-void RFXHTMLRenderer::beginRow(int32_t row, int32_t)
+void RFXHTMLRenderer::beginRow(int32_t row, int32_t documentLevel)
 {
     currentRow_ = (row == 0 && rfRowCount(report_) == 0) ? -1 : row;
+    // The page's own level (headers, footers) writes no row.
+    if (currentRow_ < 0 || documentLevel != 0 || !scripted())
+        return;
+    // The client rows of the detail: every row a detail of several shows.
+    const int32_t last = std::min(row + rowStep_, endRow_);
+    for (int32_t r = row; r < last; ++r) {
+        writeRowCreation(scriptText_, r);
+        writeRowInformation(scriptText_, r, true);
+    }
 }
 
 void RFXHTMLRenderer::endDocument(ShStrBuf* out)
@@ -195,6 +205,7 @@ void RFXHTMLRenderer::endDocument(ShStrBuf* out)
         return;
     RFXHTML10& w = writer();
     w.endForm();
+    writeRowScript();
     bool split = false;
     const RFXhtmlNumbering& numbering = args_->numbering();
     if (numbering.firstRender || numbering.regenerateResources) {

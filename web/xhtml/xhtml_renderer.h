@@ -14,12 +14,22 @@
 // edit field, a password field, a text area, a check box, radio buttons or
 // a drop-down list by its edit style (the other styles show their text).  Pictures are images,
 // buttons (with client script) button inputs; the other kinds write nothing yet.
+//
+// With generate JavaScript on, the page carries its client object
+// (xhtml_client_script.cpp): the page script at document start (the client
+// run time, the submit form, the object's creation and its column
+// definitions), a row-creation and a row-information statement per row
+// collected during the pass, and the row script at document end (the
+// state, the context the page posts back and the completion).
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/expr/units.h"
+#include "web/html/html_template_args.h"
 #include "web/render/render_cell.h"
 #include "web/render/text_renderer.h"
 #include "web/render/unit_resolution_scope.h"
@@ -28,6 +38,10 @@
 struct RFObjectRecord;
 struct RFColumnRecord;
 struct RFBandRecord;
+struct RFColumnDef;
+struct RFTableRecord;
+struct RFRowRecord;
+struct RFValueCell;
 
 // Band kinds of the client script.
 enum RFXhtmlBandKind : int32_t {
@@ -77,6 +91,34 @@ public:
     // writes nothing).
     bool started() const { return started_; }
 
+    // Client script: the context the page posts back and its pieces.
+    static void writeEscapedText(std::u16string& out, std::u16string_view text);
+    void writeContextValue(std::u16string& out, const RFColumnDef& column, const void* value);
+    void writeRowKey(std::u16string& out, RFRowRecord* row);
+    void writeContextBody(std::u16string& out);
+    void writeContext(std::u16string& out);
+    // A value as a script literal; strings in apostrophes with `apostrophe`.
+    void writeScriptValue(
+        std::u16string& out, const RFColumnDef& column, const void* value, bool apostrophe);
+    void writeRowCreation(std::u16string& out, int32_t row);
+    void writeRowInformation(std::u16string& out, int32_t row, bool keyWritten);
+    // A section of the client template written once per page: a support
+    // section whose script file is named is linked instead.
+    void includeSection(std::u16string& out, const char16_t* name);
+    // A client function translated from a report expression: its name
+    // ("object_control_role"), or "null" when there is no expression or it
+    // does not translate (a comment then tells why).
+    std::u16string writeExpressionFunction(std::u16string& out, const char16_t* controlName,
+        const char16_t* role, RFValueCell* cell, int32_t target);
+    void writeColumnDefinition(std::u16string& out, int32_t column, RFObjectRecord* control);
+    void writeComputeDefinition(std::u16string& out, int32_t column, RFObjectRecord* control);
+    void writeColumnCreation(std::u16string& out, int32_t column);
+    void writePageScript();
+    void writeRowScript();
+    const char16_t* pagingMode() const;
+    const std::unordered_set<std::u16string>& includedSections() const { return included_; }
+    RFHTMLTemplateArgs& templateArgs() { return templateArgs_; }
+
 protected:
     // The page's messages so far and the page text.
     void finishPage(ShStrBuf* out);
@@ -116,4 +158,19 @@ private:
     int32_t rowStep_ = 1;
     bool started_ = false;
     std::u16string formName_;
+    // The client script of the page.
+    void expandSection(std::u16string& out, const char16_t* name);
+    void linkScript(const std::u16string& url);
+    bool scripted() const;
+    RFHTMLTemplateArgs templateArgs_{nullptr};
+    std::unordered_set<std::u16string> included_;
+    std::unordered_set<RFObjectRecord*> defined_;
+    std::u16string scriptText_;
+    // Columns shown through a password field: their values never reach the
+    // script or the context.
+    bool secret(int32_t column) const
+    {
+        return column >= 0 && column < static_cast<int32_t>(secret_.size()) && secret_[column];
+    }
+    std::vector<bool> secret_;
 };
