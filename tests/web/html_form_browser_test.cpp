@@ -109,3 +109,30 @@ TEST_F(HtmlFormBrowser, DataHoldingMarkupShowsAsTypedAndRunsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HtmlFormBrowser, ALinkFromDataThatWouldRunScriptIsNoLink)
+{
+    const std::string file = scratch.native("links.rfs");
+    std::ofstream(file, std::ios::binary) << R"(release 11;
+reportflow(units=1 htmlrf=yes)
+header(height=0)
+detail(height=20)
+table(column=(type=char(60) name=url dbname="url"))
+htmlgen(objectname="web" htmlversion="4.0")
+compute(band=detail name=shown x="0" y="0" width="300" height="16" expression="url" html.link="x~turl")
+data("page.html?x=1", "javascript:document.title='ran'", " JaVaScRiPt:document.title='ran'", "data:text/html,<b>x</b>", "vbscript:x",)
+)";
+    const std::string page = describe(file);
+    size_t anchors = 0;
+    for (size_t at = page.find("<A "); at != std::string::npos; at = page.find("<A ", at + 1))
+        ++anchors;
+    EXPECT_EQ(anchors, 1u) << page;
+    EXPECT_NE(page.find("HREF=\"page.html?x=1\""), std::string::npos) << page;
+    const std::string dom = load(page);
+    EXPECT_NE(dom.find("data-loaded=\"yes\""), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<title>pages</title>"), std::string::npos) << dom;
+}
+
+}  // namespace

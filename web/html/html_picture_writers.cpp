@@ -16,6 +16,7 @@
 #include "web/html/html_caption.h"
 #include "web/html/html_escape.h"
 #include "web/html/html_graph_image.h"
+#include "web/html/html_link_url.h"
 #include "web/html/html_renderer.h"
 #include "web/html/module_settings.h"
 
@@ -79,7 +80,9 @@ void RFHTMLRenderer::writePicture(RFObjectRecord* control, RFRenderCell& cell,
     std::u16string url;
     if (link && link->link)
         url = rfCellString(reportRecord_, link->link, currentRow_);
-    const bool anchored = !url.empty();
+    // A link or a source that would run script is left out.
+    const bool anchored = !url.empty() && rfHtmlSafeURL(url);
+    const std::u16string source = rfHtmlSafeURL(content) ? content : std::u16string();
     std::u16string events;
     if (args_.generateJavaScript && args_.webReport) {
         values_.init(currentRow_, -1, control->name ? control->name : u"");
@@ -99,12 +102,12 @@ void RFHTMLRenderer::writePicture(RFObjectRecord* control, RFRenderCell& cell,
     const char16_t* imageEvents = anchored ? nullptr : orNull(events);
     if (args_.netscape && args_.positionedLayout) {
         w.spanStart(nullptr, &cell, nullptr, nullptr);
-        w.image(content.c_str(), nullptr, cell.height, cell.width, imageEvents, nullptr);
+        w.image(source.c_str(), nullptr, cell.height, cell.width, imageEvents, nullptr);
         w.spanEnd();
     } else if (args_.netscape) {
-        w.image(content.c_str(), nullptr, cell.height, cell.width, imageEvents, &cell);
+        w.image(source.c_str(), nullptr, cell.height, cell.width, imageEvents, &cell);
     } else {
-        w.image(content.c_str(), nullptr, RF_HTML_NOT_GIVEN, RF_HTML_NOT_GIVEN, imageEvents, &cell);
+        w.image(source.c_str(), nullptr, RF_HTML_NOT_GIVEN, RF_HTML_NOT_GIVEN, imageEvents, &cell);
     }
     if (anchored)
         w.anchorEnd();

@@ -26,6 +26,7 @@
 #include "runtime/memory/mem_context.h"
 #include "web/html/html_caption.h"
 #include "web/html/html_escape.h"
+#include "web/html/html_link_url.h"
 #include "web/html/html_renderer.h"
 #include "web/html/html_table_generator.h"
 #include "web/html/module_settings.h"
@@ -333,7 +334,8 @@ void RFHTMLRenderer::writeTextControl(RFObjectRecord* control, RFRenderCell& cel
     std::u16string url;
     if (link && link->link)
         url = rfCellString(reportRecord_, link->link, currentRow_);
-    const bool anchored = !url.empty();
+    // A link that would run script is no link.
+    const bool anchored = !url.empty() && rfHtmlSafeURL(url);
     if (anchored) {
         std::u16string arguments;
         writeLinkArguments(arguments, link);
