@@ -148,6 +148,9 @@ TEST_F(XhtmlClientScript, ChromiumRunsTheClientObjectWithItsRowsAsTyped)
     EXPECT_EQ(count(page, "<script"), 2u) << page;
     EXPECT_EQ(count(page, "</script>"), 2u) << page;
     EXPECT_NE(page.find("id=\"webRF_submitForm\""), std::string::npos);
+    EXPECT_NE(
+        page.find("action=\"****** ERROR NO SELF LINK SPECIFIED! ******\""), std::string::npos)
+        << page;
     EXPECT_EQ(page.find("\xE2\x80\xA8"), std::string::npos) << "a raw line separator in " << page;
 
     const struct {
@@ -250,6 +253,8 @@ TEST_F(XhtmlClientScript, PagingModeAndSelectedRows)
     } cases[] = {
         {u"", "webRF.pagingMode = RF_PAGING_POSTBACK;"},
         {u" pagingMethod=1", "webRF.pagingMode = RF_PAGING_CALLBACK;"},
+        // A self link that would run script is no form action.
+        {u" selfLink=\" JavaScript:alert(1)\"", "action=\"\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -271,6 +276,7 @@ TEST_F(XhtmlClientScript, PagingModeAndSelectedRows)
         ASSERT_EQ(rfCtlSelectRow(r, 2, true), 0);
         const std::string page = describe(r, u"reportflow.data.xhtml");
         EXPECT_NE(page.find(c.mode), std::string::npos) << page;
+        EXPECT_EQ(page.find("alert(1)"), std::string::npos) << page;
         // The second row is selected: its information carries the detail
         // band's colour, the context its selection.
         EXPECT_NE(page.find("webRF.addRowInfo(webRF.rows[webRF.rowInfos.length].key(),"),

@@ -35,6 +35,7 @@
 #include "web/html/client_template.h"
 #include "web/html/expr_translator.h"
 #include "web/html/html_escape.h"
+#include "web/html/html_link_url.h"
 #include "web/html/html_locale_pictures.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_renderer.h"
@@ -771,10 +772,7 @@ void RFXHTMLRenderer::writePageScript()
         if (web.selfLink && web.selfLink->link) {
             action = rfCellString(report_, web.selfLink->link, std::max(firstRow_, 0));
             // A link that would run script is no form action.
-            std::u16string scheme;
-            for (char16_t c : action.substr(0, action.find(u':')))
-                scheme += vx::asciiLower(c);
-            if (scheme == u"javascript" || scheme == u"vbscript" || scheme == u"data")
+            if (!rfHtmlSafeURL(action))
                 action.clear();
         }
         w.beginForm(name + u"_submitForm", u"POST", action, u"");
