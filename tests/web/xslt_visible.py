@@ -25,9 +25,24 @@ def local(tag):
     return tag.rsplit("}", 1)[-1]
 
 
+# Elements whose content a browser does not show.
+HIDDEN = {"script", "style"}
+
+
+def visible_text(element):
+    if local(element.tag) in HIDDEN:
+        return ""
+    text = element.text or ""
+    for child in element:
+        if isinstance(child.tag, str):
+            text += visible_text(child)
+        text += child.tail or ""
+    return text
+
+
 def shows(element):
     parts = []
-    text = "".join(element.itertext()).strip()
+    text = visible_text(element).strip()
     if text:
         parts.append(text)
     for node in element.iter():
@@ -50,7 +65,8 @@ def main():
     for element in root.iter():
         band_id = element.get("id", "")
         if BAND.search(band_id):
-            shown = [shows(child) for child in element if isinstance(child.tag, str)]
+            shown = [shows(child) for child in element
+                     if isinstance(child.tag, str) and local(child.tag) not in HIDDEN]
             bands[band_id] = [text for text in shown if text]
     for band_id in sorted(bands):
         print(band_id + ": " + " | ".join(bands[band_id]))
