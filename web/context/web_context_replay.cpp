@@ -1,5 +1,6 @@
 #include "web/context/web_context_replay.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/api/api_guard.h"
@@ -11,7 +12,6 @@
 #include "engine/base/table_record.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/row_reset.h"
-#include "engine/data/table_rows.h"
 #include "engine/sql/query_criterion.h"
 #include "runtime/locale/locale_date_parser.h"
 #include "runtime/memory/mem_context.h"
@@ -117,124 +117,140 @@ int32_t findByKey(HWND window, RFReportRecord* r, const std::vector<RFWebItem>& 
     return found > 0 ? found : 0;
 }
 
-// The rows of the report, taken before a replay changes one, and given
-// back when the replay fails.
-class RowsCopy {
+// The rows of the primary buffer as the replay's plan sees them: the id
+// of each row, an inserted row as a mark of its own (-1 the first insert,
+// -2 the second ...), so that every action's row is known before the
+// first one changes anything.
+class PlannedRows {
 public:
-    explicit RowsCopy(HWND window) : window_(window)
+    PlannedRows(RFReportRecord* r, const RFServedPage& page) : page_(page)
     {
-        RFReportRecord* r = rfReportRecordOf(window);
-        empty_ = rowCount(r) == 0 && rfCtlDeletedCount(r) == 0 && !tblFilteredCount(r->table);
-        if (empty_)
-            return;
-        uint8_t* blob = nullptr;
-        int32_t size = 0;
-        if (rfGetChanges(window, &blob, 0, &size) > 0 && blob && size > 0)
-            bytes_.assign(blob, blob + size);
-        if (blob)
-            memFree(r->context, blob);
+        const int32_t rows = rowCount(r);
+        for (int32_t row = 1; row <= rows; ++row)
+            ids_.push_back(r->object->RowIdOf(row, RF_BUFFER_PRIMARY));
     }
-    RowsCopy(const RowsCopy&) = delete;
-    RowsCopy& operator=(const RowsCopy&) = delete;
-
-    bool taken() const { return empty_ || !bytes_.empty(); }
-    void restore()
+    int32_t size() const { return static_cast<int32_t>(ids_.size()); }
+    // The entry of a page row that is on the served page; 0 when it is not.
+    int32_t at(int32_t row) const
     {
-        rfReset(window_);
-        if (!bytes_.empty())
-            rfSetChanges(window_, bytes_.data(), static_cast<int32_t>(bytes_.size()));
+        return page_.holds(row, size(), inserted_, false) ? ids_[static_cast<size_t>(row)] : 0;
     }
+    int32_t insert(int32_t row)
+    {
+        if (!page_.holds(row, size(), inserted_, true))
+            return 0;
+        const int32_t mark = -(++inserted_);
+        ids_.insert(ids_.begin() + row, mark);
+        return mark;
+    }
+    // The entry of a report row (from 1) as it was, when it is still there.
+    int32_t ofReportRow(RFReportRecord* r, int32_t row) const
+    {
+        const int32_t id = row > 0 ? r->object->RowIdOf(row, RF_BUFFER_PRIMARY) : 0;
+        return id > 0 && std::find(ids_.begin(), ids_.end(), id) != ids_.end() ? id : 0;
+    }
+    bool remove(int32_t entry)
+    {
+        const auto at = std::find(ids_.begin(), ids_.end(), entry);
+        if (at == ids_.end())
+            return false;
+        ids_.erase(at);
+        return true;
+    }
+    int32_t inserted() const { return inserted_; }
 
 private:
-    HWND window_;
-    bool empty_ = false;
-    std::vector<uint8_t> bytes_;
+    const RFServedPage& page_;
+    std::vector<int32_t> ids_;
+    int32_t inserted_ = 0;
 };
 
-// Replays one of the browser's actions; `inserted` counts the rows its
-// inserts added so far (they lie on the page too).
-int32_t apply(
-    HWND window, RFReportRecord* r, RFWebRowAction& a, const RFServedPage& page, int32_t& inserted)
+// The entry each action works on, found before anything changes: keys are
+// looked up in the rows as the page showed them.  RF_WEB_BAD_CONTEXT when
+// the action names no row it may change (a page row off the page, a row id
+// the page did not show), RF_WEB_NO_ROW for a key that matches no row.
+int32_t plan(HWND window, RFReportRecord* r, const RFWebRowAction& a, const RFServedPage& page,
+    PlannedRows& rows, int32_t* entry)
 {
-    const int32_t rows = rowCount(r);
+    *entry = 0;
     switch (a.kind) {
-    case RFWebRowKind::Insert: {
-        if (!page.holds(a.row, rows, inserted, true))
-            return RF_WEB_BAD_CONTEXT;
-        const int32_t made = rfInsertRow(window, a.row + 1);
-        if (made <= 0)
-            return made < 0 ? made : RF_WEB_BAD_CONTEXT;
-        a.resolvedRow = made;
-        ++inserted;
-        for (const RFWebItem& item : a.values) {
-            if (!item.text)
-                continue;
-            const int32_t stored = rfWebStoreItem(window, made, typeOf(r, item.column), item);
-            if (stored < 0)
-                return stored;
-        }
-        return 0;
-    }
-    case RFWebRowKind::Modify: {
-        int32_t row = 0;
+    case RFWebRowKind::Insert:
+        *entry = rows.insert(a.row);
+        break;
+    case RFWebRowKind::Modify:
         // A row without a key (one the page inserted) is known by its place.
-        if (a.keys.empty() || a.keys[0].text)
-            row = findByKey(window, r, a.keys);
-        if (row <= 0) {
-            if (!page.holds(a.row, rows, inserted, false))
-                return RF_WEB_BAD_CONTEXT;
-            row = a.row + 1;
-        }
-        a.resolvedRow = row;
-        for (const RFWebItem& item : a.values) {
-            const int32_t stored = rfWebStoreItem(window, row, typeOf(r, item.column), item);
-            if (stored < 0)
-                return stored;
-        }
-        return 0;
-    }
+        if (!a.keys.empty() && !a.keys[0].text)
+            *entry = rows.at(a.row);
+        else if (const int32_t found = findByKey(window, r, a.keys); found > 0)
+            *entry = rows.ofReportRow(r, found);
+        if (!*entry)
+            *entry = rows.at(a.row);
+        break;
     case RFWebRowKind::Delete: {
-        const int32_t row = findByKey(window, r, a.keys);
-        if (row <= 0)
+        const int32_t found = findByKey(window, r, a.keys);
+        *entry = found > 0 ? rows.ofReportRow(r, found) : 0;
+        if (!*entry || !rows.remove(*entry))
             return RF_WEB_NO_ROW;
-        a.resolvedRow = row;
-        const int32_t deleted = rfDeleteRow(window, row);
-        return deleted < 0 ? deleted : 0;
-    }
-    case RFWebRowKind::Unmodify: {
-        if (!page.holds(a.row, rows, inserted, false))
-            return RF_WEB_BAD_CONTEXT;
-        const int32_t result =
-            rfSetItemStatus(window, a.row + 1, kWholeRow, kNotModified, RF_BUFFER_PRIMARY);
-        return result < 0 ? result : 0;
-    }
-    case RFWebRowKind::Select: {
-        int32_t row = findByKey(window, r, a.keys);
-        if (row <= 0 && a.rowId > 0) {
-            if (!page.showsRowId(a.rowId))
-                return RF_WEB_BAD_CONTEXT;
-            row = rfRowOfRowId(window, a.rowId, RF_BUFFER_PRIMARY);
-        } else if (row <= 0) {
-            if (!page.holds(a.row, rows, inserted, false))
-                return RF_WEB_BAD_CONTEXT;
-            row = a.row + 1;
-        }
-        if (row <= 0)
-            return RF_WEB_NO_ROW;
-        a.resolvedRow = row;
-        RFApiGuard guard(window, false);
-        const bool selected = a.selected;
-        guard.Run([&](RFReportRecord* target) { return rfCtlSelectRow(target, row, selected); });
         return 0;
     }
+    case RFWebRowKind::Unmodify:
+        *entry = rows.at(a.row);
+        break;
+    case RFWebRowKind::Select:
+        if (const int32_t found = findByKey(window, r, a.keys); found > 0)
+            *entry = rows.ofReportRow(r, found);
+        else if (a.rowId > 0 && page.showsRowId(a.rowId))
+            *entry = rows.ofReportRow(r, rfRowOfRowId(window, a.rowId, RF_BUFFER_PRIMARY));
+        else if (a.rowId <= 0)
+            *entry = rows.at(a.row);
+        break;
     case RFWebRowKind::Query:
-    case RFWebRowKind::QuerySort: {
+    case RFWebRowKind::QuerySort:
+        // Criteria rows are no data rows; the criteria check their cells.
+        return 0;
+    }
+    return *entry ? 0 : RF_WEB_BAD_CONTEXT;
+}
+
+// The report row (from 1) of a planned entry now; 0 when it is gone.
+int32_t rowOf(HWND window, int32_t entry, const std::vector<int32_t>& insertedIds)
+{
+    int32_t id = entry;
+    if (entry < 0) {
+        const auto n = static_cast<size_t>(-static_cast<int64_t>(entry) - 1);
+        id = n < insertedIds.size() ? insertedIds[n] : 0;
+    }
+    const int32_t row = id > 0 ? rfRowOfRowId(window, id, RF_BUFFER_PRIMARY) : 0;
+    return row > 0 ? row : 0;
+}
+
+int32_t storeAll(HWND window, RFReportRecord* r, int32_t row, const RFWebRowAction& a, bool nulls)
+{
+    for (const RFWebItem& item : a.values) {
+        if (!item.text && !nulls)
+            continue;
+        const int32_t stored = rfWebStoreItem(window, row, typeOf(r, item.column), item);
+        if (stored < 0)
+            return stored;
+    }
+    return 0;
+}
+
+void modify(RFReportRecord* r, const WCHAR* statement)
+{
+    if (WCHAR* error = rfModify(r->object, statement))
+        memFree(r->context, error);
+}
+
+// Applies one planned action.
+int32_t apply(HWND window, RFReportRecord* r, RFWebRowAction& a, int32_t entry,
+    std::vector<int32_t>& insertedIds)
+{
+    if (a.kind == RFWebRowKind::Query || a.kind == RFWebRowKind::QuerySort) {
         if (!(r->stateA & RF_A_QUERYMODE))
-            if (WCHAR* error = rfModify(r->object, u"Reportflow.QueryMode= 'yes' "))
-                memFree(r->context, error);
+            modify(r, u"Reportflow.QueryMode= 'yes' ");
         if (a.kind == RFWebRowKind::QuerySort && !(r->stateB & RF_B_QUERYSORT))
-            if (WCHAR* error = rfModify(r->object, u"Reportflow.QuerySort= yes "))
-                memFree(r->context, error);
+            modify(r, u"Reportflow.QuerySort= yes ");
         // The criteria rows count from 0; a refused criterion leaves its cell
         // empty.
         const int32_t criteriaRow = a.kind == RFWebRowKind::QuerySort ? 0 : std::max(a.row, 0);
@@ -242,8 +258,37 @@ int32_t apply(
             rfQuerySetCriterion(r, item.text ? item.text->c_str() : u"", item.column, criteriaRow);
         return 0;
     }
+    if (a.kind == RFWebRowKind::Insert) {
+        const int32_t made = rfInsertRow(window, a.row + 1);
+        if (made <= 0)
+            return made < 0 ? made : RF_WEB_BAD_CONTEXT;
+        insertedIds.push_back(rfRowIdOf(window, made, RF_BUFFER_PRIMARY));
+        a.resolvedRow = made;
+        return storeAll(window, r, made, a, false);
     }
-    return RF_WEB_BAD_CONTEXT;
+    const int32_t row = rowOf(window, entry, insertedIds);
+    if (row == 0)
+        return RF_WEB_NO_ROW;
+    a.resolvedRow = row;
+    switch (a.kind) {
+    case RFWebRowKind::Modify:
+        return storeAll(window, r, row, a, true);
+    case RFWebRowKind::Delete: {
+        const int32_t deleted = rfDeleteRow(window, row);
+        return deleted < 0 ? deleted : 0;
+    }
+    case RFWebRowKind::Unmodify: {
+        const int32_t result =
+            rfSetItemStatus(window, row, kWholeRow, kNotModified, RF_BUFFER_PRIMARY);
+        return result < 0 ? result : 0;
+    }
+    default: {
+        RFApiGuard guard(window, false);
+        const bool selected = a.selected;
+        guard.Run([&](RFReportRecord* target) { return rfCtlSelectRow(target, row, selected); });
+        return 0;
+    }
+    }
 }
 
 }  // namespace
@@ -273,24 +318,25 @@ int32_t rfApplyWebContext(
     if (r->table && !checked(r, c))
         return RF_WEB_BAD_CONTEXT;
 
-    RowsCopy copy(window);
-    if (!c.client.empty() && !copy.taken())
-        return RF_WEB_BAD_CONTEXT;
-    int32_t result = 0;
-    int32_t inserted = 0;
-    for (RFWebRowAction& a : c.client) {
-        if ((result = apply(window, r, a, *served, inserted)) != 0)
-            break;
+    // Every action's row is found, and every row checked, before the first
+    // one changes anything.
+    PlannedRows planned(r, *served);
+    std::vector<int32_t> entries;
+    for (const RFWebRowAction& a : c.client) {
+        int32_t entry = 0;
+        if (int32_t refused = plan(window, r, a, *served, planned, &entry))
+            return refused;
+        entries.push_back(entry);
     }
-    const int32_t rows = rowCount(r);
-    if (result == 0 && c.currentRow != -1 && !served->holds(c.currentRow, rows, inserted, false))
-        result = RF_WEB_BAD_CONTEXT;
-    if (result == 0 && c.actionRow != -1 && !served->holds(c.actionRow, rows, inserted, true))
-        result = RF_WEB_BAD_CONTEXT;
-    if (result != 0) {
-        if (!c.client.empty())
-            copy.restore();
-        return result;
+    const int32_t rows = planned.size();
+    if (c.currentRow != -1 && !served->holds(c.currentRow, rows, planned.inserted(), false))
+        return RF_WEB_BAD_CONTEXT;
+    if (c.actionRow != -1 && !served->holds(c.actionRow, rows, planned.inserted(), true))
+        return RF_WEB_BAD_CONTEXT;
+    std::vector<int32_t> insertedIds;
+    for (size_t n = 0; n < c.client.size(); ++n) {
+        if (int32_t result = apply(window, r, c.client[n], entries[n], insertedIds))
+            return result;
     }
 
     if (c.firstRow != -1)
