@@ -415,6 +415,26 @@ else
 fi
 
 echo
+echo "== examples/orders.rfs served over HTTP on 127.0.0.1: the page, a posted action, a refused stale one"
+slog="$out/serve.log"
+"$rf" serve examples/orders.rfs --port 0 --once 3 >"$slog" 2>&1 &
+server=$!
+for _ in $(seq 100); do grep -q '^serving' "$slog" && break; sleep 0.1; done
+url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$slog" || true)
+if [[ -n $url ]] && curl -s -o "$out/served.html" "$url" &&
+  curl -s -o "$out/posted.html" -d 'htmlrf_action=pagefirst' -d 'htmlrf_context=(htmlrf 0)' "$url" &&
+  stale=$(curl -s -o /dev/null -w '%{http_code}' -d 'htmlrf_action=deleterow' \
+    --data-urlencode "htmlrf_context=(htmlrf 0)(4000000000)((DELETEROW ((1 0 '1'))))" "$url") &&
+  wait "$server"; then
+  echo "   $url: the page ($(grep -c 'Grace Hopper' "$out/served.html") row of Grace Hopper), pagefirst answered with the page, a stale context answered $stale"
+  sed 's/^/   log: /' "$slog"
+  made "$out/served.html" "the orders page as reportflow serve answers it"
+else
+  kill "$server" 2>/dev/null || true
+  fail "reportflow serve examples/orders.rfs"
+fi
+
+echo
 echo "== The host plays the browser"
 page="$out/page.png"
 if shown=$("$rf" page examples/page/orders.html -o "$page" --width 600 --height 440 --log); then
