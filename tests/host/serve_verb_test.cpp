@@ -179,4 +179,20 @@ TEST_F(ServeVerb, RefusesBadUsage)
     }
 }
 
+TEST_F(ServeVerb, TheCallVerbReachesTheWebAction)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(
+        reportflowCommand(
+            {"call", report(), "WebAction('PAGENEXT', '')",
+                "WebAction('deleterow', \"(htmlrf 0)(5)((DELETEROW ((1 0 '1'))))\")", "RowCount()",
+                "WebAction('appendrow', null)", "RowCount()", "WebAction('CURRENTROW', '')"},
+            out, err),
+        1)
+        << err.str();
+    // No page was made yet: every context with a generation is stale.
+    EXPECT_EQ(out.str(), "0\n-7\n4\n5\n5\n-5\n");
+}
+
 }  // namespace
