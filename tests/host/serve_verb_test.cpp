@@ -193,6 +193,16 @@ TEST_F(ServeVerb, TheCallVerbReachesTheWebAction)
         << err.str();
     // No page was made yet: every context with a generation is stale.
     EXPECT_EQ(out.str(), "0\n-7\n4\n5\n5\n-5\n");
+
+    // The host hears event 3072 before the action and may cancel it.
+    out.str("");
+    err.str("");
+    EXPECT_EQ(reportflowCommand({"call", report(), "--events", "--answer", "3072=1",
+                                    "WebAction('appendrow', '')", "RowCount()"},
+                  out, err),
+        1);
+    EXPECT_EQ(out.str(), "-4\n4\n");
+    EXPECT_NE(err.str().find("event 3072"), std::string::npos) << err.str();
 }
 
 }  // namespace

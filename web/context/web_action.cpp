@@ -6,6 +6,8 @@
 #include "engine/api/api_guard.h"
 #include "engine/api/current_cell.h"
 #include "engine/api/handle_functions.h"
+#include "engine/api/host_notify.h"
+#include "engine/api/interface_state.h"
 #include "engine/api/report_requests.h"
 #include "engine/api/row_functions.h"
 #include "engine/base/report_record.h"
@@ -24,6 +26,10 @@
 namespace {
 
 constexpr int32_t kAppend = 0;
+// The event that tells the host which action a page posted (its name is
+// the event's first argument); an answer of 1 cancels the action.
+constexpr int32_t kWebActionEvent = 3072;
+constexpr int32_t kHostCancels = 1;
 
 bool hasColumns(const RFReportRecord* r) { return r->table && r->table->columnSlots > 1; }
 bool inQueryMode(const RFReportRecord* r) { return (r->stateA & RF_A_QUERYMODE) != 0; }
@@ -113,6 +119,13 @@ int32_t rfWebActionOnPage(
         result = rfApplyWebContext(window, context, served, &replay);
     if (name.empty() || result != 0)
         return result;
+    if (RFInterfaceState* state = rfInterfaceStateOfWindow(window);
+        state && rfEventEnabled(state, kWebActionEvent)) {
+        const std::u16string named(name);
+        state->eventArgs[0] = reinterpret_cast<intptr_t>(named.c_str());
+        if (rfNotifyEvent(state, kWebActionEvent) == kHostCancels)
+            return RF_WEB_CANCELLED;
+    }
 
     const int32_t rows = tblBufferRowCount(r, RF_BUFFER_PRIMARY);
     const int32_t pageRows = pageSize * rfWebRowsPerDetail(r);

@@ -7,6 +7,10 @@
 // transaction.  The action runs only when the replay succeeded; a failing
 // replay leaves the report as it was.
 //
+// Before the action runs, the host hears event 3072 with the action's name
+// as its first argument; an answer of 1 cancels it (-4), the context
+// having been replayed.
+//
 // Results: 0 for paging and the like, the row operation's result for the
 // row actions, 1 for an update that was written, -2 for a row action on a
 // report without columns (an update also without an update table), -5
@@ -22,6 +26,7 @@
 struct RFServedPage;
 
 inline constexpr int32_t RF_WEB_NO_COLUMNS = -2;
+inline constexpr int32_t RF_WEB_CANCELLED = -4;  // the host answered event 3072 with 1
 inline constexpr int32_t RF_WEB_UPDATED = 1;
 
 // The served page is the server's record of the page it made (null: the
