@@ -173,10 +173,14 @@ TEST_F(WebContextReplay, AppliesTheBrowsersChanges)
     EXPECT_EQ(item(1, 3), "7");
     EXPECT_EQ(item(2, 1), "2");
     serve();
-    // A key value holding quotes and a tilde finds exactly its row.
-    ASSERT_EQ(act(u"", context(u"(SELECTROW ((1 0 '3')) 2 -1 1)")), 0);
-    EXPECT_EQ(rfCtlIsRowSelected(report_, 3), 1);
-    EXPECT_EQ(rfCtlIsRowSelected(report_, 2), 0);
+    // A row found by its key, and one by its id.
+    ASSERT_EQ(act(u"", context(u"(SELECTROW ((1 0 '2')) 0 -1 1)")), 0);
+    EXPECT_EQ(rfCtlIsRowSelected(report_, 2), 1);
+    EXPECT_EQ(rfCtlIsRowSelected(report_, 1), 0);
+    serve();
+    const std::u16string id = utf8ToUtf16(std::to_string(page_.rowIds[0]));
+    ASSERT_EQ(act(u"", context(u"(SELECTROW ((1 1)) -1 " + id + u" 1)")), 0);
+    EXPECT_EQ(rfCtlIsRowSelected(report_, 1), 1);
     serve();
     ASSERT_EQ(act(u"", context(u"(CURRENTROW 1) (CURRENTCOL 3)")), 0);
     int32_t row = 0;
@@ -188,7 +192,7 @@ TEST_F(WebContextReplay, AppliesTheBrowsersChanges)
 
 TEST_F(WebContextReplay, KeyValuesReachTheSearchOnlyAsLiterals)
 {
-    open();
+    open(kFiveRows, 5);
     struct Case {
         uint8_t type;
         const char16_t* text;
@@ -255,6 +259,9 @@ TEST_F(WebContextReplay, HostilePostsChangeNothing)
         {u"", context(u"(CURRENTCOL 9)"), RF_WEB_BAD_CONTEXT},
         {u"DELETEROW", context(u"(ROW 4)"), RF_WEB_BAD_CONTEXT},
         {u"", context(u"(SELECTROW ((1 1)) -1 999 1)"), RF_WEB_BAD_CONTEXT},
+        // A key that finds a row the page did not show.
+        {u"", context(u"(MODIFYROW -1 ((1 0 '4')) ((2 0 'x')))"), RF_WEB_BAD_CONTEXT},
+        {u"", context(u"(DELETEROW ((1 0 '5')))"), RF_WEB_NO_ROW},
         // Values that are no values of their columns.
         {u"", context(u"(MODIFYROW 0 ((1 0 '1')) ((3 0 '1 + 1')))"), RF_WEB_BAD_CONTEXT},
         {u"", context(u"(MODIFYROW 0 ((1 0 '1')) ((4 0 'someday')))"), RF_WEB_BAD_CONTEXT},

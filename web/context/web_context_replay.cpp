@@ -143,11 +143,13 @@ public:
         ids_.insert(ids_.begin() + row, mark);
         return mark;
     }
-    // The entry of a report row (from 1) as it was, when it is still there.
+    // The entry of a report row (from 1) that the served page showed, when
+    // it is still there.
     int32_t ofReportRow(RFReportRecord* r, int32_t row) const
     {
         const int32_t id = row > 0 ? r->object->RowIdOf(row, RF_BUFFER_PRIMARY) : 0;
-        return id > 0 && std::find(ids_.begin(), ids_.end(), id) != ids_.end() ? id : 0;
+        return page_.showsRowId(id) && std::find(ids_.begin(), ids_.end(), id) != ids_.end() ? id
+                                                                                             : 0;
     }
     bool remove(int32_t entry)
     {

@@ -9,7 +9,8 @@
 // replayed from posted text.  Every item's column must be a column of the
 // report (1 to the column count), every value well formed for its
 // column's type, every current row and column and every page row on the
-// served page, every posted row id one of a row it showed.  Then the
+// served page, every row a key finds and every posted row id one of a row
+// it showed.  Then the
 // browser's changes are applied in order on a copy of the rows taken
 // before the first: when one fails (its key matches no row, a row is no
 // longer there, a store is refused), the rows as they were come back and
