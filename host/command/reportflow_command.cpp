@@ -56,8 +56,7 @@ const Verb kVerbs[] = {
     {"serve",
         "serve FILE --port N [--xhtml] [--once N] [--dbms NAME --database TEXT [--connect "
         "KEY=VALUE]...]",
-        "serves the report's web page on 127.0.0.1 and answers the actions it posts",
-        verbServe},
+        "serves the report's web page on 127.0.0.1 and answers the actions it posts", verbServe},
     {"call",
         "call FILE [-m STMT]... [-o OUT|OUT.rfr] [--events] [--answer EVENT=CODE]... "
         "[--stop-on-error] "

@@ -25,6 +25,7 @@
 #include "web/context/served_page.h"
 #include "web/context/web_action.h"
 #include "web/context/web_context_replay.h"
+#include "web/html/html_escape.h"
 
 namespace {
 
@@ -80,6 +81,14 @@ std::string errorPage(int32_t result)
         ". Nothing was changed.</p><p><a href=\"/\">Show the report again</a></p></body></html>\n";
 }
 
+// Text for markup, with its entity escapes.
+std::string markupText(const std::string& text)
+{
+    std::u16string escaped;
+    rfHtmlEscape(escaped, utf8ToUtf16(text));
+    return utf16ToUtf8(escaped);
+}
+
 ServeAnswer plainAnswer(int status, const std::string& text)
 {
     ServeAnswer answer;
@@ -97,12 +106,23 @@ struct Served {
     bool xhtml;
     std::string folder;
     std::string clientName;
+    std::string title;  // the report file's name, as markup text
     RFServedPage page;
 
     ServeAnswer pageAnswer(std::string note)
     {
         ServeAnswer answer;
-        answer.body = report->describe(xhtml ? "reportflow.data.xhtml" : "reportflow.data.html");
+        if (xhtml) {
+            // The generator answers the page's part; the document around it
+            // is the host page's.
+            answer.contentType = "application/xhtml+xml; charset=utf-8";
+            answer.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
+                title + "</title></head><body>" + report->describe("reportflow.data.xhtml") +
+                "</body></html>\n";
+        } else {
+            answer.body = report->describe("reportflow.data.html");
+        }
         page = rfServedPageOf(report->record());
         answer.note = std::move(note);
         return answer;
@@ -212,7 +232,8 @@ int verbServe(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     std::error_code failed;
     Served served{&report, window.get(), xhtml, std::filesystem::current_path(failed).string(),
-        utf16ToUtf8(rfWebClientName(record)), {}};
+        utf16ToUtf8(rfWebClientName(record)),
+        markupText(std::filesystem::path(file).filename().string()), {}};
     // The page's state (first row, page size, generation) before the first
     // request.
     served.page = rfServedPageOf(record);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -158,6 +159,29 @@ TEST_F(ServeVerb, StopsCleanlyOnASignal)
         EXPECT_NE(server.log().find("stopped after 1 requests\n"), std::string::npos)
             << server.log();
     }
+}
+
+TEST_F(ServeVerb, ServesTheXhtmlPageWithItsStyleSheet)
+{
+    // The style sheet is published into the folder the server runs in.
+    std::string source = kReport;
+    source.insert(source.find("data("), "cssgen(publishPath=\"css\" resourceBase=\"css\")\n");
+    write("xhtml.rfs", source);
+    ServeProcess server(folder(), {scratch.native("xhtml.rfs"), "--xhtml", "--once", "2"});
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    const serve_fixture::Reply page = request(server.url());
+    EXPECT_EQ(page.status, 200);
+    write("page.xhtml", page.body);
+    EXPECT_EQ(runProgram({"xmllint", "--noout", "--nonet", scratch.native("page.xhtml")}), 0)
+        << page.body;
+    EXPECT_NE(page.body.find(">Bob<"), std::string::npos) << page.body;
+    std::smatch link;
+    ASSERT_TRUE(std::regex_search(page.body, link, std::regex("href=\"(css/[^\"]+\\.css)\"")))
+        << page.body;
+    const serve_fixture::Reply css = request(server.url() + link[1].str());
+    EXPECT_EQ(css.status, 200) << link[1].str();
+    EXPECT_NE(css.body.find("{"), std::string::npos) << css.body;
+    EXPECT_EQ(server.finish(), 0);
 }
 
 TEST_F(ServeVerb, RefusesBadUsage)
