@@ -9,6 +9,7 @@
 #include "engine/data/table_rows.h"
 #include "engine/model/report_object.h"
 #include "export/data_renderers.h"
+#include "export/html_table_export.h"
 #include "export/metafile_export.h"
 #include "export/save_as_file.h"
 #include "export/save_as_request.h"
@@ -117,10 +118,11 @@ int32_t rfSaveAs(RFReportRecord* report, const RFSaveAsArgs* args)
         return rfSaveAsMetafile(&request);
     case RF_SAVE_AS_XSLFO:
         return report->object ? report->object->saveAsXSLFO(request.path()) : RF_SAVE_AS_FAILED;
-    // The HTML exports come with their types.
+    // The HTML table, alone (14) or in a page (16).
     case RF_SAVE_AS_HTML_TABLE:
     case RF_SAVE_AS_HTML_PAGE:
-        return RF_SAVE_AS_FAILED;
+        return rfSaveAsHTMLTable(
+            report, request.path(), request.type() == RF_SAVE_AS_HTML_PAGE, request.encoding());
     default:
         request.addOptions(RF_SAVE_TEXT_TARGET);
         return RFTextDataRenderer(&request).run();

@@ -5,6 +5,7 @@
 #include "host/command/host_report.h"
 #include "host/command/report_check.h"
 #include "host/command/verbs.h"
+#include "web/html/html_graph_image.h"
 
 int verbCheck(const VerbArgs& args, std::ostream& out, std::ostream& err)
 {
@@ -57,11 +58,12 @@ int verbDescribe(const VerbArgs& args, std::ostream& out, std::ostream& err)
     std::string dbms;
     std::string database;
     std::vector<std::string> connect;
+    std::string images;
     bool haveRequest = false;
     for (size_t i = 2; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool option =
-            word == "-m" || word == "--dbms" || word == "--database" || word == "--connect";
+        const bool option = word == "-m" || word == "--dbms" || word == "--database" ||
+            word == "--connect" || word == "--images";
         if (option && i + 1 >= words.size())
             return verbUsage(words[0], err);
         if (word == "-m") {
@@ -72,6 +74,8 @@ int verbDescribe(const VerbArgs& args, std::ostream& out, std::ostream& err)
             database = words[++i];
         } else if (word == "--connect") {
             connect.push_back(words[++i]);
+        } else if (word == "--images") {
+            images = words[++i];
         } else if (!haveRequest) {
             request = word;
             haveRequest = true;
@@ -97,6 +101,11 @@ int verbDescribe(const VerbArgs& args, std::ostream& out, std::ostream& err)
     }
     if (!report.modifyAll(statements, err))
         return 1;
+    // The pictures of an HTML page's graphs go into the folder given.
+    struct ImageFolder {
+        explicit ImageFolder(const std::string& folder) { rfSetHTMLImageFolder(folder); }
+        ~ImageFolder() { rfSetHTMLImageFolder({}); }
+    } imageFolder(images);
     out << report.describe(request) << "\n";
     return 0;
 }

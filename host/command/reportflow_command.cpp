@@ -19,7 +19,8 @@ const Verb kVerbs[] = {
         "compiles each report and checks its expressions, formats, sort and filter", verbCheck},
     {"syntax", "syntax FILE", "prints the report's source as the engine writes it", verbSyntax},
     {"describe",
-        "describe FILE [-m STMT]... [--dbms NAME [--database TEXT] [--connect KEY=VALUE]...] REQ",
+        "describe FILE [-m STMT]... [--dbms NAME [--database TEXT] [--connect KEY=VALUE]...] "
+        "[--images DIR] REQ",
         "answers a Describe request, after the Modify statements", verbDescribe},
     {"modify", "modify FILE STMT... [-o OUT]",
         "applies Modify statements; prints or writes (-o) the source with its rows", verbModify},

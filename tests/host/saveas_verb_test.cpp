@@ -114,14 +114,13 @@ TEST_F(SaveAsVerbTest, ClipboardTextGoesToTheOutput)
 TEST_F(SaveAsVerbTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile)
 {
     dir.write("keep.csv", "old");
-    // The types whose writers are not built, and a report with no column
-    // that can be saved.
+    // A report with no column that can be saved.
     dir.write("blobs.rfs", "release 11;\ntable(column=(type=blob name=b dbname=\"b\"))\n");
     struct Case {
         const char* report;
         const char* type;
-    } cases[] = {{"", "htmlpage"}, {"", "htmltable"}, {"blobs.rfs", "csv"}, {"blobs.rfs", "text"},
-        {"blobs.rfs", "excel"}, {"blobs.rfs", "dif"}, {"blobs.rfs", "dbase3"}};
+    } cases[] = {{"blobs.rfs", "csv"}, {"blobs.rfs", "text"}, {"blobs.rfs", "excel"},
+        {"blobs.rfs", "dif"}, {"blobs.rfs", "dbase3"}};
     for (const Case& c : cases) {
         const std::string report = *c.report ? dir.native(c.report) : kReport;
         EXPECT_EQ(run({"saveas", report, "-o", dir.native("keep.csv"), "--type", c.type}), 1)

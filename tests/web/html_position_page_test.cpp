@@ -1,5 +1,6 @@
 // Describe of "reportflow.data.html" for an HTML 4.0 page: every band a
-// positioned SPAN stacked below the one before, every control placed in its
+// positioned SPAN stacked below the one before, every control (texts and
+// computed fields showing the rows' items) placed in its
 // band at its own position, in pixels or inches as the report measures, the
 // page container as high as the bands and as wide as the controls reach;
 // for Netscape 4 a layer page.  Python's HTML parser reads the pages.
@@ -25,10 +26,11 @@ std::u16string source(const char16_t* units, const char16_t* x, const std::u16st
         u" column=(type=number name=amount dbname=\"orders.amount\"))\r\n" +
         gen +
         u"text(band=header name=h1 x=\"0\" y=\"2\" width=\"96\" height=\"16\" text=\"Item\")\r\n"
-        u"column(band=detail id=1 x=\"0\" y=\"2\" width=\"96\" height=\"16\")\r\n"
-        u"column(band=detail id=2 x=\"" +
+        u"compute(band=detail name=c1 x=\"0\" y=\"2\" width=\"96\" height=\"16\" "
+        u"expression=\"item\")\r\n"
+        u"compute(band=detail name=c2 x=\"" +
         x +
-        u"\" y=\"2\" width=\"48\" height=\"16\")\r\n"
+        u"\" y=\"2\" width=\"48\" height=\"16\" expression=\"amount\")\r\n"
         u"data(\"a<b & c\", 1, \"</span><script>x</script>\", 2,)\r\n";
 }
 

@@ -163,8 +163,8 @@ TEST_F(HtmlTableDescribe, AWebReportWithoutRowsHasNoTitleAndItsHeaderOnly)
     ASSERT_NE(r, nullptr);
     const std::string page = describe(r, u"reportflow.data.htmltable");
     EXPECT_EQ(page.find("<title>"), std::string::npos) << page;
-    EXPECT_EQ(
-        outlineOf(page), "TD: | TD:\nTH:Item | TH:Amount\nELEMENTS:table,td,th,tr\nUNBALANCED:\n")
+    EXPECT_EQ(outlineOf(page),
+        "TD: | TD:\nTH:Item | TH:Amount\nELEMENTS:form,input,table,td,th,tr\nUNBALANCED:\n")
         << page;
 }
 

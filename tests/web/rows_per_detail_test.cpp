@@ -36,14 +36,15 @@ TEST_F(RowsPerDetail, EachLineShowsItsRowsOnce)
     positioned.insert(positioned.find(u"column("), u"htmlgen(htmlversion=\"4.0\")\r\n");
     r = ready(positioned);
     ASSERT_NE(r, nullptr);
+    // The page's columns are input fields holding the rows' items.
     const std::string page = describe(r, u"reportflow.data.html");
-    size_t at = page.find(">first<");
+    size_t at = page.find("VALUE=\"first\"");
     EXPECT_NE(at, std::string::npos) << page;
-    at = page.find(">second<", at);
+    at = page.find("VALUE=\"second\"", at);
     EXPECT_NE(at, std::string::npos) << page;
-    at = page.find(">third<", at);
+    at = page.find("VALUE=\"third\"", at);
     EXPECT_NE(at, std::string::npos) << page;
-    EXPECT_EQ(page.find("<SPAN", at), std::string::npos)
+    EXPECT_EQ(page.find("<INPUT", at), std::string::npos)
         << "nothing after the third row but the ends of its boxes\n"
         << page;
     EXPECT_NE(page.find("height:40px"), std::string::npos) << "two lines of 20\n" << page;

@@ -33,7 +33,7 @@ bool isLayer(const RFReportRecord* report, const RFBandRecord* band)
 class RFHTMLAbsPositionRegion : public RFTextRegion {
 public:
     RFHTMLAbsPositionRegion(RFHTMLAbsPositionRenderer& renderer, RFBandRecord* band)
-        : renderer_(renderer), report_(renderer.report_), band_(band)
+        : renderer_(renderer), report_(renderer.reportRecord()), band_(band)
     {
     }
 
@@ -50,6 +50,7 @@ public:
         const int32_t colour =
             band_->color ? rfCellEvalLong(report_, band_->color) : int32_t{RF_COLOUR_TRANSPARENT};
         bandCell.backgroundColor = colour;
+        bandColour_ = colour;
         bandCell.transparent = band_->height == 0 || (colour & RF_COLOUR_TRANSPARENT) ? 1 : 0;
         const bool highlighted = rfHighlightsRow(renderer_.args_, report_, band_, row);
         if (highlighted)
@@ -90,51 +91,33 @@ private:
         if (r != row && r >= endRow)
             return;
         RFEvaluationRowScope at(report_, r);
-        if (control->visible && rfCellEvalLong(report_, control->visible) == 0)
-            return;
-        RFGob* gob = rfGobOf(report_, control);
-        if (!gob)
-            return;
-        const auto eval = [&](RFValueCell* cell) {
-            return cell ? rfCellEvalLong(report_, cell) : 0;
-        };
         RFRenderCell cell;
         cell.init();
-        cell.x = eval(gob->XCell());
-        cell.y = eval(gob->YCell());
-        cell.width = eval(gob->WidthCell());
-        cell.height = eval(gob->HeightCell());
-        cell.backgroundColor = RF_HTML_NOT_GIVEN;
-        cell.transparent = 1;
+        std::u16string content;
+        if (!renderer_.fillRenderCell(control, cell, content, row, bandColour_))
+            return;
         if (highlighted)
             rfHighlightControl(cell);
-        const std::u16string text = rfControlText(report_, control, r, &cell.alignment);
-        renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + cell.width);
+        if (!renderer_.isControlVisible(control, &cell))
+            return;
+        renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + std::max(cell.width, 0));
         w.rawText(kControlIndent);
-        w.spanStart(nullptr, &cell, nullptr, nullptr);
-        w.text(text);
-        w.spanEnd();
+        renderer_.writeControl(control, cell, content);
         w.newLine();
     }
 
+    int32_t bandColour_ = RF_HTML_NOT_GIVEN;
     RFHTMLAbsPositionRenderer& renderer_;
     RFReportRecord* report_;
     RFBandRecord* band_;
 };
 
-void RFHTMLAbsPositionRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* step)
-{
-    const int32_t rows = rfRowCount(report_);
-    *first = args_.firstRow >= 0 ? std::min(args_.firstRow, rows) : 0;
-    *end = args_.lastRow >= 0 ? std::min(args_.lastRow, rows) : rows;
-    *step = report_->rowsPerDetail > 1 ? report_->rowsPerDetail : 1;
-}
-
 void RFHTMLAbsPositionRenderer::beginDocument()
 {
+    RFHTMLRenderer::beginDocument();
     RFHTML32& w = args_.writer();
     if (args_.netscape && args_.browserVersion < 6) {
-        const auto colour = static_cast<uint32_t>(report_->color);
+        const auto colour = static_cast<uint32_t>(reportRecord_->color);
         w.layerStart(colour & kContainerTransparent ? std::u16string() : w.colourText(colour));
     }
     documentHeight_ = 0;
@@ -154,16 +137,17 @@ std::unique_ptr<RFTextRegion> RFHTMLAbsPositionRenderer::newRegion(RFBandRecord*
 void RFHTMLAbsPositionRenderer::endDocument(ShStrBuf* out)
 {
     RFHTML32& w = args_.writer();
+    closeDocument();
     shStrBufAppend(out, u"\r\n");
     if (args_.netscape && args_.browserVersion < 6) {
         w.flush(out);
         shStrBufAppend(out, u"</ILAYER>");
     } else {
-        const int16_t units = report_->units;
+        const int16_t units = reportRecord_->units;
         std::u16string container = u"<DIV STYLE=\"position:relative; height:" +
             rfFormatLength(documentHeight_, units) + u"; width:" +
             (rightEdge_ > 0 ? rfFormatLength(rightEdge_, units) : std::u16string(u"100%"));
-        const auto colour = static_cast<uint32_t>(report_->color);
+        const auto colour = static_cast<uint32_t>(reportRecord_->color);
         if (colour & kContainerTransparent) {
             if (args_.msie)
                 container += u";background-color:transparent";

@@ -83,11 +83,13 @@ int32_t rfGenerateHTMLTable(RFReportRecord* report, bool readOnly, bool noWebRF,
     if (positioned && args.html40) {
         RFHTMLAbsPositionRenderer renderer(args);
         RFTextRenderDriver(&renderer, report).run(body, 0);
+        renderer.finishPage(body);
         return 0;
     }
     RFHTMLTableRenderer renderer(
         args, -1, -1, RF_HTML_TABLE_RESOLUTION, RF_HTML_TABLE_RESOLUTION, true);
     RFTextRenderDriver(&renderer, report).run(body, 0);
+    renderer.finishPage(body);
     return 0;
 }
 

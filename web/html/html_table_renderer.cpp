@@ -9,6 +9,7 @@
 #include "engine/data/table_rows.h"
 #include "engine/expr/cell_eval.h"
 #include "web/html/control_text.h"
+#include "web/html/html_renderer.h"
 #include "web/html/row_highlight.h"
 
 namespace {
@@ -69,28 +70,34 @@ private:
     {
         RFRenderCell cell;
         cell.init();
-        cell.headerCell = header ? 1 : 0;
-        // The control's own colours wait for the form fill: the band's show.
-        cell.backgroundColor = RF_HTML_NOT_GIVEN;
-        cell.transparent = 1;
-        cell.absolute = 0;
-        if (highlighted)
-            rfHighlightControl(cell);
         // A column of a later place in the line shows its row, or nothing
         // past the last row.
         const int32_t shown = rfControlRow(report_, band_, i.control, row);
-        const std::u16string text = shown < endRow
-            ? rfControlText(report_, i.control, shown, &cell.alignment)
-            : std::u16string();
+        std::u16string content;
+        const bool filled = shown < endRow &&
+            renderer_.fillRenderCell(i.control, cell, content, row, RF_HTML_NOT_GIVEN);
+        // The table places and sizes the cell (a line keeps its height,
+        // which tells whether it is drawn).
+        cell.x = cell.y = cell.width = RF_CELL_NONE;
+        if (i.control->type != RF_GOB_LINE)
+            cell.height = RF_CELL_NONE;
+        cell.absolute = 0;
+        cell.headerCell = header ? 1 : 0;
+        if (highlighted)
+            rfHighlightControl(cell);
+        std::u16string attributes;
+        renderer_.writeControlAttributes(attributes, i.control, cell);
         const int32_t columns = i.endColumn - i.firstColumn;
         const int32_t rows = i.endRow - i.firstRow;
         const bool withCell = i.control->type != RF_GOB_BUTTON;
+        const char16_t* events = attributes.empty() ? nullptr : attributes.c_str();
         if (header)
-            w.headerCellStart(nullptr, withCell ? &cell : nullptr, columns, rows, 0);
+            w.headerCellStart(events, withCell ? &cell : nullptr, columns, rows, 0);
         else
-            w.cellStart(nullptr, withCell ? &cell : nullptr, columns, rows, 0,
-                renderer_.args().noWrap != 0);
-        w.text(text);
+            w.cellStart(
+                events, withCell ? &cell : nullptr, columns, rows, 0, renderer_.args().noWrap != 0);
+        if (filled)
+            renderer_.writeControlIfVisible(i.control, cell, content);
         if (header)
             w.headerCellEnd();
         else
@@ -105,32 +112,28 @@ private:
 RFHTMLTableRenderer::RFHTMLTableRenderer(RFHTMLGenArgs& args, int32_t firstColumn,
     int32_t lastColumn, int16_t horizontalResolution, int16_t verticalResolution,
     bool resolveOverlaps)
-    : RFSGMLTableRenderer(
-          firstColumn, lastColumn, horizontalResolution, verticalResolution, resolveOverlaps),
-      args_(args)
+    : RFHTMLRenderer(args), RFSGMLTableRenderer(firstColumn, lastColumn, horizontalResolution,
+                                verticalResolution, resolveOverlaps)
 {
     args_.positionedLayout = false;
 }
 
-void RFHTMLTableRenderer::beginReport(RFReportRecord* report) { attachReport(report); }
-
-void RFHTMLTableRenderer::getRowRange(int32_t* first, int32_t* end, int32_t* step)
+void RFHTMLTableRenderer::beginReport(RFReportRecord* report)
 {
-    const int32_t rows = rfRowCount(report_);
-    *first = args_.firstRow >= 0 ? std::min(args_.firstRow, rows) : 0;
-    *end = args_.lastRow >= 0 ? std::min(args_.lastRow, rows) : rows;
-    *step = report_->rowsPerDetail > 1 ? report_->rowsPerDetail : 1;
+    RFHTMLRenderer::beginReport(report);
+    attachReport(report);
 }
 
 void RFHTMLTableRenderer::beginDocument()
 {
+    RFHTMLRenderer::beginDocument();
     collectControls();
     buildColumns();
     RFRenderCell table;
     table.init();
     table.absolute = 0;
-    table.backgroundColor = report_->color;
-    const auto colour = static_cast<uint32_t>(report_->color);
+    table.backgroundColor = reportRecord_->color;
+    const auto colour = static_cast<uint32_t>(reportRecord_->color);
     table.transparent = (colour & (RF_COLOUR_TRANSPARENT | RF_COLOUR_WINDOW)) ? 1 : 0;
     RFHTML32& w = args_.writer();
     w.tableStart(args_.gridLike, &table, args_.border, args_.cellSpacing, args_.cellPadding,
@@ -158,7 +161,6 @@ std::unique_ptr<RFTextRegion> RFHTMLTableRenderer::newRegion(RFBandRecord* band)
 
 void RFHTMLTableRenderer::endDocument(ShStrBuf* out)
 {
-    RFHTML32& w = args_.writer();
-    w.tableEnd();
-    w.flush(out);
+    args_.writer().tableEnd();
+    RFHTMLRenderer::endDocument(out);
 }
