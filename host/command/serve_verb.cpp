@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int kPollMilliseconds = 100;
+constexpr const char* kSelfLink = "reportflow.htmlgen.selfLink='/'";
 constexpr int32_t kPortMost = 65535;
 constexpr int kStatusOk = 200;
 constexpr int kStatusBadRequest = 400;
@@ -124,7 +125,11 @@ struct Served {
             answer.body = report->describe("reportflow.data.html");
         }
         page = rfServedPageOf(report->record());
-        answer.note = std::move(note);
+        // The log names the page by its generation number, which its
+        // context carries back.
+        if (!note.empty())
+            note += " ";
+        answer.note = note + "page " + std::to_string(page.generation);
         return answer;
     }
 
@@ -157,7 +162,7 @@ struct Served {
     {
         if (request.path == "/") {
             if (request.method == "GET" || request.method == "HEAD")
-                return pageAnswer("page");
+                return pageAnswer("");
             if (request.method == "POST")
                 return post(request);
             return plainAnswer(kStatusNotAllowed, "Method not allowed.");
@@ -225,6 +230,12 @@ int verbServe(const VerbArgs& args, std::ostream& out, std::ostream& err)
         db.attach(record);
     }
     record->stateB |= RF_B_NO_MESSAGE_BOXES;
+    // The page posts to its own address.
+    bool refused = false;
+    if (std::string error = report.modify(kSelfLink, &refused); refused) {
+        err << "reportflow: " << error << "\n";
+        return 1;
+    }
     ServeWindow window(record);
     if (!window.get() || !rfReportRecordOf(window.get())) {
         err << "reportflow: the report cannot be served\n";

@@ -22,7 +22,7 @@ import tempfile
 import time
 
 REPORT = """release 11;
-reportflow(units=1)
+reportflow(units=1 htmlrf=yes)
 header(height=20)
 detail(height=20)
 summary(height=0)
@@ -36,6 +36,9 @@ data(1, "Ada", 2, "Bob", 3, "Cyd", 4, "Dora", 5, "Eve",)
 """
 
 TIMEOUT = 60
+# What the page shows: its text and the values of its fields.
+SHOWN = ("document.body.innerText + ' ' + Array.from(document.querySelectorAll('input'))"
+         ".map(function (e) { return e.value; }).join(' ')")
 
 
 class DevTools:
@@ -141,7 +144,7 @@ def main():
             tools.send("Page.enable", {}, session)
             tools.send("Page.navigate", {"url": url}, session)
             tools.wait_for("Page.loadEventFired", session)
-            shown = evaluate(tools, session, "document.body.innerText")
+            shown = evaluate(tools, session, SHOWN)
             if "Ada" not in shown or "Cyd" in shown:
                 failures.append("the first page shows: " + repr(shown))
             # The page's own form, as its script posts it: the paging action
@@ -162,7 +165,7 @@ def main():
                 failures.append("the page cannot post its action: " + str(submitted))
             else:
                 tools.wait_for("Page.loadEventFired", session)
-                shown = evaluate(tools, session, "document.body.innerText")
+                shown = evaluate(tools, session, SHOWN)
                 if "Cyd" not in shown or "Dora" not in shown or "Ada" in shown:
                     failures.append("the next page shows: " + repr(shown))
         finally:

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,11 +51,7 @@ public:
             return;
         }
         // The first line names the address.
-        std::string line;
-        char c = 0;
-        while (read(out_, &c, 1) == 1 && c != '\n')
-            line += c;
-        log_ = line + "\n";
+        const std::string line = readLine();
         std::smatch m;
         if (std::regex_search(line, m, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/")))
             url_ = m[0];
@@ -72,13 +69,44 @@ public:
     ServeProcess& operator=(const ServeProcess&) = delete;
 
     const std::string& url() const { return url_; }
+    // The next line of the log (without its end), waiting for it; empty
+    // when none comes within half a minute.
+    std::string readLine()
+    {
+        std::string line;
+        char c = 0;
+        pollfd ready{out_, POLLIN, 0};
+        while (poll(&ready, 1, kWaitMilliseconds) == 1 && read(out_, &c, 1) == 1 && c != '\n')
+            line += c;
+        log_ += line + "\n";
+        return line;
+    }
+    // The generation number of the page the last log line names ("... page
+    // N"), as the context of a post gives it.
+    std::string lastPage()
+    {
+        const std::string line = readLine();
+        const size_t at = line.rfind(" page ");
+        return at == std::string::npos ? std::string() : line.substr(at + 6);
+    }
     // Waits for the server to stop: its exit status, the whole log in log().
     int finish()
     {
         char buffer[512];
         ssize_t n = 0;
-        while ((n = read(out_, buffer, sizeof buffer)) > 0)
+        pollfd ready{out_, POLLIN, 0};
+        while (true) {
+            // A server that does not stop within the wait is stopped.
+            if (poll(&ready, 1, kWaitMilliseconds) != 1) {
+                ADD_FAILURE() << "the server did not stop";
+                if (pid_ > 0)
+                    kill(pid_, SIGKILL);
+                break;
+            }
+            if ((n = read(out_, buffer, sizeof buffer)) <= 0)
+                break;
             log_.append(buffer, static_cast<size_t>(n));
+        }
         int status = 0;
         if (pid_ > 0)
             waitpid(pid_, &status, 0);
@@ -94,6 +122,7 @@ public:
     const std::string& log() const { return log_; }
 
 private:
+    static constexpr int kWaitMilliseconds = 30000;
     pid_t pid_ = -1;
     int out_ = -1;
     std::string url_;

@@ -106,7 +106,7 @@ TEST_F(ServeVerb, ServesThePageAndTheFilesBesideIt)
         EXPECT_EQ(reply.body.find("not for the web"), std::string::npos) << c.path;
     }
     EXPECT_EQ(server.finish(), 0);
-    EXPECT_EQ(count(server.log(), "\nGET / 200 page\n"), 1u) << server.log();
+    EXPECT_EQ(count(server.log(), "\nGET / 200 page "), 1u) << server.log();
     EXPECT_NE(server.log().find("GET /site.css 200 file\n"), std::string::npos) << server.log();
     EXPECT_NE(server.log().find("GET /orders.db 404"), std::string::npos) << server.log();
     EXPECT_NE(server.log().find("stopped after " + std::to_string(cases.size()) + " requests\n"),
