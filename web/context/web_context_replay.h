@@ -1,6 +1,6 @@
 #pragma once
 // rfApplyWebContext: replays the context text a page posted on the report
-// of a window, checked first and applied whole or not at all.
+// of a window, every action checked before the first one is applied.
 //
 // The context is parsed (web_context.h) and checked against the page the
 // server made (served_page.h): a context of another generation number or
@@ -10,12 +10,14 @@
 // report (1 to the column count), every value well formed for its
 // column's type, every current row and column and every page row on the
 // served page, every row a key finds and every posted row id one of a row
-// it showed.  Then the
-// browser's changes are applied in order on a copy of the rows taken
-// before the first: when one fails (its key matches no row, a row is no
-// longer there, a store is refused), the rows as they were come back and
-// nothing of the context remains; only a replay that succeeded moves the
-// first row on the page and the focus.
+// it showed.  Then each of the browser's actions is given its row before
+// any is applied, keys looked up in the rows as the page showed them and
+// the rows the actions insert and delete followed by their place: a key
+// that matches no row, a row off the page or one an earlier action
+// deleted refuses the whole context, and nothing changes.  Only then are
+// the actions applied, in order; a store the report itself refuses at
+// that point stops the replay there.  Only a replay that succeeded moves
+// the first row on the page and the focus.
 
 #include <cstdint>
 #include <optional>
