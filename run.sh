@@ -17,6 +17,8 @@
 #     and a placeable Windows metafile, which an independent reader reads back;
 #   - the first example's rows are laid out as an HTML table (Describe of
 #     reportflow.data.htmltable), which Python's HTML parser reads back;
+#   - the web report example becomes an HTML form page (Describe of
+#     reportflow.data.html) with its graph's picture, loaded by Chromium;
 #   - a copy of examples/orders.db gets two changed items of
 #     examples/orders.rfs through the SQLite driver, and its table is shown
 #     with the sqlite3 client;
@@ -310,6 +312,21 @@ if "$rf" describe examples/first_report.rfs "reportflow.data.htmltable" >"$html"
   made "$html" "the first report laid out as one HTML table (Describe of reportflow.data.htmltable)"
 else
   fail "examples/first_report.rfs: no HTML table, or one that does not parse"
+fi
+
+echo "== examples/web_orders.rfs: its HTML form page with the graph's picture, loaded by headless Chromium"
+form="$out/web_orders"
+mkdir -p "$form"
+if "$rf" describe examples/web_orders.rfs -m "reportflow.htmlgen.rendergraph=yes" --images "$form" \
+    "reportflow.data.html" >"$form/page.html" &&
+  dom=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$form/profile" \
+    --dump-dom "file://$(realpath "$form/page.html")" 2>/dev/null) &&
+  grep -q 'name="orders_context"' <<<"$dom"; then
+  rm -rf "$form/profile"
+  echo "   $form/page.html: $(grep -o '<input type="text"' <<<"$dom" | wc -l) input fields in Chromium; graph: $(ls "$form" | grep -c '\.png$') picture"
+  made "$form/page.html" "the web report as an HTML form page that posts its action and context"
+else
+  fail "examples/web_orders.rfs: no HTML form page, or one that Chromium does not load"
 fi
 
 echo "== A graph made through the graph engine's functions: painted, printed, recorded, its data written and read back"

@@ -92,3 +92,80 @@ TEST_F(HtmlFormPage, AReportThatIsNoWebReportHasNoSubmitForm)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HtmlFormPage, TheDynamicEventHookWritesTheAttributesTheClientReads)
+{
+    const std::string file = scratch.native("hook.rfs");
+    std::ofstream(file, std::ios::binary) << kWebReport;
+    std::string page;
+    ASSERT_EQ(
+        runProgram({VX_REPORTFLOW_PROGRAM, "describe", file, "-m",
+                       "reportflow.htmlgen.browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT "
+                       "5.1)\"",
+                       "-m", "reportflow.htmlgen.dynamiceventhook=yes", "reportflow.data.html"},
+            &page),
+        0);
+    const char* const parts[] = {
+        // The band with its id and region, each control with its row, column and name.
+        "ID=\"sales_detail_1\"",
+        "rowno=1 bandid=0>",
+        "rowno=0 colno=1 gobname=\"name\" bandid=0",
+        "rowno=0 colno=3 gobname=\"paid\" bandid=0 checkvalue=\"Y\" uncheckvalue=\"N\"",
+        "rowno=0 gobname=\"t_name\" bandid=1",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HtmlFormPage, ALabelSheetFramesEachLabelOfTheLine)
+{
+    std::string page;
+    ASSERT_EQ(
+        runProgram({VX_REPORTFLOW_PROGRAM, "describe", VX_SOURCE_DIR "/examples/address_labels.rfs",
+                       "-m", "reportflow.htmlgen.htmlversion=\"4.0\"", "reportflow.data.html"},
+            &page),
+        0);
+    // Three labels across, eight down: 2.625 inches wide (one pixel more for
+    // the column spacing), an inch high, an eighth of an inch apart.
+    size_t frames = 0;
+    for (size_t at = page.find("width:2.626in; height:1.000in"); at != std::string::npos;
+         at = page.find("width:2.626in; height:1.000in", at + 1))
+        ++frames;
+    EXPECT_EQ(frames, 24u) << page;
+    EXPECT_NE(page.find("left:2.751in; top:0.000in; width:2.626in"), std::string::npos) << page;
+    EXPECT_NE(page.find("left:5.502in; top:7.000in; width:2.626in"), std::string::npos) << page;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HtmlFormPage, ForNetscape4EachInputSitsInALayerWithAFormOfItsOwn)
+{
+    std::string page;
+    ASSERT_EQ(
+        runProgram({VX_REPORTFLOW_PROGRAM, "describe", VX_SOURCE_DIR "/examples/web_orders.rfs",
+                       "-m", "reportflow.htmlgen.browser=\"Mozilla/4.7 [en] (WinNT; I)\"", "-m",
+                       "reportflow.htmlgen.netscapelayers=\"1\"", "reportflow.data.html"},
+            &page),
+        0);
+    // The page's data form and one layer form per text input and list.
+    size_t forms = 0;
+    for (size_t at = page.find("NAME=\"orders_dataForm\""); at != std::string::npos;
+         at = page.find("NAME=\"orders_dataForm\"", at + 1))
+        ++forms;
+    EXPECT_EQ(forms, 10u) << page;
+    EXPECT_NE(page.find("<FORM  NAME=\"orders_dataForm\" METHOD=\"\" ACTION=\"\">\r\n<INPUT "
+                        "TYPE=\"text\" NAME=\"customer_0\""),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("VALUE=\"Ada Byron\"></FORM>\r\n</SPAN>"), std::string::npos) << page;
+}
+
+}  // namespace

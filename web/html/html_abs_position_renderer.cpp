@@ -65,14 +65,29 @@ public:
         bandCell.height = h;
         bandCell.width = kFullWidthPercent;
         bandCell.widthInPercent = 1;
-        w.spanStart(nullptr, &bandCell, nullptr, nullptr);
+        // The band's client events, and its id as the client knows it.
+        const std::u16string events = regionAttributes();
+        const std::u16string id = renderer_.bandContainerId(band_, row);
+        w.spanStart(events.empty() ? nullptr : events.c_str(), &bandCell, nullptr,
+            id.empty() ? nullptr : id.c_str());
+        if (band_ == report_->detail && report_->processing == RF_PROCESSING_LABEL)
+            renderer_.writeLabelFrames();
         for (RFObjectRecord* c = band_->firstObject; c; c = c->next)
-            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText);
+            writeControl(w, c, row, endRow, highlighted && renderer_.args_.highlightText, bandCell);
         w.spanEnd();
         return 0;
     }
 
 private:
+    std::u16string regionAttributes()
+    {
+        ShStrBuf text{};
+        renderer_.writeRegionAttributes(&text, band_);
+        std::u16string attributes = text.buffer ? std::u16string(text.buffer, text.length) : u"";
+        shStrBufFree(&text);
+        return attributes;
+    }
+
     // The band's height in report units at the row: an autosized band (but
     // the layers) as high as its controls reach there.
     int32_t heightAt(int32_t row)
@@ -83,8 +98,8 @@ private:
         return std::max(layout.BandUnitsAt(band_, row, nullptr), band_->height);
     }
 
-    void writeControl(
-        RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow, bool highlighted)
+    void writeControl(RFHTML32& w, RFObjectRecord* control, int32_t row, int32_t endRow,
+        bool highlighted, const RFRenderCell& bandCell)
     {
         // With several rows side by side a column writes the row it shows.
         const int32_t r = rfControlRow(report_, band_, control, row);
@@ -98,7 +113,8 @@ private:
             return;
         if (highlighted)
             rfHighlightControl(cell);
-        if (!renderer_.isControlVisible(control, &cell))
+        // A control that starts below its band's bottom is not shown.
+        if (!renderer_.isControlVisible(control, &cell, &bandCell))
             return;
         renderer_.rightEdge_ = std::max(renderer_.rightEdge_, cell.x + std::max(cell.width, 0));
         w.rawText(kControlIndent);

@@ -47,6 +47,7 @@ constexpr int32_t kNullPen = 5;
 constexpr int32_t kLastDashedPen = 4;
 constexpr int32_t kWidthKindThin = 2;
 constexpr int32_t kWidthKindFrame = 1;
+constexpr int32_t kBothWays = 3;
 
 enum FontFamily : int32_t {
     kRoman = 1,
@@ -238,6 +239,7 @@ bool RFHTMLRenderer::fillRenderCell(RFObjectRecord* control, RFRenderCell& cell,
             ? cellsOf(rfGobRecordAs<RFTextRecord>(control))
             : cellsOf(rfGobRecordAs<RFComputeRecord>(control));
         place(cells);
+        correctThinBorder(cell, kBothWays);
         fillFont(*this, cells, cell, at, fallbackColour);
         if (control->type == RF_GOB_TEXT) {
             content = rfCellString(report, rfGobRecordAs<RFTextRecord>(control)->text, at);
@@ -268,6 +270,17 @@ bool RFHTMLRenderer::fillRenderCell(RFObjectRecord* control, RFRenderCell& cell,
         cells.height = bitmap->height;
         cells.border = bitmap->border;
         place(cells);
+        // A picture's border codes as the page draws them.
+        if (cell.borderStyle == 1)
+            cell.borderStyle = 2;
+        else if (cell.borderStyle == 3)
+            cell.borderStyle = 6;
+        if (thinBordersOn() && cell.borderStyle != 0 && cell.borderStyle != 2 &&
+            cell.borderStyle != 4 && cell.borderStyle != RF_CELL_NONE) {
+            cell.borderWidth = kWidthKindThin;
+            thinBorderPositionCorrection(cell, kBothWays);
+            cell.height = std::max(0, cell.height - onePixelStep_);
+        }
         content = rfCellString(report, bitmap->filename, at);
         cut(content);
         std::replace(content.begin(), content.end(), u'\\', u'/');
@@ -313,8 +326,10 @@ bool RFHTMLRenderer::fillRenderCell(RFObjectRecord* control, RFRenderCell& cell,
             cell.borderStyle = 10;
         else if (cell.borderStyle == kRaised)
             cell.borderStyle = 9;
-        if (cell.borderStyle != 2)
+        if (cell.borderStyle != 2) {
             cell.borderWidth = kWidthKindThin;
+            correctThinBorder(cell, kBothWays);
+        }
         content = rfCellString(report, box->text, at);
         cut(content);
         return true;
@@ -377,6 +392,8 @@ bool RFHTMLRenderer::fillRenderCell(RFObjectRecord* control, RFRenderCell& cell,
         cells.height = graph->height;
         cells.border = graph->border;
         place(cells);
+        if (cell.borderStyle != RF_CELL_NONE && cell.borderStyle != 0)
+            correctThinBorder(cell, kBothWays);
         return true;
     }
     case RF_GOB_ELLIPSE:

@@ -21,7 +21,7 @@ namespace {
 
 // Row status bits that make a row part of the context.
 constexpr uint16_t kChangedBits = RF_ROW_MODIFIED | RF_ROW_KEY_CHANGED;
-constexpr uint16_t kDeletedFromDatabase = 0x20;
+constexpr uint16_t kDeletedFromDatabase = RF_ROW_DELETED;
 
 // Column type codes of the row data.
 enum ColumnType : int32_t {

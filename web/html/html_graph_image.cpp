@@ -96,9 +96,11 @@ std::u16string rfHtmlGraphImage(RFHTMLRenderer& renderer, RFObjectRecord* contro
     vx::gdi::GdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen.get(), width, height));
     if (!memory || !picture)
         return {};
-    // The report's rows are not wired into graphs yet: the graph shows its
-    // type, colours and title over the engine's sample data.
-    GraphOwner made(bgrCreateForGob(control, report->context, nullptr, width, height));
+    // The report's graph data (series, categories and values by the
+    // graph's scope) are not wired into the graph engine yet: the picture
+    // shows the graph's type, colours and title over the engine's sample
+    // data.
+    GraphOwner made(bgrCreateForGob(report, report->context, nullptr, width, height));
     BGRGraph* g = made.get();
     if (!g)
         return {};

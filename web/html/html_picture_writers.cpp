@@ -3,16 +3,22 @@
 // pictures), buttons with their web actions, group boxes, lines,
 // rectangles and graphs.
 
+#include <algorithm>
 #include <string>
 
+#include "engine/base/border_styles.h"
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
 #include "engine/controls/button_gob.h"
 #include "engine/controls/cell_values.h"
+#include "engine/expr/report_scale.h"
+#include "engine/expr/units.h"
 #include "web/html/html_caption.h"
 #include "web/html/html_escape.h"
 #include "web/html/html_graph_image.h"
+#include "web/html/html_link_url.h"
 #include "web/html/html_renderer.h"
+#include "web/html/module_settings.h"
 
 namespace {
 
@@ -74,7 +80,9 @@ void RFHTMLRenderer::writePicture(RFObjectRecord* control, RFRenderCell& cell,
     std::u16string url;
     if (link && link->link)
         url = rfCellString(reportRecord_, link->link, currentRow_);
-    const bool anchored = !url.empty();
+    // A link or a source that would run script is left out.
+    const bool anchored = !url.empty() && rfHtmlSafeURL(url);
+    const std::u16string source = rfHtmlSafeURL(content) ? content : std::u16string();
     std::u16string events;
     if (args_.generateJavaScript && args_.webReport) {
         values_.init(currentRow_, -1, control->name ? control->name : u"");
@@ -94,12 +102,12 @@ void RFHTMLRenderer::writePicture(RFObjectRecord* control, RFRenderCell& cell,
     const char16_t* imageEvents = anchored ? nullptr : orNull(events);
     if (args_.netscape && args_.positionedLayout) {
         w.spanStart(nullptr, &cell, nullptr, nullptr);
-        w.image(content.c_str(), nullptr, cell.height, cell.width, imageEvents, nullptr);
+        w.image(source.c_str(), nullptr, cell.height, cell.width, imageEvents, nullptr);
         w.spanEnd();
     } else if (args_.netscape) {
-        w.image(content.c_str(), nullptr, cell.height, cell.width, imageEvents, &cell);
+        w.image(source.c_str(), nullptr, cell.height, cell.width, imageEvents, &cell);
     } else {
-        w.image(content.c_str(), nullptr, RF_HTML_NOT_GIVEN, RF_HTML_NOT_GIVEN, imageEvents, &cell);
+        w.image(source.c_str(), nullptr, RF_HTML_NOT_GIVEN, RF_HTML_NOT_GIVEN, imageEvents, &cell);
     }
     if (anchored)
         w.anchorEnd();
@@ -249,4 +257,104 @@ void RFHTMLRenderer::writeGraph(RFObjectRecord* control, RFRenderCell& cell)
         return;
     }
     w.image(url.c_str(), nullptr, RF_HTML_NOT_GIVEN, RF_HTML_NOT_GIVEN, orNull(events), &cell);
+}
+
+namespace {
+
+constexpr int32_t kResizeSteps = 6, kOtherSteps = 3;
+constexpr int16_t kLastStyled = 10;
+
+bool correctsX(int32_t kind) { return kind == 1 || kind == 3; }
+bool correctsY(int32_t kind) { return kind == 2 || kind == 3; }
+
+}  // namespace
+
+bool RFHTMLRenderer::thinBordersOn() const
+{
+    return args_.positionedLayout && rfModuleSettings().htmlThinBorder;
+}
+
+void RFHTMLRenderer::markThinBorder(RFRenderCell& cell) const
+{
+    if (!thinBordersOn())
+        return;
+    const int16_t style = cell.borderStyle;
+    if (style == RF_BORDER_NONE || style == RF_BORDER_SHADOW_BOX || style == RF_BORDER_RESIZE ||
+        style == RF_CELL_NONE)
+        return;
+    if (args_.msie)
+        cell.thinBorder = 1;
+    else
+        cell.borderWidth = 1;
+}
+
+void RFHTMLRenderer::thinBorderPositionCorrection(RFRenderCell& cell, int32_t kind) const
+{
+    if (!thinBordersOn() || !args_.msie)
+        return;
+    const int16_t style = cell.borderStyle;
+    if (style != RF_BORDER_BOX && (style < RF_BORDER_LOWERED || style > kLastStyled))
+        return;
+    if (correctsX(kind))
+        cell.x = std::max(0, cell.x - onePixelStep_);
+    if (correctsY(kind))
+        cell.y = std::max(0, cell.y - onePixelStep_);
+}
+
+void RFHTMLRenderer::thinBorderSizeCorrection(RFRenderCell& cell, int32_t kind) const
+{
+    if (!thinBordersOn() || !args_.msie || args_.standardCompliant)
+        return;
+    // A control without a border has none to grow by.
+    const int16_t style = cell.borderStyle;
+    if (style == RF_BORDER_NONE || style == RF_CELL_NONE)
+        return;
+    if (style == RF_BORDER_UNDERLINE) {
+        if (correctsY(kind) && cell.height > 0)
+            cell.height += onePixelStep_;
+        return;
+    }
+    const int32_t grow =
+        (style == RF_BORDER_SHADOW_BOX || style == RF_BORDER_RESIZE ? kResizeSteps : kOtherSteps) *
+        onePixelStep_;
+    if (correctsX(kind) && cell.width > 0)
+        cell.width += grow;
+    if (correctsY(kind) && cell.height > 0)
+        cell.height += grow;
+}
+
+void RFHTMLRenderer::correctThinBorder(RFRenderCell& cell, int32_t kind) const
+{
+    markThinBorder(cell);
+    thinBorderPositionCorrection(cell, kind);
+    thinBorderSizeCorrection(cell, kind);
+}
+
+int32_t RFHTMLRenderer::writeLabelFrames()
+{
+    RFReportRecord* r = reportRecord_;
+    const int32_t labels = std::max(1, r->rowsPerDetail);
+    const int32_t across = std::max<int32_t>(1, r->labelColumns);
+    // Label lengths in the page's lengths.
+    const RFUnitScale scale = rfReportUnitScale(r);
+    const int32_t columnSpacing = rfUnitsToPixelsX(scale, r->labelColumnsSpacing);
+    const int32_t rowSpacing = rfUnitsToPixelsY(scale, r->labelRowsSpacing);
+    int32_t width = rfUnitsToPixelsX(scale, r->labelWidth);
+    const int32_t height = rfUnitsToPixelsY(scale, r->labelHeight);
+    if (columnSpacing > 0)
+        width += onePixelStep_;
+    for (int32_t i = 0; i < labels; ++i) {
+        RFRenderCell cell;
+        cell.init();
+        cell.font = u"8pt \"MS Sans Serif\", sans-serif";
+        cell.transparent = 1;
+        cell.borderWidth = 1;
+        cell.borderStyle = RF_BORDER_BOX;
+        cell.width = width;
+        cell.height = height;
+        cell.x = (i % across) * (columnSpacing + width);
+        cell.y = (i / across) * (rowSpacing + height);
+        writeRectangle(cell);
+    }
+    return labels;
 }

@@ -135,6 +135,17 @@ public:
     int32_t onePixelStep() const { return onePixelStep_; }
     int32_t autosizedDetailHeight() const { return autosizedDetailHeight_; }
     bool calendarWritten() const { return calendarWritten_; }
+    // The frames of the labels of a label sheet, one rectangle per label
+    // of the detail line; answers the labels per line.
+    int32_t writeLabelFrames();
+    // The thin-border corrections of positioned pages with the start-up
+    // switch "HTMLThinBorder": the cell marked for a thin border, moved up
+    // and left by one pixel and grown by the border (kind 1 across, 2
+    // down, 3 both); nothing without the switch.
+    void markThinBorder(RFRenderCell& cell) const;
+    void thinBorderPositionCorrection(RFRenderCell& cell, int32_t kind) const;
+    void thinBorderSizeCorrection(RFRenderCell& cell, int32_t kind) const;
+    void correctThinBorder(RFRenderCell& cell, int32_t kind) const;
     // The page's markup after the document: the client script's additions
     // (the calendar frame) and the trailing markup, appended to `out`.
     void finishPage(ShStrBuf* out);
@@ -143,6 +154,7 @@ protected:
     // The closing steps of endDocument before the tag writer's flush.
     void closeDocument();
     bool isWebReport() const { return args_.webReport; }
+    bool thinBordersOn() const;
 
     RFHTMLGenArgs& args_;
     RFReportRecord* reportRecord_ = nullptr;
@@ -170,6 +182,10 @@ private:
         RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content);
     void writeEditMaskColumn(
         RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content);
+    // The child's page of a drop-down report column in its frame, into
+    // the trailing markup.
+    void writeDropDownFrame(
+        RFColumnRecord* column, const RFRenderCell& cell, RFReportRecord* child);
     void writeQuerySortColumn(
         RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content);
     void writePicture(RFObjectRecord* control, RFRenderCell& cell, const std::u16string& content,
@@ -191,6 +207,7 @@ private:
     RFHTMLClientScript script_;
     std::u16string trailing_;
     std::vector<std::u16string> writtenDropDownLists_;
+    std::vector<std::u16string> framedDropDowns_;  // one frame per column and page
     int32_t onePixelStep_ = 1;
     bool freeGraphData_ = true;
     bool calendarWritten_ = false;

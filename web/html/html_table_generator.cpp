@@ -118,3 +118,42 @@ int rfDescribeHTMLPage(RFParseContext* ctx, RFReportRecord* report)
 {
     return describePage(ctx, report, false, true);
 }
+
+int32_t rfGenerateDropDownHTML(
+    RFReportRecord* child, const RFHTMLDropDownFrame& frame, std::u16string& out)
+{
+    if (!child)
+        return -1;
+    WebGenerationMark mark(child);
+    RFHTMLGenArgs args(child);
+    args.webReport = false;
+    args.inputForm = false;
+    args.dropDownChild = true;
+    if (!child->htmlGen || args.objectName == u"htmlrf")
+        args.objectName = frame.column + u"_" + frame.rowText;
+    BuilderOwner body;
+    if (!laidOut(child, args)) {
+        args.styleSheet = false;
+        rfHtmlWriteRowTable(args.writer(), child, &body.builder);
+    } else {
+        RFHTMLTableRenderer renderer(
+            args, -1, -1, RF_HTML_TABLE_RESOLUTION, RF_HTML_TABLE_RESOLUTION, true);
+        RFTextRenderDriver(&renderer, child).run(&body.builder, 0);
+        renderer.finishPage(&body.builder);
+    }
+    std::u16string id;
+    rfHtmlAttributeEscape(id, frame.parentObject + u"_" + frame.column);
+    out += u"<iframe src=\"javascript:false;\" id=\"" + id + u"_frame\" ";
+    out += u"marginheight=\"0\" marginwidth=\"0\" noresize ";
+    out += u"frameborder=\"0\" scrolling=\"no\" ";
+    out += u"style=\"position:absolute;display:none;\"></iframe>\r\n";
+    out += u"<div id=\"" + id + u"_ddrf\" style=\"position:absolute;display:none;width:" +
+        frame.width + u";height:" + frame.height +
+        u";z-index:32767;border:1px solid black;overflow:auto;background-color:" +
+        frame.background + u";\" " + frame.events + u">";
+    out += u"<script language=\"JavaScript\">" + frame.script + u"</script>";
+    if (body.builder.buffer)
+        out.append(body.builder.buffer, body.builder.length);
+    out += u"</div>\r\n";
+    return 0;
+}

@@ -25,4 +25,25 @@ int32_t rfGenerateHTMLTable(RFReportRecord* report, bool readOnly, bool noWebRF,
 // (a table in every HTML level) and "reportflow.data.html" (an HTML 4.0
 // page positioned); 1 when answered.
 int rfDescribeHTMLTable(RFParseContext* ctx, RFReportRecord* report);
+
+// Where the page of a drop-down report column's child goes in its parent's
+// page: the parent's object name, the column's name and the parent row's
+// text, the frame's width and height in the parent's lengths (as style
+// lengths), its background colour, the parent's events of the frame and
+// the frame's script.
+struct RFHTMLDropDownFrame {
+    std::u16string parentObject;
+    std::u16string column;
+    std::u16string rowText;
+    std::u16string width;
+    std::u16string height;
+    std::u16string background;
+    std::u16string events;
+    std::u16string script;
+};
+// The child's own page (no input form, no web report, a drop-down child
+// page) framed for its parent: a hidden iframe and a hidden division
+// holding the child's rows, appended to `out`.  0.
+int32_t rfGenerateDropDownHTML(
+    RFReportRecord* child, const RFHTMLDropDownFrame& frame, std::u16string& out);
 int rfDescribeHTMLPage(RFParseContext* ctx, RFReportRecord* report);

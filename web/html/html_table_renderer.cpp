@@ -39,8 +39,14 @@ public:
         const bool highlighted = rfHighlightsRow(renderer_.args(), report_, band_, row);
         if (highlighted)
             rfHighlightBand(bandCell);
+        // The band's client events on each of its table rows.
+        ShStrBuf text{};
+        renderer_.writeRegionAttributes(&text, band_);
+        const std::u16string events =
+            text.buffer ? std::u16string(text.buffer, text.length) : std::u16string();
+        shStrBufFree(&text);
         for (int32_t y = 0; y < rowCount(); ++y) {
-            w.rowStart(nullptr, &bandCell, nullptr);
+            w.rowStart(events.empty() ? nullptr : events.c_str(), &bandCell, nullptr);
             w.newLine();
             for (int32_t x = 0; x < columnCount(); ++x) {
                 const int32_t value = cell(y, x);

@@ -3,24 +3,34 @@
 // controls written as table-cell text.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "engine/api/report_requests.h"
 #include "engine/base/column_record.h"
 #include "engine/base/compute_record.h"
 #include "engine/base/control_record.h"
 #include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/bitmap_gob.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/item_text.h"
+#include "engine/data/table_rows.h"
 #include "engine/data/value_list.h"
+#include "engine/edit/drop_down_report.h"
+#include "engine/window/report_window.h"
+#include "platform/base/ascii_case.h"
 #include "resources/string_tables.h"
 #include "runtime/memory/mem_context.h"
 #include "web/html/html_caption.h"
 #include "web/html/html_escape.h"
+#include "web/html/html_link_url.h"
 #include "web/html/html_renderer.h"
+#include "web/html/html_table_generator.h"
 #include "web/html/module_settings.h"
+#include "web/render/format_length.h"
 
 namespace {
 
@@ -32,6 +42,8 @@ constexpr uint32_t kNoWrap = 0x8000000u;
 constexpr uint32_t kCalendar = 0x2000000u;
 constexpr uint32_t kEmptyEntry = 0x800000u;
 constexpr int32_t kModernMsie = 4;
+constexpr int32_t kPercent = 100;
+constexpr const char16_t* kScriptLanguage = u"JavaScript";
 // Strings of the query-sort selector.
 constexpr uint32_t kAscendingText = 14280;
 constexpr uint32_t kDescendingText = 14281;
@@ -45,6 +57,29 @@ std::u16string number(int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A name as a script identifier: letters, digits and "_" kept, anything
+// else "_", so that no name of a report ends the statement it is part of.
+std::u16string scriptIdentifier(std::u16string_view name)
+{
+    std::u16string id;
+    for (char16_t c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+            (c >= u'0' && c <= u'9') || c == u'_';
+        id += plain ? c : u'_';
+    }
+    return id;
+}
+
+// A report colour as "#rrggbb".
+std::u16string colourText(uint32_t colour)
+{
+    const uint32_t rgb = rfResolveColour(colour);
+    char text[8];
+    std::snprintf(
+        text, sizeof text, "#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    return std::u16string(text, text + 7);
+}
+
 // The raw item text of a column for a row (empty for no value).
 std::u16string itemText(RFReportRecord* report, const RFColumnRecord* column, int32_t row)
 {
@@ -55,6 +90,103 @@ std::u16string itemText(RFReportRecord* report, const RFColumnRecord* column, in
         memFree(report->context, text);
     return value;
 }
+
+// The child report of a drop-down report column with its rows, freed
+// with its owner; no rows when it cannot be read from the report's
+// libraries.
+class DropChild {
+public:
+    DropChild(RFReportRecord* report, RFColumnRecord* column)
+        : report_(report), column_(column), child_(rfLoadDropChild(report, column))
+    {
+        if (!child_)
+            return;
+        RFWindowlessSetup setup{child_, child_->object};
+        if (!rfPrepareWindowless(&setup)) {
+            rfFreeReport(child_);
+            child_ = nullptr;
+            return;
+        }
+        const auto* block = static_cast<const RFDdrfBlock*>(column->styleBlock);
+        dataColumn_ = block ? columnNumber(block->dataColumn) : 0;
+    }
+    ~DropChild()
+    {
+        if (child_)
+            rfFreeReport(child_);
+    }
+    DropChild(const DropChild&) = delete;
+    DropChild& operator=(const DropChild&) = delete;
+
+    int32_t rows() const { return child_ && dataColumn_ > 0 ? rfRowCount(child_) : 0; }
+    RFReportRecord* get() const { return child_; }
+    std::u16string data(int32_t row) const
+    {
+        const RFItemTextStyle style{nullptr, 0, nullptr};
+        WCHAR* text = rfGetItemText(child_, row, dataColumn_, &style);
+        std::u16string value = text ? text : u"";
+        if (text)
+            memFree(child_->context, text);
+        return value;
+    }
+    std::u16string display(int32_t row) const
+    {
+        return rfDropChildRowText(report_, column_, child_, row);
+    }
+
+private:
+    int32_t columnNumber(const WCHAR* name) const
+    {
+        const RFTableRecord* table = child_->table;
+        if (!name || !table)
+            return 0;
+        for (int32_t i = 1; i < table->columnSlots; ++i)
+            if (table->columns[i].name &&
+                vx::asciiEqualNoCase(
+                    std::u16string_view(table->columns[i].name), std::u16string_view(name)))
+                return i;
+        return 0;
+    }
+
+    RFReportRecord* report_;
+    RFColumnRecord* column_;
+    RFReportRecord* child_;
+    int32_t dataColumn_ = 0;
+};
+
+// For Netscape below version 6 on a positioned page each input sits in a
+// layer of its own that holds a form named like the data form, so that
+// the input belongs to a form; the layer's form script follows it.
+class LayerForm {
+public:
+    LayerForm(RFHTMLRenderer& renderer, RFRenderCell& cell) : renderer_(renderer)
+    {
+        const RFHTMLGenArgs& args = renderer.args();
+        on_ = args.netscape && args.browserVersion < kLayeredBelow && args.positionedLayout;
+        if (!on_)
+            return;
+        RFHTML32& w = renderer.writer();
+        w.spanStart(nullptr, &cell, nullptr, nullptr);
+        w.formStart(renderer.dataFormName().c_str(), u"", u"", nullptr);
+    }
+    ~LayerForm()
+    {
+        if (!on_)
+            return;
+        RFHTML32& w = renderer_.writer();
+        w.formEnd();
+        if (renderer_.args().generateJavaScript)
+            renderer_.clientScript().writeLayerFormScript();
+        w.spanEnd();
+    }
+    LayerForm(const LayerForm&) = delete;
+    LayerForm& operator=(const LayerForm&) = delete;
+
+private:
+    static constexpr int32_t kLayeredBelow = 6;
+    RFHTMLRenderer& renderer_;
+    bool on_ = false;
+};
 
 std::u16string stringResource(uint32_t id, const char16_t* fallback)
 {
@@ -202,7 +334,8 @@ void RFHTMLRenderer::writeTextControl(RFObjectRecord* control, RFRenderCell& cel
     std::u16string url;
     if (link && link->link)
         url = rfCellString(reportRecord_, link->link, currentRow_);
-    const bool anchored = !url.empty();
+    // A link that would run script is no link.
+    const bool anchored = !url.empty() && rfHtmlSafeURL(url);
     if (anchored) {
         std::u16string arguments;
         writeLinkArguments(arguments, link);
@@ -247,6 +380,7 @@ void RFHTMLRenderer::writeComputeControl(
         const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
         const int32_t size = cell.charWidth > 0 ? cell.width / cell.charWidth : 0;
         const std::u16string extra = authorMarkup(compute->appendedHtml);
+        const LayerForm layer(*this, cell);
         writer().textInput(name.c_str(), size, 0, content.c_str(), events.c_str(), &cell,
             extra.empty() ? nullptr : extra.c_str(), nullptr);
         return;
@@ -344,6 +478,7 @@ void RFHTMLRenderer::writeEditColumn(
     const std::u16string extra = authorMarkup(column->appendedHtml);
     const char16_t* extraText = extra.empty() ? nullptr : extra.c_str();
     RFHTML32& w = writer();
+    const LayerForm layer(*this, cell);
     if (cell.multiLine) {
         w.textAreaStart(name.c_str(), cell.textRows, 0, !(column->style & kNoWrap), events.c_str(),
             &cell, extraText, nullptr);
@@ -383,6 +518,7 @@ void RFHTMLRenderer::writeEditMaskColumn(
     const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
     const std::u16string extra = authorMarkup(column->appendedHtml);
     const int32_t size = cell.charWidth > 0 ? cell.width / cell.charWidth : 0;
+    const LayerForm layer(*this, cell);
     writer().textInput(name.c_str(), size, column->limit > 0 ? column->limit : 0, content.c_str(),
         events.c_str(), &cell, extra.empty() ? nullptr : extra.c_str(), nullptr);
 }
@@ -406,6 +542,7 @@ void RFHTMLRenderer::writeDropDownListColumn(
     RFHTML32& w = writer();
     const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
     const std::u16string extra = authorMarkup(column->appendedHtml);
+    const LayerForm layer(*this, cell);
     w.selectStart(
         name.c_str(), events.c_str(), &cell, extra.empty() ? nullptr : extra.c_str(), nullptr);
     bool matched = false;
@@ -427,24 +564,102 @@ void RFHTMLRenderer::writeDropDownListColumn(
 void RFHTMLRenderer::writeDropDownReportColumn(
     RFColumnRecord* column, RFRenderCell& cell, const std::u16string& content)
 {
-    // The child's rows are not at hand here: the item's own value is the
-    // one option, so the page still shows and posts it.
     RFObjectRecord* control = &column->head;
+    const DropChild child(reportRecord_, column);
     values_.init(currentRow_, column->id, control->name ? control->name : u"");
     values_.numbers[1] = regionBandIdOf(control);
+    const int32_t rows = child.rows();
+    // With a MSIE browser the child's own page drops down in a frame.
+    const bool framed =
+        args_.generateDropDownFrames && args_.msie && rows > 0 && !args_.suppressDynamicOptions;
     std::u16string events;
     if (args_.generateJavaScript && args_.webReport)
-        eventsOf(events, u"InputEventsWithAcceptText", {});
+        eventsOf(events, framed ? u"InputEventsDDRFText" : u"InputEventsWithAcceptText",
+            framed ? u" isddrf=1" : u"");
+    const std::u16string name = control->name ? control->name : u"";
+    const bool topFlag = (column->style & kUpperCase) != 0;
+    const bool emptyWanted = topFlag && (column->style & kEmptyEntry);
+    bool childHasEmpty = false;
+    for (int32_t i = 0; i < rows; ++i)
+        childHasEmpty = childHasEmpty || child.data(i).empty();
     RFHTML32& w = writer();
-    const std::u16string name = elementName(control, RF_HTML_NAME_ROW_ONLY);
-    w.selectStart(name.c_str(), events.c_str(), &cell, nullptr, nullptr);
-    if (content.empty()) {
-        w.option(u"", true);
-    } else {
-        w.option(itemText(reportRecord_, column, currentRow_).c_str(), true);
-        w.text(content);
+    // The child's rows reach the client once per page as an array of
+    // [data, display] pairs, each text escaped for a script string.
+    if (args_.generateJavaScript && args_.webReport && rows > 0 &&
+        std::find(writtenDropDownLists_.begin(), writtenDropDownLists_.end(), name) ==
+            writtenDropDownLists_.end()) {
+        writtenDropDownLists_.push_back(name);
+        std::u16string script =
+            scriptIdentifier(args_.objectName) + u"." + scriptIdentifier(name) + u"_options = [";
+        for (int32_t i = 0; i < rows; ++i) {
+            script += i ? u", [\"" : u" [\"";
+            rfScriptStringEscape(script, child.data(i));
+            script += u"\",\"";
+            rfScriptStringEscape(script, child.display(i));
+            script += u"\"]";
+        }
+        if ((content.empty() || emptyWanted) && !childHasEmpty)
+            script += u", [\"\",\"\"]";
+        script += u" ];\r\n";
+        w.scriptStart(kScriptLanguage, nullptr);
+        w.rawText(script);
+        w.scriptEnd();
     }
-    w.selectEnd();
+    const std::u16string element = elementName(control, RF_HTML_NAME_ROW_ONLY);
+    if (args_.controlDisable)
+        cell.enabled = 0;
+    {
+        const LayerForm layer(*this, cell);
+        w.selectStart(element.c_str(), events.c_str(), &cell, nullptr, nullptr);
+        if ((content.empty() || emptyWanted) && !childHasEmpty) {
+            w.option(u"", content.empty());
+        }
+        // The item's row: by the display text shown, or by the data value.
+        const std::u16string item = itemText(reportRecord_, column, currentRow_);
+        bool matched = false;
+        for (int32_t i = 0; i < rows; ++i) {
+            const std::u16string display = child.display(i);
+            const bool selected =
+                !matched && !content.empty() && (display == content || child.data(i) == item);
+            matched = matched || selected;
+            w.option(child.data(i).c_str(), selected);
+            w.text(display);
+        }
+        if (!matched && !content.empty()) {
+            w.option(item.c_str(), true);
+            w.text(content);
+        }
+        w.selectEnd();
+    }
+    if (framed)
+        writeDropDownFrame(column, cell, child.get());
+}
+
+void RFHTMLRenderer::writeDropDownFrame(
+    RFColumnRecord* column, const RFRenderCell& cell, RFReportRecord* child)
+{
+    const auto* block = static_cast<const RFDdrfBlock*>(column->styleBlock);
+    int32_t width = cell.width > 0 ? cell.width : 0;
+    if (block && block->percentWidth >= 1)
+        width = width * block->percentWidth / kPercent;
+    RFHTMLDropDownFrame frame;
+    frame.parentObject = args_.objectName;
+    frame.column = column->head.name ? column->head.name : u"";
+    if (std::find(framedDropDowns_.begin(), framedDropDowns_.end(), frame.column) !=
+        framedDropDowns_.end())
+        return;
+    framedDropDowns_.push_back(frame.column);
+    frame.rowText = number(currentRow_);
+    frame.width = rfFormatLength(width, reportRecord_->units);
+    frame.height = rfFormatLength(2 * width, reportRecord_->units);
+    const auto colour = static_cast<uint32_t>(reportRecord_->color);
+    frame.background =
+        (colour & RF_COLOUR_TRANSPARENT) ? std::u16string(u"#FFFFFF") : colourText(colour);
+    values_.init(currentRow_, column->id, frame.column);
+    values_.string = args_.objectName;
+    expandSection(frame.events, u"InputEventsDDRF");
+    expandSection(frame.script, u"DropDownRFFrame");
+    rfGenerateDropDownHTML(child, frame, trailing_);
 }
 
 void RFHTMLRenderer::writeRadioButtonsColumn(
