@@ -142,10 +142,11 @@ TEST_F(ServeActions, PagesSortsSelectsEditsInsertsAndDeletes)
         << page;
     const auto bandOf = [&](const std::string& value) {
         const size_t at = page.find("VALUE=\"" + value + "\"");
-        const size_t band = page.rfind("<SPAN CLASS=", at);
-        return at == std::string::npos || band == std::string::npos
+        const size_t band = page.rfind("<SPAN ", at);
+        const size_t name = page.find("CLASS=", band);
+        return at == std::string::npos || band == std::string::npos || name > at
             ? std::string()
-            : page.substr(band + 12, page.find(' ', band + 12) - band - 12);
+            : page.substr(name + 6, page.find(' ', name + 6) - name - 6);
     };
     EXPECT_EQ(bandOf("6"), highlight[1].str()) << page;
     EXPECT_NE(bandOf("4"), highlight[1].str()) << page;
