@@ -30,6 +30,8 @@
 #   - a validation rule given to the first example's amounts becomes a
 #     client function of its XHTML page, which Chromium runs on every row,
 #     and its verdicts are the engine's;
+#   - examples/orders.rfs is served over HTTP by `reportflow serve --once`,
+#     answers a posted action with its page and refuses a stale context;
 #   - the host plays the browser for examples/page/orders.html (the report
 #     plug-in shows the page's two report files) and for
 #     examples/page/application.html (an application window of the small
@@ -567,6 +569,26 @@ if "$rf" modify examples/first_report.rfs "reportflow.htmlgen.generateJavaScript
   [[ -n $client && $client == "$server" ]] || fail "the browser's verdicts are not the engine's"
 else
   fail "examples/first_report.rfs: no page with a client validation rule"
+fi
+
+echo
+echo "== examples/orders.rfs served over HTTP on 127.0.0.1: the page, a posted action, a refused stale one"
+slog="$out/serve.log"
+"$rf" serve examples/orders.rfs --port 0 --once 3 >"$slog" 2>&1 &
+server=$!
+for _ in $(seq 100); do grep -q '^serving' "$slog" && break; sleep 0.1; done
+url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$slog" || true)
+if [[ -n $url ]] && curl -s -o "$out/served.html" "$url" &&
+  curl -s -o "$out/posted.html" -d 'htmlrf_action=pagefirst' -d 'htmlrf_context=(htmlrf 0)' "$url" &&
+  stale=$(curl -s -o /dev/null -w '%{http_code}' -d 'htmlrf_action=deleterow' \
+    --data-urlencode "htmlrf_context=(htmlrf 0)(4000000000)((DELETEROW ((1 0 '1'))))" "$url") &&
+  wait "$server"; then
+  echo "   $url: the page ($(grep -c 'Grace Hopper' "$out/served.html") row of Grace Hopper), pagefirst answered with the page, a stale context answered $stale"
+  sed 's/^/   log: /' "$slog"
+  made "$out/served.html" "the orders page as reportflow serve answers it"
+else
+  kill "$server" 2>/dev/null || true
+  fail "reportflow serve examples/orders.rfs"
 fi
 
 echo

@@ -43,7 +43,7 @@ SUBFOLDERS = {
                 "template", "fonts", "imagelist", "printer", "propsheet", "startup"],
     "engine": ["base", "expr", "data", "grouping", "model", "controls", "image", "database", "sql", "import",
                "layout", "paint", "pictures", "edit_mask", "window", "edit", "print", "files", "library", "crosstab", "nested", "grid", "api"],
-    "web": ["render", "html", "xhtml"],
+    "web": ["render", "html", "xhtml", "context"],
 }
 
 # The engine's includes that still point up its order, as "file: include";

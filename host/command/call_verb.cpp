@@ -37,6 +37,7 @@
 #include "host/command/graph_calls.h"
 #include "host/command/host_database.h"
 #include "host/command/host_report.h"
+#include "host/command/serve_web_calls.h"
 #include "host/command/verbs.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
@@ -655,6 +656,8 @@ const Function* findFunction(std::string name)
     for (const Function& f : kFunctions)
         if (name == f.name)
             return &f;
+    if (const Function* web = findWebCall(name))
+        return web;
     return findGraphCall(name);
 }
 

@@ -54,6 +54,10 @@ const Verb kVerbs[] = {
         verbImport},
     {"page", "page PAGE.html -o SHOT.png [--width W --height H] [--log]",
         "shows an HTML page with its report plug-ins and writes its picture", verbPage},
+    {"serve",
+        "serve FILE --port N [--xhtml] [--once N] [--dbms NAME --database TEXT [--connect "
+        "KEY=VALUE]...]",
+        "serves the report's web page on 127.0.0.1 and answers the actions it posts", verbServe},
     {"call",
         "call FILE [-m STMT]... [-o OUT|OUT.rfr] [--events] [--answer EVENT=CODE]... "
         "[--stop-on-error] "

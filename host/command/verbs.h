@@ -39,6 +39,7 @@ int verbImport(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbCall(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbEdit(const VerbArgs& args, std::ostream& out, std::ostream& err);
 int verbPage(const VerbArgs& args, std::ostream& out, std::ostream& err);
+int verbServe(const VerbArgs& args, std::ostream& out, std::ostream& err);
 
 // Writes the report with its rows as a report file at `output` (the save
 // verb, and writeReportOutput for an OUT ending in ".rfr"): 0 with the

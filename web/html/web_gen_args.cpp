@@ -18,13 +18,23 @@ bool flag(RFReportRecord* report, RFValueCell* cell, bool fallback)
 // Words of the generator state in the block's run-time area.
 constexpr int kFirstRowWord = 0;
 constexpr int kPageSizeWord = 1;
+constexpr int kGenerationWord = 2;
 
 }  // namespace
+
+uint32_t rfLatestGenerationNumber(const RFReportRecord* report)
+{
+    const RFGenRuntimeArea* area =
+        report && report->htmlGen ? report->htmlGen->runtimeArea : nullptr;
+    return area ? static_cast<uint32_t>(area->words[kGenerationWord]) : 0;
+}
 
 RFWebGenArgs::RFWebGenArgs(RFReportRecord* r) : report(r)
 {
     generationNumber = shNextSequenceNumber();
     const RFHtmlGenRecord* gen = r->htmlGen;
+    if (gen && gen->runtimeArea)
+        gen->runtimeArea->words[kGenerationWord] = static_cast<int32_t>(generationNumber);
     const auto on = [r](const WCHAR* name) { return rfHtmlGenSwitch(r, name); };
     fourGLWeb = on(u"FOURGLWEB");
     renderBackground = on(u"RENDERBACKGROUND");

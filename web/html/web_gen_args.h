@@ -17,6 +17,11 @@ struct RFReportRecord;
 struct RFHtmlLink;
 struct RFValueCell;
 
+// The report's latest generation number: the one the last generation pass
+// drew (kept in the "htmlgen" state, so that a page posted back can be
+// told from one made earlier); 0 before the first pass.
+uint32_t rfLatestGenerationNumber(const RFReportRecord* report);
+
 // The answer of a URL builder whose file is not named.
 inline constexpr int32_t RF_WEB_NO_FILE = static_cast<int32_t>(0x80000000u);
 
