@@ -4,6 +4,7 @@
 
 #include "engine/base/expr_node.h"
 #include "engine/base/token_readers.h"
+#include "engine/controls/graph_cache.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/value_cells.h"
@@ -424,6 +425,7 @@ int finishGraph(RFParseContext* ctx, RFObjectRecord* record)
 
 void discardGraph(RFParseContext* ctx, RFObjectRecord* record)
 {
+    rfGraphDropCache(ctx->record, record);
     for (const Prefix& p : kPrefixes)
         rfGraphDispFree(ctx, blockAt(record, p.offset));
 }
