@@ -13,6 +13,8 @@
 #   - its rows are saved as an Excel8 workbook and an SQL script, read back
 #     by xlrd and the sqlite3 shell, and as SYLK, DIF, WK1, dBASE III and
 #     XML, read back by ssconvert, dbfread and xmllint;
+#   - the graphs example is printed to PDF, and pdftotext reads back the
+#     graphs' titles computed from the rows, one graph per group;
 #   - the grouped example is printed to PDF and saved whole as an enhanced
 #     and a placeable Windows metafile, which an independent reader reads back;
 #   - the first example's rows are laid out as an HTML table (Describe of
@@ -71,7 +73,8 @@ answers() {
 declare -A shows=(
   [address_labels]="address labels, three across, on their sheet"
   [crosstab]="a crosstab: sales of each region by year, with region and year totals"
-  [controls]="a title, a line, the three shapes, a group box, a picture and two rows with a computed field"
+  [controls]="a title, a line, the three shapes, a group box, a picture, a graph and two rows with a computed field"
+  [graphs]="a graph of the sales by region over all rows, and a graph of each region's products in its group header"
   [first_report]="the README's first report: sales grouped by region, with totals"
   [orders]="the orders table, one row per order"
   [pictures]="a tree of rows whose nodes show pictures, with a picture control and a picture button"
@@ -199,6 +202,20 @@ if "$rf" print "$example" -o "$pdf" >/dev/null && info=$(pdfinfo "$pdf"); then
   size=$(sed -n 's/^Page size: *//p' <<<"$info")
   echo "   $pdf: pdfinfo reads $pages of $size"
   made "$pdf" "the sales report printed: its pages as the printer gets them"
+else
+  fail "$example: not printed"
+fi
+
+example=examples/graphs.rfs
+echo
+echo "== $example: graphs drawn from the rows, printed and read back"
+graphs_pdf="$out/graphs.pdf"
+if "$rf" print "$example" -o "$graphs_pdf" >/dev/null && text=$(pdftotext "$graphs_pdf" -); then
+  title=$(grep -m1 '^Sales by region' <<<"$text" || true)
+  groups=$(grep -c '^Products in ' <<<"$text" || true)
+  echo "   $graphs_pdf: pdftotext reads the title \"$title\" and $groups group graphs"
+  [[ -n $title && $groups == 3 ]] || fail "$example: the printed graphs lack their titles"
+  made "$graphs_pdf" "the sales graphs printed: all rows by region, and one graph per region"
 else
   fail "$example: not printed"
 fi

@@ -579,20 +579,11 @@ void applySettings(Build& b)
 
 int32_t rfGraphEngineType(int32_t reportType)
 {
-    if (reportType == 1)
-        return 0;
-    if (reportType >= 2 && reportType <= 14)
-        return reportType - 1;
-    switch (reportType) {
-    case 15:
-        return 15;
-    case 16:
-        return 16;
-    case 17:
-        return 14;
-    default:
-        return 1;
-    }
+    // Report types 1 to 17 in order; any other gives the 2D bars.
+    constexpr int32_t kEngineTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 14};
+    constexpr int32_t kOtherType = 1;
+    constexpr int32_t kCount = static_cast<int32_t>(sizeof(kEngineTypes) / sizeof(kEngineTypes[0]));
+    return reportType >= 1 && reportType <= kCount ? kEngineTypes[reportType - 1] : kOtherType;
 }
 
 int32_t rfGraphLineStyle(int32_t style)

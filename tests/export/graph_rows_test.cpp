@@ -24,6 +24,7 @@
 #include "graph/graph.h"
 #include "graph/graph_interface.h"
 #include "graph/series.h"
+#include "graph/text_part.h"
 #include "tests/engine/window/report_window_fixture.h"
 
 namespace {
@@ -322,6 +323,47 @@ TEST_F(GraphRows, FontHeightsFollowTheDeviceAndTheZoom)
     EXPECT_EQ(rfGraphFontHeight(r, dc, points), -26);
     r->zoom = zoom;
     ReleaseDC(w, dc);
+}
+
+// The pie labels take the pie block only in a pie whose pie block gives a
+// colour; otherwise the legend's block, also when the fonts are sized
+// again for printing.
+TEST_F(GraphRows, PieLabelsTakeThePieBlockOnlyWithItsColour)
+{
+    const struct {
+        const char* name;
+        const char16_t* graph;
+        LONG height;
+    } cases[] = {
+        {"a pie with a coloured pie block", u"graphtype=\"13\" pie.dispattr.textcolor=\"255\"",
+            -11},
+        {"a pie block without colour", u"graphtype=\"13\"", -27},
+        {"no pie", u"graphtype=\"7\" pie.dispattr.textcolor=\"255\"", -27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = show(graphReport(std::u16string(c.graph) +
+                u" category=\"c\" values=\"x\" legend.dispattr.font.height=\"-20\" "
+                u"pie.dispattr.font.height=\"-8\"",
+            u"\"\", \"A\", 1,"));
+        ASSERT_NE(w, nullptr);
+        // A graph fresh from the rows, before the engine fits it to a size.
+        RFReportRecord* r = rfReportRecordOf(w);
+        RFObjectRecord* control = controlOf(w);
+        rfGraphResetData(r, control, nullptr);
+        HDC dc = GetDC(w);
+        BGRGraph* g = rfGraphBuild(r, control, 0, 360, 200, dc);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(bgrGetPartFontHeight(g, 9), c.height);
+        // Sized again for printing, from the same block.
+        bgrSetPartFontHeight(g, 9, 1);
+        r->stateA |= RF_A_PRINTING;
+        EXPECT_EQ(rfGraphBuild(r, control, 0, 360, 200, dc), g);
+        r->stateA &= ~RF_A_PRINTING;
+        ReleaseDC(w, dc);
+        EXPECT_EQ(bgrGetPartFontHeight(g, 9), c.height);
+        DestroyWindow(w);
+    }
 }
 
 TEST(GraphCodes, ReportCodesBecomeTheEnginesCodes)
