@@ -4,8 +4,10 @@
 
 #include "engine/base/control_record.h"
 #include "engine/base/report_record.h"
+#include "engine/base/table_record.h"
 #include "engine/controls/graph_engine.h"
 #include "engine/controls/graph_gob.h"
+#include "engine/data/row_buffer.h"
 #include "engine/expr/object_walk.h"
 #include "engine/model/report_object.h"
 #include "platform/base/wide_string.h"
@@ -94,11 +96,21 @@ RFGraphCacheEntry* rfGraphCacheMake(RFReportRecord* report, RFGraphRecord* graph
         memFree(report->context, slots);
         return nullptr;
     }
-    *entry = RFGraphCacheEntry{0, nullptr, report->dataChanges};
+    const RFDataBuffer* primary = report->table ? report->table->primary : nullptr;
+    *entry = RFGraphCacheEntry{0, nullptr, report->dataChanges, primary ? primary->Rows() : nullptr,
+        primary ? primary->Count() : 0};
     slots[0] = entry;
     graph->cache = slots;
     graph->cacheCount = 1;
     return entry;
+}
+
+bool rfGraphCacheCurrent(const RFReportRecord* report, const RFGraphCacheEntry* entry)
+{
+    const RFDataBuffer* primary = report && report->table ? report->table->primary : nullptr;
+    return entry && entry->dataChanges == report->dataChanges &&
+        entry->rows == (primary ? primary->Rows() : nullptr) &&
+        entry->rowCount == (primary ? primary->Count() : 0);
 }
 
 BGRGraph* rfGraphOfObject(RFReportRecord* report, const WCHAR* name)

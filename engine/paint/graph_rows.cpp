@@ -626,7 +626,7 @@ BGRGraph* rfGraphBuild(RFReportRecord* report, RFObjectRecord* control, int32_t 
     // change; printing only sizes the fonts again.
     if (g->range == 0 && !(report->stateB & RF_B_NESTED)) {
         RFGraphCacheEntry* entry = rfGraphCacheEntry(g);
-        if (entry && entry->graph && entry->dataChanges == report->dataChanges) {
+        if (entry && entry->graph && rfGraphCacheCurrent(report, entry)) {
             b.graph = entry->graph;
             if (printing) {
                 refreshFontHeights(b);

@@ -271,6 +271,22 @@ TEST_F(GraphRows, TheGraphIsKeptUntilTheRowsChange)
     EXPECT_EQ(seriesOf(graphOf(w)), afterFilter);
 }
 
+// A report that takes another report's rows shows them in its graph.
+TEST_F(GraphRows, AReportSharingRowsGraphsThem)
+{
+    const std::u16string graph = u"category=\"c\" values=\"sum(x for graph)\"";
+    HWND primary = show(graphReport(graph, u"\"\", \"A\", 1, \"\", \"B\", 2,"));
+    HWND secondary = show(graphReport(graph, u""));
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NE(secondary, nullptr);
+    ASSERT_NE(graphOf(secondary), nullptr);
+    EXPECT_TRUE(seriesOf(graphOf(secondary)).empty());
+    ASSERT_EQ(rfShareData(primary, secondary), 0);
+    repaint(secondary);
+    const std::vector<Series> shared = {{"", {{"A", 1}, {"B", 2}}}};
+    EXPECT_EQ(seriesOf(graphOf(secondary)), shared);
+}
+
 // The graph draws inside the control's rectangle (its axes at least) and
 // nothing outside it.
 TEST_F(GraphRows, TheGraphIsDrawnInTheControlsRectangle)
