@@ -14,6 +14,7 @@
 #include "tests/support/pdf_oracle.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/print_settings.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -94,6 +95,27 @@ TEST_F(GraphReport, RenderedGraphsDrawInsideTheirRectangles)
         outside += (picture.pixel(475, y) & kWhite) != kWhite;
     EXPECT_GT(inside, 1000);
     EXPECT_EQ(outside, 0);
+}
+
+// Saved whole as an enhanced metafile, the graphs are drawn into it
+// directly: the independent reader finds their texts, each group's graph
+// before the group's rows.
+TEST_F(GraphReport, AMetafileHoldsTheGraphsTexts)
+{
+    const std::string emf = dir.native("graphs.emf");
+    ASSERT_EQ(run({"saveas", kGraphs, "-o", emf, "--type", "emf"}), 0) << err.str();
+    std::string summary;
+    ASSERT_EQ(runProgram({"python3", VX_SOURCE_DIR "/tests/export/metafile_reader.py", emf, "emf"},
+                  &summary),
+        0)
+        << summary;
+    size_t at = 0;
+    for (const char* text : {"'Sales by region, 1,426 in all'", "'Region'", "'Products in North'",
+             "'120.50'", "'Products in South'", "'455.00'", "'Products in West'", "'210.00'"}) {
+        const size_t found = summary.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << " in order in\n" << summary;
+        at = found;
+    }
 }
 
 }  // namespace
