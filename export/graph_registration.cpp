@@ -172,7 +172,7 @@ void drawGraph(RFReportRecord* report, RFObjectRecord* control, int32_t row, con
         return;
     const uint16_t before = g->runFlags;
     g->runFlags |= RF_GRAPH_BUSY;
-    BGRGraph* graph = rfGraphBuild(report, control, row, width, height, dc);
+    BGRGraph* graph = rfBuildGraphData(report, control, row, width, height, dc);
     if (graph) {
         if (direct)
             bgrDraw(graph, measure, dc, rect.left, rect.top, width, height);

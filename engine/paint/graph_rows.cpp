@@ -26,6 +26,8 @@
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/grouping/group_breaks.h"
 #include "engine/grouping/sort_keys.h"
+#include "engine/layout/nested_link.h"
+#include "engine/model/report_object.h"
 #include "engine/paint/paint_objects.h"
 #include "platform/base/mul_div.h"
 #include "runtime/memory/mem_context.h"
@@ -532,6 +534,19 @@ int32_t rangeRows(
     return end - start;
 }
 
+// The cache serves a graph of all rows, in a report of its own or in a
+// nested child of a composite report that is no child itself.
+bool cacheMayServe(const RFReportRecord* report, const RFGraphRecord* g)
+{
+    if (g->range != 0)
+        return false;
+    if (!(report->stateB & RF_B_NESTED))
+        return true;
+    const RFNestedLink* link = rfNestedLinkOf(report);
+    const RFReportRecord* owner = link ? link->parent : nullptr;
+    return owner && owner->processing == RF_PROCESSING_COMPOSITE && !(owner->stateB & RF_B_NESTED);
+}
+
 void applySettings(Build& b)
 {
     RFReportRecord* report = b.report;
@@ -608,9 +623,21 @@ int32_t rfGraphFontHeight(RFReportRecord* report, HDC dc, RFValueCell* height)
     return h;
 }
 
-BGRGraph* rfGraphBuild(RFReportRecord* report, RFObjectRecord* control, int32_t row, int32_t width,
-    int32_t height, HDC dc)
+BGRGraph* rfBuildGraphData(RFReportRecord* report, RFObjectRecord* control, int32_t row,
+    int32_t width, int32_t height, HDC dc)
 {
+    RFReportflow* object = nullptr;
+    if (!report || !control || control->type != kGraphObjectType ||
+        !rfReportObjectOf(report, &object) || !object)
+        return nullptr;
+    auto* gob = dynamic_cast<RFGraphGob*>(object->FindGob(control));
+    return gob ? gob->BuildGraph(report, row, width, height, dc) : nullptr;
+}
+
+BGRGraph* RFGraphGob::BuildGraph(
+    RFReportRecord* report, int32_t row, int32_t width, int32_t height, HDC dc)
+{
+    RFObjectRecord* control = record_;
     if (!report || !control || control->type != kGraphObjectType || !rfGraphEngineComplete())
         return nullptr;
     auto* g = rfGobRecordAs<RFGraphRecord>(control);
@@ -622,9 +649,9 @@ BGRGraph* rfGraphBuild(RFReportRecord* report, RFObjectRecord* control, int32_t 
     const bool printing = (report->stateA & RF_A_PRINTING) != 0;
     Build b{report, g, nullptr, dc, engine, rfGraphEngineType(cellShort(report, g->graphtype))};
 
-    // All rows of a report of its own: the cache serves until the rows
-    // change; printing only sizes the fonts again.
-    if (g->range == 0 && !(report->stateB & RF_B_NESTED)) {
+    // All rows: the cache serves until the rows change; printing only sizes
+    // the fonts again.
+    if (cacheMayServe(report, g)) {
         RFGraphCacheEntry* entry = rfGraphCacheEntry(g);
         if (entry && entry->graph && rfGraphCacheCurrent(report, entry)) {
             b.graph = entry->graph;

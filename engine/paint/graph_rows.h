@@ -17,12 +17,13 @@ struct RFValueCell;
 
 // The graph of a graph control for the row being painted (`row` from 0,
 // below 0 the report's evaluation row), sized `width` by `height` pixels
-// for the device context: from the cache when its range is all rows and the
-// rows did not change, else built.  Null for another control, when the
-// engine is not installed or cannot make a graph.  The report's evaluation
-// row is as before on return.
-BGRGraph* rfGraphBuild(RFReportRecord* report, RFObjectRecord* control, int32_t row, int32_t width,
-    int32_t height, HDC dc);
+// for the device context, through the control's object (RFGraphGob::
+// BuildGraph, defined with it here): from the cache when its range is all
+// rows and the rows did not change, else built.  Null for another control
+// or one without object, when the engine is not installed or cannot make a
+// graph.  The report's evaluation row is as before on return.
+BGRGraph* rfBuildGraphData(RFReportRecord* report, RFObjectRecord* control, int32_t row,
+    int32_t width, int32_t height, HDC dc);
 
 // The engine's numbers of the report's codes: graph type, line style, tic
 // type.

@@ -199,12 +199,12 @@ TEST_F(GraphRows, AGraphInAGroupShowsItsGroupsRows)
     HDC dc = GetDC(w);
     const std::vector<Series> east = {{"", {{"A", 1}, {"B", 2}}}};
     const std::vector<Series> west = {{"", {{"A", 5}, {"C", 8}}}};
-    EXPECT_EQ(seriesOf(rfGraphBuild(r, control, 0, 300, 200, dc)), east);
-    EXPECT_EQ(seriesOf(rfGraphBuild(r, control, 1, 300, 200, dc)), east);
-    EXPECT_EQ(seriesOf(rfGraphBuild(r, control, 3, 300, 200, dc)), west);
-    EXPECT_EQ(seriesOf(rfGraphBuild(r, control, 2, 300, 200, dc)), west);
+    EXPECT_EQ(seriesOf(rfBuildGraphData(r, control, 0, 300, 200, dc)), east);
+    EXPECT_EQ(seriesOf(rfBuildGraphData(r, control, 1, 300, 200, dc)), east);
+    EXPECT_EQ(seriesOf(rfBuildGraphData(r, control, 3, 300, 200, dc)), west);
+    EXPECT_EQ(seriesOf(rfBuildGraphData(r, control, 2, 300, 200, dc)), west);
     // Each build replaces the graph before: only the last one is held.
-    EXPECT_EQ(graphOf(w), rfGraphBuild(r, control, 4, 300, 200, dc));
+    EXPECT_EQ(graphOf(w), rfBuildGraphData(r, control, 4, 300, 200, dc));
     ReleaseDC(w, dc);
 }
 
@@ -368,13 +368,13 @@ TEST_F(GraphRows, PieLabelsTakeThePieBlockOnlyWithItsColour)
         RFObjectRecord* control = controlOf(w);
         rfGraphResetData(r, control, nullptr);
         HDC dc = GetDC(w);
-        BGRGraph* g = rfGraphBuild(r, control, 0, 360, 200, dc);
+        BGRGraph* g = rfBuildGraphData(r, control, 0, 360, 200, dc);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(bgrGetPartFontHeight(g, 9), c.height);
         // Sized again for printing, from the same block.
         bgrSetPartFontHeight(g, 9, 1);
         r->stateA |= RF_A_PRINTING;
-        EXPECT_EQ(rfGraphBuild(r, control, 0, 360, 200, dc), g);
+        EXPECT_EQ(rfBuildGraphData(r, control, 0, 360, 200, dc), g);
         r->stateA &= ~RF_A_PRINTING;
         ReleaseDC(w, dc);
         EXPECT_EQ(bgrGetPartFontHeight(g, 9), c.height);
