@@ -206,18 +206,18 @@ else
   fail "$example: not printed"
 fi
 
-example=examples/graphs.rfs
+graphs=examples/graphs.rfs
 echo
-echo "== $example: graphs drawn from the rows, printed and read back"
+echo "== $graphs: graphs drawn from the rows, printed and read back"
 graphs_pdf="$out/graphs.pdf"
-if "$rf" print "$example" -o "$graphs_pdf" >/dev/null && text=$(pdftotext "$graphs_pdf" -); then
+if "$rf" print "$graphs" -o "$graphs_pdf" >/dev/null && text=$(pdftotext "$graphs_pdf" -); then
   title=$(grep -m1 '^Sales by region' <<<"$text" || true)
   groups=$(grep -c '^Products in ' <<<"$text" || true)
   echo "   $graphs_pdf: pdftotext reads the title \"$title\" and $groups group graphs"
-  [[ -n $title && $groups == 3 ]] || fail "$example: the printed graphs lack their titles"
+  [[ -n $title && $groups == 3 ]] || fail "$graphs: the printed graphs lack their titles"
   made "$graphs_pdf" "the sales graphs printed: all rows by region, and one graph per region"
 else
-  fail "$example: not printed"
+  fail "$graphs: not printed"
 fi
 
 echo
