@@ -154,10 +154,31 @@ int32_t setPartDisplay(BGRGraph* graph, int32_t part, const RFGraphPartDisplay& 
     return bgrSetPartDispAttr(graph, part, &record);
 }
 
-// The painter's drawing of a graph control: the graph built from the rows
-// (the flag keeps a redraw caused by the build from dropping it), drawn
-// through its bitmap on the screen and directly while printing and into
-// metafiles.
+// Marks a graph control busy while the painter builds and draws its graph,
+// so that a redraw the build causes does not drop it; the mark goes with
+// the scope, also when an error unwinds through the drawing.
+class BusyScope {
+public:
+    explicit BusyScope(RFGraphRecord* graph) : graph_(graph), before_(graph->runFlags)
+    {
+        graph_->runFlags |= RF_GRAPH_BUSY;
+    }
+    ~BusyScope()
+    {
+        graph_->runFlags =
+            static_cast<uint16_t>((graph_->runFlags & ~RF_GRAPH_BUSY) | (before_ & RF_GRAPH_BUSY));
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    RFGraphRecord* graph_;
+    uint16_t before_;
+};
+
+// The painter's drawing of a graph control: the graph built from the rows,
+// drawn through its bitmap on the screen and directly while printing and
+// into metafiles.  A nested child's graph is built afresh.
 void drawGraph(RFReportRecord* report, RFObjectRecord* control, int32_t row, const RECT& rect,
     HDC dc, HDC measure, bool direct, bool nested)
 {
@@ -165,21 +186,18 @@ void drawGraph(RFReportRecord* report, RFObjectRecord* control, int32_t row, con
         return;
     if (nested)
         rfGraphResetData(report, control, nullptr);
-    auto* g = rfGobRecordAs<RFGraphRecord>(control);
     const int32_t width = rect.right - rect.left;
     const int32_t height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0)
         return;
-    const uint16_t before = g->runFlags;
-    g->runFlags |= RF_GRAPH_BUSY;
+    BusyScope busy(rfGobRecordAs<RFGraphRecord>(control));
     BGRGraph* graph = rfBuildGraphData(report, control, row, width, height, dc);
-    if (graph) {
-        if (direct)
-            bgrDraw(graph, measure, dc, rect.left, rect.top, width, height);
-        else
-            bgrPaint(graph, dc, rect.left, rect.top, width, height);
-    }
-    g->runFlags = static_cast<uint16_t>((g->runFlags & ~RF_GRAPH_BUSY) | (before & RF_GRAPH_BUSY));
+    if (!graph)
+        return;
+    if (direct)
+        bgrDraw(graph, measure, dc, rect.left, rect.top, width, height);
+    else
+        bgrPaint(graph, dc, rect.left, rect.top, width, height);
 }
 
 }  // namespace
