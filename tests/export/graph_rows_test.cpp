@@ -5,6 +5,7 @@
 // item, an import), the graph drawn in the control's rectangle, and the
 // codes the control hands to the engine.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "engine/api/handle_functions.h"
 #include "engine/api/row_functions.h"
+#include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
 #include "engine/base/report_record.h"
 #include "engine/base/window_messages.h"
@@ -285,6 +287,45 @@ TEST_F(GraphRows, AReportSharingRowsGraphsThem)
     repaint(secondary);
     const std::vector<Series> shared = {{"", {{"A", 1}, {"B", 2}}}};
     EXPECT_EQ(seriesOf(graphOf(secondary)), shared);
+}
+
+// Labels show copies of the detail band's graph: each copy builds its own
+// graph, and the report goes with all of them (no copy shares its
+// original's).
+TEST_F(GraphRows, LabelCopiesOfAGraphKeepTheirOwnGraphs)
+{
+    const std::u16string source =
+        u"release 11;\r\n"
+        u"reportflow(units=1 processing=2 label.width=120 label.height=100 label.rows=2 "
+        u"label.rows.spacing=0 label.columns=2 label.columns.spacing=10 label.topdown=no)\r\n"
+        u"header(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=100)\r\n"
+        u"table(column=(type=char(10) name=c dbname=\"c\") "
+        u"column=(type=number name=x dbname=\"x\"))\r\n"
+        u"graph(band=detail name=gr x=\"2\" y=\"2\" height=\"90\" width=\"110\" "
+        u"category=\"c\" values=\"x\" range=-1)\r\n"
+        u"data(\"A\", 1, \"B\", 2, \"C\", 3, \"D\", 4,)\r\n";
+    HWND w = show(source);
+    ASSERT_NE(w, nullptr);
+    RFReportRecord* r = rfReportRecordOf(w);
+    // The original, painted before the labels are laid out again, holds a
+    // graph that no copy may take over.
+    HDC dc = GetDC(w);
+    ASSERT_NE(rfBuildGraphData(r, controlOf(w), 0, 110, 90, dc), nullptr);
+    ReleaseDC(w, dc);
+    r->object->RemoveLabelCopies();
+    r->object->SetUpLabels();
+    repaint(w);
+    std::vector<BGRGraph*> graphs;
+    for (RFObjectRecord* o = r->detail->firstObject; o; o = o->next) {
+        const RFGraphCacheEntry* entry =
+            o->type == RF_GOB_GRAPH ? rfGraphCacheEntry(rfGobRecordAs<RFGraphRecord>(o)) : nullptr;
+        if (entry && entry->graph)
+            graphs.push_back(entry->graph);
+    }
+    std::sort(graphs.begin(), graphs.end());
+    EXPECT_GE(graphs.size(), 3u);
+    EXPECT_EQ(std::unique(graphs.begin(), graphs.end()), graphs.end());
+    DestroyWindow(w);
 }
 
 // The graph draws inside the control's rectangle (its axes at least) and
