@@ -488,14 +488,18 @@ int16_t RFGraphGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
     if (!record_)
         return 1;
     int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
+    int16_t result = 1;
     if (id < 0) {
         const WCHAR* rest = nullptr;
         RFGraphDisp* disp = Block(attribute, &rest);
-        return disp ? disp->Modify(ctx, rest) : 1;
+        result = disp ? disp->Modify(ctx, rest) : 1;
+    } else if (id != kIdAccessibleDescription && id != kIdAccessibleName) {
+        result = RFGob::Modify(ctx, attribute);
     }
-    if (id == kIdAccessibleDescription || id == kIdAccessibleName)
-        return 1;
-    return RFGob::Modify(ctx, attribute);
+    // The graph the control holds was built from the settings before.
+    if (result == 0)
+        rfGraphResetData(ctx->record, record_, nullptr);
+    return result;
 }
 
 int16_t RFGraphGob::DescribeOwn(RFParseContext* ctx, int16_t id)

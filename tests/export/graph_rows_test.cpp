@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/api/handle_functions.h"
+#include "engine/api/report_requests.h"
 #include "engine/api/row_functions.h"
 #include "engine/base/band_record.h"
 #include "engine/base/output_state.h"
@@ -271,6 +272,39 @@ TEST_F(GraphRows, TheGraphIsKeptUntilTheRowsChange)
     repaint(w);
     const std::vector<Series> afterFilter = {{"", {{"A", 1}, {"C", 5}, {"D", 6}}}};
     EXPECT_EQ(seriesOf(graphOf(w)), afterFilter);
+}
+
+// A Modify of the graph's settings is drawn at the next paint.
+TEST_F(GraphRows, AModifiedGraphIsBuiltAgain)
+{
+    HWND w = show(graphReport(u"title=\"Before\" category=\"c\" values=\"x\"", u"\"\", \"A\", 1,"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(graphOf(w), nullptr);
+    EXPECT_EQ(std::u16string(bgrGetTitle(graphOf(w))), u"Before");
+    const struct {
+        const char16_t* statement;
+        int32_t (*read)(BGRGraph*);
+        int32_t expected;
+    } cases[] = {
+        {u"gr.graphtype=13", [](BGRGraph* g) { return bgrGetGraphType(g); }, 12},
+        {u"gr.legend=0", [](BGRGraph* g) { return bgrGetLegend(g); }, 0},
+        {u"gr.title.dispattr.font.height=\"-20\"",
+            [](BGRGraph* g) { return static_cast<int32_t>(bgrGetPartFontHeight(g, 1)); }, -27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16ToUtf8(std::u16string_view(c.statement)));
+        WCHAR* error = rfModifyWindow(w, c.statement);
+        EXPECT_EQ(error, nullptr) << utf16ToUtf8(std::u16string_view(error ? error : u""));
+        rfFreeReportText(w, error);
+        EXPECT_EQ(graphOf(w), nullptr);
+        // Built again from the new settings, before the engine fits it.
+        RFReportRecord* r = rfReportRecordOf(w);
+        HDC dc = GetDC(w);
+        BGRGraph* g = rfBuildGraphData(r, controlOf(w), 0, 360, 200, dc);
+        ReleaseDC(w, dc);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(c.read(g), c.expected);
+    }
 }
 
 // A report that takes another report's rows shows them in its graph.
