@@ -176,6 +176,31 @@ TEST_F(GraphRows, CategoriesSeriesAndValuesComeFromTheRows)
     }
 }
 
+// Dates and numbers keep their types: the axes take them as such.
+TEST_F(GraphRows, DateCategoriesAndNumberValuesKeepTheirTypes)
+{
+    HWND w =
+        show(u"release 11;\r\nreportflow(units=1)\r\nheader(height=210)\r\ndetail(height=20)\r\n"
+             u"table(column=(type=date name=d dbname=\"d\") column=(type=number name=x "
+             u"dbname=\"x\"))\r\n"
+             u"graph(band=header name=gr x=\"1\" y=\"1\" width=\"300\" height=\"200\" "
+             u"category=\"d\" values=\"x\")\r\n"
+             u"data(2024-03-05, 2, 2024-03-01, 1,)\r\n");
+    ASSERT_NE(w, nullptr);
+    BGRGraph* g = graphOf(w);
+    ASSERT_NE(g, nullptr);
+    int32_t category = 0;
+    int32_t values = 0;
+    ASSERT_EQ(bgrGetCategoryDataType(g, &category), 0);
+    ASSERT_EQ(bgrGetValuesDataType(g, &values), 0);
+    // A date-time axis, which the engine narrows to dates by its first data.
+    EXPECT_TRUE(category == 3 || category == 4) << category;
+    EXPECT_EQ(values, 2);
+    ASSERT_EQ(bgrGetSeriesCount(g), 1);
+    EXPECT_EQ(bgrGetDataPointValue(g, 1, 1, 1), 2.0);
+    EXPECT_EQ(bgrGetDataPointValue(g, 1, 2, 1), 1.0);
+}
+
 TEST_F(GraphRows, TheTitleIsAnExpressionOverTheRows)
 {
     HWND w = show(graphReport(
