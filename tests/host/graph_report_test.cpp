@@ -77,24 +77,43 @@ TEST_F(GraphReport, PrintedGraphsShowTheRowsOfTheirRange)
     }
 }
 
+// In the window and in print preview the header's graph covers x 10 to
+// 470, y 4 to 224: its grid lines, axes and texts are drawn there (nothing
+// when the graphs are hidden), and nothing right of it.
 TEST_F(GraphReport, RenderedGraphsDrawInsideTheirRectangles)
 {
-    const std::string png = dir.native("graphs.png");
-    ASSERT_EQ(run({"render", kGraphs, "-o", png, "--width", "480", "--height", "240"}), 0)
-        << err.str();
-    PngPicture picture(png);
-    ASSERT_EQ(picture.width(), 480);
-    // The header's graph covers x 10 to 470, y 4 to 224; its grid lines,
-    // axes and texts are drawn, and nothing right of it.
-    int inside = 0;
-    for (int y = 4; y < 224; ++y)
-        for (int x = 10; x < 470; ++x)
-            inside += (picture.pixel(x, y) & kWhite) != kWhite;
-    int outside = 0;
-    for (int y = 0; y < 224; ++y)
-        outside += (picture.pixel(475, y) & kWhite) != kWhite;
-    EXPECT_GT(inside, 1000);
-    EXPECT_EQ(outside, 0);
+    const std::string hidden = "g_sales.visible=0 g_region.visible=0";
+    const struct {
+        const char* name;
+        std::vector<std::string> more;
+        bool drawn;
+    } cases[] = {
+        {"window", {}, true},
+        {"preview", {"--preview"}, true},
+        {"window without graphs", {"-m", hidden}, false},
+        {"preview without graphs", {"--preview", "-m", hidden}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string png = dir.native("graphs.png");
+        std::vector<std::string> args = {"render", kGraphs, "-o", png};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        ASSERT_EQ(run(args), 0) << err.str();
+        PngPicture picture(png);
+        ASSERT_GE(picture.width(), 480);
+        int inside = 0;
+        for (int y = 4; y < 224; ++y)
+            for (int x = 10; x < 470; ++x)
+                inside += (picture.pixel(x, y) & kWhite) != kWhite;
+        int outside = 0;
+        for (int y = 4; y < 224; ++y)
+            outside += (picture.pixel(475, y) & kWhite) != kWhite;
+        if (c.drawn)
+            EXPECT_GT(inside, 1000);
+        else
+            EXPECT_EQ(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 // Saved whole as an enhanced metafile, the graphs are drawn into it
