@@ -13,6 +13,8 @@
 #   - its rows are saved as an Excel8 workbook and an SQL script, read back
 #     by xlrd and the sqlite3 shell, and as SYLK, DIF, WK1, dBASE III and
 #     XML, read back by ssconvert, dbfread and xmllint;
+#   - the graphs example is printed to PDF, and pdftotext reads back the
+#     graphs' titles computed from the rows, one graph per group;
 #   - the grouped example is printed to PDF and saved whole as an enhanced
 #     and a placeable Windows metafile, which an independent reader reads back;
 #   - the first example's rows are laid out as an HTML table (Describe of
@@ -81,7 +83,8 @@ answers() {
 declare -A shows=(
   [address_labels]="address labels, three across, on their sheet"
   [crosstab]="a crosstab: sales of each region by year, with region and year totals"
-  [controls]="a title, a line, the three shapes, a group box, a picture and two rows with a computed field"
+  [controls]="a title, a line, the three shapes, a group box, a picture, a graph and two rows with a computed field"
+  [graphs]="a graph of the sales by region over all rows, and a graph of each region's products in its group header"
   [first_report]="the README's first report: sales grouped by region, with totals"
   [grid]="a grid: three columns side by side under their headings, with grid lines"
   [orders]="the orders table, one row per order"
@@ -227,6 +230,20 @@ if "$rf" print "$example" -o "$pdf" >/dev/null && info=$(pdfinfo "$pdf"); then
   made "$pdf" "the sales report printed: its pages as the printer gets them"
 else
   fail "$example: not printed"
+fi
+
+graphs=examples/graphs.rfs
+echo
+echo "== $graphs: graphs drawn from the rows, printed and read back"
+graphs_pdf="$out/graphs.pdf"
+if "$rf" print "$graphs" -o "$graphs_pdf" >/dev/null && text=$(pdftotext "$graphs_pdf" -); then
+  title=$(grep -m1 '^Sales by region' <<<"$text" || true)
+  groups=$(grep -c '^Products in ' <<<"$text" || true)
+  echo "   $graphs_pdf: pdftotext reads the title \"$title\" and $groups group graphs"
+  [[ -n $title && $groups == 3 ]] || fail "$graphs: the printed graphs lack their titles"
+  made "$graphs_pdf" "the sales graphs printed: all rows by region, and one graph per region"
+else
+  fail "$graphs: not printed"
 fi
 
 echo

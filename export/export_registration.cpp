@@ -4,6 +4,7 @@
 #include "engine/model/blocks/web_blocks.h"
 #include "engine/model/report_object.h"
 #include "export/graph_data_writer.h"
+#include "export/graph_registration.h"
 #include "export/pdf_export.h"
 #include "export/save_as_dispatcher.h"
 #include "export/screen_renderer.h"
@@ -20,6 +21,7 @@ void rfRegisterExport()
     // The web layer sits below: its services are installed here too.
     rfSetHtmlTableGenerator(rfDescribeHTMLTable);
     bgrSetDataWriterFactory(rfCreateGraphDataWriter);
+    rfRegisterGraphService();
     rfSetHtmlPageGenerator(rfDescribeHTMLPage);
     rfSetXslFoExport(rfGenerateXslFo, rfSaveAsXslFo);
     rfSetXMLTextEntry(rfGenerateXMLText);

@@ -18,6 +18,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/base/window_messages.h"
+#include "engine/controls/graph_cache.h"
 #include "engine/data/focus_cell.h"
 #include "engine/data/row_buffer.h"
 #include "engine/data/table_rows.h"
@@ -149,6 +150,11 @@ bool message(RFReportRecord* report, UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case RF_MSG_NESTED_WINDOW:
         *result = reinterpret_cast<LRESULT>(
             rfCtlNestedReportWindow(report, reinterpret_cast<const WCHAR*>(lParam)));
+        return true;
+    case RF_MSG_GRAPH_OF_OBJECT:
+        // The graph last built for the graph control of that name.
+        *result = reinterpret_cast<LRESULT>(
+            rfGraphOfObject(report, reinterpret_cast<const WCHAR*>(lParam)));
         return true;
     case RF_MSG_DROP_DOWN_REQUEST:
         *result = rfDropDownRequest(report, reinterpret_cast<const WCHAR*>(lParam));

@@ -4,6 +4,7 @@
 
 #include "engine/base/expr_node.h"
 #include "engine/base/token_readers.h"
+#include "engine/controls/graph_cache.h"
 #include "engine/expr/expr_tree.h"
 #include "engine/grouping/aggregate_scopes.h"
 #include "engine/model/value_cells.h"
@@ -424,6 +425,7 @@ int finishGraph(RFParseContext* ctx, RFObjectRecord* record)
 
 void discardGraph(RFParseContext* ctx, RFObjectRecord* record)
 {
+    rfGraphDropCache(ctx->record, record);
     for (const Prefix& p : kPrefixes)
         rfGraphDispFree(ctx, blockAt(record, p.offset));
 }
@@ -486,14 +488,18 @@ int16_t RFGraphGob::Modify(RFParseContext* ctx, const WCHAR* attribute)
     if (!record_)
         return 1;
     int16_t id = rfKeywordSearch(attribute, kind_.table, kind_.count);
+    int16_t result = 1;
     if (id < 0) {
         const WCHAR* rest = nullptr;
         RFGraphDisp* disp = Block(attribute, &rest);
-        return disp ? disp->Modify(ctx, rest) : 1;
+        result = disp ? disp->Modify(ctx, rest) : 1;
+    } else if (id != kIdAccessibleDescription && id != kIdAccessibleName) {
+        result = RFGob::Modify(ctx, attribute);
     }
-    if (id == kIdAccessibleDescription || id == kIdAccessibleName)
-        return 1;
-    return RFGob::Modify(ctx, attribute);
+    // The graph the control holds was built from the settings before.
+    if (result == 0)
+        rfGraphResetData(ctx->record, record_, nullptr);
+    return result;
 }
 
 int16_t RFGraphGob::DescribeOwn(RFParseContext* ctx, int16_t id)

@@ -62,6 +62,8 @@ struct RFGraphRecord {
     int32_t accessibleRole;
 };
 
+class BGRGraph;
+
 extern const RFGobKind kRFGraphKind;
 
 // The clause parser: 0 and the linked record, or 1 and null.
@@ -79,6 +81,10 @@ public:
     int32_t Accept(RFVisitor* visitor) override { return visitor->VisitGraph(this); }
     void Rebind(RFReportRecord* report) override;
     int32_t AutosizeHeight(RFReportRecord* report, HDC dc, int32_t row) override;
+    // The engine graph of the rows for the row being painted (painting
+    // builds it, engine/paint/graph_rows.h).
+    BGRGraph* BuildGraph(
+        RFReportRecord* report, int32_t row, int32_t width, int32_t height, HDC dc);
 
 protected:
     int16_t DescribeOwn(RFParseContext* ctx, int16_t id) override;

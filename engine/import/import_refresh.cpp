@@ -6,6 +6,7 @@
 #include "engine/base/rendering_engine.h"
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/controls/graph_cache.h"
 #include "engine/data/row_buffer.h"
 #include "engine/expr/relayout_hook.h"
 #include "engine/grouping/aggregate_scopes.h"
@@ -20,6 +21,8 @@ void rfRefreshAfterImport(RFReportRecord* report, bool query)
         return;
     if (!query) {
         rfAggrRefreshAll(report);
+        // Graphs show the new rows from their next paint on.
+        rfGraphResetAll(report);
         if (report->groups) {
             rfAggrRecalcAllNow(report);
             rfGroupsRebuild(report);

@@ -14,6 +14,8 @@
 #include "engine/controls/bitmap_gob.h"
 #include "engine/controls/compute_gob.h"
 #include "engine/controls/gob.h"
+#include "engine/controls/graph_cache.h"
+#include "engine/controls/graph_gob.h"
 #include "engine/controls/ink_picture_gob.h"
 #include "engine/controls/line_gob.h"
 #include "engine/controls/sliding.h"
@@ -167,6 +169,7 @@ void freeCopy(RFReportRecord* report, RFObjectRecord* copy, const RFGobKind& kin
     }
     if (copy->type == RF_GOB_COMPUTE)
         rfExprFree(context, rfGobRecordAs<RFComputeRecord>(copy)->expression);
+    rfGraphDropCache(report, copy);
     rfExprFree(context, copy->visible);
     if (RFControlState* state = copy->state) {
         shListFree(state->leftList);
@@ -391,6 +394,13 @@ RFObjectRecord* RFLabelRF::MakeCopy(
         rfGobRecordAs<RFComputeRecord>(copy)->expression = nullptr;
     if (copy->type == RF_GOB_BITMAP)
         rfGobRecordAs<RFBitmapRecord>(copy)->loadedPicture = nullptr;
+    if (copy->type == RF_GOB_GRAPH) {
+        // A copy builds a graph of its own.
+        auto* graph = rfGobRecordAs<RFGraphRecord>(copy);
+        graph->cache = nullptr;
+        graph->cacheCount = 0;
+        graph->runFlags = 0;
+    }
 
     copy->previous = detail->lastObject;
     copy->next = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/base/evaluation_row.h"
 #include "engine/base/report_record.h"
+#include "engine/controls/graph_cache.h"
 #include "engine/controls/text_gob.h"
 #include "engine/model/definition_classes.h"
 #include "engine/model/report_object.h"
@@ -36,4 +37,5 @@ void rfRegisterPainting()
     rfSetGobTextMeasure(measureText);
     rfSetColumnSetup(rfSetupColumnPositions);
     rfRegisterReportRelease(rfPaintCacheFree);
+    rfRegisterReportRelease(rfGraphReleaseAll);
 }

@@ -10,6 +10,7 @@
 #include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
 #include "engine/controls/dependencies.h"
+#include "engine/controls/graph_cache.h"
 #include "engine/data/row_positions.h"
 #include "engine/window/row_hit_tests.h"
 #include "engine/window/row_indicator.h"
@@ -65,6 +66,8 @@ void redrawInRow(RFReportRecord* report, RFObjectRecord* control, int32_t row)
 
 void rfRedrawObjectRow(RFReportRecord* report, RFObjectRecord* control, int32_t row)
 {
+    // A graph drops the data it was built from; the next paint builds it.
+    rfGraphResetData(report, control, nullptr);
     if (!drawn(report) || !control)
         return;
     if (report->stateA & RF_A_PRINT_PREVIEW) {
@@ -100,6 +103,8 @@ void rfRedrawColumn(RFReportRecord* report, int32_t column, bool update)
 
 void rfRedrawChangedItem(RFReportRecord* report, int32_t row, int32_t column)
 {
+    // Every graph shows the rows' data, drawn or not.
+    rfGraphResetAll(report);
     if (!drawn(report) || !report->table)
         return;
     const RFColumnDef* def = rfTableColumn(report->table, column);

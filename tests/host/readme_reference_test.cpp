@@ -106,6 +106,7 @@ const std::map<std::string, std::vector<std::string>> kClauses = {
             "compute(band=detail x=\"1\" y=\"1\" width=\"10\" height=\"10\" expression=\"1\" @)"}},
     {"column", {"column(band=detail id=1 x=\"1\" y=\"1\" width=\"10\" height=\"10\" @)"}},
     {"report", {"report(band=detail x=\"1\" y=\"1\" width=\"10\" height=\"10\" @)"}},
+    {"graph", {"graph(band=header x=\"1\" y=\"1\" width=\"10\" height=\"10\" @)"}},
     {"units", {"reportflow(units=@)"}},
     {"colours", {"reportflow(color=@)"}},
     {"alignment",

@@ -20,6 +20,7 @@
 #include "engine/api/report_requests.h"
 #include "engine/base/rendering_engine.h"
 #include "engine/base/report_port.h"
+#include "engine/controls/graph_engine.h"
 #include "engine/controls/text_gob.h"
 #include "engine/data/accept_text.h"
 #include "engine/expr/grouping_calls.h"
@@ -99,6 +100,15 @@ std::vector<HookTable> installedHooks()
             filledSlots(&rfNestedLayoutHooks())},
         {"RFHostedDrawing", {"graph", "ole", "inkCell", "blobCell", "nested"},
             filledSlots(&rfHostedDrawing())},
+        {"RFGraphEngine",
+            {"create", "destroy", "setGraphType", "setFrame", "setColor", "setBackColor",
+                "setShadeColor", "setPerspective", "setRotation", "setDepth", "setElevation",
+                "setSpacing", "setOverlapPercent", "setTitle", "setPlotNullData", "setLegend",
+                "setDataType", "setSeriesSort", "setCategorySort", "setAxis", "setAxisLabel",
+                "setAxisRoundTo", "setAxisNumbers", "setAxisDateTimes", "setPartDisplay",
+                "setPartFontHeight", "addSeries", "addDataPoint", "setDataPointNull", "paint",
+                "draw"},
+            filledSlots(&rfGraphEngine())},
         single("rfSetImportEntry", rfImportEntry()),
         single("rfSetSaveAsEntry", rfSaveAsEntry()),
         single("rfSetScreenRendererFactory", rfScreenRendererFactory()),
@@ -145,7 +155,6 @@ std::vector<HookTable> installedHooks()
 
 // The slots that wait for a subsystem not built yet, by table.slot.
 const std::map<std::string, std::string> kWaiting = {
-    {"RFHostedDrawing.graph", "graph controls"},
     {"RFHostedDrawing.ole", "OLE controls"},
     {"RFHostedDrawing.inkCell", "ink pictures"},
     {"RFHostedDrawing.blobCell", "OLE blob columns"},
