@@ -158,10 +158,15 @@ TEST_F(ServeActions, PagesSortsSelectsEditsInsertsAndDeletes)
                   .status,
         409);
     server.readLine();
-    // The same page, but for the numbers of its style classes.
-    const std::regex classes("htmlrf[0-9A-F]+");
-    EXPECT_EQ(std::regex_replace(request(server.url()).body, classes, "htmlrfN"),
-        std::regex_replace(now, classes, "htmlrfN"));
+    // The same page, but for the numbers of its style classes and the
+    // generation number its client script carries in the context.
+    const auto masked = [](const std::string& text) {
+        const std::regex classes("htmlrf[0-9A-F]+");
+        const std::regex generation("\\(htmlrf 0\\)\\([0-9]+ ");
+        return std::regex_replace(
+            std::regex_replace(text, generation, "(htmlrf 0)(G "), classes, "htmlrfN");
+    };
+    EXPECT_EQ(masked(request(server.url()).body), masked(now));
     EXPECT_EQ(server.finish(), 0);
     EXPECT_NE(server.log().find("POST / 200 pagenext 0 page "), std::string::npos) << server.log();
     EXPECT_NE(server.log().find("POST / 409 deleterow -7\n"), std::string::npos) << server.log();

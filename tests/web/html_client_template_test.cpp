@@ -214,14 +214,14 @@ TEST_F(ClientTemplate, ClientObjectAnswersRowsAndPostsAnEscapedContext)
               u"console.log([w.RowCount(), w.GetItem(1, 'name'), w.GetItem(1, 2).toString(),\r\n"
               u"  w.GetItemStatus(2, 0), w.ModifiedCount(), w.GetNextModified(0)].join('|'));\r\n"
               u"console.log(w.GetFullContext());\r\n"
-              u"console.log([RF_FormatNumber(1234.5, '" +
-        std::u16string(u"#,##0.00") + u"'), RF_FormatNumber(-0.5, '0.0" +
-        u"#'), RF_FormatNumber(3, '" + u"#,##0.00;(" +
-        u"#,##0.00)'),\r\n"
-        u"  RF_FormatNumber(-3, '" +
+              u"console.log([RF_FormatNumber('" +
+        std::u16string(u"#,##0.00") + u"', 1234.5), RF_FormatNumber('0.0" +
+        u"#', -0.5), RF_FormatNumber('" + u"#,##0.00;(" +
+        u"#,##0.00)', 3),\r\n"
+        u"  RF_FormatNumber('" +
         u"#,##0.00;(" +
-        u"#,##0.00)'), RF_FormatDate(new RF_DateClass(126, 11, 19), 'yyyy-mm-dd'),\r\n"
-        u"  RF_FormatString('abc', '(@@@)'), RF_ConvertLike('a%_c', null).test('abxc'),\r\n"
+        u"#,##0.00)', -3), RF_FormatDate('yyyy-mm-dd', new RF_DateClass(126, 11, 19)),\r\n"
+        u"  RF_FormatString('(@@@)', 'abc'), RF_ConvertLike('a%_c', null).test('abxc'),\r\n"
         u"  RF_RightTrim('x  ') + '.', RF_Mid('hello', 2, 3), RF_WordCap('big red'),\r\n"
         u"  RF_IsNumber('12.5'), RF_IsDate('2026-02-30'), RF_DateParse('2024-02-29') != "
         u"null].join('|'));\r\n";

@@ -353,6 +353,14 @@ TEST_F(TranslateInBrowser, SupportFunctionsAndDatesAnswerAsTheEngineDoes)
         {u"n in (4, 0)", RF_EXPR_TARGET_BOOLEAN},
         {u"s in ('Lamp shade', '')", RF_EXPR_TARGET_BOOLEAN},
         {u"n between 0 and 4", RF_EXPR_TARGET_BOOLEAN},
+        // Dates and times compare through the client's compare functions.
+        {u"d in (2024-03-10, 2024-01-02)", RF_EXPR_TARGET_BOOLEAN},
+        {u"d between 2024-01-01 and 2024-06-30", RF_EXPR_TARGET_BOOLEAN},
+        {u"t in (10:00:00, 23:59:59)", RF_EXPR_TARGET_BOOLEAN},
+        {u"t between 09:00:00 and 12:00:00", RF_EXPR_TARGET_BOOLEAN},
+        // Display formats go through the client's format functions.
+        {u"string(n, '#,##0.00')", RF_EXPR_TARGET_STRING},
+        {u"string(s, '(@@@)')", RF_EXPR_TARGET_STRING},
         {u"s like 'L%'", RF_EXPR_TARGET_BOOLEAN},
         {u"s like '%a_'", RF_EXPR_TARGET_BOOLEAN},
         {u"match(s, '^L')", RF_EXPR_TARGET_BOOLEAN},
