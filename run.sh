@@ -545,7 +545,7 @@ if "$rf" modify "$xdir/first_report.rfs" "reportflow.htmlgen.generateJavaScript=
     echo '//]]></script></body></html>'
   } >"$xdir/scripted.xhtml"
   answer=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$xdir/profile" \
-    --dump-dom "file://$xdir/scripted.xhtml" 2>/dev/null | grep -o 'ANSWER [^<]* END' || true)
+    --dump-dom "file://$(realpath "$xdir/scripted.xhtml")" 2>/dev/null | grep -o 'ANSWER [^<]* END' || true)
   if [[ $answer == *"script errors 0 END" ]]; then
     answer=${answer#ANSWER }
     echo "   the client object answers: ${answer% END}"
@@ -575,7 +575,7 @@ if "$rf" modify examples/first_report.rfs "reportflow.htmlgen.generateJavaScript
     echo 'document.getElementById("verdicts").textContent = v.join(" ");</script></body></html>'
   } >"$cdir/page.html"
   client=$(chromium --headless --no-sandbox --disable-gpu --user-data-dir="$cdir/profile" \
-    --dump-dom "file://$cdir/page.html" 2>/dev/null |
+    --dump-dom "file://$(realpath "$cdir/page.html")" 2>/dev/null |
     sed -n 's|.*<pre id="verdicts">\([^<]*\)</pre>.*|\1|p')
   server=$(for row in 1 2 3 4 5; do "$rf" describe "$cdir/valid.rfs" "evaluate('$rule', $row)"; done |
     tr '\n' ' ' | sed 's/ $//')

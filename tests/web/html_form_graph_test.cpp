@@ -64,6 +64,15 @@ TEST_F(HtmlFormGraph, TheGraphIsDrawnIntoAPictureThePageLinks)
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(bigEndian(png, 16), 160u);
     EXPECT_EQ(bigEndian(png, 20), 120u);
+    // The picture shows the report's rows: one series, so the bars are all
+    // in the first series' colour (the engine's sample data has three).
+    std::string colours;
+    ASSERT_EQ(runProgram(
+                  {"convert", scratch.native(name), "-format", "%c", "histogram:info:-"}, &colours),
+        0);
+    EXPECT_NE(colours.find("#FF0000"), std::string::npos) << colours;
+    EXPECT_EQ(colours.find("#00FF00"), std::string::npos) << colours;
+    EXPECT_EQ(colours.find("#0000FF"), std::string::npos) << colours;
     // Only the picture is left in the folder.
     size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(scratch.path()))

@@ -7,8 +7,8 @@
 #include "engine/base/report_record.h"
 #include "engine/controls/cell_values.h"
 #include "engine/controls/graph_gob.h"
+#include "engine/paint/graph_rows.h"
 #include "graph/graph_build.h"
-#include "graph/graph_interface.h"
 #include "platform/base/utf.h"
 #include "platform/com/file_replace.h"
 #include "platform/gdi/gdi.h"
@@ -55,23 +55,6 @@ bool writeToFolder(HBITMAP bitmap, const std::u16string& objectName, const std::
     return true;
 }
 
-// A graph of the engine, destroyed with its owner.
-class GraphOwner {
-public:
-    explicit GraphOwner(BGRGraph* graph) : graph_(graph) { }
-    ~GraphOwner()
-    {
-        if (graph_)
-            bgrDestroy(graph_);
-    }
-    GraphOwner(const GraphOwner&) = delete;
-    GraphOwner& operator=(const GraphOwner&) = delete;
-    BGRGraph* get() const { return graph_; }
-
-private:
-    BGRGraph* graph_;
-};
-
 }  // namespace
 
 void rfSetHTMLImageService(RFHTMLImageService service) { g_service = service; }
@@ -96,25 +79,11 @@ std::u16string rfHtmlGraphImage(RFHTMLRenderer& renderer, RFObjectRecord* contro
     vx::gdi::GdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen.get(), width, height));
     if (!memory || !picture)
         return {};
-    // The report's graph data (series, categories and values by the
-    // graph's scope) are not wired into the graph engine yet: the picture
-    // shows the graph's type, colours and title over the engine's sample
-    // data.
-    GraphOwner made(bgrCreateForGob(report, report->context, nullptr, width, height));
-    BGRGraph* g = made.get();
+    // The graph of the report's rows by the control's range, as the report
+    // window shows it; the control's cache keeps it.
+    BGRGraph* g = rfBuildGraphData(report, control, row, width, height, memory.get());
     if (!g)
         return {};
-    if (graph->graphtype)
-        bgrSetGraphType(g, rfCellLong(report, graph->graphtype, row));
-    if (graph->color)
-        bgrSetColor(g, static_cast<uint32_t>(rfCellLong(report, graph->color, row)));
-    if (graph->backcolor)
-        bgrSetBackColor(g, static_cast<uint32_t>(rfCellLong(report, graph->backcolor, row)));
-    if (graph->title) {
-        const std::u16string title = rfCellString(report, graph->title, row);
-        bgrSetTitle(g, title.c_str());
-    }
-    bgrSetSampleData(g, 1);
     {
         vx::gdi::Selection selected(memory.get(), picture.get());
         bgrPaint(g, memory.get(), 0, 0, width, height);
