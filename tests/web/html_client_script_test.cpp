@@ -110,6 +110,9 @@ TEST_F(HtmlClientScript, ChromiumRunsTheFormPageClientObject)
             EXPECT_EQ(statement.find(never), std::string::npos) << never << " in " << statement;
     }
     EXPECT_EQ(rows, 2u) << body;
+    // Nor does the password field's input carry it.
+    for (const char* never : {"hunter2", "s3cret"})
+        EXPECT_EQ(body.find(never), std::string::npos) << never << " in the page";
     EXPECT_EQ(body.find("<script>document"), std::string::npos) << body;
     // The aggregate is left to the server, with a comment why.
     EXPECT_NE(

@@ -3,6 +3,7 @@
 // an action, and the values of rows in context form and as JavaScript
 // literals.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -234,6 +235,11 @@ void RFHTMLRenderer::writeScriptValue(std::u16string& out, int32_t row1, int32_t
         break;
     }
     tblGetItemDouble(report, RF_BUFFER_PRIMARY, row1, column, &value, false);
+    // An infinite or undefined number has no literal: the script sees null.
+    if (!std::isfinite(value)) {
+        out += u"null";
+        return;
+    }
     switch (type) {
     case kNumber:
         out += format("%.20g", value);

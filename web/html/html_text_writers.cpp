@@ -488,9 +488,9 @@ void RFHTMLRenderer::writeEditColumn(
     }
     const int32_t size = cell.charWidth > 0 ? cell.width / cell.charWidth : 0;
     const int32_t limit = column->limit > 0 ? column->limit : 0;
+    // A password field never carries its value into the page.
     if (!otherEdit && (column->style & kPassword))
-        w.passwordInput(
-            name.c_str(), size, limit, content.c_str(), events.c_str(), &cell, extraText, nullptr);
+        w.passwordInput(name.c_str(), size, limit, u"", events.c_str(), &cell, extraText, nullptr);
     else
         w.textInput(
             name.c_str(), size, limit, content.c_str(), events.c_str(), &cell, extraText, nullptr);
