@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/band_record.h"
+#include "engine/base/column_record.h"
+#include "engine/base/control_record.h"
+#include "engine/base/report_record.h"
 #include "engine/base/table_record.h"
+#include "engine/controls/dependencies.h"
 #include "platform/base/ascii_case.h"
 
 namespace {
@@ -120,4 +125,32 @@ bool rfIsGeneralFormat(std::u16string_view format)
     return format.size() == kGeneral.size() &&
         std::equal(format.begin(), format.end(), kGeneral.begin(),
             [](char16_t a, char16_t b) { return vx::asciiLower(a) == vx::asciiLower(b); });
+}
+
+std::vector<RFObjectRecord*> rfClientColumnControls(RFReportRecord* report, int32_t column)
+{
+    std::vector<RFObjectRecord*> controls;
+    auto scan = [&](RFBandRecord* band) {
+        for (RFObjectRecord* c = band ? band->firstObject : nullptr; c; c = c->next)
+            if (c->type == RF_GOB_COLUMN && rfGobRecordAs<RFColumnRecord>(c)->id == column)
+                controls.push_back(c);
+    };
+    for (RFBandRecord* band = report->header; band; band = band->next)
+        scan(band);
+    for (RFBandRecord* band : {report->detail, report->summary, report->footer})
+        scan(band);
+    return controls;
+}
+
+std::vector<RFObjectRecord*> rfClientDependentComputes(RFReportRecord* report, int32_t column)
+{
+    std::vector<RFObjectRecord*> computes;
+    RFDepEntry** list = rfDepColumnList(report, column);
+    for (RFDepEntry* e = list ? *list : nullptr; e; e = e->next) {
+        if (e->control && e->control->type == RF_GOB_COMPUTE)
+            computes.insert(computes.begin(), e->control);
+        if (e->next == *list)
+            break;
+    }
+    return computes;
 }

@@ -74,36 +74,6 @@ bool styleOption(const RFColumnRecord* column, int16_t id)
     return row && (column->style & row->mask) != 0;
 }
 
-// The column controls bound to a column, band by band.
-std::vector<RFObjectRecord*> columnControls(RFReportRecord* report, int32_t column)
-{
-    std::vector<RFObjectRecord*> controls;
-    auto scan = [&](RFBandRecord* band) {
-        for (RFObjectRecord* c = band ? band->firstObject : nullptr; c; c = c->next)
-            if (c->type == RF_GOB_COLUMN && rfGobRecordAs<RFColumnRecord>(c)->id == column)
-                controls.push_back(c);
-    };
-    for (RFBandRecord* band = report->header; band; band = band->next)
-        scan(band);
-    for (RFBandRecord* band : {report->detail, report->summary, report->footer})
-        scan(band);
-    return controls;
-}
-
-// The computed fields whose expressions read a column.
-std::vector<RFObjectRecord*> dependentComputes(RFReportRecord* report, int32_t column)
-{
-    std::vector<RFObjectRecord*> computes;
-    RFDepEntry** list = rfDepColumnList(report, column);
-    for (RFDepEntry* e = list ? *list : nullptr; e; e = e->next) {
-        if (e->control && e->control->type == RF_GOB_COMPUTE)
-            computes.insert(computes.begin(), e->control);
-        if (e->next == *list)
-            break;
-    }
-    return computes;
-}
-
 // A constant format in quotes, escaped for the script string.
 std::u16string constantFormat(const RFValueCell* format)
 {
@@ -175,7 +145,7 @@ void RFHTMLClientScript::findSecretColumns()
     const int32_t columns = table ? table->columnSlots : 0;
     secret_.assign(static_cast<size_t>(std::max(columns, 0)), false);
     for (int32_t c = 1; c < columns; ++c) {
-        for (RFObjectRecord* control : columnControls(report, c)) {
+        for (RFObjectRecord* control : rfClientColumnControls(report, c)) {
             const auto* record = rfGobRecordAs<RFColumnRecord>(control);
             if (rfColumnStyleBit(record->style) == RF_STYLE_EDIT &&
                 styleOption(record, kColEditPassword))
@@ -259,7 +229,7 @@ void RFHTMLClientScript::writeColumnCreation(int32_t column, std::u16string& out
     RFColumnDef* def = rfTableColumn(report->table, column);
     if (!def || !def->name || !*def->name)
         return;
-    const std::vector<RFObjectRecord*> controls = columnControls(report, column);
+    const std::vector<RFObjectRecord*> controls = rfClientColumnControls(report, column);
     if (controls.empty())
         return;
     const RFClientParse parse = rfClientColumnParse(def->type);
@@ -284,7 +254,7 @@ void RFHTMLClientScript::writeColumnCreation(int32_t column, std::u16string& out
         validate + u"," + message + u",null," + initial + u");\r\n";
     for (RFObjectRecord* control : controls)
         writeColumnDefinition(column, control, out);
-    for (RFObjectRecord* compute : dependentComputes(report, column))
+    for (RFObjectRecord* compute : rfClientDependentComputes(report, column))
         writeComputeDefinition(column, compute, out);
 }
 
@@ -503,7 +473,7 @@ void RFHTMLClientScript::writePageScript()
         for (int32_t c = 1; args.inputForm && c < columns; ++c) {
             const uint8_t type = table->columns[c].type;
             if (type >= RF_TYPE_DATETIME && type <= RF_TYPE_TIMESTAMP && table->columns[c].name &&
-                !columnControls(report, c).empty())
+                !rfClientColumnControls(report, c).empty())
                 needed_.insert(u"DatetimeManagement");
         }
         return;

@@ -18,6 +18,7 @@
 #include "engine/model/band.h"
 #include "runtime/com/sequence_counter.h"
 #include "web/html/html_escape.h"
+#include "web/render/band_element_id.h"
 
 namespace {
 
@@ -242,28 +243,7 @@ std::u16string RFHTMLRenderer::elementName(RFObjectRecord* control, uint32_t fla
 
 std::u16string RFHTMLRenderer::bandContainerId(RFBandRecord* band, int32_t index)
 {
-    const std::u16string& name = args_.objectName;
-    int32_t n = 0;
-    switch (rfBandKindOf(reportRecord_, band, &n)) {
-    case RF_BAND_DETAIL:
-        return name + u"_detail_" + number(index);
-    case RF_BAND_HEADER:
-        return n > 1 ? name + u"_header" + number(n - 1) : name + u"_header";
-    case RF_BAND_FOOTER:
-        return name + u"_footer";
-    case RF_BAND_SUMMARY:
-        return name + u"_summary";
-    case RF_BAND_BACKGROUND:
-        return name + u"_background";
-    case RF_BAND_FOREGROUND:
-        return name + u"_foreground";
-    case RF_BAND_GROUP_HEADER:
-        return name + u"_groupheader" + number(n) + u"_" + number(index);
-    case RF_BAND_GROUP_TRAILER:
-        return name + u"_grouptrailer" + number(n) + u"_" + number(index);
-    default:
-        return {};
-    }
+    return rfBandElementId(reportRecord_, band, args_.objectName, index);
 }
 
 std::u16string RFHTMLRenderer::reportElementId() const { return args_.objectName + u"_reportflow"; }

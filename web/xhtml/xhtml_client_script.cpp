@@ -121,36 +121,6 @@ bool changed(RFRowRecord* row, int32_t column)
 
 uint16_t statusOf(RFRowRecord* row) { return row && row->trailer ? row->trailer->status : 0; }
 
-// The column controls of the report bound to a column, band by band.
-std::vector<RFObjectRecord*> columnControls(RFReportRecord* report, int32_t column)
-{
-    std::vector<RFObjectRecord*> controls;
-    auto scan = [&](RFBandRecord* band) {
-        for (RFObjectRecord* c = band ? band->firstObject : nullptr; c; c = c->next)
-            if (c->type == RF_GOB_COLUMN && rfGobRecordAs<RFColumnRecord>(c)->id == column)
-                controls.push_back(c);
-    };
-    for (RFBandRecord* band = report->header; band; band = band->next)
-        scan(band);
-    for (RFBandRecord* band : {report->detail, report->summary, report->footer})
-        scan(band);
-    return controls;
-}
-
-// The computed fields whose expressions read a column.
-std::vector<RFObjectRecord*> dependentComputes(RFReportRecord* report, int32_t column)
-{
-    std::vector<RFObjectRecord*> computes;
-    RFDepEntry** list = rfDepColumnList(report, column);
-    for (RFDepEntry* e = list ? *list : nullptr; e; e = e->next) {
-        if (e->control && e->control->type == RF_GOB_COMPUTE)
-            computes.insert(computes.begin(), e->control);
-        if (e->next == *list)
-            break;
-    }
-    return computes;
-}
-
 bool styleOption(const RFColumnRecord* column, int16_t id)
 {
     const RFAttrRow* row = rfColumnStyleOption(id);
@@ -565,7 +535,7 @@ void RFXHTMLRenderer::writeColumnCreation(std::u16string& out, int32_t column)
     RFColumnDef* def = rfTableColumn(report_->table, column);
     if (!def || !def->name || !*def->name)
         return;
-    const std::vector<RFObjectRecord*> controls = columnControls(report_, column);
+    const std::vector<RFObjectRecord*> controls = rfClientColumnControls(report_, column);
     if (controls.empty())
         return;
     const RFClientParse parse = rfClientColumnParse(def->type);
@@ -588,7 +558,7 @@ void RFXHTMLRenderer::writeColumnCreation(std::u16string& out, int32_t column)
         (shown->name ? u"'" + scriptString(shown->name) + u"'" : std::u16string(kNull)) + u");\r\n";
     for (RFObjectRecord* control : controls)
         writeColumnDefinition(out, column, control);
-    for (RFObjectRecord* compute : dependentComputes(report_, column))
+    for (RFObjectRecord* compute : rfClientDependentComputes(report_, column))
         writeComputeDefinition(out, column, compute);
 }
 
@@ -734,7 +704,7 @@ void RFXHTMLRenderer::writePageScript()
     const int32_t columns = table ? table->columnSlots : 0;
     secret_.assign(static_cast<size_t>(std::max(columns, 0)), false);
     for (int32_t c = 1; c < columns; ++c) {
-        for (RFObjectRecord* control : columnControls(report_, c)) {
+        for (RFObjectRecord* control : rfClientColumnControls(report_, c)) {
             const auto* record = rfGobRecordAs<RFColumnRecord>(control);
             if (rfColumnStyleBit(record->style) == RF_STYLE_EDIT &&
                 styleOption(record, kColEditPassword))
@@ -746,7 +716,7 @@ void RFXHTMLRenderer::writePageScript()
         // needs to know that date columns are edited.
         for (int32_t c = 1; web.inputForm && c < columns; ++c)
             if (isDateType(table->columns[c].type) && table->columns[c].name &&
-                !columnControls(report_, c).empty())
+                !rfClientColumnControls(report_, c).empty())
                 included_.insert(u"DatetimeManagement");
         return;
     }

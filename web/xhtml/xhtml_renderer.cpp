@@ -25,6 +25,7 @@
 #include "runtime/memory/mem_context.h"
 #include "runtime/os/files/open_file.h"
 #include "web/html/html_escape.h"
+#include "web/render/band_element_id.h"
 #include "web/xhtml/css_publisher.h"
 #include "web/xhtml/css_values.h"
 #include "web/xhtml/xhtml_cell_fill.h"
@@ -286,28 +287,7 @@ std::u16string RFXHTMLRenderer::reportElementId() const
 
 std::u16string RFXHTMLRenderer::bandElementId(RFBandRecord* band, int32_t row) const
 {
-    const std::u16string& name = args_->objectName();
-    int32_t index = 0;
-    switch (rfBandKindOf(report_, band, &index)) {
-    case RF_BAND_DETAIL:
-        return name + u"_detail_" + number(row);
-    case RF_BAND_HEADER:
-        return index > 1 ? name + u"_header" + number(index - 1) : name + u"_header";
-    case RF_BAND_FOOTER:
-        return name + u"_footer";
-    case RF_BAND_SUMMARY:
-        return name + u"_summary";
-    case RF_BAND_BACKGROUND:
-        return name + u"_background";
-    case RF_BAND_FOREGROUND:
-        return name + u"_foreground";
-    case RF_BAND_GROUP_HEADER:
-        return name + u"_groupheader" + number(index) + u"_" + number(row);
-    case RF_BAND_GROUP_TRAILER:
-        return name + u"_grouptrailer" + number(index) + u"_" + number(row);
-    default:
-        return {};
-    }
+    return rfBandElementId(report_, band, args_->objectName(), row);
 }
 
 std::u16string RFXHTMLRenderer::controlElementId(RFObjectRecord* control) const
