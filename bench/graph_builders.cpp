@@ -43,8 +43,6 @@ constexpr int kLabelEvery = 100;
 constexpr int kSlices = 100;
 constexpr int kColumnType = 6;
 constexpr int kPieType = 12;
-constexpr double kTop = 1.570796;
-constexpr double kTurn = 6.283184;
 
 // A bar or slice as both sides draw it.
 struct Piece {
