@@ -514,7 +514,7 @@ void RFExprTranslator::numberContext(const RFExprNode* node, Piece& out)
         {RFK_NUMBER, u"RF_ParseFloatString(", {}, u")", "S", {kNumbers}, false},
         {RFK_REAL, u"RF_ParseFloatString(", {}, u")", "S", {kNumbers}, false},
         {RFK_DEC, u"RF_ParseFloatString(", {}, u")", "S", {kNumbers}, false},
-        {RFK_LONG, u"RF_ParseIntString(", {}, u")", "S", {kNumbers}, false},
+        {RFK_LONG, u"RF_ParseLongString(", {}, u")", "S", {kNumbers}, false},
         {RFK_INTEGER, u"RF_ParseIntString(", {}, u")", "S", {kNumbers}, false},
         {RFK_DAY, u"", {}, u".day", "D", {kDates}, false},
         {RFK_DAY_NUMBER, u"RF_DayNumber(", {}, u")", "D", {kDates, u"RF_DayNumber"}, false},
