@@ -165,9 +165,7 @@ void RFEditStyleService::CreateEditWindows()
     RFReportRecord* r = Record();
     windows_.Clear();
     current_ = -1;
-    field_ = nullptr;
-    popup_ = nullptr;
-    queryWindow_ = false;
+    DropField();
     hidden_ = true;
     placed_ = {-1, -1, -1, -1};
     windowsFor_ = r->window;
@@ -454,9 +452,7 @@ void RFEditStyleService::ShowEdit()
     if (!c || r->focus.row < 0) {
         HideEdit();
         current_ = -1;
-        field_ = nullptr;
-        popup_ = nullptr;
-        queryWindow_ = false;
+        DropField();
         r->focus.editColumn = -1;
         return;
     }
@@ -504,6 +500,14 @@ void RFEditStyleService::TakeField(RFColumnRecord* c, RFEditWindowEntry* e)
     field_ = e ? e->field.get() : nullptr;
     popup_ = e ? e->popup.get() : nullptr;
     word_ = e ? e->word : 0;
+}
+
+void RFEditStyleService::DropField()
+{
+    field_ = nullptr;
+    popup_ = nullptr;
+    word_ = 0;
+    queryWindow_ = false;
 }
 
 void RFEditStyleService::QueryModeLeft()
@@ -561,9 +565,7 @@ void RFEditStyleService::ColumnChanged(RFObjectRecord* object)
     const std::u16string kept = typed ? windowText(field_) : std::u16string();
     if (current) {
         HideEdit();
-        field_ = nullptr;
-        popup_ = nullptr;
-        queryWindow_ = false;
+        DropField();
         current_ = -1;
     }
     windows_.CreateEditWindow(c, true);

@@ -78,6 +78,8 @@ private:
     // the query windows where they take the column's criteria, else those
     // of its entry.
     void TakeField(RFColumnRecord* c, RFEditWindowEntry* e);
+    // No current field.
+    void DropField();
     void LoadFieldText(const WCHAR* text);
     void ShowPopup(bool show);
     void InvalidateItem();

@@ -83,8 +83,4 @@ void redisplay(RFReportRecord* report, bool /*leftQuerySort*/)
 
 }  // namespace
 
-void rfFillQueryWindowSlots(RFReportPort& port)
-{
-    port.makeQueryWindows = rfCreateQueryWindows;
-    port.queryRedisplay = redisplay;
-}
+void rfFillQueryWindowSlots(RFReportPort& port) { port.queryRedisplay = redisplay; }

@@ -17,8 +17,10 @@ struct RFReportRecord;
 
 // Makes the query-mode windows of a report window (the edit field and the
 // static kept from an earlier switch, the list made anew): false when one
-// cannot be made or the report has no window.
+// cannot be made or the report has no window.  The edit fields' layer makes
+// them through the port (engine/edit/query_fields.h), subclassing the two
+// it edits through.
 bool rfCreateQueryWindows(RFReportRecord* report);
 
-// Fills the port's slots of query mode's windows.
+// Fills the port's slot of the view after a switch of query mode.
 void rfFillQueryWindowSlots(RFReportPort& port);

@@ -400,6 +400,14 @@ TEST_F(EditVerb, TypesCriteriaInQueryMode)
         {{"-m", "reportflow.querysort=yes", "-m", "reportflow.querymode=yes", "--keys",
              "{F4}{Up}{Enter}"},
             "Descending\n1\t1\tDescending\n"},
+        // Query sort switched on and off in query mode: the first row takes
+        // the sort static, then its own field again.
+        {{"-m", "reportflow.querymode=yes", "-m", "reportflow.querysort=yes", "--keys",
+             "{F4}{Up}{Enter}"},
+            "Descending\n1\t1\tDescending\n"},
+        {{"-m", "reportflow.querysort=yes", "-m", "reportflow.querymode=yes", "-m",
+             "reportflow.querysort=no", "--keys", ">2{Tab}"},
+            ">2\n1\t1\t>2\n"},
         {{"-m", "reportflow.querymode=yes", "-m", "reportflow.querymode=no", "--column", "paid",
              "--keys", "{Tab}{Tab}{Space}{Tab}"},
             "\n1\t3\tN\n"},
