@@ -7,7 +7,6 @@
 #include "graph/category_table.h"
 #include "graph/graph_color.h"
 #include "graph/graph_layout.h"
-#include "graph/graph_module.h"
 #include "graph/graph_types.h"
 #include "graph/series.h"
 #include "platform/window/window.h"
